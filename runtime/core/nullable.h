@@ -1,0 +1,166 @@
+// Nullable values with the platform's NULL rules: arithmetic, comparison and concatenation with NULL give
+// NULL, and a NULL condition is not true. A fresh value is not NULL: it holds its type's initial value.
+#pragma once
+
+#include <compare>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "runtime/core/runtime_error.h"
+
+namespace vr {
+
+struct NullT {
+    explicit constexpr NullT(int) {}
+};
+inline constexpr NullT null{0};
+
+template <class T>
+class Nullable {
+public:
+    using value_type = T;
+
+    Nullable() = default;
+    Nullable(NullT) : m_null(true) {}
+    Nullable(const T& v) : m_value(v) {}
+    Nullable(T&& v) : m_value(std::move(v)) {}
+    template <class U>
+        requires(std::is_convertible_v<const U&, T> && !std::is_same_v<T, bool> && !std::is_same_v<std::decay_t<U>, T> &&
+                 !std::is_same_v<std::decay_t<U>, NullT> && !std::is_same_v<std::decay_t<U>, Nullable<T>>)
+    Nullable(const U& v) : m_value(v)
+    {
+    }
+
+    bool isNull() const { return m_null; }
+    void setNull()
+    {
+        m_null = true;
+        m_value = T{};
+    }
+    // The held value; for NULL the type's initial value.
+    const T& value() const { return m_value; }
+    T& value() { return m_value; }
+    T valueOr(T fallback) const { return m_null ? std::move(fallback) : m_value; }
+    const T& operator*() const { return m_value; }
+    const T* operator->() const { return &m_value; }
+
+    Nullable& operator=(NullT)
+    {
+        setNull();
+        return *this;
+    }
+
+    friend bool identical(const Nullable& a, const Nullable& b)
+    {
+        return a.m_null == b.m_null && (a.m_null || a.m_value == b.m_value);
+    }
+
+private:
+    T m_value{};
+    bool m_null = false;
+};
+
+using Boolean = Nullable<bool>;
+
+// The only way a nullable condition counts as met: TRUE, not NULL.
+inline bool isTrue(const Boolean& b) { return !b.isNull() && b.value(); }
+inline bool isFalse(const Boolean& b) { return !b.isNull() && !b.value(); }
+
+template <class T>
+bool isNull(const Nullable<T>& v)
+{
+    return v.isNull();
+}
+
+// Three-valued logic. Both operands are always evaluated (the platform does not short-circuit).
+inline Boolean operator!(const Boolean& a)
+{
+    if (a.isNull()) return null;
+    return !a.value();
+}
+inline Boolean operator&&(const Boolean& a, const Boolean& b)
+{
+    if (isFalse(a) || isFalse(b)) return false;
+    if (a.isNull() || b.isNull()) return null;
+    return true;
+}
+inline Boolean operator||(const Boolean& a, const Boolean& b)
+{
+    if (isTrue(a) || isTrue(b)) return true;
+    if (a.isNull() || b.isNull()) return null;
+    return false;
+}
+
+namespace detail {
+template <class T>
+struct IsNullable : std::false_type {};
+template <class T>
+struct IsNullable<Nullable<T>> : std::true_type {};
+
+template <class T>
+void checkDivisor(const T& d)
+{
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (d == T{}) throw RuntimeError(ErrorCode::DivisionByZero, "Division by zero");
+    }
+}
+}  // namespace detail
+
+#define VR_NULLABLE_ARITH(op)                                                                  \
+    template <class T>                                                                         \
+    Nullable<T> operator op(const Nullable<T>& a, const Nullable<T>& b)                        \
+    {                                                                                          \
+        if (a.isNull() || b.isNull()) return null;                                             \
+        return static_cast<T>(a.value() op b.value());                                         \
+    }                                                                                          \
+    template <class T, class U>                                                                \
+        requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)          \
+    Nullable<T> operator op(const Nullable<T>& a, const U& b)                                  \
+    {                                                                                          \
+        return a op Nullable<T>(static_cast<T>(b));                                            \
+    }                                                                                          \
+    template <class T, class U>                                                                \
+        requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)          \
+    Nullable<T> operator op(const U& a, const Nullable<T>& b)                                  \
+    {                                                                                          \
+        return Nullable<T>(static_cast<T>(a)) op b;                                            \
+    }
+
+VR_NULLABLE_ARITH(+)
+VR_NULLABLE_ARITH(-)
+VR_NULLABLE_ARITH(*)
+#undef VR_NULLABLE_ARITH
+
+template <class T>
+Nullable<T> operator/(const Nullable<T>& a, const Nullable<T>& b)
+{
+    if (a.isNull() || b.isNull()) return null;
+    detail::checkDivisor(b.value());
+    return static_cast<T>(a.value() / b.value());
+}
+
+#define VR_NULLABLE_CMP(op)                                                                    \
+    template <class T>                                                                         \
+    Boolean operator op(const Nullable<T>& a, const Nullable<T>& b)                            \
+    {                                                                                          \
+        if (a.isNull() || b.isNull()) return null;                                             \
+        return a.value() op b.value();                                                         \
+    }                                                                                          \
+    template <class T, class U>                                                                \
+        requires(!detail::IsNullable<U>::value && !std::is_same_v<U, NullT> &&                 \
+                 std::is_convertible_v<const U&, T>)                                           \
+    Boolean operator op(const Nullable<T>& a, const U& b)                                      \
+    {                                                                                          \
+        return a op Nullable<T>(T(b));                                                         \
+    }
+
+VR_NULLABLE_CMP(==)
+VR_NULLABLE_CMP(!=)
+VR_NULLABLE_CMP(<)
+VR_NULLABLE_CMP(<=)
+VR_NULLABLE_CMP(>)
+VR_NULLABLE_CMP(>=)
+#undef VR_NULLABLE_CMP
+
+}  // namespace vr

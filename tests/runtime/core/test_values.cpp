@@ -1,0 +1,143 @@
+// NULL rules, calendar types, decimals and arrays of the value model.
+#include <gtest/gtest.h>
+
+#include "runtime/core/array.h"
+#include "runtime/core/value.h"
+
+using namespace vr;
+
+TEST(NullRules, ArithmeticComparisonAndLogic)
+{
+    Nullable<int32_t> a = 5, n = null;
+    EXPECT_TRUE((a + n).isNull());
+    EXPECT_TRUE((n * 2).isNull());
+    EXPECT_EQ((a + 2).value(), 7);
+    EXPECT_TRUE((a == n).isNull());
+    EXPECT_FALSE(isTrue(a == n));
+    EXPECT_FALSE(isTrue(!(a == n)));  // NOT NULL is NULL: still takes the else branch
+    EXPECT_TRUE(isTrue(a == 5));
+
+    struct Case {
+        Boolean l, r, andResult, orResult;
+    };
+    const Boolean T = true, F = false, N = null;
+    const Case cases[] = {
+        {T, T, T, T}, {T, F, F, T}, {T, N, N, T}, {F, N, F, N}, {N, N, N, N}, {F, F, F, F},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(identical(c.l && c.r, c.andResult));
+        EXPECT_TRUE(identical(c.r && c.l, c.andResult));
+        EXPECT_TRUE(identical(c.l || c.r, c.orResult));
+        EXPECT_TRUE(identical(c.r || c.l, c.orResult));
+    }
+
+    Nullable<std::string> s = std::string("ab"), ns = null;
+    EXPECT_TRUE((s + ns).isNull());
+    EXPECT_EQ((s + std::string("c")).value(), "abc");
+    EXPECT_FALSE(Nullable<int>().isNull()) << "a fresh value holds its initial value";
+}
+
+TEST(NullRules, DivisionByZeroIsARuntimeError)
+{
+    Nullable<int32_t> a = 5, z = 0;
+    try {
+        (void)(a / z);
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), static_cast<int>(ErrorCode::DivisionByZero));
+    }
+    EXPECT_TRUE((a / Nullable<int32_t>(null)).isNull());
+}
+
+TEST(Calendar, DayNumbersAcrossYearZeroAndLeapYears)
+{
+    EXPECT_EQ(Date::fromYmd(0, 1, 1)->dayNumber(), 0);
+    EXPECT_EQ(Date::fromYmd(0, 3, 1)->dayNumber(), 60);  // year 0 is a leap year
+    EXPECT_EQ(Date::fromYmd(1, 1, 1)->dayNumber(), 366);
+    EXPECT_FALSE(Date::fromYmd(1900, 2, 29));
+    EXPECT_TRUE(Date::fromYmd(2000, 2, 29));
+    EXPECT_FALSE(Date::fromYmd(10000, 1, 1));
+    EXPECT_FALSE(Date::fromYmd(2023, 4, 31));
+    EXPECT_EQ(Date().toIso(), "1900-01-01");
+    EXPECT_EQ(Date::fromYmd(2026, 12, 12)->dayOfWeek(), 7);  // a Saturday
+    EXPECT_EQ(Date::fromYmd(0, 1, 1)->dayOfWeek(), 7);
+    for (int32_t day : {0, 59, 60, 365, 366, 693'961, 3'652'424}) {
+        const Date d = Date::fromDayNumber(day);
+        EXPECT_EQ(Date::fromYmd(d.year(), d.month(), d.day())->dayNumber(), day);
+    }
+    EXPECT_EQ(Date::fromYmd(9999, 12, 31)->addDays(1), std::nullopt);
+    EXPECT_EQ(Date::fromYmd(0, 1, 1)->addDays(-1), std::nullopt);
+    EXPECT_EQ(Date::fromYmd(1999, 12, 31)->addDays(1)->toIso(), "2000-01-01");
+}
+
+TEST(Calendar, TimesAndDateTimes)
+{
+    EXPECT_EQ(Time::fromHms(10, 5, 3, 250000)->toText(), "10:05:03.250000");
+    EXPECT_FALSE(Time::fromHms(24, 0, 0));
+    const DateTime dt(*Date::fromYmd(2000, 1, 1), *Time::fromHms(23, 59, 59));
+    EXPECT_EQ(dt.toText(), "2000-01-01 23:59:59");
+    auto next = DateTime::fromTotalMicros(dt.totalMicros() + 1'000'000);
+    EXPECT_EQ(next->toText(), "2000-01-02 00:00:00");
+}
+
+TEST(DecimalNumbers, ExactArithmetic)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* sum;
+        const char* product;
+        const char* quotient;
+    };
+    const Case cases[] = {
+        {"2.5", "0.4", "2.9", "1", "6.25"},
+        {"0.1", "0.2", "0.3", "0.02", "0.5"},
+        {"-3", "1.5", "-1.5", "-4.5", "-2"},
+        {"4294967296", "2", "4294967298", "8589934592", "2147483648"},
+        {"1", "3", "4", "3", "0.333333333333333333"},
+    };
+    for (const auto& c : cases) {
+        const Decimal a = *Decimal::parse(c.a), b = *Decimal::parse(c.b);
+        EXPECT_EQ((a + b).toString(), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ((a * b).toString(), c.product) << c.a << " * " << c.b;
+        EXPECT_EQ((a / b).toString(), c.quotient) << c.a << " / " << c.b;
+    }
+    EXPECT_FALSE(Decimal::parse("abc"));
+    EXPECT_FALSE(Decimal::parse(""));
+    EXPECT_FALSE(Decimal::parse("1.2.3"));
+    EXPECT_EQ(Decimal::parse(" 1e3 ")->toString(), "1000");
+    EXPECT_THROW((void)(Decimal(1) / Decimal(0)), RuntimeError);
+    EXPECT_EQ(Decimal::parse("-2.7")->toInt64(), -2);
+}
+
+TEST(AnyValues, TypeNamesConversionAndEquality)
+{
+    EXPECT_STREQ(typeName(Value(int32_t{3}).type()), "long");
+    EXPECT_STREQ(typeName(Value(int16_t{3}).type()), "integer");
+    EXPECT_STREQ(typeName(Value("x").type()), "string");
+    EXPECT_TRUE(isTrue(Value(int16_t{3}).equals(Value(3.0))));
+    EXPECT_TRUE(Value(int16_t{3}).equals(Value::nullOf(ValueType::Long)).isNull());
+    EXPECT_TRUE(Value().isNull());
+    EXPECT_TRUE(Value().isUnset());
+    EXPECT_FALSE(Value::nullOf(ValueType::String).isUnset());
+    EXPECT_EQ(Value(-2.5).toInt64(), -2);
+    EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.30000000000000004");
+    EXPECT_EQ(Value(1.5).toString(), "1.5");
+    EXPECT_EQ(Value(true).toString(), "true");
+    Nullable<int32_t> n = null;
+    EXPECT_TRUE(Value(n).isNull());
+    EXPECT_EQ(Value(n).type(), ValueType::Long);
+}
+
+TEST(Arrays, OneBasedGrowingNeverTruncating)
+{
+    Array<std::string> a;
+    a[3] = "c";
+    EXPECT_EQ(a.upperBound(), 3);
+    EXPECT_EQ(a[1], "");
+    a[1] = "a";
+    EXPECT_EQ(a.upperBound(), 3);
+    const auto& ca = a;
+    EXPECT_THROW((void)ca[4], RuntimeError);
+    EXPECT_THROW((void)ca[0], RuntimeError);
+}
