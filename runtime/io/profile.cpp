@@ -1,0 +1,195 @@
+// INI profile reading and writing over whole-file reads and atomic rewrites.
+#include "runtime/io/profile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "runtime/io/drive_map.h"
+#include "runtime/io/file_functions.h"
+
+namespace fs = std::filesystem;
+
+namespace vr {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf)
+{
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return false;
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    crlf = all.find("\r\n") != std::string::npos || all.find('\n') == std::string::npos;
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t nl = all.find('\n', pos);
+        std::string line = all.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return true;
+}
+
+// The section name of a header line "[name]", or false.
+bool sectionOf(const std::string& line, std::string& name)
+{
+    std::string t = trim(line);
+    if (t.size() < 2 || t[0] != '[') return false;
+    size_t close = t.find(']');
+    if (close == std::string::npos) return false;
+    name = trim(t.substr(1, close - 1));
+    return true;
+}
+
+bool isComment(const std::string& line)
+{
+    std::string t = trim(line);
+    return !t.empty() && t[0] == ';';
+}
+
+// Key and value of a "key=value" line.
+bool keyValueOf(const std::string& line, std::string& key, std::string& value)
+{
+    if (isComment(line)) return false;
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) return false;
+    key = trim(line.substr(0, eq));
+    value = trim(line.substr(eq + 1));
+    return !key.empty();
+}
+
+bool findValue(const std::string& host, const std::string& section, const std::string& key, std::string& out)
+{
+    std::vector<std::string> lines;
+    bool crlf = true;
+    if (!readLines(host, lines, crlf)) return false;
+    std::string wantSection = lower(trim(section));
+    std::string wantKey = lower(trim(key));
+    bool inSection = false;
+    for (const auto& line : lines) {
+        std::string name, k, v;
+        if (sectionOf(line, name)) {
+            inSection = lower(name) == wantSection;
+            continue;
+        }
+        if (inSection && keyValueOf(line, k, v) && lower(k) == wantKey) {
+            out = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string profileHostPath(const std::string& file, bool forWriting)
+{
+    const DriveMap& map = DriveMap::instance();
+    if (!isBareFileName(file)) return map.toHost(file);
+    std::error_code ec;
+    std::string here = resolveCaseInsensitive(fs::current_path(ec).string(), file);
+    if (fs::is_regular_file(here, ec)) return here;
+    std::string winDir = map.windowsDirectory();
+    if (winDir.empty()) return forWriting ? "" : here;
+    std::string there = resolveCaseInsensitive(winDir, file);
+    return there;
+}
+
+std::string ProfileString(const std::string& file, const std::string& section, const std::string& key,
+                          const std::string& defaultValue)
+{
+    std::string host = profileHostPath(file, false);
+    if (host.empty()) return defaultValue;
+    std::string value;
+    return findValue(host, section, key, value) ? value : defaultValue;
+}
+
+int ProfileInt(const std::string& file, const std::string& section, const std::string& key, int defaultValue)
+{
+    std::string host = profileHostPath(file, false);
+    std::string value;
+    if (host.empty() || !findValue(host, section, key, value)) return defaultValue;
+    const char* begin = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(begin, &end, 10);
+    if (end == begin || errno == ERANGE || n < INT_MIN || n > INT_MAX) return defaultValue;
+    return static_cast<int>(n);
+}
+
+int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value)
+{
+    if (trim(section).empty() || trim(key).empty()) return -1;
+    if (value.find_first_of("\r\n") != std::string::npos || key.find_first_of("=\r\n") != std::string::npos ||
+        section.find_first_of("]\r\n") != std::string::npos)
+        return -1;  // would change the file's structure
+    std::string host = profileHostPath(file, true);
+    if (host.empty()) return -1;
+    std::vector<std::string> lines;
+    bool crlf = true;
+    std::error_code ec;
+    if (fs::exists(host, ec) && !readLines(host, lines, crlf)) return -1;
+    if (!fs::exists(host, ec)) fs::create_directories(fs::path(host).parent_path(), ec);
+
+    std::string wantSection = lower(trim(section));
+    std::string wantKey = lower(trim(key));
+    bool inSection = false;
+    long sectionLine = -1;  // index of the header of the first matching section
+    long lastInSection = -1;  // last non-blank line of that section
+    bool done = false;
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        std::string name, k, v;
+        if (sectionOf(lines[i], name)) {
+            if (inSection) break;  // only the first matching section is written
+            inSection = lower(name) == wantSection;
+            if (inSection) sectionLine = lastInSection = static_cast<long>(i);
+            continue;
+        }
+        if (!inSection) continue;
+        if (!trim(lines[i]).empty()) lastInSection = static_cast<long>(i);
+        if (keyValueOf(lines[i], k, v) && lower(k) == wantKey) {
+            lines[i] = k + "=" + value;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (sectionLine < 0) {
+            if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
+            lines.push_back("[" + trim(section) + "]");
+            lines.push_back(trim(key) + "=" + value);
+        } else {
+            lines.insert(lines.begin() + lastInSection + 1, trim(key) + "=" + value);
+        }
+    }
+    std::string eol = crlf ? "\r\n" : "\n";
+    std::string text;
+    for (const auto& l : lines) text += l + eol;
+    int fn = FileOpen(host, FileMode::Stream, FileAccess::Write, FileLock::LockReadWrite, WriteMode::Replace);
+    if (fn < 0) return -1;
+    bool ok = FileWrite(fn, text) >= 0;
+    if (FileClose(fn) != 1) ok = false;
+    return ok ? 1 : -1;
+}
+
+}  // namespace vr

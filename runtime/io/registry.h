@@ -1,0 +1,28 @@
+// The platform's registry functions over a file-backed store (a JSON file in the user's configuration
+// folder, $XDG_CONFIG_HOME/vrelmont/registry.json, or the file named by VR_REGISTRY_FILE). Key paths are
+// "\"-separated and matched case-insensitively; each key holds named string values and subkeys. Every
+// change rewrites the store in one step. Unset, the colour and border-width values of the desktop answer
+// the documented defaults ("192 192 192", "2").
+#pragma once
+
+#include <string>
+
+#include "runtime/core/array.h"
+
+namespace vr {
+
+// 1 and the value when found; -1 with `value` untouched otherwise.
+int RegistryGet(const std::string& key, const std::string& valueName, std::string& value);
+// 1 written (the key is created as needed); -1 for an empty key or when the store cannot be written.
+int RegistrySet(const std::string& key, const std::string& valueName, const std::string& value);
+// With a value name: deletes that value. With "": deletes the key with its values and subkeys. 1 / -1.
+int RegistryDelete(const std::string& key, const std::string& valueName);
+// Names of the subkeys, or of the values, of a key into `names` (replacing it). 1, or -1 for a missing key.
+int RegistryKeys(const std::string& key, Array<std::string>& names);
+int RegistryValues(const std::string& key, Array<std::string>& names);
+
+// The store file in use; tests point it at a folder of their own ("" restores the default).
+void setRegistryFile(const std::string& hostPath);
+std::string registryFile();
+
+}  // namespace vr

@@ -1,0 +1,134 @@
+// Host answers of the operating-system facts, and the default fixed-width text measurer.
+#include "runtime/io/system_info.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/io/drive_map.h"
+
+namespace vr {
+
+namespace {
+
+std::shared_ptr<SystemInfo>& infoSlot()
+{
+    static std::shared_ptr<SystemInfo> slot = std::make_shared<SystemInfo>();
+    return slot;
+}
+
+std::shared_ptr<TextMeasurer>& measurerSlot()
+{
+    static std::shared_ptr<TextMeasurer> slot = std::make_shared<TextMeasurer>();
+    return slot;
+}
+
+bool equalsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string SystemInfo::userName()
+{
+    if (struct passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return pw->pw_name;
+    const char* u = std::getenv("USER");
+    return u ? u : "";
+}
+
+std::string SystemInfo::computerName()
+{
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof(buf) - 1) != 0) return "";
+    return buf;
+}
+
+MemoryStatus SystemInfo::memoryStatus()
+{
+    MemoryStatus m;
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    int64_t kb = 0;
+    std::string unit;
+    int64_t memTotal = -1, memAvail = -1, swapTotal = 0, swapFree = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        if (!(ls >> key >> kb)) continue;
+        if (key == "MemTotal:") memTotal = kb * 1024;
+        else if (key == "MemAvailable:") memAvail = kb * 1024;
+        else if (key == "SwapTotal:") swapTotal = kb * 1024;
+        else if (key == "SwapFree:") swapFree = kb * 1024;
+    }
+    if (memTotal >= 0) {
+        m.totalPhysical = memTotal;
+        m.totalPageFile = memTotal + swapTotal;
+    }
+    if (memAvail >= 0) {
+        m.availablePhysical = memAvail;
+        m.availablePageFile = memAvail + swapFree;
+    }
+    return m;
+}
+
+int SystemInfo::soundDeviceCount() { return 0; }
+bool SystemInfo::playSound(const std::string&, bool) { return false; }
+int SystemInfo::freeResources(int) { return -1; }
+
+bool SystemInfo::isModuleInUse(const std::string& name)
+{
+    std::string self;
+    std::ifstream comm("/proc/self/comm");
+    std::getline(comm, self);
+    std::string n = name;
+    if (auto slash = n.find_last_of("\\/"); slash != std::string::npos) n = n.substr(slash + 1);
+    if (auto dot = n.rfind('.'); dot != std::string::npos) n = n.substr(0, dot);
+    return !n.empty() && equalsNoCase(n, self);
+}
+
+std::string SystemInfo::windowsDirectory()
+{
+    std::string dir = DriveMap::instance().windowsDirectory();
+    return dir.empty() ? "" : DriveMap::instance().toWindows(dir);
+}
+
+std::string SystemInfo::systemDirectory() { return ""; }
+uint64_t SystemInfo::findTopLevelWindow(const std::string&) { return 0; }
+std::string SystemInfo::windowText(uint64_t) { return ""; }
+
+SystemInfo& systemInfo() { return *infoSlot(); }
+
+void setSystemInfo(std::shared_ptr<SystemInfo> info)
+{
+    infoSlot() = info ? std::move(info) : std::make_shared<SystemInfo>();
+}
+
+// A monospaced estimate at 96 dots per inch: each character 0.6 of the pixel size wide, lines 1.25 high.
+bool TextMeasurer::measure(const TextFont& font, const std::string& text, int& width, int& height)
+{
+    if (font.points <= 0) return false;
+    double pixels = font.points * 96.0 / 72.0;
+    int charWidth = static_cast<int>(std::ceil(pixels * (font.bold ? 0.65 : 0.6)));
+    width = charWidth * static_cast<int>(text.size());
+    height = static_cast<int>(std::ceil(pixels * 1.25));
+    return true;
+}
+
+TextMeasurer& textMeasurer() { return *measurerSlot(); }
+
+void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer)
+{
+    measurerSlot() = measurer ? std::move(measurer) : std::make_shared<TextMeasurer>();
+}
+
+}  // namespace vr

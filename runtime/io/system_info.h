@@ -1,0 +1,68 @@
+// The operating-system facts and devices the platform services ask for (user and computer name, memory,
+// sound, free resources, loaded modules, top-level windows, the Windows and system folders), behind one
+// replaceable interface so that tests and headless runs can answer them. The default answers from the host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vr {
+
+struct MemoryStatus {
+    int64_t totalPhysical = -1;  // bytes
+    int64_t availablePhysical = -1;
+    int64_t totalPageFile = -1;  // physical memory plus swap
+    int64_t availablePageFile = -1;
+};
+
+class SystemInfo {
+public:
+    virtual ~SystemInfo() = default;
+
+    // "" when it cannot be read.
+    virtual std::string userName();
+    virtual std::string computerName();
+    virtual MemoryStatus memoryStatus();
+    // Number of sound output devices; 0 on a headless host.
+    virtual int soundDeviceCount();
+    // Hands the file to the sound system; TRUE when it was accepted. `wait` plays to the end first.
+    virtual bool playSound(const std::string& file, bool wait);
+    // Free part in per cent of a resource kind (0 system, 1 GDI, 2 USER); -1: no such figure on this host.
+    virtual int freeResources(int kind);
+    // TRUE when a program module of that name is loaded and in use (here: this program itself).
+    virtual bool isModuleInUse(const std::string& name);
+    // The Windows folder in Windows form ("" when there is none), the system folder ("" on POSIX hosts).
+    virtual std::string windowsDirectory();
+    virtual std::string systemDirectory();
+    // Top-level windows of this program: the handle of one with exactly this title, 0 when none; a title.
+    virtual uint64_t findTopLevelWindow(const std::string& title);
+    virtual std::string windowText(uint64_t handle);
+};
+
+SystemInfo& systemInfo();
+// Replaces the provider (tests, the user-interface layer); nullptr restores the host default.
+void setSystemInfo(std::shared_ptr<SystemInfo> info);
+
+// A font as the text-measuring calls name it.
+struct TextFont {
+    std::string face;
+    int points = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// Measures text in pixels. The default is a fixed-width estimate that needs no display; the user-interface
+// layer installs one built on real font metrics.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    // FALSE when the text cannot be measured.
+    virtual bool measure(const TextFont& font, const std::string& text, int& width, int& height);
+};
+
+TextMeasurer& textMeasurer();
+void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
+
+}  // namespace vr
