@@ -1,0 +1,100 @@
+// The text forms of values, plain and through display formats.
+#include "runtime/builtins/convert.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "runtime/builtins/digits.h"
+#include "runtime/builtins/display_format.h"
+
+namespace vr {
+
+std::string String(const std::string& text) { return text; }
+std::string String(const char* text) { return text ? std::string(text) : std::string(); }
+std::string String(bool value) { return value ? "true" : "false"; }
+std::string String(char value) { return std::string(1, value); }
+std::string String(int64_t value) { return std::to_string(value); }
+std::string String(uint64_t value) { return std::to_string(value); }
+
+std::string String(double value) { return Value(value).toString(); }
+
+std::string String(float value)
+{
+    if (!std::isfinite(value)) return String(static_cast<double>(value));
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+std::string String(const Decimal& value) { return value.toString(); }
+std::string String(const Date& value) { return value.toIso(); }
+std::string String(const Time& value) { return value.toText(); }
+std::string String(const DateTime& value) { return value.toText(); }
+std::string String(const Blob& value) { return value.bytes; }
+
+Nullable<std::string> String(const Value& value)
+{
+    if (value.isNull()) return null;
+    if (const auto* f = value.getIf<float>()) return String(*f);
+    return value.toString();
+}
+
+std::string String(const std::string& text, const std::string& format) { return detail::formatText(text, format); }
+
+std::string String(const char* text, const std::string& format) { return String(String(text), format); }
+
+std::string String(int64_t value, const std::string& format)
+{
+    return detail::formatNumber(detail::digitsOf(value), format);
+}
+
+std::string String(double value, const std::string& format)
+{
+    if (detail::isDefaultFormat(format) || !std::isfinite(value)) return String(value);
+    return detail::formatNumber(detail::digitsOf(value), format);
+}
+
+std::string String(float value, const std::string& format)
+{
+    if (detail::isDefaultFormat(format)) return String(value);
+    return String(static_cast<double>(Double(String(value))), format);
+}
+
+std::string String(const Decimal& value, const std::string& format)
+{
+    return detail::formatNumber(detail::digitsOf(value), format);
+}
+
+std::string String(const Date& value, const std::string& format)
+{
+    if (detail::isDefaultFormat(format)) return String(value);
+    return detail::formatDateTime(DateTime(value, Time()), format);
+}
+
+std::string String(const Time& value, const std::string& format)
+{
+    if (detail::isDefaultFormat(format)) return String(value);
+    return detail::formatDateTime(DateTime(Date(), value), format);
+}
+
+std::string String(const DateTime& value, const std::string& format)
+{
+    if (detail::isDefaultFormat(format)) return String(value);
+    return detail::formatDateTime(value, format);
+}
+
+Nullable<std::string> String(const Value& value, const std::string& format)
+{
+    if (value.isNull()) return null;
+    return std::visit(
+        [&](const auto& v) -> Nullable<std::string> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Ref<Object>>) return null;
+            else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, Blob>)
+                return String(v);
+            else return String(v, format);
+        },
+        value.payload());
+}
+
+}  // namespace vr
