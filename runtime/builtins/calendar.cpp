@@ -146,7 +146,13 @@ int64_t SecondsAfter(const DateTime& t1, const DateTime& t2)
     return (t2.totalMicros() - t1.totalMicros()) / kMicrosPerSecond;
 }
 
-Date RelativeDate(const Date& d, long n) { return d.addDays(n).value_or(Date::invalidMarker()); }
+Date RelativeDate(const Date& d, long n)
+{
+    // Every shift beyond the calendar's whole span leaves it; cut it before the sum can overflow.
+    constexpr long kSpan = 4'000'000;
+    if (n > kSpan || n < -kSpan) return Date::invalidMarker();
+    return d.addDays(n).value_or(Date::invalidMarker());
+}
 
 Time RelativeTime(const Time& t, long s)
 {
