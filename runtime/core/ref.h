@@ -4,8 +4,8 @@
 // reference raises the "null object reference" run-time error instead of undefined behaviour.
 //
 // Contract with the object model (runtime/core/object.h): T derives from vr::Object, which derives from
-// std::enable_shared_from_this<Object> and has `bool isDestroyed() const`, true from the moment its
-// destruction starts running its destructor event to completion... and after.
+// std::enable_shared_from_this<Object> and has `bool isDestroyed() const`, true once its destruction has run
+// its destructor event (during that event the object is still whole and its references still valid).
 #pragma once
 
 #include <memory>
@@ -20,6 +20,8 @@ class Object;
 template <class T = Object>
 class Ref {
 public:
+    using element_type = T;
+
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const std::shared_ptr<T>& p) : m_ptr(p) {}

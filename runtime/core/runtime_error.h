@@ -3,6 +3,7 @@
 // application's system-error event.
 #pragma once
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -21,20 +22,44 @@ enum class ErrorCode : int {
 
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(ErrorCode code, const std::string& text)
-        : std::runtime_error(text), m_number(static_cast<int>(code)) {}
-    RuntimeError(int number, const std::string& text) : std::runtime_error(text), m_number(number) {}
+    RuntimeError(ErrorCode code, const std::string& text,
+                 std::source_location where = std::source_location::current())
+        : std::runtime_error(text), m_number(static_cast<int>(code)), m_line(static_cast<int>(where.line())) {}
+    RuntimeError(int number, const std::string& text, std::source_location where = std::source_location::current())
+        : std::runtime_error(text), m_number(number), m_line(static_cast<int>(where.line())) {}
 
     int number() const { return m_number; }
     std::string text() const { return what(); }
+    // Line of the statement that raised the error in its source (0 when unknown).
+    int line() const { return m_line; }
+
+    // Where the error happened, as the error object reports it; stamped by the innermost event or function
+    // called through the runtime while the error passes through it.
+    bool hasContext() const { return m_hasContext; }
+    void setContext(std::string windowMenu, std::string object, std::string script)
+    {
+        m_windowMenu = std::move(windowMenu);
+        m_object = std::move(object);
+        m_script = std::move(script);
+        m_hasContext = true;
+    }
+    const std::string& windowMenu() const { return m_windowMenu; }
+    const std::string& object() const { return m_object; }
+    const std::string& script() const { return m_script; }
 
 private:
     int m_number;
+    int m_line;
+    bool m_hasContext = false;
+    std::string m_windowMenu;
+    std::string m_object;
+    std::string m_script;
 };
 
-[[noreturn]] inline void throwNullReference(const std::string& what = "Null object reference")
+[[noreturn]] inline void throwNullReference(const std::string& what = "Null object reference",
+                                            std::source_location where = std::source_location::current())
 {
-    throw RuntimeError(ErrorCode::NullObjectReference, what);
+    throw RuntimeError(ErrorCode::NullObjectReference, what, where);
 }
 
 }  // namespace vr

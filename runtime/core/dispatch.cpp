@@ -1,0 +1,175 @@
+// The dispatch boundary: the system-error route, halt, and the end of the outermost script.
+#include "runtime/core/dispatch.h"
+
+#include <cstdio>
+
+#include "runtime/core/application.h"
+#include "runtime/core/error_object.h"
+#include "runtime/core/event_loop.h"
+#include "runtime/core/globals.h"
+
+namespace vr {
+
+namespace {
+
+struct DispatchState {
+    int depth = 0;
+    int scripts = 0;
+    bool haltPending = false;
+    bool halted = false;
+    bool finishing = false;
+    bool reporting = false;
+};
+
+DispatchState& state()
+{
+    static DispatchState s;
+    return s;
+}
+
+}  // namespace
+
+void halt()
+{
+    throw HaltRequest{};
+}
+
+bool halted()
+{
+    return state().halted;
+}
+
+bool haltPending()
+{
+    return state().haltPending;
+}
+
+void checkHalt()
+{
+    if (state().haltPending && state().depth > 0) throw HaltRequest{};
+}
+
+int dispatchDepth()
+{
+    return state().depth;
+}
+
+void reportRuntimeError(const RuntimeError& e)
+{
+    DispatchState& s = state();
+    auto err = globals().error.lock();
+    if (!err) {
+        err = create<ErrorObject>().lock();
+        globals().error = err;
+    }
+    err->Number = e.number();
+    err->Text = e.text();
+    err->WindowMenu = e.windowMenu();
+    err->ObjectName = e.object();
+    err->ObjectEvent = e.script();
+    err->Line = e.line();
+
+    auto app = globals().application.lock();
+    if (!app || !app->hasScript("systemerror")) {
+        std::fprintf(stderr, "%s\n", err->describe().c_str());
+        return;
+    }
+    // An error inside systemerror itself must not recurse into systemerror.
+    if (s.reporting) {
+        std::fprintf(stderr, "%s\n", err->describe().c_str());
+        return;
+    }
+    s.reporting = true;
+    struct Reset {
+        ~Reset() { state().reporting = false; }
+    } reset;
+    try {
+        app->TriggerEvent("systemerror");
+    } catch (const RuntimeError& inner) {
+        std::fprintf(stderr, "Error in systemerror: %d %s\n", inner.number(), inner.text().c_str());
+    }
+}
+
+void reportCreationFailure(const std::string& className, const std::string& reason)
+{
+    if (globals().creating) return;
+    reportRuntimeError(RuntimeError(ErrorCode::CreateFailed, "Cannot create object: " + className + " " + reason));
+}
+
+void finishApplication()
+{
+    DispatchState& s = state();
+    if (s.finishing || s.halted) return;
+    s.finishing = true;
+    auto app = globals().application.lock();
+    for (const char* ev : {"close", "destroy"}) {
+        if (!app) break;
+        s.depth++;
+        try {
+            app->TriggerEvent(ev);
+        } catch (const RuntimeError& e) {
+            reportRuntimeError(e);
+        } catch (const HaltRequest&) {
+            // Already ending: a halt in close or destroy only cuts that script short.
+        }
+        s.depth--;
+    }
+    s.halted = true;
+    s.finishing = false;
+    s.haltPending = false;
+    restorePointer();
+    eventLoop().quit();
+}
+
+bool dispatch(const std::function<void()>& fn)
+{
+    DispatchState& s = state();
+    if (s.halted) return false;
+    bool ok = true;
+    bool halting = false;
+    s.depth++;
+    try {
+        fn();
+    } catch (const RuntimeError& e) {
+        ok = false;
+        reportRuntimeError(e);
+    } catch (const HaltRequest&) {
+        ok = false;
+        halting = true;
+    }
+    s.depth--;
+    // The systemerror script may itself have asked for a halt.
+    if (halting || s.haltPending) {
+        if (s.depth > 0) {
+            // Scripts are still on the stack (we ran inside a modal loop or Yield): let them unwind first.
+            s.haltPending = true;
+            eventLoop().exitModalLoops();
+            return false;
+        }
+        s.haltPending = false;
+        finishApplication();
+        return false;
+    }
+    if (s.depth == 0) {
+        restorePointer();
+        runPosted();
+    }
+    return ok;
+}
+
+ScriptFrame::ScriptFrame(const Object&, std::string_view)
+{
+    state().scripts++;
+}
+
+ScriptFrame::~ScriptFrame()
+{
+    state().scripts--;
+}
+
+void resetDispatchState()
+{
+    state() = DispatchState{};
+}
+
+}  // namespace vr

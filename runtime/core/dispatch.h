@@ -1,0 +1,56 @@
+// The event-dispatch boundary: where the event loop, posted calls and the UI layer run a script. A run-time
+// error that reaches it fills the global error object and raises the application's systemerror event;
+// the rest of that dispatch is abandoned. Halt ends the program from inside any script.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "runtime/core/runtime_error.h"
+
+namespace vr {
+
+class Object;
+
+// Thrown by halt(). Deliberately not a std::exception, so that no catch-all of a script swallows it.
+struct HaltRequest {};
+
+// Ends the program: the calling script does not continue, enclosing scripts and modal loops unwind, then
+// the outermost dispatch runs the application's close and destroy events.
+[[noreturn]] void halt();
+// The program was ended by halt (close and destroy have run).
+bool halted();
+// A halt was requested inside a nested dispatch (a modal loop) and is waiting for the enclosing scripts to
+// unwind. Code that runs a modal loop calls checkHalt() when the loop returns.
+bool haltPending();
+void checkHalt();
+
+// Runs fn as one event script started by the loop. Answers false when a run-time error abandoned it (the
+// error went to systemerror) or a halt ended it. When the outermost dispatch returns: the normal pointer
+// is restored and the queued posts run.
+bool dispatch(const std::function<void()>& fn);
+// Number of dispatches on the stack (0: the loop is idle).
+int dispatchDepth();
+
+// Fills the error object from e and raises the application's systemerror event, without unwinding.
+void reportRuntimeError(const RuntimeError& e);
+// The run-time error of a failed creation by name, unless the application's creating guard is on.
+void reportCreationFailure(const std::string& className, const std::string& reason);
+
+// Runs the application's close then destroy events once (halt, or the end of the run).
+void finishApplication();
+
+// Marks the script of one event or function on the stack while it runs (error context).
+class ScriptFrame {
+public:
+    ScriptFrame(const Object& object, std::string_view script);
+    ~ScriptFrame();
+    ScriptFrame(const ScriptFrame&) = delete;
+    ScriptFrame& operator=(const ScriptFrame&) = delete;
+};
+
+// Clears dispatch and halt state (tests).
+void resetDispatchState();
+
+}  // namespace vr

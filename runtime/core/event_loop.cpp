@@ -1,0 +1,143 @@
+// The post queue, Yield, waits and the pointer.
+#include "runtime/core/event_loop.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "runtime/core/clock.h"
+#include "runtime/core/dispatch.h"
+#include "runtime/core/timer_service.h"
+
+namespace vr {
+
+void EventLoopBackend::waitForEvents(int64_t maxMicros)
+{
+    clock().sleepFor(maxMicros);
+}
+
+namespace {
+
+struct LoopState {
+    std::shared_ptr<EventLoopBackend> backend = std::make_shared<EventLoopBackend>();
+    std::deque<std::function<void()>> posted;
+    bool draining = false;
+    Pointer pointer = Pointer::Arrow;
+};
+
+LoopState& state()
+{
+    static LoopState s;
+    return s;
+}
+
+}  // namespace
+
+EventLoopBackend& eventLoop()
+{
+    return *state().backend;
+}
+
+void setEventLoopBackend(std::shared_ptr<EventLoopBackend> backend)
+{
+    state().backend = backend ? std::move(backend) : std::make_shared<EventLoopBackend>();
+}
+
+void post(std::function<void()> call)
+{
+    state().posted.push_back(std::move(call));
+    state().backend->wakeUp();
+}
+
+void runPosted()
+{
+    LoopState& s = state();
+    if (s.draining) return;
+    s.draining = true;
+    struct Reset {
+        ~Reset() { state().draining = false; }
+    } reset;
+    while (!s.posted.empty() && !halted()) {
+        auto call = std::move(s.posted.front());
+        s.posted.pop_front();
+        dispatch(call);
+    }
+}
+
+size_t postedCount()
+{
+    return state().posted.size();
+}
+
+bool Yield()
+{
+    const bool hadPosts = !state().posted.empty();
+    state().backend->processPendingEvents();
+    checkHalt();
+    timers().fireDue();
+    checkHalt();
+    // Yield inside a script runs posted calls too; outside any script the loop does that.
+    LoopState& s = state();
+    if (!s.draining) {
+        runPosted();
+    } else {
+        // Called from a posted call: run the ones queued behind it, in order.
+        while (!s.posted.empty() && !halted()) {
+            auto call = std::move(s.posted.front());
+            s.posted.pop_front();
+            dispatch(call);
+        }
+    }
+    checkHalt();
+    return hadPosts;
+}
+
+int waitUntil(const DateTime& deadline)
+{
+    if (clock().now() >= deadline) return 1;
+    // Never sleep long in one go: input can arrive on a backend that cannot wake the sleep.
+    constexpr int64_t kMaxSlice = 50'000;
+    while (true) {
+        Yield();
+        const DateTime now = clock().now();
+        if (now >= deadline) return 1;
+        int64_t slice = std::min(microsBetween(now, deadline), kMaxSlice);
+        if (auto due = timers().nextDue()) slice = std::min(slice, std::max<int64_t>(microsBetween(now, *due), 0));
+        state().backend->waitForEvents(std::max<int64_t>(slice, 1));
+    }
+}
+
+Pointer SetPointer(Pointer p)
+{
+    const Pointer previous = state().pointer;
+    state().pointer = p;
+    state().backend->setPointer(p);
+    return previous;
+}
+
+Pointer currentPointer()
+{
+    return state().pointer;
+}
+
+void restorePointer()
+{
+    if (state().pointer == Pointer::Arrow) return;
+    state().pointer = Pointer::Arrow;
+    state().backend->setPointer(Pointer::Arrow);
+}
+
+void Beep(int count)
+{
+    for (int i = 0; i < count; ++i) state().backend->beep();
+}
+
+void resetEventLoop()
+{
+    LoopState& s = state();
+    s.posted.clear();
+    s.draining = false;
+    s.pointer = Pointer::Arrow;
+    s.backend = std::make_shared<EventLoopBackend>();
+}
+
+}  // namespace vr
