@@ -14,7 +14,6 @@ namespace {
 
 struct DispatchState {
     int depth = 0;
-    int scripts = 0;
     bool haltPending = false;
     bool halted = false;
     bool finishing = false;
@@ -108,7 +107,10 @@ void finishApplication()
         try {
             app->TriggerEvent(ev);
         } catch (const RuntimeError& e) {
-            reportRuntimeError(e);
+            try {
+                reportRuntimeError(e);
+            } catch (const HaltRequest&) {
+            }
         } catch (const HaltRequest&) {
             // Already ending: a halt in close or destroy only cuts that script short.
         }
@@ -132,7 +134,11 @@ bool dispatch(const std::function<void()>& fn)
         fn();
     } catch (const RuntimeError& e) {
         ok = false;
-        reportRuntimeError(e);
+        try {
+            reportRuntimeError(e);
+        } catch (const HaltRequest&) {
+            halting = true;  // the usual end of a systemerror script
+        }
     } catch (const HaltRequest&) {
         ok = false;
         halting = true;
@@ -155,16 +161,6 @@ bool dispatch(const std::function<void()>& fn)
         runPosted();
     }
     return ok;
-}
-
-ScriptFrame::ScriptFrame(const Object&, std::string_view)
-{
-    state().scripts++;
-}
-
-ScriptFrame::~ScriptFrame()
-{
-    state().scripts--;
 }
 
 void resetDispatchState()

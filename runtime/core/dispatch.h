@@ -5,13 +5,10 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "runtime/core/runtime_error.h"
 
 namespace vr {
-
-class Object;
 
 // Thrown by halt(). Deliberately not a std::exception, so that no catch-all of a script swallows it.
 struct HaltRequest {};
@@ -19,7 +16,8 @@ struct HaltRequest {};
 // Ends the program: the calling script does not continue, enclosing scripts and modal loops unwind, then
 // the outermost dispatch runs the application's close and destroy events.
 [[noreturn]] void halt();
-// The program was ended by halt (close and destroy have run).
+// The program has ended, by halt or at the end of runApplication (close and destroy have run); no
+// further dispatch runs.
 bool halted();
 // A halt was requested inside a nested dispatch (a modal loop) and is waiting for the enclosing scripts to
 // unwind. Code that runs a modal loop calls checkHalt() when the loop returns.
@@ -40,15 +38,6 @@ void reportCreationFailure(const std::string& className, const std::string& reas
 
 // Runs the application's close then destroy events once (halt, or the end of the run).
 void finishApplication();
-
-// Marks the script of one event or function on the stack while it runs (error context).
-class ScriptFrame {
-public:
-    ScriptFrame(const Object& object, std::string_view script);
-    ~ScriptFrame();
-    ScriptFrame(const ScriptFrame&) = delete;
-    ScriptFrame& operator=(const ScriptFrame&) = delete;
-};
 
 // Clears dispatch and halt state (tests).
 void resetDispatchState();

@@ -48,6 +48,18 @@ void post(std::function<void()> call)
     state().backend->wakeUp();
 }
 
+namespace {
+void drainPosted()
+{
+    LoopState& s = state();
+    while (!s.posted.empty() && !halted()) {
+        auto call = std::move(s.posted.front());
+        s.posted.pop_front();
+        dispatch(call);
+    }
+}
+}  // namespace
+
 void runPosted()
 {
     LoopState& s = state();
@@ -56,11 +68,7 @@ void runPosted()
     struct Reset {
         ~Reset() { state().draining = false; }
     } reset;
-    while (!s.posted.empty() && !halted()) {
-        auto call = std::move(s.posted.front());
-        s.posted.pop_front();
-        dispatch(call);
-    }
+    drainPosted();
 }
 
 size_t postedCount()
@@ -75,18 +83,9 @@ bool Yield()
     checkHalt();
     timers().fireDue();
     checkHalt();
-    // Yield inside a script runs posted calls too; outside any script the loop does that.
-    LoopState& s = state();
-    if (!s.draining) {
-        runPosted();
-    } else {
-        // Called from a posted call: run the ones queued behind it, in order.
-        while (!s.posted.empty() && !halted()) {
-            auto call = std::move(s.posted.front());
-            s.posted.pop_front();
-            dispatch(call);
-        }
-    }
+    // Inside a posted call, the calls queued behind it run here too, in order.
+    if (state().draining) drainPosted();
+    else runPosted();
     checkHalt();
     return hadPosts;
 }

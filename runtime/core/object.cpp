@@ -67,8 +67,7 @@ int32_t defaultAnswer()
 Value Object::callHandler(const Handler& h, std::vector<Value>& args)
 {
     // Keep the object in memory while its script runs, even if the script destroys it.
-    auto self = shared_from_this();
-    ScriptFrame frame(*this, h.name);
+    auto self = weak_from_this().lock();
     try {
         return h.fn(*this, args);
     } catch (RuntimeError& e) {

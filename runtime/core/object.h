@@ -72,11 +72,12 @@ public:
     // The event or function is known to the class chain, with or without a script.
     bool hasHandler(std::string_view name) const;
 
-    Ref<Object> ref() { return Ref<Object>(shared_from_this()); }
+    // A reference to this object; null for an object the runtime does not own (an embedded instance).
+    Ref<Object> ref() { return Ref<Object>(weak_from_this().lock()); }
     template <class T>
     Ref<T> refAs()
     {
-        return Ref<T>(std::dynamic_pointer_cast<T>(shared_from_this()));
+        return Ref<T>(std::dynamic_pointer_cast<T>(weak_from_this().lock()));
     }
 
     // The creation and destruction events. Object only declares them; a class gives them a script with

@@ -1,8 +1,10 @@
-// Objects: three-layer classes, creation by name, destruction and references.
+// Objects: three-layer classes, creation by name and overrides, destruction, calls by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "runtime/core/dispatch.h"
+#include "runtime/core/error_object.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/core/object.h"
@@ -22,7 +24,9 @@ public:
     VR_EVENT(constructor)
     int32_t destructor() override
     {
-        g_log.push_back("destructor " + of_who());
+        // Runs while the object is whole: references to it are still valid and virtual calls reach overrides.
+        g_log.push_back("destructor " + of_who() + (vr::IsValid(m_self) ? " valid" : " invalid"));
+        vr::destroy(m_self);  // destroying during the destructor is harmless
         return 0;
     }
     VR_EVENT(destructor)
@@ -30,14 +34,25 @@ public:
     VR_FUNCTION(of_who)
     virtual int32_t of_add(int32_t a, int16_t b) { return a + b; }
     VR_FUNCTION(of_add)
-    virtual void of_fill(std::string& out, double& d)
+    virtual int32_t of_setzoom() { return of_setzoom(100); }
+    VR_FUNCTION_OVERLOAD(of_setzoom, int32_t, (), 0)
+    virtual int32_t of_setzoom(int32_t pct) { return pct; }
+    VR_FUNCTION_OVERLOAD(of_setzoom, int32_t, (int32_t), 1)
+    virtual void of_fill(std::string& out, double& d, const std::string& untouched)
     {
         out = "filled";
         d = 2.5;
+        (void)untouched;
     }
     VR_FUNCTION(of_fill)
+    virtual void ue_noanswer() {}
+    VR_EVENT(ue_noanswer)
+    virtual vr::Nullable<int32_t> ue_row(vr::Nullable<int32_t> row) { return row; }
+    VR_EVENT(ue_row)
     virtual int32_t zeb_preopen() { return 1; }
     VR_DECLARED_EVENT(zeb_preopen)
+
+    vr::Ref<vr::Object> m_self;
 };
 class zev_n_cst_probe : public zeb_n_cst_probe {
     VR_CLASS(zev_n_cst_probe, zeb_n_cst_probe)
@@ -49,6 +64,20 @@ public:
 };
 class app_n_cst_probe : public n_cst_probe {
     VR_CLASS(app_n_cst_probe, n_cst_probe)
+public:
+    int32_t zeb_preopen() override { return 7; }
+    VR_EVENT(zeb_preopen)
+};
+class n_cst_broken : public vr::NonVisualObject {
+    VR_CLASS(n_cst_broken, vr::NonVisualObject)
+public:
+    int32_t constructor() override { throw vr::RuntimeError(vr::ErrorCode::NullObjectReference, "no requestor"); }
+    VR_EVENT(constructor)
+};
+class n_cst_abstract : public vr::NonVisualObject {
+    VR_CLASS(n_cst_abstract, vr::NonVisualObject)
+public:
+    virtual void of_pure() = 0;
 };
 
 class ObjectTest : public ::testing::Test {
@@ -58,7 +87,11 @@ protected:
         vr::resetRuntime();
         g_log.clear();
     }
-    void TearDown() override { vr::resetRuntime(); }
+    void TearDown() override
+    {
+        vr::ClassRegistry::instance().removeResolver("test");
+        vr::resetRuntime();
+    }
 };
 
 TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
@@ -66,34 +99,140 @@ TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
     auto obj = vr::createByName("N_Cst_Probe");
     ASSERT_TRUE(obj.isValid());
     EXPECT_EQ(obj->ClassName(), "n_cst_probe");
+    EXPECT_TRUE(obj->classInfo().isA("ZEB_N_CST_PROBE"));
     EXPECT_EQ(vr::typeOfName(obj->TypeOf()), "nonvisualobject!");
     EXPECT_EQ(g_log, std::vector<std::string>{"constructor n_cst_probe"});
+    EXPECT_TRUE(obj.as<zeb_n_cst_probe>().isValid());
 }
 
-TEST_F(ObjectTest, DestroyRunsOverridesAndInvalidatesReferences)
+TEST_F(ObjectTest, DestroyRunsOverridesOnceAndInvalidatesEveryReference)
 {
     vr::Ref<n_cst_probe> r = vr::create<n_cst_probe>();
+    r->m_self = r;
     vr::Ref<vr::Object> other = r;
     vr::destroy(r);
-    vr::destroy(r);
+    vr::destroy(other);
     EXPECT_FALSE(vr::IsValid(r));
     EXPECT_FALSE(vr::IsValid(other));
-    EXPECT_EQ(g_log.back(), "destructor bare");
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destructor bare"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destructor bare valid"), 1);
     EXPECT_EQ(vr::liveObjectCount(), 0u);
+    try {
+        r->of_who();
+        FAIL() << "dereferencing a destroyed object must raise";
+    } catch (const vr::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 502);
+    }
 }
 
-TEST_F(ObjectTest, DynamicConvertsArgumentsAndWritesBackReferences)
+TEST_F(ObjectTest, ObjectDestroyedByItsOwnScriptStaysInMemoryUntilTheScriptReturns)
+{
+    class n_cst_selfdestroy : public vr::NonVisualObject {
+    public:
+        std::weak_ptr<vr::Object> seen;
+        void run()
+        {
+            vr::destroy(ref());
+            seen = weak_from_this();
+            g_log.push_back(seen.expired() ? "gone" : "still here");
+        }
+    };
+    auto obj = vr::create<n_cst_selfdestroy>();
+    std::weak_ptr<vr::Object> watch = obj.lockEvenIfDying();
+    obj->run();
+    EXPECT_EQ(g_log.back(), "still here");
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ObjectTest, OverrideMakesTheExtensionStandInForTheBareClass)
+{
+    auto& registry = vr::ClassRegistry::instance();
+    EXPECT_FALSE(registry.setOverride("app_n_cst_probe", "n_cst_probe")) << "an ancestor cannot override";
+    EXPECT_FALSE(registry.setOverride("n_cst_probe", "no_such_class"));
+    ASSERT_TRUE(registry.setOverride("N_CST_PROBE", "app_n_cst_probe"));
+    EXPECT_EQ(vr::createByName("n_cst_probe")->ClassName(), "app_n_cst_probe");
+    vr::Ref<n_cst_probe> typed = vr::create<n_cst_probe>();
+    EXPECT_EQ(typed->ClassName(), "app_n_cst_probe");
+    EXPECT_EQ(typed->TriggerEvent("zeb_preopen"), 1);
+    registry.clearOverride("n_cst_probe");
+    EXPECT_EQ(vr::create<n_cst_probe>()->ClassName(), "n_cst_probe");
+}
+
+TEST_F(ObjectTest, FailedCreationAnswersNullAndReportsUnlessGuarded)
+{
+    struct Case {
+        const char* name;
+        bool creating;
+        int expectedNumber;  // 0: no report
+    };
+    const Case cases[] = {
+        {"no_such_class", false, 60}, {"no_such_class", true, 0},   {"n_cst_broken", false, 502},
+        {"n_cst_broken", true, 0},    {"n_cst_abstract", false, 60}, {"object", false, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vr::resetRuntime();
+        vr::globals().creating = c.creating;
+        const size_t before = vr::liveObjectCount();
+        EXPECT_FALSE(vr::createByName(c.name).isValid());
+        auto err = vr::globals().error.lock();
+        EXPECT_EQ(err ? err->Number : 0, c.expectedNumber);
+        EXPECT_EQ(vr::liveObjectCount(), before + (err ? 1 : 0)) << "no half-made object is kept";
+    }
+}
+
+TEST_F(ObjectTest, ResolverAddsLibraryClassesBuiltOnCompiledOnes)
+{
+    static vr::ClassInfo libraryClass("w_from_library", &n_cst_probe::staticClassInfo(), vr::ObjectKind::Inherit,
+                                      [] { return std::make_shared<n_cst_probe>(); });
+    vr::ClassRegistry::instance().addResolver("test", [](std::string_view name) -> const vr::ClassInfo* {
+        return vr::lowerName(name) == "w_from_library" ? &libraryClass : nullptr;
+    });
+    auto obj = vr::createByName("W_From_Library");
+    ASSERT_TRUE(obj.isValid());
+    EXPECT_EQ(obj->ClassName(), "w_from_library");
+    EXPECT_EQ(obj->Dynamic("of_who").toString(), "bare");
+    EXPECT_EQ(vr::createByName("n_cst_probe")->ClassName(), "n_cst_probe") << "compiled classes come first";
+}
+
+TEST_F(ObjectTest, CallsByName)
 {
     auto r = vr::create<n_cst_probe>();
     EXPECT_EQ(r->Dynamic("OF_ADD", {vr::Value(int32_t{40}), vr::Value("2")}).toInt64(), 42);
-    std::vector<vr::Value> args{vr::Value(""), vr::Value(0.0)};
+    EXPECT_EQ(r->Dynamic("of_add", {vr::Value(int32_t{40}), vr::Value("2")}).type(), vr::ValueType::Long);
+    EXPECT_EQ(r->Dynamic("of_setzoom").toInt64(), 100);
+    EXPECT_EQ(r->Dynamic("of_setzoom", {vr::Value(int32_t{29})}).toInt64(), 29);
+    EXPECT_EQ(r->Dynamic("of_who").toString(), "bare") << "by name reaches the most derived override";
+
+    std::vector<vr::Value> args{vr::Value(""), vr::Value(0.0), vr::Value("keep")};
     r->Dynamic("of_fill", args);
     EXPECT_EQ(args[0].toString(), "filled");
     EXPECT_EQ(args[1].toDouble(), 2.5);
+    EXPECT_EQ(args[2].toString(), "keep");
+
+    // A posted event with its argument missing gets NULL.
+    EXPECT_TRUE(r->Dynamic("ue_row").isNull());
+    EXPECT_EQ(r->Dynamic("ue_row", {vr::Value(int32_t{3})}).toInt64(), 3);
+
+    // Missing, declared-only and function names: TriggerEvent -1, Dynamic NULL, never an error.
     EXPECT_TRUE(r->Dynamic("of_missing").isNull());
+    EXPECT_EQ(r->TriggerEvent("of_missing"), -1);
     EXPECT_EQ(r->TriggerEvent("zeb_preopen"), -1);
     EXPECT_TRUE(r->Dynamic("zeb_preopen").isNull());
+    EXPECT_FALSE(r->hasScript("zeb_preopen"));
+    EXPECT_TRUE(r->hasHandler("zeb_preopen"));
+    EXPECT_EQ(r->TriggerEvent("of_who"), -1) << "functions are not events";
+    EXPECT_EQ(r->TriggerEvent("ue_noanswer"), 1);
+}
+
+TEST_F(ObjectTest, EventWithoutAnswerAnswersMessageReturnValue)
+{
+    auto r = vr::create<n_cst_probe>();
+    EXPECT_EQ(r->Dynamic("ue_noanswer").toInt64(), 0) << "no message object";
+    auto msg = vr::create<vr::Message>();
+    vr::globals().message = msg;
+    msg->ReturnValue = 7;
+    EXPECT_EQ(r->Dynamic("ue_noanswer").toInt64(), 7);
+    EXPECT_EQ(vr::defaultAnswer(), 7);
 }
 
 }  // namespace
