@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "runtime/builtins/clock.h"
 
 namespace vr {
 
@@ -122,10 +121,6 @@ DateTime ToDateTime(const Date& date) { return DateTime(date, Time()); }
 bool IsDate(const std::string& text) { return parseDate(text).has_value(); }
 
 bool IsTime(const std::string& text) { return parseTime(text).has_value(); }
-
-Date Today() { return currentDateTime().date(); }
-
-Time Now() { return currentDateTime().time(); }
 
 int Year(const Date& d) { return d.year(); }
 int Month(const Date& d) { return d.month(); }

@@ -3,13 +3,14 @@
 // independent of the locale; a text or parts that name no day give the invalid-date marker (the default
 // Date, which Date("50/50/1900") answers too). Because vr::Date, vr::Time and vr::DateTime are the type
 // names, the platform's conversions Date(...), Time(...) and DateTime(...) are ToDate, ToTime and
-// ToDateTime here.
+// ToDateTime here. Today() and Now() come with the runtime clock (runtime/core/clock.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "runtime/builtins/null_lift.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/datetime.h"
 
 namespace vr {
@@ -26,9 +27,6 @@ DateTime ToDateTime(const Date& date);
 // Whether ToDate / ToTime read the text; "" is neither.
 bool IsDate(const std::string& text);
 bool IsTime(const std::string& text);
-
-Date Today();
-Time Now();
 
 int Year(const Date& d);
 int Month(const Date& d);

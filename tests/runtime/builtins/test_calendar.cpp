@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "runtime/builtins/calendar.h"
-#include "runtime/builtins/clock.h"
+#include "runtime/builtins/convert.h"
 
 using namespace vr;
 
@@ -117,11 +117,12 @@ TEST(CalendarBuiltins, PartsDifferencesAndShifts)
     EXPECT_TRUE(RelativeDate(d, Nullable<long>(null)).isNull());
 }
 
-TEST(CalendarBuiltins, TodayAndNowFollowTheClockSource)
+TEST(CalendarBuiltins, TodayAndNowFollowTheRuntimeClock)
 {
-    setClockSource([] { return DateTime(Date::fromYmd(2001, 2, 3).value(), Time::fromHms(4, 5, 6, 7).value()); });
+    setClock(std::make_shared<ManualClock>(DateTime(ymd(2001, 2, 3), hms(4, 5, 6, 7))));
     EXPECT_EQ(Today(), ymd(2001, 2, 3));
     EXPECT_EQ(Now(), hms(4, 5, 6, 7));
-    setClockSource({});
+    EXPECT_EQ(String(Today(), "yyyy"), "2001");
+    setClock(nullptr);
     EXPECT_GE(Year(Today()), 2024);
 }
