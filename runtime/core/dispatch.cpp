@@ -2,6 +2,7 @@
 #include "runtime/core/dispatch.h"
 
 #include <cstdio>
+#include <exception>
 
 #include "runtime/core/application.h"
 #include "runtime/core/error_object.h"
@@ -24,6 +25,19 @@ DispatchState& state()
 {
     static DispatchState s;
     return s;
+}
+
+// The line is only meaningful when the error was raised in a script's own code; for one raised inside the
+// runtime (a checked reference, an array bound) the runtime's own line would mislead, so it reads 0.
+int32_t scriptLine(const RuntimeError& e)
+{
+    static const std::string runtimeDir = [] {
+        const std::string self = __FILE__;  // <root>/runtime/core/dispatch.cpp
+        return self.substr(0, self.rfind("core/"));
+    }();
+    const std::string file = e.file() ? e.file() : "";
+    if (file.empty() || file.starts_with(runtimeDir)) return 0;
+    return e.line();
 }
 
 }  // namespace
@@ -66,7 +80,7 @@ void reportRuntimeError(const RuntimeError& e)
     err->WindowMenu = e.windowMenu();
     err->ObjectName = e.object();
     err->ObjectEvent = e.script();
-    err->Line = e.line();
+    err->Line = scriptLine(e);
 
     auto app = globals().application.lock();
     if (!app || !app->hasScript("systemerror")) {
@@ -142,6 +156,14 @@ bool dispatch(const std::function<void()>& fn)
     } catch (const HaltRequest&) {
         ok = false;
         halting = true;
+    } catch (const std::exception& e) {
+        // A fault of the program itself: report it like a run-time error rather than end the program.
+        ok = false;
+        try {
+            reportRuntimeError(RuntimeError(0, e.what()));
+        } catch (const HaltRequest&) {
+            halting = true;
+        }
     }
     s.depth--;
     // The systemerror script may itself have asked for a halt.
@@ -161,6 +183,17 @@ bool dispatch(const std::function<void()>& fn)
         runPosted();
     }
     return ok;
+}
+
+Value dispatchEvent(const Ref<Object>& target, std::string_view event, std::vector<Value> args)
+{
+    Value answer = Value::nullOf(ValueType::Unset);
+    dispatch([&] {
+        auto obj = target.lock();
+        if (!obj || !obj->hasScript(event)) return;
+        answer = obj->Dynamic(event, args);
+    });
+    return answer;
 }
 
 void resetDispatchState()

@@ -5,10 +5,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "runtime/core/ref.h"
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/value.h"
 
 namespace vr {
+
+class Object;
 
 // Thrown by halt(). Deliberately not a std::exception, so that no catch-all of a script swallows it.
 struct HaltRequest {};
@@ -28,10 +34,14 @@ void checkHalt();
 // error went to systemerror) or a halt ended it. When the outermost dispatch returns: the normal pointer
 // is restored and the queued posts run.
 bool dispatch(const std::function<void()>& fn);
+// Raises an event as the loop does, inside its own dispatch: answers the event's answer, or NULL when the
+// target is gone, its class chain has no script for the event, or the dispatch was abandoned.
+Value dispatchEvent(const Ref<Object>& target, std::string_view event, std::vector<Value> args = {});
 // Number of dispatches on the stack (0: the loop is idle).
 int dispatchDepth();
 
-// Fills the error object from e and raises the application's systemerror event, without unwinding.
+// Fills the error object from e and raises the application's systemerror event, without unwinding; lets
+// a HaltRequest through when that script halts.
 void reportRuntimeError(const RuntimeError& e);
 // The run-time error of a failed creation by name, unless the application's creating guard is on.
 void reportCreationFailure(const std::string& className, const std::string& reason);

@@ -98,7 +98,7 @@ int waitUntil(const DateTime& deadline)
     while (true) {
         Yield();
         const DateTime now = clock().now();
-        if (now >= deadline) return 1;
+        if (now >= deadline || halted()) return 1;
         int64_t slice = std::min(microsBetween(now, deadline), kMaxSlice);
         if (auto due = timers().nextDue()) slice = std::min(slice, std::max<int64_t>(microsBetween(now, *due), 0));
         state().backend->waitForEvents(std::max<int64_t>(slice, 1));

@@ -73,6 +73,11 @@ Value Object::callHandler(const Handler& h, std::vector<Value>& args)
     } catch (RuntimeError& e) {
         if (!e.hasContext()) e.setContext(errorWindowName(), ClassName(), h.name);
         throw;
+    } catch (const std::exception& e) {
+        // A fault of the program's own code travels on as a run-time error, with the same context.
+        RuntimeError err(0, e.what());
+        err.setContext(errorWindowName(), ClassName(), h.name);
+        throw err;
     }
 }
 
@@ -144,6 +149,11 @@ Ref<Object> createFrom(const ClassInfo& requested)
         obj = info.factory()();
         if (!obj) {
             reportCreationFailure(info.name(), "cannot be instantiated");
+            return nullptr;
+        }
+        if (!info.isA(obj->nativeClassInfo())) {
+            // A library class whose factory makes an object of a class it does not descend from.
+            reportCreationFailure(info.name(), "is not built on the class its factory makes");
             return nullptr;
         }
         if (&obj->nativeClassInfo() != &info) obj->setClassInfo(&info);

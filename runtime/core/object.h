@@ -170,7 +170,9 @@ Value callMember(Object& self, PMF pmf, std::vector<Value>& args, bool isEvent, 
 {
     using Traits = MemberTraits<PMF>;
     using Args = typename Traits::Args;
-    auto& obj = dynamic_cast<typename Traits::Class&>(self);
+    auto* target = dynamic_cast<typename Traits::Class*>(&self);
+    if (!target) return Value::nullOf(ValueType::Unset);  // a class chain that is not this C++ class
+    auto& obj = *target;
     std::tuple<std::remove_cvref_t<std::tuple_element_t<I, Args>>...> locals{
         argAt<std::tuple_element_t<I, Args>>(args, I)...};
     Value answer;

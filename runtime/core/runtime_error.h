@@ -24,14 +24,20 @@ class RuntimeError : public std::runtime_error {
 public:
     RuntimeError(ErrorCode code, const std::string& text,
                  std::source_location where = std::source_location::current())
-        : std::runtime_error(text), m_number(static_cast<int>(code)), m_line(static_cast<int>(where.line())) {}
+        : std::runtime_error(text), m_number(static_cast<int>(code)), m_line(static_cast<int>(where.line())),
+          m_file(where.file_name())
+    {
+    }
     RuntimeError(int number, const std::string& text, std::source_location where = std::source_location::current())
-        : std::runtime_error(text), m_number(number), m_line(static_cast<int>(where.line())) {}
+        : std::runtime_error(text), m_number(number), m_line(static_cast<int>(where.line())), m_file(where.file_name())
+    {
+    }
 
     int number() const { return m_number; }
     std::string text() const { return what(); }
-    // Line of the statement that raised the error in its source (0 when unknown).
+    // Line and source file of the statement that raised the error.
     int line() const { return m_line; }
+    const char* file() const { return m_file; }
 
     // Where the error happened, as the error object reports it; stamped by the innermost event or function
     // called through the runtime while the error passes through it.
@@ -50,6 +56,7 @@ public:
 private:
     int m_number;
     int m_line;
+    const char* m_file;
     bool m_hasContext = false;
     std::string m_windowMenu;
     std::string m_object;

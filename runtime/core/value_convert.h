@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <variant>
 
 #include "runtime/core/value.h"
 
@@ -20,6 +21,13 @@ template <class T>
 struct IsRef : std::false_type {};
 template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
+
+template <class T, class Variant>
+struct IsAlternative;
+template <class T, class... Ts>
+struct IsAlternative<T, std::variant<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
+template <class T>
+constexpr bool isPayload = IsAlternative<T, Value::Payload>::value;
 }  // namespace detail
 
 template <class T>
@@ -49,9 +57,13 @@ T fromValue(const Value& v)
         return v.toDecimal();
     } else if constexpr (std::is_same_v<D, std::string>) {
         return v.isNull() ? std::string() : v.toString();
-    } else {
+    } else if constexpr (detail::isPayload<D>) {
         // Dates, times, blobs: only an exact match carries a value.
         if (auto p = v.getIf<D>()) return *p;
+        return D{};
+    } else {
+        // Structures, arrays and other types a Value cannot hold arrive as fresh values: pass them by a
+        // typed call, or through an object reference, where their contents matter.
         return D{};
     }
 }
@@ -78,8 +90,10 @@ Value toValue(const T& t)
         else return Value(static_cast<int64_t>(t));
     } else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>) {
         return Value(std::string(t));
-    } else {
+    } else if constexpr (std::is_constructible_v<Value, const D&>) {
         return Value(t);
+    } else {
+        return Value();  // a type a Value cannot hold (see fromValue)
     }
 }
 

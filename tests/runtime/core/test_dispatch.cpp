@@ -50,6 +50,12 @@ public:
         none->ue_step("never");
     }
     VR_EVENT(ue_fail)
+    virtual void ue_raise() { throw vr::RuntimeError(vr::ErrorCode::DivisionByZero, "Division by zero"); }
+    VR_EVENT(ue_raise)
+    virtual void ue_fault() { (void)std::string("abc").at(10); }
+    VR_EVENT(ue_fault)
+    virtual int32_t ue_answer(int32_t x) { return x * 2; }
+    VR_EVENT(ue_answer)
     virtual void ue_halt()
     {
         vr::halt();
@@ -105,6 +111,33 @@ TEST_F(DispatchTest, RunTimeErrorReachesSystemErrorAndAbandonsTheDispatch)
     EXPECT_TRUE(vr::dispatch([] {})) << "the next event runs normally";
     auto err = vr::globals().error.lock();
     EXPECT_EQ(err->describe().substr(0, 47), "Error Number 502.\r\nError text = Null object ref");
+}
+
+TEST_F(DispatchTest, ErrorObjectTellsNumberScriptAndLine)
+{
+    struct Case {
+        const char* event;
+        int number;
+        bool scriptLine;  // raised by the script's own code (a line) or inside the runtime (0)
+    };
+    for (const Case& c : {Case{"ue_fail", 502, false}, Case{"ue_raise", 509, true}, Case{"ue_fault", 0, false}}) {
+        SCOPED_TRACE(c.event);
+        vr::dispatch([&] { worker->TriggerEvent(c.event); });
+        auto err = vr::globals().error.lock();
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->Number, c.number);
+        EXPECT_EQ(err->ObjectEvent, c.event);
+        EXPECT_EQ(err->ObjectName, "n_cst_worker");
+        EXPECT_EQ(err->Line > 0, c.scriptLine);
+    }
+}
+
+TEST_F(DispatchTest, DispatchEventAnswersTheScriptsAnswerOrNull)
+{
+    EXPECT_EQ(vr::dispatchEvent(worker, "ue_answer", {vr::Value(int32_t{21})}).toInt64(), 42);
+    EXPECT_TRUE(vr::dispatchEvent(worker, "ue_nosuch").isNull());
+    EXPECT_TRUE(vr::dispatchEvent(worker, "ue_fail").isNull());
+    EXPECT_TRUE(vr::dispatchEvent(vr::Ref<vr::Object>(), "ue_answer").isNull());
 }
 
 TEST_F(DispatchTest, HaltRunsCloseThenDestroyAndStopsTheScript)
