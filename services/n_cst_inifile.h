@@ -1,0 +1,32 @@
+// The INI-file service: lists the sections of an INI file and the keys of one section, and deletes a
+// section or one key by rewriting the file (each kept line ended by CR LF, the file replaced in one step).
+// It reads files itself, line by line; single values go through the platform's profile functions instead.
+// Auto-instantiated: declare one and call it.
+#pragma once
+
+#include <string>
+
+#include "runtime/core/array.h"
+#include "runtime/core/nullable.h"
+
+class zeb_n_cst_inifile {
+public:
+    using String = vr::Nullable<std::string>;
+
+    virtual ~zeb_n_cst_inifile() = default;
+
+    // Section names (not trimmed) from element 1; the count, -2 for a missing file, -1 when unreadable.
+    virtual int of_getsections(const String& as_file, vr::Array<std::string>& as_sections);
+    // Keys of the first section of that name (case-insensitive); the count (0 when the section is missing),
+    // -2, -1.
+    virtual int of_getkeys(const String& as_file, const String& as_section, vr::Array<std::string>& as_keys);
+    // Removes every occurrence of the section (exact name) with its lines: the write's answer (1 / -1),
+    // 0 when not found (the file untouched), -2, -1.
+    virtual int of_delete(const String& as_file, const String& as_section);
+    // Removes the first entry of the key (exact) in a section of that name: 1 / -1, 0, -2, -1.
+    virtual int of_delete(const String& as_file, const String& as_section, const String& as_key);
+};
+
+class zev_n_cst_inifile : public zeb_n_cst_inifile {};
+
+class n_cst_inifile : public zev_n_cst_inifile {};

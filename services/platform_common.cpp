@@ -1,0 +1,38 @@
+// Text measuring, print dialog and window text shared by the platform variants.
+#include "services/platform_common.h"
+
+#include "runtime/io/system_info.h"
+#include "services/platform_seams.h"
+
+namespace platform_detail {
+
+bool measure(const vr::Ref<vr::Object>& window, const vr::Nullable<std::string>& text,
+             const vr::Nullable<std::string>& face, const vr::Nullable<int16_t>& points, const vr::Boolean& bold,
+             const vr::Boolean& italic, const vr::Boolean& underline, int& width, int& height)
+{
+    if (!platform_seams::isValidWindow(window)) return false;
+    if (text.isNull() || face.isNull() || points.isNull()) return false;
+    vr::TextFont font;
+    font.face = *face;
+    font.points = *points;
+    font.bold = vr::isTrue(bold);
+    font.italic = vr::isTrue(italic);
+    font.underline = vr::isTrue(underline);
+    return vr::textMeasurer().measure(font, *text, width, height);
+}
+
+int32_t printDialog(s_printdlgattrib& attrib, const vr::Ref<vr::Object>& window)
+{
+    uint64_t handle = platform_seams::windowHandle(window);
+    if (handle == 0) return -1;
+    return platform_seams::runPrintDialog(handle, attrib);
+}
+
+std::string windowText(uint64_t handle)
+{
+    std::string text = vr::systemInfo().windowText(handle);
+    if (text.size() > 254) text.resize(254);
+    return text;
+}
+
+}  // namespace platform_detail

@@ -1,0 +1,42 @@
+// What the platform service needs of the user-interface layer, as replaceable functions: opening a window
+// with a parameter (the page-setup dialog), running the print dialog, and a window's handle. The UI layer
+// installs its own at start-up; tests install fakes that honour the same protocol.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "runtime/core/ref.h"
+#include "services/s_printdlgattrib.h"
+
+namespace vr {
+class Object;
+}
+
+namespace platform_seams {
+
+// Opens the named response window modally with `parm` as the message object's object reference and returns
+// after it has closed; 1 when it was opened, -1 when it cannot be. The window hands its answer back in the
+// message object's object reference (close with return). Default: no window can be opened (-1).
+using WindowOpener = std::function<int(const std::string& windowName, const vr::Ref<vr::Object>& parm)>;
+void setWindowOpener(WindowOpener opener);
+int openWithParm(const std::string& windowName, const vr::Ref<vr::Object>& parm);
+
+// Runs the print dialog owned by the window with that handle over the structure: > 0 confirmed (the choices
+// written back), 0 cancelled, -1 not shown. Default: -1.
+using PrintDialog = std::function<int32_t(uint64_t ownerHandle, s_printdlgattrib& attrib)>;
+void setPrintDialog(PrintDialog dialog);
+int32_t runPrintDialog(uint64_t ownerHandle, s_printdlgattrib& attrib);
+
+// The handle of a window; 0 for none. Default: a number of its own for every valid window object.
+using WindowHandle = std::function<uint64_t(const vr::Ref<vr::Object>& window)>;
+void setWindowHandle(WindowHandle handle);
+uint64_t windowHandle(const vr::Ref<vr::Object>& window);
+// A valid object of the window kind.
+bool isValidWindow(const vr::Ref<vr::Object>& window);
+
+// Restores all three defaults.
+void reset();
+
+}  // namespace platform_seams

@@ -1,0 +1,88 @@
+// INI listings and deletions on real files with comments, blank lines, CR LF and LF line ends.
+#include "runtime/io/file_functions.h"
+#include "services/n_cst_inifile.h"
+#include "tests/services/services_fixture.h"
+
+namespace vr::test {
+namespace {
+
+using String = n_cst_inifile::String;
+using IniFileTest = ServicesTest;
+
+TEST_F(IniFileTest, Sections)
+{
+    for (std::string eol : {"\r\n", "\n"}) {
+        write("c/s.ini", "[a]" + eol + "x=1" + eol + eol + "   [b]  ; comment" + eol + "x=[y]" + eol + "[ sp ]" + eol +
+                             "[]" + eol + "[c]]d]" + eol + "\t[e");
+        n_cst_inifile ini;
+        Array<std::string> sections{"", "", "", "", "", "", "old"};
+        EXPECT_EQ(ini.of_getsections(String("c:\\s.ini"), sections), 5);
+        EXPECT_EQ(sections, (Array<std::string>{"a", "b", " sp ", "", "c", "", "old"}));
+    }
+    n_cst_inifile ini;
+    Array<std::string> none{"keep"};
+    EXPECT_EQ(ini.of_getsections(String("c:\\missing.ini"), none), -2);
+    EXPECT_EQ(ini.of_getsections(String(null), none), -2);
+    EXPECT_EQ(none, Array<std::string>{"keep"});
+}
+
+TEST_F(IniFileTest, KeysOfTheFirstMatchingSection)
+{
+    write("c/bf.ini", "[Other]\r\nz=0\r\n[Application]\r\n  key1 = v\r\n=nokey\r\n ;c=1\r\nno equals\r\n"
+                      "[x=y]\r\nkey1=again\r\n\r\n[next]\r\nw=2\r\n[application]\r\nlater=1\r\n");
+    n_cst_inifile ini;
+    Array<std::string> keys;
+    EXPECT_EQ(ini.of_getkeys(String("c:\\BF.INI"), String("application"), keys), 3);
+    EXPECT_EQ(keys, (Array<std::string>{"key1", "[x", "key1"}));
+    EXPECT_EQ(ini.of_getkeys(String("c:\\bf.ini"), String("missing"), keys), 0);
+    EXPECT_EQ(ini.of_getkeys(String("c:\\bf.ini"), String(null), keys), 0);
+    EXPECT_EQ(ini.of_getkeys(String("c:\\none.ini"), String("a"), keys), -2);
+}
+
+TEST_F(IniFileTest, DeleteSectionRewritesWithCrLf)
+{
+    write("c/d.ini", "[a]\nx=1\n[b]\ny=2\n; note\n\n[c]\nz=3\n[b]\nq=1");
+    n_cst_inifile ini;
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("b")), 1);
+    EXPECT_EQ(read("c/d.ini"), "[a]\r\nx=1\r\n[c]\r\nz=3\r\n");
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("c")), 1);
+    EXPECT_EQ(read("c/d.ini"), "[a]\r\nx=1\r\n");
+}
+
+TEST_F(IniFileTest, DeleteThatFindsNothingLeavesTheFileByteForByte)
+{
+    const std::string text = "[Application]\nx=1";
+    write("c/d.ini", text);
+    n_cst_inifile ini;
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("application")), 0);
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("Application"), String("X")), 0);
+    EXPECT_EQ(read("c/d.ini"), text);
+    EXPECT_EQ(ini.of_delete(String("c:\\none.ini"), String("a")), -2);
+    EXPECT_EQ(ini.of_delete(String("c:\\none.ini"), String("a"), String("x")), -2);
+    EXPECT_FALSE(std::filesystem::exists(path("c/none.ini")));
+}
+
+TEST_F(IniFileTest, DeleteKeyRemovesExactlyTheFirstEntry)
+{
+    write("c/k.ini", "[a]\r\nxy=1\r\nX=1\r\n;x=1\r\n  x  = 1\r\nx=2\r\nw=[1]\r\n[b]\r\nx=1\r\n");
+    n_cst_inifile ini;
+    EXPECT_EQ(ini.of_delete(String("c:\\k.ini"), String("a"), String("x")), 1);
+    EXPECT_EQ(read("c/k.ini"), "[a]\r\nxy=1\r\nX=1\r\n;x=1\r\nx=2\r\nw=[1]\r\n[b]\r\nx=1\r\n");
+    EXPECT_EQ(ini.of_delete(String("c:\\k.ini"), String("a"), String("w")), 0);  // a line with brackets stays
+    EXPECT_EQ(ini.of_delete(String("c:\\k.ini"), String("b"), String("x")), 1);
+    EXPECT_EQ(read("c/k.ini"), "[a]\r\nxy=1\r\nX=1\r\n;x=1\r\nx=2\r\nw=[1]\r\n[b]\r\n");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeRewrittenStaysWhole)
+{
+    write("c/d.ini", "[a]\nx=1\n[b]\n");
+    int holder = FileOpen("c:\\d.ini", FileMode::Stream, FileAccess::Write, FileLock::LockWrite);
+    ASSERT_GE(holder, 0);
+    n_cst_inifile ini;
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a")), -1);
+    FileClose(holder);
+    EXPECT_EQ(read("c/d.ini"), "[a]\nx=1\n[b]\n");
+}
+
+}  // namespace
+}  // namespace vr::test
