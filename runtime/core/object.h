@@ -107,6 +107,18 @@ public:
     const ClassInfo& nativeClassInfo() const override { return staticClassInfo(); }
 };
 
+// The platform's `ClassName(obj)` and `TypeOf(obj)`; a null or destroyed reference raises error 502.
+template <class T>
+std::string ClassName(const Ref<T>& obj)
+{
+    return obj.checked()->ClassName();
+}
+template <class T>
+ObjectKind TypeOf(const Ref<T>& obj)
+{
+    return obj.checked()->TypeOf();
+}
+
 // The answer of an event script that gives none: the message object's ReturnValue, 0 without one.
 int32_t defaultAnswer();
 

@@ -100,7 +100,9 @@ TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
     ASSERT_TRUE(obj.isValid());
     EXPECT_EQ(obj->ClassName(), "n_cst_probe");
     EXPECT_TRUE(obj->classInfo().isA("ZEB_N_CST_PROBE"));
-    EXPECT_EQ(vr::typeOfName(obj->TypeOf()), "nonvisualobject!");
+    EXPECT_EQ(vr::ClassName(obj), "n_cst_probe");
+    EXPECT_EQ(vr::typeOfName(vr::TypeOf(obj)), "nonvisualobject!");
+    EXPECT_THROW(vr::ClassName(vr::Ref<vr::Object>()), vr::RuntimeError);
     EXPECT_EQ(g_log, std::vector<std::string>{"constructor n_cst_probe"});
     EXPECT_TRUE(obj.as<zeb_n_cst_probe>().isValid());
 }
