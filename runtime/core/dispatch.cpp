@@ -127,6 +127,8 @@ void finishApplication()
             }
         } catch (const HaltRequest&) {
             // Already ending: a halt in close or destroy only cuts that script short.
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Error in %s: %s\n", ev, e.what());
         }
         s.depth--;
     }

@@ -3,7 +3,6 @@
 // application's system-error event.
 #pragma once
 
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -22,14 +21,14 @@ enum class ErrorCode : int {
 
 class RuntimeError : public std::runtime_error {
 public:
-    RuntimeError(ErrorCode code, const std::string& text,
-                 std::source_location where = std::source_location::current())
-        : std::runtime_error(text), m_number(static_cast<int>(code)), m_line(static_cast<int>(where.line())),
-          m_file(where.file_name())
+    // The place defaults to the statement that constructs the error (the builtins work where
+    // std::source_location is missing from the standard library).
+    RuntimeError(ErrorCode code, const std::string& text, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : std::runtime_error(text), m_number(static_cast<int>(code)), m_line(line), m_file(file)
     {
     }
-    RuntimeError(int number, const std::string& text, std::source_location where = std::source_location::current())
-        : std::runtime_error(text), m_number(number), m_line(static_cast<int>(where.line())), m_file(where.file_name())
+    RuntimeError(int number, const std::string& text, const char* file = __builtin_FILE(), int line = __builtin_LINE())
+        : std::runtime_error(text), m_number(number), m_line(line), m_file(file)
     {
     }
 
@@ -64,9 +63,9 @@ private:
 };
 
 [[noreturn]] inline void throwNullReference(const std::string& what = "Null object reference",
-                                            std::source_location where = std::source_location::current())
+                                            const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    throw RuntimeError(ErrorCode::NullObjectReference, what, where);
+    throw RuntimeError(ErrorCode::NullObjectReference, what, file, line);
 }
 
 }  // namespace vr
