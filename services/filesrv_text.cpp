@@ -1,17 +1,13 @@
-// Text helpers shared by the file and INI services.
+// Text helpers shared by the file and INI services; the trims and the backward search are the string
+// service's.
 #include "services/filesrv_text.h"
 
 #include <cctype>
 
-namespace filesrv {
+#include "foundation/n_cst_numerical.h"
+#include "foundation/n_cst_string.h"
 
-namespace {
-bool printable(char c)
-{
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 33 && u <= 126;
-}
-}  // namespace
+namespace filesrv {
 
 std::string trimBlanks(const std::string& s)
 {
@@ -23,24 +19,28 @@ std::string trimBlanks(const std::string& s)
 
 std::string leftTrimNonPrint(const std::string& s)
 {
-    size_t b = 0;
-    while (b < s.size() && !printable(s[b])) ++b;
-    return s.substr(b);
+    n_cst_string lnv_string;
+    return lnv_string.of_lefttrim(s, true, true).valueOr("");
 }
 
 std::string trimNonPrint(const std::string& s)
 {
-    std::string t = leftTrimNonPrint(s);
-    size_t e = t.size();
-    while (e > 0 && !printable(t[e - 1])) --e;
-    return t.substr(0, e);
+    n_cst_string lnv_string;
+    return lnv_string.of_trim(s, true, true).valueOr("");
 }
 
 size_t lastPos(const std::string& text, const std::string& target)
 {
-    if (target.empty()) return 0;
-    size_t p = text.rfind(target);
-    return p == std::string::npos ? 0 : p + 1;
+    // Start 0 searches from the end.
+    n_cst_string lnv_string;
+    int32_t p = lnv_string.of_lastpos(text, target, int32_t(0)).valueOr(0);
+    return p > 0 ? static_cast<size_t>(p) : 0;
+}
+
+bool bit(uint32_t word, uint16_t n)
+{
+    n_cst_numerical lnv_numerical;
+    return vr::isTrue(lnv_numerical.of_getbit(static_cast<int32_t>(word), n));
 }
 
 std::string lower(std::string s)

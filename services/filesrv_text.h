@@ -1,7 +1,8 @@
-// Small text helpers the file and INI services share: the platform's blank trim, the trims of blanks and
-// non-printable characters, and the backward search.
+// Small helpers the file and INI services share: the platform's blank trim, the string service's trims of
+// blanks and non-printable characters and its backward search, and the numerical service's bit test.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace filesrv {
@@ -14,6 +15,8 @@ std::string trimNonPrint(const std::string& s);
 // 1-based position of the last occurrence of `target`; 0 when none or `target` is empty.
 size_t lastPos(const std::string& text, const std::string& target);
 std::string lower(std::string s);
+// Bit n (1 = lowest) of an attribute word, read as a 32-bit long.
+bool bit(uint32_t word, uint16_t n);
 std::string upper(std::string s);
 
 }  // namespace filesrv

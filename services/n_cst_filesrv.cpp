@@ -2,6 +2,7 @@
 // work the same on every system (paths, whole files, attribute words, listing filter, tree deletion, sort).
 #include "services/n_cst_filesrv.h"
 
+#include "foundation/n_cst_numerical.h"
 #include "runtime/io/file_functions.h"
 #include "runtime/io/os_files.h"
 #include "services/filesrv_text.h"
@@ -292,8 +293,9 @@ bool zeb_n_cst_filesrv::of_includefile(const String& as_filename, const vr::Null
     if (mask >= 16384) mask -= 16384;
     if (ordinaryWanted && (aul_fileattrib == 0 || aul_fileattrib == 1 || aul_fileattrib == 32 || aul_fileattrib == 33))
         return true;
-    if (al_attribmask.isNull()) return false;
-    return (static_cast<int32_t>(aul_fileattrib) & mask) > 0;
+    n_cst_numerical lnv_numerical;
+    vr::Nullable<int32_t> remaining = al_attribmask.isNull() ? vr::Nullable<int32_t>(null) : vr::Nullable<int32_t>(mask);
+    return vr::isTrue(lnv_numerical.of_bitwiseand(static_cast<int32_t>(aul_fileattrib), remaining) > 0);
 }
 
 int zeb_n_cst_filesrv::of_deltree(const String& as_directoryname)

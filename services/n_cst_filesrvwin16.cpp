@@ -94,11 +94,11 @@ int32_t zeb_n_cst_filesrvwin16::of_dirlist(const String& as_filespec, const vr::
                 e.id_lastwritedate = of_convertdate(buffer.wrdate);
                 e.it_lastwritetime = of_converttime(buffer.wrtime);
                 e.idb_filesize = static_cast<double>(buffer.size);
-                e.ib_readonly = attrib & 1;
-                e.ib_hidden = attrib & 2;
-                e.ib_system = attrib & 4;
-                e.ib_subdirectory = attrib & 16;
-                e.ib_archive = attrib & 32;
+                e.ib_readonly = filesrv::bit(attrib, 1);
+                e.ib_hidden = filesrv::bit(attrib, 2);
+                e.ib_system = filesrv::bit(attrib, 3);
+                e.ib_subdirectory = filesrv::bit(attrib, 5);
+                e.ib_archive = filesrv::bit(attrib, 6);
                 if (e.ib_subdirectory) e.is_filename = "[" + e.is_filename + "]";
                 anv_dirlist[++count] = e;
             }
@@ -137,11 +137,11 @@ int zeb_n_cst_filesrvwin16::of_getfileattributes(const String& as_filename, Bool
     if (as_filename.isNull()) return -1;
     uint16_t attrib = 0;
     if (vr::legacy::GetFileAttr(*as_filename, attrib) != 0) return -1;
-    ab_readonly = (attrib & 1) != 0;
-    ab_hidden = (attrib & 2) != 0;
-    ab_system = (attrib & 4) != 0;
-    ab_subdirectory = (attrib & 16) != 0;
-    ab_archive = (attrib & 32) != 0;
+    ab_readonly = filesrv::bit(attrib, 1);
+    ab_hidden = filesrv::bit(attrib, 2);
+    ab_system = filesrv::bit(attrib, 3);
+    ab_subdirectory = filesrv::bit(attrib, 5);
+    ab_archive = filesrv::bit(attrib, 6);
     return 1;
 }
 

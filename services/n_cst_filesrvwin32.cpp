@@ -81,11 +81,11 @@ int32_t zeb_n_cst_filesrvwin32::of_dirlist(const String& as_filespec, const vr::
         of_convertfiledatetimetobf(f.lastAccess, e.id_lastaccessdate, accessTime);
         of_convertfiledatetimetobf(f.lastWrite, e.id_lastwritedate, e.it_lastwritetime);
         e.idb_filesize = static_cast<double>(f.size);
-        e.ib_readonly = f.attributes & vr::kAttrReadOnly;
-        e.ib_hidden = f.attributes & vr::kAttrHidden;
-        e.ib_system = f.attributes & vr::kAttrSystem;
-        e.ib_subdirectory = f.attributes & vr::kAttrDirectory;
-        e.ib_archive = f.attributes & vr::kAttrArchive;
+        e.ib_readonly = filesrv::bit(f.attributes, 1);
+        e.ib_hidden = filesrv::bit(f.attributes, 2);
+        e.ib_system = filesrv::bit(f.attributes, 3);
+        e.ib_subdirectory = filesrv::bit(f.attributes, 5);
+        e.ib_archive = filesrv::bit(f.attributes, 6);
         e.ib_drive = false;
         if (e.ib_subdirectory) {
             e.is_filename = "[" + e.is_filename + "]";
@@ -123,11 +123,11 @@ int zeb_n_cst_filesrvwin32::of_getfileattributes(const String& as_filename, Bool
 {
     auto f = findOne(as_filename);
     if (!f) return -1;
-    ab_readonly = (f->attributes & vr::kAttrReadOnly) != 0;
-    ab_hidden = (f->attributes & vr::kAttrHidden) != 0;
-    ab_system = (f->attributes & vr::kAttrSystem) != 0;
-    ab_subdirectory = (f->attributes & vr::kAttrDirectory) != 0;
-    ab_archive = (f->attributes & vr::kAttrArchive) != 0;
+    ab_readonly = filesrv::bit(f->attributes, 1);
+    ab_hidden = filesrv::bit(f->attributes, 2);
+    ab_system = filesrv::bit(f->attributes, 3);
+    ab_subdirectory = filesrv::bit(f->attributes, 5);
+    ab_archive = filesrv::bit(f->attributes, 6);
     return 1;
 }
 
