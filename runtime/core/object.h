@@ -36,8 +36,14 @@ namespace vr {
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() = default;
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
+    // Copies are fresh objects of the same class, owned by whoever holds them (automatically instantiated
+    // classes and records are copied on assignment); the runtime's ownership and state are not copied.
+    Object(const Object& other) : std::enable_shared_from_this<Object>(), m_class(other.m_class) {}
+    Object& operator=(const Object& other)
+    {
+        m_class = other.m_class;
+        return *this;
+    }
     virtual ~Object() = default;
 
     static ClassInfo& staticClassInfo();

@@ -59,6 +59,8 @@ public:
         if (!p) throwNullReference();
         return p;
     }
+    // Checked access to the object itself; valid as long as the object is not destroyed.
+    T& operator*() const { return *checked(); }
     T* get() const { return lock().get(); }
 
     void reset() { m_ptr.reset(); }

@@ -145,6 +145,18 @@ TEST_F(ObjectTest, ObjectDestroyedByItsOwnScriptStaysInMemoryUntilTheScriptRetur
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(ObjectTest, CopyIsAnIndependentObjectOfTheSameClass)
+{
+    auto stored = vr::create<n_cst_probe>();
+    stored->m_self = stored;
+    n_cst_probe copy = *stored;
+    EXPECT_EQ(copy.ClassName(), "n_cst_probe");
+    EXPECT_FALSE(copy.ref().isValid()) << "a copy is not owned by the runtime";
+    vr::destroy(stored);
+    EXPECT_FALSE(copy.isDestroyed());
+    EXPECT_EQ(copy.Dynamic("of_who").toString(), "bare");
+}
+
 TEST_F(ObjectTest, OverrideMakesTheExtensionStandInForTheBareClass)
 {
     auto& registry = vr::ClassRegistry::instance();
