@@ -1,0 +1,576 @@
+// Library file reading and the checks that need only the one file.
+#include "runtime/library/library_loader.h"
+
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <set>
+#include <system_error>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "runtime/io/drive_map.h"
+#include "runtime/library/control_kinds.h"
+#include "runtime/library/names.h"
+
+namespace vr::library {
+
+namespace {
+
+using json = nlohmann::json;
+
+LibraryLoader::SyntaxCheck& syntaxCheck()
+{
+    static LibraryLoader::SyntaxCheck check;
+    return check;
+}
+
+// A failed check: where, and what.
+struct Failure {
+    std::string pointer;
+    std::string message;
+};
+
+[[noreturn]] void fail(const std::string& pointer, std::string message)
+{
+    throw Failure{pointer.empty() ? "/" : pointer, std::move(message)};
+}
+
+std::string child(const std::string& pointer, std::string_view key)
+{
+    std::string escaped;
+    for (char c : key) {
+        if (c == '~') escaped += "~0";
+        else if (c == '/') escaped += "~1";
+        else escaped += c;
+    }
+    return pointer + "/" + escaped;
+}
+
+std::string child(const std::string& pointer, size_t index)
+{
+    return pointer + "/" + std::to_string(index);
+}
+
+// Nesting depth of arrays and objects, found before parsing so that a deep file cannot exhaust the stack.
+bool depthWithin(std::string_view text, int limit, size_t& where)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > limit) {
+                where = i;
+                return false;
+            }
+        } else if (c == ']' || c == '}') --depth;
+    }
+    return true;
+}
+
+std::string lineColumn(std::string_view text, size_t offset)
+{
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+std::optional<DateTime> parseDateTime(const std::string& s)
+{
+    // "yyyy-mm-dd hh:mm:ss"
+    if (s.size() != 19 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':')
+        return std::nullopt;
+    auto num = [&](size_t pos, size_t len, int& out) {
+        out = 0;
+        for (size_t i = pos; i < pos + len; ++i) {
+            if (s[i] < '0' || s[i] > '9') return false;
+            out = out * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h, mi, se;
+    if (!num(0, 4, y) || !num(5, 2, mo) || !num(8, 2, d) || !num(11, 2, h) || !num(14, 2, mi) || !num(17, 2, se))
+        return std::nullopt;
+    auto date = Date::fromYmd(y, mo, d);
+    auto time = Time::fromHms(h, mi, se);
+    if (!date || !time) return std::nullopt;
+    return DateTime(*date, *time);
+}
+
+bool isBuiltinAncestor(std::string_view name)
+{
+    return equalsIgnoreCase(name, "window") || equalsIgnoreCase(name, "menu") || controlKindFromName(name).has_value();
+}
+
+// Walks the parsed document, filling the model; throws Failure at the first problem.
+class Reader {
+public:
+    explicit Reader(Library& lib) : m_lib(lib) {}
+
+    void readLibrary(const json& doc)
+    {
+        if (!doc.is_object()) fail("", "a library must be a JSON object");
+        allowOnly(doc, "", {"format", "version", "entries"});
+        if (!doc.contains("format")) fail("", "missing \"format\"");
+        if (!doc["format"].is_string() || doc["format"].get<std::string>() != "vrelmont-library")
+            fail("/format", "expected \"vrelmont-library\"");
+        if (!doc.contains("version")) fail("", "missing \"version\"");
+        if (!doc["version"].is_number_integer() || doc["version"].get<int64_t>() != 1)
+            fail("/version", "unsupported version (this program reads version 1)");
+        if (!doc.contains("entries")) fail("", "missing \"entries\"");
+        const json& entries = doc["entries"];
+        if (!entries.is_array()) fail("/entries", "expected an array");
+        if (entries.size() > LibraryLoader::kMaxEntries) fail("/entries", "too many entries");
+        std::set<std::string> names;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            std::string p = child("/entries", i);
+            EntryDef e = readEntry(entries[i], p);
+            if (!names.insert(lowerAscii(e.name)).second) fail(p + "/name", "duplicate class name \"" + e.name + "\"");
+            m_lib.entries.push_back(std::move(e));
+        }
+    }
+
+private:
+    static void allowOnly(const json& obj, const std::string& p, std::initializer_list<std::string_view> keys)
+    {
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            bool known = false;
+            for (std::string_view k : keys) known = known || it.key() == k;
+            if (!known) fail(child(p, it.key()), "unknown field \"" + it.key() + "\"");
+        }
+    }
+
+    static std::string text(const json& v, const std::string& p, size_t limit = LibraryLoader::kMaxTextLength)
+    {
+        if (!v.is_string()) fail(p, "expected a text");
+        const std::string& s = v.get_ref<const std::string&>();
+        if (s.size() > limit) fail(p, "text longer than " + std::to_string(limit) + " bytes");
+        if (s.find('\0') != std::string::npos) fail(p, "text holds a NUL character");
+        return s;
+    }
+
+    static std::string name(const json& obj, const std::string& p, const char* what)
+    {
+        if (!obj.contains("name")) fail(p, std::string("missing \"name\" of the ") + what);
+        std::string n = text(obj["name"], p + "/name");
+        if (!isIdentifier(n, LibraryLoader::kMaxNameLength))
+            fail(p + "/name", "\"" + n + "\" is not a valid name (a letter or _ first, then letters, digits, _ $ # % -, "
+                                  "at most 40 characters)");
+        return n;
+    }
+
+    static std::optional<std::string> optText(const json& obj, const std::string& p, const char* key)
+    {
+        if (!obj.contains(key)) return std::nullopt;
+        return text(obj[key], child(p, key));
+    }
+
+    static std::optional<bool> optBool(const json& obj, const std::string& p, const char* key)
+    {
+        if (!obj.contains(key)) return std::nullopt;
+        if (!obj[key].is_boolean()) fail(child(p, key), "expected true or false");
+        return obj[key].get<bool>();
+    }
+
+    static std::optional<int32_t> optInt(const json& obj, const std::string& p, const char* key, int32_t lo, int32_t hi)
+    {
+        if (!obj.contains(key)) return std::nullopt;
+        const json& v = obj[key];
+        std::string q = child(p, key);
+        if (!v.is_number_integer()) fail(q, "expected a whole number");
+        if (v.is_number_unsigned()) {
+            if (v.get<uint64_t>() > static_cast<uint64_t>(hi)) fail(q, "value out of range " + std::to_string(lo) + " to " + std::to_string(hi));
+            return static_cast<int32_t>(v.get<uint64_t>());
+        }
+        int64_t n = v.get<int64_t>();
+        if (n < lo || n > hi) fail(q, "value out of range " + std::to_string(lo) + " to " + std::to_string(hi));
+        return static_cast<int32_t>(n);
+    }
+
+    static std::optional<std::string> optName(const json& obj, const std::string& p, const char* key, bool allowEmpty)
+    {
+        auto s = optText(obj, p, key);
+        if (!s) return s;
+        if (s->empty() && allowEmpty) return s;
+        if (!isIdentifier(*s, LibraryLoader::kMaxNameLength)) fail(child(p, key), "\"" + *s + "\" is not a valid name");
+        return s;
+    }
+
+    static void geometry(const json& obj, const std::string& p, std::optional<int32_t>& x, std::optional<int32_t>& y,
+                         std::optional<int32_t>& w, std::optional<int32_t>& h)
+    {
+        x = optInt(obj, p, "x", LibraryLoader::kMinCoordinate, LibraryLoader::kMaxCoordinate);
+        y = optInt(obj, p, "y", LibraryLoader::kMinCoordinate, LibraryLoader::kMaxCoordinate);
+        w = optInt(obj, p, "width", 0, LibraryLoader::kMaxCoordinate);
+        h = optInt(obj, p, "height", 0, LibraryLoader::kMaxCoordinate);
+    }
+
+    static PropertyList properties(const json& obj, const std::string& p)
+    {
+        PropertyList out;
+        if (!obj.contains("properties")) return out;
+        const json& props = obj["properties"];
+        std::string q = p + "/properties";
+        if (!props.is_object()) fail(q, "expected an object of property values");
+        if (props.size() > 256) fail(q, "too many properties");
+        for (auto it = props.begin(); it != props.end(); ++it) {
+            std::string r = child(q, it.key());
+            if (!isIdentifier(it.key(), LibraryLoader::kMaxNameLength)) fail(r, "\"" + it.key() + "\" is not a valid property name");
+            PropertyValue v;
+            const json& val = it.value();
+            if (val.is_string()) {
+                v.type = PropertyValue::Type::Text;
+                v.text = text(val, r);
+            } else if (val.is_boolean()) {
+                v.type = PropertyValue::Type::Boolean;
+                v.boolean = val.get<bool>();
+            } else if (val.is_number()) {
+                v.type = PropertyValue::Type::Number;
+                v.number = val.get<double>();
+                if (!std::isfinite(v.number)) fail(r, "number out of range");
+            } else {
+                fail(r, "a property value must be a text, a number or true/false");
+            }
+            out.emplace_back(it.key(), std::move(v));
+        }
+        return out;
+    }
+
+    void count(const std::string& p)
+    {
+        if (++m_definitions > LibraryLoader::kMaxDefinitions) fail(p, "too many controls and menu items in one library");
+    }
+
+    static void uniqueSiblings(const std::vector<ControlDef>& list, const std::string& what)
+    {
+        std::set<std::string> seen;
+        for (const ControlDef& c : list)
+            if (!seen.insert(lowerAscii(c.name)).second) fail(c.pointer + "/name", "duplicate " + what + " name \"" + c.name + "\"");
+    }
+
+    // The fields a control and a user object's body share.
+    void controlFields(const json& obj, const std::string& p, ControlDef& c, int depth)
+    {
+        c.text = optText(obj, p, "text");
+        c.title = optText(obj, p, "title");
+        c.pictureName = optText(obj, p, "pictureName");
+        c.tag = optText(obj, p, "tag");
+        c.dataObject = optName(obj, p, "dataObject", true);
+        c.enabled = optBool(obj, p, "enabled");
+        c.visible = optBool(obj, p, "visible");
+        geometry(obj, p, c.x, c.y, c.width, c.height);
+        c.properties = properties(obj, p);
+        if (c.kind && c.dataObject && *c.kind != ObjectKind::DataPane)
+            fail(p + "/dataObject", "only a DataPane control has a DataPane object");
+        if (obj.contains("controls")) {
+            if (c.kind && *c.kind != ObjectKind::UserObject)
+                fail(p + "/controls", "only user objects and tab pages hold controls");
+            c.controls = controlList(obj["controls"], p + "/controls", depth + 1);
+            uniqueSiblings(c.controls, "control");
+        }
+        if (obj.contains("pages")) {
+            if (c.kind && *c.kind != ObjectKind::Tab) fail(p + "/pages", "only tab controls hold pages");
+            c.pages = controlList(obj["pages"], p + "/pages", depth + 1, true);
+            uniqueSiblings(c.pages, "tab page");
+        }
+    }
+
+    std::vector<ControlDef> controlList(const json& arr, const std::string& p, int depth, bool pages = false)
+    {
+        if (!arr.is_array()) fail(p, "expected an array");
+        if (depth > LibraryLoader::kMaxNesting) fail(p, "controls nested too deeply");
+        std::vector<ControlDef> out;
+        out.reserve(std::min<size_t>(arr.size(), 1024));
+        for (size_t i = 0; i < arr.size(); ++i) out.push_back(control(arr[i], child(p, i), depth, pages));
+        return out;
+    }
+
+    ControlDef control(const json& obj, const std::string& p, int depth, bool page)
+    {
+        if (!obj.is_object()) fail(p, page ? "a tab page must be an object" : "a control must be an object");
+        count(p);
+        allowOnly(obj, p, {"name", "kind", "class", "text", "title", "pictureName", "tag", "dataObject", "enabled",
+                           "visible", "x", "y", "width", "height", "properties", "controls", "pages"});
+        ControlDef c;
+        c.pointer = p;
+        c.origin = &m_lib;
+        c.name = name(obj, p, page ? "tab page" : "control");
+        if (obj.contains("kind")) {
+            std::string k = text(obj["kind"], p + "/kind");
+            auto kind = controlKindFromName(k);
+            if (!kind) fail(p + "/kind", "unknown control kind \"" + k + "\"");
+            if (page && *kind != ObjectKind::UserObject) fail(p + "/kind", "a tab page is a user object");
+            c.kind = kind;
+        } else if (page) {
+            c.kind = ObjectKind::UserObject;
+        }
+        if (auto cls = optName(obj, p, "class", false)) c.className = *cls;
+        controlFields(obj, p, c, depth);
+        return c;
+    }
+
+    MenuItemDef menuItem(const json& obj, const std::string& p, int depth)
+    {
+        if (!obj.is_object()) fail(p, "a menu item must be an object");
+        count(p);
+        allowOnly(obj, p, {"name", "text", "microHelp", "toolbarItemName", "toolbarItemText", "shortcut", "tag",
+                           "enabled", "visible", "checked", "toolbarItemVisible", "properties", "items"});
+        MenuItemDef m;
+        m.pointer = p;
+        m.origin = &m_lib;
+        m.name = name(obj, p, "menu item");
+        m.text = optText(obj, p, "text");
+        m.microHelp = optText(obj, p, "microHelp");
+        m.toolbarItemName = optText(obj, p, "toolbarItemName");
+        m.toolbarItemText = optText(obj, p, "toolbarItemText");
+        m.shortcut = optText(obj, p, "shortcut");
+        m.tag = optText(obj, p, "tag");
+        m.enabled = optBool(obj, p, "enabled");
+        m.visible = optBool(obj, p, "visible");
+        m.checked = optBool(obj, p, "checked");
+        m.toolbarItemVisible = optBool(obj, p, "toolbarItemVisible");
+        m.properties = properties(obj, p);
+        if (obj.contains("items")) m.items = menuItems(obj["items"], p + "/items", depth + 1);
+        return m;
+    }
+
+    std::vector<MenuItemDef> menuItems(const json& arr, const std::string& p, int depth)
+    {
+        if (!arr.is_array()) fail(p, "expected an array");
+        if (depth > LibraryLoader::kMaxNesting) fail(p, "menu items nested too deeply");
+        std::vector<MenuItemDef> out;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < arr.size(); ++i) {
+            out.push_back(menuItem(arr[i], child(p, i), depth));
+            if (!seen.insert(lowerAscii(out.back().name)).second)
+                fail(child(p, i) + "/name", "duplicate menu item name \"" + out.back().name + "\"");
+        }
+        return out;
+    }
+
+    EntryDef readEntry(const json& obj, const std::string& p)
+    {
+        if (!obj.is_object()) fail(p, "an entry must be an object");
+        EntryDef e;
+        e.pointer = p;
+        if (!obj.contains("kind")) fail(p, "missing \"kind\" of the entry");
+        std::string kind = text(obj["kind"], p + "/kind");
+        if (kind == "window") e.kind = EntryKind::Window;
+        else if (kind == "menu") e.kind = EntryKind::Menu;
+        else if (kind == "userobject") e.kind = EntryKind::UserObject;
+        else if (kind == "datapane") e.kind = EntryKind::DataPane;
+        else fail(p + "/kind", "unknown entry kind \"" + kind + "\" (window, menu, userobject or datapane)");
+
+        switch (e.kind) {
+        case EntryKind::Window:
+            allowOnly(obj, p, {"kind", "name", "ancestor", "modified", "comment", "title", "windowType", "menuName", "tag",
+                               "enabled", "visible", "titleBar", "controlMenu", "resizable", "minBox", "maxBox", "x",
+                               "y", "width", "height", "properties", "controls"});
+            break;
+        case EntryKind::Menu:
+            allowOnly(obj, p, {"kind", "name", "ancestor", "modified", "comment", "text", "items"});
+            break;
+        case EntryKind::UserObject:
+            allowOnly(obj, p, {"kind", "name", "ancestor", "modified", "comment", "text", "title", "pictureName", "tag",
+                               "dataObject", "enabled", "visible", "x", "y", "width", "height", "properties",
+                               "controls", "pages"});
+            break;
+        case EntryKind::DataPane:
+            allowOnly(obj, p, {"kind", "name", "ancestor", "modified", "comment", "syntax"});
+            break;
+        }
+
+        e.name = name(obj, p, "entry");
+        if (isBuiltinAncestor(e.name)) fail(p + "/name", "\"" + e.name + "\" is the name of a built-in kind");
+        if (!obj.contains("modified")) fail(p, "missing \"modified\" (yyyy-mm-dd hh:mm:ss)");
+        std::string modified = text(obj["modified"], p + "/modified");
+        auto when = parseDateTime(modified);
+        if (!when) fail(p + "/modified", "\"" + modified + "\" is not a date and time of the form yyyy-mm-dd hh:mm:ss");
+        e.modified = *when;
+        if (auto c = optText(obj, p, "comment")) e.comment = *c;
+        readAncestor(obj, p, e);
+
+        switch (e.kind) {
+        case EntryKind::Window: readWindow(obj, p, e); break;
+        case EntryKind::Menu:
+            e.menuText = optText(obj, p, "text");
+            if (obj.contains("items")) e.items = menuItems(obj["items"], p + "/items", 1);
+            break;
+        case EntryKind::UserObject:
+            e.body.name = e.name;
+            e.body.pointer = p;
+            e.body.origin = &m_lib;
+            if (auto base = controlKindFromName(e.ancestor)) {
+                if (*base == ObjectKind::MdiClient) fail(p + "/ancestor", "a user object cannot be built on an MDI client");
+                e.body.kind = *base;
+            }
+            controlFields(obj, p, e.body, 1);
+            break;
+        case EntryKind::DataPane: readSyntax(obj, p, e); break;
+        }
+        return e;
+    }
+
+    static void readAncestor(const json& obj, const std::string& p, EntryDef& e)
+    {
+        if (e.kind == EntryKind::DataPane) {
+            if (!obj.contains("ancestor")) return;
+            std::string a = text(obj["ancestor"], p + "/ancestor");
+            if (!equalsIgnoreCase(a, "datapane")) fail(p + "/ancestor", "a DataPane object does not inherit (its ancestor is \"datapane\")");
+            return;
+        }
+        if (!obj.contains("ancestor")) fail(p, "missing \"ancestor\"");
+        e.ancestor = text(obj["ancestor"], p + "/ancestor");
+        if (!isIdentifier(e.ancestor, LibraryLoader::kMaxNameLength)) fail(p + "/ancestor", "\"" + e.ancestor + "\" is not a valid name");
+        if (equalsIgnoreCase(e.ancestor, e.name)) fail(p + "/ancestor", "class \"" + e.name + "\" inherits from itself");
+        if (!isBuiltinAncestor(e.ancestor)) return;
+        bool fits = false;
+        switch (e.kind) {
+        case EntryKind::Window: fits = equalsIgnoreCase(e.ancestor, "window"); break;
+        case EntryKind::Menu: fits = equalsIgnoreCase(e.ancestor, "menu"); break;
+        case EntryKind::UserObject: fits = controlKindFromName(e.ancestor).has_value(); break;
+        case EntryKind::DataPane: break;
+        }
+        if (!fits)
+            fail(p + "/ancestor", std::string("a ") + entryKindName(e.kind) + " cannot inherit from the built-in kind \"" +
+                                      e.ancestor + "\"");
+        e.ancestor = lowerAscii(e.ancestor);
+    }
+
+    void readWindow(const json& obj, const std::string& p, EntryDef& e)
+    {
+        WindowProps& w = e.window;
+        w.title = optText(obj, p, "title");
+        w.windowType = optText(obj, p, "windowType");
+        if (w.windowType) {
+            std::string t = lowerAscii(*w.windowType);
+            if (t != "main" && t != "child" && t != "popup" && t != "response" && t != "mdi" && t != "mdihelp")
+                fail(p + "/windowType", "unknown window type \"" + *w.windowType + "\" (main, child, popup, response, mdi or mdihelp)");
+            w.windowType = t;
+        }
+        w.menuName = optName(obj, p, "menuName", true);
+        w.tag = optText(obj, p, "tag");
+        w.enabled = optBool(obj, p, "enabled");
+        w.visible = optBool(obj, p, "visible");
+        w.titleBar = optBool(obj, p, "titleBar");
+        w.controlMenu = optBool(obj, p, "controlMenu");
+        w.resizable = optBool(obj, p, "resizable");
+        w.minBox = optBool(obj, p, "minBox");
+        w.maxBox = optBool(obj, p, "maxBox");
+        geometry(obj, p, w.x, w.y, w.width, w.height);
+        w.properties = properties(obj, p);
+        if (obj.contains("controls")) {
+            e.controls = controlList(obj["controls"], p + "/controls", 1);
+            uniqueSiblings(e.controls, "control");
+        }
+    }
+
+    static void readSyntax(const json& obj, const std::string& p, EntryDef& e)
+    {
+        if (!obj.contains("syntax")) fail(p, "missing \"syntax\" of the DataPane object");
+        const json& s = obj["syntax"];
+        std::string q = p + "/syntax";
+        // One text, or an array of lines joined with line feeds (easier to read and to compare).
+        if (s.is_string()) {
+            e.syntax = text(s, q, LibraryLoader::kMaxSyntaxLength);
+        } else if (s.is_array()) {
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (i) e.syntax += '\n';
+                e.syntax += text(s[i], child(q, i));
+                if (e.syntax.size() > LibraryLoader::kMaxSyntaxLength) fail(q, "DataPane syntax too long");
+            }
+        } else {
+            fail(q, "expected the DataPane syntax as a text or an array of lines");
+        }
+        if (e.syntax.find_first_not_of(" \t\r\n") == std::string::npos) fail(q, "empty DataPane syntax");
+        if (syntaxCheck()) {
+            if (auto problem = syntaxCheck()(e.syntax)) fail(q, "invalid DataPane syntax: " + *problem);
+        }
+    }
+
+    Library& m_lib;
+    size_t m_definitions = 0;
+};
+
+}  // namespace
+
+void LibraryLoader::setSyntaxCheck(SyntaxCheck check)
+{
+    syntaxCheck() = std::move(check);
+}
+
+Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::string& name)
+{
+    auto error = [&](std::string place, std::string message) {
+        return LibraryError{LibraryError::kInvalid, name, std::move(place), std::move(message)};
+    };
+    if (text.size() > kMaxFileBytes) return error("", "library file larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    size_t where = 0;
+    if (!depthWithin(text, kMaxJsonDepth, where)) return error(lineColumn(text, where), "nested too deeply");
+
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        size_t col = what.find(", column ");
+        size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
+        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+        return error(lineColumn(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON: " + detail);
+    }
+
+    auto lib = std::make_shared<Library>();
+    lib->path = name;
+    try {
+        Reader(*lib).readLibrary(doc);
+    } catch (const Failure& f) {
+        return error(f.pointer, f.message);
+    } catch (const json::exception& e) {
+        // The reader checks every type before reading it; this only guards against a check forgotten.
+        return error("", std::string("unexpected value: ") + e.what());
+    }
+    return LibraryPtr(std::move(lib));
+}
+
+Expected<LibraryPtr> LibraryLoader::loadFile(const std::string& path)
+{
+    auto missing = [&](std::string message) { return LibraryError{LibraryError::kMissing, path, "", std::move(message)}; };
+    if (path.empty()) return missing("no library named");
+    std::string host = DriveMap::instance().toHost(path);
+    if (host.empty()) return missing("the path cannot be mapped to a file");
+    std::error_code ec;
+    auto status = std::filesystem::status(host, ec);
+    if (ec || !std::filesystem::exists(status)) return missing("no such file");
+    if (!std::filesystem::is_regular_file(status)) return missing("not a file");
+    auto size = std::filesystem::file_size(host, ec);
+    if (ec) return missing("cannot be read");
+    if (size > kMaxFileBytes)
+        return LibraryError{LibraryError::kInvalid, path, "", "library file larger than " + std::to_string(kMaxFileBytes) + " bytes"};
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return missing("cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return missing("cannot be read");
+    auto result = parse(text, path);
+    if (!result) return result;
+    auto lib = std::const_pointer_cast<Library>(result.value());
+    lib->hostPath = host;
+    return result;
+}
+
+}  // namespace vr::library

@@ -1,0 +1,100 @@
+// The neutral definition model of a component library: what a library file declares, as plain data, before
+// any inheritance is applied. The loader fills it; the resolver and the UI builder read it. Nothing in it
+// runs: a definition is only names, texts, numbers and flags.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/core/datetime.h"
+#include "runtime/core/object_kind.h"
+
+namespace vr::library {
+
+struct Library;
+
+enum class EntryKind : uint8_t { Window, Menu, UserObject, DataPane };
+
+// "window", "menu", "userobject", "datapane": the spelling the file uses.
+const char* entryKindName(EntryKind kind);
+
+// Extra property values a definition may carry besides the named fields (e.g. "TabOrder", "Default").
+// Stored as the file gives them; the UI builder applies those it knows.
+struct PropertyValue {
+    enum class Type : uint8_t { Text, Number, Boolean } type = Type::Text;
+    std::string text;
+    double number = 0;
+    bool boolean = false;
+};
+using PropertyList = std::vector<std::pair<std::string, PropertyValue>>;
+
+// One control as declared. Optional fields are absent when the file does not give them, so that a
+// descendant's override changes only what it names.
+struct ControlDef {
+    std::string name;  // declared instance name (answers ClassName)
+    std::optional<ObjectKind> kind;  // absent only in an override of an inherited control
+    std::string className;  // a user-object class the control is an instance of ("" = none)
+    std::optional<std::string> text, title, pictureName, tag, dataObject;
+    std::optional<bool> enabled, visible;
+    std::optional<int32_t> x, y, width, height;
+    PropertyList properties;
+    std::vector<ControlDef> controls;  // inline children: a user object's controls or a tab page's controls
+    std::vector<ControlDef> pages;  // a tab control's pages (each of kind userobject)
+    std::string pointer;  // JSON pointer of the declaration, for error texts
+    const Library* origin = nullptr;  // the library that declares it, for error texts
+};
+
+struct MenuItemDef {
+    std::string name;  // answers ClassName
+    std::optional<std::string> text, microHelp, toolbarItemName, toolbarItemText, shortcut, tag;
+    std::optional<bool> enabled, visible, checked, toolbarItemVisible;
+    PropertyList properties;
+    std::vector<MenuItemDef> items;
+    std::string pointer;
+    const Library* origin = nullptr;
+};
+
+// Window-level properties; optional so that a descendant overrides only what it gives.
+struct WindowProps {
+    std::optional<std::string> title, windowType, menuName, tag;
+    std::optional<bool> enabled, visible, titleBar, controlMenu, resizable, minBox, maxBox;
+    std::optional<int32_t> x, y, width, height;
+    PropertyList properties;
+};
+
+// One entry of a library: a window, menu, user object or DataPane object class.
+struct EntryDef {
+    EntryKind kind = EntryKind::Window;
+    std::string name;
+    // A class of the library list, or the built-in kind the chain ends at: "window", "menu", "userobject"
+    // (custom visual user object) or a control kind (standard visual user object, e.g. "datapane").
+    // Empty for DataPane objects, which do not inherit.
+    std::string ancestor;
+    DateTime modified;
+    std::string comment;  // may hold CR LF or a lone CR
+    WindowProps window;  // windows
+    std::vector<ControlDef> controls;  // windows, in creation order
+    ControlDef body;  // user objects: the defaults of their instances, and their own controls
+    std::optional<std::string> menuText;  // menus: the root's Text
+    std::vector<MenuItemDef> items;  // menus
+    std::string syntax;  // DataPane objects: their DataPane syntax text
+    std::string pointer;  // JSON pointer of the entry
+};
+
+// One loaded library file.
+struct Library {
+    std::string path;  // as it was named (a Windows-shaped path or a host path)
+    std::string hostPath;  // where it was read from
+    std::vector<EntryDef> entries;
+
+    // The entry of this name (case-insensitive), or null.
+    const EntryDef* find(const std::string& name) const;
+};
+
+using LibraryPtr = std::shared_ptr<const Library>;
+
+}  // namespace vr::library

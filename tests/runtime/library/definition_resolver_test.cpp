@@ -1,0 +1,252 @@
+// Inheritance across a library list: order of inherited controls, overrides, user-object expansion, menus,
+// and the errors of broken chains.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "library_test_util.h"
+#include "runtime/library/definition_resolver.h"
+
+using namespace vr;
+using namespace vr::library;
+using namespace vr::library::test;
+
+namespace {
+
+const char* kBase = R"(
+  {"kind":"window","name":"w_master","ancestor":"window","modified":"2020-01-01 00:00:00","title":"Master","width":100,
+   "menuName":"m_master","controls":[{"name":"cb_ok","kind":"commandbutton","text":"OK","tag":"base"},
+                                     {"name":"cb_cancel","kind":"commandbutton","text":"Cancel"}]},
+  {"kind":"menu","name":"m_master","ancestor":"menu","modified":"2020-01-01 00:00:00","text":"",
+   "items":[{"name":"m_file","text":"&File","items":[{"name":"m_open","text":"&Open"},{"name":"m_exit","text":"E&xit"}]},
+            {"name":"m_help","text":"&Help"}]},
+  {"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00","width":353,"height":93,
+   "text":"Button"},
+  {"kind":"userobject","name":"u_box","ancestor":"userobject","modified":"2020-01-01 00:00:00","tag":"box",
+   "controls":[{"name":"st_label","kind":"statictext","text":"Label"},{"name":"cb_go","class":"u_cb","text":"Go"}]})";
+
+const char* kApp = R"(
+  {"kind":"window","name":"w_child","ancestor":"w_master","modified":"2021-05-06 07:08:09","title":"Child",
+   "menuName":"m_child",
+   "controls":[{"name":"sle_name","kind":"singlelineedit"},
+               {"name":"CB_OK","text":"Save","enabled":false},
+               {"name":"uo_box","class":"u_box","x":5},
+               {"name":"tab_1","kind":"tab","pages":[
+                  {"name":"tp_a","text":"A","controls":[{"name":"dw_a","kind":"datapane","dataObject":"d_a"}]},
+                  {"name":"tp_b","class":"u_box"}]}]},
+  {"kind":"window","name":"w_grandchild","ancestor":"w_child","modified":"2021-05-06 07:08:09",
+   "controls":[{"name":"lb_x","kind":"listbox"},{"name":"cb_cancel","visible":false}]},
+  {"kind":"menu","name":"m_child","ancestor":"m_master","modified":"2021-05-06 07:08:09",
+   "items":[{"name":"m_file","items":[{"name":"m_open","enabled":false},{"name":"m_save","text":"&Save"}]},
+            {"name":"m_orders","text":"&Orders"}]})";
+
+std::vector<std::string> names(const std::vector<ResolvedControl>& list)
+{
+    std::vector<std::string> out;
+    for (const auto& c : list) out.push_back(c.name);
+    return out;
+}
+
+std::vector<std::string> itemNames(const std::vector<ResolvedMenuItem>& list)
+{
+    std::vector<std::string> out;
+    for (const auto& c : list) out.push_back(c.name);
+    return out;
+}
+
+}  // namespace
+
+TEST(DefinitionResolver, InheritedControlsComeFirstAndOverridesKeepTheirPlace)
+{
+    LibraryList list = listOf({{"app.bfl", kApp}, {"base.bfl", kBase}});
+    auto w = DefinitionResolver(list).window("W_GRANDCHILD");
+    ASSERT_TRUE(w.ok()) << w.error().text();
+    EXPECT_EQ(w->className, "w_grandchild");
+    EXPECT_EQ(w->ancestors, (std::vector<std::string>{"w_child", "w_master", "window"}));
+    EXPECT_EQ(w->libraryPath, "app.bfl");
+    EXPECT_EQ(w->title, "Child");  // inherited from the nearest ancestor that sets it
+    EXPECT_EQ(w->width, 100);
+    EXPECT_EQ(names(w->controls), (std::vector<std::string>{"cb_ok", "cb_cancel", "sle_name", "uo_box", "tab_1", "lb_x"}));
+
+    const ResolvedControl& ok = w->controls[0];
+    EXPECT_EQ(ok.kind, ObjectKind::CommandButton);
+    EXPECT_EQ(ok.text, "Save");  // the descendant's value
+    EXPECT_EQ(ok.tag, "base");  // what the descendant does not give stays
+    EXPECT_FALSE(ok.enabled);
+    EXPECT_FALSE(w->controls[1].visible);
+    EXPECT_TRUE(w->controls[2].enabled);
+}
+
+TEST(DefinitionResolver, UserObjectClassesBecomeTheControlsOfTheirInstances)
+{
+    LibraryList list = listOf({{"app.bfl", kApp}, {"base.bfl", kBase}});
+    auto w = DefinitionResolver(list).window("w_child");
+    ASSERT_TRUE(w.ok()) << w.error().text();
+
+    const ResolvedControl& box = w->controls[3];
+    EXPECT_EQ(box.kind, ObjectKind::UserObject);
+    EXPECT_EQ(box.className, "u_box");
+    EXPECT_EQ(box.tag, "box");
+    EXPECT_EQ(box.x, 5);
+    ASSERT_EQ(names(box.controls), (std::vector<std::string>{"st_label", "cb_go"}));
+    const ResolvedControl& go = box.controls[1];
+    EXPECT_EQ(go.kind, ObjectKind::CommandButton);  // standard visual user object: its base kind
+    EXPECT_EQ(go.className, "u_cb");
+    EXPECT_EQ(go.text, "Go");
+    EXPECT_EQ(go.width, 353);
+
+    const ResolvedControl& tab = w->controls[4];
+    EXPECT_EQ(tab.kind, ObjectKind::Tab);
+    ASSERT_EQ(names(tab.controls), (std::vector<std::string>{"tp_a", "tp_b"}));
+    EXPECT_EQ(tab.controls[0].kind, ObjectKind::UserObject);
+    EXPECT_EQ(tab.controls[0].text, "A");
+    EXPECT_EQ(tab.controls[0].controls[0].dataObject, "d_a");
+    EXPECT_EQ(names(tab.controls[1].controls), (std::vector<std::string>{"st_label", "cb_go"}));
+}
+
+TEST(DefinitionResolver, MenusMergeItemsByName)
+{
+    LibraryList list = listOf({{"app.bfl", kApp}, {"base.bfl", kBase}});
+    auto w = DefinitionResolver(list).window("w_child");
+    ASSERT_TRUE(w.ok()) << w.error().text();
+    EXPECT_EQ(w->menuName, "m_child");
+    ASSERT_TRUE(w->menu.has_value());
+    const ResolvedMenu& m = *w->menu;
+    EXPECT_EQ(m.className, "m_child");
+    EXPECT_EQ(m.ancestors, (std::vector<std::string>{"m_master", "menu"}));
+    EXPECT_EQ(m.text, "");
+    EXPECT_EQ(itemNames(m.items), (std::vector<std::string>{"m_file", "m_help", "m_orders"}));
+    EXPECT_EQ(m.items[0].text, "&File");
+    EXPECT_EQ(itemNames(m.items[0].items), (std::vector<std::string>{"m_open", "m_exit", "m_save"}));
+    EXPECT_FALSE(m.items[0].items[0].enabled);
+    EXPECT_EQ(m.items[0].items[0].text, "&Open");
+    EXPECT_TRUE(m.items[0].items[1].enabled);
+
+    auto master = DefinitionResolver(list).window("w_master");
+    ASSERT_TRUE(master.ok());
+    EXPECT_EQ(itemNames(master->menu->items[0].items), (std::vector<std::string>{"m_open", "m_exit"}));
+}
+
+TEST(DefinitionResolver, FirstLibraryOfTheListWins)
+{
+    const char* shadow = R"({"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00",
+                             "text":"Shadow"})";
+    LibraryList list = listOf({{"shadow.bfl", shadow}, {"app.bfl", kApp}, {"base.bfl", kBase}});
+    auto w = DefinitionResolver(list).window("w_child");
+    ASSERT_TRUE(w.ok()) << w.error().text();
+    const ResolvedControl& go = w->controls[3].controls[1];
+    EXPECT_EQ(go.text, "Go");  // the instance's own text
+    EXPECT_EQ(go.width, 0);  // the shadowing class gives no width
+}
+
+TEST(DefinitionResolver, UserObjectAndWindowWithoutMenu)
+{
+    LibraryList list = listOf({{"base.bfl", kBase}});
+    auto u = DefinitionResolver(list).userObject("u_box");
+    ASSERT_TRUE(u.ok()) << u.error().text();
+    EXPECT_EQ(u->body.kind, ObjectKind::UserObject);
+    EXPECT_EQ(u->ancestors, (std::vector<std::string>{"userobject"}));
+    EXPECT_EQ(names(u->body.controls), (std::vector<std::string>{"st_label", "cb_go"}));
+
+    LibraryList plain = listOf({{"p.bfl", R"({"kind":"window","name":"w_p","ancestor":"window","modified":"2020-01-01 00:00:00"})"}});
+    auto w = DefinitionResolver(plain).window("w_p");
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w->menuName, "");
+    EXPECT_FALSE(w->menu.has_value());
+    EXPECT_TRUE(w->controls.empty());
+}
+
+// One broken list per line: the libraries, the class to resolve, and the error.
+struct BrokenCase {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> libs;
+    const char* className;
+    std::string error;
+};
+
+static std::string win(const std::string& name, const std::string& ancestor, const std::string& extra = "")
+{
+    return R"({"kind":"window","name":")" + name + R"(","ancestor":")" + ancestor +
+           R"(","modified":"2020-01-01 00:00:00")" + extra + "}";
+}
+
+TEST(DefinitionResolver, BrokenChainsGiveTheirErrors)
+{
+    std::string fanOut;  // u_1 holds 10 u_2, which hold 10 u_3, ...: far more than the control limit
+    for (int level = 1; level <= 6; ++level) {
+        std::string controls;
+        for (int i = 0; i < 10; ++i) {
+            std::string child = level < 6 ? R"("class":"u_)" + std::to_string(level + 1) + "\"" : R"("kind":"statictext")";
+            controls += (i ? "," : "") + std::string(R"({"name":"c)") + std::to_string(i) + "\"," + child + "}";
+        }
+        fanOut += (level > 1 ? "," : "") + std::string(R"({"kind":"userobject","name":"u_)") + std::to_string(level) +
+                  R"(","ancestor":"userobject","modified":"2020-01-01 00:00:00","controls":[)" + controls + "]}";
+    }
+
+    const std::vector<BrokenCase> cases = {
+        {"unknown class", {{"a.bfl", win("w_a", "window")}}, "w_nope", "no class \"w_nope\" in the library list"},
+        {"wrong kind asked", {{"a.bfl", R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2020-01-01 00:00:00"})"}},
+         "m_a", "\"m_a\" is a menu, not a window"},
+        {"unknown ancestor", {{"a.bfl", win("w_a", "w_missing")}}, "w_a",
+         "a.bfl: /entries/0/ancestor: unknown ancestor \"w_missing\""},
+        {"ancestor loop across libraries", {{"a.bfl", win("w_a", "w_b")}, {"b.bfl", win("w_b", "w_c") + "," + win("w_c", "W_A")}},
+         "w_a", "b.bfl: /entries/1/ancestor: ancestor loop: w_a -> w_b -> w_c -> W_A"},
+        {"ancestor of another kind",
+         {{"a.bfl", win("w_a", "m_a") + R"(,{"kind":"menu","name":"m_a","ancestor":"menu","modified":"2020-01-01 00:00:00"})"}},
+         "w_a", "a.bfl: /entries/0/ancestor: ancestor \"m_a\" is a menu, not a window"},
+        {"unknown menu", {{"a.bfl", win("w_a", "window", R"(,"menuName":"m_none")")}}, "w_a",
+         "a.bfl: /entries/0/menuName: no class \"m_none\" in the library list"},
+        {"inherited unknown menu", {{"a.bfl", win("w_a", "w_b") + "," + win("w_b", "window", R"(,"menuName":"m_none")")}}, "w_a",
+         "a.bfl: /entries/1/menuName: no class \"m_none\" in the library list"},
+        {"unknown control class", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo_1","class":"u_none"}])")}}, "w_a",
+         "a.bfl: /entries/0/controls/0/class: no class \"u_none\" in the library list"},
+        {"control class is a window", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo_1","class":"w_b"}])") + "," +
+                                                    win("w_b", "window")}},
+         "w_a", "a.bfl: /entries/0/controls/0/class: \"w_b\" is a window, not a userobject"},
+        {"user object inside itself",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo_1","class":"u_a"}])") +
+                        R"(,{"kind":"userobject","name":"u_a","ancestor":"userobject","modified":"2020-01-01 00:00:00",
+                            "controls":[{"name":"uo_inner","class":"u_b"}]},
+                          {"kind":"userobject","name":"u_b","ancestor":"userobject","modified":"2020-01-01 00:00:00",
+                            "controls":[{"name":"uo_again","class":"U_A"}]})"}},
+         "w_a", "a.bfl: /entries/2/controls/0/class: user object \"U_A\" contains itself"},
+        {"kind differs from the class",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"cb_1","kind":"commandbutton","class":"u_dw"}])") +
+                        R"(,{"kind":"userobject","name":"u_dw","ancestor":"datapane","modified":"2020-01-01 00:00:00"})"}},
+         "w_a", "a.bfl: /entries/0/controls/0/kind: control \"cb_1\" is a commandbutton but its class \"u_dw\" is a datapane"},
+        {"override changes the kind",
+         {{"a.bfl", win("w_a", "w_b", R"(,"controls":[{"name":"cb_1","kind":"statictext"}])")},
+          {"b.bfl", win("w_b", "window", R"(,"controls":[{"name":"cb_1","kind":"commandbutton"}])")}},
+         "w_a", "a.bfl: /entries/0/controls/0/kind: control \"cb_1\" is inherited as a commandbutton and cannot become a statictext"},
+        {"control without a kind", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"cb_1","text":"x"}])")}}, "w_a",
+         "a.bfl: /entries/0/controls/0: control \"cb_1\" has no kind"},
+        {"DataObject on an inherited button",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"cb_1","class":"u_cb","dataObject":"d_x"}])") +
+                        R"(,{"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00"})"}},
+         "w_a", "a.bfl: /entries/0/controls/0: control \"cb_1\" is a commandbutton and has no DataPane object"},
+        {"page class of another kind",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"tab_1","kind":"tab","pages":[{"name":"tp","class":"u_cb"}]}])") +
+                        R"(,{"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00"})"}},
+         "w_a", "a.bfl: /entries/0/controls/0/pages/0/kind: control \"tp\" is a userobject but its class \"u_cb\" is a commandbutton"},
+        {"expansion too large", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo","class":"u_1"}])") + "," + fanOut}},
+         "w_a", "a.bfl: /entries/6/controls/9: more than 100000 controls in one object"},
+    };
+    for (const BrokenCase& c : cases) {
+        LibraryList list = listOf(c.libs);
+        auto w = DefinitionResolver(list).window(c.className);
+        ASSERT_FALSE(w.ok()) << c.label;
+        EXPECT_EQ(w.error().text(), c.error) << c.label;
+    }
+}
+
+TEST(DefinitionResolver, LongAncestorChainsAreRefused)
+{
+    std::string entries;
+    const int n = DefinitionResolver::kMaxAncestors + 2;
+    for (int i = 0; i < n; ++i)
+        entries += (i ? "," : "") + win("w_" + std::to_string(i), i + 1 < n ? "w_" + std::to_string(i + 1) : "window");
+    LibraryList list = listOf({{"a.bfl", entries}});
+    auto w = DefinitionResolver(list).window("w_0");
+    ASSERT_FALSE(w.ok());
+    EXPECT_EQ(w.error().text(), "a.bfl: /entries/63/ancestor: more than 64 ancestors");
+    EXPECT_TRUE(DefinitionResolver(list).window("w_2").ok());
+}

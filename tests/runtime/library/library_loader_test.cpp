@@ -1,0 +1,187 @@
+// Reading library files: the model a valid file gives, and the error each kind of bad file gives.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "library_test_util.h"
+#include "runtime/library/library_loader.h"
+
+using namespace vr;
+using namespace vr::library;
+using namespace vr::library::test;
+
+TEST(LibraryLoader, ReadsEveryKindOfEntry)
+{
+    std::string text = doc(R"J(
+      {"kind":"window","name":"w_a","ancestor":"window","modified":"2024-01-02 03:04:05","comment":"one\r\ntwo",
+       "title":"A","windowType":"Response","menuName":"m_a","x":-10,"width":300,"tag":"t",
+       "controls":[
+         {"name":"cb_ok","kind":"CommandButton","text":"OK","enabled":false,"properties":{"Default":true,"TabOrder":10}},
+         {"name":"tab_1","kind":"tab","pages":[{"name":"tp_1","text":"P","controls":[{"name":"st_1","kind":"statictext"}]}]},
+         {"name":"dw_1","kind":"datapane","dataObject":"d_a"}]},
+      {"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-01-02 03:04:05","text":"",
+       "items":[{"name":"m_file","text":"&File","items":[{"name":"m_exit","text":"E&xit","microHelp":"Quit"}]}]},
+      {"kind":"userobject","name":"u_a","ancestor":"singlelineedit","modified":"2024-01-02 03:04:05","width":40},
+      {"kind":"datapane","name":"d_a","modified":"2024-01-02 03:04:05","syntax":["release 5;","datapane(units=0)"]})J");
+    auto lib = LibraryLoader::parse(text, "a.bfl");
+    ASSERT_TRUE(lib.ok()) << lib.error().text();
+    const Library& l = *lib.value();
+    ASSERT_EQ(l.entries.size(), 4u);
+
+    const EntryDef& w = l.entries[0];
+    EXPECT_EQ(w.kind, EntryKind::Window);
+    EXPECT_EQ(w.modified.toText(), "2024-01-02 03:04:05");
+    EXPECT_EQ(w.comment, "one\r\ntwo");
+    EXPECT_EQ(w.window.windowType, "response");
+    EXPECT_EQ(w.window.x, -10);
+    EXPECT_FALSE(w.window.y.has_value());
+    ASSERT_EQ(w.controls.size(), 3u);
+    EXPECT_EQ(w.controls[0].kind, ObjectKind::CommandButton);
+    EXPECT_EQ(w.controls[0].enabled, false);
+    ASSERT_EQ(w.controls[0].properties.size(), 2u);
+    EXPECT_EQ(w.controls[0].properties[1].second.number, 10);
+    EXPECT_EQ(w.controls[1].pages[0].kind, ObjectKind::UserObject);
+    EXPECT_EQ(w.controls[1].pages[0].controls[0].name, "st_1");
+    EXPECT_EQ(w.controls[1].pages[0].controls[0].pointer, "/entries/0/controls/1/pages/0/controls/0");
+    EXPECT_EQ(w.controls[2].dataObject, "d_a");
+
+    EXPECT_EQ(l.entries[1].items[0].items[0].microHelp, "Quit");
+    EXPECT_EQ(l.entries[1].menuText, "");
+    EXPECT_EQ(l.entries[2].body.kind, ObjectKind::SingleLineEdit);
+    EXPECT_EQ(l.entries[3].syntax, "release 5;\ndatapane(units=0)");
+    EXPECT_EQ(l.find("W_A"), &l.entries[0]);
+}
+
+// One bad file per line: the text and the error it must give (the file is always "bad.bfl").
+struct BadCase {
+    const char* label;
+    std::string text;
+    std::string error;  // the whole error text, or its start when `prefix`
+    bool prefix = false;
+};
+
+static std::string window(const std::string& extra)
+{
+    return doc(R"({"kind":"window","name":"w_a","ancestor":"window","modified":"2024-01-02 03:04:05")" + extra + "}");
+}
+
+static std::string repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+static std::string nested(int depth)
+{
+    std::string c = R"({"name":"uo_x","kind":"userobject"})";
+    for (int i = 0; i < depth; ++i) c = R"({"name":"uo_x","kind":"userobject","controls":[)" + c + "]}";
+    return window(R"(,"controls":[)" + c + "]");
+}
+
+TEST(LibraryLoader, BadFilesGiveTheirErrors)
+{
+    const std::vector<BadCase> cases = {
+        {"empty file", "", "bad.bfl: line 1, column 1: not valid JSON:", true},
+        {"truncated", "{\"format\":\"vrelmont-library\",\n\"version\":1,\n\"entries\":[", "bad.bfl: line 3, column 12: not valid JSON:", true},
+        {"not utf-8", "{\"format\":\"\xff\"}", "bad.bfl: line 1, column 12: not valid JSON:", true},
+        {"array at top", "[]", "bad.bfl: /: a library must be a JSON object"},
+        {"wrong format", R"({"format":"x","version":1,"entries":[]})", "bad.bfl: /format: expected \"vrelmont-library\""},
+        {"newer version", R"({"format":"vrelmont-library","version":2,"entries":[]})",
+         "bad.bfl: /version: unsupported version (this program reads version 1)"},
+        {"no entries", R"({"format":"vrelmont-library","version":1})", "bad.bfl: /: missing \"entries\""},
+        {"unknown top field", R"({"format":"vrelmont-library","version":1,"entries":[],"script":"x"})",
+         "bad.bfl: /script: unknown field \"script\""},
+        {"unknown entry kind", doc(R"({"kind":"function","name":"f_a"})"),
+         "bad.bfl: /entries/0/kind: unknown entry kind \"function\" (window, menu, userobject or datapane)"},
+        {"unknown entry field", window(R"(,"open":"x")"), "bad.bfl: /entries/0/open: unknown field \"open\""},
+        {"unknown control kind", window(R"(,"controls":[{"name":"cb_a","kind":"commandbutton"},{"name":"b","kind":"button"}])"),
+         "bad.bfl: /entries/0/controls/1/kind: unknown control kind \"button\""},
+        {"name with a blank", window(R"(,"controls":[{"name":"cb ok","kind":"commandbutton"}])"),
+         "bad.bfl: /entries/0/controls/0/name: \"cb ok\" is not a valid name (a letter or _ first, then letters, digits, _ $ # % -, at most 40 characters)"},
+        {"name with a quote", window(R"(,"controls":[{"name":"cb_o'k","kind":"commandbutton"}])"),
+         "bad.bfl: /entries/0/controls/0/name: \"cb_o'k\" is not a valid name (a letter or _ first, then letters, digits, _ $ # % -, at most 40 characters)"},
+        {"duplicate class", doc(R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-01-02 03:04:05"},
+                                  {"kind":"menu","name":"M_A","ancestor":"menu","modified":"2024-01-02 03:04:05"})"),
+         "bad.bfl: /entries/1/name: duplicate class name \"M_A\""},
+        {"duplicate control", window(R"(,"controls":[{"name":"cb_a","kind":"commandbutton"},{"name":"CB_A","kind":"checkbox"}])"),
+         "bad.bfl: /entries/0/controls/1/name: duplicate control name \"CB_A\""},
+        {"duplicate menu item", doc(R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-01-02 03:04:05",
+                                      "items":[{"name":"m_x"},{"name":"m_x"}]})"),
+         "bad.bfl: /entries/0/items/1/name: duplicate menu item name \"m_x\""},
+        {"x too large", window(R"(,"x":100000)"), "bad.bfl: /entries/0/x: value out of range -32768 to 32767"},
+        {"huge unsigned", window(R"(,"y":18446744073709551615)"), "bad.bfl: /entries/0/y: value out of range -32768 to 32767"},
+        {"negative width", window(R"(,"controls":[{"name":"cb_a","kind":"commandbutton","width":-5}])"),
+         "bad.bfl: /entries/0/controls/0/width: value out of range 0 to 32767"},
+        {"fractional x", window(R"(,"x":1.5)"), "bad.bfl: /entries/0/x: expected a whole number"},
+        {"text as flag", window(R"(,"visible":"yes")"), "bad.bfl: /entries/0/visible: expected true or false"},
+        {"bad date", doc(R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-13-01 00:00:00"})"),
+         "bad.bfl: /entries/0/modified: \"2024-13-01 00:00:00\" is not a date and time of the form yyyy-mm-dd hh:mm:ss"},
+        {"no date", doc(R"({"kind":"menu","name":"m_a","ancestor":"menu"})"),
+         "bad.bfl: /entries/0: missing \"modified\" (yyyy-mm-dd hh:mm:ss)"},
+        {"no ancestor", doc(R"({"kind":"menu","name":"m_a","modified":"2024-01-02 03:04:05"})"),
+         "bad.bfl: /entries/0: missing \"ancestor\""},
+        {"inherits itself", doc(R"({"kind":"menu","name":"m_a","ancestor":"M_A","modified":"2024-01-02 03:04:05"})"),
+         "bad.bfl: /entries/0/ancestor: class \"m_a\" inherits from itself"},
+        {"window on a menu kind", doc(R"({"kind":"window","name":"w_a","ancestor":"menu","modified":"2024-01-02 03:04:05"})"),
+         "bad.bfl: /entries/0/ancestor: a window cannot inherit from the built-in kind \"menu\""},
+        {"class named like a kind", doc(R"({"kind":"window","name":"Window","ancestor":"window","modified":"2024-01-02 03:04:05"})"),
+         "bad.bfl: /entries/0/name: \"Window\" is the name of a built-in kind"},
+        {"window type", window(R"(,"windowType":"dialog")"),
+         "bad.bfl: /entries/0/windowType: unknown window type \"dialog\" (main, child, popup, response, mdi or mdihelp)"},
+        {"DataObject on a button", window(R"(,"controls":[{"name":"cb_a","kind":"commandbutton","dataObject":"d_a"}])"),
+         "bad.bfl: /entries/0/controls/0/dataObject: only a DataPane control has a DataPane object"},
+        {"pages on a user object", window(R"(,"controls":[{"name":"uo_a","kind":"userobject","pages":[]}])"),
+         "bad.bfl: /entries/0/controls/0/pages: only tab controls hold pages"},
+        {"controls in a button", window(R"(,"controls":[{"name":"cb_a","kind":"commandbutton","controls":[]}])"),
+         "bad.bfl: /entries/0/controls/0/controls: only user objects and tab pages hold controls"},
+        {"page of another kind", window(R"(,"controls":[{"name":"tab_a","kind":"tab","pages":[{"name":"p","kind":"checkbox"}]}])"),
+         "bad.bfl: /entries/0/controls/0/pages/0/kind: a tab page is a user object"},
+        {"NUL in a text", window(R"(,"title":"a\u0000b")"), "bad.bfl: /entries/0/title: text holds a NUL character"},
+        {"property of a wrong type", window(R"(,"properties":{"Default":[1]})"),
+         "bad.bfl: /entries/0/properties/Default: a property value must be a text, a number or true/false"},
+        {"controls nested too deeply", nested(16), "bad.bfl: /entries/0" + repeat("/controls/0", 16) + "/controls: controls nested too deeply"},
+        {"JSON nested too deeply", std::string(200, '['), "bad.bfl: line 1, column 101: nested too deeply"},
+        {"empty syntax", doc(R"({"kind":"datapane","name":"d_a","modified":"2024-01-02 03:04:05","syntax":"  \n"})"),
+         "bad.bfl: /entries/0/syntax: empty DataPane syntax"},
+        {"DataPane inheriting", doc(R"({"kind":"datapane","name":"d_a","ancestor":"d_b","modified":"2024-01-02 03:04:05","syntax":"x"})"),
+         "bad.bfl: /entries/0/ancestor: a DataPane object does not inherit (its ancestor is \"datapane\")"},
+        {"user object on MDI client", doc(R"({"kind":"userobject","name":"u_a","ancestor":"mdiclient","modified":"2024-01-02 03:04:05"})"),
+         "bad.bfl: /entries/0/ancestor: a user object cannot be built on an MDI client"},
+        {"entry not an object", doc("42"), "bad.bfl: /entries/0: an entry must be an object"},
+    };
+    for (const BadCase& c : cases) {
+        auto lib = LibraryLoader::parse(c.text, "bad.bfl");
+        ASSERT_FALSE(lib.ok()) << c.label;
+        EXPECT_EQ(lib.error().code, LibraryError::kInvalid) << c.label;
+        if (c.prefix) EXPECT_THAT(lib.error().text(), ::testing::StartsWith(c.error)) << c.label;
+        else EXPECT_EQ(lib.error().text(), c.error) << c.label;
+    }
+}
+
+TEST(LibraryLoader, SyntaxCheckRejectsBadDataPaneText)
+{
+    LibraryLoader::setSyntaxCheck([](const std::string& s) -> std::optional<std::string> {
+        if (s.find("bad") != std::string::npos) return std::string("Line 1 Column 1: no good");
+        return std::nullopt;
+    });
+    auto bad = LibraryLoader::parse(doc(R"({"kind":"datapane","name":"d_a","modified":"2024-01-02 03:04:05","syntax":"bad"})"),
+                                    "x.bfl");
+    auto good = LibraryLoader::parse(doc(R"({"kind":"datapane","name":"d_a","modified":"2024-01-02 03:04:05","syntax":"ok"})"),
+                                     "x.bfl");
+    LibraryLoader::setSyntaxCheck(nullptr);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().text(), "x.bfl: /entries/0/syntax: invalid DataPane syntax: Line 1 Column 1: no good");
+    EXPECT_TRUE(good.ok());
+}
+
+TEST(LibraryLoader, TooManyDefinitionsAreRefused)
+{
+    std::string items;
+    for (size_t i = 0; i <= LibraryLoader::kMaxDefinitions; ++i)
+        items += (i ? "," : "") + std::string(R"({"name":"m)") + std::to_string(i) + R"("})";
+    auto lib = LibraryLoader::parse(
+        doc(R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-01-02 03:04:05","items":[)" + items + "]}"),
+        "big.bfl");
+    ASSERT_FALSE(lib.ok());
+    EXPECT_EQ(lib.error().text(), "big.bfl: /entries/0/items/200000: too many controls and menu items in one library");
+}
