@@ -40,12 +40,15 @@ struct LiftResult<Nullable<R>> {
 
 }  // namespace vr::detail
 
-// Declares the NULL-propagating overload of the built-in `Name`; place it after the plain overloads.
+// Declares the NULL-propagating overload of the built-in `Name`; place it after the plain overloads. The
+// result type is deduced from the body so that overload resolution never has to look through it (a
+// trailing return type naming `Name` again would recurse on some compilers).
 #define VR_LIFT_NULL(Name)                                                                               \
     template <class... A>                                                                                \
         requires ::vr::detail::AnyNullable<A...>                                                         \
-    auto Name(const A&... a)->typename ::vr::detail::LiftResult<decltype(Name(::vr::detail::rawArg(a)...))>::type \
+    auto Name(const A&... a)                                                                             \
     {                                                                                                    \
-        if ((::vr::detail::argIsNull(a) || ...)) return ::vr::null;                                      \
-        return Name(::vr::detail::rawArg(a)...);                                                         \
+        using R = typename ::vr::detail::LiftResult<decltype(Name(::vr::detail::rawArg(a)...))>::type;   \
+        if ((::vr::detail::argIsNull(a) || ...)) return R(::vr::null);                                   \
+        return R(Name(::vr::detail::rawArg(a)...));                                                      \
     }

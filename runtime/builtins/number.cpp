@@ -192,9 +192,4 @@ Decimal Truncate(const Decimal& v, int digits)
     return Decimal::parse(d.text()).value_or(v);
 }
 
-int32_t RGB(long red, long green, long blue)
-{
-    return static_cast<int32_t>((red & 0xFF) + 256 * (green & 0xFF) + 65536 * (blue & 0xFF));
-}
-
 }  // namespace vr

@@ -1,7 +1,8 @@
 // The platform's number built-ins: reading numbers from text (C locale, blanks around allowed, a text that
 // is no number reads as 0), truncating conversions between the numeric widths, and the arithmetic helpers
-// the framework calls by name. Nothing here has undefined behaviour for any input: values beyond a target
-// width keep its low bits as the platform's conversions do, NaN and infinities convert to 0.
+// the framework calls by name (the colour number RGB lives with the colours in runtime/ui). Nothing here
+// has undefined behaviour for any input: values beyond a target width keep its low bits as the platform's
+// conversions do, NaN and infinities convert to 0.
 #pragma once
 
 #include <cmath>
@@ -117,9 +118,6 @@ Decimal Round(const Decimal& v, int digits);
 double Truncate(double v, int digits);
 Decimal Truncate(const Decimal& v, int digits);
 
-// The colour number r + 256 g + 65536 b, each part taken modulo 256.
-int32_t RGB(long red, long green, long blue);
-
 VR_LIFT_NULL(Integer)
 VR_LIFT_NULL(Long)
 VR_LIFT_NULL(LongLong)
@@ -132,6 +130,5 @@ VR_LIFT_NULL(Max)
 VR_LIFT_NULL(Abs)
 VR_LIFT_NULL(Round)
 VR_LIFT_NULL(Truncate)
-VR_LIFT_NULL(RGB)
 
 }  // namespace vr

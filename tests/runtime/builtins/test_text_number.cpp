@@ -156,8 +156,6 @@ TEST(NumberBuiltins, TruncationModAndArithmeticHelpers)
     EXPECT_EQ(Max(3, 7.5), 7.5);
     EXPECT_EQ(Abs(-5), 5);
     EXPECT_EQ(Abs(INT32_MIN), INT32_MIN);
-    EXPECT_EQ(RGB(255, 255, 255), 16777215);
-    EXPECT_EQ(RGB(1, 2, 3), 1 + 512 + 196608);
     EXPECT_TRUE(Mod(Nullable<int>(null), 3).isNull());
     EXPECT_EQ(Max(Nullable<int>(4), 9).value(), 9);
 }
