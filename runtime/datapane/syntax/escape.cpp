@@ -1,0 +1,102 @@
+// The engine's escape rules for quoted values, shared by the parser (unescape) and every builder (escape).
+#include "runtime/datapane/syntax/escape.h"
+
+namespace vr::dp {
+
+std::string escapeSyntaxValue(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size() + 8);
+    for (char c : value) {
+        switch (c) {
+        case '~': out += "~~"; break;
+        case '"': out += "~\""; break;
+        case '\'': out += "~'"; break;
+        case '\t': out += "~t"; break;
+        case '\r': out += "~r"; break;
+        case '\n': out += "~n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string quoteSyntaxValue(std::string_view value, char quote)
+{
+    if (quote != '"') quote = '\'';
+    return quote + escapeSyntaxValue(value) + quote;
+}
+
+std::string quoteExpressionString(std::string_view value, char quote)
+{
+    return quoteSyntaxValue(value, quote);
+}
+
+std::string unescapeSyntaxValue(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        char c = body[i];
+        if (c != '~' || i + 1 >= body.size()) {
+            out += c;
+            continue;
+        }
+        char n = body[++i];
+        switch (n) {
+        case 't': case 'T': out += '\t'; break;
+        case 'r': case 'R': out += '\r'; break;
+        case 'n': case 'N': out += '\n'; break;
+        default: out += n;  // ~" ~' ~~ and any other escaped character stand for themselves
+        }
+    }
+    return out;
+}
+
+namespace {
+bool isIdentStart(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+}  // namespace
+
+bool isIdentifier(std::string_view name, bool allowDot)
+{
+    if (name.empty()) return false;
+    bool partStart = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '.' && allowDot) {
+            if (partStart) return false;
+            partStart = true;
+            continue;
+        }
+        // after a dot a part may be a number ("header.1")
+        if (partStart ? !(isIdentStart(c) || (i > 0 && isIdentChar(c))) : !isIdentChar(c)) return false;
+        partStart = false;
+    }
+    return !partStart;
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace vr::dp

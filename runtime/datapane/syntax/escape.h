@@ -1,0 +1,30 @@
+// Quoting and name checks for text built from data and handed to Create, Modify, Describe or an expression:
+// every quoted value is escaped with the engine's own rules, every name is checked as an identifier.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vr::dp {
+
+// "~" before a quote or a tilde; tab, CR and LF as ~t, ~r, ~n.
+std::string escapeSyntaxValue(std::string_view value);
+
+// The value escaped and enclosed in the quote character (' or ").
+std::string quoteSyntaxValue(std::string_view value, char quote = '\'');
+
+// A string literal of the expression language holding exactly `value` (same escape rules).
+std::string quoteExpressionString(std::string_view value, char quote = '\'');
+
+// Inverse of escapeSyntaxValue for the text between the quotes.
+std::string unescapeSyntaxValue(std::string_view body);
+
+// Letters, digits and underscore, not starting with a digit; with allowDot, dot-separated parts of that form
+// (qualified names such as "table.column" or "header.1").
+bool isIdentifier(std::string_view name, bool allowDot = false);
+
+// ASCII lower case; names and keywords of the syntax compare in this form.
+std::string lowerAscii(std::string_view text);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+}  // namespace vr::dp

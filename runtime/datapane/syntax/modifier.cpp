@@ -1,0 +1,366 @@
+// Every statement is applied to a working copy in order (so a later statement may use an object created by
+// an earlier one); only when the whole text succeeded does the copy replace the definition.
+#include "runtime/datapane/syntax/modifier.h"
+
+#include <charconv>
+
+#include "runtime/datapane/syntax/describer.h"
+#include "runtime/datapane/syntax/escape.h"
+#include "runtime/datapane/syntax/evaluator.h"
+#include "runtime/datapane/syntax/object_kinds.h"
+#include "runtime/datapane/syntax/pane_model.h"
+#include "runtime/datapane/syntax/syntax_reader.h"
+
+namespace vr::dp {
+
+namespace {
+
+constexpr long long kMaxZoom = 1000;
+
+class Applier {
+public:
+    Applier(PaneModel& work, Evaluator* evaluator, ChangeSet& changes, const SyntaxReader& reader)
+        : m_work(work), m_evaluator(evaluator), m_changes(changes), m_reader(reader) {}
+
+    void assign(const std::string& path, const RawValue& value, std::size_t at);
+    void create(const std::string& kind, const std::vector<RawItem>& items, std::size_t at);
+    void destroy(const std::string& name, bool column, std::size_t at);
+
+private:
+    [[noreturn]] void fail(std::size_t at, std::string message) const { m_reader.fail(at, std::move(message)); }
+    void assignPane(const std::string& attr, const RawValue& value, std::size_t at);
+    void assignObject(const std::string& name, const std::string& attr, const RawValue& value, std::size_t at);
+    std::string checkedObjectValue(const PaneObject& o, const std::string& attr, const std::string& value,
+                                   std::size_t at) const;
+    void checkExpression(std::string_view expression, std::size_t at) const;
+
+    PaneModel& m_work;
+    Evaluator* m_evaluator;
+    ChangeSet& m_changes;
+    const SyntaxReader& m_reader;
+};
+
+std::string resolveNumber(const PaneModel& model, const std::string& name)
+{
+    if (name.empty() || name[0] != '#') return name;
+    int n = 0;
+    auto [p, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), n);
+    if (ec != std::errc() || p != name.data() + name.size() || n < 1 || n > static_cast<int>(model.columns().size()))
+        return {};
+    return model.columns()[static_cast<std::size_t>(n - 1)].name;
+}
+
+void Applier::checkExpression(std::string_view expression, std::size_t at) const
+{
+    if (!m_evaluator) return;
+    if (auto error = m_evaluator->checkExpression(expression)) fail(at, *error);
+}
+
+void Applier::assign(const std::string& rawPath, const RawValue& value, std::size_t at)
+{
+    std::string path = lowerAscii(rawPath);
+    if (path.rfind("datapane.", 0) == 0) {
+        assignPane(path.substr(9), value, at);
+        m_changes.attributes.push_back(path);
+        return;
+    }
+    std::size_t dot = rawPath.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == rawPath.size()) fail(at, "incorrect syntax.");
+    assignObject(rawPath.substr(0, dot), path.substr(dot + 1), value, at);
+}
+
+void Applier::assignPane(const std::string& attr, const RawValue& value, std::size_t at)
+{
+    const std::string& v = value.text;
+    if (attr.rfind("table.", 0) == 0) {
+        std::string t = attr.substr(6);
+        AttributeList& table = m_work.table();
+        m_changes.tableChanged = true;
+        if (t == "select") table.set("retrieve", v, '"');
+        else if (t == "updatetable") {
+            if (!v.empty() && !isIdentifier(v, true)) fail(value.offset, "the update table \"" + v + "\" is not a valid name.");
+            table.set("update", v, '"');
+        } else if (t == "updatewhere") {
+            if (v != "0" && v != "1" && v != "2") fail(value.offset, "UpdateWhere must be 0, 1 or 2.");
+            table.set("updatewhere", v, 0);
+        } else if (t == "updatekeyinplace") {
+            auto yn = parseYesNo(v);
+            if (!yn) fail(value.offset, "UpdateKeyInPlace must be yes or no.");
+            table.set("updatekeyinplace", *yn, 0);
+        } else if (t == "sort" || t == "filter") {
+            table.set(t, v, '"');
+        } else if (t == "arguments") {
+            PaneModel::parseArguments(v);
+            table.set("arguments", v, '"');
+        } else {
+            fail(at, "unknown attribute \"datapane." + attr + "\".");
+        }
+        return;
+    }
+    // band attributes
+    const Band* best = nullptr;
+    for (const Band& b : m_work.bands()) {
+        if (attr.size() > b.name.size() + 1 && attr.compare(0, b.name.size(), b.name) == 0 && attr[b.name.size()] == '.'
+            && (!best || b.name.size() > best->name.size()))
+            best = &b;
+    }
+    if (best) {
+        Band* band = m_work.band(best->name);
+        std::string a = attr.substr(best->name.size() + 1);
+        if (a == "height") {
+            auto n = parseRoundedNumber(v);
+            if (!n) fail(value.offset, "the band height must be a number.");
+            if (*n < 0) fail(value.offset, "the band height must not be negative.");
+            band->attrs.set("height", std::to_string(*n), 0);
+        } else if (a == "height.autosize") {
+            auto yn = parseYesNo(v);
+            if (!yn) fail(value.offset, "height.autosize must be yes or no.");
+            band->attrs.set(a, *yn, 0);
+        } else if (a == "color") {
+            band->attrs.set(a, v, value.quote ? value.quote : '"');
+        } else {
+            fail(at, "unknown attribute \"datapane." + attr + "\".");
+        }
+        return;
+    }
+    auto info = paneAttribute(attr);
+    if (!info) fail(at, "unknown attribute \"datapane." + attr + "\".");
+    AttributeList& pane = m_work.pane();
+    // A print setting copied from a Describe answer may be empty or "?": the setting returns to its default.
+    if (attr.rfind("print.", 0) == 0 && info->value != PaneValue::Text && (v.empty() || v == "?")) {
+        pane.remove(attr);
+        return;
+    }
+    std::string stored = v;
+    switch (info->value) {
+    case PaneValue::Text: break;
+    case PaneValue::YesNo: {
+        auto yn = parseYesNo(v);
+        if (!yn) fail(value.offset, "\"" + attr + "\" must be yes or no.");
+        stored = *yn;
+        break;
+    }
+    case PaneValue::Integer:
+    case PaneValue::NonNegative:
+    case PaneValue::Zoom:
+    case PaneValue::Units:
+    case PaneValue::Orientation: {
+        auto n = parseRoundedNumber(v);
+        if (!n) fail(value.offset, "\"" + attr + "\" must be a number.");
+        if (info->value == PaneValue::NonNegative && *n < 0) fail(value.offset, "\"" + attr + "\" must not be negative.");
+        if (info->value == PaneValue::Zoom && (*n < 1 || *n > kMaxZoom))
+            fail(value.offset, "the zoom must be between 1 and 1000.");
+        if (info->value == PaneValue::Units && (*n < 0 || *n > 3)) fail(value.offset, "the units must be 0, 1, 2 or 3.");
+        if (info->value == PaneValue::Orientation && (*n < 0 || *n > 2))
+            fail(value.offset, "the orientation must be 0, 1 or 2.");
+        stored = std::to_string(*n);
+        break;
+    }
+    }
+    pane.set(attr, stored, info->value == PaneValue::Text ? '"' : 0);
+}
+
+std::string Applier::checkedObjectValue(const PaneObject& o, const std::string& attr, const std::string& v,
+                                        std::size_t at) const
+{
+    if (attr == "values") return v;  // a code table: "display\tdata/..."
+    if (isExpressionForm(v)) {
+        checkExpression(v.substr(v.find('\t') + 1), at);
+        return v;
+    }
+    if (isCoordinateAttribute(attr)) {
+        auto n = parseRoundedNumber(v);
+        if (!n) fail(at, "\"" + attr + "\" must be a number.");
+        if ((attr == "width" || attr == "height") && *n < 0) fail(at, "\"" + attr + "\" must not be negative.");
+        return std::to_string(*n);
+    }
+    if (attr == "border") {
+        if (v.empty()) return v;
+        auto n = parseRoundedNumber(v);
+        if (!n || *n < 0 || *n > 6) fail(at, "the border must be a number from 0 to 6.");
+        return std::to_string(*n);
+    }
+    if (attr == "band") {
+        if (!m_work.isObjectBand(v)) fail(at, "unknown band \"" + v + "\".");
+        return lowerAscii(v);
+    }
+    if (attr == "expression" && o.kind == "compute") checkExpression(v, at);
+    return v;
+}
+
+void Applier::assignObject(const std::string& rawName, const std::string& attr, const RawValue& value, std::size_t at)
+{
+    std::string name = resolveNumber(m_work, rawName);
+    int oi = m_work.objectIndex(name);
+    int ci = m_work.columnIndex(name);
+    if (name.empty() || (oi < 0 && ci < 0)) fail(at, "unknown object \"" + rawName + "\".");
+    if (oi >= 0 && m_work.objects()[static_cast<std::size_t>(oi)].kind != "column") ci = -1;
+    if (attr == "name" || attr == "type" || attr == "id" || attr == "coltype")
+        fail(at, "the attribute \"" + attr + "\" cannot be changed.");
+    std::string lowerName = lowerAscii(ci >= 0 ? m_work.columns()[static_cast<std::size_t>(ci)].name : name);
+    if (ci >= 0 && (attr == "dbname" || attr == "update" || attr == "key" || attr == "updatewhereclause"
+                    || attr == "values" || attr == "initial" || attr == "validation" || attr == "validationmsg")) {
+        TableColumn& col = m_work.column(static_cast<std::size_t>(ci));
+        std::string v = value.text;
+        if (attr == "update" || attr == "key" || attr == "updatewhereclause") {
+            auto yn = parseYesNo(v);
+            if (!yn) fail(value.offset, "\"" + attr + "\" must be yes or no.");
+            v = *yn;
+        }
+        col.attrs.set(attr, v, attr == "update" || attr == "key" || attr == "updatewhereclause" ? 0 : '"');
+        m_changes.tableChanged = true;
+        m_changes.attributes.push_back(lowerName + "." + attr);
+        return;
+    }
+    if (oi < 0) fail(at, "the column \"" + name + "\" has no object for \"" + attr + "\".");
+    PaneObject& o = m_work.object(static_cast<std::size_t>(oi));
+    std::size_t dot = attr.find('.');
+    bool styleAttribute = o.kind == "column" && dot != std::string::npos && isEditStylePrefix(attr.substr(0, dot));
+    if (!styleAttribute && !o.attrs.contains(attr) && !attributeFallback(o.kind, attr))
+        fail(at, "unknown attribute \"" + attr + "\" of \"" + o.name + "\".");
+    std::string v = checkedObjectValue(o, attr, value.text, value.offset);
+    o.attrs.set(attr, v, value.quote ? value.quote : '"');
+    m_changes.attributes.push_back(lowerAscii(o.name) + "." + attr);
+}
+
+void Applier::create(const std::string& rawKind, const std::vector<RawItem>& items, std::size_t at)
+{
+    std::string kind = lowerAscii(rawKind);
+    if (!isObjectKind(kind)) fail(at, "unknown object type \"" + rawKind + "\".");
+    PaneObject o;
+    o.kind = kind;
+    for (const RawItem& item : items) {
+        if (item.name.empty()) fail(item.offset, "\"=\" is missing after \"" + item.value.text + "\".");
+        if (item.value.isGroup) fail(item.value.offset, "an attribute group is not allowed here.");
+        std::string attr = lowerAscii(item.name);
+        std::string v = item.value.text;
+        if (attr != "name" && attr != "id") v = checkedObjectValue(o, attr, v, item.value.offset);
+        o.attrs.set(item.name, v, item.value.quote);
+    }
+    o.name = o.attrs.get("name");
+    if (kind == "column") {
+        int ci = -1;
+        if (const std::string* id = o.attrs.find("id")) {
+            auto n = parseRoundedNumber(*id);
+            if (!n || *n < 1 || *n > static_cast<long long>(m_work.columns().size()))
+                fail(at, "the column id \"" + *id + "\" is not a column of the table.");
+            ci = static_cast<int>(*n - 1);
+            if (!o.name.empty() && !equalsIgnoreCase(o.name, m_work.columns()[static_cast<std::size_t>(ci)].name))
+                fail(at, "the column object \"" + o.name + "\" does not match its id.");
+        } else {
+            ci = m_work.columnIndex(o.name);
+        }
+        if (ci < 0) fail(at, "the column \"" + o.name + "\" is not in the table.");
+        if (o.name.empty()) {
+            o.name = m_work.columns()[static_cast<std::size_t>(ci)].name;
+            o.attrs.set("name", o.name, 0);
+        }
+        m_changes.columnsChanged = true;
+    } else {
+        if (o.name.empty()) {
+            o.name = m_work.freeObjectName();
+            o.attrs.set("name", o.name, 0);
+        }
+        if (m_work.columnIndex(o.name) >= 0) fail(at, "the name \"" + o.name + "\" is already a column.");
+    }
+    if (!isIdentifier(o.name)) fail(at, "the object name \"" + o.name + "\" is not valid.");
+    if (m_work.objectIndex(o.name) >= 0) fail(at, "an object named \"" + o.name + "\" already exists.");
+    if (!o.attrs.contains("band")) o.attrs.set("band", "detail", 0);
+    m_changes.objectsChanged = true;
+    m_work.addObject(std::move(o));
+}
+
+void Applier::destroy(const std::string& rawName, bool column, std::size_t at)
+{
+    std::string name = resolveNumber(m_work, rawName);
+    int oi = m_work.objectIndex(name);
+    int ci = m_work.columnIndex(name);
+    if (column) {
+        if (ci < 0) fail(at, "unknown column \"" + rawName + "\".");
+        if (oi >= 0) m_work.removeObject(static_cast<std::size_t>(oi));
+        m_work.removeColumn(static_cast<std::size_t>(ci));
+        m_changes.columnsChanged = true;
+        m_changes.objectsChanged = true;
+        m_changes.tableChanged = true;
+        return;
+    }
+    if (oi < 0) fail(at, "unknown object \"" + rawName + "\".");
+    if (m_work.objects()[static_cast<std::size_t>(oi)].kind == "column") m_changes.columnsChanged = true;
+    m_work.removeObject(static_cast<std::size_t>(oi));
+    m_changes.objectsChanged = true;
+}
+
+}  // namespace
+
+std::string Modifier::modify(std::string_view text, ChangeSet& changes)
+{
+    ChangeSet pending;
+    try {
+        SyntaxReader r(text);
+        PaneModel work = m_model;
+        Applier apply(work, m_evaluator, pending, r);
+        while (true) {
+            r.skipBlanks();
+            if (r.atEnd()) break;
+            std::size_t at = r.offset();
+            std::string word = r.readName();
+            if (word.empty()) r.fail(at, "incorrect syntax.");
+            std::size_t afterWord = r.offset();
+            r.skipBlanks();
+            if (equalsIgnoreCase(word, "create") && r.offset() > afterWord) {
+                std::size_t kindAt = r.offset();
+                std::string kind = r.readName();
+                if (kind.empty()) r.fail(kindAt, "incorrect syntax.");
+                r.skipBlanks();
+                if (r.peek() != '(') r.fail(r.offset(), "a \"(\" is missing after \"" + kind + "\".");
+                r.advance();
+                apply.create(kind, r.readItems(1), at);
+                continue;
+            }
+            if (equalsIgnoreCase(word, "destroy") && r.offset() > afterWord) {
+                std::size_t nameAt = r.offset();
+                std::string name = r.readName();
+                if (name.empty()) r.fail(nameAt, "incorrect syntax.");
+                bool column = false;
+                if (equalsIgnoreCase(name, "column")) {
+                    std::size_t save = r.offset();
+                    r.skipBlanks();
+                    std::size_t colAt = r.offset();
+                    std::string colName = r.readName();
+                    // "destroy column" alone destroys an object named column
+                    if (!colName.empty() && r.offset() > save) {
+                        column = true;
+                        name = colName;
+                        nameAt = colAt;
+                    }
+                }
+                if (!r.atEnd() && !isBlank(r.peek())) r.fail(r.offset(), "incorrect syntax.");
+                apply.destroy(name, column, nameAt);
+                continue;
+            }
+            if (r.peek() != '=') r.fail(r.offset(), "incorrect syntax.");
+            r.advance();
+            r.skipBlanks();
+            RawValue value;
+            value.offset = r.offset();
+            if (!r.atEnd()) value = r.readValue(false, 0);
+            if (!r.atEnd() && !isBlank(r.peek())) r.fail(r.offset(), "incorrect syntax.");
+            apply.assign(word, value, at);
+        }
+        m_model = std::move(work);
+    } catch (const SyntaxFailure& f) {
+        return SyntaxError::at(text, f.offset, f.message).text();
+    }
+    changes = std::move(pending);
+    return {};
+}
+
+std::string Modifier::setAttribute(std::string_view path, std::string_view value, ChangeSet& changes)
+{
+    std::string text(path);
+    if (!isIdentifier(text, true) && !(text.size() > 1 && text[0] == '#'))
+        return SyntaxError::at(text, 0, "incorrect syntax.").text();
+    return modify(text + "=" + quoteSyntaxValue(value, '"'), changes);
+}
+
+}  // namespace vr::dp
