@@ -16,14 +16,21 @@ std::string String(char value) { return std::string(1, value); }
 std::string String(int64_t value) { return std::to_string(value); }
 std::string String(uint64_t value) { return std::to_string(value); }
 
-std::string String(double value) { return Value(value).toString(); }
+// Plain decimal without exponent, to the 15 significant digits a double holds reliably (0.1 + 0.2 shows
+// "0.3", 1e20 shows all its digits).
+std::string String(double value)
+{
+    if (!std::isfinite(value)) return Value(value).toString();
+    return detail::digitsOf(value).text();
+}
 
+// The shortest plain decimal that reads back as the same float (0.1f shows "0.1").
 std::string String(float value)
 {
     if (!std::isfinite(value)) return String(static_cast<double>(value));
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    char buf[128];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    return res.ec == std::errc() ? std::string(buf, res.ptr) : String(static_cast<double>(value));
 }
 
 std::string String(const Decimal& value) { return value.toString(); }
@@ -36,6 +43,7 @@ Nullable<std::string> String(const Value& value)
 {
     if (value.isNull()) return null;
     if (const auto* f = value.getIf<float>()) return String(*f);
+    if (const auto* d = value.getIf<double>()) return String(*d);
     return value.toString();
 }
 

@@ -16,6 +16,10 @@ TEST(ConvertBuiltins, DefaultForms)
     EXPECT_EQ(String(int16_t(3)), "3");
     EXPECT_EQ(String(2.5), "2.5");
     EXPECT_EQ(String(0.1f), "0.1");
+    EXPECT_EQ(String(0.1 + 0.2), "0.3");
+    EXPECT_EQ(String(1e20), "100000000000000000000");
+    EXPECT_EQ(String(-1.5e-7), "-0.00000015");
+    EXPECT_EQ(String(Value(2.25)).value(), "2.25");
     EXPECT_EQ(String(Decimal::parse("-0.25").value()), "-0.25");
     EXPECT_EQ(String(true), "true");
     EXPECT_EQ(String(false), "false");
