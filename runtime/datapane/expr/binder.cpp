@@ -1,0 +1,831 @@
+// The binder and the node types of a bound expression. Operators, column reads and literals run as tight
+// loops over a batch; functions run per row over scalars; aggregates compute once per evaluation run.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "runtime/core/datetime.h"
+#include "runtime/datapane/expr/functions.h"
+#include "runtime/datapane/expr/node.h"
+#include "runtime/datapane/expr/parser.h"
+
+namespace vr::dp {
+
+namespace {
+
+using NodePtr = std::unique_ptr<Node>;
+
+class LiteralNode : public Node {
+public:
+    explicit LiteralNode(Scalar v) : Node(v.type), m_value(std::move(v)) {}
+    const ColumnVector& eval(EvalContext&, const uint32_t*, size_t n) override
+    {
+        if (!m_filled) {
+            m_out.prepare(m_type, ColumnVector::kBatch);
+            for (size_t k = 0; k < ColumnVector::kBatch; ++k) {
+                if (m_type == XType::String) {
+                    m_out.null[k] = m_value.null;
+                    m_out.str[k] = m_value.str;
+                } else {
+                    m_out.set(k, m_value);
+                }
+            }
+            m_filled = true;
+        }
+        m_out.size = n;
+        return m_out;
+    }
+
+private:
+    Scalar m_value;
+    bool m_filled = false;
+};
+
+class ColumnNode : public Node {
+public:
+    ColumnNode(int column, XType t) : Node(t), m_column(column) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        m_out.prepare(m_type, n);
+        ctx.source->gather(m_column, rows, n, m_out);
+        return m_out;
+    }
+    int column() const { return m_column; }
+
+private:
+    int m_column;
+};
+
+// Date → DateTime (midnight), so that a date compares with a datetime.
+class PromoteNode : public Node {
+public:
+    explicit PromoteNode(NodePtr inner) : Node(XType::DateTime), m_inner(std::move(inner)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& v = m_inner->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            m_out.null[k] = v.null[k];
+            m_out.i[k] = v.i[k] * Time::kMicrosPerDay;
+        }
+        return m_out;
+    }
+
+private:
+    NodePtr m_inner;
+};
+
+enum class CmpOp { Eq, Ne, Lt, Gt, Le, Ge };
+
+template <class T>
+inline bool applyCmp(CmpOp op, const T& a, const T& b)
+{
+    switch (op) {
+    case CmpOp::Eq: return a == b;
+    case CmpOp::Ne: return a != b;
+    case CmpOp::Lt: return a < b;
+    case CmpOp::Gt: return b < a;
+    case CmpOp::Le: return !(b < a);
+    case CmpOp::Ge: return !(a < b);
+    }
+    return false;
+}
+
+template <CmpOp Op, class T>
+inline void cmpLoop(const T* a, const T* b, uint8_t* out, size_t n)
+{
+    for (size_t k = 0; k < n; ++k) {
+        if constexpr (Op == CmpOp::Eq) out[k] = a[k] == b[k];
+        else if constexpr (Op == CmpOp::Ne) out[k] = a[k] != b[k];
+        else if constexpr (Op == CmpOp::Lt) out[k] = a[k] < b[k];
+        else if constexpr (Op == CmpOp::Gt) out[k] = b[k] < a[k];
+        else if constexpr (Op == CmpOp::Le) out[k] = !(b[k] < a[k]);
+        else out[k] = !(a[k] < b[k]);
+    }
+}
+
+template <class T>
+void cmpDispatch(CmpOp op, const T* a, const T* b, uint8_t* out, size_t n)
+{
+    switch (op) {
+    case CmpOp::Eq: cmpLoop<CmpOp::Eq>(a, b, out, n); break;
+    case CmpOp::Ne: cmpLoop<CmpOp::Ne>(a, b, out, n); break;
+    case CmpOp::Lt: cmpLoop<CmpOp::Lt>(a, b, out, n); break;
+    case CmpOp::Gt: cmpLoop<CmpOp::Gt>(a, b, out, n); break;
+    case CmpOp::Le: cmpLoop<CmpOp::Le>(a, b, out, n); break;
+    case CmpOp::Ge: cmpLoop<CmpOp::Ge>(a, b, out, n); break;
+    }
+}
+
+class CompareNode : public Node {
+public:
+    CompareNode(CmpOp op, NodePtr l, NodePtr r)
+        : Node(XType::Boolean), m_op(op), m_operand(l->type()), m_l(std::move(l)), m_r(std::move(r))
+    {
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& a = m_l->eval(ctx, rows, n);
+        const ColumnVector& b = m_r->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k] | b.null[k];
+        switch (m_operand) {
+        case XType::Number: cmpDispatch(m_op, a.num.data(), b.num.data(), m_out.b.data(), n); break;
+        case XType::String: cmpDispatch(m_op, a.str.data(), b.str.data(), m_out.b.data(), n); break;
+        case XType::Boolean: cmpDispatch(m_op, a.b.data(), b.b.data(), m_out.b.data(), n); break;
+        case XType::Date:
+        case XType::Time:
+        case XType::DateTime: cmpDispatch(m_op, a.i.data(), b.i.data(), m_out.b.data(), n); break;
+        case XType::Any: break;
+        }
+        return m_out;
+    }
+
+private:
+    CmpOp m_op;
+    XType m_operand;
+    NodePtr m_l, m_r;
+};
+
+class ArithNode : public Node {
+public:
+    ArithNode(char op, NodePtr l, NodePtr r) : Node(l->type()), m_op(op), m_l(std::move(l)), m_r(std::move(r)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& a = m_l->eval(ctx, rows, n);
+        const ColumnVector& b = m_r->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k] | b.null[k];
+        if (m_type == XType::String) {
+            for (size_t k = 0; k < n; ++k) {
+                if (m_out.null[k]) continue;
+                std::string& s = m_out.owned[k];
+                s.assign(a.str[k]);
+                s.append(b.str[k]);
+                m_out.str[k] = s;
+            }
+            return m_out;
+        }
+        double* o = m_out.num.data();
+        switch (m_op) {
+        case '+':
+            for (size_t k = 0; k < n; ++k) o[k] = a.num[k] + b.num[k];
+            break;
+        case '-':
+            for (size_t k = 0; k < n; ++k) o[k] = a.num[k] - b.num[k];
+            break;
+        case '*':
+            for (size_t k = 0; k < n; ++k) o[k] = a.num[k] * b.num[k];
+            break;
+        default:
+            // Division by zero gives NULL: one row's bad value must not stop a whole filter.
+            for (size_t k = 0; k < n; ++k) {
+                if (b.num[k] == 0) m_out.null[k] = 1, o[k] = 0;
+                else o[k] = a.num[k] / b.num[k];
+            }
+        }
+        for (size_t k = 0; k < n; ++k)
+            if (!std::isfinite(o[k])) m_out.null[k] = 1;
+        return m_out;
+    }
+
+private:
+    char m_op;
+    NodePtr m_l, m_r;
+};
+
+class NegateNode : public Node {
+public:
+    explicit NegateNode(NodePtr inner) : Node(XType::Number), m_inner(std::move(inner)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& a = m_inner->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k], m_out.num[k] = -a.num[k];
+        return m_out;
+    }
+
+private:
+    NodePtr m_inner;
+};
+
+// Three-valued AND / OR; both sides are evaluated, as the platform does.
+class LogicNode : public Node {
+public:
+    LogicNode(bool isAnd, NodePtr l, NodePtr r) : Node(XType::Boolean), m_and(isAnd), m_l(std::move(l)), m_r(std::move(r)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& a = m_l->eval(ctx, rows, n);
+        const ColumnVector& b = m_r->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            const bool at = !a.null[k] && a.b[k], af = !a.null[k] && !a.b[k];
+            const bool bt = !b.null[k] && b.b[k], bf = !b.null[k] && !b.b[k];
+            if (m_and) {
+                m_out.b[k] = at && bt;
+                m_out.null[k] = !(af || bf) && !(at && bt);
+            } else {
+                m_out.b[k] = at || bt;
+                m_out.null[k] = !(at || bt) && !(af && bf);
+            }
+        }
+        return m_out;
+    }
+
+private:
+    bool m_and;
+    NodePtr m_l, m_r;
+};
+
+class NotNode : public Node {
+public:
+    explicit NotNode(NodePtr inner) : Node(XType::Boolean), m_inner(std::move(inner)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& a = m_inner->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k], m_out.b[k] = !a.b[k];
+        return m_out;
+    }
+
+private:
+    NodePtr m_inner;
+};
+
+class CallNode : public Node {
+public:
+    CallNode(const FunctionInfo& f, XType t, std::vector<NodePtr> args) : Node(t), m_fn(f), m_args(std::move(args))
+    {
+        m_scalars.resize(m_args.size());
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        std::vector<const ColumnVector*> vs;
+        vs.reserve(m_args.size());
+        for (auto& a : m_args) vs.push_back(&a->eval(ctx, rows, n));
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            for (size_t j = 0; j < vs.size(); ++j) m_scalars[j] = vs[j]->get(k);
+            Scalar r = callScalar(m_fn, m_scalars.data(), m_scalars.size());
+            r.type = m_type;
+            m_out.set(k, r);
+        }
+        return m_out;
+    }
+
+private:
+    const FunctionInfo& m_fn;
+    std::vector<NodePtr> m_args;
+    std::vector<Scalar> m_scalars;
+};
+
+class IfNode : public Node {
+public:
+    IfNode(NodePtr c, NodePtr a, NodePtr b) : Node(a->type()), m_c(std::move(c)), m_a(std::move(a)), m_b(std::move(b)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& c = m_c->eval(ctx, rows, n);
+        const ColumnVector& a = m_a->eval(ctx, rows, n);
+        const ColumnVector& b = m_b->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) m_out.set(k, (!c.null[k] && c.b[k]) ? a.get(k) : b.get(k));
+        return m_out;
+    }
+
+private:
+    NodePtr m_c, m_a, m_b;
+};
+
+class CaseNode : public Node {
+public:
+    struct Test {
+        CaseArm::Test::Kind kind;
+        CmpOp op = CmpOp::Eq;
+        NodePtr a, b;
+    };
+    struct Arm {
+        std::vector<Test> tests;
+        NodePtr result;
+    };
+    CaseNode(XType t, NodePtr subject, std::vector<Arm> arms, NodePtr other)
+        : Node(t), m_subject(std::move(subject)), m_arms(std::move(arms)), m_else(std::move(other))
+    {
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        // Scalars per row: a Case is rare and small, clarity wins over speed here.
+        const ColumnVector& s = m_subject->eval(ctx, rows, n);
+        std::vector<Scalar> subject(n);
+        for (size_t k = 0; k < n; ++k) subject[k] = s.get(k);
+        std::vector<int> chosen(n, -1);
+        for (size_t arm = 0; arm < m_arms.size(); ++arm) {
+            for (auto& t : m_arms[arm].tests) {
+                const ColumnVector& va = t.a->eval(ctx, rows, n);
+                std::vector<Scalar> av(n), bv;
+                for (size_t k = 0; k < n; ++k) av[k] = va.get(k);
+                if (t.b) {
+                    const ColumnVector& vb = t.b->eval(ctx, rows, n);
+                    bv.resize(n);
+                    for (size_t k = 0; k < n; ++k) bv[k] = vb.get(k);
+                }
+                for (size_t k = 0; k < n; ++k) {
+                    if (chosen[k] >= 0 || subject[k].null || av[k].null) continue;
+                    int c = compareScalars(subject[k], av[k]);
+                    bool hit = false;
+                    if (t.kind == CaseArm::Test::Kind::Range) hit = !bv[k].null && c >= 0 && compareScalars(subject[k], bv[k]) <= 0;
+                    else if (t.kind == CaseArm::Test::Kind::Is) hit = applyCmp(t.op, c, 0);
+                    else hit = c == 0;
+                    if (hit) chosen[k] = static_cast<int>(arm);
+                }
+            }
+        }
+        std::vector<std::vector<Scalar>> results(m_arms.size() + 1);
+        for (size_t arm = 0; arm <= m_arms.size(); ++arm) {
+            Node* node = arm < m_arms.size() ? m_arms[arm].result.get() : m_else.get();
+            if (!node) continue;
+            const ColumnVector& v = node->eval(ctx, rows, n);
+            results[arm].resize(n);
+            for (size_t k = 0; k < n; ++k) results[arm][k] = v.get(k);
+        }
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            size_t arm = chosen[k] >= 0 ? static_cast<size_t>(chosen[k]) : m_arms.size();
+            if (results[arm].empty()) m_out.set(k, Scalar::nullOf(m_type));
+            else m_out.set(k, results[arm][k]);
+        }
+        return m_out;
+    }
+
+private:
+    NodePtr m_subject;
+    std::vector<Arm> m_arms;
+    NodePtr m_else;
+};
+
+enum class RowFn { CurrentRow, GetRow, GetText, IsRowModified, IsRowNew, IsSelected, Page, PageCount, PageAcross,
+                   PageCountAcross, RowCount, RowHeight, Describe };
+
+class RowNode : public Node {
+public:
+    RowNode(RowFn fn, XType t, NodePtr arg) : Node(t), m_fn(fn), m_arg(std::move(arg)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const RowSource& src = *ctx.source;
+        const ColumnVector* arg = m_arg ? &m_arg->eval(ctx, rows, n) : nullptr;
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t row = rows[k];
+            m_out.null[k] = 0;
+            switch (m_fn) {
+            case RowFn::CurrentRow: m_out.num[k] = src.currentRow(); break;
+            case RowFn::GetRow: m_out.num[k] = row == kNoRow ? 0 : src.rowNumber(row); break;
+            case RowFn::GetText: m_out.setString(k, src.editText()); break;
+            case RowFn::IsRowModified: m_out.b[k] = row != kNoRow && src.isRowModified(row); break;
+            case RowFn::IsRowNew: m_out.b[k] = row != kNoRow && src.isRowNew(row); break;
+            case RowFn::IsSelected: m_out.b[k] = row != kNoRow && src.isSelected(row); break;
+            case RowFn::Page: m_out.num[k] = src.page(row); break;
+            case RowFn::PageCount: m_out.num[k] = src.pageCount(); break;
+            case RowFn::PageAcross: m_out.num[k] = src.pageAcross(); break;
+            case RowFn::PageCountAcross: m_out.num[k] = src.pageCountAcross(); break;
+            case RowFn::RowCount: m_out.num[k] = src.rowCount(); break;
+            case RowFn::RowHeight: m_out.num[k] = src.rowHeight(row); break;
+            case RowFn::Describe:
+                if (arg->null[k]) m_out.null[k] = 1;
+                else m_out.setString(k, src.describe(arg->str[k]));
+                break;
+            }
+        }
+        return m_out;
+    }
+
+private:
+    RowFn m_fn;
+    NodePtr m_arg;
+};
+
+class LookUpDisplayNode : public Node {
+public:
+    LookUpDisplayNode(int column, NodePtr value) : Node(XType::String), m_column(column), m_value(std::move(value)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        const ColumnVector& v = m_value->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            auto shown = rows[k] == kNoRow ? std::nullopt : ctx.source->lookUpDisplay(m_column, rows[k]);
+            if (shown) {
+                m_out.null[k] = 0;
+                m_out.setString(k, *shown);
+            } else {
+                m_out.set(k, Scalar::ofString(scalarText(v.get(k))));
+                m_out.null[k] = v.null[k];
+            }
+        }
+        return m_out;
+    }
+
+private:
+    int m_column;
+    NodePtr m_value;
+};
+
+// Aggregates (Sum, Avg, Count, Max ...) over all rows of the source, computed once per evaluation run and
+// answered for every row.
+class AggregateNode : public Node {
+public:
+    AggregateNode(std::string fn, XType t, std::vector<NodePtr> args, bool distinct)
+        : Node(t), m_fn(std::move(fn)), m_args(std::move(args)), m_distinct(distinct)
+    {
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t*, size_t n) override
+    {
+        if (ctx.pass != m_pass || !m_computed) {
+            m_pass = ctx.pass;
+            m_computed = true;
+            m_result = compute(ctx);
+        }
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) m_out.set(k, m_result);
+        return m_out;
+    }
+
+private:
+    std::vector<Scalar> column(EvalContext& ctx, Node& node, const std::vector<uint32_t>& rows)
+    {
+        std::vector<Scalar> values;
+        values.reserve(rows.size());
+        for (size_t at = 0; at < rows.size(); at += ColumnVector::kBatch) {
+            size_t count = std::min(ColumnVector::kBatch, rows.size() - at);
+            const ColumnVector& v = node.eval(ctx, rows.data() + at, count);
+            for (size_t k = 0; k < count; ++k) values.push_back(v.get(k));
+        }
+        return values;
+    }
+
+    Scalar compute(EvalContext& ctx)
+    {
+        std::vector<uint32_t> rows;
+        ctx.source->allRows(rows);
+        std::vector<Scalar> values = column(ctx, *m_args[0], rows);
+        if (m_distinct) {
+            std::vector<Scalar> unique;
+            std::vector<Scalar> sorted = values;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const Scalar& a, const Scalar& b) { return compareScalars(a, b) < 0; });
+            for (auto& v : sorted)
+                if (unique.empty() || compareScalars(unique.back(), v) != 0) unique.push_back(v);
+            values = std::move(unique);
+        }
+        const Scalar none = Scalar::nullOf(m_type);
+        std::vector<Scalar> present;
+        for (auto& v : values)
+            if (!v.null) present.push_back(v);
+        if (m_fn == "Count") return Scalar::ofNumber(static_cast<double>(present.size()));
+        if (m_fn == "First") return values.empty() ? none : values.front();
+        if (m_fn == "Last") return values.empty() ? none : values.back();
+        if (present.empty()) return none;
+        auto less = [](const Scalar& a, const Scalar& b) { return compareScalars(a, b) < 0; };
+        if (m_fn == "Max") return *std::max_element(present.begin(), present.end(), less);
+        if (m_fn == "Min") return *std::min_element(present.begin(), present.end(), less);
+        if (m_fn == "Mode") {
+            std::stable_sort(present.begin(), present.end(), less);
+            size_t best = 0, bestRun = 0;
+            for (size_t i = 0; i < present.size();) {
+                size_t j = i;
+                while (j < present.size() && compareScalars(present[i], present[j]) == 0) ++j;
+                if (j - i > bestRun) bestRun = j - i, best = i;
+                i = j;
+            }
+            return present[best];
+        }
+        if (m_fn == "Large" || m_fn == "Small") return rank(ctx, rows, values);
+        double sum = 0;
+        for (auto& v : present) sum += v.num;
+        const double count = static_cast<double>(present.size());
+        if (m_fn == "Sum") return Scalar::ofNumber(sum);
+        const double mean = sum / count;
+        if (m_fn == "Avg") return Scalar::ofNumber(mean);
+        if (m_fn == "Median") {
+            std::vector<double> nums;
+            for (auto& v : present) nums.push_back(v.num);
+            std::sort(nums.begin(), nums.end());
+            size_t mid = nums.size() / 2;
+            return Scalar::ofNumber(nums.size() % 2 ? nums[mid] : (nums[mid - 1] + nums[mid]) / 2);
+        }
+        double squares = 0;
+        for (auto& v : present) squares += (v.num - mean) * (v.num - mean);
+        const bool sample = m_fn == "StDev" || m_fn == "Var";
+        if (sample && count < 2) return none;
+        double variance = squares / (sample ? count - 1 : count);
+        if (m_fn == "Var" || m_fn == "VarP") return Scalar::ofNumber(variance);
+        return Scalar::ofNumber(std::sqrt(variance));
+    }
+
+    // Large/Small(value, n) or (return value, sort value, n): the n-th largest/smallest.
+    Scalar rank(EvalContext& ctx, const std::vector<uint32_t>& rows, const std::vector<Scalar>& first)
+    {
+        const Scalar none = Scalar::nullOf(m_type);
+        Node& nNode = *m_args.back();
+        uint32_t firstRow = rows.empty() ? kNoRow : rows.front();
+        Scalar nth = nNode.eval(ctx, &firstRow, 1).get(0);
+        if (nth.null || nth.num < 1) return none;
+        std::vector<Scalar> keys = m_args.size() == 3 ? column(ctx, *m_args[1], rows) : first;
+        std::vector<size_t> order;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!keys[i].null) order.push_back(i);
+        const bool large = m_fn == "Large";
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            int c = compareScalars(keys[a], keys[b]);
+            return large ? c > 0 : c < 0;
+        });
+        size_t index = static_cast<size_t>(nth.num) - 1;
+        if (index >= order.size()) return none;
+        return first[order[index]];
+    }
+
+    std::string m_fn;
+    std::vector<NodePtr> m_args;
+    bool m_distinct;
+    uint64_t m_pass = 0;
+    bool m_computed = false;
+    Scalar m_result;
+};
+
+// CumulativeSum, CumulativePercent and Percent: a row's value against all rows, in row order.
+class RunningNode : public Node {
+public:
+    RunningNode(std::string fn, NodePtr arg) : Node(XType::Number), m_fn(std::move(fn)), m_arg(std::move(arg)) {}
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        if (ctx.pass != m_pass || !m_computed) {
+            m_pass = ctx.pass;
+            m_computed = true;
+            compute(ctx);
+        }
+        m_out.prepare(m_type, n);
+        for (size_t k = 0; k < n; ++k) {
+            auto it = m_byRow.find(rows[k]);
+            if (it == m_byRow.end() || std::isnan(it->second)) m_out.null[k] = 1;
+            else m_out.null[k] = 0, m_out.num[k] = it->second;
+        }
+        return m_out;
+    }
+
+private:
+    void compute(EvalContext& ctx)
+    {
+        m_byRow.clear();
+        std::vector<uint32_t> rows;
+        ctx.source->allRows(rows);
+        std::vector<double> values(rows.size(), std::nan(""));
+        for (size_t at = 0; at < rows.size(); at += ColumnVector::kBatch) {
+            size_t count = std::min(ColumnVector::kBatch, rows.size() - at);
+            const ColumnVector& v = m_arg->eval(ctx, rows.data() + at, count);
+            for (size_t k = 0; k < count; ++k)
+                if (!v.null[k]) values[at + k] = v.num[k];
+        }
+        double total = 0;
+        for (double v : values)
+            if (!std::isnan(v)) total += v;
+        double running = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            double v = values[i];
+            if (!std::isnan(v)) running += v;
+            double out;
+            if (m_fn == "CumulativeSum") out = running;
+            else if (total == 0) out = std::nan("");
+            else if (m_fn == "CumulativePercent") out = running / total;
+            else out = std::isnan(v) ? v : v / total;
+            m_byRow[rows[i]] = out;
+        }
+    }
+
+    std::string m_fn;
+    NodePtr m_arg;
+    uint64_t m_pass = 0;
+    bool m_computed = false;
+    std::unordered_map<uint32_t, double> m_byRow;
+};
+
+class Binder {
+public:
+    Binder(const RowSource& source, const CompileOptions& options, std::string& error)
+        : m_source(source), m_options(options), m_error(error)
+    {
+    }
+
+    NodePtr bind(const Ast& a)
+    {
+        if (!m_error.empty()) return nullptr;
+        switch (a.kind) {
+        case Ast::Kind::Number: return std::make_unique<LiteralNode>(Scalar::ofNumber(a.number));
+        case Ast::Kind::String: return std::make_unique<LiteralNode>(Scalar::ofString(a.text));
+        case Ast::Kind::ColumnNumber: {
+            NameBinding b = a.number >= 1 && a.number <= 1e9 ? m_source.bindNumber(static_cast<long>(a.number)) : NameBinding{};
+            if (b.kind != NameBinding::Kind::Column) return fail("Column #" + std::to_string(static_cast<long long>(a.number)) + " does not exist");
+            return std::make_unique<ColumnNode>(b.column, b.type);
+        }
+        case Ast::Kind::Name: return name(a.text);
+        case Ast::Kind::Unary: return unary(a);
+        case Ast::Kind::Binary: return binary(a);
+        case Ast::Kind::Call: return call(a);
+        case Ast::Kind::Case: return caseForm(a);
+        }
+        return nullptr;
+    }
+
+private:
+    NodePtr fail(std::string message)
+    {
+        if (m_error.empty()) m_error = std::move(message);
+        return nullptr;
+    }
+
+    NodePtr name(const std::string& text)
+    {
+        NameBinding b = m_source.bind(text);
+        if (b.kind == NameBinding::Kind::Column) return std::make_unique<ColumnNode>(b.column, b.type);
+        if (b.kind == NameBinding::Kind::Computed) {
+            std::string lower = text;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (std::find(m_computing.begin(), m_computing.end(), lower) != m_computing.end() || m_computing.size() > 16)
+                return fail("Computed field \"" + text + "\" refers to itself");
+            std::string err;
+            AstPtr tree = Parser::parse(b.expression, err);
+            if (!tree) return fail("Computed field \"" + text + "\": " + err);
+            m_computing.push_back(lower);
+            NodePtr node = bind(*tree);
+            m_computing.pop_back();
+            return node;
+        }
+        return fail("Unknown column \"" + text + "\"");
+    }
+
+    NodePtr unary(const Ast& a)
+    {
+        NodePtr inner = bind(*a.args[0]);
+        if (!inner) return nullptr;
+        if (a.text == "not") {
+            if (inner->type() != XType::Boolean) return fail("NOT needs a condition");
+            return std::make_unique<NotNode>(std::move(inner));
+        }
+        if (inner->type() != XType::Number) return fail("Minus needs a number");
+        return std::make_unique<NegateNode>(std::move(inner));
+    }
+
+    // Date against DateTime: the date becomes midnight.
+    void promote(NodePtr& l, NodePtr& r)
+    {
+        if (l->type() == XType::Date && r->type() == XType::DateTime) l = std::make_unique<PromoteNode>(std::move(l));
+        else if (l->type() == XType::DateTime && r->type() == XType::Date) r = std::make_unique<PromoteNode>(std::move(r));
+    }
+
+    NodePtr binary(const Ast& a)
+    {
+        NodePtr l = bind(*a.args[0]);
+        NodePtr r = l ? bind(*a.args[1]) : nullptr;
+        if (!l || !r) return nullptr;
+        const std::string& op = a.text;
+        if (op == "and" || op == "or") {
+            if (l->type() != XType::Boolean || r->type() != XType::Boolean)
+                return fail(std::string(op == "and" ? "AND" : "OR") + " needs conditions on both sides");
+            return std::make_unique<LogicNode>(op == "and", std::move(l), std::move(r));
+        }
+        static const std::map<std::string, CmpOp> kCmp = {{"=", CmpOp::Eq}, {"<>", CmpOp::Ne}, {"<", CmpOp::Lt},
+                                                          {">", CmpOp::Gt}, {"<=", CmpOp::Le}, {">=", CmpOp::Ge}};
+        if (auto it = kCmp.find(op); it != kCmp.end()) {
+            promote(l, r);
+            if (l->type() != r->type())
+                return fail(std::string("Cannot compare ") + xtypeName(l->type()) + " with " + xtypeName(r->type()));
+            if (l->type() == XType::Boolean && it->second != CmpOp::Eq && it->second != CmpOp::Ne)
+                return fail("Conditions can only be compared for equality");
+            return std::make_unique<CompareNode>(it->second, std::move(l), std::move(r));
+        }
+        if (op == "+" && l->type() == XType::String && r->type() == XType::String)
+            return std::make_unique<ArithNode>('+', std::move(l), std::move(r));
+        if (l->type() != XType::Number || r->type() != XType::Number)
+            return fail("Operator " + op + " needs numbers, not " + xtypeName(l->type()) + " and " + xtypeName(r->type()));
+        return std::make_unique<ArithNode>(op[0], std::move(l), std::move(r));
+    }
+
+    NodePtr call(const Ast& a)
+    {
+        const FunctionInfo* f = findFunction(a.text);
+        if (!f) return fail("Unknown function \"" + a.text + "\"");
+        const std::string fname = f->name;
+        if (f->kind == FnKind::CrossTab) return fail(fname + " is valid only in a crosstab");
+        if ((f->kind == FnKind::Aggregate || f->kind == FnKind::Running) && !m_options.allowAggregates)
+            return fail(fname + " is not valid here");
+        if (!a.scope.empty() && f->kind != FnKind::Aggregate && f->kind != FnKind::Running)
+            return fail(fname + " does not take a FOR range");
+        if (fname == "LookUpDisplay") {
+            if (a.args.size() != 1 || (a.args[0]->kind != Ast::Kind::Name && a.args[0]->kind != Ast::Kind::ColumnNumber))
+                return fail("LookUpDisplay needs a column");
+            NodePtr value = bind(*a.args[0]);
+            if (!value) return nullptr;
+            auto* column = dynamic_cast<ColumnNode*>(value.get());
+            if (!column) return fail("LookUpDisplay needs a column");
+            int index = column->column();
+            return std::make_unique<LookUpDisplayNode>(index, std::move(value));
+        }
+        std::vector<NodePtr> args;
+        std::vector<XType> types;
+        for (auto& arg : a.args) {
+            NodePtr n = bind(*arg);
+            if (!n) return nullptr;
+            types.push_back(n->type());
+            args.push_back(std::move(n));
+        }
+        if (fname == "If") {
+            if (args.size() != 3) return fail("If takes a condition and two values");
+            if (types[0] != XType::Boolean) return fail("The first argument of If must be a condition");
+            promote(args[1], args[2]);
+            if (args[1]->type() != args[2]->type()) return fail("Both values of If must have one type");
+            return std::make_unique<IfNode>(std::move(args[0]), std::move(args[1]), std::move(args[2]));
+        }
+        XType result = XType::Any;
+        std::string err;
+        if (!typeCall(*f, types, result, err)) return fail(err);
+        switch (f->kind) {
+        case FnKind::Aggregate: return std::make_unique<AggregateNode>(fname, result, std::move(args), a.distinct);
+        case FnKind::Running: return std::make_unique<RunningNode>(fname, std::move(args[0]));
+        case FnKind::Row: return rowFunction(fname, result, std::move(args));
+        default: return std::make_unique<CallNode>(*f, result, std::move(args));
+        }
+    }
+
+    NodePtr rowFunction(const std::string& fname, XType result, std::vector<NodePtr> args)
+    {
+        static const std::map<std::string, RowFn> kRow = {
+            {"CurrentRow", RowFn::CurrentRow}, {"GetRow", RowFn::GetRow}, {"GetText", RowFn::GetText},
+            {"IsRowModified", RowFn::IsRowModified}, {"IsRowNew", RowFn::IsRowNew}, {"IsSelected", RowFn::IsSelected},
+            {"Page", RowFn::Page}, {"PageCount", RowFn::PageCount}, {"PageAcross", RowFn::PageAcross},
+            {"PageCountAcross", RowFn::PageCountAcross}, {"RowCount", RowFn::RowCount}, {"RowHeight", RowFn::RowHeight},
+            {"Describe", RowFn::Describe}};
+        auto it = kRow.find(fname);
+        if (it == kRow.end()) return fail("Function " + fname + " is not available");
+        return std::make_unique<RowNode>(it->second, result, args.empty() ? nullptr : std::move(args[0]));
+    }
+
+    NodePtr caseForm(const Ast& a)
+    {
+        NodePtr subject = bind(*a.args[0]);
+        if (!subject) return nullptr;
+        std::vector<CaseNode::Arm> arms;
+        XType result = XType::Any;
+        static const std::map<std::string, CmpOp> kCmp = {{"=", CmpOp::Eq}, {"<>", CmpOp::Ne}, {"<", CmpOp::Lt},
+                                                          {">", CmpOp::Gt}, {"<=", CmpOp::Le}, {">=", CmpOp::Ge}};
+        auto sameKind = [&](XType t) {
+            return t == subject->type() || ((t == XType::Date || t == XType::DateTime) &&
+                                            (subject->type() == XType::Date || subject->type() == XType::DateTime));
+        };
+        for (const auto& arm : a.arms) {
+            CaseNode::Arm bound;
+            for (const auto& t : arm.tests) {
+                CaseNode::Test test;
+                test.kind = t.kind;
+                if (t.kind == CaseArm::Test::Kind::Is) test.op = kCmp.at(t.op);
+                test.a = bind(*t.a);
+                if (!test.a) return nullptr;
+                if (!sameKind(test.a->type())) return fail("CASE value does not match the type of its subject");
+                if (t.b) {
+                    test.b = bind(*t.b);
+                    if (!test.b) return nullptr;
+                    if (!sameKind(test.b->type())) return fail("CASE value does not match the type of its subject");
+                }
+                bound.tests.push_back(std::move(test));
+            }
+            bound.result = bind(*arm.result);
+            if (!bound.result) return nullptr;
+            if (result == XType::Any) result = bound.result->type();
+            else if (bound.result->type() != result) return fail("Every CASE result must have one type");
+            arms.push_back(std::move(bound));
+        }
+        NodePtr other;
+        if (a.args.size() > 1) {
+            other = bind(*a.args[1]);
+            if (!other) return nullptr;
+            if (other->type() != result) return fail("Every CASE result must have one type");
+        }
+        return std::make_unique<CaseNode>(result, std::move(subject), std::move(arms), std::move(other));
+    }
+
+    const RowSource& m_source;
+    const CompileOptions& m_options;
+    std::string& m_error;
+    std::vector<std::string> m_computing;
+};
+
+}  // namespace
+
+std::unique_ptr<Node> bindTree(const Ast& tree, const RowSource& source, const CompileOptions& options,
+                               std::string& error)
+{
+    error.clear();
+    Binder binder(source, options, error);
+    NodePtr node = binder.bind(tree);
+    if (!error.empty()) return nullptr;
+    return node;
+}
+
+}  // namespace vr::dp

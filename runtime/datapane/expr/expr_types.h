@@ -1,0 +1,90 @@
+// The value model of DataPane expressions: the few types an expression can have, one scalar value, and the
+// column-shaped batch that the evaluator passes between the nodes of a bound expression.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vr::dp {
+
+// Every integer, real and decimal column reads as Number (double); Date holds a day number, Time
+// microseconds of the day and DateTime total microseconds, so that comparisons are integer comparisons.
+enum class XType : uint8_t { Boolean, Number, String, Date, Time, DateTime, Any };
+
+const char* xtypeName(XType t);
+
+struct Scalar {
+    XType type = XType::Any;
+    bool null = true;
+    bool b = false;
+    double num = 0;
+    int64_t i = 0;  // date, time, datetime
+    std::string str;
+
+    static Scalar nullOf(XType t)
+    {
+        Scalar s;
+        s.type = t;
+        return s;
+    }
+    static Scalar ofBool(bool v)
+    {
+        Scalar s;
+        s.type = XType::Boolean, s.null = false, s.b = v;
+        return s;
+    }
+    static Scalar ofNumber(double v)
+    {
+        Scalar s;
+        s.type = XType::Number, s.null = false, s.num = v;
+        return s;
+    }
+    static Scalar ofString(std::string v)
+    {
+        Scalar s;
+        s.type = XType::String, s.null = false, s.str = std::move(v);
+        return s;
+    }
+    static Scalar ofInt(XType t, int64_t v)
+    {
+        Scalar s;
+        s.type = t, s.null = false, s.i = v;
+        return s;
+    }
+};
+
+// Order of two values of one type (NULL first); 0 when equal. Dates against datetimes compare by time.
+int compareScalars(const Scalar& a, const Scalar& b);
+
+// The value as Evaluate answers it: numbers as String(number) writes them, booleans "true"/"false",
+// dates "yyyy-mm-dd", times "hh:mm:ss", NULL as "".
+std::string scalarText(const Scalar& s);
+
+// Values of one expression node for a batch of rows. Strings are views: into the row storage for column
+// reads, into `owned` (one slot per position, never reallocated) for computed strings.
+struct ColumnVector {
+    static constexpr size_t kBatch = 1024;
+
+    XType type = XType::Any;
+    size_t size = 0;
+    std::vector<double> num;
+    std::vector<int64_t> i;
+    std::vector<uint8_t> b;
+    std::vector<std::string_view> str;
+    std::vector<uint8_t> null;  // 1 = NULL
+    std::vector<std::string> owned;
+
+    // Sizes the arrays the type uses for `n` (at most kBatch) positions.
+    void prepare(XType t, size_t n);
+    void setString(size_t k, std::string value)
+    {
+        owned[k] = std::move(value);
+        str[k] = owned[k];
+    }
+    void set(size_t k, const Scalar& s);
+    Scalar get(size_t k) const;
+};
+
+}  // namespace vr::dp

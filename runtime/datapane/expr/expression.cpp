@@ -1,0 +1,66 @@
+// The compiled expression: parse, bind, then evaluation runs over batches of rows.
+#include "runtime/datapane/expr/expression.h"
+
+#include "runtime/datapane/expr/node.h"
+#include "runtime/datapane/expr/parser.h"
+
+namespace vr::dp {
+
+Expression::~Expression() = default;
+Expression::Expression(Expression&&) noexcept = default;
+Expression& Expression::operator=(Expression&&) noexcept = default;
+
+std::unique_ptr<Expression> Expression::compile(std::string_view text, const RowSource& source, std::string& error,
+                                                CompileOptions options)
+{
+    AstPtr tree = Parser::parse(text, error);
+    if (!tree) return nullptr;
+    return compileTree(*tree, text, source, error, options);
+}
+
+std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string_view text, const RowSource& source,
+                                                    std::string& error, CompileOptions options)
+{
+    std::unique_ptr<Node> root = bindTree(tree, source, options, error);
+    if (!root) {
+        if (error.empty()) error = "Expression is not valid";
+        return nullptr;
+    }
+    if (options.requireBoolean && root->type() != XType::Boolean) {
+        error = "Expression is not a condition";
+        return nullptr;
+    }
+    std::unique_ptr<Expression> e(new Expression());
+    e->m_text = std::string(text);
+    e->m_source = &source;
+    e->m_root = std::move(root);
+    return e;
+}
+
+XType Expression::type() const { return m_root->type(); }
+
+void Expression::beginPass() { ++m_pass; }
+
+const ColumnVector& Expression::evalBatch(const uint32_t* rows, size_t n)
+{
+    EvalContext ctx{m_source, m_pass};
+    return m_root->eval(ctx, rows, n);
+}
+
+Scalar Expression::evaluate(uint32_t row)
+{
+    beginPass();
+    Scalar s = evalBatch(&row, 1).get(0);
+    s.type = type();
+    return s;
+}
+
+void Expression::evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth)
+{
+    truth.resize(n);
+    evaluateRows(rows, n, [&](size_t at, const ColumnVector& v) {
+        for (size_t k = 0; k < v.size; ++k) truth[at + k] = !v.null[k] && v.b[k];
+    });
+}
+
+}  // namespace vr::dp

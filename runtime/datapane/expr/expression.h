@@ -1,0 +1,70 @@
+// A compiled DataPane expression: parsed once, names bound to the columns of a row source and types
+// checked once, then evaluated over many rows in batches without re-parsing. Used by filter, sort, find,
+// computed fields, attribute expressions and Evaluate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/datapane/expr/expr_types.h"
+#include "runtime/datapane/expr/row_source.h"
+
+namespace vr::dp {
+
+class Node;
+struct Ast;
+
+struct CompileOptions {
+    // Aggregates over all rows and page functions are allowed (a filter may refuse them).
+    bool allowAggregates = true;
+    // The result must be a condition (filter, find).
+    bool requireBoolean = false;
+};
+
+class Expression {
+public:
+    ~Expression();
+    Expression(Expression&&) noexcept;
+    Expression& operator=(Expression&&) noexcept;
+
+    // Compiles against `source`, which must outlive the expression. nullptr with `error` on any fault:
+    // syntax, unknown column or function, wrong argument types (strict), wrong result type.
+    static std::unique_ptr<Expression> compile(std::string_view text, const RowSource& source, std::string& error,
+                                               CompileOptions options = {});
+    // Compiles an already parsed tree (sort keys).
+    static std::unique_ptr<Expression> compileTree(const Ast& tree, std::string_view text, const RowSource& source,
+                                                   std::string& error, CompileOptions options = {});
+
+    XType type() const;
+    const std::string& text() const { return m_text; }
+
+    // The value in one row (kNoRow: no row context).
+    Scalar evaluate(uint32_t row);
+    // Values for rows[0..n), any n; `sink(offset, batch)` receives each batch of at most kBatch values.
+    template <class Sink>
+    void evaluateRows(const uint32_t* rows, size_t n, Sink&& sink)
+    {
+        beginPass();
+        for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
+            size_t count = std::min(ColumnVector::kBatch, n - at);
+            sink(at, evalBatch(rows + at, count));
+        }
+    }
+    // For a condition: truth[k] = 1 where the value is TRUE (NULL and FALSE give 0).
+    void evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth);
+
+private:
+    Expression() = default;
+    void beginPass();
+    const ColumnVector& evalBatch(const uint32_t* rows, size_t n);
+
+    std::string m_text;
+    const RowSource* m_source = nullptr;
+    std::unique_ptr<Node> m_root;
+    uint64_t m_pass = 0;
+};
+
+}  // namespace vr::dp

@@ -1,0 +1,36 @@
+// Nodes of a bound expression (internal): each evaluates a batch of rows into its own output vector.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "runtime/datapane/expr/ast.h"
+#include "runtime/datapane/expr/expr_types.h"
+#include "runtime/datapane/expr/expression.h"
+#include "runtime/datapane/expr/row_source.h"
+
+namespace vr::dp {
+
+struct EvalContext {
+    const RowSource* source = nullptr;
+    uint64_t pass = 0;  // changes per evaluation run; aggregates recompute once per run
+};
+
+class Node {
+public:
+    explicit Node(XType t) : m_type(t) {}
+    virtual ~Node() = default;
+    XType type() const { return m_type; }
+    // Values for rows[0..n), n <= kBatch; the answer stays valid until the next call.
+    virtual const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) = 0;
+
+protected:
+    XType m_type;
+    ColumnVector m_out;
+};
+
+// Binds a parse tree: names to columns (computed fields inlined), calls to the catalogue, types checked.
+std::unique_ptr<Node> bindTree(const Ast& tree, const RowSource& source, const CompileOptions& options,
+                               std::string& error);
+
+}  // namespace vr::dp

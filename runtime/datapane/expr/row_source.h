@@ -1,0 +1,91 @@
+// What an expression needs of the rows it runs over: names resolved to columns or computed fields, typed
+// batch reads of a column, and the row context that form functions (IsRowNew, GetRow, Page ...) ask for.
+// The data layer implements it; rows are the implementer's row handles.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/datapane/expr/expr_types.h"
+
+namespace vr::dp {
+
+// Handle of "no row" (Evaluate with row 0): column reads give NULL.
+inline constexpr uint32_t kNoRow = UINT32_MAX;
+
+struct NameBinding {
+    enum class Kind { None, Column, Computed };
+    Kind kind = Kind::None;
+    int column = -1;  // 0-based, for Column
+    XType type = XType::Any;
+    std::string expression;  // for Computed: its expression text
+};
+
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+
+    // Case-insensitive name of a column or computed field.
+    virtual NameBinding bind(std::string_view name) const = 0;
+    // "#n": column n, 1-based.
+    virtual NameBinding bindNumber(long n) const = 0;
+    // Values of `column` for rows[0..n) (n <= ColumnVector::kBatch); kNoRow reads NULL.
+    virtual void gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const = 0;
+
+    // The rows aggregates run over, in row order (the primary buffer).
+    virtual void allRows(std::vector<uint32_t>& out) const { out.clear(); }
+    // 1-based row number of a row in the primary buffer, 0 when it is elsewhere.
+    virtual long rowNumber(uint32_t row) const
+    {
+        (void)row;
+        return 0;
+    }
+    virtual long rowCount() const { return 0; }
+    virtual long currentRow() const { return 0; }
+    virtual bool isSelected(uint32_t row) const
+    {
+        (void)row;
+        return false;
+    }
+    virtual bool isRowNew(uint32_t row) const
+    {
+        (void)row;
+        return false;
+    }
+    virtual bool isRowModified(uint32_t row) const
+    {
+        (void)row;
+        return false;
+    }
+    // Displayed value of a code-table / drop-down / check-box column; nullopt = the value itself.
+    virtual std::optional<std::string> lookUpDisplay(int column, uint32_t row) const
+    {
+        (void)column, (void)row;
+        return std::nullopt;
+    }
+    virtual std::string describe(std::string_view request) const
+    {
+        (void)request;
+        return "!";
+    }
+    virtual std::string editText() const { return ""; }
+    // Virtual page layout: the page a row falls on and the count of pages (down and across).
+    virtual long page(uint32_t row) const
+    {
+        (void)row;
+        return 1;
+    }
+    virtual long pageCount() const { return 1; }
+    virtual long pageAcross() const { return 1; }
+    virtual long pageCountAcross() const { return 1; }
+    virtual long rowHeight(uint32_t row) const
+    {
+        (void)row;
+        return 0;
+    }
+};
+
+}  // namespace vr::dp

@@ -1,0 +1,290 @@
+// Expressions from text to value on a small fixture: operators, NULL rules, escapes, the function catalogue,
+// aggregates and the exact expressions the framework builds; malformed text gives an error, never a crash.
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "runtime/builtins/convert.h"
+#include "runtime/core/clock.h"
+#include "runtime/datapane/expr/expression.h"
+#include "runtime/datapane/expr/functions.h"
+#include "runtime/datapane/expr/parser.h"
+
+namespace vr::dp {
+namespace {
+
+struct Col {
+    std::string name;
+    XType type;
+    std::vector<Scalar> values;
+};
+
+Scalar S(std::string v) { return Scalar::ofString(std::move(v)); }
+Scalar N(double v) { return Scalar::ofNumber(v); }
+Scalar D(int y, int m, int d) { return Scalar::ofInt(XType::Date, Date::fromYmd(y, m, d)->dayNumber()); }
+Scalar Null(XType t) { return Scalar::nullOf(t); }
+
+class Fixture : public RowSource {
+public:
+    Fixture()
+    {
+        cols = {
+            {"name", XType::String, {S("smith"), S("jones"), S("brown")}},
+            {"salary", XType::Number, {N(1500), N(800), Null(XType::Number)}},
+            {"hired", XType::Date, {D(2020, 1, 15), D(2019, 6, 1), D(2021, 3, 3)}},
+            {"control", XType::String, {S("cb_ok"), S("dw_1"), Null(XType::String)}},
+            {"window", XType::String, {S("w_main"), S("w_main"), S("w_other")}},
+            {"c", XType::String, {S("F"), S("T"), S("F")}},
+        };
+    }
+    NameBinding bind(std::string_view name) const override
+    {
+        std::string lower;
+        for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (size_t i = 0; i < cols.size(); ++i)
+            if (cols[i].name == lower) return {NameBinding::Kind::Column, static_cast<int>(i), cols[i].type, ""};
+        if (lower == "display_column") return {NameBinding::Kind::Computed, -1, XType::Any, "' ' + name"};
+        if (lower == "loop") return {NameBinding::Kind::Computed, -1, XType::Any, "loop + 'x'"};
+        return {};
+    }
+    NameBinding bindNumber(long n) const override
+    {
+        if (n < 1 || n > static_cast<long>(cols.size())) return {};
+        return {NameBinding::Kind::Column, static_cast<int>(n - 1), cols[n - 1].type, ""};
+    }
+    void gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const override
+    {
+        for (size_t k = 0; k < n; ++k) {
+            if (rows[k] == kNoRow) out.set(k, Null(cols[column].type));
+            else out.set(k, cols[column].values[rows[k]]);
+        }
+    }
+    void allRows(std::vector<uint32_t>& out) const override { out = {0, 1, 2}; }
+    long rowNumber(uint32_t row) const override { return row + 1; }
+    long rowCount() const override { return 3; }
+    bool isSelected(uint32_t row) const override { return row == 1; }
+    bool isRowNew(uint32_t row) const override { return row == 2; }
+    std::optional<std::string> lookUpDisplay(int column, uint32_t row) const override
+    {
+        if (cols[column].name != "c") return std::nullopt;
+        return cols[column].values[row].str == "F" ? "False" : "True";
+    }
+
+    std::vector<Col> cols;
+};
+
+std::string run(Fixture& f, const std::string& text, uint32_t row)
+{
+    std::string error;
+    auto e = Expression::compile(text, f, error);
+    if (!e) return "error";
+    Scalar s = e->evaluate(row);
+    return s.null ? "NULL" : scalarText(s);
+}
+
+TEST(DpExpression, TableOfValues)
+{
+    Fixture f;
+    struct Case {
+        const char* text;
+        uint32_t row;
+        const char* want;
+    };
+    const Case cases[] = {
+        // literals, operators, precedence
+        {"1 + 2 * 3", 0, "7"},
+        {"(1 + 2) * 3", 0, "9"},
+        {"-salary / 2", 0, "-750"},
+        {"1 = 2", 0, "false"},
+        {"'ab' + \"cd\"", 0, "abcd"},
+        {"'it~'s ~\"q~\" ~~'", 0, "it's \"q\" ~"},
+        {"\"tab~there\"", 0, "tab\there"},
+        {"1 / 0", 0, "NULL"},
+        {"NOT (1 = 2) And 2 >= 2 OR 1 > 5", 0, "true"},
+        // NULL rules
+        {"salary + 1", 2, "NULL"},
+        {"salary > 100", 2, "NULL"},
+        {"name + control", 2, "NULL"},
+        {"salary > 100 and 1 = 2", 2, "false"},
+        {"salary > 100 or 1 = 1", 2, "true"},
+        {"not (salary > 100)", 2, "NULL"},
+        {"IsNull(salary)", 2, "true"},
+        {"If(salary > 100, 'big', 'small')", 2, "small"},
+        // exact expressions the framework builds
+        {"isSelected()", 1, "true"},
+        {"not isrownew()", 2, "false"},
+        {"window = 'w_main' and control = 'cb_ok'", 0, "true"},
+        {"window='w_main'", 2, "false"},
+        {"window=\"w_main\" AND control=\"dw_1\"", 1, "true"},
+        {"window=\"w_main\" AND pos(control, \"ok\") > 0", 0, "true"},
+        {"Lower(name) = 'smith'", 0, "true"},
+        {"name = 'smith'AND salary = 1500", 0, "true"},
+        {"hired = Date ('2020-01-15')", 0, "true"},
+        {"hired = Date('1/15/2020')", 0, "true"},
+        {"display_column = \" jones\"", 1, "true"},
+        {"Lower(display_column) = \" jones\"", 1, "true"},
+        {"Pos(LookUpDisplay(C),'F') > 0", 0, "true"},
+        {"Pos(Lower(LookUpDisplay(C)),'f') > 0", 1, "false"},
+        {"LookupDisplay(c)", 1, "True"},
+        {"C = 'F'", 2, "true"},
+        {"Lower (Left (name, 2)) = 'sm'", 0, "true"},
+        {"String(salary) + String(name)", 0, "1500smith"},
+        {"WordCap(\"user name\")", kNoRow, "User Name"},
+        {"WordCap('hELLO wORLD-x')", kNoRow, "Hello World-X"},
+        {"bitmap('pic.bmp')", 0, "pic.bmp"},
+        {"'Ready'", 0, "Ready"},
+        {"#1", 1, "jones"},
+        {"Page()", 0, "1"},
+        {"PageCount()", 0, "1"},
+        {"PageAcross()", 0, "1"},
+        {"PageCountAcross()", 0, "1"},
+        {"GetRow()", 2, "3"},
+        {"RowCount()", 0, "3"},
+        // functions
+        {"Mid('abcdef', 2, 3)", 0, "bcd"},
+        {"Replace('abcdef', 2, 3, 'X')", 0, "aXef"},
+        {"Len(Space(3) + Fill('ab', 5))", 0, "8"},
+        {"Match('abc123', '^[a-z]+[0-9]+$')", 0, "true"},
+        {"Match('abc', '^b')", 0, "false"},
+        {"Year(hired) * 100 + Month(hired)", 0, "202001"},
+        {"DaysAfter(Date('2020-01-01'), hired)", 0, "14"},
+        {"RelativeDate(hired, 20)", 0, "2020-02-04"},
+        {"DayName(hired)", 0, "Wednesday"},
+        {"Round(2.345, 2)", 0, "2.35"},
+        {"Truncate(2.345, 1)", 0, "2.3"},
+        {"Int(-2.5)", 0, "-3"},
+        {"Mod(7, 3)", 0, "1"},
+        {"Sqrt(-1)", 0, "NULL"},
+        {"Fact(5)", 0, "120"},
+        {"Number('12.5') + Integer('3')", 0, "15.5"},
+        {"Asc('A') + Len(Char(66))", 0, "66"},
+        {"RGB(255, 0, 1)", 0, "65791"},
+        {"IsNumber('1e3') and not IsDate('2020-02-30')", 0, "true"},
+        {"String(hired, 'yyyy/mm/dd')", 0, "2020/01/15"},
+        {"Case(salary WHEN 1500 THEN 'a' WHEN 700 TO 900 THEN 'b' ELSE 'c')", 1, "b"},
+        {"Case(salary WHEN IS > 1000 THEN 'big' ELSE 'c')", 0, "big"},
+        {"Case(salary WHEN 1 THEN 'x')", 1, "NULL"},
+        {"Time('10:20:30') > Time('09:00:00')", 0, "true"},
+        {"Hour(Time('10:20:30'))", 0, "10"},
+        {"DateTime(hired) = DateTime('2020-01-15 00:00:00')", 0, "true"},
+        {"hired < DateTime('2020-01-15 00:00:01')", 0, "true"},
+        // aggregates over all rows, per row
+        {"Sum(salary for all)", 2, "2300"},
+        {"Count(salary for all)", 0, "2"},
+        {"Avg(salary)", 0, "1150"},
+        {"Max(name for all)", 0, "smith"},
+        {"Min(hired for all)", 0, "2019-06-01"},
+        {"First(name for all) + Last(name for all)", 0, "smithbrown"},
+        {"Median(salary for all)", 0, "1150"},
+        {"Large(salary, 1)", 0, "1500"},
+        {"Small(name, salary, 1)", 0, "jones"},
+        {"Count(window for all distinct)", 0, "2"},
+        {"CumulativeSum(salary for all)", 1, "2300"},
+        {"Percent(salary for all)", 1, nullptr},
+        {"salary > Avg(salary for all)", 0, "true"},
+        {"StDevP(salary for all)", 0, "350"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(run(f, c.text, c.row), c.want ? c.want : String(800.0 / 2300)) << c.text;
+}
+
+TEST(DpExpression, MalformedAndMistypedTextIsAnError)
+{
+    Fixture f;
+    const char* bad[] = {
+        "", "   ", "1 +", "(1", "1)", "'open", "name = ", "foo = 1", "nofunc(1)", "#0", "#99", "name = 123",
+        "salary + 'a'", "hired = '2020-01-01'", "not salary", "1 and 2", "Left(name)", "Left(1, 2)", "1 < 2 < 3",
+        "CrossTabSum(1)", "loop", "LookUpDisplay('x')", "If(1, 2, 3)", "If(1 = 1, 2, 'a')", "Sum(salary for nothing)",
+        "Case(salary WHEN 'a' THEN 1)", "1 @ 2", "12abc", "Upper(name for all)", "true = 1 < 2",
+    };
+    for (const char* text : bad) {
+        std::string error;
+        EXPECT_EQ(Expression::compile(text, f, error), nullptr) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    std::string error;
+    EXPECT_EQ(Expression::compile("name", f, error, {.requireBoolean = true}), nullptr);
+    EXPECT_EQ(error, "Expression is not a condition");
+    EXPECT_EQ(Expression::compile("Sum(salary)", f, error, {.allowAggregates = false}), nullptr);
+}
+
+TEST(DpExpression, DeepNestingIsRefusedNotACrash)
+{
+    Fixture f;
+    std::string deep(5000, '(');
+    std::string error;
+    EXPECT_EQ(Expression::compile(deep + "1" + std::string(5000, ')'), f, error), nullptr);
+    EXPECT_NE(error.find("nested"), std::string::npos);
+    EXPECT_EQ(Expression::compile(std::string(5000, '-') + "1", f, error), nullptr);
+}
+
+TEST(DpExpression, EveryCatalogueFunctionParsesAndBinds)
+{
+    Fixture f;
+    ASSERT_EQ(functionCatalogue().size(), 103u);
+    for (const auto& fn : functionCatalogue()) {
+        std::string name = fn.name;
+        std::string error;
+        if (name != "Case") {
+            EXPECT_NE(Parser::parse(name + "(1, 'a' for all)", error), nullptr) << name << error;
+        }
+        if (fn.kind == FnKind::CrossTab) continue;
+        // Find one argument list that binds: the typing rules must accept some call of every function.
+        const char* tries[] = {"()", "(salary)", "(name)", "(hired)", "(Now())", "(Today())", "(name, 2)",
+                               "(name, 'x')", "(hired, hired)", "(Now(), Now())", "(hired, 2)", "(Now(), 2)",
+                               "(salary, 2)", "(1, 2, 3)", "(name, 1, 2)", "(name, 1, 2, 'x')", "('f', 's', 'k', 1)",
+                               "('f', 's', 'k', 'd')", "(1 = 1, 1, 2)", "(c)", "(salary WHEN 1 THEN 2)", "(hired, Now())"};
+        bool bound = false;
+        for (const char* args : tries) {
+            auto e = Expression::compile(name + args, f, error);
+            if (e) {
+                bound = true;
+                (void)e->evaluate(0);
+                (void)e->evaluate(kNoRow);
+                break;
+            }
+        }
+        EXPECT_TRUE(bound) << name;
+    }
+}
+
+TEST(DpExpression, TodayCarriesTheTimeOfDay)
+{
+    Fixture f;
+    setClock(std::make_shared<ManualClock>(DateTime(*Date::fromYmd(2024, 5, 6), *Time::fromHms(13, 14, 15))));
+    EXPECT_EQ(run(f, "Today()", 0), "2024-05-06 13:14:15");
+    EXPECT_EQ(run(f, "String(Today(), 'm-d-yy h:mm:ss')", 0), "5-6-24 13:14:15");
+    setClock(nullptr);
+}
+
+TEST(DpExpression, SortKeysAcceptBlanksAndCommas)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, bool>> keys;
+    };
+    const Case cases[] = {
+        {"app A, bfl A", {{"app", true}, {"bfl", true}}},
+        {"a A b D ", {{"a", true}, {"b", false}}},
+        {"#1 A,name D", {{"#1", true}, {"name", false}}},
+        {"LookUpDisplay(col)  A", {{"LookUpDisplay(col)", true}}},
+        {"display_column A", {{"display_column", true}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Parser::SortKey> keys;
+        std::string error;
+        ASSERT_TRUE(Parser::parseSortKeys(c.text, keys, error)) << c.text << error;
+        ASSERT_EQ(keys.size(), c.keys.size()) << c.text;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            EXPECT_EQ(keys[i].text, c.keys[i].first);
+            EXPECT_EQ(keys[i].ascending, c.keys[i].second);
+        }
+    }
+    std::vector<Parser::SortKey> keys;
+    std::string error;
+    EXPECT_FALSE(Parser::parseSortKeys("a A,", keys, error));
+    EXPECT_FALSE(Parser::parseSortKeys("a +", keys, error));
+}
+
+}  // namespace
+}  // namespace vr::dp
