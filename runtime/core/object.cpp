@@ -127,6 +127,7 @@ void adopt(const std::shared_ptr<Object>& obj)
 {
     store()[obj.get()] = obj;
     try {
+        obj->onCreated();
         obj->TriggerEvent("constructor");
     } catch (...) {
         // Never leave a half-made object behind: it disappears without a destructor event.

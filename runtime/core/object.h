@@ -33,6 +33,11 @@
 
 namespace vr {
 
+class Object;
+namespace detail {
+void adopt(const std::shared_ptr<Object>& obj);
+}
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     Object() = default;
@@ -92,6 +97,9 @@ public:
     virtual int32_t destructor();
 
 protected:
+    // Runs once when the runtime has taken the new object over, before its constructor event: runtime
+    // classes build what virtual calls must reach (a window's controls) here.
+    virtual void onCreated() {}
     // Runs once after the destructor event, when the object has just been marked destroyed: runtime
     // classes release their platform resources (widgets, children) here.
     virtual void onDestroyed() {}
@@ -99,6 +107,7 @@ protected:
 private:
     friend void destroy(const Ref<Object>& ref);
     friend void releaseAllObjects();
+    friend void detail::adopt(const std::shared_ptr<Object>& obj);
     Value callHandler(const Handler& h, std::vector<Value>& args);
 
     const ClassInfo* m_class = nullptr;

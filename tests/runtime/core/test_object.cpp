@@ -53,6 +53,9 @@ public:
     VR_DECLARED_EVENT(zeb_preopen)
 
     vr::Ref<vr::Object> m_self;
+
+protected:
+    void onCreated() override { g_log.push_back("created " + of_who()); }
 };
 class zev_n_cst_probe : public zeb_n_cst_probe {
     VR_CLASS(zev_n_cst_probe, zeb_n_cst_probe)
@@ -103,7 +106,7 @@ TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
     EXPECT_EQ(vr::ClassName(obj), "n_cst_probe");
     EXPECT_EQ(vr::typeOfName(vr::TypeOf(obj)), "nonvisualobject!");
     EXPECT_THROW(vr::ClassName(vr::Ref<vr::Object>()), vr::RuntimeError);
-    EXPECT_EQ(g_log, std::vector<std::string>{"constructor n_cst_probe"});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"created bare", "constructor n_cst_probe"}));
     EXPECT_TRUE(obj.as<zeb_n_cst_probe>().isValid());
 }
 
