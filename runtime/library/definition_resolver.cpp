@@ -88,10 +88,10 @@ void overlay(std::optional<T>& base, const std::optional<T>& over)
 
 void mergeProperties(PropertyList& base, const PropertyList& over)
 {
-    for (const auto& [key, value] : over) {
-        auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return equalsIgnoreCase(p.first, key); });
-        if (it != base.end()) it->second = value;
-        else base.emplace_back(key, value);
+    for (const auto& entry : over) {
+        auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return equalsIgnoreCase(p.first, entry.first); });
+        if (it != base.end()) it->second = entry.second;
+        else base.push_back(entry);
     }
 }
 

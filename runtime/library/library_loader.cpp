@@ -533,6 +533,11 @@ Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::stri
         size_t colon = col == std::string::npos ? std::string::npos : what.find(": ", col);
         std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
         return error(lineColumn(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON: " + detail);
+    } catch (const json::exception& e) {
+        // A number too large for any type ends the parse without a position.
+        std::string what = e.what();
+        size_t close = what.find("] ");
+        return error("", "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
     }
 
     auto lib = std::make_shared<Library>();

@@ -84,6 +84,7 @@ TEST(LibraryLoader, BadFilesGiveTheirErrors)
         {"empty file", "", "bad.bfl: line 1, column 1: not valid JSON:", true},
         {"truncated", "{\"format\":\"vrelmont-library\",\n\"version\":1,\n\"entries\":[", "bad.bfl: line 3, column 12: not valid JSON:", true},
         {"not utf-8", "{\"format\":\"\xff\"}", "bad.bfl: line 1, column 12: not valid JSON:", true},
+        {"number overflow", window(R"(,"x":1e99999)"), "bad.bfl: not valid JSON: number overflow parsing '1e99999'"},
         {"array at top", "[]", "bad.bfl: /: a library must be a JSON object"},
         {"wrong format", R"({"format":"x","version":1,"entries":[]})", "bad.bfl: /format: expected \"vrelmont-library\""},
         {"newer version", R"({"format":"vrelmont-library","version":2,"entries":[]})",
