@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "runtime/core/event_loop.h"
 #include "runtime/io/file_functions.h"
 #include "services/f_setfilesrv.h"
 #include "services/filesrv_text.h"
@@ -14,6 +15,8 @@ namespace {
 // Reads every line of the file; `onLine` answers false to stop early. 1 read, -2 missing, -1 failed.
 int readLines(const String& file, const std::function<bool(const std::string&)>& onLine)
 {
+    // The hourglass stays until the event script ends; the runtime restores the pointer then.
+    vr::SetPointer(vr::Pointer::HourGlass);
     if (file.isNull() || !vr::FileExists(*file)) return -2;
     int fn = vr::FileOpen(*file, vr::FileMode::Line, vr::FileAccess::Read);
     if (fn < 0) return -1;

@@ -141,8 +141,9 @@ int SetProfileString(const std::string& file, const std::string& section, const 
                      const std::string& value)
 {
     if (trim(section).empty() || trim(key).empty()) return -1;
+    std::string k = trim(key);
     if (value.find_first_of("\r\n") != std::string::npos || key.find_first_of("=\r\n") != std::string::npos ||
-        section.find_first_of("]\r\n") != std::string::npos)
+        section.find_first_of("]\r\n") != std::string::npos || k[0] == ';' || k[0] == '[')
         return -1;  // would change the file's structure
     std::string host = profileHostPath(file, true);
     if (host.empty()) return -1;

@@ -1,4 +1,5 @@
 // INI listings and deletions on real files with comments, blank lines, CR LF and LF line ends.
+#include "runtime/core/event_loop.h"
 #include "runtime/io/file_functions.h"
 #include "services/n_cst_inifile.h"
 #include "tests/services/services_fixture.h"
@@ -21,7 +22,9 @@ TEST_F(IniFileTest, Sections)
     }
     n_cst_inifile ini;
     Array<std::string> none{"keep"};
+    restorePointer();
     EXPECT_EQ(ini.of_getsections(String("c:\\missing.ini"), none), -2);
+    EXPECT_EQ(currentPointer(), Pointer::HourGlass);
     EXPECT_EQ(ini.of_getsections(String(null), none), -2);
     EXPECT_EQ(none, Array<std::string>{"keep"});
 }
