@@ -14,7 +14,8 @@ ClassRegistry& ClassRegistry::instance()
 
 void ClassRegistry::add(const ClassInfo& info)
 {
-    m_classes.emplace(lowerName(info.name()), &info);
+    auto [it, inserted] = m_classes.emplace(lowerName(info.name()), &info);
+    if (!inserted && it->second != &info) m_duplicates.push_back(info.name());
 }
 
 const ClassInfo* ClassRegistry::find(std::string_view name) const

@@ -20,8 +20,10 @@ class ClassRegistry {
 public:
     static ClassRegistry& instance();
 
-    // Called by VR_CLASS for every compiled class. A second class of the same name keeps the first.
+    // Called by VR_CLASS for every compiled class. A second, different class of the same name is not
+    // registered; its name is listed by duplicateNames() so that a test can catch the clash.
     void add(const ClassInfo& info);
+    const std::vector<std::string>& duplicateNames() const { return m_duplicates; }
 
     // The class registered under this name, overrides not applied; null when unknown. Resolvers added with
     // `beforeCompiled` are asked first, then the compiled classes, then the other resolvers.
@@ -53,6 +55,7 @@ private:
     std::map<std::string, const ClassInfo*> m_classes;  // key: lower-case name
     std::map<std::string, const ClassInfo*> m_overrides;  // key: lower-case base name
     std::vector<ResolverEntry> m_resolvers;
+    std::vector<std::string> m_duplicates;
 };
 
 }  // namespace vr

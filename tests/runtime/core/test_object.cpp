@@ -108,6 +108,7 @@ TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
     EXPECT_THROW(vr::ClassName(vr::Ref<vr::Object>()), vr::RuntimeError);
     EXPECT_EQ(g_log, (std::vector<std::string>{"created bare", "constructor n_cst_probe"}));
     EXPECT_TRUE(obj.as<zeb_n_cst_probe>().isValid());
+    EXPECT_TRUE(vr::ClassRegistry::instance().duplicateNames().empty());
 }
 
 TEST_F(ObjectTest, DestroyRunsOverridesOnceAndInvalidatesEveryReference)
