@@ -1,0 +1,113 @@
+// Parsing of the connection properties. Kept free of the driver so that every rule is testable alone.
+#include "runtime/db/connection_settings.h"
+
+#include <cctype>
+
+namespace vr::db {
+
+namespace {
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+bool isKey(std::string_view k)
+{
+    if (k.empty()) return false;
+    for (char c : k)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Backend> parseDbms(std::string_view dbms, bool* trace)
+{
+    std::string name = lower(trim(dbms));
+    bool traced = false;
+    if (name.rfind("trace", 0) == 0 && (name.size() == 5 || std::isspace(static_cast<unsigned char>(name[5])))) {
+        traced = true;
+        name = std::string(trim(std::string_view(name).substr(5)));
+    }
+    if (trace) *trace = traced;
+    if (name.empty() || name == "sqlite") return Backend::SQLite;
+    if (name == "postgresql") return Backend::PostgreSQL;
+    return std::nullopt;
+}
+
+const char* backendName(Backend b)
+{
+    return b == Backend::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+std::optional<std::vector<DbParmEntry>> parseDbParm(std::string_view text, std::string* error)
+{
+    std::vector<DbParmEntry> out;
+    size_t i = 0;
+    auto fail = [&](std::string msg) -> std::optional<std::vector<DbParmEntry>> {
+        if (error) *error = std::move(msg);
+        return std::nullopt;
+    };
+    while (i < text.size()) {
+        while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',' || text[i] == ';'))
+            ++i;
+        if (i >= text.size()) break;
+        size_t eq = text.find('=', i);
+        if (eq == std::string_view::npos) return fail("DBParm entry without '=' at position " + std::to_string(i + 1) + ".");
+        std::string key = lower(trim(text.substr(i, eq - i)));
+        if (!isKey(key)) return fail("DBParm has an invalid key at position " + std::to_string(i + 1) + ".");
+        i = eq + 1;
+        while (i < text.size() && text[i] == ' ') ++i;
+        std::string value;
+        if (i < text.size() && (text[i] == '\'' || text[i] == '"')) {
+            char q = text[i++];
+            size_t end = text.find(q, i);
+            if (end == std::string_view::npos) return fail("DBParm value of " + key + " has no closing quote.");
+            value = std::string(text.substr(i, end - i));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < text.size() && text[end] != ',' && text[end] != ';') ++end;
+            value = std::string(trim(text.substr(i, end - i)));
+            i = end;
+        }
+        out.push_back({std::move(key), std::move(value)});
+    }
+    return out;
+}
+
+std::optional<Isolation> parseLock(std::string_view lock)
+{
+    std::string l = lower(trim(lock));
+    if (l.empty()) return Isolation::Default;
+    if (l == "ru" || l == "read uncommitted") return Isolation::ReadUncommitted;
+    if (l == "rc" || l == "read committed") return Isolation::ReadCommitted;
+    if (l == "rr" || l == "repeatable read") return Isolation::RepeatableRead;
+    if (l == "ss" || l == "se" || l == "serializable") return Isolation::Serializable;
+    return std::nullopt;
+}
+
+std::string maskSecrets(std::string text, const std::vector<std::string>& secrets)
+{
+    for (const auto& s : secrets) {
+        if (s.empty()) continue;
+        size_t pos = 0;
+        while ((pos = text.find(s, pos)) != std::string::npos) {
+            text.replace(pos, s.size(), "********");
+            pos += 8;
+        }
+    }
+    return text;
+}
+
+}  // namespace vr::db

@@ -1,0 +1,322 @@
+// The driver side of a connection. Every connection has its own name in the driver's registry, so that
+// transactions never share state; errors are mapped here so that both backends report alike.
+#include "runtime/db/sql_session.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <QSqlDriver>
+#include <QSqlResult>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+#include "runtime/db/sql_text.h"
+#include "runtime/db/sql_value.h"
+
+namespace vr::db {
+
+namespace {
+
+std::atomic<int32_t> g_nextHandle{1};
+
+QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string toStd(const QString& s)
+{
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), b.size());
+}
+
+sqlite3* sqliteHandle(QSqlDatabase& db)
+{
+    QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+PGconn* pgHandle(const QSqlDatabase& db)
+{
+    QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGconn*") == 0 || qstrcmp(v.typeName(), "pg_conn*") == 0)) return *static_cast<PGconn* const*>(v.constData());
+    return nullptr;
+}
+
+// A generic SQLSTATE for SQLite's primary result codes.
+const char* sqliteState(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CONSTRAINT: return "23000";
+    case SQLITE_ERROR: return "42000";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "40001";
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOTADB: return "08001";
+    case SQLITE_READONLY: return "25006";
+    case SQLITE_TOOBIG: return "22001";
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE: return "22000";
+    default: return "HY000";
+    }
+}
+
+// PostgreSQL's texts come as "ERROR:  message\nLINE 1: ...\n(state)": keep the message.
+std::string cleanPgText(std::string t)
+{
+    size_t line = t.find("\nLINE ");
+    if (line != std::string::npos) t.erase(line);
+    for (const char* prefix : {"ERROR:  ", "FATAL:  ", "PANIC:  "})
+        if (t.rfind(prefix, 0) == 0) t.erase(0, std::char_traits<char>::length(prefix));
+    size_t open = t.rfind("\n(");
+    if (open != std::string::npos && t.size() - open == 8 && t.back() == ')') t.erase(open);
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
+    return t;
+}
+
+const char* isolationText(Isolation i)
+{
+    switch (i) {
+    case Isolation::ReadUncommitted: return "READ UNCOMMITTED";
+    case Isolation::ReadCommitted: return "READ COMMITTED";
+    case Isolation::RepeatableRead: return "REPEATABLE READ";
+    case Isolation::Serializable: return "SERIALIZABLE";
+    default: return nullptr;
+    }
+}
+
+// A connection-option value for the PostgreSQL driver: it is pasted into the connection string as it
+// is, so anything that could end it or start another keyword is refused.
+bool isSafeOptionValue(std::string_view v)
+{
+    if (v.empty()) return false;
+    for (char c : v)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';' || c == '\'' || c == '"' || c == '\\')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+SqlOutcome SqlOutcome::failure(std::string_view state, std::string_view message, int32_t dbCode)
+{
+    SqlOutcome o;
+    o.code = -1;
+    o.dbCode = dbCode;
+    o.text = "SQLSTATE = " + std::string(state) + "\r\n" + std::string(message);
+    return o;
+}
+
+std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcome& out)
+{
+    std::unique_ptr<SqlSession> session(new SqlSession);
+    session->m_backend = s.backend;
+    session->m_handle = g_nextHandle.fetch_add(1);
+    session->m_name = QStringLiteral("vr_db_%1").arg(session->m_handle);
+
+    QString options;
+    if (s.backend == Backend::SQLite) {
+        if (s.database.empty()) {
+            out = SqlOutcome::failure("08001", "No database file is named (Database is empty).");
+            return nullptr;
+        }
+        for (const auto& o : s.options) {
+            if (o.key == "timeout") {
+                bool okNum = false;
+                int ms = utf8(o.value).toInt(&okNum);
+                if (!okNum || ms < 0) {
+                    out = SqlOutcome::failure("08001", "DBParm timeout must be a number of milliseconds.");
+                    return nullptr;
+                }
+                options += QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;").arg(ms);
+            } else if (o.key == "readonly") {
+                if (o.value == "1" || o.value == "yes" || o.value == "true") options += QStringLiteral("QSQLITE_OPEN_READONLY;");
+            } else {
+                out = SqlOutcome::failure("08001", "DBParm key \"" + o.key + "\" is not known for SQLite.");
+                return nullptr;
+            }
+        }
+    } else {
+        for (const auto& o : s.options) {
+            if (!isSafeOptionValue(o.value)) {
+                out = SqlOutcome::failure("08001", "DBParm value of \"" + o.key + "\" is not valid.");
+                return nullptr;
+            }
+            options += utf8(o.key) + u'=' + utf8(o.value) + u';';
+        }
+    }
+
+    session->m_db = QSqlDatabase::addDatabase(s.backend == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                              session->m_name);
+    if (!session->m_db.isValid()) {
+        out = SqlOutcome::failure("08001", std::string("The ") + backendName(s.backend) + " driver is not available.");
+        return nullptr;
+    }
+    QSqlDatabase& db = session->m_db;
+    db.setDatabaseName(utf8(s.database));
+    if (s.backend == Backend::PostgreSQL) {
+        if (!s.host.empty()) db.setHostName(utf8(s.host));
+        if (s.port > 0) db.setPort(s.port);
+        if (!s.user.empty()) db.setUserName(utf8(s.user));
+        if (!s.password.empty()) db.setPassword(utf8(s.password));
+    }
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        QSqlError e = db.lastError();
+        if (s.backend == Backend::PostgreSQL)
+            out = SqlOutcome::failure(e.nativeErrorCode().isEmpty() ? "08001" : toStd(e.nativeErrorCode()),
+                                      cleanPgText(toStd(e.databaseText().isEmpty() ? e.text() : e.databaseText())));
+        else
+            out = session->errorOf(e);
+        if (out.text.size() <= 19) out = SqlOutcome::failure("08001", "The connection could not be opened.");
+        return nullptr;
+    }
+    if (s.backend == Backend::SQLite) {
+        if (sqlite3* h = sqliteHandle(db)) sqlite3_extended_result_codes(h, 1);
+        if (s.isolation == Isolation::ReadUncommitted && !session->execDirect("PRAGMA read_uncommitted = 1", out))
+            return nullptr;
+    } else {
+        // Server notices ("table does not exist, skipping") are not errors and must not reach stderr.
+        if (PGconn* c = pgHandle(db)) PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    }
+    if (s.backend == Backend::PostgreSQL) {
+        const char* level = isolationText(s.isolation);
+        if (level && !session->execDirect(std::string("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL ") + level, out))
+            return nullptr;
+    }
+    out = SqlOutcome{};
+    return session;
+}
+
+SqlSession::~SqlSession()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+bool SqlSession::isAlive() const
+{
+    if (!m_db.isOpen()) return false;
+    if (m_backend == Backend::PostgreSQL) {
+        PGconn* c = pgHandle(m_db);
+        return c && PQstatus(c) == CONNECTION_OK;
+    }
+    return true;
+}
+
+SqlOutcome SqlSession::errorOf(const QSqlError& e) const
+{
+    std::string message = toStd(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    if (m_backend == Backend::SQLite) {
+        bool okNum = false;
+        int code = e.nativeErrorCode().toInt(&okNum);
+        if (!okNum || code == 0) code = SQLITE_ERROR;
+        QSqlDatabase db = m_db;
+        if (sqlite3* h = sqliteHandle(db)) {
+            int ext = sqlite3_extended_errcode(h);
+            if ((ext & 0xff) == (code & 0xff)) code = ext;
+        }
+        return SqlOutcome::failure(sqliteState(code), message, code);
+    }
+    std::string state = toStd(e.nativeErrorCode());
+    if (state.size() != 5) state = isAlive() ? "HY000" : "08006";
+    message = cleanPgText(message);
+    if (message.empty()) message = "The statement failed.";
+    return SqlOutcome::failure(state, message, -1);
+}
+
+bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(utf8(sql))) {
+        out = errorOf(q.lastError());
+        return false;
+    }
+    out = SqlOutcome{};
+    return true;
+}
+
+bool SqlSession::begin(SqlOutcome& out)
+{
+    if (m_inTransaction) {
+        out = SqlOutcome{};
+        return true;
+    }
+    if (!m_db.transaction()) {
+        out = errorOf(m_db.lastError());
+        return false;
+    }
+    m_inTransaction = true;
+    out = SqlOutcome{};
+    return true;
+}
+
+bool SqlSession::commit(SqlOutcome& out)
+{
+    out = SqlOutcome{};
+    if (!m_inTransaction) return true;
+    if (!m_db.commit()) {
+        out = errorOf(m_db.lastError());
+        // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
+        if (m_backend == Backend::PostgreSQL || !isAlive()) m_inTransaction = false;
+        else if (sqlite3* h = sqliteHandle(m_db)) m_inTransaction = !sqlite3_get_autocommit(h);
+        return false;
+    }
+    m_inTransaction = false;
+    return true;
+}
+
+bool SqlSession::rollback(SqlOutcome& out)
+{
+    out = SqlOutcome{};
+    if (!m_inTransaction) return true;
+    m_inTransaction = false;
+    if (!m_db.rollback()) {
+        out = errorOf(m_db.lastError());
+        if (m_backend == Backend::SQLite)
+            if (sqlite3* h = sqliteHandle(m_db)) m_inTransaction = !sqlite3_get_autocommit(h);
+        return false;
+    }
+    return true;
+}
+
+bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
+{
+    query.setForwardOnly(true);
+    if (m_backend == Backend::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (params.empty()) {
+        // Sent as it is: the server prepares only some kinds of statement.
+        if (!query.exec(utf8(sql))) {
+            out = errorOf(query.lastError());
+            return false;
+        }
+        out = SqlOutcome{};
+        if (!query.isSelect()) out.rows = std::max(query.numRowsAffected(), 0);
+        return true;
+    }
+    if (!query.prepare(utf8(sql))) {
+        out = errorOf(query.lastError());
+        return false;
+    }
+    return rerun(query, params, out);
+}
+
+bool SqlSession::rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out)
+{
+    for (size_t i = 0; i < params.size(); ++i) query.bindValue(static_cast<int>(i), toVariant(params[i]));
+    if (!query.exec()) {
+        out = errorOf(query.lastError());
+        return false;
+    }
+    out = SqlOutcome{};
+    if (!query.isSelect()) {
+        int n = query.numRowsAffected();
+        out.rows = n > 0 ? n : 0;
+    }
+    return true;
+}
+
+}  // namespace vr::db

@@ -1,0 +1,72 @@
+// One open connection of a transaction, over the driver: opening with the resolved settings, statement
+// execution with bound values, the transaction block, and the mapping of driver errors onto the
+// transaction's codes. Used only inside runtime/db.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/value.h"
+#include "runtime/db/connection_settings.h"
+
+namespace vr::db {
+
+// The answer of one operation, as the transaction reports it.
+struct SqlOutcome {
+    int32_t code = 0;  // 0, 100, -1
+    int32_t dbCode = 0;
+    std::string text;  // "SQLSTATE = xxxxx\r\n<message>" on failure
+    int64_t rows = 0;
+
+    bool ok() const { return code >= 0; }
+    static SqlOutcome failure(std::string_view state, std::string_view message, int32_t dbCode = -1);
+};
+
+class SqlSession {
+public:
+    // Opens the connection; null with `out` describing the failure.
+    static std::unique_ptr<SqlSession> open(const ConnectSettings& settings, SqlOutcome& out);
+    ~SqlSession();
+    SqlSession(const SqlSession&) = delete;
+    SqlSession& operator=(const SqlSession&) = delete;
+
+    Backend backend() const { return m_backend; }
+    int32_t handle() const { return m_handle; }
+    // False once the server has gone (PostgreSQL).
+    bool isAlive() const;
+    QSqlDatabase& database() { return m_db; }
+
+    bool inTransaction() const { return m_inTransaction; }
+    bool begin(SqlOutcome& out);
+    bool commit(SqlOutcome& out);
+    bool rollback(SqlOutcome& out);
+    // Runs a statement with no parameters and no result (savepoints, settings).
+    bool execDirect(std::string_view sql, SqlOutcome& out);
+
+    // Prepares `sql` (positional '?' placeholders) on `query`, binds `params` in order and executes.
+    // Rows affected go to out.rows for INSERT/UPDATE/DELETE.
+    bool run(QSqlQuery& query, std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
+    // Binds and executes an already prepared query again.
+    bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
+
+    SqlOutcome errorOf(const QSqlError& e) const;
+
+private:
+    SqlSession() = default;
+
+    Backend m_backend = Backend::SQLite;
+    int32_t m_handle = 0;
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_inTransaction = false;
+};
+
+}  // namespace vr::db

@@ -1,0 +1,226 @@
+// A tiny SQL lexer shared by the placeholder rewriting, the statement tests and the quoting of reserved
+// column names: it only needs to know where literals, quoted names and comments begin and end.
+#include "runtime/db/sql_text.h"
+
+#include <algorithm>
+#include <iterator>
+#include <cctype>
+
+namespace vr::db {
+
+namespace {
+
+bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Length of the literal, quoted name or comment starting at i, or 0 when none starts there.
+size_t skipOpaque(std::string_view s, size_t i)
+{
+    char c = s[i];
+    if (c == '\'' || c == '"' || c == '`') {
+        size_t j = i + 1;
+        while (j < s.size()) {
+            if (s[j] == c) {
+                if (j + 1 < s.size() && s[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1 - i;
+            }
+            ++j;
+        }
+        return s.size() - i;
+    }
+    if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
+        size_t j = s.find('\n', i);
+        return (j == std::string_view::npos ? s.size() : j + 1) - i;
+    }
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+        size_t j = s.find("*/", i + 2);
+        return (j == std::string_view::npos ? s.size() : j + 2) - i;
+    }
+    return 0;
+}
+
+constexpr std::string_view kReserved[] = {
+    "all", "analyse", "analyze", "and", "any", "array", "as", "asc", "asymmetric", "authorization", "binary",
+    "both", "case", "cast", "check", "collate", "collation", "column", "concurrently", "constraint", "create",
+    "cross", "current_catalog", "current_date", "current_role", "current_schema", "current_time",
+    "current_timestamp", "current_user", "default", "deferrable", "desc", "distinct", "do", "else", "end",
+    "except", "false", "fetch", "for", "foreign", "freeze", "from", "full", "grant", "group", "having", "ilike",
+    "in", "initially", "inner", "intersect", "into", "is", "isnull", "join", "lateral", "leading", "left",
+    "like", "limit", "localtime", "localtimestamp", "natural", "not", "notnull", "null", "offset", "on", "only",
+    "or", "order", "outer", "overlaps", "placing", "primary", "references", "returning", "right", "select",
+    "session_user", "similar", "some", "symmetric", "table", "tablesample", "then", "to", "trailing", "true",
+    "union", "unique", "user", "using", "variadic", "verbose", "when", "where", "window", "with"};
+
+}  // namespace
+
+bool isPlainIdentifier(std::string_view name)
+{
+    if (name.empty() || name.size() > 63 || !identStart(name[0])) return false;
+    return std::all_of(name.begin(), name.end(), identChar);
+}
+
+std::optional<std::string> quoteIdentifier(std::string_view dotted, Backend backend)
+{
+    std::string out;
+    size_t start = 0;
+    while (true) {
+        size_t dot = dotted.find('.', start);
+        std::string_view part = dotted.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (!isPlainIdentifier(part)) return std::nullopt;
+        if (!out.empty()) out += '.';
+        out += '"';
+        out += backend == Backend::PostgreSQL ? lower(part) : std::string(part);
+        out += '"';
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return out;
+}
+
+bool isReservedWord(std::string_view word)
+{
+    std::string w = lower(word);
+    return std::find(std::begin(kReserved), std::end(kReserved), w) != std::end(kReserved);
+}
+
+PositionalSql toPositional(std::string_view sql)
+{
+    PositionalSql out;
+    out.sql.reserve(sql.size());
+    size_t i = 0;
+    while (i < sql.size()) {
+        if (size_t n = skipOpaque(sql, i)) {
+            out.sql.append(sql.substr(i, n));
+            i += n;
+            continue;
+        }
+        char c = sql[i];
+        if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+            out.sql += "::";
+            i += 2;
+            continue;
+        }
+        if (c == ':' && i + 1 < sql.size() && identStart(sql[i + 1])) {
+            size_t j = i + 1;
+            while (j < sql.size() && identChar(sql[j])) ++j;
+            out.names.push_back(lower(sql.substr(i + 1, j - i - 1)));
+            out.sql += '?';
+            i = j;
+            continue;
+        }
+        if (c == '?') out.names.emplace_back();
+        if (identStart(c)) {
+            size_t j = i;
+            while (j < sql.size() && identChar(sql[j])) ++j;
+            out.sql.append(sql.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        out.sql += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string quoteReservedColumns(std::string_view sql, const std::vector<std::string>& columns, Backend backend)
+{
+    std::string out;
+    out.reserve(sql.size() + 8);
+    size_t i = 0;
+    while (i < sql.size()) {
+        if (size_t n = skipOpaque(sql, i)) {
+            out.append(sql.substr(i, n));
+            i += n;
+            continue;
+        }
+        char c = sql[i];
+        if (c == ':' && i + 1 < sql.size() && identStart(sql[i + 1])) {
+            // a placeholder name is not a column
+            size_t j = i + 1;
+            while (j < sql.size() && identChar(sql[j])) ++j;
+            out.append(sql.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (identStart(c)) {
+            size_t j = i;
+            while (j < sql.size() && identChar(sql[j])) ++j;
+            std::string_view word = sql.substr(i, j - i);
+            std::string lw = lower(word);
+            if (isReservedWord(lw) && std::find(columns.begin(), columns.end(), lw) != columns.end())
+                out += *quoteIdentifier(word, backend);
+            else
+                out.append(word);
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+StatementKind statementKind(std::string_view sql)
+{
+    size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(') {
+            ++i;
+            continue;
+        }
+        if (size_t n = skipOpaque(sql, i); n && sql[i] != '\'' && sql[i] != '"' && sql[i] != '`') {
+            i += n;
+            continue;
+        }
+        break;
+    }
+    size_t j = i;
+    while (j < sql.size() && identChar(sql[j])) ++j;
+    std::string w = lower(sql.substr(i, j - i));
+    if (w == "select" || w == "with" || w == "values") return StatementKind::Select;
+    if (w == "insert") return StatementKind::Insert;
+    if (w == "update") return StatementKind::Update;
+    if (w == "delete") return StatementKind::Delete;
+    return StatementKind::Other;
+}
+
+bool isSingleStatement(std::string_view sql)
+{
+    bool seenEnd = false;
+    bool any = false;
+    size_t i = 0;
+    while (i < sql.size()) {
+        char c = sql[i];
+        size_t n = skipOpaque(sql, i);
+        bool comment = n && (c == '-' || c == '/');
+        if (comment) {
+            i += n;
+            continue;
+        }
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        if (seenEnd) return false;  // something after the ';'
+        if (c == ';') {
+            seenEnd = true;
+            ++i;
+            continue;
+        }
+        any = true;
+        i += n ? n : 1;
+    }
+    return any;
+}
+
+}  // namespace vr::db

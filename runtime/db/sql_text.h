@@ -1,0 +1,44 @@
+// Small lexical services over SQL text: identifier checks and quoting, named placeholders turned into
+// positional ones, the kind of a statement, and the single-statement test. None of them ever splices a
+// value into SQL.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/db/connection_settings.h"
+
+namespace vr::db {
+
+// A plain identifier: a letter or underscore, then letters, digits, '_' or '$'; at most 63 bytes.
+bool isPlainIdentifier(std::string_view name);
+
+// Validates each dot-separated part and quotes it for the backend ("a"."b"). PostgreSQL folds the
+// parts to lower case first, as it does for unquoted names. nullopt when any part is not a plain
+// identifier.
+std::optional<std::string> quoteIdentifier(std::string_view dotted, Backend backend);
+
+// True for the words PostgreSQL reserves (a column of that name needs quoting there).
+bool isReservedWord(std::string_view word);
+
+struct PositionalSql {
+    std::string sql;  // with '?' for every ':name'
+    std::vector<std::string> names;  // lower-case names, in order of appearance ("" for a '?')
+};
+// Turns ':name' placeholders into '?', outside literals, quoted names and comments ('::' casts stay).
+PositionalSql toPositional(std::string_view sql);
+
+// Quotes every bare word outside literals and comments that is a reserved word and appears in `columns`
+// (lower case), e.g. a column called "window", so that the statement runs on every backend.
+std::string quoteReservedColumns(std::string_view sql, const std::vector<std::string>& columns, Backend backend);
+
+enum class StatementKind { Select, Insert, Update, Delete, Other };
+// By the first keyword (a leading WITH counts as a select).
+StatementKind statementKind(std::string_view sql);
+
+// True when the text holds exactly one statement (an optional final ';' and trailing blanks allowed).
+bool isSingleStatement(std::string_view sql);
+
+}  // namespace vr::db

@@ -1,0 +1,362 @@
+// The transaction object's statements. Every answer goes through report(), which is where passwords are
+// masked out of the error text and where the trace sees the outcome.
+#include "runtime/db/transaction.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <iostream>
+#include <mutex>
+
+#include "runtime/db/connection_settings.h"
+#include "runtime/db/sql_session.h"
+#include "runtime/db/sql_text.h"
+#include "runtime/db/sql_value.h"
+
+namespace vr {
+
+namespace {
+
+std::mutex g_traceMutex;
+Transaction::TraceSink& traceSink()
+{
+    static Transaction::TraceSink sink = [](std::string_view line) { std::cerr << line << '\n'; };
+    return sink;
+}
+
+}  // namespace
+
+struct db::Cursor::Impl {
+    Transaction* tr = nullptr;
+    QSqlQuery query;
+    std::vector<QMetaType> types;
+    std::vector<std::string> names;
+    bool open = false;
+    bool onRow = false;
+};
+
+Transaction::Transaction() = default;
+
+Transaction::~Transaction()
+{
+    closeCursors();
+}
+
+void Transaction::onDestroyed()
+{
+    closeCursors();
+    m_session.reset();
+}
+
+void Transaction::setTraceSink(TraceSink sink)
+{
+    std::lock_guard lock(g_traceMutex);
+    traceSink() = sink ? std::move(sink) : [](std::string_view line) { std::cerr << line << '\n'; };
+}
+
+std::vector<std::string> Transaction::secrets() const
+{
+    std::vector<std::string> s = m_connectSecrets;
+    s.push_back(LogPass);
+    s.push_back(DBPass);
+    std::string ignored;
+    if (auto parm = db::parseDbParm(DBParm, &ignored))
+        for (const auto& e : *parm)
+            if (e.key == "password") s.push_back(e.value);
+    // longest first, so that a secret containing another is masked whole
+    std::sort(s.begin(), s.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return s;
+}
+
+void Transaction::trace(std::string_view text) const
+{
+    if (!m_trace) return;
+    std::string line = db::maskSecrets("(" + std::to_string(DBHandle()) + ") " + std::string(text), secrets());
+    std::lock_guard lock(g_traceMutex);
+    traceSink()(line);
+}
+
+int32_t Transaction::report(const db::SqlOutcome& o)
+{
+    SQLCode = o.code;
+    SQLDBCode = o.code < 0 ? o.dbCode : 0;
+    SQLErrText = o.code < 0 ? db::maskSecrets(o.text, secrets()) : std::string();
+    SQLNRows = static_cast<int32_t>(std::min<int64_t>(o.rows, INT32_MAX));
+    if (m_trace && o.code < 0) trace("ERROR " + std::to_string(SQLDBCode) + " " + SQLErrText);
+    return SQLCode;
+}
+
+int32_t Transaction::notConnected()
+{
+    return report(db::SqlOutcome::failure("08003", "Transaction not connected."));
+}
+
+int32_t Transaction::DBHandle() const
+{
+    return m_session && m_session->isAlive() ? m_session->handle() : 0;
+}
+
+bool Transaction::isConnected() const
+{
+    return m_session != nullptr;
+}
+
+std::string Transaction::backendName() const
+{
+    return m_session ? db::backendName(m_session->backend()) : std::string();
+}
+
+std::string Transaction::quoteIdentifier(std::string_view name) const
+{
+    auto q = db::quoteIdentifier(name, m_session ? m_session->backend() : db::Backend::SQLite);
+    return q ? *q : std::string();
+}
+
+int32_t Transaction::connect()
+{
+    bool traced = false;
+    auto backend = db::parseDbms(DBMS, &traced);
+    m_trace = traced;
+    if (!backend) {
+        m_trace = false;
+        return report(db::SqlOutcome::failure("08001", "Unknown DBMS \"" + DBMS + "\": use SQLite or PostgreSQL."));
+    }
+    if (m_session) {
+        trace("CONNECT (already connected)");
+        return report(db::SqlOutcome::failure("08002", "Transaction already connected."));
+    }
+    db::ConnectSettings s;
+    s.backend = *backend;
+    s.trace = traced;
+    s.database = Database;
+    s.host = ServerName;
+    s.user = !LogID.empty() ? LogID : UserID;
+    s.password = !LogPass.empty() ? LogPass : DBPass;
+    auto lock = db::parseLock(Lock);
+    if (!lock) return report(db::SqlOutcome::failure("08001", "Unknown Lock \"" + Lock + "\": use RU, RC, RR or SS."));
+    s.isolation = *lock;
+    std::string parmError;
+    auto parm = db::parseDbParm(DBParm, &parmError);
+    if (!parm) return report(db::SqlOutcome::failure("08001", parmError));
+    for (auto& e : *parm) {
+        if (e.key == "password") {
+            if (s.password.empty()) s.password = e.value;
+        } else if (e.key == "port" && s.backend == db::Backend::PostgreSQL) {
+            int port = 0;
+            for (char c : e.value) port = (c >= '0' && c <= '9' && port < 100000) ? port * 10 + (c - '0') : 1 << 20;
+            if (port < 1 || port > 65535) return report(db::SqlOutcome::failure("08001", "DBParm port must be a number from 1 to 65535."));
+            s.port = port;
+        } else if (e.key == "user" && s.backend == db::Backend::PostgreSQL) {
+            if (s.user.empty()) s.user = e.value;
+        } else {
+            s.options.push_back(e);
+        }
+    }
+    m_connectSecrets = {s.password};
+    trace("CONNECT TO " + std::string(db::backendName(s.backend)) + " database=" + s.database +
+          (s.host.empty() ? "" : " host=" + s.host) + (s.user.empty() ? "" : " user=" + s.user));
+    db::SqlOutcome out;
+    m_session = db::SqlSession::open(s, out);
+    int32_t rc = report(out);
+    if (m_session) trace("CONNECTED handle " + std::to_string(m_session->handle()));
+    return rc;
+}
+
+int32_t Transaction::disconnect()
+{
+    trace("DISCONNECT");
+    if (!m_session) return notConnected();
+    db::SqlOutcome out;
+    closeCursors();
+    if (m_session->inTransaction() && m_session->isAlive()) m_session->commit(out);
+    m_session.reset();
+    m_connectSecrets.clear();
+    return report(out);
+}
+
+int32_t Transaction::commit()
+{
+    trace("COMMIT");
+    if (!m_session) return notConnected();
+    db::SqlOutcome out;
+    m_session->commit(out);
+    return report(out);
+}
+
+int32_t Transaction::rollback()
+{
+    trace("ROLLBACK");
+    if (!m_session) return notConnected();
+    db::SqlOutcome out;
+    m_session->rollback(out);
+    return report(out);
+}
+
+bool Transaction::ensureTransaction()
+{
+    if (AutoCommit || m_session->inTransaction()) return true;
+    db::SqlOutcome out;
+    if (m_session->begin(out)) return true;
+    report(out);
+    return false;
+}
+
+int32_t Transaction::executeImmediate(std::string_view sql)
+{
+    return execute(sql, {});
+}
+
+int32_t Transaction::execute(std::string_view sql, const std::vector<Value>& params)
+{
+    trace("EXECUTE " + std::string(sql));
+    if (!m_session) return notConnected();
+    if (!ensureTransaction()) return SQLCode;
+    db::PositionalSql p = db::toPositional(sql);
+    if (p.names.size() != params.size())
+        return report(db::SqlOutcome::failure("07001", "The statement has " + std::to_string(p.names.size()) +
+                                                           " placeholders but " + std::to_string(params.size()) +
+                                                           " values were given."));
+    QSqlQuery q(m_session->database());
+    db::SqlOutcome out;
+    if (m_session->run(q, p.sql, params, out)) {
+        db::StatementKind kind = db::statementKind(sql);
+        if (kind == db::StatementKind::Insert || kind == db::StatementKind::Update || kind == db::StatementKind::Delete) {
+            if (out.rows == 0 && kind != db::StatementKind::Insert) out.code = 100;
+        } else {
+            out.rows = 0;
+        }
+    }
+    return report(out);
+}
+
+std::unique_ptr<db::Cursor> Transaction::openCursor(std::string_view sql, const std::vector<Value>& params)
+{
+    trace("OPEN CURSOR " + std::string(sql));
+    if (!m_session) {
+        notConnected();
+        return nullptr;
+    }
+    if (!ensureTransaction()) return nullptr;
+    db::PositionalSql p = db::toPositional(sql);
+    if (p.names.size() != params.size()) {
+        report(db::SqlOutcome::failure("07001", "The statement has " + std::to_string(p.names.size()) +
+                                                    " placeholders but " + std::to_string(params.size()) +
+                                                    " values were given."));
+        return nullptr;
+    }
+    auto impl = std::make_unique<db::Cursor::Impl>();
+    impl->tr = this;
+    impl->query = QSqlQuery(m_session->database());
+    db::SqlOutcome out;
+    if (!m_session->run(impl->query, p.sql, params, out)) {
+        report(out);
+        return nullptr;
+    }
+    out.rows = 0;
+    QSqlRecord rec = impl->query.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        impl->types.push_back(rec.field(i).metaType());
+        QByteArray n = rec.fieldName(i).toUtf8();
+        impl->names.emplace_back(n.constData(), n.size());
+    }
+    impl->open = true;
+    report(out);
+    std::unique_ptr<db::Cursor> cursor(new db::Cursor(std::move(impl)));
+    m_cursors.push_back(cursor.get());
+    return cursor;
+}
+
+void Transaction::closeCursors()
+{
+    auto cursors = m_cursors;
+    for (db::Cursor* c : cursors) c->close();
+    m_cursors.clear();
+}
+
+namespace db {
+
+Cursor::Cursor(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
+
+Cursor::~Cursor()
+{
+    close();
+}
+
+void Cursor::close()
+{
+    if (!m || !m->tr) return;
+    m->query.finish();
+    m->query = QSqlQuery();
+    m->open = false;
+    m->onRow = false;
+    auto& list = m->tr->m_cursors;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    m->tr = nullptr;
+}
+
+bool Cursor::isOpen() const
+{
+    return m && m->open;
+}
+
+int32_t Cursor::fetch()
+{
+    if (!isOpen()) return -1;
+    Transaction* tr = m->tr;
+    if (m->query.next()) {
+        m->onRow = true;
+        SqlOutcome ok;
+        ok.rows = 1;
+        return tr->report(ok);
+    }
+    m->onRow = false;
+    QSqlError e = m->query.lastError();
+    if (e.isValid() && e.type() != QSqlError::NoError) return tr->report(tr->m_session->errorOf(e));
+    SqlOutcome end;
+    end.code = 100;
+    return tr->report(end);
+}
+
+int Cursor::columnCount() const
+{
+    return m ? static_cast<int>(m->types.size()) : 0;
+}
+
+std::string Cursor::columnName(int column) const
+{
+    if (column < 1 || column > columnCount()) return std::string();
+    return m->names[column - 1];
+}
+
+ColumnKind Cursor::columnKind(int column) const
+{
+    if (column < 1 || column > columnCount()) return ColumnKind::Other;
+    switch (m->types[column - 1].id()) {
+    case QMetaType::QString: return ColumnKind::String;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float: return ColumnKind::Number;
+    case QMetaType::QDate: return ColumnKind::Date;
+    case QMetaType::QTime: return ColumnKind::Time;
+    case QMetaType::QDateTime: return ColumnKind::DateTime;
+    case QMetaType::QByteArray: return ColumnKind::Blob;
+    case QMetaType::Bool: return ColumnKind::Boolean;
+    default: return ColumnKind::Other;
+    }
+}
+
+Value Cursor::value(int column) const
+{
+    if (!m || !m->onRow || column < 1 || column > columnCount()) return Value();
+    return fromVariant(m->query.value(column - 1), m->types[column - 1]);
+}
+
+}  // namespace db
+}  // namespace vr

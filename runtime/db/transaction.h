@@ -1,0 +1,133 @@
+// The platform's transaction object: the connection properties a script sets, the statements it issues
+// on them (CONNECT, DISCONNECT, COMMIT, ROLLBACK, EXECUTE IMMEDIATE, dynamic SQL with bound values and
+// cursors) and the answers it reads back (SQLCode 0 / 100 / -1, SQLDBCode, SQLErrText, SQLNRows).
+// DBMS "SQLite" (the embedded default; Database names the file) or "PostgreSQL" (ServerName is the host;
+// port and driver options come from DBParm key=value entries), in any case, optionally after "trace ".
+// No password (LogPass, DBPass, DBParm's password) ever appears in SQLErrText or in a trace.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/object.h"
+#include "runtime/core/value.h"
+
+namespace vr {
+
+namespace db {
+class SqlSession;
+class Cursor;
+struct SqlOutcome;
+}  // namespace db
+
+class Transaction : public NonVisualObject {
+    VR_CLASS_EX(Transaction, NonVisualObject, "transaction", ObjectKind::Transaction)
+public:
+    Transaction();
+    ~Transaction() override;
+
+    std::string DBMS;
+    std::string Database;
+    std::string LogID;
+    std::string LogPass;
+    std::string ServerName;
+    std::string UserID;
+    std::string DBPass;
+    std::string Lock;  // isolation level: "RU", "RC", "RR", "SS" (or the level's name); "" = the server's
+    std::string DBParm;
+    // FALSE: statements run inside a transaction that COMMIT or ROLLBACK ends.
+    bool AutoCommit = false;
+
+    int32_t SQLCode = 0;
+    int32_t SQLNRows = 0;
+    int32_t SQLDBCode = 0;
+    std::string SQLErrText;
+    std::string SQLReturnData;
+
+    // A positive number identifying the open connection; 0 while not connected (or once the server has
+    // dropped the connection).
+    int32_t DBHandle() const;
+
+    // The statements. Each sets SQLCode, SQLDBCode and SQLErrText and answers SQLCode.
+    int32_t connect();
+    // Commits pending work, then closes the connection.
+    int32_t disconnect();
+    int32_t commit();
+    int32_t rollback();
+    int32_t executeImmediate(std::string_view sql);
+    // A statement with '?' or ':name' placeholders, bound in order to `params`. UPDATE and DELETE that
+    // touch no row answer 100. SQLNRows is the number of rows affected.
+    int32_t execute(std::string_view sql, const std::vector<Value>& params);
+    // Runs a query and answers its cursor positioned before the first row, or null (SQLCode -1).
+    std::unique_ptr<db::Cursor> openCursor(std::string_view sql, const std::vector<Value>& params = {});
+
+    bool isConnected() const;
+    // The backend's name ("SQLite", "PostgreSQL") while connected, else "".
+    std::string backendName() const;
+    // Validates each dot-separated part of `name` as an identifier and quotes it for this connection's
+    // backend; "" when the name is not a valid identifier.
+    std::string quoteIdentifier(std::string_view name) const;
+
+    // Where traced connections ("trace " before the DBMS name) write their lines; the default writes to
+    // standard error. Passwords are masked before a line reaches the sink.
+    using TraceSink = std::function<void(std::string_view line)>;
+    static void setTraceSink(TraceSink sink);
+
+protected:
+    void onDestroyed() override;
+
+private:
+    friend class db::Cursor;
+    friend class TransactionAccess;
+
+    int32_t report(const db::SqlOutcome& outcome);
+    int32_t notConnected();
+    bool ensureTransaction();
+    std::vector<std::string> secrets() const;
+    void trace(std::string_view text) const;
+    void closeCursors();
+
+    std::unique_ptr<db::SqlSession> m_session;
+    std::vector<db::Cursor*> m_cursors;
+    bool m_trace = false;
+    std::vector<std::string> m_connectSecrets;  // the secrets of the open connection
+};
+
+namespace db {
+
+// What kind of value a result column holds.
+enum class ColumnKind { String, Number, Date, Time, DateTime, Blob, Boolean, Other };
+
+// An open query of a transaction. Fetch moves to the next row and sets the transaction's SQLCode
+// (0 a row, 100 after the last, -1 error). Closed by close(), its destruction, or the transaction's
+// disconnect.
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    int32_t fetch();
+    bool isOpen() const;
+    int columnCount() const;
+    // 1-based column numbers.
+    std::string columnName(int column) const;
+    ColumnKind columnKind(int column) const;
+    // The current row's value (a NULL of the column's type for NULL); unset outside 1..columnCount.
+    Value value(int column) const;
+    void close();
+
+    struct Impl;
+
+private:
+    friend class vr::Transaction;
+    explicit Cursor(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m;
+};
+
+}  // namespace db
+}  // namespace vr

@@ -1,0 +1,51 @@
+// The SQL text services: placeholders, statement kinds, single statements, reserved column names.
+#include <gtest/gtest.h>
+
+#include "runtime/db/connection_settings.h"
+#include "runtime/db/sql_text.h"
+
+namespace vr::db {
+namespace {
+
+TEST(SqlText, NamedPlaceholdersBecomePositionalOutsideLiteralsAndComments)
+{
+    auto p = toPositional("SELECT a::text, ':no' FROM t -- :x\nWHERE w = :Window AND \":q\" = ? /* :c */ AND a = :app");
+    EXPECT_EQ(p.sql, "SELECT a::text, ':no' FROM t -- :x\nWHERE w = ? AND \":q\" = ? /* :c */ AND a = ?");
+    EXPECT_EQ(p.names, (std::vector<std::string>{"window", "", "app"}));
+}
+
+TEST(SqlText, StatementKindsAndSingleStatements)
+{
+    EXPECT_EQ(statementKind("  select 1"), StatementKind::Select);
+    EXPECT_EQ(statementKind("-- c\n(SELECT 1)"), StatementKind::Select);
+    EXPECT_EQ(statementKind("Update t set a=1"), StatementKind::Update);
+    EXPECT_EQ(statementKind("drop table x"), StatementKind::Other);
+    EXPECT_TRUE(isSingleStatement("SELECT 1;  "));
+    EXPECT_TRUE(isSingleStatement("SELECT ';' FROM t -- ; x"));
+    EXPECT_FALSE(isSingleStatement("SELECT 1; DROP TABLE t"));
+    EXPECT_FALSE(isSingleStatement("  ;"));
+    EXPECT_FALSE(isSingleStatement(""));
+}
+
+TEST(SqlText, ReservedColumnNamesAreQuoted)
+{
+    std::string sql = "SELECT i.window, window_x, 'window' FROM security_info i WHERE window = :window";
+    EXPECT_EQ(quoteReservedColumns(sql, {"window", "control"}, Backend::PostgreSQL),
+              "SELECT i.\"window\", window_x, 'window' FROM security_info i WHERE \"window\" = :window");
+}
+
+TEST(SqlText, DbParmEntriesAndMasking)
+{
+    std::string err;
+    auto e = parseDbParm(" port=5433, sslmode = 'require' ;password=\"a,b\"", &err);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(e->size(), 3u);
+    EXPECT_EQ((*e)[1].value, "require");
+    EXPECT_EQ((*e)[2].value, "a,b");
+    EXPECT_FALSE(parseDbParm("password='unterminated", &err));
+    EXPECT_EQ(err.find("unterminated"), std::string::npos);
+    EXPECT_EQ(maskSecrets("pw=abc abc", {"abc", ""}), "pw=******** ********");
+}
+
+}  // namespace
+}  // namespace vr::db

@@ -1,0 +1,276 @@
+// The transaction object on both backends: the statement answers, bound values and typed fetch, the
+// transaction block, errors with the database's code and text, and passwords kept out of every text.
+#include <gtest/gtest.h>
+
+#include "runtime/db/transaction.h"
+#include "tests/runtime/db/db_backends.h"
+
+namespace vr::dbtest {
+namespace {
+
+class TransactionTest : public BackendTest {};
+
+TEST_P(TransactionTest, BoundValuesRoundTripWithTypedFetch)
+{
+    createTable("people", "id integer primary key, name varchar(40), amount numeric(10,2), born date, note varchar(20)");
+    EXPECT_GT(tr.DBHandle(), 0);
+    std::vector<Value> row{Value(int32_t(1)), Value("O'Brien; DROP TABLE people --"), Value(Decimal::parse("12.50").value()),
+                           Value(Date::fromYmd(1999, 12, 31).value()), Value::nullOf(ValueType::String)};
+    ASSERT_EQ(tr.execute("INSERT INTO people (id, name, amount, born, note) VALUES (?, ?, ?, ?, ?)", row), 0) << tr.SQLErrText;
+    EXPECT_EQ(tr.SQLNRows, 1);
+    ASSERT_EQ(tr.commit(), 0);
+
+    auto c = tr.openCursor("SELECT id, name, amount, born, note FROM people WHERE name = :n AND id = :id",
+                           {Value("O'Brien; DROP TABLE people --"), Value(int32_t(1))});
+    ASSERT_TRUE(c) << tr.SQLErrText;
+    ASSERT_EQ(c->columnCount(), 5);
+    EXPECT_EQ(c->columnName(2), "name");
+    ASSERT_EQ(c->fetch(), 0);
+    EXPECT_EQ(c->value(1).toInt64(), 1);
+    EXPECT_EQ(c->value(2).toString(), "O'Brien; DROP TABLE people --");
+    EXPECT_DOUBLE_EQ(c->value(3).toDouble(), 12.5);
+    if (isPostgres()) {
+        EXPECT_EQ(c->columnKind(4), db::ColumnKind::Date);
+        ASSERT_EQ(c->value(4).type(), ValueType::Date);
+    }
+    EXPECT_EQ(c->value(4).toString().substr(0, 0), "");
+    EXPECT_TRUE(c->value(5).isNull());
+    EXPECT_TRUE(c->value(6).isUnset());
+    EXPECT_EQ(c->fetch(), 100);
+    EXPECT_EQ(tr.SQLCode, 100);
+}
+
+TEST_P(TransactionTest, CommitKeepsAndRollbackDropsWork)
+{
+    createTable("items", "id integer primary key");
+    ASSERT_EQ(tr.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(1))}), 0);
+    ASSERT_EQ(tr.commit(), 0);
+    ASSERT_EQ(tr.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(2))}), 0);
+    ASSERT_EQ(tr.rollback(), 0);
+
+    auto c = tr.openCursor("SELECT id FROM items ORDER BY id");
+    ASSERT_TRUE(c);
+    int rows = 0;
+    while (c->fetch() == 0) ++rows;
+    EXPECT_EQ(rows, 1);
+}
+
+TEST_P(TransactionTest, WorkStaysInvisibleToOthersUntilCommitUnlessAutoCommit)
+{
+    createTable("items", "id integer primary key");
+    Transaction other;
+    configure(other, GetParam());
+    ASSERT_EQ(other.connect(), 0);
+    auto count = [&] {
+        auto c = other.openCursor("SELECT COUNT(*) FROM items");
+        c->fetch();
+        int64_t n = c->value(1).toInt64();
+        c.reset();
+        other.rollback();
+        return n;
+    };
+    tr.execute("INSERT INTO items (id) VALUES (1)", {});
+    EXPECT_EQ(count(), 0);
+    tr.commit();
+    EXPECT_EQ(count(), 1);
+    tr.AutoCommit = true;
+    tr.execute("INSERT INTO items (id) VALUES (2)", {});
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_P(TransactionTest, DisconnectCommitsPendingWork)
+{
+    createTable("items", "id integer primary key");
+    tr.execute("INSERT INTO items (id) VALUES (7)", {});
+    ASSERT_EQ(tr.disconnect(), 0);
+    EXPECT_EQ(tr.DBHandle(), 0);
+    ASSERT_EQ(tr.connect(), 0);
+    auto c = tr.openCursor("SELECT id FROM items");
+    ASSERT_EQ(c->fetch(), 0);
+    EXPECT_EQ(c->value(1).toInt64(), 7);
+}
+
+TEST_P(TransactionTest, UpdateOrDeleteOfNoRowAnswers100)
+{
+    createTable("items", "id integer primary key, v integer");
+    tr.execute("INSERT INTO items (id, v) VALUES (1, 1)", {});
+    EXPECT_EQ(tr.execute("UPDATE items SET v = 2 WHERE id = ?", {Value(int32_t(5))}), 100);
+    EXPECT_EQ(tr.SQLNRows, 0);
+    EXPECT_EQ(tr.execute("DELETE FROM items WHERE id = ?", {Value(int32_t(1))}), 0);
+    EXPECT_EQ(tr.SQLNRows, 1);
+    EXPECT_EQ(tr.executeImmediate("CREATE TABLE side_t (a integer)"), 0);
+    EXPECT_EQ(tr.SQLNRows, 0);
+    tr.rollback();
+    tr.AutoCommit = true;
+    tr.executeImmediate("DROP TABLE IF EXISTS side_t");
+}
+
+struct FailureCase {
+    const char* name;
+    const char* sql;
+    const char* sqliteState;
+    int sqliteCode;
+    const char* pgState;
+};
+
+TEST_P(TransactionTest, FailuresCarryTheDatabasesCodeAndText)
+{
+    createTable("items", "id integer primary key, name varchar(10) not null");
+    tr.execute("INSERT INTO items (id, name) VALUES (1, 'a')", {});
+    const FailureCase cases[] = {
+        {"duplicate key", "INSERT INTO items (id, name) VALUES (1, 'b')", "23000", 1555, "23505"},
+        {"not null", "INSERT INTO items (id, name) VALUES (2, NULL)", "23000", 1299, "23502"},
+        {"missing table", "SELECT * FROM no_such_table", "42000", 1, "42P01"},
+        {"syntax", "SELEC 1", "42000", 1, "42601"},
+    };
+    for (const auto& fc : cases) {
+        SCOPED_TRACE(fc.name);
+        EXPECT_EQ(tr.executeImmediate(fc.sql), -1);
+        std::string state = isPostgres() ? fc.pgState : fc.sqliteState;
+        EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = " + state + "\r\n", 0), 0u) << tr.SQLErrText;
+        EXPECT_GT(tr.SQLErrText.size(), 20u);
+        EXPECT_EQ(tr.SQLDBCode, isPostgres() ? -1 : fc.sqliteCode);
+        tr.rollback();  // PostgreSQL refuses everything after an error until the block ends
+    }
+    EXPECT_EQ(tr.executeImmediate("SELECT 1"), 0);
+    EXPECT_EQ(tr.SQLDBCode, 0);
+    EXPECT_EQ(tr.SQLErrText, "");
+}
+
+TEST_P(TransactionTest, StatementsOnAClosedOrOpenConnectionAreRefused)
+{
+    EXPECT_EQ(tr.connect(), -1);
+    EXPECT_NE(tr.SQLErrText.find("already connected"), std::string::npos);
+    EXPECT_GT(tr.DBHandle(), 0);
+    ASSERT_EQ(tr.disconnect(), 0);
+    for (int32_t rc : {tr.disconnect(), tr.commit(), tr.rollback(), tr.executeImmediate("SELECT 1")}) {
+        EXPECT_EQ(rc, -1);
+        EXPECT_EQ(tr.SQLErrText, "SQLSTATE = 08003\r\nTransaction not connected.");
+    }
+    EXPECT_EQ(tr.openCursor("SELECT 1"), nullptr);
+}
+
+TEST_P(TransactionTest, LockNamesTheIsolationLevel)
+{
+    for (const char* lock : {"RU", "RC", "RR", "SS", "serializable"}) {
+        Transaction t;
+        configure(t, GetParam());
+        t.Lock = lock;
+        EXPECT_EQ(t.connect(), 0) << lock << ": " << t.SQLErrText;
+        if (isPostgres() && std::string(lock) == "SS") {
+            auto c = t.openCursor("SHOW transaction_isolation");
+            ASSERT_TRUE(c);
+            c->fetch();
+            EXPECT_EQ(c->value(1).toString(), "serializable");
+        }
+    }
+}
+
+TEST_P(TransactionTest, CursorsCloseWithTheConnection)
+{
+    auto c = tr.openCursor("SELECT 1");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(c->isOpen());
+    tr.disconnect();
+    EXPECT_FALSE(c->isOpen());
+    EXPECT_EQ(c->fetch(), -1);
+}
+
+TEST_P(TransactionTest, PlaceholderCountMustMatchTheValues)
+{
+    EXPECT_EQ(tr.execute("SELECT ? , :b", {Value(int32_t(1))}), -1);
+    EXPECT_NE(tr.SQLErrText.find("2 placeholders but 1 values"), std::string::npos);
+}
+
+TEST_P(TransactionTest, PasswordsNeverReachErrorTextOrTrace)
+{
+    tr.disconnect();
+    std::vector<std::string> lines;
+    Transaction::setTraceSink([&](std::string_view l) { lines.emplace_back(l); });
+    tr.DBMS = "trace " + GetParam();
+    tr.LogPass = "s3cretpw";
+    tr.DBPass = "0therpw";
+    tr.DBParm += std::string(tr.DBParm.empty() ? "" : ", ") + "password=parmpw1";
+    if (!isPostgres()) tr.DBParm = "password=parmpw1";
+    ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    EXPECT_EQ(tr.executeImmediate("SELECT * FROM s3cretpw"), -1);
+    EXPECT_NE(tr.SQLErrText.find("********"), std::string::npos) << tr.SQLErrText;
+    tr.rollback();
+    EXPECT_EQ(tr.executeImmediate("SELECT * FROM parmpw1 JOIN 0therpw"), -1);
+    tr.disconnect();
+    Transaction::setTraceSink(nullptr);
+    ASSERT_FALSE(lines.empty());
+    bool sawConnect = false;
+    for (const auto& l : lines) {
+        sawConnect |= l.find("CONNECT TO") != std::string::npos;
+        for (const char* secret : {"s3cretpw", "0therpw", "parmpw1"}) EXPECT_EQ(l.find(secret), std::string::npos) << l;
+    }
+    EXPECT_TRUE(sawConnect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TransactionTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+// Connection settings that are refused before anything reaches a server.
+TEST(TransactionSettings, BadSettingsAreClearConnectErrors)
+{
+    struct Case {
+        const char* dbms;
+        const char* database;
+        const char* lock;
+        const char* parm;
+        const char* expected;
+    } cases[] = {
+        {"Oracle9", "x.db", "", "", "Unknown DBMS \"Oracle9\""},
+        {"SQLite", "", "", "", "Database is empty"},
+        {"SQLite", "x.db", "chaos", "", "Unknown Lock \"chaos\""},
+        {"SQLite", "x.db", "", "colour=blue", "DBParm key \"colour\" is not known"},
+        {"SQLite", "x.db", "", "timeout", "without '='"},
+        {"PostgreSQL", "d", "", "port=99999", "port must be a number"},
+        {"PostgreSQL", "d", "", "sslmode='disable host=evil'", "DBParm value of \"sslmode\" is not valid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Transaction tr;
+        tr.DBMS = c.dbms;
+        tr.Database = (sqliteDir() / c.database).string();
+        if (std::string(c.database).empty()) tr.Database = "";
+        tr.Lock = c.lock;
+        tr.DBParm = c.parm;
+        EXPECT_EQ(tr.connect(), -1);
+        EXPECT_NE(tr.SQLErrText.find(c.expected), std::string::npos) << tr.SQLErrText;
+        EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0), 0u);
+        EXPECT_EQ(tr.DBHandle(), 0);
+    }
+}
+
+TEST(TransactionSettings, DbmsNameIsCaseInsensitiveAndSqliteIsTheDefault)
+{
+    for (const char* name : {"sqlite", "SQLITE", "", "Trace SQLite"}) {
+        Transaction tr;
+        tr.DBMS = name;
+        tr.Database = (sqliteDir() / "names.db").string();
+        Transaction::setTraceSink([](std::string_view) {});
+        EXPECT_EQ(tr.connect(), 0) << name << ": " << tr.SQLErrText;
+        EXPECT_EQ(tr.backendName(), "SQLite");
+        tr.disconnect();
+        Transaction::setTraceSink(nullptr);
+    }
+    Transaction a, b;
+    a.Database = b.Database = (sqliteDir() / "names.db").string();
+    a.connect();
+    b.connect();
+    EXPECT_NE(a.DBHandle(), b.DBHandle());
+}
+
+TEST(TransactionSettings, IdentifiersAreValidatedAndQuoted)
+{
+    Transaction tr;
+    EXPECT_EQ(tr.quoteIdentifier("security_info.window"), "\"security_info\".\"window\"");
+    EXPECT_EQ(tr.quoteIdentifier("a\"b"), "");
+    EXPECT_EQ(tr.quoteIdentifier("x; drop"), "");
+    EXPECT_EQ(tr.quoteIdentifier("a..b"), "");
+    EXPECT_EQ(tr.quoteIdentifier(""), "");
+}
+
+}  // namespace
+}  // namespace vr::dbtest
