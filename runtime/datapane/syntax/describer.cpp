@@ -58,6 +58,35 @@ std::string resolveColumnNumber(const PaneModel& model, const std::string& name)
     return model.columns()[static_cast<std::size_t>(n - 1)].name;
 }
 
+// Sort criteria in the one form their readers split: "key A, key2 D". Keys and directions may be separated
+// by commas or blanks in the definition; text that does not pair up is answered as written.
+std::string normalizedSort(const std::string& text)
+{
+    std::vector<std::string> tokens;
+    std::string current;
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (depth <= 0 && (c == ',' || isBlank(c))) {
+            if (!current.empty()) tokens.push_back(std::move(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (!current.empty()) tokens.push_back(std::move(current));
+    std::string out;
+    for (std::size_t i = 0; i < tokens.size(); i += 2) {
+        if (i + 1 >= tokens.size()) return text;
+        std::string dir = lowerAscii(tokens[i + 1]);
+        if (dir != "a" && dir != "d") return text;
+        if (!out.empty()) out += ", ";
+        out += tokens[i] + (dir == "a" ? " A" : " D");
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string editStyleOf(const AttributeList& attrs)
@@ -89,11 +118,18 @@ std::string Describer::describeForm(const std::string& value)
 
 std::string Describer::describe(std::string_view request) const
 {
+    // Callers ask a few attributes at a time; a request beyond these bounds is not answered.
+    constexpr std::size_t kMaxRequests = 4096;
+    constexpr std::size_t kMaxAnswer = 64u * 1024u * 1024u;
+    std::size_t answerSize = 0;
+    if (request.size() > SyntaxReader::kMaxText) return std::string(kNone);
     std::vector<std::string> answers;
-    SyntaxReader r(request.size() > SyntaxReader::kMaxText ? request.substr(0, 0) : request);
+    SyntaxReader r(request);
     while (true) {
         r.skipBlanks();
         if (r.atEnd()) break;
+        if (answers.size() >= kMaxRequests || answerSize > kMaxAnswer) return std::string(kNone);
+        if (!answers.empty()) answerSize += answers.back().size();
         std::size_t start = r.offset();
         std::string word = r.readName();
         std::size_t afterWord = r.offset();
@@ -180,7 +216,7 @@ std::string Describer::pane(const std::string& rest) const
         if (attr == "updatetable") return t.get("update", kNoValue);
         if (attr == "updatewhere") return t.get("updatewhere", "0");
         if (attr == "updatekeyinplace") return lowerAscii(t.get("updatekeyinplace", "no"));
-        if (attr == "sort") return t.get("sort");
+        if (attr == "sort") return normalizedSort(t.get("sort"));
         if (attr == "filter") return t.get("filter", kNoValue);
         if (attr == "arguments") return t.get("arguments", kNoValue);
         if (const std::string* v = t.find(attr)) return describeForm(*v);
@@ -201,8 +237,12 @@ std::string Describer::pane(const std::string& rest) const
         if (attr == "height.autosize") return "no";
         return std::string(kNone);
     }
-    if (const std::string* v = m.pane().find(rest)) return describeForm(*v);
-    if (auto info = paneAttribute(rest)) return std::string(info->fallback);
+    auto info = paneAttribute(rest);
+    if (const std::string* v = m.pane().find(rest)) {
+        if (info && info->value == PaneValue::YesNo) return parseYesNo(*v).value_or(describeForm(*v));
+        return describeForm(*v);
+    }
+    if (info) return std::string(info->fallback);
     if (rest == "data") return "";
     if (rest == "firstrowonpage" || rest == "lastrowonpage") return "0";
     return std::string(kNone);

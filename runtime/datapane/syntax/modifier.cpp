@@ -218,6 +218,8 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
     bool styleAttribute = o.kind == "column" && dot != std::string::npos && isEditStylePrefix(attr.substr(0, dot));
     if (!styleAttribute && !o.attrs.contains(attr) && !attributeFallback(o.kind, attr))
         fail(at, "unknown attribute \"" + attr + "\" of \"" + o.name + "\".");
+    if (!o.attrs.contains(attr) && o.attrs.entries().size() >= PaneModel::kMaxAttributes)
+        fail(at, "too many attributes.");
     std::string v = checkedObjectValue(o, attr, value.text, value.offset);
     o.attrs.set(attr, v, value.quote ? value.quote : '"');
     m_changes.attributes.push_back(lowerAscii(o.name) + "." + attr);
@@ -227,6 +229,8 @@ void Applier::create(const std::string& rawKind, const std::vector<RawItem>& ite
 {
     std::string kind = lowerAscii(rawKind);
     if (!isObjectKind(kind)) fail(at, "unknown object type \"" + rawKind + "\".");
+    if (m_work.objects().size() >= PaneModel::kMaxObjects) fail(at, "too many objects.");
+    if (items.size() > PaneModel::kMaxAttributes) fail(at, "too many attributes.");
     PaneObject o;
     o.kind = kind;
     for (const RawItem& item : items) {

@@ -119,6 +119,7 @@ private:
 
 void PaneModelBuilder::flat(const RawClause& c, AttributeList& into, bool coordinates)
 {
+    if (c.items.size() + into.entries().size() > PaneModel::kMaxAttributes) fail(c.offset, "too many attributes.");
     for (const RawItem& item : c.items) {
         if (item.name.empty()) fail(item.offset, "\"=\" is missing after \"" + item.value.text + "\".");
         if (item.value.isGroup) fail(item.value.offset, "an attribute group is not allowed here.");
@@ -139,6 +140,7 @@ void PaneModelBuilder::table(const RawClause& c)
         std::string key = lowerAscii(item.name);
         if (key == "column") {
             if (!item.value.isGroup) fail(item.value.offset, "a column needs its attributes in parentheses.");
+            if (m_model.m_columns.size() >= PaneModel::kMaxColumns) fail(item.offset, "too many columns.");
             TableColumn col;
             RawClause group{item.name, item.value.group, item.value.offset};
             flat(group, col.attrs, false);
@@ -164,6 +166,7 @@ void PaneModelBuilder::table(const RawClause& c)
         if (key == "arguments") PaneModel::parseArguments(item.value.text);
         if (key == "updatewhere" && item.value.text != "0" && item.value.text != "1" && item.value.text != "2")
             fail(item.value.offset, "\"updatewhere\" must be 0, 1 or 2.");
+        if (m_model.m_table.entries().size() >= PaneModel::kMaxAttributes) fail(item.offset, "too many attributes.");
         m_model.m_table.set(item.name, item.value.text, item.value.quote);
     }
 }
@@ -179,6 +182,7 @@ void PaneModelBuilder::data(const RawClause& c)
 
 void PaneModelBuilder::object(const RawClause& c, std::string kind)
 {
+    if (m_model.m_objects.size() >= PaneModel::kMaxObjects) fail(c.offset, "too many objects.");
     PaneObject o;
     o.kind = std::move(kind);
     flat(c, o.attrs, true);

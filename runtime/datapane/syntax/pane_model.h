@@ -43,6 +43,11 @@ struct RetrievalArgument {
 
 class PaneModel {
 public:
+    // Bounds that keep every operation on a definition fast whatever text built it.
+    static constexpr std::size_t kMaxObjects = 20000;
+    static constexpr std::size_t kMaxColumns = 4096;
+    static constexpr std::size_t kMaxAttributes = 1024;  // per object, column, band or datapane clause
+
     PaneModel();
 
     // Parses a whole syntax text. On failure answers nullopt and fills `error`.

@@ -48,7 +48,7 @@ struct SyntaxFailure {
 
 class SyntaxReader {
 public:
-    static constexpr std::size_t kMaxText = 16u * 1024u * 1024u;
+    static constexpr std::size_t kMaxText = 4u * 1024u * 1024u;
     static constexpr int kMaxDepth = 16;
 
     explicit SyntaxReader(std::string_view text);

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/evaluator.h"
 #include "runtime/datapane/syntax/pane_definition.h"
 #include "tests/runtime/datapane/syntax/fixture.h"
@@ -221,4 +222,23 @@ TEST(Describe, ArgumentsInTheSyntaxInTheFormTheirReaderExpects)
     std::size_t at = lower.find("arg(");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(syntax.substr(at, 33), "ARG(NAME = ~\"app~\" TYPE = string)");
+}
+
+TEST(Describe, SortCriteriaInOneForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"app A, bfl A", "app A, bfl A"},
+        {"app A bfl D ", "app A, bfl D"},
+        {"#1 a,name d", "#1 A, name D"},
+        {"LookUpDisplay(col)  A", "LookUpDisplay(col) A"},
+        {"LookUpDisplay( col ) D, x A", "LookUpDisplay( col ) D, x A"},
+        {"", ""},
+        {"app", "app"},
+        {"app X", "app X"},
+    };
+    for (const auto& [stored, answer] : cases) {
+        PaneDefinition d;
+        ASSERT_EQ(d.create("table(column=(type=long name=app) sort=" + quoteSyntaxValue(stored) + ")"), 1);
+        EXPECT_EQ(d.describe("DataPane.Table.Sort"), answer) << stored;
+    }
 }

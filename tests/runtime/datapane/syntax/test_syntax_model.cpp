@@ -1,6 +1,7 @@
 // Parsing and writing DataPane syntax: escapes, round trips of real definitions, and refusal of bad text.
 #include <gtest/gtest.h>
 
+#include "runtime/datapane/syntax/code_table.h"
 #include "runtime/datapane/syntax/column_type.h"
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/pane_definition.h"
@@ -204,6 +205,29 @@ TEST(SyntaxModel, KeywordsAndNamesAnyCase)
     EXPECT_EQ(d.describe("col1_t.band COL1_T.TEXT datapane.units Datapane.HEADER.height col1.COLTYPE col1.x"),
               "header\nCol\n1\n9\nchar(4)\n4");
     EXPECT_EQ(d.describe("DataPane.Objects"), "Col1_T\tCol1");
+    ASSERT_EQ(d.create("datapane(print.preview=Yes ReadOnly=TRUE)"), 1);
+    EXPECT_EQ(d.describe("datapane.print.preview DataPane.ReadOnly"), "yes\nyes");
+}
+
+TEST(SyntaxModel, SizeBoundsGiveErrors)
+{
+    std::string manyAttributes = "text(name=t ";
+    for (int i = 0; i < 1100; ++i) manyAttributes += "a" + std::to_string(i) + "=1 ";
+    SyntaxError e;
+    EXPECT_FALSE(PaneModel::fromText(manyAttributes + ")", &e));
+    EXPECT_EQ(e.message, "too many attributes.");
+    std::string manyObjects;
+    for (std::size_t i = 0; i <= PaneModel::kMaxObjects; ++i) manyObjects += "line() ";
+    EXPECT_FALSE(PaneModel::fromText(manyObjects, &e));
+    EXPECT_EQ(e.message, "too many objects.");
+    EXPECT_FALSE(PaneModel::fromText(std::string(SyntaxReader::kMaxText + 1, ' '), &e));
+    EXPECT_EQ(e.message, "the text is too long.");
+    // Modify cannot grow an object without bound either
+    PaneDefinition d;
+    ASSERT_EQ(d.create("table(column=(type=long name=a)) column(name=a)"), 1);
+    std::string grow;
+    for (int i = 0; i < 1100; ++i) grow += "a.dddw.x" + std::to_string(i) + "=1 ";
+    EXPECT_NE(d.modify(grow).find("too many attributes."), std::string::npos);
 }
 
 TEST(PaneDefinitionCreate, ReplacesOnlyOnSuccess)
@@ -218,4 +242,16 @@ TEST(PaneDefinitionCreate, ReplacesOnlyOnSuccess)
     EXPECT_EQ(d.model().objects().size(), 3u);
     EXPECT_EQ(d.create("", nullptr), 1);  // an empty text is an empty definition
     EXPECT_EQ(d.describe("DataPane.Bands"), "header\tdetail\tsummary\tfooter");
+}
+
+TEST(CodeTable, EntriesFromTheTableColumnOrTheColumnObject)
+{
+    auto m = PaneModel::fromText(readFixture("full_definition.txt"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(codeTableOf(*m, 1), (std::vector<CodeTableEntry>{{"Asc", "A"}, {"Desc", "D"}}));
+    EXPECT_EQ(codeTableOf(*m, 5), (std::vector<CodeTableEntry>{{"Equals", "="}, {"Greater Than", ">"}}));
+    EXPECT_TRUE(codeTableOf(*m, 0).empty());
+    EXPECT_TRUE(codeTableOf(*m, 99).empty());
+    EXPECT_EQ(parseCodeTable("Only/x\ty"), (std::vector<CodeTableEntry>{{"Only", "Only"}, {"x", "y"}}));
+    EXPECT_EQ(formatCodeTable(parseCodeTable("a\t1/b\t2/")), "a\t1/b\t2/");
 }
