@@ -278,50 +278,86 @@ zeb_n_cst_string::String zeb_n_cst_string::of_trim(const String& as_source, cons
                         ab_remove_nonprint);
 }
 
+// Both keyword-list operations walk the text once, on a lower-cased copy made once: the case mapping keeps
+// every position, and neither ever searches text it has already passed.
+namespace {
+
+size_t skipBlanks(const std::string& text, size_t from)
+{
+    while (from < text.size() && text[from] == ' ') ++from;
+    return from;
+}
+
+// Index of the "=" that follows the keyword ending at `end` after blanks only, or npos.
+size_t equalsAfter(const std::string& text, size_t end)
+{
+    end = skipBlanks(text, end);
+    return end < text.size() && text[end] == '=' ? end : std::string::npos;
+}
+
+// Index of the first occurrence of a non-empty target at or after `from`, or npos; "" is never found.
+size_t findFrom(const std::string& text, const std::string& target, size_t from)
+{
+    if (target.empty() || from >= text.size()) return std::string::npos;
+    return text.find(target, from);
+}
+
+}  // namespace
+
 zeb_n_cst_string::String zeb_n_cst_string::of_getkeyvalue(const String& as_source, const String& as_keyword,
                                                           const String& as_separator)
 {
     if (anyNull(as_source, as_keyword, as_separator)) return null;
+    const std::string& source = *as_source;
+    const std::string lowered = vr::Lower(source);
     const std::string keyword = vr::Lower(*as_keyword);
-    std::string working = *as_source;
-    // Each pass drops at least the keyword from the working text, so the loop ends.
-    for (;;) {
-        const long p = vr::Pos(vr::Lower(working), keyword);
-        if (p == 0) return std::string();
-        working = vr::LeftTrim(vr::Mid(working, p + vr::Len(keyword)));
-        if (vr::Left(working, 1) == "=") {
-            const long s = vr::Pos(working, *as_separator, 2);
-            return vr::Trim(s > 0 ? vr::Mid(working, 2, s - 2) : vr::Mid(working, 2));
-        }
+    // The first occurrence followed by "=" wins; one that is not is passed over, together with the
+    // blanks behind it.
+    for (size_t k = findFrom(lowered, keyword, 0); k != std::string::npos;
+         k = findFrom(lowered, keyword, skipBlanks(source, k + keyword.size()))) {
+        const size_t equals = equalsAfter(source, k + keyword.size());
+        if (equals == std::string::npos) continue;
+        const size_t end = findFrom(source, *as_separator, equals + 1);
+        return vr::Trim(source.substr(equals + 1, end == std::string::npos ? std::string::npos : end - equals - 1));
     }
+    return std::string();
 }
 
 zeb_n_cst_string::Integer zeb_n_cst_string::of_setkeyvalue(String& as_source, const String& as_keyword,
                                                            const String& as_keyvalue, const String& as_separator)
 {
-    if (anyNull(as_source, as_keyword, as_keyvalue, as_separator)) return null;
+    if (anyNull(as_source, as_keyword, as_separator, as_keyvalue)) return null;
+    const std::string& source = *as_source;
+    const std::string lowered = vr::Lower(source);
     const std::string keyword = vr::Lower(*as_keyword);
     const std::string& separator = *as_separator;
-    std::string text = *as_source;
-    int16_t result = -1;
-    long from = 1;
-    for (;;) {
-        const long p = vr::Pos(vr::Lower(text), keyword, from);
-        if (p == 0) break;
-        from = p + 1;
-        if (vr::Left(vr::LeftTrim(vr::Mid(text, p + vr::Len(keyword))), 1) != "=") continue;
-        const long e = vr::Pos(text, "=", p + 1);
-        const long s = vr::Pos(text, separator, e + 1);
-        std::string changed = vr::Left(text, e) + *as_keyvalue;
-        if (s > 0) changed += separator + vr::Mid(text, s + vr::Len(separator));
-        text = std::move(changed);
-        // Go on after the inserted value: a value that itself holds "keyword=" must not be set again,
-        // which would rewrite the text without end.
-        from = e + vr::Len(*as_keyvalue) + 1;
-        result = 1;
+    std::string out;
+    size_t copied = 0;  // source[copied..] is still to be copied into out
+    bool set = false;
+    size_t k = findFrom(lowered, keyword, 0);
+    while (k != std::string::npos) {
+        if (equalsAfter(source, k + keyword.size()) == std::string::npos) {
+            k = findFrom(lowered, keyword, k + 1);
+            continue;
+        }
+        const size_t equals = source.find('=', k + 1);
+        const size_t sep = findFrom(source, separator, equals + 1);
+        out.append(source, copied, equals + 1 - copied);
+        out += *as_keyvalue;
+        set = true;
+        if (sep == std::string::npos) {
+            copied = source.size();
+            break;
+        }
+        // The old value goes; the search goes on after the inserted value, so a value that itself
+        // holds "keyword=" is never set again (which would rewrite the text without end).
+        copied = sep;
+        k = findFrom(lowered, keyword, sep);
     }
-    if (result == 1) as_source = text;
-    return result;
+    if (!set) return -1;
+    out.append(source, copied, std::string::npos);
+    as_source = out;
+    return 1;
 }
 
 zeb_n_cst_string::String zeb_n_cst_string::of_wordcap(const String& as_source)

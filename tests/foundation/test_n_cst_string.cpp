@@ -129,6 +129,8 @@ TEST(StringService, GetKeyValue)
     for (const auto& c : cases)
         EXPECT_EQ(lnv_string.of_getkeyvalue(c.source, c.keyword, c.separator).value(), c.value) << c.source;
     EXPECT_TRUE(lnv_string.of_getkeyvalue("a=1", S(null), ";").isNull());
+    // Texts beyond 32,767 characters are served whole.
+    EXPECT_EQ(lnv_string.of_getkeyvalue(std::string(40000, 'a') + "= v ", "a", ";").value(), "v");
 }
 
 TEST(StringService, SetKeyValue)
@@ -163,6 +165,15 @@ TEST(StringService, SetKeyValue)
     S source = std::string("a=1");
     EXPECT_TRUE(lnv_string.of_setkeyvalue(source, "a", S(null), ";").isNull());
     EXPECT_EQ(source.value(), "a=1");
+
+    std::string many, expected;
+    for (int i = 0; i < 10000; ++i) {
+        many += "key=" + std::to_string(i) + ";";
+        expected += "key=x;";
+    }
+    S big = many;
+    EXPECT_EQ(lnv_string.of_setkeyvalue(big, "KEY", "x", ";").value(), 1);
+    EXPECT_EQ(big.value(), expected);
 }
 
 TEST(StringService, ArrayToString)
