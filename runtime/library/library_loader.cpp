@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "runtime/datapane/syntax/pane_definition.h"
 #include "runtime/io/drive_map.h"
 #include "runtime/library/control_kinds.h"
 #include "runtime/library/names.h"
@@ -21,9 +22,17 @@ namespace {
 
 using json = nlohmann::json;
 
+std::optional<std::string> checkWithParser(const std::string& syntax)
+{
+    std::string error;
+    dp::PaneDefinition definition;
+    if (definition.create(syntax, &error) == 1) return std::nullopt;
+    return error;
+}
+
 LibraryLoader::SyntaxCheck& syntaxCheck()
 {
-    static LibraryLoader::SyntaxCheck check;
+    static LibraryLoader::SyntaxCheck check = checkWithParser;
     return check;
 }
 
@@ -513,6 +522,11 @@ private:
 void LibraryLoader::setSyntaxCheck(SyntaxCheck check)
 {
     syntaxCheck() = std::move(check);
+}
+
+void LibraryLoader::resetSyntaxCheck()
+{
+    syntaxCheck() = checkWithParser;
 }
 
 Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::string& name)

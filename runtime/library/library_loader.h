@@ -37,9 +37,10 @@ public:
     // Parses library text; `name` stands for the file in error texts.
     static Expected<LibraryPtr> parse(std::string_view text, const std::string& name);
 
-    // The check applied to every DataPane object's syntax while loading (none by default: only the shape
-    // of the entry is checked). The DataPane layer installs its parser here.
+    // The check applied to every DataPane object's syntax while loading: the DataPane syntax parser unless
+    // replaced (tests); an empty check accepts any non-blank text.
     static void setSyntaxCheck(SyntaxCheck check);
+    static void resetSyntaxCheck();
 };
 
 }  // namespace vr::library

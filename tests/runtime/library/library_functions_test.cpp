@@ -119,14 +119,14 @@ TEST_F(LibraryFunctions, SystemLibrariesWinForDataPaneObjects)
 {
     auto& path = LibrarySearchPath::instance();
     std::string scanned = write("scanned.bfl", doc(R"(
-        {"kind":"datapane","name":"d_security_apps","modified":"2020-01-01 00:00:00","syntax":"scanned"},
-        {"kind":"datapane","name":"d_orders","modified":"2020-01-01 00:00:00","syntax":"orders"})"));
+        {"kind":"datapane","name":"d_security_apps","modified":"2020-01-01 00:00:00","syntax":"release 5; datapane(units=1) "},
+        {"kind":"datapane","name":"d_orders","modified":"2020-01-01 00:00:00","syntax":"release 5; datapane(units=2) "})"));
     ASSERT_EQ(SetLibraryList(scanned), 0);
     auto system = LibraryLoader::parse(
-        doc(R"({"kind":"datapane","name":"d_security_apps","modified":"2020-01-01 00:00:00","syntax":"own"})"), "system");
+        doc(R"({"kind":"datapane","name":"d_security_apps","modified":"2020-01-01 00:00:00","syntax":"release 5; datapane(units=0) "})"), "system");
     ASSERT_TRUE(system.ok());
     path.addSystemLibrary(system.value());
-    EXPECT_EQ(path.dataPaneSyntax("D_SECURITY_APPS"), "own");
-    EXPECT_EQ(path.dataPaneSyntax("d_orders"), "orders");
+    EXPECT_EQ(path.dataPaneSyntax("D_SECURITY_APPS"), "release 5; datapane(units=0) ");
+    EXPECT_EQ(path.dataPaneSyntax("d_orders"), "release 5; datapane(units=2) ");
     EXPECT_FALSE(path.dataPaneSyntax("d_none").has_value());
 }

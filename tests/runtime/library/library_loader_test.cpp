@@ -1,4 +1,7 @@
 // Reading library files: the model a valid file gives, and the error each kind of bad file gives.
+#include <fstream>
+#include <iterator>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -169,10 +172,32 @@ TEST(LibraryLoader, SyntaxCheckRejectsBadDataPaneText)
                                     "x.bfl");
     auto good = LibraryLoader::parse(doc(R"({"kind":"datapane","name":"d_a","modified":"2024-01-02 03:04:05","syntax":"ok"})"),
                                      "x.bfl");
-    LibraryLoader::setSyntaxCheck(nullptr);
+    LibraryLoader::resetSyntaxCheck();
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().text(), "x.bfl: /entries/0/syntax: invalid DataPane syntax: Line 1 Column 1: no good");
     EXPECT_TRUE(good.ok());
+}
+
+TEST(LibraryLoader, DataPaneSyntaxIsParsedWhenLoading)
+{
+    auto bad = LibraryLoader::parse(
+        doc(R"J({"kind":"datapane","name":"d_a","modified":"2024-01-02 03:04:05","syntax":"table(column=(type=blob name=a))"})J"),
+        "x.bfl");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_THAT(bad.error().text(), ::testing::StartsWith("x.bfl: /entries/0/syntax: invalid DataPane syntax: Line 1 Column "));
+}
+
+TEST(LibraryLoader, TheReferenceExampleLoads)
+{
+    std::ifstream in(std::string(VR_SOURCE_ROOT) + "/docs/library-format.md");
+    std::string md((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t example = md.find("## Example");
+    ASSERT_NE(example, std::string::npos);
+    size_t start = md.find("```json\n", example) + 8;
+    size_t end = md.find("```", start);
+    auto lib = LibraryLoader::parse(md.substr(start, end - start), "example");
+    ASSERT_TRUE(lib.ok()) << lib.error().text();
+    EXPECT_EQ(lib.value()->entries.size(), 3u);
 }
 
 TEST(LibraryLoader, TooManyDefinitionsAreRefused)
