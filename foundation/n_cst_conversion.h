@@ -23,7 +23,6 @@ public:
     using Integer = vr::Nullable<int16_t>;
     using Boolean = vr::Boolean;
 
-
     // 1 TRUE, 0 FALSE, anything else NULL.
     virtual Boolean of_boolean(const Integer& ai_val);
     // "TRUE", "T", "YES", "Y", "1" and "FALSE", "F", "NO", "N", "0" in any case, exactly; else NULL.

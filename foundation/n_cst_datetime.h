@@ -25,7 +25,6 @@ public:
     using Integer = vr::Nullable<int16_t>;
     using Boolean = vr::Boolean;
 
-
     // The date of a day number (0 is 1 January of year 0).
     virtual NDate of_gregorian(const Long& al_julian);
     // Whole days / hours in a count of seconds; -1 for a negative count.

@@ -22,7 +22,6 @@ public:
     using UInt = vr::Nullable<uint16_t>;
     using Boolean = vr::Boolean;
 
-
     // Whether bit ai_bit is set: floor(al_decimal / 2^(ai_bit-1)) is odd. Bit 0 is never set; bits above
     // 32 repeat the sign bit.
     virtual Boolean of_getbit(const Long& al_decimal, const UInt& ai_bit);

@@ -438,3 +438,29 @@ zeb_n_cst_string::Long zeb_n_cst_string::of_arraytostring(const vr::Array<std::s
     for (const std::string& element : as_source) elements.append(element);
     return of_arraytostring(elements, as_delimiter, as_ref_string);
 }
+
+zeb_n_cst_string::Long zeb_n_cst_string::of_arraytostring(const vr::Array<std::string>& as_source,
+                                                          const String& as_delimiter, std::string& as_ref_string)
+{
+    String target = as_ref_string;
+    const Long result = of_arraytostring(as_source, as_delimiter, target);
+    if (!target.isNull()) as_ref_string = *target;
+    return result;
+}
+
+zeb_n_cst_string::String zeb_n_cst_string::of_gettoken(std::string& as_source, const String& as_separator)
+{
+    String source = as_source;
+    const String token = of_gettoken(source, as_separator);
+    if (!source.isNull()) as_source = *source;
+    return token;
+}
+
+zeb_n_cst_string::Integer zeb_n_cst_string::of_setkeyvalue(std::string& as_source, const String& as_keyword,
+                                                           const String& as_keyvalue, const String& as_separator)
+{
+    String source = as_source;
+    const Integer result = of_setkeyvalue(source, as_keyword, as_keyvalue, as_separator);
+    if (!source.isNull()) as_source = *source;
+    return result;
+}

@@ -25,7 +25,6 @@ public:
     using Integer = vr::Nullable<int16_t>;
     using Boolean = vr::Boolean;
 
-
     // Splits at every occurrence of the delimiter (case-insensitive) into elements 1..n; answers n, or 0
     // for a source that is empty or blanks only. Elements beyond n keep their values.
     virtual Long of_parsetoarray(const String& as_source, const String& as_delimiter, vr::Array<std::string>& as_array);
@@ -74,8 +73,13 @@ public:
     // Joins the elements that are neither NULL nor empty; 1, or -1 (target untouched) for a NULL
     // delimiter or an array without elements.
     virtual Long of_arraytostring(const vr::Array<String>& as_source, const String& as_delimiter, String& as_ref_string);
-    // The same for an array whose elements cannot be NULL.
+
+    // The by-reference operations for text variables that cannot be NULL; they run the forms above.
+    String of_gettoken(std::string& as_source, const String& as_separator);
+    Integer of_setkeyvalue(std::string& as_source, const String& as_keyword, const String& as_keyvalue,
+                           const String& as_separator);
     Long of_arraytostring(const vr::Array<std::string>& as_source, const String& as_delimiter, String& as_ref_string);
+    Long of_arraytostring(const vr::Array<std::string>& as_source, const String& as_delimiter, std::string& as_ref_string);
 };
 
 class zev_n_cst_string : public zeb_n_cst_string {

@@ -69,6 +69,12 @@ TEST(StringService, TokensUntilTheSourceIsEmpty)
     S untouched = std::string("a;b");
     EXPECT_TRUE(lnv_string.of_gettoken(untouched, S(null)).isNull());
     EXPECT_EQ(untouched.value(), "a;b");
+
+    std::string plain = "x|y";
+    EXPECT_EQ(lnv_string.of_gettoken(plain, "|").value(), "x");
+    EXPECT_EQ(plain, "y");
+    EXPECT_TRUE(lnv_string.of_gettoken(plain, S(null)).isNull());
+    EXPECT_EQ(plain, "y");
 }
 
 TEST(StringService, LastPos)
@@ -171,6 +177,10 @@ TEST(StringService, SetKeyValue)
         many += "key=" + std::to_string(i) + ";";
         expected += "key=x;";
     }
+    std::string plain = "a=1;b=2";
+    EXPECT_EQ(lnv_string.of_setkeyvalue(plain, "b", "3", ";").value(), 1);
+    EXPECT_EQ(plain, "a=1;b=3");
+
     S big = many;
     EXPECT_EQ(lnv_string.of_setkeyvalue(big, "KEY", "x", ";").value(), 1);
     EXPECT_EQ(big.value(), expected);
@@ -190,6 +200,9 @@ TEST(StringService, ArrayToString)
     EXPECT_EQ(lnv_string.of_arraytostring(vr::Array<std::string>{}, ",", target).value(), -1);
     EXPECT_EQ(lnv_string.of_arraytostring(vr::Array<std::string>{"a"}, S(null), target).value(), -1);
     EXPECT_EQ(target.value(), "kept");
+    std::string joined = "old";
+    EXPECT_EQ(lnv_string.of_arraytostring(vr::Array<std::string>{"p", "q"}, "+", joined).value(), 1);
+    EXPECT_EQ(joined, "p+q");
     EXPECT_EQ(lnv_string.of_quote("say \"hi\"").value(), "\"say \"hi\"\"");
     EXPECT_TRUE(lnv_string.of_quote(S(null)).isNull());
 }
