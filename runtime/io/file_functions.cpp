@@ -197,7 +197,10 @@ int FileOpen(const std::string& name, FileMode mode, FileAccess access, FileLock
         f.temp = tempNameFor(f.target);
         f.fd = ::open(f.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         struct stat st;
-        if (f.fd >= 0 && ::stat(f.target.c_str(), &st) == 0) ::fchmod(f.fd, st.st_mode & 07777);
+        if (f.fd >= 0 && ::stat(f.target.c_str(), &st) == 0) {
+            ::fchmod(f.fd, st.st_mode & 07777);
+            osCopyStoredAttributes(f.target, f.temp);
+        }
     }
     if (f.fd < 0) return -1;
     int n = nextNumber();

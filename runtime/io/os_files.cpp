@@ -215,6 +215,13 @@ bool osMoveFile(const std::string& oldName, const std::string& newName)
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+void osCopyStoredAttributes(const std::string& fromHost, const std::string& toHost)
+{
+    char buf[16] = {};
+    ssize_t n = ::getxattr(fromHost.c_str(), kAttrXattr, buf, sizeof(buf) - 1);
+    if (n > 0) ::setxattr(toHost.c_str(), kAttrXattr, buf, static_cast<size_t>(n), 0);
+}
+
 bool osIsLink(const std::string& name)
 {
     std::string h = host(name);

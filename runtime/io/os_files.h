@@ -62,6 +62,9 @@ uint32_t osFileAttributes(const std::string& name);
 bool osSetFileAttributes(const std::string& name, uint32_t attributes);
 // Renames or moves; never replaces an existing target.
 bool osMoveFile(const std::string& oldName, const std::string& newName);
+// Carries the stored hidden, system and archive bits of one host file over to another (a rewrite that
+// replaces a file by a new one keeps them).
+void osCopyStoredAttributes(const std::string& fromHost, const std::string& toHost);
 // TRUE when the path itself is a symbolic link.
 bool osIsLink(const std::string& name);
 

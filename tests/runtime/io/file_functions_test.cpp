@@ -1,6 +1,7 @@
 // The platform's file functions on real files: line and stream reads, the end-of-file code, locks and the
 // all-or-nothing replace mode.
 #include "runtime/io/file_functions.h"
+#include "runtime/io/os_files.h"
 
 #include "tests/runtime/io/io_fixture.h"
 
@@ -59,12 +60,14 @@ TEST_F(FileFunctionsTest, WritesAppendAndCreate)
 TEST_F(FileFunctionsTest, ReplaceKeepsOldContentsUntilClose)
 {
     write("c/a.txt", "old");
+    ASSERT_TRUE(osSetFileAttributes("c:\\a.txt", kAttrHidden | kAttrSystem));
     int fn = FileOpen("c:\\a.txt", FileMode::Stream, FileAccess::Write, FileLock::LockWrite, WriteMode::Replace);
     ASSERT_GE(fn, 0);
     FileWrite(fn, std::string("new contents"));
     EXPECT_EQ(read("c/a.txt"), "old");
     EXPECT_EQ(FileClose(fn), 1);
     EXPECT_EQ(read("c/a.txt"), "new contents");
+    EXPECT_EQ(osFileAttributes("c:\\a.txt"), kAttrHidden | kAttrSystem);  // the rewrite keeps them
     // Nothing is left behind beside the file.
     int files = 0;
     for (auto& e : std::filesystem::directory_iterator(path("c"))) files += e.is_regular_file();
@@ -107,6 +110,17 @@ TEST_F(FileFunctionsTest, DeleteRemovesALinkNotItsTarget)
     std::filesystem::create_symlink(path("outside/keep.txt"), path("c/link.txt"));
     EXPECT_TRUE(FileDelete("c:\\link.txt"));
     EXPECT_EQ(read("outside/keep.txt"), "keep");
+}
+
+TEST_F(FileFunctionsTest, ReplaceThroughALinkRewritesItsTargetAndKeepsTheLink)
+{
+    write("c/real.txt", "old");
+    std::filesystem::create_symlink(path("c/real.txt"), path("c/link.txt"));
+    int fn = FileOpen("c:\\link.txt", FileMode::Stream, FileAccess::Write, FileLock::LockWrite, WriteMode::Replace);
+    FileWrite(fn, std::string("new"));
+    EXPECT_EQ(FileClose(fn), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("c/link.txt")));
+    EXPECT_EQ(read("c/real.txt"), "new");
 }
 
 TEST_F(FileFunctionsTest, SeekMovesTheReadPosition)
