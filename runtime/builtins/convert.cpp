@@ -35,8 +35,9 @@ std::string String(float value)
 
 std::string String(const Decimal& value) { return value.toString(); }
 std::string String(const Date& value) { return value.toIso(); }
-std::string String(const Time& value) { return value.toText(); }
-std::string String(const DateTime& value) { return value.toText(); }
+// The fixed forms carry whole seconds; a format ("hh:mm:ss.ffffff") shows the fraction.
+std::string String(const Time& value) { return detail::formatDateTime(DateTime(Date(), value), "hh:mm:ss"); }
+std::string String(const DateTime& value) { return String(value.date()) + " " + String(value.time()); }
 std::string String(const Blob& value) { return value.bytes; }
 
 Nullable<std::string> String(const Value& value)
@@ -44,6 +45,8 @@ Nullable<std::string> String(const Value& value)
     if (value.isNull()) return null;
     if (const auto* f = value.getIf<float>()) return String(*f);
     if (const auto* d = value.getIf<double>()) return String(*d);
+    if (const auto* t = value.getIf<Time>()) return String(*t);
+    if (const auto* dt = value.getIf<DateTime>()) return String(*dt);
     return value.toString();
 }
 

@@ -1,6 +1,6 @@
 // String(value) and String(value, format): the platform's text of every value type. Without a format
 // the forms are fixed and locale-independent: numbers in plain decimal without exponent ("-12", "2.5"), dates "yyyy-mm-dd",
-// times "hh:mm:ss" (with ".ffffff" when there is a fraction), datetimes both joined by a blank, booleans
+// times "hh:mm:ss" (whole seconds), datetimes both joined by a blank, booleans
 // "true"/"false". With a format the display-format language applies; "" and "[general]" mean the plain
 // form. A NULL value gives NULL.
 #pragma once

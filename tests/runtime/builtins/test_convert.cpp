@@ -27,6 +27,8 @@ TEST(ConvertBuiltins, DefaultForms)
     EXPECT_EQ(String(ymd(0, 1, 1)), "0000-01-01");
     EXPECT_EQ(String(Date()), "1900-01-01");
     EXPECT_EQ(String(hms(10, 5, 3)), "10:05:03");
+    EXPECT_EQ(String(hms(10, 5, 3, 999999)), "10:05:03");
+    EXPECT_EQ(String(Value(hms(23, 0, 1, 5))).value(), "23:00:01");
     EXPECT_EQ(String(DateTime(ymd(1997, 1, 5), hms(10, 5, 3))), "1997-01-05 10:05:03");
     EXPECT_EQ(String(Value(int32_t(7))).value(), "7");
     EXPECT_TRUE(String(Value()).isNull());
@@ -60,8 +62,8 @@ TEST(ConvertBuiltins, DateAndTimeFormats)
         {"m:ss", "5:03"},
         {"h:mm am/pm", "10:05 am"},
         {"\"day\" d", "day 5"},
-        {"", "1997-01-05 10:05:03.256789"},
-        {"[general]", "1997-01-05 10:05:03.256789"},
+        {"", "1997-01-05 10:05:03"},
+        {"[general]", "1997-01-05 10:05:03"},
     };
     for (const auto& c : cases) EXPECT_EQ(String(dt, c.format), c.expected) << c.format;
     EXPECT_EQ(String(hms(22, 0, 0), "h AM/PM"), "10 PM");
