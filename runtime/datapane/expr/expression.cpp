@@ -55,6 +55,18 @@ Scalar Expression::evaluate(uint32_t row)
     return s;
 }
 
+long Expression::findFirst(const uint32_t* rows, size_t n)
+{
+    beginPass();
+    for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
+        const size_t count = std::min(ColumnVector::kBatch, n - at);
+        const ColumnVector& v = evalBatch(rows + at, count);
+        for (size_t k = 0; k < count; ++k)
+            if (!v.null[k] && v.b[k]) return static_cast<long>(at + k);
+    }
+    return -1;
+}
+
 void Expression::evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth)
 {
     truth.resize(n);

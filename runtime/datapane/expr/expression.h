@@ -53,6 +53,8 @@ public:
             sink(at, evalBatch(rows + at, count));
         }
     }
+    // For a condition: the index of the first row of rows[0..n) where it is TRUE, or -1.
+    long findFirst(const uint32_t* rows, size_t n);
     // For a condition: truth[k] = 1 where the value is TRUE (NULL and FALSE give 0).
     void evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth);
 

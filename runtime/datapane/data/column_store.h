@@ -1,0 +1,84 @@
+// Storage of one column for every row of a pane: one typed vector (text, 64-bit integers, doubles or
+// decimals) indexed by row id, with bitmaps for NULL and for "item modified". Row ids never move; buffers
+// and sort order are lists of ids kept elsewhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/core/decimal.h"
+#include "runtime/core/value.h"
+#include "runtime/datapane/data/column_spec.h"
+#include "runtime/datapane/expr/expr_types.h"
+
+namespace vr::dp {
+
+class ColumnStore {
+public:
+    enum class Storage { Text, Int, Real, Dec };
+
+    explicit ColumnStore(const ColumnSpec& spec);
+
+    Storage storage() const { return m_storage; }
+    ColumnKind kind() const { return m_kind; }
+    XType xtype() const { return m_xtype; }
+    size_t size() const { return m_size; }
+
+    // Grows to hold ids [0, n); new slots are NULL and unmodified.
+    void resize(size_t n);
+    void clear() { resize(0); }
+
+    bool isNull(uint32_t id) const { return bit(m_null, id); }
+    bool isModified(uint32_t id) const { return bit(m_modified, id); }
+    void setModified(uint32_t id, bool on) { setBit(m_modified, id, on); }
+    void clearModified() { std::fill(m_modified.begin(), m_modified.end(), 0); }
+
+    // The value as a platform value of the column's type (a typed NULL when NULL).
+    Value get(uint32_t id) const;
+    // Stores a value already converted to the column's type by convert().
+    void set(uint32_t id, const Value& v);
+    void setNull(uint32_t id);
+    // Converts `v` to the column's type: NULL stays NULL, strings are cut to `width` (declared width),
+    // numbers between numeric kinds, a date into a datetime. false when the types do not fit.
+    static bool convert(ColumnKind kind, int width, const Value& v, Value& out);
+    // Parses imported text into the column's type; false when the text is not a value of that type.
+    static bool parse(ColumnKind kind, int width, std::string_view text, Value& out);
+    // parse() straight into slot `id`; false (slot untouched) when the text does not fit.
+    bool parseInto(uint32_t id, int width, std::string_view text);
+    // Text of a value for export ("yyyy-mm-dd", "hh:mm:ss", C-locale numbers).
+    static std::string exportText(const Value& v);
+
+    void copyFrom(const ColumnStore& other, uint32_t from, uint32_t to);
+
+    // Typed batch read for expressions.
+    void gather(const uint32_t* ids, size_t n, ColumnVector& out) const;
+
+    // Raw access for the fast paths of sort.
+    const std::vector<std::string>& texts() const { return m_text; }
+    const std::vector<int64_t>& ints() const { return m_int; }
+    const std::vector<double>& reals() const { return m_real; }
+
+    size_t memoryBytes() const;
+
+private:
+    static bool bit(const std::vector<uint64_t>& v, uint32_t id) { return (v[id >> 6] >> (id & 63)) & 1; }
+    static void setBit(std::vector<uint64_t>& v, uint32_t id, bool on)
+    {
+        if (on) v[id >> 6] |= uint64_t(1) << (id & 63);
+        else v[id >> 6] &= ~(uint64_t(1) << (id & 63));
+    }
+
+    ColumnKind m_kind;
+    Storage m_storage;
+    XType m_xtype;
+    size_t m_size = 0;
+    std::vector<std::string> m_text;
+    std::vector<int64_t> m_int;  // integers, day numbers, microseconds
+    std::vector<double> m_real;
+    std::vector<Decimal> m_dec;
+    std::vector<uint64_t> m_null;
+    std::vector<uint64_t> m_modified;
+};
+
+}  // namespace vr::dp

@@ -1,0 +1,737 @@
+// Rows, buffers and statuses of a DataPane, and filter, sort and find over compiled expressions.
+#include "runtime/datapane/data/pane_data.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/builtins/convert.h"
+#include "runtime/core/clock.h"
+#include "runtime/datapane/expr/parser.h"
+
+namespace vr::dp {
+
+namespace {
+
+// ImportFile refuses files above this size instead of reading without bound.
+constexpr std::streamoff kImportFileCap = 256LL << 20;
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+uint64_t originalKey(uint32_t id, int column) { return (uint64_t(id) << 16) | static_cast<uint16_t>(column); }
+
+// Decodes the export escapes of one field into `out`.
+void unescapeField(std::string_view field, std::string& out)
+{
+    out.clear();
+    if (field.find('~') == std::string_view::npos) {
+        out.assign(field);
+        return;
+    }
+    for (size_t i = 0; i < field.size(); ++i) {
+        char c = field[i];
+        if (c == '~' && i + 1 < field.size()) {
+            char e = field[i + 1];
+            if (e == 't' || e == 'n' || e == 'r' || e == '~') {
+                out += e == 't' ? '\t' : e == 'n' ? '\n' : e == 'r' ? '\r' : '~';
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+}
+
+void escapeField(const std::string& s, std::string& out)
+{
+    for (char c : s) {
+        switch (c) {
+        case '~': out += "~~"; break;
+        case '\t': out += "~t"; break;
+        case '\n': out += "~n"; break;
+        case '\r': out += "~r"; break;
+        default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+PaneData::PaneData(std::vector<ColumnSpec> columns) : m_specs(std::move(columns))
+{
+    for (size_t i = 0; i < m_specs.size(); ++i) {
+        m_columnIndex.emplace(lower(m_specs[i].name), static_cast<int>(i));
+        m_stores.emplace_back(m_specs[i]);
+    }
+}
+
+int PaneData::columnNumber(std::string_view name) const
+{
+    auto it = m_columnIndex.find(lower(name));
+    return it == m_columnIndex.end() ? 0 : it->second + 1;
+}
+
+void PaneData::setComputedFields(std::map<std::string, std::string> fields)
+{
+    m_computedText.clear();
+    for (auto& [name, text] : fields) m_computedText[lower(name)] = text;
+    m_computedCache.clear();
+}
+
+// ---------------------------------------------------------------- ids
+
+uint32_t PaneData::newId()
+{
+    uint32_t id;
+    if (!m_free.empty()) {
+        id = m_free.back();
+        m_free.pop_back();
+    } else {
+        id = static_cast<uint32_t>(m_status.size());
+        m_status.push_back(0);
+        m_selected.push_back(0);
+        m_live.push_back(0);
+        if (!m_stores.empty() && m_stores[0].size() <= id) {
+            size_t grown = std::max<size_t>(64, (id + 1) * 3 / 2);
+            for (auto& s : m_stores) s.resize(grown);
+        }
+    }
+    for (auto& s : m_stores) {
+        s.setNull(id);
+        s.setModified(id, false);
+    }
+    m_status[id] = static_cast<uint8_t>(RowStatus::New);
+    m_selected[id] = 0;
+    m_live[id] = 1;
+    return id;
+}
+
+void PaneData::freeId(uint32_t id)
+{
+    for (int c = 0; c < columnCount(); ++c) m_original.erase(originalKey(id, c));
+    m_live[id] = 0;
+    m_selected[id] = 0;
+    m_free.push_back(id);
+}
+
+void PaneData::setInitialValues(uint32_t id)
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        const ColumnSpec& spec = m_specs[c];
+        if (spec.initial.empty()) continue;
+        Value v;
+        if (lower(spec.initial) == "today") {
+            DateTime now = clock().now();
+            if (spec.kind == ColumnKind::Date) v = Value(now.date());
+            else if (spec.kind == ColumnKind::Time) v = Value(now.time());
+            else if (spec.kind == ColumnKind::DateTime || spec.kind == ColumnKind::Timestamp) v = Value(now);
+            else continue;
+        } else if (!ColumnStore::parse(spec.kind, spec.width, spec.initial, v)) {
+            continue;
+        }
+        m_stores[c].set(id, v);
+    }
+}
+
+// ---------------------------------------------------------------- rows and buffers
+
+long PaneData::modifiedCount() const
+{
+    long n = 0;
+    for (const auto* buf : {&m_primary, &m_filter})
+        for (uint32_t id : *buf) {
+            auto s = static_cast<RowStatus>(m_status[id]);
+            if (s == RowStatus::DataModified || s == RowStatus::NewModified) ++n;
+        }
+    return n;
+}
+
+long PaneData::insertRow(long before)
+{
+    if (before < 0 || before > rowCount() + 1) return -1;
+    const uint32_t id = newId();
+    setInitialValues(id);
+    long at = before == 0 ? rowCount() + 1 : before;
+    m_primary.insert(m_primary.begin() + (at - 1), id);
+    primaryChanged();
+    return at;
+}
+
+int PaneData::deleteRow(long row)
+{
+    if (!validRow(row)) return -1;
+    const uint32_t id = m_primary[row - 1];
+    m_primary.erase(m_primary.begin() + (row - 1));
+    m_delete.push_back(id);
+    primaryChanged();
+    return 1;
+}
+
+bool PaneData::rangeOk(long& start, long& end, Buffer from) const
+{
+    const long n = count(from);
+    if (start < 1 || start > n || end < start) return false;
+    end = std::min(end, n);
+    return true;
+}
+
+int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long before, Buffer to)
+{
+    if (!rangeOk(start, end, from)) return -1;
+    const std::vector<uint32_t> ids(buffer(from).begin() + (start - 1), buffer(from).begin() + end);
+    std::vector<uint32_t> fresh;
+    fresh.reserve(ids.size());
+    const int cols = std::min(columnCount(), target.columnCount());
+    for (uint32_t id : ids) {
+        const uint32_t nid = target.newId();
+        for (int c = 0; c < cols; ++c) {
+            target.m_stores[c].copyFrom(m_stores[c], id, nid);
+            target.m_stores[c].setModified(nid, !target.m_stores[c].isNull(nid));
+        }
+        // A copy is a row the target never retrieved: it is inserted on update.
+        target.m_status[nid] = static_cast<uint8_t>(RowStatus::NewModified);
+        fresh.push_back(nid);
+    }
+    std::vector<uint32_t>& dest = target.buffer(to);
+    const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
+    dest.insert(dest.begin() + (at - 1), fresh.begin(), fresh.end());
+    target.primaryChanged();
+    return 1;
+}
+
+int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long before, Buffer to)
+{
+    if (!rangeOk(start, end, from)) return -1;
+    std::vector<uint32_t>& src = buffer(from);
+    if (&target != this) {
+        if (rowsCopy(start, end, from, target, before, to) != 1) return -1;
+        return rowsDiscard(start, end, from);
+    }
+    // Within one pane a move keeps each row's status: a restored row is not modified again, and rows moved
+    // to the delete buffer are deleted on update.
+    std::vector<uint32_t> ids(src.begin() + (start - 1), src.begin() + end);
+    src.erase(src.begin() + (start - 1), src.begin() + end);
+    std::vector<uint32_t>& dest = buffer(to);
+    long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
+    dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
+    primaryChanged();
+    return 1;
+}
+
+int PaneData::rowsDiscard(long start, long end, Buffer from)
+{
+    if (!rangeOk(start, end, from)) return -1;
+    std::vector<uint32_t>& src = buffer(from);
+    for (long r = start; r <= end; ++r) freeId(src[r - 1]);
+    src.erase(src.begin() + (start - 1), src.begin() + end);
+    primaryChanged();
+    return 1;
+}
+
+void PaneData::resetUpdate()
+{
+    for (auto* buf : {&m_primary, &m_filter})
+        for (uint32_t id : *buf) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    for (auto& s : m_stores) s.clearModified();
+    m_original.clear();
+    for (uint32_t id : m_delete) freeId(id);
+    m_delete.clear();
+}
+
+void PaneData::reset()
+{
+    m_primary.clear();
+    m_delete.clear();
+    m_filter.clear();
+    m_free.clear();
+    m_status.clear();
+    m_selected.clear();
+    m_live.clear();
+    m_original.clear();
+    for (auto& s : m_stores) s.clear();
+    primaryChanged();
+}
+
+bool PaneData::appendRetrieved(const std::vector<Value>& values)
+{
+    const uint32_t id = newId();
+    for (int c = 0; c < columnCount(); ++c) {
+        Value v;
+        const Value& in = c < static_cast<int>(values.size()) ? values[c] : Value();
+        if (!ColumnStore::convert(m_specs[c].kind, m_specs[c].width, in, v)) {
+            // A database value of another type arrives as text or number: parse its text.
+            if (!ColumnStore::parse(m_specs[c].kind, m_specs[c].width, in.toString(), v)) {
+                freeId(id);
+                return false;
+            }
+        }
+        m_stores[c].set(id, v);
+    }
+    m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    m_primary.push_back(id);
+    primaryChanged();
+    return true;
+}
+
+// ---------------------------------------------------------------- items
+
+Value PaneData::itemById(uint32_t id, int column, bool original) const
+{
+    if (original) {
+        auto it = m_original.find(originalKey(id, column));
+        if (it != m_original.end()) return it->second;
+    }
+    return m_stores[column].get(id);
+}
+
+Expression* PaneData::computed(const std::string& lowerName) const
+{
+    auto it = m_computedCache.find(lowerName);
+    if (it != m_computedCache.end()) return it->second.get();
+    auto text = m_computedText.find(lowerName);
+    if (text == m_computedText.end()) return nullptr;
+    std::string error;
+    auto e = Expression::compile(text->second, *this, error);
+    Expression* raw = e.get();
+    m_computedCache[lowerName] = std::move(e);
+    return raw;
+}
+
+std::optional<Value> PaneData::getItem(long row, int column, Buffer b, bool original) const
+{
+    if (!validRow(row, b) || column < 1 || column > columnCount()) return std::nullopt;
+    return itemById(rowId(row, b), column - 1, original);
+}
+
+std::optional<Value> PaneData::getItem(long row, std::string_view name, Buffer b, bool original) const
+{
+    if (int c = columnNumber(name)) return getItem(row, c, b, original);
+    if (b != Buffer::Primary || !validRow(row)) return std::nullopt;
+    Expression* e = computed(lower(name));
+    if (!e) return std::nullopt;
+    Scalar s = e->evaluate(rowId(row, b));
+    switch (s.type) {
+    case XType::Number: return s.null ? Value::nullOf(ValueType::Double) : Value(s.num);
+    case XType::String: return s.null ? Value::nullOf(ValueType::String) : Value(s.str);
+    case XType::Boolean: return s.null ? Value::nullOf(ValueType::Boolean) : Value(s.b);
+    case XType::Date: return s.null ? Value::nullOf(ValueType::Date) : Value(Date::fromDayNumber(static_cast<int32_t>(s.i)));
+    case XType::Time: return s.null ? Value::nullOf(ValueType::Time) : Value(Time::fromMicros(s.i));
+    case XType::DateTime: {
+        auto dt = s.null ? std::nullopt : DateTime::fromTotalMicros(s.i);
+        return dt ? Value(*dt) : Value::nullOf(ValueType::DateTime);
+    }
+    case XType::Any: return Value::nullOf(ValueType::Unset);
+    }
+    return std::nullopt;
+}
+
+int PaneData::setItem(long row, int column, const Value& value, Buffer b)
+{
+    if (!validRow(row, b) || column < 1 || column > columnCount()) return -1;
+    const ColumnSpec& spec = m_specs[column - 1];
+    Value converted;
+    if (!ColumnStore::convert(spec.kind, spec.width, value, converted)) return -1;
+    const uint32_t id = rowId(row, b);
+    ColumnStore& store = m_stores[column - 1];
+    auto status = static_cast<RowStatus>(m_status[id]);
+    if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
+        m_original.try_emplace(originalKey(id, column - 1), store.get(id));
+        m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
+    } else {
+        m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+    }
+    store.set(id, converted);
+    store.setModified(id, true);
+    return 1;
+}
+
+int PaneData::getItemStatus(long row, int column, Buffer b) const
+{
+    if (!validRow(row, b) || column < 0 || column > columnCount()) return -1;
+    const uint32_t id = rowId(row, b);
+    if (column == 0) return m_status[id];
+    return m_stores[column - 1].isModified(id) ? 1 : 0;
+}
+
+RowStatus PaneData::rowStatus(long row, Buffer b) const { return statusById(rowId(row, b)); }
+
+std::optional<std::string> PaneData::codeDisplay(int column, const Value& value) const
+{
+    if (column < 0 || column >= columnCount() || value.isNull()) return std::nullopt;
+    const ColumnSpec& spec = m_specs[column];
+    if (spec.codeTable.empty()) return std::nullopt;
+    const std::string text = ColumnStore::exportText(value);
+    for (const auto& e : spec.codeTable) {
+        if (e.data == text) return e.display;
+        Value parsed;
+        if (value.isNumeric() && ColumnStore::parse(ColumnKind::Number, 0, e.data, parsed) && !parsed.isNull() &&
+            parsed.toDouble() == value.toDouble())
+            return e.display;
+    }
+    return std::nullopt;
+}
+
+std::string PaneData::displayText(long row, int column, Buffer b) const
+{
+    auto v = getItem(row, column, b);
+    if (!v || v->isNull()) return "";
+    if (auto shown = lookUpDisplay(column - 1, rowId(row, b))) return *shown;
+    const ColumnSpec& spec = m_specs[column - 1];
+    const std::string& format = !spec.format.empty() ? spec.format : spec.editMask;
+    if (format.empty() || lower(format) == "[general]") return v->toString();
+    auto text = String(*v, format);
+    return text.isNull() ? "" : text.value();
+}
+
+// ---------------------------------------------------------------- selection
+
+int PaneData::selectRow(long row, bool on)
+{
+    if (row == 0) {
+        for (uint32_t id : m_primary) m_selected[id] = on;
+        return 1;
+    }
+    if (!validRow(row)) return -1;
+    m_selected[rowId(row, Buffer::Primary)] = on;
+    return 1;
+}
+
+bool PaneData::isSelectedRow(long row) const { return validRow(row) && m_selected[rowId(row, Buffer::Primary)]; }
+
+long PaneData::getSelectedRow(long after) const
+{
+    for (long r = std::max<long>(after, 0) + 1; r <= rowCount(); ++r)
+        if (m_selected[m_primary[r - 1]]) return r;
+    return 0;
+}
+
+// ---------------------------------------------------------------- import / export
+
+long PaneData::importString(std::string_view text)
+{
+    std::vector<uint32_t> added;
+    std::string field;
+    size_t pos = 0;
+    bool failed = false;
+    while (pos < text.size() && !failed) {
+        size_t eol = text.find('\n', pos);
+        std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? text.size() : eol + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) continue;
+        const uint32_t id = newId();
+        added.push_back(id);
+        size_t start = 0;
+        for (int c = 0; c < columnCount() && start <= line.size(); ++c) {
+            size_t tab = line.find('\t', start);
+            std::string_view raw = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+            start = tab == std::string_view::npos ? line.size() + 1 : tab + 1;
+            unescapeField(raw, field);
+            ColumnStore& store = m_stores[c];
+            if (!store.parseInto(id, m_specs[c].width, field)) {
+                failed = true;
+                break;
+            }
+            store.setModified(id, !store.isNull(id));
+        }
+        m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+    }
+    if (failed) {
+        for (uint32_t id : added) freeId(id);
+        return -4;
+    }
+    m_primary.insert(m_primary.end(), added.begin(), added.end());
+    primaryChanged();
+    return static_cast<long>(added.size());
+}
+
+long PaneData::importFile(const std::string& hostPath)
+{
+    std::ifstream in(hostPath, std::ios::binary | std::ios::ate);
+    if (!in) return -1;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return -1;
+    if (size > kImportFileCap) return -3;
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), size)) return -1;
+    return importString(text);
+}
+
+std::string PaneData::exportText(Buffer b) const
+{
+    std::string out;
+    for (uint32_t id : buffer(b)) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (c) out += '\t';
+            escapeField(ColumnStore::exportText(m_stores[c].get(id)), out);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- filter, sort, find
+
+int PaneData::setFilter(std::string_view text, std::string* error)
+{
+    std::string trimmed(text);
+    if (trimmed.find_first_not_of(" \t\r\n") == std::string::npos) {
+        m_filterText.reset();
+        return 1;
+    }
+    std::string err;
+    if (!Expression::compile(text, *this, err, {.requireBoolean = true})) {
+        if (error) *error = err;
+        return -1;
+    }
+    m_filterText = std::string(text);
+    return 1;
+}
+
+int PaneData::filter()
+{
+    std::vector<uint32_t> all;
+    all.reserve(m_primary.size() + m_filter.size());
+    all.insert(all.end(), m_primary.begin(), m_primary.end());
+    all.insert(all.end(), m_filter.begin(), m_filter.end());
+    std::vector<uint8_t> keep(all.size(), 1);
+    if (m_filterText) {
+        std::string err;
+        auto e = Expression::compile(*m_filterText, *this, err, {.requireBoolean = true});
+        if (!e) return -1;
+        e->evaluateTruth(all.data(), all.size(), keep);
+    }
+    m_primary.clear();
+    m_filter.clear();
+    for (size_t i = 0; i < all.size(); ++i) (keep[i] ? m_primary : m_filter).push_back(all[i]);
+    primaryChanged();
+    return 1;
+}
+
+int PaneData::setSort(std::string_view text, std::string* error)
+{
+    std::vector<Parser::SortKey> keys;
+    std::string err;
+    if (!Parser::parseSortKeys(text, keys, err)) {
+        if (error) *error = err;
+        return -1;
+    }
+    std::vector<SortKey> bound;
+    for (auto& k : keys) {
+        if (!Expression::compileTree(*k.expr, k.text, *this, err)) {
+            if (error) *error = err;
+            return -1;
+        }
+        bound.push_back({k.text, k.ascending});
+    }
+    m_sortKeys = std::move(bound);
+    return 1;
+}
+
+std::string PaneData::sortText() const
+{
+    std::string out;
+    for (const auto& k : m_sortKeys) {
+        if (!out.empty()) out += ", ";
+        out += k.text + (k.ascending ? " A" : " D");
+    }
+    return out;
+}
+
+int PaneData::sort()
+{
+    if (m_sortKeys.empty() || m_primary.size() < 2) return 1;
+    const size_t n = m_primary.size();
+    struct KeyData {
+        XType type;
+        bool ascending;
+        std::vector<double> num;
+        std::vector<int64_t> i;
+        std::vector<std::string_view> str;
+        std::vector<std::string> owned;
+        std::vector<uint8_t> null;
+    };
+    std::vector<KeyData> keys;
+    for (const auto& k : m_sortKeys) {
+        std::string err;
+        auto e = Expression::compile(k.text, *this, err);
+        if (!e) return -1;
+        // A plain column's strings stay in the column store; anything computed is copied out of the batch.
+        const bool direct = bind(k.text).kind == NameBinding::Kind::Column || (!k.text.empty() && k.text[0] == '#');
+        KeyData kd{e->type(), k.ascending, {}, {}, {}, {}, std::vector<uint8_t>(n)};
+        switch (kd.type) {
+        case XType::Number: kd.num.resize(n); break;
+        case XType::String:
+            kd.str.resize(n);
+            if (!direct) kd.owned.resize(n);
+            break;
+        case XType::Boolean: kd.num.resize(n); break;
+        default: kd.i.resize(n);
+        }
+        e->evaluateRows(m_primary.data(), n, [&](size_t at, const ColumnVector& v) {
+            for (size_t k2 = 0; k2 < v.size; ++k2) {
+                const size_t p = at + k2;
+                kd.null[p] = v.null[k2];
+                switch (kd.type) {
+                case XType::Number: kd.num[p] = v.num[k2]; break;
+                case XType::Boolean: kd.num[p] = v.b[k2]; break;
+                case XType::String:
+                    if (direct) kd.str[p] = v.str[k2];
+                    else kd.owned[p].assign(v.str[k2]);
+                    break;
+                default: kd.i[p] = v.i[k2];
+                }
+            }
+        });
+        if (kd.type == XType::String && !direct)
+            for (size_t p = 0; p < n; ++p) kd.str[p] = kd.owned[p];
+        keys.push_back(std::move(kd));
+    }
+    std::vector<uint32_t> order(n);
+    for (size_t p = 0; p < n; ++p) order[p] = static_cast<uint32_t>(p);
+    auto less = [&](uint32_t a, uint32_t b) {
+        for (const auto& k : keys) {
+            int c;
+            if (k.null[a] || k.null[b]) {
+                c = k.null[a] == k.null[b] ? 0 : k.null[a] ? -1 : 1;
+            } else if (k.type == XType::Number || k.type == XType::Boolean) {
+                c = k.num[a] < k.num[b] ? -1 : k.num[b] < k.num[a] ? 1 : 0;
+            } else if (k.type == XType::String) {
+                c = k.str[a].compare(k.str[b]);
+            } else {
+                c = k.i[a] < k.i[b] ? -1 : k.i[b] < k.i[a] ? 1 : 0;
+            }
+            if (c != 0) return k.ascending ? c < 0 : c > 0;
+        }
+        return false;
+    };
+    std::stable_sort(order.begin(), order.end(), less);
+    std::vector<uint32_t> sorted(n);
+    for (size_t p = 0; p < n; ++p) sorted[p] = m_primary[order[p]];
+    m_primary = std::move(sorted);
+    primaryChanged();
+    return 1;
+}
+
+long PaneData::find(std::string_view expression, long start, long end, std::string* error)
+{
+    std::string err;
+    auto e = Expression::compile(expression, *this, err, {.requireBoolean = true});
+    if (!e) {
+        if (error) *error = err;
+        return -1;
+    }
+    const long n = rowCount();
+    if (n == 0) return 0;
+    if (start < 0 || end < 0) return -5;
+    if (start == 0) start = 1;
+    if (start <= end || end == 0) {
+        if (end == 0) end = n;
+        if (start > n) return 0;
+        end = std::min(end, n);
+        if (start > end) return 0;
+        long hit = e->findFirst(m_primary.data() + (start - 1), static_cast<size_t>(end - start + 1));
+        return hit < 0 ? 0 : start + hit;
+    }
+    // Backwards: from start down to end.
+    start = std::min(start, n);
+    if (end > start) return 0;
+    std::vector<uint32_t> ids;
+    ids.reserve(static_cast<size_t>(start - end + 1));
+    for (long r = start; r >= end; --r) ids.push_back(m_primary[r - 1]);
+    long hit = e->findFirst(ids.data(), ids.size());
+    return hit < 0 ? 0 : start - hit;
+}
+
+std::optional<std::string> PaneData::evaluate(std::string_view expression, long row, std::string* error)
+{
+    std::string err;
+    auto e = Expression::compile(expression, *this, err);
+    if (!e) {
+        if (error) *error = err;
+        return std::nullopt;
+    }
+    if (row != 0 && !validRow(row)) {
+        if (error) *error = "Row " + std::to_string(row) + " does not exist";
+        return std::nullopt;
+    }
+    return scalarText(e->evaluate(row == 0 ? kNoRow : rowId(row, Buffer::Primary)));
+}
+
+size_t PaneData::memoryBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& s : m_stores) bytes += s.memoryBytes();
+    bytes += m_status.capacity() + m_selected.capacity() + m_live.capacity();
+    bytes += (m_primary.capacity() + m_delete.capacity() + m_filter.capacity() + m_free.capacity()) * sizeof(uint32_t);
+    return bytes;
+}
+
+// ---------------------------------------------------------------- RowSource
+
+NameBinding PaneData::bind(std::string_view name) const
+{
+    auto it = m_columnIndex.find(lower(name));
+    if (it != m_columnIndex.end()) return {NameBinding::Kind::Column, it->second, columnXType(m_specs[it->second].kind), ""};
+    auto c = m_computedText.find(lower(name));
+    if (c != m_computedText.end()) return {NameBinding::Kind::Computed, -1, XType::Any, c->second};
+    return {};
+}
+
+NameBinding PaneData::bindNumber(long n) const
+{
+    if (n < 1 || n > columnCount()) return {};
+    return {NameBinding::Kind::Column, static_cast<int>(n - 1), columnXType(m_specs[n - 1].kind), ""};
+}
+
+void PaneData::gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const
+{
+    m_stores[column].gather(rows, n, out);
+}
+
+long PaneData::rowNumber(uint32_t row) const
+{
+    if (!m_positionsValid) {
+        m_positions.assign(m_status.size(), 0);
+        for (size_t p = 0; p < m_primary.size(); ++p) m_positions[m_primary[p]] = static_cast<uint32_t>(p + 1);
+        m_positionsValid = true;
+    }
+    return row < m_positions.size() ? m_positions[row] : 0;
+}
+
+bool PaneData::isRowNew(uint32_t row) const
+{
+    if (row >= m_status.size()) return false;
+    auto s = static_cast<RowStatus>(m_status[row]);
+    return s == RowStatus::New || s == RowStatus::NewModified;
+}
+
+bool PaneData::isRowModified(uint32_t row) const
+{
+    if (row >= m_status.size()) return false;
+    auto s = static_cast<RowStatus>(m_status[row]);
+    return s == RowStatus::DataModified || s == RowStatus::NewModified;
+}
+
+std::optional<std::string> PaneData::lookUpDisplay(int column, uint32_t row) const
+{
+    if (column < 0 || column >= columnCount() || row >= m_status.size()) return std::nullopt;
+    Value v = m_stores[column].get(row);
+    if (auto shown = codeDisplay(column, v)) return shown;
+    if (m_view.dropDownDisplay && m_specs[column].editStyle == "dddw") return m_view.dropDownDisplay(column, v);
+    return std::nullopt;
+}
+
+std::string PaneData::describe(std::string_view request) const
+{
+    return m_view.describe ? m_view.describe(request) : "!";
+}
+
+}  // namespace vr::dp

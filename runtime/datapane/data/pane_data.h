@@ -1,0 +1,178 @@
+// The rows of a DataPane: typed column storage, the primary, filter and delete buffers, row and item status
+// with original values, selection, import and export, filter, sort and find through compiled expressions.
+// Rows are addressed 1-based within a buffer; inside, a row is a stable id that buffers and sorts move
+// around without copying values. Several panes may share one PaneData (ShareData).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/core/value.h"
+#include "runtime/datapane/data/column_spec.h"
+#include "runtime/datapane/data/column_store.h"
+#include "runtime/datapane/expr/expression.h"
+#include "runtime/datapane/expr/row_source.h"
+
+namespace vr::dp {
+
+enum class Buffer { Primary, Delete, Filter };
+
+enum class RowStatus : uint8_t { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
+
+class PaneData : public RowSource {
+public:
+    explicit PaneData(std::vector<ColumnSpec> columns = {});
+
+    // --- definition
+    const std::vector<ColumnSpec>& columns() const { return m_specs; }
+    int columnCount() const { return static_cast<int>(m_specs.size()); }
+    // 1-based column number of a name (case-insensitive), 0 when unknown.
+    int columnNumber(std::string_view name) const;
+    // Computed fields readable by name in expressions and through getItem (name → expression text).
+    void setComputedFields(std::map<std::string, std::string> fields);
+    // Answers for the row-context functions that belong to the view (current row, edit text, Describe,
+    // the display of drop-down columns).
+    struct ViewContext {
+        std::function<long()> currentRow;
+        std::function<std::string()> editText;
+        std::function<std::string(std::string_view)> describe;
+        std::function<std::optional<std::string>(int column, const Value& value)> dropDownDisplay;
+    };
+    void setViewContext(ViewContext context) { m_view = std::move(context); }
+
+    // --- rows and buffers
+    long rowCount() const override { return static_cast<long>(m_primary.size()); }
+    long deletedCount() const { return static_cast<long>(m_delete.size()); }
+    long filteredCount() const { return static_cast<long>(m_filter.size()); }
+    long count(Buffer b) const { return static_cast<long>(buffer(b).size()); }
+    // Rows of the primary and filter buffers that are modified or new-modified.
+    long modifiedCount() const;
+    // Inserts a new row before `before` (0 = append) in the primary buffer; its initial values are set.
+    // Answers the new row's number, -1 when `before` is out of range.
+    long insertRow(long before);
+    // Moves a primary row to the delete buffer: 1, or -1 for a bad row.
+    int deleteRow(long row);
+    int rowsCopy(long start, long end, Buffer from, PaneData& target, long before, Buffer to);
+    int rowsMove(long start, long end, Buffer from, PaneData& target, long before, Buffer to);
+    int rowsDiscard(long start, long end, Buffer from);
+    // Every row and item not modified, originals forgotten, the delete buffer emptied.
+    void resetUpdate();
+    // All buffers emptied.
+    void reset();
+    // Appends a row as it came from the database (not modified); `values` in column order.
+    bool appendRetrieved(const std::vector<Value>& values);
+
+    // --- items
+    bool validRow(long row, Buffer b = Buffer::Primary) const { return row >= 1 && row <= count(b); }
+    // The value (current or original) of a column or, on the primary buffer, a computed field. nullopt for
+    // a bad row or name.
+    std::optional<Value> getItem(long row, int column, Buffer b = Buffer::Primary, bool original = false) const;
+    std::optional<Value> getItem(long row, std::string_view name, Buffer b = Buffer::Primary, bool original = false) const;
+    // Typed write → 1, -1 for a bad row/column or a value that does not fit the column's type.
+    int setItem(long row, int column, const Value& value, Buffer b = Buffer::Primary);
+    // column 0 = the row status; otherwise 0 not modified / 1 modified for the item. -1 bad row.
+    int getItemStatus(long row, int column, Buffer b = Buffer::Primary) const;
+    RowStatus rowStatus(long row, Buffer b = Buffer::Primary) const;
+    // Text shown for an item: code table / drop-down display, else the display format.
+    std::string displayText(long row, int column, Buffer b = Buffer::Primary) const;
+    // The code-table display of a data value (nullopt when the column has none or no entry matches).
+    std::optional<std::string> codeDisplay(int column, const Value& value) const;
+
+    // --- selection
+    int selectRow(long row, bool on);  // row 0 = every primary row
+    bool isSelectedRow(long row) const;
+    long getSelectedRow(long after) const;
+
+    // --- import / export
+    // Tab-separated fields in column order, LF or CR LF line ends, "~t" "~n" "~r" "~~" escapes; rows are
+    // appended as new-modified. Answers the rows imported, 0 for none, -4 when a value does not fit its
+    // column (nothing is imported then).
+    long importString(std::string_view text);
+    // Same from a file: -1 unreadable, -3 larger than the cap.
+    long importFile(const std::string& hostPath);
+    // All rows of a buffer in the import form (one row per line, escapes as above).
+    std::string exportText(Buffer b = Buffer::Primary) const;
+
+    // --- filter, sort, find
+    // 1 valid (kept for Filter), -1 invalid; "" clears.
+    int setFilter(std::string_view text, std::string* error = nullptr);
+    const std::optional<std::string>& filterText() const { return m_filterText; }
+    int filter();
+    int setSort(std::string_view text, std::string* error = nullptr);
+    // "col A, col2 D"; "" with no criteria.
+    std::string sortText() const;
+    int sort();
+    // First row from start towards end where `expression` is true; 0 none; -1 invalid expression, -5 bad
+    // arguments.
+    long find(std::string_view expression, long start, long end, std::string* error = nullptr);
+    // Evaluate(expr, row): the value as text, nullopt when it cannot be evaluated. Row 0: no row context.
+    std::optional<std::string> evaluate(std::string_view expression, long row, std::string* error = nullptr);
+
+    // --- row ids (for the engine and the update sink)
+    uint32_t rowId(long row, Buffer b) const { return buffer(b)[row - 1]; }
+    const std::vector<uint32_t>& rowIds(Buffer b) const { return buffer(b); }
+    Value itemById(uint32_t id, int column, bool original) const;
+    RowStatus statusById(uint32_t id) const { return static_cast<RowStatus>(m_status[id]); }
+    size_t memoryBytes() const;
+
+    // --- RowSource
+    NameBinding bind(std::string_view name) const override;
+    NameBinding bindNumber(long n) const override;
+    void gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const override;
+    void allRows(std::vector<uint32_t>& out) const override { out = m_primary; }
+    long rowNumber(uint32_t row) const override;
+    long currentRow() const override { return m_view.currentRow ? m_view.currentRow() : 0; }
+    bool isSelected(uint32_t row) const override { return row < m_selected.size() && m_selected[row]; }
+    bool isRowNew(uint32_t row) const override;
+    bool isRowModified(uint32_t row) const override;
+    std::optional<std::string> lookUpDisplay(int column, uint32_t row) const override;
+    std::string describe(std::string_view request) const override;
+    std::string editText() const override { return m_view.editText ? m_view.editText() : ""; }
+
+private:
+    std::vector<uint32_t>& buffer(Buffer b) { return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter; }
+    const std::vector<uint32_t>& buffer(Buffer b) const
+    {
+        return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter;
+    }
+    uint32_t newId();
+    void freeId(uint32_t id);
+    void primaryChanged() { m_positionsValid = false; }
+    void setInitialValues(uint32_t id);
+    bool rangeOk(long& start, long& end, Buffer from) const;
+    Expression* computed(const std::string& lowerName) const;
+
+    std::vector<ColumnSpec> m_specs;
+    std::unordered_map<std::string, int> m_columnIndex;  // lower-case name → 0-based
+    std::vector<ColumnStore> m_stores;
+    std::vector<uint8_t> m_status;  // per id
+    std::vector<uint8_t> m_selected;  // per id
+    std::vector<uint8_t> m_live;  // per id: 1 while in a buffer
+    std::vector<uint32_t> m_free;
+    std::unordered_map<uint64_t, Value> m_original;  // (id << 16 | column) → value before the first change
+    std::vector<uint32_t> m_primary, m_delete, m_filter;
+    mutable std::vector<uint32_t> m_positions;  // id → 1-based primary row, 0 elsewhere
+    mutable bool m_positionsValid = false;
+
+    std::map<std::string, std::string> m_computedText;  // lower-case name → expression
+    mutable std::map<std::string, std::unique_ptr<Expression>> m_computedCache;
+
+    std::optional<std::string> m_filterText;
+    std::string m_sortText;
+    struct SortKey {
+        std::string text;
+        bool ascending;
+    };
+    std::vector<SortKey> m_sortKeys;
+
+    ViewContext m_view;
+};
+
+}  // namespace vr::dp

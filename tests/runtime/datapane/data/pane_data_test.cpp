@@ -1,0 +1,270 @@
+// Rows, buffers and statuses through insert/modify/delete/filter/ResetUpdate, sort/filter/find tables,
+// import with escapes and truncation, and RowsCopy/RowsMove between buffers and panes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "runtime/datapane/data/pane_data.h"
+
+namespace vr::dp {
+namespace {
+
+std::vector<ColumnSpec> specs()
+{
+    ColumnSpec name{.name = "name", .kind = ColumnKind::Char, .width = 10};
+    ColumnSpec salary{.name = "salary", .kind = ColumnKind::Number};
+    ColumnSpec id{.name = "id", .kind = ColumnKind::Long};
+    ColumnSpec hired{.name = "hired", .kind = ColumnKind::Date};
+    ColumnSpec order{.name = "sort_order", .kind = ColumnKind::Char, .width = 1, .initial = "A"};
+    order.codeTable = {{"Asc", "A"}, {"Desc", "D"}};
+    return {name, salary, id, hired, order};
+}
+
+std::string names(const PaneData& d, Buffer b = Buffer::Primary)
+{
+    std::string out;
+    for (long r = 1; r <= d.count(b); ++r) {
+        if (!out.empty()) out += ",";
+        auto v = d.getItem(r, 1, b);
+        out += v && !v->isNull() ? v->toString() : "NULL";
+    }
+    return out;
+}
+
+PaneData fixture()
+{
+    PaneData d(specs());
+    EXPECT_EQ(d.importString("smith\t1500\t3\t2020-01-15\tA\njones\t800\t1\t2019-06-01\tD\nbrown\t\t2\t2021-03-03\tA\n"
+                             "adams\t800\t4\t\tD\n"),
+              4);
+    d.resetUpdate();
+    return d;
+}
+
+TEST(DpPaneData, StatusThroughInsertModifyDeleteAndResetUpdate)
+{
+    PaneData d = fixture();
+    EXPECT_EQ(d.getItemStatus(1, 0), 0);
+    EXPECT_EQ(d.modifiedCount(), 0);
+
+    EXPECT_EQ(d.setItem(1, 2, Value(1600.0)), 1);
+    EXPECT_EQ(d.getItemStatus(1, 0), 1);
+    EXPECT_EQ(d.getItemStatus(1, 2), 1);
+    EXPECT_EQ(d.getItemStatus(1, 1), 0);
+    EXPECT_EQ(d.getItem(1, 2, Buffer::Primary, true)->toDouble(), 1500.0);
+    EXPECT_EQ(d.setItem(1, 2, Value(1700.0)), 1);
+    EXPECT_EQ(d.getItem(1, 2, Buffer::Primary, true)->toDouble(), 1500.0) << "original is the retrieved value";
+
+    long r = d.insertRow(0);
+    EXPECT_EQ(r, 5);
+    EXPECT_EQ(d.getItemStatus(r, 0), 2);
+    EXPECT_EQ(d.getItem(r, 5)->toString(), "A") << "initial value";
+    EXPECT_EQ(d.modifiedCount(), 1);
+    EXPECT_EQ(d.setItem(r, 1, Value("new")), 1);
+    EXPECT_EQ(d.getItemStatus(r, 0), 3);
+    EXPECT_EQ(d.modifiedCount(), 2);
+    EXPECT_EQ(d.insertRow(1), 1);
+    EXPECT_EQ(names(d), "NULL,smith,jones,brown,adams,new");
+    EXPECT_EQ(d.insertRow(99), -1);
+
+    EXPECT_EQ(d.deleteRow(3), 1);
+    EXPECT_EQ(d.deletedCount(), 1);
+    EXPECT_EQ(d.rowCount(), 5);
+    EXPECT_EQ(d.deleteRow(9), -1);
+    EXPECT_EQ(names(d, Buffer::Delete), "jones");
+
+    d.resetUpdate();
+    EXPECT_EQ(d.deletedCount(), 0);
+    EXPECT_EQ(d.modifiedCount(), 0);
+    for (long row = 1; row <= d.rowCount(); ++row) EXPECT_EQ(d.getItemStatus(row, 0), 0);
+    EXPECT_EQ(d.getItem(2, 2, Buffer::Primary, true)->toDouble(), 1700.0);
+
+    d.reset();
+    EXPECT_EQ(d.rowCount() + d.deletedCount() + d.filteredCount(), 0);
+}
+
+TEST(DpPaneData, TypedSetItemConvertsTruncatesAndRefuses)
+{
+    PaneData d = fixture();
+    EXPECT_EQ(d.setItem(1, 1, Value("abcdefghijklmnop")), 1);
+    EXPECT_EQ(d.getItem(1, 1)->toString(), "abcdefghij") << "cut to char(10)";
+    EXPECT_EQ(d.setItem(1, 3, Value(int32_t(7))), 1);
+    EXPECT_EQ(d.setItem(1, 3, Value(7.9)), 1);
+    EXPECT_EQ(d.getItem(1, 3)->toInt64(), 7);
+    EXPECT_EQ(d.setItem(1, 3, Value(1e12)), -1) << "out of a long's range";
+    EXPECT_EQ(d.setItem(1, 2, Value("12")), -1) << "strict types";
+    EXPECT_EQ(d.setItem(1, 4, Value(DateTime(*Date::fromYmd(2022, 2, 2), Time()))), 1);
+    EXPECT_EQ(d.getItem(1, 4)->toString(), "2022-02-02");
+    Value null = Value::nullOf(ValueType::Double);
+    EXPECT_EQ(d.setItem(1, 2, null), 1);
+    EXPECT_TRUE(d.getItem(1, 2)->isNull());
+    EXPECT_EQ(d.setItem(0, 1, Value("x")), -1);
+    EXPECT_EQ(d.setItem(1, 9, Value("x")), -1);
+    EXPECT_FALSE(d.getItem(1, "nosuch").has_value());
+}
+
+TEST(DpPaneData, FilterMovesRowsAndBringsThemBack)
+{
+    PaneData d = fixture();
+    d.selectRow(2, true);
+    EXPECT_EQ(d.setFilter("salary > 1000 or isnull(salary)"), 1);
+    EXPECT_EQ(d.filter(), 1);
+    EXPECT_EQ(names(d), "smith,brown");
+    EXPECT_EQ(names(d, Buffer::Filter), "jones,adams");
+    EXPECT_EQ(d.setFilter("name = "), -1);
+    EXPECT_EQ(d.filterText(), "salary > 1000 or isnull(salary)") << "a bad filter keeps the last one";
+    EXPECT_EQ(d.setFilter("isSelected()"), 1);
+    EXPECT_EQ(d.filter(), 1);
+    EXPECT_EQ(names(d), "jones");
+    EXPECT_EQ(d.setFilter(""), 1);
+    EXPECT_FALSE(d.filterText().has_value());
+    EXPECT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 4);
+    EXPECT_EQ(d.filteredCount(), 0);
+    EXPECT_TRUE(d.isSelectedRow(d.find("name = 'jones'", 1, 4))) << "selection kept across filter";
+}
+
+TEST(DpPaneData, SortTable)
+{
+    struct Case {
+        const char* criteria;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"name A", "adams,brown,jones,smith"},
+        {"salary D, name A", "smith,adams,jones,brown"},
+        {"salary A name D", "brown,jones,adams,smith"},
+        {"#3 D", "adams,smith,brown,jones"},
+        {"LookUpDisplay(sort_order)  D, name A", "adams,jones,brown,smith"},
+        {"hired A", "adams,jones,smith,brown"},
+        {"display_column A", "smith,brown,adams,jones"},
+    };
+    for (const auto& c : cases) {
+        PaneData d = fixture();
+        d.setComputedFields({{"display_column", "Right(name, 1) + name"}});
+        d.setSort("id A");
+        d.sort();
+        ASSERT_EQ(d.setSort(c.criteria), 1) << c.criteria;
+        EXPECT_EQ(d.sort(), 1);
+        EXPECT_EQ(names(d), c.order) << c.criteria;
+    }
+    PaneData d = fixture();
+    EXPECT_EQ(d.setSort("app A, bfl D"), -1) << "unknown columns";
+    d.setSort("salary D,name A");
+    EXPECT_EQ(d.sortText(), "salary D, name A");
+    d.setSort("");
+    EXPECT_EQ(d.sortText(), "");
+}
+
+TEST(DpPaneData, FindTable)
+{
+    PaneData d = fixture();  // smith, jones, brown, adams
+    struct Case {
+        const char* expr;
+        long start, end, want;
+    };
+    const Case cases[] = {
+        {"salary = 800", 1, 4, 2},
+        {"salary = 800", 3, 4, 4},
+        {"salary = 800", 0, 4, 2},
+        {"salary = 800", 4, 1, 4},
+        {"salary = 800", 3, 1, 2},
+        {"salary = 800", 1, 99, 2},
+        {"name = 'nobody'", 1, 4, 0},
+        {"name = 'smith'", 2, 4, 0},
+        {"name = 'smith'", 99, 1, 1},
+        {"salary > 100", 1, 4, 1},
+        {"isnull(salary)", 1, 4, 3},
+        {"name = ", 1, 4, -1},
+        {"name = 5", 1, 4, -1},
+        {"name", 1, 4, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(d.find(c.expr, c.start, c.end), c.want) << c.expr << " " << c.start << ".." << c.end;
+    PaneData empty(specs());
+    EXPECT_EQ(empty.find("name = 'x'", 0, 0), 0);
+    EXPECT_EQ(empty.find("name = ", 0, 0), -1) << "compile errors are reported on an empty pane too";
+}
+
+TEST(DpPaneData, ImportWithEscapesTruncationAndAtomicFailure)
+{
+    PaneData d(specs());
+    EXPECT_EQ(d.importString("a~tb~nc~~d\t1.5\r\nvery long name here\t\t\t1/15/2020\n\n"), 2);
+    EXPECT_EQ(d.getItem(1, 1)->toString(), "a\tb\nc~d");
+    EXPECT_EQ(d.getItem(2, 1)->toString(), "very long ");
+    EXPECT_TRUE(d.getItem(2, 2)->isNull());
+    EXPECT_EQ(d.getItem(2, 4)->toString(), "2020-01-15");
+    EXPECT_EQ(d.getItemStatus(1, 0), 3);
+    EXPECT_EQ(d.importString("ok\t1\nbad\tnot a number\n"), -4);
+    EXPECT_EQ(d.rowCount(), 2) << "nothing imported from a faulty text";
+    EXPECT_EQ(d.importString(""), 0);
+
+    const std::string text = d.exportText();
+    PaneData back(specs());
+    EXPECT_EQ(back.importString(text), 2);
+    EXPECT_EQ(back.exportText(), text);
+
+    const std::string path = ::testing::TempDir() + "dp_import.txt";
+    std::ofstream(path) << text;
+    PaneData file(specs());
+    EXPECT_EQ(file.importFile(path), 2);
+    EXPECT_EQ(file.importFile(path + ".missing"), -1);
+    std::remove(path.c_str());
+}
+
+TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
+{
+    PaneData a = fixture();
+    PaneData b(specs());
+    a.setFilter("name <> 'brown'");
+    a.filter();  // smith, jones, adams; brown filtered
+    EXPECT_EQ(a.rowsCopy(1, 3, Buffer::Primary, b, 2147483647, Buffer::Primary), 1);
+    EXPECT_EQ(names(b), "smith,jones,adams") << "filtered rows are not copied";
+    EXPECT_EQ(b.getItemStatus(1, 0), 3) << "another pane receives new rows";
+
+    // primary -> own delete buffer, and back: status kept
+    a.setItem(1, 2, Value(1.0));
+    EXPECT_EQ(a.rowsMove(1, a.rowCount(), Buffer::Primary, a, a.deletedCount() + 1, Buffer::Delete), 1);
+    EXPECT_EQ(a.rowCount(), 0);
+    EXPECT_EQ(names(a, Buffer::Delete), "smith,jones,adams");
+    EXPECT_EQ(a.getItemStatus(1, 0, Buffer::Delete), 1);
+    EXPECT_EQ(a.getItemStatus(2, 0, Buffer::Delete), 0);
+    EXPECT_EQ(a.rowsMove(2, 3, Buffer::Delete, a, a.rowCount() + 1, Buffer::Primary), 1);
+    EXPECT_EQ(names(a), "jones,adams");
+    EXPECT_EQ(a.getItemStatus(1, 0), 0);
+    EXPECT_EQ(a.modifiedCount(), 0);
+
+    // primary -> another pane's primary: gone from the source without a delete
+    EXPECT_EQ(a.rowsMove(1, 1, Buffer::Primary, b, 1, Buffer::Primary), 1);
+    EXPECT_EQ(names(a), "adams");
+    EXPECT_EQ(a.deletedCount(), 1);
+    EXPECT_EQ(names(b), "jones,smith,jones,adams");
+    EXPECT_EQ(b.getItemStatus(1, 0), 3);
+
+    EXPECT_EQ(b.rowsDiscard(2, 3, Buffer::Primary), 1);
+    EXPECT_EQ(names(b), "jones,adams");
+    EXPECT_EQ(b.deletedCount(), 0);
+    EXPECT_EQ(b.rowsCopy(5, 6, Buffer::Primary, a, 1, Buffer::Primary), -1);
+    EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
+}
+
+TEST(DpPaneData, SelectionAndDisplay)
+{
+    PaneData d = fixture();
+    d.selectRow(0, true);
+    d.selectRow(2, false);
+    EXPECT_EQ(d.getSelectedRow(0), 1);
+    EXPECT_EQ(d.getSelectedRow(1), 3);
+    EXPECT_EQ(d.getSelectedRow(4), 0);
+    EXPECT_EQ(d.find("isSelected()", 2, 4), 3);
+    EXPECT_EQ(d.displayText(2, 5), "Desc");
+    EXPECT_EQ(*d.evaluate("LookUpDisplay(sort_order) + ' ' + WordCap(name)", 2), "Desc Jones");
+    EXPECT_EQ(*d.evaluate("GetRow()", 3), "3");
+    EXPECT_EQ(*d.evaluate("WordCap(\"user name\")", 0), "User Name");
+    EXPECT_FALSE(d.evaluate("nosuch", 1).has_value());
+    EXPECT_FALSE(d.evaluate("name", 9).has_value());
+    EXPECT_EQ(*d.evaluate("Sum(salary for all)", 1), "3100");
+}
+
+}  // namespace
+}  // namespace vr::dp

@@ -1,0 +1,67 @@
+// The strict criteria grammar of query mode: typed literals, and/or, refused operators and values.
+#include <gtest/gtest.h>
+
+#include "runtime/datapane/data/query_criteria.h"
+
+namespace vr::dp {
+namespace {
+
+TEST(DpQueryCriteria, CellGrammar)
+{
+    ColumnSpec text{.name = "name", .kind = ColumnKind::Char, .width = 20};
+    ColumnSpec num{.name = "salary", .kind = ColumnKind::Number};
+    ColumnSpec date{.name = "hired", .kind = ColumnKind::Date};
+    std::vector<CriterionTerm> terms;
+    std::string error;
+
+    ASSERT_TRUE(QueryCriteria::parseCell(num, ">= 100 and < 200", terms, error)) << error;
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].op, ">=");
+    EXPECT_EQ(terms[0].value.toDouble(), 100);
+    EXPECT_EQ(terms[1].connector, "and");
+    EXPECT_EQ(terms[1].op, "<");
+
+    ASSERT_TRUE(QueryCriteria::parseCell(text, "'a and b' or smith", terms, error)) << error;
+    ASSERT_EQ(terms.size(), 2u);
+    EXPECT_EQ(terms[0].value.toString(), "a and b");
+    EXPECT_EQ(terms[1].connector, "or");
+    EXPECT_EQ(terms[1].value.toString(), "smith");
+
+    ASSERT_TRUE(QueryCriteria::parseCell(text, "x'; drop table t; --", terms, error));
+    EXPECT_EQ(terms[0].value.toString(), "x'; drop table t; --") << "a value, never SQL";
+
+    ASSERT_TRUE(QueryCriteria::parseCell(date, "> 2020-01-31", terms, error));
+    EXPECT_EQ(terms[0].value.toString(), "2020-01-31");
+
+    for (const char* bad : {"abc", "> ", "1 and", "<> 5", "=> 3", "1 or or 2", ">= 1 xor 2"})
+        EXPECT_FALSE(QueryCriteria::parseCell(num, bad, terms, error)) << bad;
+    EXPECT_FALSE(QueryCriteria::parseCell(date, "2020-13-45", terms, error));
+    EXPECT_FALSE(QueryCriteria::parseCell(text, "'open", terms, error));
+}
+
+TEST(DpQueryCriteria, GridRoundTripsThroughItsTextForm)
+{
+    QueryCriteria q({{.name = "name", .kind = ColumnKind::Char}, {.name = "salary", .kind = ColumnKind::Number}});
+    q.insertRow();
+    q.insertRow();
+    EXPECT_EQ(q.setText(1, 1, "smith"), 1);
+    EXPECT_EQ(q.setText(1, 2, "> 100"), 1);
+    EXPECT_EQ(q.setText(2, 2, "< 5 or > 9"), 1);
+    EXPECT_EQ(q.setText(2, 2, "many"), -1);
+    EXPECT_EQ(q.text(2, 2), "< 5 or > 9");
+    auto rows = q.criteria();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].size(), 2u);
+    EXPECT_EQ(rows[1].size(), 1u);
+    EXPECT_EQ(rows[1][0].column, 1);
+
+    QueryCriteria back({{.name = "name", .kind = ColumnKind::Char}, {.name = "salary", .kind = ColumnKind::Number}});
+    EXPECT_EQ(back.importText(q.exportText()), 2);
+    EXPECT_EQ(back.exportText(), q.exportText());
+    std::string error;
+    EXPECT_EQ(back.importText("x\tnot a number\n", &error), -4);
+    EXPECT_EQ(back.rowCount(), 2);
+}
+
+}  // namespace
+}  // namespace vr::dp
