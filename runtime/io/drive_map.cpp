@@ -181,11 +181,9 @@ std::string DriveMap::toHost(const std::string& path) const
         if (folder.empty()) return "";
         return resolveCaseInsensitive(folder, p.substr(1));
     }
+    // A relative name is relative to the working directory; the answer is absolute.
     std::error_code ec;
-    std::string cwd = fs::current_path(ec).string();
-    std::string resolved = resolveCaseInsensitive(cwd, p);
-    // Keep relative input relative to the working directory only in meaning; answer an absolute path.
-    return resolved;
+    return resolveCaseInsensitive(fs::current_path(ec).string(), p);
 }
 
 std::string DriveMap::toWindows(const std::string& hostPath) const

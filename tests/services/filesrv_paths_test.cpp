@@ -4,6 +4,7 @@
 #include "services/f_setfilesrv.h"
 #include "services/n_cst_filesrvwin16.h"
 #include "services/n_cst_filesrvwin32.h"
+#include "services/service_factory.h"
 #include "tests/services/services_fixture.h"
 
 namespace vr::test {
@@ -49,6 +50,22 @@ TEST_F(FileServiceTest, FactoryWithoutApplicationManagerIsARunTimeError)
         EXPECT_EQ(e.number(), 502);
     }
     EXPECT_FALSE(srv.isValid());
+}
+
+TEST_F(FileServiceTest, FlagFromTheManagersEnvironmentObject)
+{
+    auto env = create<Environment>();
+    env->Win16 = true;
+    services_detail::setEnvironmentSource([env] { return env; });
+    Ref<n_cst_filesrv> srv;
+    EXPECT_EQ(f_setfilesrv(srv, true), 1);
+    EXPECT_TRUE(srv.as<n_cst_filesrvwin16>().isValid());
+    f_setfilesrv(srv, false);
+    services_detail::setEnvironmentSource([] { return Ref<Environment>(); });
+    EXPECT_THROW(f_setfilesrv(srv, true), RuntimeError);
+    services_detail::setEnvironmentSource(nullptr);
+    EXPECT_EQ(f_setfilesrv(srv, true), 1);
+    EXPECT_TRUE(srv.as<n_cst_filesrvwin32>().isValid());
 }
 
 TEST_F(FileServiceTest, InterfaceClassAnswersItsStubs)

@@ -5,6 +5,7 @@
 #include "runtime/core/environment.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/object.h"
+#include "services/service_factory.h"
 #include "tests/runtime/io/io_fixture.h"
 
 namespace vr::test {
@@ -19,6 +20,7 @@ protected:
     }
     void TearDown() override
     {
+        services_detail::setEnvironmentSource(nullptr);
         resetRuntime();
         TempDrive::TearDown();
     }
