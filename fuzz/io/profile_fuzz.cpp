@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -33,7 +34,11 @@ std::string trimmed(const std::string& s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string file = "/tmp/vr-fuzz-profile-" + std::to_string(::getpid()) + ".ini";
+    static const std::string file = [] {
+        std::string name = "/tmp/vr-fuzz-profile-" + std::to_string(::getpid()) + ".ini";
+        std::atexit([] { ::unlink(("/tmp/vr-fuzz-profile-" + std::to_string(::getpid()) + ".ini").c_str()); });
+        return name;
+    }();
     std::string section = takeField(data, size);
     std::string key = takeField(data, size);
     std::string value = trimmed(takeField(data, size));
