@@ -88,8 +88,9 @@ int Date::dayOfWeek() const
 
 std::optional<Date> Date::addDays(int64_t days) const
 {
+    // Checked before adding, so that no day count can overflow.
+    if (days < -int64_t(m_day) || days > kMaxDay - int64_t(m_day)) return std::nullopt;
     const int64_t result = int64_t(m_day) + days;
-    if (result < 0 || result > kMaxDay) return std::nullopt;
     return Date(static_cast<int32_t>(result));
 }
 

@@ -186,8 +186,9 @@ std::string Value::toString() const
             else if constexpr (std::is_same_v<T, Decimal>) return v.toString();
             else if constexpr (std::is_same_v<T, std::string>) return v;
             else if constexpr (std::is_same_v<T, Date>) return v.toIso();
-            else if constexpr (std::is_same_v<T, Time>) return v.toText();
-            else if constexpr (std::is_same_v<T, DateTime>) return v.toText();
+            // The fixed text forms of String(any): whole seconds, like the built-in String().
+            else if constexpr (std::is_same_v<T, Time>) return v.toText().substr(0, 8);
+            else if constexpr (std::is_same_v<T, DateTime>) return v.date().toIso() + " " + v.time().toText().substr(0, 8);
             else if constexpr (std::is_same_v<T, Blob>) return v.bytes;
             else return {};
         },

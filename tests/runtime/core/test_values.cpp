@@ -67,6 +67,8 @@ TEST(Calendar, DayNumbersAcrossYearZeroAndLeapYears)
     }
     EXPECT_EQ(Date::fromYmd(9999, 12, 31)->addDays(1), std::nullopt);
     EXPECT_EQ(Date::fromYmd(0, 1, 1)->addDays(-1), std::nullopt);
+    EXPECT_EQ(Date::fromYmd(2000, 1, 1)->addDays(INT64_MAX), std::nullopt);
+    EXPECT_EQ(Date::fromYmd(2000, 1, 1)->addDays(INT64_MIN), std::nullopt);
     EXPECT_EQ(Date::fromYmd(1999, 12, 31)->addDays(1)->toIso(), "2000-01-01");
 }
 
@@ -124,6 +126,8 @@ TEST(AnyValues, TypeNamesConversionAndEquality)
     EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.30000000000000004");
     EXPECT_EQ(Value(1.5).toString(), "1.5");
     EXPECT_EQ(Value(true).toString(), "true");
+    EXPECT_EQ(Value(*Time::fromHms(10, 5, 3, 250000)).toString(), "10:05:03");
+    EXPECT_EQ(Value(DateTime(*Date::fromYmd(2000, 1, 2), *Time::fromHms(3, 4, 5, 6))).toString(), "2000-01-02 03:04:05");
     Nullable<int32_t> n = null;
     EXPECT_TRUE(Value(n).isNull());
     EXPECT_EQ(Value(n).type(), ValueType::Long);
