@@ -1,0 +1,85 @@
+// The base of every control a window, user object or tab page places: geometry in units, text, font and
+// colour properties, its name in its parent (what ClassName answers), and the events every control has.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/ui/graphic_object.h"
+
+namespace vr {
+
+class Control : public GraphicObject {
+    VR_CLASS_EX(Control, GraphicObject, "dragobject", ::vr::ObjectKind::Inherit)
+public:
+    Control();
+    ~Control() override;
+
+    // The name in the parent, case preserved; the class name before the control is placed.
+    std::string ClassName() const override;
+    std::string errorWindowName() const override;
+    const std::string& name() const { return m_name; }
+
+    // The containing window, user object, tab page or tab; a control without one raises run-time error 543.
+    Ref<GraphicObject> GetParent() const;
+    bool hasParent() const { return m_parent != nullptr; }
+    // The window the control is on (through user objects and tabs); null when none.
+    Ref<Window> ParentWindow() const;
+
+    int32_t x() const { return intProp("x"); }
+    int32_t y() const { return intProp("y"); }
+    int32_t width() const { return intProp("width"); }
+    int32_t height() const { return intProp("height"); }
+    void setX(int32_t v) { setProperty("x", v); }
+    void setY(int32_t v) { setProperty("y", v); }
+    void setWidth(int32_t v) { setProperty("width", v); }
+    void setHeight(int32_t v) { setProperty("height", v); }
+    std::string text() const { return textProp("text"); }
+    void setText(std::string v) { setProperty("text", std::move(v)); }
+    int32_t tabOrder() const { return intProp("taborder"); }
+    void setTabOrder(int32_t v) { setProperty("taborder", v); }
+    int64_t textColor() const;
+    void setTextColor(int64_t c) { setProperty("textcolor", static_cast<int32_t>(c)); }
+    int64_t backColor() const;
+    void setBackColor(int64_t c) { setProperty("backcolor", static_cast<int32_t>(c)); }
+    std::string faceName() const { return textProp("facename"); }
+    void setFaceName(std::string v) { setProperty("facename", std::move(v)); }
+    int32_t textSize() const { return intProp("textsize", -8); }  // negative: points
+    void setTextSize(int32_t v) { setProperty("textsize", v); }
+    int32_t weight() const { return intProp("weight", 400); }
+    void setWeight(int32_t v) { setProperty("weight", v); }
+    int32_t borderStyle() const { return intProp("borderstyle"); }
+    void setBorderStyle(int32_t v) { setProperty("borderstyle", v); }
+
+    int Move(int32_t x, int32_t y);
+    int Resize(int32_t width, int32_t height);
+    int Hide() { setVisible(false); return 1; }
+    int Show() { setVisible(true); return 1; }
+    // Input focus: 1, or -1 when the control is not shown or cannot take focus.
+    int SetFocus();
+    // 1 (or 0 with PositionKind top) puts the control at the bottom/top of its parent's z-order.
+    int SetPosition(int32_t position);
+    int SetRedraw(bool on);
+    // The control's z position among its siblings (0 = bottom), as SetPosition left it.
+    int32_t zOrder() const { return m_zOrder; }
+
+    // The events every control has; classes give them scripts with VR_EVENT.
+    VR_DECLARED_EVENT(clicked)
+    VR_DECLARED_EVENT(doubleclicked)
+    VR_DECLARED_EVENT(getfocus)
+    VR_DECLARED_EVENT(losefocus)
+    VR_DECLARED_EVENT(rbuttondown)
+    VR_DECLARED_EVENT(rbuttonup)
+    VR_DECLARED_EVENT(dragdrop)
+    VR_DECLARED_EVENT(other)
+
+    // Placed by GraphicObject::attachControl.
+    void setParentObject(GraphicObject* parent, std::string name);
+
+private:
+    GraphicObject* m_parent = nullptr;  // cleared by the parent when it goes
+    std::string m_name;
+    int32_t m_zOrder = 0;
+};
+
+}  // namespace vr

@@ -1,0 +1,207 @@
+// Text and selection of the edit kinds, with the clipboard and one level of undo.
+#include "runtime/ui/edits.h"
+
+#include <algorithm>
+
+#include "runtime/ui/platform_dialogs.h"
+#include "runtime/ui/qt/peer.h"
+
+namespace vr {
+
+EditControl::EditControl()
+{
+    setClassDefault("backcolor", int32_t{16777215});
+    setClassDefault("borderstyle", int32_t{5});
+}
+
+void EditControl::propertyChanged(const std::string& lowerName)
+{
+    if (lowerName != "text" || m_internal) return;
+    // Text set by program: no edit events, caret to the start, nothing to undo.
+    m_selStart = 1;
+    m_selLength = 0;
+    m_canUndo = false;
+    m_userChanged = false;
+}
+
+void EditControl::clampSelection()
+{
+    const auto len = static_cast<int32_t>(text().size());
+    m_selStart = std::clamp(m_selStart, 1, len + 1);
+    m_selLength = std::clamp(m_selLength, 0, len + 1 - m_selStart);
+}
+
+int32_t EditControl::SelectText(int32_t start, int32_t length)
+{
+    const auto len = static_cast<int32_t>(text().size());
+    if (start < 1 || start > len + 1 || length < 0) return -1;
+    m_selStart = start;
+    m_selLength = std::min(length, len + 1 - start);
+    if (peer()) peer()->sync("selection");
+    return m_selLength;
+}
+
+std::string EditControl::SelectedText() const
+{
+    if (password()) return std::string();
+    const std::string t = text();
+    const auto start = static_cast<size_t>(std::max(m_selStart, 1) - 1);
+    if (start >= t.size()) return std::string();
+    return t.substr(start, static_cast<size_t>(m_selLength));
+}
+
+void EditControl::setTextKeepingUndo(std::string t)
+{
+    m_undoText = text();
+    m_canUndo = true;
+    m_internal = true;
+    setProperty("text", std::move(t));
+    m_internal = false;
+}
+
+int32_t EditControl::ReplaceText(const std::string& replacement)
+{
+    if (displayOnly()) return -1;
+    clampSelection();
+    std::string t = text();
+    t.replace(static_cast<size_t>(m_selStart - 1), static_cast<size_t>(m_selLength), replacement);
+    const int32_t caret = m_selStart + static_cast<int32_t>(replacement.size());
+    setTextKeepingUndo(std::move(t));
+    m_selStart = caret;
+    m_selLength = 0;
+    if (peer()) peer()->sync("selection");
+    return static_cast<int32_t>(replacement.size());
+}
+
+int32_t EditControl::Copy()
+{
+    if (password()) return -1;
+    const std::string s = SelectedText();
+    if (!s.empty()) Clipboard(s);
+    return static_cast<int32_t>(s.size());
+}
+
+int32_t EditControl::Cut()
+{
+    if (password() || displayOnly()) return -1;
+    const int32_t n = Copy();
+    if (n > 0) ReplaceText(std::string());
+    return n;
+}
+
+int32_t EditControl::Paste()
+{
+    if (displayOnly()) return 0;
+    const std::string s = Clipboard();
+    if (s.empty()) return 0;
+    return ReplaceText(s);
+}
+
+int32_t EditControl::Clear()
+{
+    if (displayOnly()) return -1;
+    clampSelection();
+    const int32_t n = m_selLength;
+    if (n > 0) ReplaceText(std::string());
+    return n;
+}
+
+int32_t EditControl::Undo()
+{
+    if (!m_canUndo) return -1;
+    std::string previous = m_undoText;
+    setTextKeepingUndo(std::move(previous));
+    m_selStart = static_cast<int32_t>(text().size()) + 1;
+    m_selLength = 0;
+    if (peer()) peer()->sync("selection");
+    return 1;
+}
+
+void EditControl::userEdited(std::string newText, int32_t selStart, int32_t selLength)
+{
+    if (newText == text()) {
+        userSelected(selStart, selLength);
+        return;
+    }
+    m_undoText = text();
+    m_canUndo = true;
+    storeFromPeer("text", std::move(newText));
+    m_selStart = selStart;
+    m_selLength = selLength;
+    clampSelection();
+    m_userChanged = true;
+    TriggerEvent("enchange");
+}
+
+void EditControl::userSelected(int32_t selStart, int32_t selLength)
+{
+    m_selStart = selStart;
+    m_selLength = selLength;
+    clampSelection();
+}
+
+void EditControl::userLeft()
+{
+    if (!m_userChanged) return;
+    m_userChanged = false;
+    TriggerEvent("modified");
+}
+
+SingleLineEdit::SingleLineEdit()
+{
+    setClassDefault("autohscroll", true);
+}
+
+MultiLineEdit::MultiLineEdit()
+{
+    setClassDefault("autovscroll", true);
+}
+
+namespace {
+std::vector<std::string> splitLines(const std::string& t)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
+        if (t[i] == '\n') {
+            lines.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += t[i];
+        }
+    }
+    lines.push_back(std::move(current));
+    return lines;
+}
+}  // namespace
+
+int32_t MultiLineEdit::LineCount() const
+{
+    return static_cast<int32_t>(splitLines(text()).size());
+}
+
+std::string MultiLineEdit::lineText(int32_t n) const
+{
+    auto lines = splitLines(text());
+    if (n < 1 || n > static_cast<int32_t>(lines.size())) return std::string();
+    return lines[static_cast<size_t>(n - 1)];
+}
+
+int32_t MultiLineEdit::LineLength(int32_t n) const
+{
+    auto lines = splitLines(text());
+    if (n < 1 || n > static_cast<int32_t>(lines.size())) return -1;
+    return static_cast<int32_t>(lines[static_cast<size_t>(n - 1)].size());
+}
+
+int32_t MultiLineEdit::Scroll(int32_t lines)
+{
+    const int32_t count = LineCount();
+    const int64_t target = static_cast<int64_t>(m_firstLine) + lines;
+    m_firstLine = static_cast<int32_t>(std::clamp<int64_t>(target, 1, count));
+    if (peer()) peer()->sync("scroll");
+    return m_firstLine;
+}
+
+}  // namespace vr

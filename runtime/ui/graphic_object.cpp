@@ -1,0 +1,132 @@
+// Property bag, Control[] and the peer hook shared by windows, controls and menus.
+#include "runtime/ui/graphic_object.h"
+
+#include "runtime/core/class_info.h"
+#include "runtime/ui/control.h"
+#include "runtime/ui/qt/peer.h"
+
+namespace vr {
+
+GraphicObject::GraphicObject() = default;
+
+GraphicObject::~GraphicObject()
+{
+    // Controls that outlive their parent in memory must not point back at it.
+    for (auto& c : m_controls) {
+        if (auto p = c.lockEvenIfDying()) p->setParentObject(nullptr, p->name());
+    }
+}
+
+Value GraphicObject::getProperty(std::string_view name) const
+{
+    const std::string key = lowerName(name);
+    if (auto it = m_props.find(key); it != m_props.end()) return it->second;
+    if (auto it = m_defaults.find(key); it != m_defaults.end()) return it->second;
+    return Value();
+}
+
+void GraphicObject::setProperty(std::string_view name, Value value)
+{
+    const std::string key = lowerName(name);
+    m_props[key] = std::move(value);
+    propertyChanged(key);
+    if (m_peer) m_peer->sync(key);
+}
+
+bool GraphicObject::hasProperty(std::string_view name) const
+{
+    const std::string key = lowerName(name);
+    return m_props.count(key) || m_defaults.count(key);
+}
+
+void GraphicObject::storeFromPeer(std::string_view name, Value value)
+{
+    m_props[lowerName(name)] = std::move(value);
+}
+
+void GraphicObject::setClassDefault(std::string_view name, Value value)
+{
+    m_defaults[lowerName(name)] = std::move(value);
+}
+
+std::string GraphicObject::textProp(std::string_view name) const
+{
+    Value v = getProperty(name);
+    return v.isNull() ? std::string() : v.toString();
+}
+
+int32_t GraphicObject::intProp(std::string_view name, int32_t fallback) const
+{
+    Value v = getProperty(name);
+    return v.isNull() ? fallback : static_cast<int32_t>(v.toInt64());
+}
+
+bool GraphicObject::boolProp(std::string_view name, bool fallback) const
+{
+    Value v = getProperty(name);
+    if (v.isUnset()) return fallback;
+    return v.isNull() ? false : v.toBool();
+}
+
+void GraphicObject::attachControl(const Ref<Control>& control, std::string name)
+{
+    auto c = control.lock();
+    if (!c) return;
+    if (c->hasParent()) {
+        if (auto old = c->GetParent().lock()) old->detachControl(*c);
+    }
+    c->setParentObject(this, std::move(name));
+    m_controls.push_back(control);
+    if (m_peer) m_peer->controlsChanged();
+}
+
+void GraphicObject::detachControl(Control& control)
+{
+    for (auto it = m_controls.begin(); it != m_controls.end(); ++it) {
+        if (it->lockEvenIfDying().get() == &control) {
+            control.dropPeer();
+            m_controls.erase(it);
+            control.setParentObject(nullptr, control.name());
+            if (m_peer) m_peer->controlsChanged();
+            return;
+        }
+    }
+}
+
+Ref<Control> GraphicObject::findControl(std::string_view name) const
+{
+    const std::string key = lowerName(name);
+    for (const auto& c : m_controls) {
+        if (auto p = c.lock(); p && lowerName(p->name()) == key) return c;
+    }
+    return nullptr;
+}
+
+void GraphicObject::setPeer(std::unique_ptr<ui::Peer> peer)
+{
+    m_peer = std::move(peer);
+}
+
+void GraphicObject::dropPeer()
+{
+    for (auto& c : m_controls) {
+        if (auto p = c.lockEvenIfDying()) p->dropPeer();
+    }
+    m_peer.reset();
+}
+
+void GraphicObject::onDestroyed()
+{
+    dropPeer();
+    // Controls go with their parent, in creation order; those the destroy script already destroyed are skipped.
+    auto controls = std::move(m_controls);
+    m_controls.clear();
+    for (auto& c : controls) {
+        if (auto p = c.lockEvenIfDying()) {
+            p->setParentObject(nullptr, p->name());
+            destroy(Ref<Object>(c));
+        }
+    }
+}
+
+}  // namespace vr

@@ -1,0 +1,219 @@
+// Menu trees, item state and the user's choices.
+#include "runtime/ui/menu.h"
+
+#include "runtime/core/class_info.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/qt/bridge.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+
+namespace vr {
+
+Menu::Menu()
+{
+    setClassDefault("visible", true);
+    setClassDefault("enabled", true);
+    setClassDefault("checked", false);
+    setClassDefault("text", std::string());
+    setClassDefault("microhelp", std::string());
+    setClassDefault("toolbaritemvisible", true);
+    setClassDefault("toolbaritembarindex", int32_t{1});
+}
+
+Menu::~Menu()
+{
+    for (auto& it : m_items) {
+        if (auto p = it.lockEvenIfDying()) p->m_parent = nullptr;
+    }
+}
+
+std::string Menu::ClassName() const
+{
+    return m_name.empty() ? GraphicObject::ClassName() : m_name;
+}
+
+std::string Menu::errorWindowName() const
+{
+    auto root = rootMenu();
+    return root ? root->ClassName() : ClassName();
+}
+
+void Menu::attachItem(const Ref<Menu>& item, std::string name)
+{
+    auto p = item.lock();
+    if (!p) return;
+    if (p->m_parent) p->m_parent->detachItem(*p);
+    p->m_parent = this;
+    p->m_name = std::move(name);
+    m_items.push_back(item);
+    structureChanged();
+}
+
+void Menu::detachItem(Menu& item)
+{
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if (it->lockEvenIfDying().get() == &item) {
+            m_items.erase(it);
+            item.m_parent = nullptr;
+            structureChanged();
+            return;
+        }
+    }
+}
+
+Ref<Menu> Menu::findItem(std::string_view name) const
+{
+    const std::string key = lowerName(name);
+    for (const auto& it : m_items) {
+        if (auto p = it.lock(); p && lowerName(p->m_name) == key) return it;
+    }
+    return nullptr;
+}
+
+Ref<Menu> Menu::findItemDeep(std::string_view name) const
+{
+    if (auto direct = findItem(name)) return direct;
+    for (const auto& it : m_items) {
+        if (auto p = it.lock()) {
+            if (auto found = p->findItemDeep(name)) return found;
+        }
+    }
+    return nullptr;
+}
+
+Ref<Menu> Menu::GetParent() const
+{
+    if (!m_parent || m_parent->isDestroyed()) {
+        throw RuntimeError(ErrorCode::MissingParent, "Menu " + ClassName() + " has no parent");
+    }
+    return m_parent->refAs<Menu>();
+}
+
+Ref<Menu> Menu::rootMenu() const
+{
+    const Menu* m = this;
+    while (m->m_parent) m = m->m_parent;
+    return const_cast<Menu*>(m)->refAs<Menu>();
+}
+
+Ref<Window> Menu::ParentWindow() const
+{
+    const Menu* m = this;
+    while (m->m_parent) m = m->m_parent;
+    if (!m->m_window || m->m_window->isDestroyed()) return nullptr;
+    return m->m_window->refAs<Window>();
+}
+
+void Menu::setParentWindow(Window* window)
+{
+    m_window = window;
+}
+
+bool Menu::hasToolbarButton() const
+{
+    if (isSeparator()) return false;
+    Value name = getProperty("toolbaritemname");
+    if (!name.isNull()) return !name.toString().empty();
+    // Never given a picture: a text-only button when it has a toolbar text.
+    return name.isUnset() && !toolbarItemText().empty();
+}
+
+void Menu::structureChanged()
+{
+    if (auto w = ParentWindow().lock(); w && w->peer()) ui::rebuildMenuBar(*w);
+}
+
+void Menu::propertyChanged(const std::string& lowerName)
+{
+    // Toolbar attributes change the toolbars, which are rebuilt whole.
+    if (lowerName.rfind("toolbaritem", 0) == 0) structureChanged();
+}
+
+void Menu::userChose()
+{
+    if (!visible() || !enabled()) return;
+    TriggerEvent("clicked");
+}
+
+void Menu::userOpened()
+{
+    TriggerEvent("selected");
+    TriggerEvent("clicked");
+}
+
+namespace {
+void collectNames(const Menu& m, std::vector<std::string>& out)
+{
+    for (const auto& it : m.items()) {
+        if (auto p = it.lock(); p && p->visible()) {
+            out.push_back(p->ClassName());
+            collectNames(*p, out);
+        }
+    }
+}
+}  // namespace
+
+int Menu::PopMenu(int32_t x, int32_t y)
+{
+    Ref<Menu> self = refAs<Menu>();
+    if (responder().scripted()) {
+        ModalRecord shown;
+        shown.kind = ModalKind::PopMenu;
+        shown.title = ClassName();
+        collectNames(*this, shown.items);
+        ModalResponder::Answer answer;
+        if (!responder().take(shown, answer) || answer.cancel) return 1;
+        Ref<Menu> chosen = findItemDeep(answer.text);
+        auto item = chosen.lock();
+        if (!item || !item->visible() || !item->enabled()) {
+            responder().fail("Popup menu " + ClassName() + " has no visible, enabled item " + answer.text);
+            return 1;
+        }
+        item->userChose();
+        return 1;
+    }
+    ui::ensureApplication();
+    Ref<Window> w = activeWindow();
+    const int32_t px = UnitsToPixels(x, UnitAxis::Horizontal), py = UnitsToPixels(y, UnitAxis::Vertical);
+    Menu* chosen = ui::execPopup(*this, w.get(), px, py);
+    if (chosen && self.isValid()) {
+        Ref<Menu> c = chosen->refAs<Menu>();
+        if (auto p = c.lock()) p->userChose();
+    }
+    return 1;
+}
+
+void Menu::dropPeer()
+{
+    for (auto& it : m_items) {
+        if (auto p = it.lockEvenIfDying()) p->dropPeer();
+    }
+    GraphicObject::dropPeer();
+}
+
+void Menu::onDestroyed()
+{
+    auto items = std::move(m_items);
+    m_items.clear();
+    for (auto& it : items) {
+        if (auto p = it.lockEvenIfDying()) {
+            p->m_parent = nullptr;
+            destroy(Ref<Object>(it));
+        }
+    }
+    if (m_parent) {
+        Menu* parent = m_parent;
+        m_parent = nullptr;
+        auto& siblings = parent->m_items;
+        for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+            if (it->lockEvenIfDying().get() == this) {
+                siblings.erase(it);
+                break;
+            }
+        }
+    }
+    GraphicObject::onDestroyed();
+}
+
+}  // namespace vr

@@ -1,0 +1,35 @@
+// What the object model asks of the Qt layer, in Qt-free terms: realising windows and menus, showing,
+// modal loops, geometry queries and popup menus. Private to runtime/ui.
+#pragma once
+
+#include <cstdint>
+
+namespace vr {
+class Window;
+class Menu;
+class Control;
+}  // namespace vr
+
+namespace vr::ui {
+
+// Creates the QApplication (once) and installs the event-loop backend.
+void ensureApplication();
+// Builds the widgets of the window, its controls, menu bar and toolbars (the window stays hidden).
+void realiseWindow(Window& window);
+// Builds the widget of a control added to a shown parent.
+void realiseControl(Control& control);
+// Builds or rebuilds the menu bar and toolbars of a shown window from its menu.
+void rebuildMenuBar(Window& window);
+void showWindow(Window& window);
+void raiseWindow(Window& window);
+// Runs a modal loop until the window is closed (the program; tests use the responder).
+void runModal(Window& window);
+void endModal(Window& window);
+// The client area and pointer in pixels; false when the window is not shown.
+bool clientSizePixels(const Window& window, int32_t& width, int32_t& height);
+bool pointerPixels(const Window& window, int32_t& x, int32_t& y);
+// Shows item's items as a popup at (x, y) pixels in the window's client area (screen when null); answers
+// the chosen item or null.
+Menu* execPopup(Menu& item, Window* window, int32_t x, int32_t y);
+
+}  // namespace vr::ui

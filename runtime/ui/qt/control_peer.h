@@ -1,0 +1,30 @@
+// Widgets for controls: one peer per control kind family, placed at the control's unit geometry inside its
+// parent's area, following the control's properties and writing the user's changes back. Private.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "runtime/ui/qt/peer.h"
+
+class QWidget;
+
+namespace vr {
+class Control;
+class GraphicObject;
+}  // namespace vr
+
+namespace vr::ui {
+
+// Builds the peer (and widget) of a control and, recursively, of its controls.
+void realiseControlIn(Control& control, QWidget* area);
+// Builds the peers of all controls of a parent into area.
+void realiseChildren(GraphicObject& parent, QWidget* area);
+// Points the "&" accelerators of the parent's static texts at the controls after them.
+void linkAccelerators(GraphicObject& parent);
+// The control a widget (or one of its ancestors) stands for, or null.
+Control* controlOfWidget(QWidget* widget);
+// Runs fn as one dispatch while the object stays in memory.
+void fire(GraphicObject& object, const std::function<void()>& fn);
+
+}  // namespace vr::ui

@@ -1,0 +1,803 @@
+// Widgets for every control kind. Each peer places its widget at the control's unit geometry, follows
+// property changes (signals blocked, so that the program's changes raise no user events), writes the user's
+// changes back to the control and raises its events through the dispatch boundary.
+#include <QApplication>
+#include <QCheckBox>
+#include <QVBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <map>
+#include <unordered_map>
+
+#include "runtime/core/dispatch.h"
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/containers.h"
+#include "runtime/ui/custom_control.h"
+#include "runtime/ui/drawing.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/list_view.h"
+#include "runtime/ui/lists.h"
+#include "runtime/ui/qt/control_peer.h"
+#include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/static_controls.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+
+namespace vr::ui {
+
+namespace {
+
+std::unordered_map<const QWidget*, Control*>& widgetMap()
+{
+    static std::unordered_map<const QWidget*, Control*> m;
+    return m;
+}
+
+std::map<std::string, CustomWidgetFactory>& customFactories()
+{
+    static std::map<std::string, CustomWidgetFactory> m;
+    return m;
+}
+
+// Draws the drawing objects from their control's properties.
+class ShapeWidget : public QWidget {
+public:
+    ShapeWidget(Control& c, QWidget* parent) : QWidget(parent), m_control(c)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QPoint origin;  // the widget's top-left in the parent, pixels (lines)
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ObjectKind k = m_control.TypeOf();
+        if (k == ObjectKind::Line) {
+            auto& l = static_cast<Line&>(m_control);
+            QPen pen(qcolor(l.lineColor()).value_or(Qt::black));
+            pen.setWidth(std::max(1, UnitsToPixels(l.lineThickness(), UnitAxis::Horizontal)));
+            p.setPen(pen);
+            const QPoint a(UnitsToPixels(l.beginX(), UnitAxis::Horizontal), UnitsToPixels(l.beginY(), UnitAxis::Vertical));
+            const QPoint b(UnitsToPixels(l.endX(), UnitAxis::Horizontal), UnitsToPixels(l.endY(), UnitAxis::Vertical));
+            p.drawLine(a - origin, b - origin);
+            return;
+        }
+        auto& s = static_cast<DrawingShape&>(m_control);
+        QPen pen(qcolor(s.lineColor()).value_or(Qt::black));
+        const int w = std::max(1, UnitsToPixels(s.lineThickness(), UnitAxis::Horizontal));
+        pen.setWidth(w);
+        p.setPen(pen);
+        if (auto fill = qcolor(s.fillColor())) p.setBrush(*fill);
+        const QRect r = rect().adjusted(w / 2, w / 2, -(w + 1) / 2, -(w + 1) / 2);
+        if (k == ObjectKind::Oval) p.drawEllipse(r);
+        else if (k == ObjectKind::RoundRectangle) p.drawRoundedRect(r, 8, 8);
+        else p.drawRect(r);
+    }
+
+private:
+    Control& m_control;
+};
+
+class ControlPeer : public Peer {
+public:
+    ControlPeer(Control& c, QWidget* area) : m_control(c), m_kind(c.TypeOf())
+    {
+        build(area);
+        if (m_widget) {
+            widgetMap()[m_widget] = &c;
+            m_widget->installEventFilter(&m_filter);
+            m_filter.peer = this;
+        }
+        sync("");
+        if (m_widget) m_widget->show();
+        if (m_widget && !m_control.visible()) m_widget->hide();
+    }
+
+    ~ControlPeer() override
+    {
+        if (m_widget) {
+            widgetMap().erase(m_widget);
+            m_widget->removeEventFilter(&m_filter);
+            QObject::disconnect(m_widget, nullptr, &m_ctx, nullptr);
+            m_widget->hide();
+            m_widget->deleteLater();
+        }
+    }
+
+    QWidget* widget() const override { return m_widget; }
+    QWidget* childArea() const override { return m_area ? m_area.data() : m_widget.data(); }
+
+    void controlsChanged() override
+    {
+        if (m_kind == ObjectKind::Tab) {
+            rebuildTabs();
+            return;
+        }
+        for (const auto& c : m_control.controls()) {
+            if (auto p = c.lock(); p && !p->peer()) realiseControlIn(*p, childArea());
+        }
+    }
+
+    bool focus() override
+    {
+        if (!m_widget || !m_widget->isEnabled()) return false;
+        if (m_widget->window()) m_widget->window()->activateWindow();
+        m_widget->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+    void restack(bool bottom) override
+    {
+        if (!m_widget) return;
+        if (bottom) m_widget->lower();
+        else m_widget->raise();
+    }
+
+    void sync(const std::string& p) override;
+
+    // Events from the widget.
+    struct Filter : QObject {
+        ControlPeer* peer = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override { return peer->filter(o, e); }
+    };
+    bool filter(QObject* o, QEvent* e);
+
+private:
+    void build(QWidget* area);
+    void applyGeometry();
+    void applyStyle();
+    void syncText();
+    void syncItems();
+    void syncSelection();
+    void rebuildTabs();
+    template <class F>
+    void raise(F f)
+    {
+        Control* c = &m_control;
+        fire(*c, [f] { f(); });
+    }
+
+    Control& m_control;
+    ObjectKind m_kind;
+    QObject m_ctx;  // the context of every connection: they end with the peer
+    Filter m_filter;
+    QPointer<QWidget> m_widget;
+    QPointer<QWidget> m_area;
+    bool m_syncing = false;
+};
+
+void ControlPeer::build(QWidget* area)
+{
+    Control& c = m_control;
+    switch (m_kind) {
+    case ObjectKind::CommandButton:
+    case ObjectKind::PictureButton: {
+        auto* b = new QPushButton(area);
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, &m_ctx, [this] {
+            Control* ctl = &m_control;
+            raise([ctl] { ctl->TriggerEvent("clicked"); });
+        });
+        m_widget = b;
+        break;
+    }
+    case ObjectKind::CheckBox: {
+        auto* b = new QCheckBox(area);
+        QObject::connect(b, &QCheckBox::clicked, &m_ctx, [this, b] {
+            auto* cb = static_cast<CheckBox*>(&m_control);
+            const Qt::CheckState st = b->checkState();
+            cb->storeFromPeer("checked", st == Qt::PartiallyChecked ? Value::nullOf(ValueType::Boolean)
+                                                                   : Value(st == Qt::Checked));
+            raise([cb] { cb->TriggerEvent("clicked"); });
+        });
+        m_widget = b;
+        break;
+    }
+    case ObjectKind::RadioButton: {
+        auto* b = new QRadioButton(area);
+        b->setAutoExclusive(false);
+        QObject::connect(b, &QRadioButton::clicked, &m_ctx, [this] {
+            auto* rb = static_cast<RadioButton*>(&m_control);
+            raise([rb] { rb->userClick(); });
+        });
+        m_widget = b;
+        break;
+    }
+    case ObjectKind::StaticText: {
+        auto* l = new QLabel(area);
+        l->setAutoFillBackground(true);
+        m_widget = l;
+        break;
+    }
+    case ObjectKind::GroupBox: m_widget = new QGroupBox(area); break;
+    case ObjectKind::Picture: {
+        auto* l = new QLabel(area);
+        l->setScaledContents(false);
+        m_widget = l;
+        break;
+    }
+    case ObjectKind::SingleLineEdit:
+    case ObjectKind::EditMask: {
+        auto* e = new QLineEdit(area);
+        auto* ec = static_cast<EditControl*>(&c);
+        QObject::connect(e, &QLineEdit::textEdited, &m_ctx, [this, e, ec](const QString&) {
+            if (m_syncing) return;
+            const std::string t = bytes(e->text());
+            const int pos = e->cursorPosition() + 1;
+            raise([ec, t, pos] { ec->userEdited(t, pos, 0); });
+        });
+        QObject::connect(e, &QLineEdit::selectionChanged, &m_ctx, [this, e, ec] {
+            if (m_syncing) return;
+            if (e->hasSelectedText()) ec->userSelected(e->selectionStart() + 1, static_cast<int32_t>(e->selectedText().size()));
+            else ec->userSelected(e->cursorPosition() + 1, 0);
+        });
+        QObject::connect(e, &QLineEdit::cursorPositionChanged, &m_ctx, [this, e, ec](int, int now) {
+            if (m_syncing || e->hasSelectedText()) return;
+            ec->userSelected(now + 1, 0);
+        });
+        m_widget = e;
+        break;
+    }
+    case ObjectKind::MultiLineEdit:
+    case ObjectKind::RichTextEdit: {
+        auto* e = new QPlainTextEdit(area);
+        auto* ec = static_cast<EditControl*>(&c);
+        QObject::connect(e, &QPlainTextEdit::textChanged, &m_ctx, [this, e, ec] {
+            if (m_syncing) return;
+            const std::string t = bytes(e->toPlainText());
+            const int pos = e->textCursor().position() + 1;
+            raise([ec, t, pos] { ec->userEdited(t, pos, 0); });
+        });
+        m_widget = e;
+        break;
+    }
+    case ObjectKind::DropDownListBox:
+    case ObjectKind::DropDownPictureListBox: {
+        auto* cb = new QComboBox(area);
+        auto* dd = static_cast<DropDownListBox*>(&c);
+        QObject::connect(cb, qOverload<int>(&QComboBox::activated), &m_ctx, [this, dd](int index) {
+            if (m_syncing) return;
+            raise([dd, index] { dd->userSelected(index + 1); });
+        });
+        m_widget = cb;
+        break;
+    }
+    case ObjectKind::ListBox:
+    case ObjectKind::PictureListBox: {
+        auto* lw = new QListWidget(area);
+        auto* lb = static_cast<ListBox*>(&c);
+        QObject::connect(lw, &QListWidget::itemSelectionChanged, &m_ctx, [this, lw, lb] {
+            if (m_syncing) return;
+            if (lb->multiSelect()) {
+                std::vector<bool> states(static_cast<size_t>(lw->count()));
+                for (int i = 0; i < lw->count(); ++i) states[static_cast<size_t>(i)] = lw->item(i)->isSelected();
+                lb->userSetStates(states);
+                return;
+            }
+            const int row = lw->currentRow();
+            raise([lb, row] { lb->userSelected(row + 1); });
+        });
+        QObject::connect(lw, &QListWidget::itemDoubleClicked, &m_ctx, [this, lw, lb](QListWidgetItem* item) {
+            const int row = lw->row(item) + 1;
+            raise([lb, row] { lb->TriggerEvent("doubleclicked", {Value(static_cast<int16_t>(row))}); });
+        });
+        m_widget = lw;
+        break;
+    }
+    case ObjectKind::ListView: {
+        auto* tw = new QTreeWidget(area);
+        auto* lv = static_cast<ListView*>(&c);
+        tw->setRootIsDecorated(false);
+        QObject::connect(tw->header(), &QHeaderView::sectionClicked, &m_ctx, [this, lv](int col) {
+            raise([lv, col] { lv->userColumnClicked(col + 1); });
+        });
+        QObject::connect(tw, &QTreeWidget::itemClicked, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int) {
+            const int row = tw->indexOfTopLevelItem(item) + 1;
+            raise([lv, row] { lv->userSelected(row); });
+        });
+        QObject::connect(tw, &QTreeWidget::itemDoubleClicked, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int) {
+            const int row = tw->indexOfTopLevelItem(item) + 1;
+            raise([lv, row] { lv->userDoubleClicked(row); });
+        });
+        QObject::connect(tw, &QTreeWidget::itemChanged, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int col) {
+            if (m_syncing || col != 0) return;
+            const int row = tw->indexOfTopLevelItem(item) + 1;
+            const std::string label = bytes(item->text(0));
+            raise([lv, row, label] { lv->userEditedLabel(row, label); });
+        });
+        tw->viewport()->installEventFilter(&m_filter);
+        m_widget = tw;
+        break;
+    }
+    case ObjectKind::TreeView: m_widget = new QTreeWidget(area); break;
+    case ObjectKind::Tab: {
+        auto* tabs = new QTabWidget(area);
+        auto* tab = static_cast<Tab*>(&c);
+        QObject::connect(tabs, &QTabWidget::currentChanged, &m_ctx, [this, tab](int index) {
+            if (m_syncing) return;
+            raise([tab, index] { tab->userSelected(index + 1); });
+        });
+        m_widget = tabs;
+        break;
+    }
+    case ObjectKind::UserObject: {
+        auto* f = new QFrame(area);
+        m_widget = f;
+        break;
+    }
+    case ObjectKind::VScrollBar: m_widget = new QScrollBar(Qt::Vertical, area); break;
+    case ObjectKind::HScrollBar: m_widget = new QScrollBar(Qt::Horizontal, area); break;
+    case ObjectKind::Line:
+    case ObjectKind::Rectangle:
+    case ObjectKind::Oval:
+    case ObjectKind::RoundRectangle: m_widget = new ShapeWidget(c, area); break;
+    case ObjectKind::Graph:
+    case ObjectKind::OleControl:
+    case ObjectKind::OleCustomControl: {
+        // Inert placeholders: a framed box with the graph's title.
+        auto* l = new QLabel(area);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        m_widget = l;
+        break;
+    }
+    default: {
+        if (auto* cc = dynamic_cast<CustomControl*>(&c)) {
+            auto it = customFactories().find(cc->widgetKey());
+            if (it != customFactories().end()) m_widget = it->second(*cc, area);
+        }
+        if (!m_widget) {
+            auto* f = new QFrame(area);
+            f->setFrameShape(QFrame::StyledPanel);
+            m_widget = f;
+        }
+        break;
+    }
+    }
+    if (m_kind == ObjectKind::Tab) {
+        rebuildTabs();
+    } else if (m_kind == ObjectKind::UserObject) {
+        realiseChildren(c, m_widget);
+    }
+}
+
+void ControlPeer::rebuildTabs()
+{
+    auto* tabs = qobject_cast<QTabWidget*>(m_widget);
+    if (!tabs) return;
+    m_syncing = true;
+    for (const auto& c : m_control.controls()) {
+        auto page = c.lock();
+        if (!page || page->peer()) continue;
+        auto* pageWidget = new QFrame;
+        tabs->addTab(pageWidget, qstr(page->text().empty() ? page->ClassName() : page->text()));
+        // The page's own peer is a plain container filling the tab's page widget.
+        realiseControlIn(*page, pageWidget);
+        auto* layout = new QVBoxLayout(pageWidget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (page->peer() && page->peer()->widget()) layout->addWidget(page->peer()->widget());
+    }
+    tabs->setCurrentIndex(static_cast<Tab&>(m_control).selectedTab() - 1);
+    m_syncing = false;
+}
+
+void ControlPeer::applyGeometry()
+{
+    if (!m_widget) return;
+    if (m_kind == ObjectKind::Line) {
+        auto& l = static_cast<Line&>(m_control);
+        const int t = std::max(1, UnitsToPixels(l.lineThickness(), UnitAxis::Horizontal));
+        const int x1 = UnitsToPixels(l.beginX(), UnitAxis::Horizontal), x2 = UnitsToPixels(l.endX(), UnitAxis::Horizontal);
+        const int y1 = UnitsToPixels(l.beginY(), UnitAxis::Vertical), y2 = UnitsToPixels(l.endY(), UnitAxis::Vertical);
+        const QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)))
+                            .adjusted(-t, -t, t, t);
+        static_cast<ShapeWidget*>(m_widget.data())->origin = r.topLeft();
+        m_widget->setGeometry(r);
+        m_widget->update();
+        return;
+    }
+    // A tab page fills its page widget.
+    if (m_kind == ObjectKind::UserObject && m_control.hasParent() &&
+        m_control.GetParent()->TypeOf() == ObjectKind::Tab) {
+        m_widget->setGeometry(m_widget->parentWidget() ? m_widget->parentWidget()->rect() : QRect());
+        return;
+    }
+    int height = std::max(0, UnitsToPixels(m_control.height(), UnitAxis::Vertical));
+    // A drop-down list's height includes its dropped list; the closed box keeps its natural height.
+    if (qobject_cast<QComboBox*>(m_widget.data())) height = std::min(height, m_widget->sizeHint().height());
+    m_widget->setGeometry(UnitsToPixels(m_control.x(), UnitAxis::Horizontal),
+                          UnitsToPixels(m_control.y(), UnitAxis::Vertical),
+                          std::max(0, UnitsToPixels(m_control.width(), UnitAxis::Horizontal)), height);
+}
+
+void ControlPeer::applyStyle()
+{
+    if (!m_widget) return;
+    m_widget->setFont(qfont(m_control.faceName(), m_control.textSize(), m_control.weight(),
+                            m_control.getProperty("italic").toBool(), m_control.getProperty("underline").toBool()));
+    QPalette pal = m_widget->palette();
+    if (auto c = qcolor(m_control.textColor())) {
+        pal.setColor(QPalette::WindowText, *c);
+        pal.setColor(QPalette::Text, *c);
+        pal.setColor(QPalette::ButtonText, *c);
+    }
+    const bool transparent = !qcolor(m_control.backColor()).has_value();
+    if (auto c = qcolor(m_control.backColor())) {
+        if (m_kind == ObjectKind::SingleLineEdit || m_kind == ObjectKind::MultiLineEdit ||
+            m_kind == ObjectKind::EditMask || m_kind == ObjectKind::ListBox || m_kind == ObjectKind::ListView ||
+            m_kind == ObjectKind::DropDownListBox) {
+            pal.setColor(QPalette::Base, *c);
+        } else {
+            pal.setColor(QPalette::Window, *c);
+            pal.setColor(QPalette::Button, *c);
+        }
+    }
+    m_widget->setPalette(pal);
+    if (m_kind == ObjectKind::StaticText) m_widget->setAutoFillBackground(!transparent);
+    if (auto* f = qobject_cast<QFrame*>(m_widget.data()); f && m_kind != ObjectKind::Graph &&
+        m_kind != ObjectKind::OleControl && m_kind != ObjectKind::OleCustomControl) {
+        // Border styles: 5 lowered, 2 raised-box, 1 box, 0 none (and the plain border flag).
+        switch (m_control.borderStyle()) {
+        case 5: f->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+        case 2: f->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
+        case 1: f->setFrameStyle(QFrame::Box | QFrame::Plain); break;
+        case 6: f->setFrameStyle(QFrame::Box | QFrame::Sunken); break;
+        default: break;
+        }
+    }
+}
+
+void ControlPeer::syncText()
+{
+    const QString t = qstr(m_control.text());
+    switch (m_kind) {
+    case ObjectKind::CommandButton:
+    case ObjectKind::PictureButton: static_cast<QPushButton*>(m_widget.data())->setText(t); break;
+    case ObjectKind::CheckBox: static_cast<QCheckBox*>(m_widget.data())->setText(t); break;
+    case ObjectKind::RadioButton: static_cast<QRadioButton*>(m_widget.data())->setText(t); break;
+    case ObjectKind::StaticText: {
+        auto* l = static_cast<QLabel*>(m_widget.data());
+        l->setText(t);
+        const int32_t a = static_cast<StaticText&>(m_control).alignment();
+        l->setAlignment((a == 1 ? Qt::AlignHCenter : a == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        break;
+    }
+    case ObjectKind::GroupBox: static_cast<QGroupBox*>(m_widget.data())->setTitle(t); break;
+    case ObjectKind::SingleLineEdit:
+    case ObjectKind::EditMask: {
+        auto* e = static_cast<QLineEdit*>(m_widget.data());
+        if (e->text() != t) e->setText(t);
+        break;
+    }
+    case ObjectKind::MultiLineEdit:
+    case ObjectKind::RichTextEdit: {
+        auto* e = static_cast<QPlainTextEdit*>(m_widget.data());
+        QString plain = t;
+        plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (e->toPlainText() != plain) e->setPlainText(plain);
+        break;
+    }
+    case ObjectKind::DropDownListBox:
+    case ObjectKind::DropDownPictureListBox: {
+        auto* cb = static_cast<QComboBox*>(m_widget.data());
+        if (cb->isEditable()) cb->setEditText(t);
+        break;
+    }
+    case ObjectKind::Graph: static_cast<QLabel*>(m_widget.data())->setText(qstr(static_cast<Graph&>(m_control).title())); break;
+    case ObjectKind::OleControl:
+    case ObjectKind::OleCustomControl: static_cast<QLabel*>(m_widget.data())->setText(QStringLiteral("OLE")); break;
+    default: break;
+    }
+}
+
+void ControlPeer::syncItems()
+{
+    if (auto* lw = qobject_cast<QListWidget*>(m_widget.data())) {
+        auto& lc = static_cast<ListControl&>(m_control);
+        lw->clear();
+        for (const auto& i : lc.items()) lw->addItem(qstr(i));
+        lw->setSelectionMode(static_cast<ListBox&>(m_control).multiSelect() ? QAbstractItemView::MultiSelection
+                                                                            : QAbstractItemView::SingleSelection);
+    } else if (auto* cb = qobject_cast<QComboBox*>(m_widget.data())) {
+        auto& lc = static_cast<ListControl&>(m_control);
+        cb->clear();
+        for (const auto& i : lc.items()) cb->addItem(qstr(i));
+    } else if (m_kind == ObjectKind::ListView) {
+        auto* tw = static_cast<QTreeWidget*>(m_widget.data());
+        auto& lv = static_cast<ListView&>(m_control);
+        tw->clear();
+        const int cols = std::max(1, lv.TotalColumns());
+        tw->setColumnCount(cols);
+        QStringList headers;
+        for (const auto& c : lv.columns()) headers << qstr(c.label);
+        tw->setHeaderLabels(headers);
+        tw->setHeaderHidden(lv.view() != 1 || lv.columns().empty());
+        for (int i = 0; i < lv.TotalColumns(); ++i) {
+            tw->setColumnWidth(i, UnitsToPixels(lv.columns()[static_cast<size_t>(i)].width, UnitAxis::Horizontal));
+        }
+        for (const auto& item : lv.items()) {
+            auto* ti = new QTreeWidgetItem(tw);
+            for (int col = 0; col < cols; ++col) ti->setText(col, qstr(ListView::columnText(item.Label, col + 1)));
+            ti->setFlags(ti->flags() | Qt::ItemIsEditable);
+            const auto& pics = lv.view() == 0 ? lv.largePictures() : lv.smallPictures();
+            if (item.PictureIndex >= 1 && item.PictureIndex <= static_cast<int32_t>(pics.size())) {
+                ti->setIcon(0, QIcon(qstr(pics[static_cast<size_t>(item.PictureIndex - 1)])));
+            }
+            ti->setSelected(item.Selected);
+        }
+    }
+    syncSelection();
+}
+
+void ControlPeer::syncSelection()
+{
+    if (auto* lw = qobject_cast<QListWidget*>(m_widget.data())) {
+        auto& lb = static_cast<ListBox&>(m_control);
+        for (int i = 0; i < lw->count(); ++i) lw->item(i)->setSelected(lb.State(i + 1) == 1);
+    } else if (auto* cb = qobject_cast<QComboBox*>(m_widget.data())) {
+        auto& lc = static_cast<ListControl&>(m_control);
+        cb->setCurrentIndex(lc.selectedIndex() - 1);
+        if (cb->isEditable()) cb->setEditText(qstr(m_control.text()));
+    } else if (auto* e = qobject_cast<QLineEdit*>(m_widget.data())) {
+        auto& ec = static_cast<EditControl&>(m_control);
+        if (ec.SelectedLength() > 0) e->setSelection(ec.SelectedStart() - 1, ec.SelectedLength());
+        else e->setCursorPosition(ec.SelectedStart() - 1);
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_widget.data())) {
+        auto& ec = static_cast<EditControl&>(m_control);
+        QTextCursor cur = pe->textCursor();
+        cur.setPosition(std::min(ec.SelectedStart() - 1, static_cast<int>(pe->toPlainText().size())));
+        if (ec.SelectedLength() > 0) {
+            cur.setPosition(std::min(ec.SelectedStart() - 1 + ec.SelectedLength(), static_cast<int>(pe->toPlainText().size())),
+                            QTextCursor::KeepAnchor);
+        }
+        pe->setTextCursor(cur);
+    }
+}
+
+void ControlPeer::sync(const std::string& p)
+{
+    if (!m_widget) return;
+    m_syncing = true;
+    const QSignalBlocker block(m_widget);
+    const bool all = p.empty();
+    if (all || p == "x" || p == "y" || p == "width" || p == "height" || p == "beginx" || p == "beginy" ||
+        p == "endx" || p == "endy" || p == "linethickness") {
+        applyGeometry();
+    }
+    if (all || p == "visible") m_widget->setVisible(m_control.visible());
+    if (all || p == "enabled") m_widget->setEnabled(m_control.enabled());
+    if (all || p == "textcolor" || p == "backcolor" || p == "facename" || p == "textsize" || p == "weight" ||
+        p == "italic" || p == "underline" || p == "borderstyle" || p == "linecolor" || p == "fillcolor") {
+        applyStyle();
+        m_widget->update();
+    }
+    if (all || p == "text" || p == "alignment" || p == "title") {
+        syncText();
+    }
+    if (all || p == "checked") {
+        if (auto* cb = qobject_cast<QCheckBox*>(m_widget.data())) {
+            const Boolean v = static_cast<CheckBox&>(m_control).checked();
+            cb->setTristate(static_cast<CheckBox&>(m_control).threeState() || v.isNull());
+            cb->setCheckState(v.isNull() ? Qt::PartiallyChecked : v.value() ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* rb = qobject_cast<QRadioButton*>(m_widget.data())) {
+            rb->setChecked(static_cast<RadioButton&>(m_control).checked());
+        }
+    }
+    if (all || p == "items" || p == "multiselect" || p == "view") syncItems();
+    if (p == "selection" || p == "text") syncSelection();
+    if (all || p == "allowedit") {
+        if (auto* cb = qobject_cast<QComboBox*>(m_widget.data())) {
+            const bool editable = static_cast<DropDownListBox&>(m_control).allowEdit();
+            if (cb->isEditable() != editable) {
+                cb->setEditable(editable);
+                if (editable && cb->lineEdit()) {
+                    auto* dd = static_cast<DropDownListBox*>(&m_control);
+                    QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, &m_ctx, [this, dd](const QString& t) {
+                        if (m_syncing) return;
+                        const std::string s = bytes(t);
+                        raise([dd, s] { dd->userEdited(s); });
+                    });
+                }
+            }
+        }
+    }
+    if (all || p == "password" || p == "displayonly" || p == "mask" || p == "limit") {
+        if (auto* e = qobject_cast<QLineEdit*>(m_widget.data())) {
+            auto& ec = static_cast<EditControl&>(m_control);
+            e->setEchoMode(ec.password() ? QLineEdit::Password : QLineEdit::Normal);
+            e->setReadOnly(ec.displayOnly());
+            if (ec.limit() > 0) e->setMaxLength(ec.limit());
+        } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_widget.data())) {
+            pe->setReadOnly(static_cast<EditControl&>(m_control).displayOnly());
+        }
+    }
+    if (all || p == "vscrollbar") {
+        if (auto* pe = qobject_cast<QPlainTextEdit*>(m_widget.data())) {
+            pe->setVerticalScrollBarPolicy(m_control.getProperty("vscrollbar").toBool() ? Qt::ScrollBarAlwaysOn
+                                                                                        : Qt::ScrollBarAsNeeded);
+        }
+    }
+    if (p == "scroll") {
+        if (auto* pe = qobject_cast<QPlainTextEdit*>(m_widget.data())) {
+            pe->verticalScrollBar()->setValue(static_cast<MultiLineEdit&>(m_control).firstVisibleLine() - 1);
+        }
+    }
+    if (all || p == "picturename" || p == "originalsize") {
+        const std::string name = m_control.getProperty("picturename").toString();
+        if (auto* b = qobject_cast<QPushButton*>(m_widget.data()); b && m_kind == ObjectKind::PictureButton) {
+            b->setIcon(QIcon(qstr(name)));
+        } else if (auto* l = qobject_cast<QLabel*>(m_widget.data()); l && m_kind == ObjectKind::Picture) {
+            l->setPixmap(name.empty() ? QPixmap() : QPixmap(qstr(name)));
+        }
+    }
+    if (all || p == "default") {
+        if (auto* b = qobject_cast<QPushButton*>(m_widget.data())) b->setDefault(static_cast<CommandButton&>(m_control).defaultButton());
+    }
+    if (all || p == "selectedtab") {
+        if (auto* tabs = qobject_cast<QTabWidget*>(m_widget.data())) tabs->setCurrentIndex(static_cast<Tab&>(m_control).selectedTab() - 1);
+    }
+    if (all || p == "position" || p == "minposition" || p == "maxposition") {
+        if (auto* sb = qobject_cast<QScrollBar*>(m_widget.data())) {
+            auto& s = static_cast<ScrollBarControl&>(m_control);
+            sb->setRange(s.minPosition(), s.maxPosition());
+            sb->setValue(s.position());
+        }
+    }
+    m_syncing = false;
+}
+
+bool ControlPeer::filter(QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        if (o == m_widget) {
+            Control* c = &m_control;
+            raise([c] { c->TriggerEvent("getfocus"); });
+        }
+        break;
+    case QEvent::FocusOut:
+        if (o == m_widget) {
+            Control* c = &m_control;
+            raise([c] {
+                if (auto* ec = dynamic_cast<EditControl*>(c)) ec->userLeft();
+                c->TriggerEvent("losefocus");
+            });
+        }
+        break;
+    case QEvent::MouseButtonPress: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {
+            auto* tw = static_cast<QTreeWidget*>(m_widget.data());
+            QTreeWidgetItem* item = tw->itemAt(me->position().toPoint());
+            const int row = item ? tw->indexOfTopLevelItem(item) + 1 : 0;
+            auto* lv = static_cast<ListView*>(&m_control);
+            raise([lv, row] { lv->userRightPressed(row); });
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() == Qt::RightButton) {
+            const QPoint pt = static_cast<QWidget*>(o)->mapTo(m_widget, me->position().toPoint());
+            const int x = PixelsToUnits(pt.x(), UnitAxis::Horizontal), y = PixelsToUnits(pt.y(), UnitAxis::Vertical);
+            Control* c = &m_control;
+            raise([c, x, y] {
+                c->TriggerEvent("rbuttonup", {Value(uint32_t{0}), Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y))});
+            });
+        }
+        break;
+    }
+    default: break;
+    }
+    return false;
+}
+
+}  // namespace
+
+void fire(GraphicObject& object, const std::function<void()>& fn)
+{
+    auto keep = object.ref().lock();
+    if (!keep) return;
+    dispatch(fn);
+}
+
+void realiseControlIn(Control& control, QWidget* area)
+{
+    if (control.peer() || !area) return;
+    control.setPeer(std::make_unique<ControlPeer>(control, area));
+    if (control.TypeOf() != ObjectKind::Tab && control.TypeOf() != ObjectKind::UserObject) {
+        realiseChildren(control, control.peer()->childArea());
+    }
+}
+
+void realiseChildren(GraphicObject& parent, QWidget* area)
+{
+    for (const auto& c : parent.controls()) {
+        if (auto p = c.lock(); p && !p->peer()) realiseControlIn(*p, area);
+    }
+    linkAccelerators(parent);
+}
+
+void linkAccelerators(GraphicObject& parent)
+{
+    // A "&" in a static text gives focus to the next control in control order that can take it.
+    const auto& controls = parent.controls();
+    for (size_t i = 0; i < controls.size(); ++i) {
+        auto label = controls[i].lock();
+        if (!label || label->TypeOf() != ObjectKind::StaticText || !label->peer()) continue;
+        auto* ql = qobject_cast<QLabel*>(label->peer()->widget());
+        if (!ql || label->text().find('&') == std::string::npos) continue;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            auto next = controls[j].lock();
+            if (!next || !next->peer() || !next->peer()->widget()) continue;
+            const ObjectKind k = next->TypeOf();
+            if (k == ObjectKind::StaticText || k == ObjectKind::GroupBox || k == ObjectKind::Line ||
+                k == ObjectKind::Rectangle || k == ObjectKind::Oval || k == ObjectKind::RoundRectangle ||
+                k == ObjectKind::Picture) {
+                continue;
+            }
+            ql->setBuddy(next->peer()->widget());
+            break;
+        }
+    }
+}
+
+Control* controlOfWidget(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto it = widgetMap().find(w); it != widgetMap().end()) return it->second;
+    }
+    return nullptr;
+}
+
+void registerCustomWidgetFactory(const std::string& key, CustomWidgetFactory factory)
+{
+    customFactories()[key] = std::move(factory);
+}
+
+void unregisterCustomWidgetFactory(const std::string& key)
+{
+    customFactories().erase(key);
+}
+
+QWidget* customWidget(const CustomControl& control)
+{
+    return control.peer() ? control.peer()->widget() : nullptr;
+}
+
+}  // namespace vr::ui
+
+namespace vr {
+
+Ref<Control> GetFocus()
+{
+    if (!QApplication::instance()) return nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    // Without a window manager no window may be active: the active window's own focus child counts.
+    if (!focused) {
+        if (auto w = activeWindow().lock(); w && w->peer() && w->peer()->widget()) focused = w->peer()->widget()->focusWidget();
+    }
+    Control* c = ui::controlOfWidget(focused);
+    return c ? c->refAs<Control>() : nullptr;
+}
+
+}  // namespace vr

@@ -1,0 +1,124 @@
+// The Qt application object and the event-loop backend the core runs on.
+#include "runtime/ui/ui_application.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+
+#include "runtime/core/dispatch.h"
+#include "runtime/core/environment.h"
+#include "runtime/core/event_loop.h"
+#include "runtime/ui/qt/bridge.h"
+#include "runtime/ui/qt/key_state.h"
+#include "runtime/ui/qt/modal_loops.h"
+#include "runtime/ui/units.h"
+
+namespace vr {
+
+namespace {
+
+class QtEventLoopBackend : public EventLoopBackend {
+public:
+    void processPendingEvents() override { processUiEvents(); }
+    void waitForEvents(int64_t maxMicros) override
+    {
+        // Wait for window-system input, but no longer than asked: a single-shot timer wakes the wait.
+        const int ms = static_cast<int>(std::max<int64_t>(1, maxMicros / 1000));
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        processUiEvents();
+    }
+    void wakeUp() override
+    {
+        // The posted calls run when the loop is idle again, unless a dispatch runs them first.
+        if (m_wakePending || !QCoreApplication::instance()) return;
+        m_wakePending = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [this] {
+            m_wakePending = false;
+            if (dispatchDepth() == 0) runPosted();
+        });
+    }
+    void setPointer(Pointer p) override
+    {
+        if (m_overridden) {
+            QApplication::restoreOverrideCursor();
+            m_overridden = false;
+        }
+        if (p == Pointer::Arrow) return;
+        Qt::CursorShape shape = Qt::ArrowCursor;
+        switch (p) {
+        case Pointer::HourGlass: shape = Qt::WaitCursor; break;
+        case Pointer::Beam: shape = Qt::IBeamCursor; break;
+        case Pointer::Cross: shape = Qt::CrossCursor; break;
+        case Pointer::SizeNS: shape = Qt::SizeVerCursor; break;
+        case Pointer::SizeWE: shape = Qt::SizeHorCursor; break;
+        case Pointer::SizeNESW: shape = Qt::SizeBDiagCursor; break;
+        case Pointer::SizeNWSE: shape = Qt::SizeFDiagCursor; break;
+        case Pointer::UpArrow: shape = Qt::UpArrowCursor; break;
+        default: break;
+        }
+        QApplication::setOverrideCursor(QCursor(shape));
+        m_overridden = true;
+    }
+    void beep() override { QApplication::beep(); }
+    void exitModalLoops() override { ui::quitModalLoops(); }
+    void quit() override
+    {
+        ui::quitModalLoops();
+        QCoreApplication::exit(0);
+    }
+
+private:
+    bool m_wakePending = false;
+    bool m_overridden = false;
+};
+
+}  // namespace
+
+void ensureUiApplication()
+{
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "vrelmont";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(true);
+    }
+    // Installed again after a runtime reset put the headless loop back.
+    static std::shared_ptr<QtEventLoopBackend> backend = std::make_shared<QtEventLoopBackend>();
+    if (&eventLoop() == backend.get()) return;
+    setEventLoopBackend(backend);
+    ui::installKeyTracker();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        setUnitsDpi(screen->logicalDotsPerInch());
+        environmentRecord().ScreenWidth = screen->geometry().width();
+        environmentRecord().ScreenHeight = screen->geometry().height();
+    }
+}
+
+int runUiEventLoop()
+{
+    ensureUiApplication();
+    if (halted()) return 0;
+    QApplication::exec();
+    return 0;
+}
+
+void processUiEvents()
+{
+    if (!QCoreApplication::instance()) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace ui {
+void ensureApplication()
+{
+    ensureUiApplication();
+}
+}  // namespace ui
+
+}  // namespace vr

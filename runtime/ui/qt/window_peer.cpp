@@ -1,0 +1,459 @@
+// The widget side of windows: a main-window widget per window (top level, or inside its frame's MDI area
+// for sheets), geometry in units, the title-bar close, activation, Enter/Esc, micro-help, and modal loops.
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QStatusBar>
+#include <functional>
+#include <vector>
+
+#include "runtime/core/dispatch.h"
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/containers.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/qt/bridge.h"
+#include "runtime/ui/qt/control_peer.h"
+#include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/menu_bar.h"
+#include "runtime/ui/qt/modal_loops.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+
+namespace vr::ui {
+
+namespace {
+
+std::vector<QPointer<QEventLoop>>& modalStack()
+{
+    static std::vector<QPointer<QEventLoop>> stack;
+    return stack;
+}
+
+class WindowPeer;
+
+class WindowWidget : public QMainWindow {
+public:
+    WindowWidget(Window& w, WindowPeer& peer) : m_window(w), m_peer(peer) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    Window& m_window;
+    WindowPeer& m_peer;
+};
+
+class WindowPeer : public Peer {
+public:
+    explicit WindowPeer(Window& w) : m_window(w)
+    {
+        m_widget = new WindowWidget(w, *this);
+        m_widget->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (w.isFrame()) {
+            m_area = new QMdiArea(m_widget);
+            m_widget->setCentralWidget(m_area);
+            QObject::connect(m_area.data(), &QMdiArea::subWindowActivated, m_area.data(), [this](QMdiSubWindow* sub) {
+                if (!sub) return;
+                for (Window* s : collectSheets()) {
+                    if (s->peer() && s->peer()->widget() == sub->widget()) {
+                        if (m_window.GetActiveSheet().get() != s) fire(*s, [s] { s->activated(); });
+                        break;
+                    }
+                }
+            });
+        } else {
+            m_client = new QWidget(m_widget);
+            m_client->setAutoFillBackground(true);
+            m_widget->setCentralWidget(m_client);
+        }
+        if (w.windowType() == WindowType::MDIHelp) m_widget->statusBar()->show();
+        applyFlags();
+        sync("");
+    }
+
+    ~WindowPeer() override
+    {
+        m_closing = true;
+        if (m_modalLoop) m_modalLoop->quit();
+        if (m_sub) {
+            m_sub->hide();
+            m_sub->deleteLater();
+        }
+        if (m_widget) {
+            m_widget->hide();
+            m_widget->deleteLater();
+        }
+    }
+
+    QWidget* widget() const override { return m_widget; }
+    QWidget* childArea() const override { return m_area ? static_cast<QWidget*>(m_area.data()) : m_client.data(); }
+    QMainWindow* mainWindow() const { return m_widget; }
+    QMdiArea* mdiArea() const { return m_area; }
+
+    void controlsChanged() override
+    {
+        // New controls of a shown window get widgets at once.
+        for (const auto& c : m_window.controls()) {
+            if (auto p = c.lock(); p && !p->peer() && p->TypeOf() != ObjectKind::MdiClient) realiseControlIn(*p, m_client);
+        }
+    }
+
+    void sync(const std::string& p) override
+    {
+        if (!m_widget) return;
+        m_syncing = true;
+        if (p.empty() || p == "title") m_widget->setWindowTitle(qstr(m_window.title().valueOr(std::string())));
+        if (p.empty() || p == "x" || p == "y" || p == "width" || p == "height") applyGeometry();
+        if (p.empty() || p == "backcolor") {
+            if (auto c = qcolor(m_window.backColor()); c && m_client) {
+                QPalette pal = m_client->palette();
+                pal.setColor(QPalette::Window, *c);
+                m_client->setPalette(pal);
+            }
+        }
+        if (p == "visible" && m_shown) setShown(m_window.visible());
+        if (p.empty() || p == "enabled") m_widget->setEnabled(m_window.enabled());
+        if (p == "windowstate" && m_shown) applyState();
+        if (p.empty() || p == "microhelp") {
+            if (m_window.windowType() == WindowType::MDIHelp) m_widget->statusBar()->showMessage(qstr(m_window.microHelp()));
+        }
+        if (p == "topmost" || p == "titlebar" || p == "border") applyFlags();
+        m_syncing = false;
+    }
+
+    void applyFlags()
+    {
+        if (m_window.isSheet()) return;
+        Qt::WindowFlags f = m_window.windowType() == WindowType::Response ? Qt::Dialog : Qt::Window;
+        if (!m_window.titleBar() || !m_window.border()) f |= Qt::FramelessWindowHint;
+        if (m_window.topMost()) f |= Qt::WindowStaysOnTopHint;
+        if (m_window.titleBar()) {
+            f |= Qt::WindowTitleHint;
+            if (m_window.controlMenu()) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (m_window.minBox()) f |= Qt::WindowMinimizeButtonHint;
+            if (m_window.maxBox()) f |= Qt::WindowMaximizeButtonHint;
+        }
+        const bool visible = m_widget->isVisible();
+        m_widget->setWindowFlags(f | Qt::CustomizeWindowHint);
+        if (visible) m_widget->show();
+    }
+
+    QRect unitRect() const
+    {
+        return QRect(UnitsToPixels(m_window.x(), UnitAxis::Horizontal), UnitsToPixels(m_window.y(), UnitAxis::Vertical),
+                     std::max(1, UnitsToPixels(m_window.width(), UnitAxis::Horizontal)),
+                     std::max(1, UnitsToPixels(m_window.height(), UnitAxis::Vertical)));
+    }
+
+    void applyGeometry()
+    {
+        const QRect r = unitRect();
+        m_lastSize = r.size();
+        m_lastPos = r.topLeft();
+        if (m_sub) m_sub->setGeometry(r);
+        else m_widget->setGeometry(r);
+    }
+
+    void applyState()
+    {
+        QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
+        switch (m_window.windowState()) {
+        case vr::WindowState::Minimized: target->showMinimized(); break;
+        case vr::WindowState::Maximized: target->showMaximized(); break;
+        default: target->showNormal(); break;
+        }
+    }
+
+    void setShown(bool on)
+    {
+        QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
+        if (!on) {
+            target->hide();
+            return;
+        }
+        if (m_window.windowState() == vr::WindowState::Normal) target->show();
+        else applyState();
+    }
+
+    void show()
+    {
+        m_syncing = true;
+        if (m_window.isSheet()) {
+            auto frame = m_window.ParentWindow().lock();
+            auto* framePeer = frame ? dynamic_cast<WindowPeer*>(frame->peer()) : nullptr;
+            if (framePeer && framePeer->mdiArea()) {
+                m_sub = framePeer->mdiArea()->addSubWindow(m_widget);
+                m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+                applyGeometry();
+            }
+        }
+        m_shown = true;
+        if (m_window.visible()) setShown(true);
+        m_syncing = false;
+    }
+
+    void userClose()
+    {
+        if (m_closing) return;
+        Ref<Window> w = m_window.refAs<Window>();
+        fire(m_window, [w] { Close(w); });
+    }
+
+    void userResized(const QSize& s)
+    {
+        if (m_syncing || !m_shown || s == m_lastSize) return;
+        m_lastSize = s;
+        m_window.storeFromPeer("width", PixelsToUnits(s.width(), UnitAxis::Horizontal));
+        m_window.storeFromPeer("height", PixelsToUnits(s.height(), UnitAxis::Vertical));
+        Window* w = &m_window;
+        fire(m_window, [w] {
+            w->TriggerEvent("resize", {Value(static_cast<uint32_t>(static_cast<int32_t>(w->windowState()))),
+                                       Value(static_cast<int16_t>(w->WorkSpaceWidth())),
+                                       Value(static_cast<int16_t>(w->WorkSpaceHeight()))});
+        });
+    }
+
+    void userMoved(const QPoint& p)
+    {
+        if (m_syncing || !m_shown || p == m_lastPos) return;
+        m_lastPos = p;
+        m_window.storeFromPeer("x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
+        m_window.storeFromPeer("y", PixelsToUnits(p.y(), UnitAxis::Vertical));
+        Window* w = &m_window;
+        fire(m_window, [w] {
+            w->TriggerEvent("move", {Value(static_cast<int16_t>(w->x())), Value(static_cast<int16_t>(w->y()))});
+        });
+    }
+
+    void userActivated()
+    {
+        if (!m_shown || m_closing) return;
+        if (activeWindow().get() == &m_window) return;
+        Window* w = &m_window;
+        fire(m_window, [w] { w->activated(); });
+    }
+
+    // Enter clicks the default button, Esc the cancel button: the first visible, enabled one in control order.
+    bool pressButton(bool cancel)
+    {
+        std::function<CommandButton*(GraphicObject&)> find = [&](GraphicObject& parent) -> CommandButton* {
+            for (const auto& c : parent.controls()) {
+                auto p = c.lock();
+                if (!p || !p->visible() || !p->enabled()) continue;
+                if (auto* b = dynamic_cast<CommandButton*>(p.get())) {
+                    if (cancel ? b->cancelButton() : b->defaultButton()) return b;
+                }
+                if (auto* found = find(*p)) return found;
+            }
+            return nullptr;
+        };
+        CommandButton* b = find(m_window);
+        if (!b) return false;
+        fire(*b, [b] { b->TriggerEvent("clicked"); });
+        return true;
+    }
+
+    void runModal()
+    {
+        QEventLoop loop;
+        m_modalLoop = &loop;
+        pushModalLoop(&loop);
+        if (m_widget) m_widget->setWindowModality(Qt::ApplicationModal);
+        loop.exec();
+        popModalLoop(&loop);
+    }
+
+    void endModal()
+    {
+        if (m_modalLoop) m_modalLoop->quit();
+    }
+
+    std::vector<Window*> collectSheets() const
+    {
+        std::vector<Window*> out;
+        for (Ref<Window> s = m_window.GetFirstSheet(); s.isValid(); s = m_window.GetNextSheet(s)) out.push_back(s.get());
+        return out;
+    }
+
+    QWidget* clientWidget() const { return m_area ? static_cast<QWidget*>(m_area.data()) : m_client.data(); }
+
+private:
+    Window& m_window;
+    QPointer<WindowWidget> m_widget;
+    QPointer<QWidget> m_client;
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_sub;
+    QPointer<QEventLoop> m_modalLoop;
+    QSize m_lastSize;
+    QPoint m_lastPos;
+    bool m_syncing = false;
+    bool m_shown = false;
+    bool m_closing = false;
+};
+
+void WindowWidget::closeEvent(QCloseEvent* e)
+{
+    // The title-bar close runs the window's own close sequence; the widget goes when the window does.
+    e->ignore();
+    m_peer.userClose();
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (m_window.isSheet()) return;
+    m_peer.userResized(size());
+}
+
+void WindowWidget::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    if (m_window.isSheet()) return;
+    m_peer.userMoved(pos());
+}
+
+void WindowWidget::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_window.isSheet()) m_peer.userActivated();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_peer.pressButton(false)) return;
+    if (e->key() == Qt::Key_Escape && m_peer.pressButton(true)) return;
+    QMainWindow::keyPressEvent(e);
+}
+
+WindowPeer* peerOf(const Window& w)
+{
+    return dynamic_cast<WindowPeer*>(w.peer());
+}
+
+}  // namespace
+
+void pushModalLoop(QEventLoop* loop)
+{
+    modalStack().push_back(loop);
+}
+
+void popModalLoop(QEventLoop* loop)
+{
+    auto& s = modalStack();
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        if (it->data() == loop) {
+            s.erase(it);
+            break;
+        }
+    }
+}
+
+void quitModalLoops()
+{
+    for (auto& l : modalStack()) {
+        if (l) l->quit();
+    }
+}
+
+void realiseWindow(Window& window)
+{
+    if (window.peer()) return;
+    auto peer = std::make_unique<WindowPeer>(window);
+    WindowPeer* p = peer.get();
+    window.setPeer(std::move(peer));
+    for (const auto& c : window.controls()) {
+        auto ctl = c.lock();
+        if (!ctl) continue;
+        // The MDI client is the frame's MDI area itself.
+        if (ctl->TypeOf() == ObjectKind::MdiClient) continue;
+        realiseControlIn(*ctl, p->childArea());
+    }
+    linkAccelerators(window);
+    if (auto m = window.MenuID().lock()) buildMenuBar(p->mainWindow(), window, m.get());
+}
+
+void realiseControl(Control& control)
+{
+    if (control.peer() || !control.hasParent()) return;
+    auto parent = control.GetParent().lock();
+    if (parent && parent->peer()) realiseControlIn(control, parent->peer()->childArea());
+}
+
+void rebuildMenuBar(Window& window)
+{
+    if (auto* p = peerOf(window)) {
+        auto m = window.MenuID().lock();
+        buildMenuBar(p->mainWindow(), window, m.get());
+    }
+}
+
+void showWindow(Window& window)
+{
+    if (auto* p = peerOf(window)) p->show();
+}
+
+void raiseWindow(Window& window)
+{
+    auto* p = peerOf(window);
+    if (!p || !p->widget()) return;
+    p->widget()->raise();
+    if (window.isSheet()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p->widget()->parentWidget())) sub->raise();
+    } else {
+        p->widget()->activateWindow();
+    }
+}
+
+void runModal(Window& window)
+{
+    if (auto* p = peerOf(window)) p->runModal();
+}
+
+void endModal(Window& window)
+{
+    if (auto* p = peerOf(window)) p->endModal();
+}
+
+bool clientSizePixels(const Window& window, int32_t& width, int32_t& height)
+{
+    auto* p = peerOf(window);
+    if (!p || !p->clientWidget()) return false;
+    QWidget* c = p->clientWidget();
+    if (!window.isOpen()) return false;
+    // Before the first show the layout has not run: the central widget's size comes from the window's.
+    const QSize s = c->isVisible() ? c->size() : p->widget()->size();
+    width = s.width();
+    height = s.height();
+    return true;
+}
+
+bool pointerPixels(const Window& window, int32_t& x, int32_t& y)
+{
+    auto* p = peerOf(window);
+    if (!p || !p->clientWidget()) return false;
+    const QPoint local = p->clientWidget()->mapFromGlobal(QCursor::pos());
+    x = local.x();
+    y = local.y();
+    return true;
+}
+
+Menu* execPopup(Menu& item, Window* window, int32_t x, int32_t y)
+{
+    QPoint global = QCursor::pos();
+    if (window) {
+        if (auto* p = peerOf(*window); p && p->clientWidget()) global = p->clientWidget()->mapToGlobal(QPoint(x, y));
+    }
+    return popupMenu(item, global.x(), global.y());
+}
+
+}  // namespace vr::ui

@@ -1,0 +1,34 @@
+// Pictures size themselves to their image when asked; the other display-only kinds are plain properties.
+#include "runtime/ui/static_controls.h"
+
+#include <QImageReader>
+#include <QString>
+
+#include "runtime/ui/units.h"
+
+namespace vr {
+
+void Picture::setPictureName(std::string v)
+{
+    setProperty("picturename", std::move(v));
+    if (originalSize()) fitToPicture();
+}
+
+void Picture::setOriginalSize(bool v)
+{
+    setProperty("originalsize", v);
+    if (v) fitToPicture();
+}
+
+void Picture::fitToPicture()
+{
+    const std::string name = pictureName();
+    if (name.empty()) return;
+    QImageReader reader(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    const QSize size = reader.size();
+    if (!size.isValid()) return;
+    setWidth(PixelsToUnits(size.width(), UnitAxis::Horizontal));
+    setHeight(PixelsToUnits(size.height(), UnitAxis::Vertical));
+}
+
+}  // namespace vr

@@ -1,0 +1,301 @@
+// The UI object model without a screen: units, colours, controls' text, selection and lists, menus,
+// windows created by class name without opening, and classes defined from data.
+#include <gtest/gtest.h>
+
+#include "runtime/core/globals.h"
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/colors.h"
+#include "runtime/ui/containers.h"
+#include "runtime/ui/definitions.h"
+#include "runtime/ui/drawing.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/list_view.h"
+#include "runtime/ui/lists.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/static_controls.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+using vr::Ref;
+
+class m_scan : public vr::Menu {
+    VR_CLASS(m_scan, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto file = addItem<vr::Menu>("m_file");
+        file->setText("&File");
+        auto open = file->addItem<vr::Menu>("m_open");
+        open->setText("&Open\tCtrl+O");
+        open->setShortcut(335);
+        open->setToolbarItemName("Custom039!");
+        file->addItem<vr::Menu>("m_dash")->setText("-");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+int g_opens = 0;
+
+class w_scanned : public vr::Window {
+    VR_CLASS(w_scanned, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        addControl<vr::CommandButton>("cb_1")->setText("&OK");
+        auto tab = addControl<vr::Tab>("tab_1");
+        auto page = tab->addControl<vr::UserObject>("tabpage_a");
+        page->addControl<vr::SingleLineEdit>("sle_inner");
+        addControl<vr::Line>("ln_1");
+        setMenuName("m_scan");
+        return 0;
+    }
+    VR_EVENT(constructor)
+    void open() { ++g_opens; }
+    VR_EVENT(open)
+};
+
+class UiModel : public ::testing::Test {
+protected:
+    void TearDown() override { vr::resetRuntime(); }
+};
+
+TEST(UiUnits, ConversionTruncatesPerAxis)
+{
+    struct Case {
+        int32_t value;
+        vr::UnitAxis axis;
+        int32_t pixels;
+    };
+    // 32 units per 7 pixels across, 4 units per pixel down.
+    for (const Case& c : {Case{32, vr::UnitAxis::Horizontal, 7}, Case{353, vr::UnitAxis::Horizontal, 77},
+                          Case{93, vr::UnitAxis::Vertical, 23}, Case{4, vr::UnitAxis::Vertical, 1},
+                          Case{-32, vr::UnitAxis::Horizontal, -7}}) {
+        EXPECT_EQ(vr::UnitsToPixels(c.value, c.axis), c.pixels) << c.value;
+    }
+    EXPECT_EQ(vr::PixelsToUnits(7, vr::UnitAxis::Horizontal), 32);
+    EXPECT_EQ(vr::PixelsToUnits(77, vr::UnitAxis::Horizontal), 352);
+    EXPECT_EQ(vr::PixelsToUnits(23, vr::UnitAxis::Vertical), 92);
+    vr::setUnitsDpi(192);
+    EXPECT_EQ(vr::UnitsToPixels(32, vr::UnitAxis::Horizontal), 14);
+    EXPECT_EQ(vr::PixelsToUnits(14, vr::UnitAxis::Horizontal), 32);
+    vr::setUnitsDpi(96);
+}
+
+TEST(UiColors, PlainAndSystemColours)
+{
+    EXPECT_EQ(vr::colorFallback(255), (vr::Rgb{255, 0, 0}));
+    EXPECT_EQ(vr::colorFallback(12632256), (vr::Rgb{192, 192, 192}));
+    EXPECT_EQ(vr::colorRole(79741120), vr::ColorRole::WindowBackground);
+    EXPECT_EQ(vr::colorRole(33554432), vr::ColorRole::WindowText);
+    EXPECT_FALSE(vr::colorFallback(536870912).has_value());
+    EXPECT_EQ(vr::RGB(192, 192, 192), 12632256);
+}
+
+TEST_F(UiModel, EditSelectionClipboardFreeOperations)
+{
+    auto sle = vr::create<vr::SingleLineEdit>();
+    sle->setText("Hello world");
+    EXPECT_EQ(sle->SelectText(7, 5), 5);
+    EXPECT_EQ(sle->SelectedText(), "world");
+    EXPECT_EQ(sle->ReplaceText("there"), 5);
+    EXPECT_EQ(sle->text(), "Hello there");
+    EXPECT_EQ(sle->Position(), 12);  // caret after the new text
+    EXPECT_TRUE(vr::isTrue(sle->CanUndo()));
+    EXPECT_EQ(sle->Undo(), 1);
+    EXPECT_EQ(sle->text(), "Hello world");
+    // Caret at the end: start = length + 1, length 0.
+    EXPECT_EQ(sle->SelectText(12, 0), 0);
+    EXPECT_EQ(sle->SelectText(13, 0), -1);
+    // Program text sets clear undo and raise nothing.
+    sle->setText("x");
+    EXPECT_FALSE(vr::isTrue(sle->CanUndo()));
+    // Password style never hands out its text.
+    sle->setPassword(true);
+    sle->SelectAll();
+    EXPECT_EQ(sle->SelectedText(), "");
+    EXPECT_EQ(sle->Copy(), -1);
+    EXPECT_EQ(sle->Cut(), -1);
+    EXPECT_EQ(sle->text(), "x");
+
+    auto mle = vr::create<vr::MultiLineEdit>();
+    mle->setText("one\r\ntwo\nthree");
+    EXPECT_EQ(mle->LineCount(), 3);
+    EXPECT_EQ(mle->lineText(2), "two");
+    EXPECT_EQ(mle->LineLength(3), 5);
+    EXPECT_EQ(mle->LineLength(4), -1);
+    EXPECT_EQ(mle->Scroll(16959), 3);
+}
+
+TEST_F(UiModel, ListsSortFindAndKeepSelection)
+{
+    auto dd = vr::create<vr::DropDownListBox>();
+    EXPECT_FALSE(dd->sorted());  // unsorted unless set
+    dd->setSorted(true);
+    EXPECT_EQ(dd->AddItem("beta"), 1);
+    EXPECT_EQ(dd->SelectItem(1), 1);
+    EXPECT_EQ(dd->AddItem("Alpha"), 1);  // case-insensitive order
+    EXPECT_EQ(dd->AddItem("gamma"), 3);
+    EXPECT_EQ(dd->SelectedItem(), "beta");  // the selection stayed with its item
+    EXPECT_EQ(dd->selectedIndex(), 2);
+    EXPECT_EQ(dd->FindItem("GA", 0), 3);
+    EXPECT_EQ(dd->FindItem("al", 1), -1);  // searching after item 1
+    EXPECT_EQ(dd->FindItem("zzz", 0), -1);
+    EXPECT_EQ(dd->Text(9), "");
+    EXPECT_EQ(dd->DeleteItem(9), -1);
+
+    auto lb = vr::create<vr::ListBox>();
+    lb->setMultiSelect(true);
+    for (const char* s : {"a", "b", "c"}) lb->AddItem(s);
+    EXPECT_EQ(lb->SetState(1, true), 1);
+    EXPECT_EQ(lb->SetState(3, true), 1);
+    EXPECT_EQ(lb->TotalSelected(), 2);
+    EXPECT_EQ(lb->State(2), 0);
+    EXPECT_EQ(lb->State(4), -1);
+}
+
+TEST_F(UiModel, ListViewItemsColumnsAndSort)
+{
+    auto lv = vr::create<vr::ListView>();
+    EXPECT_EQ(lv->AddColumn("Name", 0, 400), 1);
+    EXPECT_EQ(lv->AddColumn("Size", 1, 200), 2);
+    vr::ListViewItem a, b;
+    a.Label = "zeta\t10";
+    b.Label = "alpha\t20";
+    b.Data = vr::Value(int32_t{7});
+    EXPECT_EQ(lv->AddItem(a), 1);
+    EXPECT_EQ(lv->AddItem(b), 2);
+    EXPECT_EQ(lv->Sort(1, 1), 1);
+    vr::ListViewItem got;
+    ASSERT_EQ(lv->GetItem(1, got), 1);
+    EXPECT_EQ(got.Label, "alpha\t20");
+    EXPECT_EQ(got.Data.toInt64(), 7);
+    EXPECT_EQ(lv->Sort(2, 2), 1);  // descending by the second column's text
+    lv->GetItem(1, got);
+    EXPECT_EQ(vr::ListView::columnText(got.Label, 2), "20");
+    got.Label = "unchanged";
+    EXPECT_EQ(lv->GetItem(5, got), -1);
+    EXPECT_EQ(got.Label, "unchanged");
+    std::string label;
+    int32_t align = 0, width = 0;
+    EXPECT_EQ(lv->GetColumn(2, label, align, width), 1);
+    EXPECT_EQ(label, "Size");
+    EXPECT_EQ(lv->GetColumn(3, label, align, width), -1);
+}
+
+TEST_F(UiModel, RadioButtonsOfOneParentExcludeEachOther)
+{
+    auto w = vr::create<vr::Window>();
+    auto r1 = w->addControl<vr::RadioButton>("rb_1");
+    auto r2 = w->addControl<vr::RadioButton>("rb_2");
+    r1->setChecked(true);
+    r2->setChecked(true);
+    EXPECT_FALSE(r1->checked());
+    EXPECT_TRUE(r2->checked());
+    r2->setChecked(false);  // the program may uncheck all
+    EXPECT_FALSE(r1->checked() || r2->checked());
+    auto cbx = w->addControl<vr::CheckBox>("cbx_1");
+    cbx->setChecked(vr::null);
+    EXPECT_TRUE(cbx->checked().isNull());
+}
+
+TEST_F(UiModel, WindowCreatedByNameIsNotOpenedAndHasNoWidgets)
+{
+    g_opens = 0;
+    Ref<vr::Window> w = vr::createByName("W_SCANNED").as<vr::Window>();
+    ASSERT_TRUE(w.isValid());
+    EXPECT_FALSE(w->isOpen());
+    EXPECT_EQ(g_opens, 0);
+    EXPECT_EQ(vr::typeOfName(w->TypeOf()), "window!");
+    EXPECT_EQ(w->peer(), nullptr);
+
+    std::vector<std::string> walk;
+    std::function<void(vr::GraphicObject&)> visit = [&](vr::GraphicObject& parent) {
+        for (const auto& c : parent.controls()) {
+            auto p = c.lock();
+            EXPECT_EQ(p->peer(), nullptr);
+            EXPECT_TRUE(p->GetParent().sameAs(parent.ref()));
+            walk.push_back(p->ClassName() + ":" + vr::typeOfName(p->TypeOf()));
+            visit(*p);
+        }
+    };
+    visit(*w);
+    EXPECT_EQ(walk, (std::vector<std::string>{"cb_1:commandbutton!", "tab_1:tab!", "tabpage_a:userobject!",
+                                              "sle_inner:singlelineedit!", "ln_1:line!"}));
+    auto inner = w->findControl("tab_1")->controls()[0]->controls()[0];
+    EXPECT_TRUE(inner->ParentWindow().sameAs(w));
+
+    // The menu exists and can be walked.
+    auto menu = w->MenuID();
+    ASSERT_TRUE(menu.isValid());
+    EXPECT_EQ(menu->ClassName(), "m_scan");
+    EXPECT_TRUE(menu->ParentWindow().sameAs(w));
+    auto open = menu->findItemDeep("m_open");
+    ASSERT_TRUE(open.isValid());
+    EXPECT_EQ(open->ClassName(), "m_open");
+    EXPECT_EQ(open->GetParent()->ClassName(), "m_file");
+    EXPECT_THROW(menu->GetParent(), vr::RuntimeError);
+    EXPECT_EQ(w->toolbarIndexes(), std::vector<int32_t>{1});
+
+    // Destroying it without opening releases everything it owns.
+    auto cb = w->findControl("cb_1");
+    vr::destroy(w);
+    EXPECT_FALSE(cb.isValid());
+    EXPECT_FALSE(menu.isValid());
+    EXPECT_FALSE(open.isValid());
+}
+
+TEST_F(UiModel, ControlWithoutParentRaisesMissingParent)
+{
+    auto cb = vr::create<vr::CommandButton>();
+    try {
+        cb->GetParent();
+        FAIL() << "no error";
+    } catch (const vr::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 543);
+    }
+    EXPECT_EQ(cb->ClassName(), "commandbutton");
+}
+
+TEST_F(UiModel, ClassesDefinedFromDataInheritAndOverride)
+{
+    vr::MenuSpec menu;
+    menu.items.push_back({"m_file", {{"Text", vr::Value("&File")}}, {{"m_exit", {{"Text", vr::Value("E&xit")}, {"ShiftToRight", vr::Value(true)}}, {}}}});
+    ASSERT_NE(vr::defineMenuClass("m_lib_base", "menu", menu), nullptr);
+    vr::MenuSpec derived;
+    derived.items.push_back({"m_file", {}, {{"m_print", {{"Text", vr::Value("&Print")}}, {}}}});
+    ASSERT_NE(vr::defineMenuClass("m_lib_derived", "m_lib_base", derived), nullptr);
+
+    vr::WindowSpec base;
+    base.properties = {{"Title", vr::Value("Base")}, {"Width", vr::Value(int32_t{1000})}};
+    base.controls.push_back({"cb_ok", vr::ObjectKind::CommandButton, "", {{"Text", vr::Value("OK")}, {"X", vr::Value(int32_t{10})}}, {}});
+    base.controls.push_back({"dw_list", vr::ObjectKind::DataPane, "", {{"Width", vr::Value(int32_t{345})}}, {}});
+    ASSERT_NE(vr::defineWindowClass("w_lib_base", "window", base), nullptr);
+    vr::WindowSpec child;
+    child.properties = {{"Title", vr::Value("Child")}, {"MenuName", vr::Value("m_lib_derived")}};
+    child.controls.push_back({"cb_ok", vr::ObjectKind::CommandButton, "", {{"Text", vr::Value("Done")}}, {}});
+    child.controls.push_back({"st_note", vr::ObjectKind::StaticText, "", {{"Text", vr::Value("note")}}, {}});
+    ASSERT_NE(vr::defineWindowClass("w_lib_child", "w_lib_base", child), nullptr);
+
+    auto w = vr::createByName("w_lib_child").as<vr::Window>();
+    ASSERT_TRUE(w.isValid());
+    EXPECT_EQ(w->ClassName(), "w_lib_child");
+    EXPECT_TRUE(w->classInfo().isA("w_lib_base"));
+    EXPECT_EQ(w->title().value(), "Child");
+    EXPECT_EQ(w->width(), 1000);
+    ASSERT_EQ(w->controls().size(), 3u);
+    auto ok = w->controls()[0].as<vr::CommandButton>();
+    EXPECT_EQ(ok->text(), "Done");  // the descendant's same-named control changed the inherited one
+    EXPECT_EQ(ok->x(), 10);  // and kept what it did not give
+    EXPECT_EQ(vr::typeOfName(w->controls()[1]->TypeOf()), "datapane!");
+    EXPECT_EQ(w->controls()[2]->ClassName(), "st_note");
+    auto file = w->MenuID()->findItem("m_file");
+    ASSERT_TRUE(file.isValid());
+    ASSERT_EQ(file->items().size(), 2u);
+    EXPECT_EQ(file->items()[0]->ClassName(), "m_print");  // m_exit shifted to the right of the added item
+    EXPECT_EQ(file->items()[1]->ClassName(), "m_exit");
+}
+
+}  // namespace

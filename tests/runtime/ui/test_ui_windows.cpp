@@ -1,0 +1,521 @@
+// Shown windows under the offscreen platform: opening with controls and a menu, menu choices reaching item
+// events, response windows returning through the message object, scripted message boxes and popups,
+// closequery, MDI sheets and their arrangements, the timer, and a screenshot.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QKeyEvent>
+
+#include "runtime/core/clock.h"
+#include "runtime/core/event_loop.h"
+#include "runtime/core/globals.h"
+#include "runtime/core/message.h"
+#include "runtime/core/timer_service.h"
+#include "runtime/ui/buttons.h"
+#include "runtime/ui/containers.h"
+#include "runtime/ui/drawing.h"
+#include "runtime/ui/edits.h"
+#include "runtime/ui/list_view.h"
+#include "runtime/ui/lists.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/platform_dialogs.h"
+#include "runtime/ui/static_controls.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+using vr::Ref;
+
+std::vector<std::string> g_log;
+
+class m_main_open : public vr::Menu {
+    VR_CLASS(m_main_open, vr::Menu)
+public:
+    void clicked() { g_log.push_back("m_open clicked in " + ParentWindow()->ClassName()); }
+    VR_EVENT(clicked)
+};
+
+class m_main_about : public vr::Menu {
+    VR_CLASS(m_main_about, vr::Menu)
+public:
+    void clicked() { g_log.push_back("m_about clicked"); }
+    VR_EVENT(clicked)
+};
+
+class m_main : public vr::Menu {
+    VR_CLASS(m_main, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto file = addItem<vr::Menu>("m_file");
+        file->setText("&File");
+        auto open = file->addItem<m_main_open>("m_open");
+        open->setText("&Open...\tCtrl+O");
+        open->setShortcut(335);
+        open->setToolbarItemName("Custom039!");
+        open->setToolbarItemText("Open");
+        file->addItem<vr::Menu>("m_sep")->setText("-");
+        auto about = file->addItem<m_main_about>("m_about");
+        about->setText("&About");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+class cb_close_button : public vr::CommandButton {
+    VR_CLASS(cb_close_button, vr::CommandButton)
+public:
+    void clicked() { vr::CloseWithReturn(ParentWindow(), vr::Value(std::string("from button"))); }
+    VR_EVENT(clicked)
+};
+
+class w_main_test : public vr::Window {
+    VR_CLASS(w_main_test, vr::Window)
+public:
+    Ref<vr::SingleLineEdit> sle_name;
+    Ref<vr::CommandButton> cb_ok;
+    int32_t constructor() override
+    {
+        setTitle(std::string("Main Test"));
+        Move(100, 100);
+        setWidth(2400);
+        setHeight(1600);
+        auto st = addControl<vr::StaticText>("st_name");
+        st->setText("&Name:");
+        st->Move(40, 40);
+        st->Resize(300, 72);
+        sle_name = addControl<vr::SingleLineEdit>("sle_name");
+        sle_name->Move(360, 32);
+        sle_name->Resize(800, 88);
+        auto gb = addControl<vr::GroupBox>("gb_options");
+        gb->setText("Options");
+        gb->Move(40, 160);
+        gb->Resize(1100, 400);
+        auto cbx = addControl<vr::CheckBox>("cbx_case");
+        cbx->setText("Match &Case  ");
+        cbx->Move(80, 240);
+        cbx->Resize(500, 72);
+        cbx->setChecked(true);
+        auto rb1 = addControl<vr::RadioButton>("rb_up");
+        rb1->setText("&Up");
+        rb1->Move(80, 340);
+        rb1->Resize(300, 72);
+        auto rb2 = addControl<vr::RadioButton>("rb_down");
+        rb2->setText("&Down");
+        rb2->Move(400, 340);
+        rb2->Resize(300, 72);
+        rb2->setChecked(true);
+        auto dd = addControl<vr::DropDownListBox>("ddlb_kind");
+        dd->Move(80, 440);
+        dd->Resize(600, 300);
+        dd->AddItem("Windows");
+        dd->AddItem("Menus");
+        dd->SelectItem(1);
+        auto lb = addControl<vr::ListBox>("lb_items");
+        lb->Move(1200, 40);
+        lb->Resize(1000, 500);
+        for (const char* s : {"First item", "Second item", "Third item"}) lb->AddItem(s);
+        lb->SetState(2, true);
+        auto mle = addControl<vr::MultiLineEdit>("mle_notes");
+        mle->Move(40, 600);
+        mle->Resize(1100, 400);
+        mle->setText("Line one\r\nLine two");
+        auto lv = addControl<vr::ListView>("lv_files");
+        lv->Move(1200, 600);
+        lv->Resize(1000, 400);
+        lv->setView(1);
+        lv->AddColumn("File", 0, 500);
+        lv->AddColumn("Size", 1, 300);
+        vr::ListViewItem item;
+        item.Label = "readme.txt\t12";
+        lv->AddItem(item);
+        auto ln = addControl<vr::Line>("ln_sep");
+        ln->setBeginX(40);
+        ln->setBeginY(1060);
+        ln->setEndX(2200);
+        ln->setEndY(1060);
+        auto rect = addControl<vr::Rectangle>("r_box");
+        rect->Move(1200, 1100);
+        rect->Resize(400, 200);
+        auto oval = addControl<vr::Oval>("oval_1");
+        oval->Move(1700, 1100);
+        oval->Resize(400, 200);
+        cb_ok = addControl<vr::CommandButton>("cb_ok");
+        cb_ok->setText("OK");
+        cb_ok->setDefaultButton(true);
+        cb_ok->Move(40, 1120);
+        cb_ok->Resize(353, 93);
+        auto cb_cancel = addControl<vr::CommandButton>("cb_cancel");
+        cb_cancel->setText("Cancel");
+        cb_cancel->setCancelButton(true);
+        cb_cancel->Move(440, 1120);
+        cb_cancel->Resize(353, 93);
+        setMenuName("m_main");
+        return 0;
+    }
+    VR_EVENT(constructor)
+    void open() { g_log.push_back("open"); }
+    VR_EVENT(open)
+    void resize(uint32_t, int16_t w, int16_t h)
+    {
+        g_log.push_back("resize " + std::to_string(w > 0) + std::to_string(h > 0));
+    }
+    VR_EVENT(resize)
+    int32_t closequery() { return refuse ? 1 : 0; }
+    VR_EVENT(closequery)
+    void close() { g_log.push_back("close"); }
+    VR_EVENT(close)
+    void timer() { ++ticks; }
+    VR_EVENT(timer)
+    bool refuse = false;
+    int ticks = 0;
+};
+
+class w_answer : public vr::Window {
+    VR_CLASS(w_answer, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setWindowType(vr::WindowType::Response);
+        setTitle(std::string("Answer"));
+        setWidth(1200);
+        setHeight(600);
+        auto cb = addControl<cb_close_button>("cb_done");
+        cb->setText("Done");
+        cb->Move(40, 40);
+        cb->Resize(353, 93);
+        return 0;
+    }
+    VR_EVENT(constructor)
+    void open()
+    {
+        auto msg = vr::globals().message.lock();
+        received = msg ? msg->StringParm : "";
+        g_log.push_back("answer open with " + received);
+    }
+    VR_EVENT(open)
+    void close()
+    {
+        // A close requested inside close only hands back the value.
+        EXPECT_EQ(vr::CloseWithReturn(refAs<vr::Window>(), vr::Value(42.0)), 1);
+        g_log.push_back("answer close");
+    }
+    VR_EVENT(close)
+    std::string received;
+};
+
+class w_frame_test : public vr::Window {
+    VR_CLASS(w_frame_test, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setWindowType(vr::WindowType::MDIHelp);
+        setTitle(std::string("Frame"));
+        setWidth(3200);
+        setHeight(2400);
+        addControl<vr::MdiClient>("mdi_1");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+class w_sheet_test : public vr::Window {
+    VR_CLASS(w_sheet_test, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setTitle(std::string("Sheet"));
+        setWidth(1200);
+        setHeight(800);
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+class UiWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        g_log.clear();
+        vr::responder().reset();
+        vr::responder().setScripted(true);
+        vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
+    }
+    void TearDown() override
+    {
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        EXPECT_EQ(vr::responder().pendingAnswers(), 0u);
+        vr::responder().setFailureHandler(nullptr);
+        vr::responder().reset();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+        vr::processUiEvents();
+    }
+};
+
+TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    EXPECT_TRUE(w->isOpen());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"open", "resize 11"}));
+    // Every control has its widget and shows its properties.
+    for (const auto& c : w->controls()) EXPECT_NE(c->peer(), nullptr) << c->ClassName();
+    EXPECT_EQ(vr::uitest::shownText(*w->cb_ok), "OK");
+    EXPECT_EQ(vr::uitest::shownText(*w->findControl("mle_notes")), "Line one\nLine two");
+
+    // A menu choice reaches the item's clicked event.
+    g_log.clear();
+    auto open = w->MenuID()->findItemDeep("m_open");
+    ASSERT_TRUE(vr::uitest::chooseMenuItem(*open));
+    EXPECT_EQ(g_log, std::vector<std::string>{"m_open clicked in w_main_test"});
+    // Disabled items do not fire.
+    open->setEnabled(false);
+    g_log.clear();
+    open->userChose();
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_EQ(w->toolbarIndexes(), std::vector<int32_t>{1});
+    bool visible = false;
+    vr::ToolbarAlignment align = vr::ToolbarAlignment::Left;
+    std::string title = "x";
+    EXPECT_EQ(w->GetToolbar(1, visible, align, title), 1);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(align, vr::ToolbarAlignment::Top);
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(w->GetToolbar(2, visible, align, title), -1);
+    EXPECT_EQ(w->SetToolbarPos(1, 3, 120, false), 1);
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(w->GetToolbarPos(1, x, y), 1);
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(y, 120);
+
+    // Typing goes into the model; the program's text goes to the widget.
+    ASSERT_TRUE(vr::uitest::typeText(*w->sle_name, "abc"));
+    EXPECT_EQ(w->sle_name->text(), "abc");
+    w->sle_name->setText("xyz");
+    EXPECT_EQ(vr::uitest::shownText(*w->sle_name), "xyz");
+    EXPECT_TRUE(vr::GetFocus().sameAs(w->sle_name));
+
+    // Clicking a radio button unchecks its sibling.
+    auto up = w->findControl("rb_up").as<vr::RadioButton>();
+    ASSERT_TRUE(vr::uitest::click(*up));
+    EXPECT_TRUE(up->checked());
+    EXPECT_FALSE(w->findControl("rb_down").as<vr::RadioButton>()->checked());
+
+    // Closing raises close and destroys the window with its controls and menu.
+    auto cb = w->cb_ok;
+    auto menu = w->MenuID();
+    g_log.clear();
+    EXPECT_EQ(vr::Close(w), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"close"});
+    EXPECT_FALSE(w.isValid());
+    EXPECT_FALSE(cb.isValid());
+    EXPECT_FALSE(menu.isValid());
+}
+
+TEST_F(UiWindows, ClosequeryStopsTheCloseAndTitleBarCloseRunsIt)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    w->refuse = true;
+    EXPECT_EQ(vr::Close(w), -1);
+    EXPECT_TRUE(w->isOpen());
+    ASSERT_TRUE(vr::uitest::closeByUser(*w));
+    EXPECT_TRUE(w.isValid());
+    w->refuse = false;
+    ASSERT_TRUE(vr::uitest::closeByUser(*w));
+    EXPECT_FALSE(w.isValid());
+    // Reopening an open variable brings the same window to the front.
+    ASSERT_EQ(vr::Open(w), 1);
+    auto first = w;
+    ASSERT_EQ(vr::Open(w), 1);
+    EXPECT_TRUE(w.sameAs(first));
+}
+
+TEST_F(UiWindows, ResponseWindowReturnsThroughTheMessageObject)
+{
+    Ref<w_main_test> main;
+    ASSERT_EQ(vr::Open(main), 1);
+    vr::responder().answerResponseWindow([](vr::Window& w) {
+        EXPECT_EQ(w.ClassName(), "w_answer");
+        EXPECT_TRUE(vr::uitest::click(*w.findControl("cb_done")));
+    }, "w_answer");
+    Ref<vr::Window> answer;
+    g_log.clear();
+    ASSERT_EQ(vr::OpenWithParm(answer, vr::Value(std::string("hello")), "w_answer"), 1);
+    // The opener continues only after the window closed.
+    EXPECT_FALSE(answer.isValid());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"answer open with hello", "answer close"}));
+    auto msg = vr::globals().message.lock();
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->StringParm, "from button");
+    EXPECT_DOUBLE_EQ(msg->DoubleParm, 42.0);
+    ASSERT_EQ(vr::responder().shown().size(), 1u);
+    EXPECT_EQ(vr::responder().shown()[0].kind, vr::ModalKind::ResponseWindow);
+}
+
+TEST_F(UiWindows, ScriptedMessageBoxesAndUnexpectedModals)
+{
+    vr::responder().answerMessageBox(2);
+    EXPECT_EQ(vr::MessageBox("Confirm Delete", "Delete?", vr::Icon::Question, vr::Button::YesNo, 2), 2);
+    const auto& box = vr::responder().shown().back();
+    EXPECT_EQ(box.title, "Confirm Delete");
+    EXPECT_EQ(box.text, "Delete?");
+    EXPECT_EQ(box.icon, vr::Icon::Question);
+    EXPECT_EQ(box.buttons, vr::Button::YesNo);
+    EXPECT_EQ(box.defaultButton, 2);
+
+    // An unscripted modal fails instead of blocking; so does an answer of the wrong kind.
+    std::vector<std::string> failures;
+    vr::responder().setFailureHandler([&](const std::string& t) { failures.push_back(t); });
+    EXPECT_EQ(vr::MessageBox("System Error", "boom", vr::Icon::StopSign), 1);
+    vr::responder().answerFile("/tmp/x.ini");
+    EXPECT_EQ(vr::MessageBox("Filter", "bad", vr::Icon::Information, vr::Button::YesNoCancel), 3);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("System Error"), std::string::npos);
+    std::string path, file;
+    EXPECT_EQ(vr::GetFileOpenName("Specify the Location of BF.INI", path, file, "INI", "INI Files (*.INI),*.INI"), 1);
+    EXPECT_EQ(path, "/tmp/x.ini");
+    EXPECT_EQ(file, "x.ini");
+    vr::responder().cancelFile();
+    std::string p2 = "Output", f2 = "prn";
+    EXPECT_EQ(vr::GetFileSaveName("Print to File", p2, f2, "prn", "Print Files (*.prn),*.prn"), 0);
+    EXPECT_EQ(p2, "Output");
+    EXPECT_EQ(vr::fileDialogFilter("INI Files (*.INI),*.INI,All,*.*"), "INI Files (*.INI) (*.INI);;All (*.*)");
+    vr::PrintDialogSettings settings;
+    vr::responder().cancelPrintDialog();
+    EXPECT_EQ(vr::PrintDialog(settings), -1);
+}
+
+TEST_F(UiWindows, PopMenuRunsTheChosenItemBeforeReturning)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    auto popup = vr::createByName("m_main").as<vr::Menu>();
+    g_log.clear();
+    vr::responder().choosePopMenuItem("m_about");
+    EXPECT_EQ(popup->findItem("m_file")->PopMenu(w->PointerX(), w->PointerY()), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"m_about clicked"});
+    const auto& shown = vr::responder().shown().back();
+    EXPECT_EQ(shown.items, (std::vector<std::string>{"m_open", "m_sep", "m_about"}));
+    vr::responder().dismissPopMenu();
+    g_log.clear();
+    popup->findItem("m_file")->PopMenu(0, 0);
+    EXPECT_TRUE(g_log.empty());
+    vr::destroy(popup);
+}
+
+TEST_F(UiWindows, KeysClipboardAndDefaultButton)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    vr::Clipboard("copied text");
+    EXPECT_EQ(vr::Clipboard(), "copied text");
+    w->sle_name->setText("abc");
+    w->sle_name->SelectText(4, 0);
+    EXPECT_EQ(w->sle_name->Paste(), 11);
+    EXPECT_EQ(vr::uitest::shownText(*w->sle_name), "abccopied text");
+    EXPECT_FALSE(vr::KeyDown(46));
+}
+
+TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
+{
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    EXPECT_FALSE(frame->GetActiveSheet().isValid());
+    Ref<vr::Window> s1, s2, s3;
+    ASSERT_EQ(vr::OpenSheet(s1, "w_sheet_test", frame), 1);
+    ASSERT_EQ(vr::OpenSheet(s2, "w_sheet_test", frame), 1);
+    ASSERT_EQ(vr::OpenSheet(s3, "w_sheet_test", frame), 1);
+    EXPECT_TRUE(s1->ParentWindow().sameAs(frame));
+    // Activation order, most recent first.
+    EXPECT_TRUE(frame->GetActiveSheet().sameAs(s3));
+    s1->SetFocus();
+    EXPECT_TRUE(frame->GetFirstSheet().sameAs(s1));
+    EXPECT_TRUE(frame->GetNextSheet(s1).sameAs(s3));
+    EXPECT_TRUE(frame->GetNextSheet(s3).sameAs(s2));
+    EXPECT_FALSE(frame->GetNextSheet(s2).isValid());
+
+    const int32_t W = frame->WorkSpaceWidth(), H = frame->WorkSpaceHeight();
+    ASSERT_GT(W, 0);
+    ASSERT_GT(H, 0);
+    EXPECT_EQ(frame->ArrangeSheets(0), 1);  // side by side
+    EXPECT_EQ(s1->x(), 0);
+    EXPECT_EQ(s3->x(), W / 3);
+    EXPECT_EQ(s2->x(), 2 * W / 3);
+    EXPECT_EQ(s2->height(), H);
+    EXPECT_EQ(frame->ArrangeSheets(4), 1);  // stacked
+    EXPECT_EQ(s3->y(), H / 3);
+    EXPECT_EQ(s3->width(), W);
+    EXPECT_EQ(frame->ArrangeSheets(1), 1);  // layered: each covers the client area
+    for (auto& s : {s1, s2, s3}) {
+        EXPECT_EQ(s->x(), 0);
+        EXPECT_EQ(s->width(), W);
+        EXPECT_EQ(s->height(), H);
+    }
+    EXPECT_EQ(frame->ArrangeSheets(2), 1);  // cascade: the active sheet in front, lowest
+    EXPECT_GT(s1->y(), s3->y());
+    EXPECT_GT(s3->y(), s2->y());
+    EXPECT_EQ(frame->ArrangeSheets(3), -1);
+    s2->setWindowState(vr::WindowState::Maximized);
+    EXPECT_EQ(frame->ArrangeSheets(1), 1);
+    EXPECT_EQ(s2->windowState(), vr::WindowState::Normal);
+
+    EXPECT_EQ(frame->SetMicroHelp("Ready"), 1);
+    EXPECT_EQ(frame->microHelp(), "Ready");
+    // Closing a sheet drops it from the list; closing the frame closes the rest.
+    EXPECT_EQ(vr::Close(s3), 1);
+    std::vector<Ref<vr::Window>> left;
+    for (auto s = frame->GetFirstSheet(); s.isValid(); s = frame->GetNextSheet(s)) left.push_back(s);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(frame->GetActiveSheet().sameAs(s1) || frame->GetActiveSheet().sameAs(s2));
+    EXPECT_EQ(vr::Close(frame), 1);
+    EXPECT_FALSE(s1.isValid());
+    EXPECT_FALSE(s2.isValid());
+    // A sheet needs an open frame.
+    Ref<vr::Window> orphan;
+    EXPECT_EQ(vr::OpenSheet(orphan, "w_sheet_test", frame), -1);
+}
+
+TEST_F(UiWindows, WindowTimerRaisesTimerUntilStoppedOrClosed)
+{
+    auto manual = std::make_shared<vr::ManualClock>(vr::clock().now());
+    vr::setClock(manual);
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    EXPECT_EQ(w->Timer(0.5), 1);
+    manual->advance(600'000);
+    vr::Yield();
+    EXPECT_EQ(w->ticks, 1);
+    manual->advance(500'000);
+    vr::Yield();
+    EXPECT_EQ(w->ticks, 2);
+    EXPECT_EQ(w->Timer(0), 1);
+    manual->advance(1'000'000);
+    vr::Yield();
+    EXPECT_EQ(w->ticks, 2);
+    w->Timer(1);
+    vr::Close(w);
+    manual->advance(2'000'000);
+    vr::Yield();  // the timer died with the window
+}
+
+TEST_F(UiWindows, ScreenshotOfARealisedWindow)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    vr::uitest::settle();
+    ASSERT_TRUE(vr::uitest::grabWindow(*w, "/tmp/ui-shot.png"));
+    QImage img("/tmp/ui-shot.png");
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), vr::UnitsToPixels(2400, vr::UnitAxis::Horizontal));
+    EXPECT_EQ(img.height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
+}
+
+}  // namespace
