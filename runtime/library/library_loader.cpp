@@ -15,6 +15,7 @@
 #include "runtime/io/drive_map.h"
 #include "runtime/library/control_kinds.h"
 #include "runtime/library/names.h"
+#include "runtime/library/shortcut_keys.h"
 
 namespace vr::library {
 
@@ -349,6 +350,8 @@ private:
         m.toolbarItemName = optText(obj, p, "toolbarItemName");
         m.toolbarItemText = optText(obj, p, "toolbarItemText");
         m.shortcut = optText(obj, p, "shortcut");
+        if (m.shortcut && !parseShortcut(*m.shortcut))
+            fail(p + "/shortcut", "\"" + *m.shortcut + "\" is not a shortcut (e.g. \"Ctrl+N\", \"Shift+F5\", \"Ctrl+Del\")");
         m.tag = optText(obj, p, "tag");
         m.enabled = optBool(obj, p, "enabled");
         m.visible = optBool(obj, p, "visible");

@@ -7,6 +7,7 @@
 
 #include "library_test_util.h"
 #include "runtime/library/library_loader.h"
+#include "runtime/library/shortcut_keys.h"
 
 using namespace vr;
 using namespace vr::library;
@@ -152,6 +153,9 @@ TEST(LibraryLoader, BadFilesGiveTheirErrors)
         {"user object on MDI client", doc(R"({"kind":"userobject","name":"u_a","ancestor":"mdiclient","modified":"2024-01-02 03:04:05"})"),
          "bad.bfl: /entries/0/ancestor: a user object cannot be built on an MDI client"},
         {"entry not an object", doc("42"), "bad.bfl: /entries/0: an entry must be an object"},
+        {"unknown shortcut", doc(R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-01-02 03:04:05",
+                                   "items":[{"name":"m_x","shortcut":"Ctrl+Hyper+Q"}]})"),
+         "bad.bfl: /entries/0/items/0/shortcut: \"Ctrl+Hyper+Q\" is not a shortcut (e.g. \"Ctrl+N\", \"Shift+F5\", \"Ctrl+Del\")"},
     };
     for (const BadCase& c : cases) {
         auto lib = LibraryLoader::parse(c.text, "bad.bfl");
@@ -198,6 +202,17 @@ TEST(LibraryLoader, TheReferenceExampleLoads)
     auto lib = LibraryLoader::parse(md.substr(start, end - start), "example");
     ASSERT_TRUE(lib.ok()) << lib.error().text();
     EXPECT_EQ(lib.value()->entries.size(), 3u);
+}
+
+TEST(LibraryLoader, ShortcutTexts)
+{
+    const std::vector<std::pair<std::string, std::optional<int32_t>>> cases = {
+        {"", 0}, {"Ctrl+N", 256 + 'N'}, {"ctrl+shift+s", 256 + 512 + 'S'}, {"Alt+F4", 1024 + 0x73}, {"F1", 0x70},
+        {"Ctrl+Del", 256 + 0x2E}, {"Ctrl+Ins", 256 + 0x2D}, {"Shift+7", 512 + '7'}, {"F25", std::nullopt},
+        {"Ctrl+", std::nullopt}, {"Ctrl+Ctrl+A", std::nullopt}, {"Meta+A", std::nullopt}, {"+", std::nullopt},
+        {"AB", std::nullopt},
+    };
+    for (const auto& [text, code] : cases) EXPECT_EQ(parseShortcut(text), code) << text;
 }
 
 TEST(LibraryLoader, TooManyDefinitionsAreRefused)

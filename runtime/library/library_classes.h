@@ -1,0 +1,62 @@
+// Library classes as runtime classes: a ClassInfo for every window, menu and user-object class of the library
+// list in force, and the creation of their instances as inert runtime object trees (a window with its
+// Control[], its MenuID and item tree, DataPane controls with their DataObject set), never opened and with no
+// code from the library run. Library classes live in their own namespace: an ancestor is always looked up in
+// the library list, and creation through this class never reaches the program's own classes or their
+// overrides, whatever their names.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/class_info.h"
+#include "runtime/core/ref.h"
+#include "runtime/library/library_error.h"
+
+namespace vr {
+class Object;
+class Window;
+class Menu;
+}  // namespace vr
+
+namespace vr::library {
+
+class LibraryClasses {
+public:
+    static LibraryClasses& instance();
+
+    // Lets create-by-name (ClassRegistry) find library classes whose names the program's classes do not
+    // take. Idempotent.
+    void install();
+
+    // The class of a library window, menu or user object in the list in force; null when the list has no
+    // such class or its chain is broken (lastError() tells why).
+    const ClassInfo* classInfo(std::string_view name);
+
+    // Creates an instance of a library class, not opened. Null on failure, with the reason in lastError():
+    // nothing is left behind (no half-built window).
+    Ref<Object> create(std::string_view name);
+    Ref<Window> createWindow(std::string_view name);
+    Ref<Menu> createMenu(std::string_view name);
+
+    const std::optional<LibraryError>& lastError() const { return m_lastError; }
+
+private:
+    LibraryClasses() = default;
+    void syncGeneration();
+    std::shared_ptr<Object> build(const std::string& name);
+
+    std::map<std::string, std::unique_ptr<ClassInfo>> m_classes;  // lower-case name
+    // Classes of earlier lists: objects created from them keep pointing at them.
+    std::vector<std::unique_ptr<ClassInfo>> m_retired;
+    std::vector<std::string> m_inProgress;
+    uint64_t m_generation = 0;
+    bool m_installed = false;
+    std::optional<LibraryError> m_lastError;
+};
+
+}  // namespace vr::library
