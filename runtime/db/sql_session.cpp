@@ -228,13 +228,30 @@ SqlOutcome SqlSession::errorOf(const QSqlError& e) const
     return SqlOutcome::failure(state, message, -1);
 }
 
+void SqlSession::park(QSqlQuery&& query)
+{
+    if (m_backend == Backend::PostgreSQL && m_inTransaction) m_parked.emplace(std::move(query));
+}
+
+namespace {
+SqlOutcome lostConnection()
+{
+    return SqlOutcome::failure("08006", "The connection to the server was lost.");
+}
+}  // namespace
+
 bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
 {
+    if (!isAlive()) {
+        out = lostConnection();
+        return false;
+    }
     QSqlQuery q(m_db);
     if (!q.exec(utf8(sql))) {
         out = errorOf(q.lastError());
         return false;
     }
+    m_parked.reset();
     out = SqlOutcome{};
     return true;
 }
@@ -258,14 +275,21 @@ bool SqlSession::commit(SqlOutcome& out)
 {
     out = SqlOutcome{};
     if (!m_inTransaction) return true;
+    if (!isAlive()) {
+        m_inTransaction = false;
+        out = lostConnection();
+        return false;
+    }
     if (!m_db.commit()) {
         out = errorOf(m_db.lastError());
         // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
         if (m_backend == Backend::PostgreSQL || !isAlive()) m_inTransaction = false;
         else if (sqlite3* h = sqliteHandle(m_db)) m_inTransaction = !sqlite3_get_autocommit(h);
+        if (!m_inTransaction) m_parked.reset();
         return false;
     }
     m_inTransaction = false;
+    m_parked.reset();
     return true;
 }
 
@@ -274,7 +298,13 @@ bool SqlSession::rollback(SqlOutcome& out)
     out = SqlOutcome{};
     if (!m_inTransaction) return true;
     m_inTransaction = false;
-    if (!m_db.rollback()) {
+    if (!isAlive()) {
+        out = lostConnection();
+        return false;
+    }
+    const bool ok = m_db.rollback();
+    m_parked.reset();
+    if (!ok) {
         out = errorOf(m_db.lastError());
         if (m_backend == Backend::SQLite)
             if (sqlite3* h = sqliteHandle(m_db)) m_inTransaction = !sqlite3_get_autocommit(h);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ public:
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 
     SqlOutcome errorOf(const QSqlError& e) const;
+    // Keeps a failed query alive until the next end of block or direct statement (see m_parked).
+    void park(QSqlQuery&& query);
 
 private:
     SqlSession() = default;
@@ -67,6 +70,9 @@ private:
     QString m_name;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
+    // A statement that failed inside a PostgreSQL block: freeing it there would fail too, so it is kept
+    // until the block has been rolled back.
+    std::optional<QSqlQuery> m_parked;
 };
 
 }  // namespace vr::db

@@ -32,6 +32,7 @@ struct db::Cursor::Impl {
     Transaction* tr = nullptr;
     QSqlQuery query;
     std::vector<QMetaType> types;
+    std::vector<int> widths;
     std::vector<std::string> names;
     bool open = false;
     bool onRow = false;
@@ -227,6 +228,8 @@ int32_t Transaction::execute(std::string_view sql, const std::vector<Value>& par
         } else {
             out.rows = 0;
         }
+    } else {
+        m_session->park(std::move(q));
     }
     return report(out);
 }
@@ -251,6 +254,7 @@ std::unique_ptr<db::Cursor> Transaction::openCursor(std::string_view sql, const 
     impl->query = QSqlQuery(m_session->database());
     db::SqlOutcome out;
     if (!m_session->run(impl->query, p.sql, params, out)) {
+        m_session->park(std::move(impl->query));
         report(out);
         return nullptr;
     }
@@ -258,6 +262,7 @@ std::unique_ptr<db::Cursor> Transaction::openCursor(std::string_view sql, const 
     QSqlRecord rec = impl->query.record();
     for (int i = 0; i < rec.count(); ++i) {
         impl->types.push_back(rec.field(i).metaType());
+        impl->widths.push_back(std::max(rec.field(i).length(), 0));
         QByteArray n = rec.fieldName(i).toUtf8();
         impl->names.emplace_back(n.constData(), n.size());
     }
@@ -349,6 +354,26 @@ ColumnKind Cursor::columnKind(int column) const
     case QMetaType::QByteArray: return ColumnKind::Blob;
     case QMetaType::Bool: return ColumnKind::Boolean;
     default: return ColumnKind::Other;
+    }
+}
+
+int Cursor::columnWidth(int column) const
+{
+    if (column < 1 || column > columnCount()) return 0;
+    return m->widths[column - 1];
+}
+
+bool Cursor::columnIsInteger(int column) const
+{
+    if (column < 1 || column > columnCount()) return false;
+    switch (m->types[column - 1].id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return true;
+    default: return false;
     }
 }
 

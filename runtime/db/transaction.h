@@ -72,6 +72,12 @@ public:
     // backend; "" when the name is not a valid identifier.
     std::string quoteIdentifier(std::string_view name) const;
 
+    // DataPane source text for one read-only SELECT: a column per result column, named and typed from the
+    // result's description, laid out as `presentation` (the clause form "DataPane(...) Column(...) Text(...)
+    // Style(...)") asks. "" with the reason in `errorBuffer` for anything else. Built with the DataPane
+    // glue (library vr_db_datapane).
+    std::string SyntaxFromSQL(std::string_view select, std::string_view presentation, std::string& errorBuffer);
+
     // Where traced connections ("trace " before the DBMS name) write their lines; the default writes to
     // standard error. Passwords are masked before a line reaches the sink.
     using TraceSink = std::function<void(std::string_view line)>;
@@ -117,6 +123,9 @@ public:
     // 1-based column numbers.
     std::string columnName(int column) const;
     ColumnKind columnKind(int column) const;
+    // Declared width of a text column, 0 when the backend does not tell.
+    int columnWidth(int column) const;
+    bool columnIsInteger(int column) const;
     // The current row's value (a NULL of the column's type for NULL); unset outside 1..columnCount.
     Value value(int column) const;
     void close();

@@ -1,0 +1,17 @@
+// Internal access to a transaction's connection for the DataPane glue of runtime/db: opening a block of
+// its own and reporting an outcome into the transaction's codes.
+#pragma once
+
+#include "runtime/db/sql_session.h"
+#include "runtime/db/transaction.h"
+
+namespace vr {
+
+class TransactionAccess {
+public:
+    static db::SqlSession* session(Transaction& tr) { return tr.m_session.get(); }
+    static int32_t report(Transaction& tr, const db::SqlOutcome& o) { return tr.report(o); }
+    static int32_t notConnected(Transaction& tr) { return tr.notConnected(); }
+};
+
+}  // namespace vr

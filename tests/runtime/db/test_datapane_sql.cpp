@@ -1,0 +1,429 @@
+// Retrieve and Update of a DataPane on both backends: bound arguments, reserved column names, blank
+// padding, the statements generated for each UpdateWhere and UpdateKeyInPlace, sqlpreview and dberror,
+// and all-or-nothing updates when a statement fails or the connection is lost.
+#include <gtest/gtest.h>
+
+#include "runtime/datapane/data/pane_data.h"
+#include "runtime/datapane/syntax/pane_model.h"
+#include "runtime/db/datapane_source.h"
+#include "runtime/db/transaction.h"
+#include "tests/runtime/db/db_backends.h"
+
+namespace vr::dbtest {
+namespace {
+
+using db::SqlPreviewType;
+using dp::Buffer;
+
+const char* kTemplatePane = R"SYN(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=char(32) name=application dbname="security_template.application" key=yes update=yes)
+ column=(type=char(64) name=window dbname="security_template.window" key=yes update=yes)
+ column=(type=char(64) name=control dbname="security_template.control" key=yes update=yes)
+ column=(type=char(24) name=object_type dbname="security_template.object_type" update=yes)
+ column=(type=char(254) name=description dbname="security_template.description" update=yes)
+ retrieve="SELECT application, window, control, object_type, description FROM security_template WHERE window = :window AND application = :app"
+ arguments="ARG(NAME = ~"app~" TYPE = string) ARG(NAME = ~"window~" TYPE = string)"
+ update="security_template" updatewhere=0 updatekeyinplace=no)
+)SYN";
+
+std::string itemsPane(int updateWhere, bool keyInPlace)
+{
+    return std::string(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="items.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="items.b" update=yes)
+ column=(type=char(10) name=c dbname="items.c" update=yes)
+ column=(type=number name=amount dbname="items.amount" update=yes)
+ column=(type=char(10) name=shown)
+ retrieve="SELECT id, b, c, amount, b FROM items ORDER BY id"
+ update="items" updatewhere=)") +
+           std::to_string(updateWhere) + " updatekeyinplace=" + (keyInPlace ? "yes" : "no") + ")\n";
+}
+
+struct Pane {
+    dp::PaneModel model;
+    dp::PaneData data;
+};
+
+Pane makePane(const std::string& syntax)
+{
+    dp::SyntaxError err;
+    auto model = dp::PaneModel::fromText(syntax, &err);
+    EXPECT_TRUE(model) << err.text();
+    std::vector<dp::ColumnSpec> specs;
+    for (const auto& c : model->columns()) {
+        dp::ColumnSpec s;
+        s.name = c.name;
+        s.kind = static_cast<dp::ColumnKind>(c.type.kind);
+        s.width = c.type.size;
+        specs.push_back(s);
+    }
+    return Pane{std::move(*model), dp::PaneData(specs)};
+}
+
+struct Recorded {
+    SqlPreviewType type;
+    std::string sql;
+    Buffer buffer;
+    long row;
+};
+
+class DataPaneSqlTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped()) return;
+        events.sqlPreview = [this](db::SqlPreviewFunction, SqlPreviewType type, std::string& sql, Buffer b, long row) {
+            previews.push_back({type, sql, b, row});
+            return previewAnswer ? previewAnswer(previews.size(), sql) : 0;
+        };
+        events.dbError = [this](int32_t code, const std::string& text, const std::string& sql, Buffer, long row) {
+            errors.push_back({code, text, sql, row});
+            return 1;
+        };
+    }
+    void createItems()
+    {
+        createTable("items", "id integer primary key, b varchar(10), c varchar(10), amount numeric(10,2)");
+        Transaction setup;
+        configure(setup, GetParam());
+        setup.AutoCommit = true;
+        ASSERT_EQ(setup.connect(), 0);
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_EQ(setup.execute("INSERT INTO items (id, b, c, amount) VALUES (?, ?, ?, ?)",
+                                    {Value(int32_t(i)), Value("b" + std::to_string(i)), Value("c" + std::to_string(i)),
+                                     Value(double(i) + 0.25)}),
+                      0)
+                << setup.SQLErrText;
+    }
+    // "id:b:c" of every row of items, as a fresh connection sees them.
+    std::string itemsInDb()
+    {
+        Transaction t;
+        configure(t, GetParam());
+        EXPECT_EQ(t.connect(), 0);
+        auto c = t.openCursor("SELECT id, b, c FROM items ORDER BY id");
+        std::string out;
+        while (c && c->fetch() == 0)
+            out += (out.empty() ? "" : " ") + c->value(1).toString() + ":" + c->value(2).toString() + ":" + c->value(3).toString();
+        return out;
+    }
+
+    struct Error {
+        int32_t code;
+        std::string text, sql;
+        long row;
+    };
+    db::PaneSqlEvents events;
+    std::vector<Recorded> previews;
+    std::vector<Error> errors;
+    std::function<int(size_t, std::string&)> previewAnswer;
+};
+
+TEST_P(DataPaneSqlTest, RetrieveBindsArgumentsQuotesReservedNamesAndTrimsPadding)
+{
+    createTable("security_template",
+                "application char(32), \"window\" char(64), control char(64), object_type char(24), description char(254), "
+                "PRIMARY KEY (application, \"window\", control)");
+    tr.execute("INSERT INTO security_template VALUES (?, ?, ?, ?, ?)", {Value("app"), Value("w_main"), Value("cb_ok"), Value("commandbutton"), Value("OK")});
+    tr.execute("INSERT INTO security_template VALUES (?, ?, ?, ?, ?)", {Value("app"), Value("w_o'x"), Value("cb_ok"), Value("commandbutton"), Value("OK")});
+    tr.execute("INSERT INTO security_template VALUES (?, ?, ?, ?, ?)", {Value("other"), Value("w_main"), Value("x"), Value("y"), Value("z")});
+    tr.commit();
+
+    Pane p = makePane(kTemplatePane);
+    EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app"), Value("w_main"), Value("ignored extra")}, events), 1);
+    ASSERT_TRUE(errors.empty()) << errors[0].text;
+    EXPECT_EQ(p.data.getItem(1, "window")->toString(), "w_main");  // no blank padding from char(64)
+    EXPECT_EQ(p.data.getItem(1, "control")->toString(), "cb_ok");
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].type, SqlPreviewType::Select);
+    EXPECT_NE(previews[0].sql.find("\"window\" = :window"), std::string::npos) << previews[0].sql;
+
+    p.data.reset();
+    EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app"), Value("w_o'x")}, events), 1);
+    p.data.reset();
+    EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app' OR '1'='1"), Value("w_main")}, events), 0);
+    EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app")}, events), 0);  // unset window: NULL matches nothing
+}
+
+TEST_P(DataPaneSqlTest, RetrieveFailuresAnswerMinusOneThroughDbError)
+{
+    Pane p = makePane(kTemplatePane);  // the table does not exist
+    EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("a"), Value("b")}, events), -1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text.rfind("SQLSTATE = ", 0), 0u);
+    EXPECT_EQ(errors[0].code, tr.SQLDBCode);
+    tr.rollback();
+    tr.disconnect();
+    EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), -1);
+    EXPECT_NE(errors.back().text.find("not connected"), std::string::npos);
+}
+
+TEST_P(DataPaneSqlTest, UpdateSendsDeletesFirstThenRowsInOrderAndResetsFlags)
+{
+    createItems();
+    Pane p = makePane(itemsPane(0, false));
+    ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 3);
+    EXPECT_DOUBLE_EQ(p.data.getItem(1, "amount")->toDouble(), 1.25);
+    previews.clear();
+    p.data.setItem(3, 3, Value("changed"));  // row 3 (id 3): UPDATE
+    long added = p.data.insertRow(0);  // row 4: INSERT
+    p.data.setItem(added, 1, Value(int32_t(9)));
+    p.data.setItem(added, 2, Value("new"));
+    p.data.deleteRow(1);  // id 1: DELETE
+    long unused = p.data.insertRow(0);  // new but never modified: nothing
+    (void)unused;
+
+    ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
+    ASSERT_EQ(previews.size(), 3u);
+    EXPECT_EQ(previews[0].type, SqlPreviewType::Delete);
+    EXPECT_EQ(previews[0].buffer, Buffer::Delete);
+    EXPECT_EQ(previews[1].type, SqlPreviewType::Update);
+    EXPECT_EQ(previews[1].row, 2);
+    EXPECT_EQ(previews[2].type, SqlPreviewType::Insert);
+    EXPECT_EQ(previews[2].row, 3);
+    EXPECT_EQ(previews[1].sql, "UPDATE \"items\" SET \"c\" = ? WHERE \"id\" = ?");
+    EXPECT_EQ(p.data.modifiedCount(), 0);
+    EXPECT_EQ(p.data.deletedCount(), 0);
+    tr.commit();
+    EXPECT_EQ(itemsInDb(), "2:b2:c2 3:b3:changed 9:new:");
+
+    previews.clear();
+    EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1);  // nothing left to send
+    EXPECT_TRUE(previews.empty());
+}
+
+TEST_P(DataPaneSqlTest, UpdateKeepsFlagsWhenTold)
+{
+    createItems();
+    Pane p = makePane(itemsPane(0, false));
+    db::retrievePane(tr, p.model, p.data, {}, events);
+    p.data.setItem(1, 2, Value("x"));
+    ASSERT_EQ(db::updatePane(tr, p.model, p.data, false, events), 1);
+    EXPECT_EQ(p.data.modifiedCount(), 1);
+    p.data.resetUpdate();
+    EXPECT_EQ(db::updatePane(tr, p.model, p.data, false, events), 1);
+}
+
+// Another user changes `otherColumn` of row id 2 after our retrieve; we change column c of that row.
+TEST_P(DataPaneSqlTest, UpdateWhereDecidesWhichConcurrentChangesConflict)
+{
+    struct Case {
+        int where;
+        const char* otherColumn;
+        bool conflict;
+    } cases[] = {
+        {0, "b", false}, {1, "b", true}, {2, "b", false}, {2, "c", true}, {1, "c", true}, {0, "c", false},
+    };
+    createItems();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.where) + " " + k.otherColumn);
+        errors.clear();
+        Pane p = makePane(itemsPane(k.where, false));
+        ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 3);
+        tr.commit();
+        Transaction other;
+        configure(other, GetParam());
+        other.AutoCommit = true;
+        ASSERT_EQ(other.connect(), 0);
+        ASSERT_EQ(other.execute(std::string("UPDATE items SET ") + k.otherColumn + " = ? WHERE id = 2", {Value(std::string("o") + std::to_string(k.where))}), 0);
+        other.disconnect();
+        p.data.setItem(2, 3, Value("mine"));
+        int rc = db::updatePane(tr, p.model, p.data, true, events);
+        EXPECT_EQ(rc, k.conflict ? -1 : 1);
+        if (k.conflict) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].text, "SQLSTATE = 02000\r\nRow changed between retrieve and update.");
+            EXPECT_EQ(errors[0].row, 2);
+            EXPECT_EQ(p.data.modifiedCount(), 1);
+        }
+        tr.commit();
+    }
+}
+
+TEST_P(DataPaneSqlTest, ChangedKeyIsUpdatedInPlaceOrDeletedAndInserted)
+{
+    createItems();
+    for (bool inPlace : {true, false}) {
+        SCOPED_TRACE(inPlace);
+        Pane p = makePane(itemsPane(0, inPlace));
+        db::retrievePane(tr, p.model, p.data, {}, events);
+        previews.clear();
+        long row = inPlace ? 1 : 2;
+        p.data.setItem(row, 1, Value(int32_t(inPlace ? 11 : 12)));
+        ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
+        ASSERT_EQ(previews.size(), inPlace ? 1u : 2u);
+        if (inPlace) {
+            EXPECT_EQ(previews[0].sql, "UPDATE \"items\" SET \"id\" = ? WHERE \"id\" = ?");
+        } else {
+            EXPECT_EQ(previews[0].type, SqlPreviewType::Delete);
+            EXPECT_EQ(previews[1].type, SqlPreviewType::Insert);
+        }
+        tr.commit();
+    }
+    EXPECT_EQ(itemsInDb(), "2:b2:c2 11:b1:c1 12:b3:c3");  // the second pass sees the rows ordered by id
+}
+
+TEST_P(DataPaneSqlTest, SqlPreviewStopsSkipsOrReplacesStatements)
+{
+    createItems();
+    Pane p = makePane(itemsPane(0, false));
+    db::retrievePane(tr, p.model, p.data, {}, events);
+    tr.commit();
+    p.data.setItem(1, 2, Value("x1"));
+    p.data.setItem(2, 2, Value("x2"));
+    p.data.setItem(3, 2, Value("x3"));
+
+    previewAnswer = [](size_t n, std::string&) { return n == 2 ? 1 : 0; };  // stop at the second
+    EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), -1);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(p.data.modifiedCount(), 3);
+    tr.commit();
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3");  // the first statement was undone too
+
+    previews.clear();
+    previewAnswer = [](size_t n, std::string& sql) {
+        if (n == 3) sql = "UPDATE items SET b = ? WHERE id = ?";  // same values, other text
+        return n == 1 ? 2 : 0;  // skip the first
+    };
+    EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1);
+    tr.commit();
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:x2:c2 3:x3:c3");
+}
+
+TEST_P(DataPaneSqlTest, FailingStatementMidUpdateUndoesEverythingAndKeepsFlags)
+{
+    createItems();
+    for (bool autoCommit : {false, true}) {
+        SCOPED_TRACE(autoCommit);
+        errors.clear();
+        tr.AutoCommit = autoCommit;
+        Pane p = makePane(itemsPane(0, false));
+        db::retrievePane(tr, p.model, p.data, {}, events);
+        // earlier work of the caller in the same transaction survives the failed update
+        ASSERT_EQ(tr.execute("INSERT INTO items (id, b) VALUES (?, ?)", {Value(int32_t(autoCommit ? 51 : 50)), Value("mine")}), 0);
+        p.data.setItem(1, 3, Value("first"));
+        long breaking = 0;
+        for (int id : {20, 2, 21}) {  // the second insert breaks the primary key
+            long r = p.data.insertRow(0);
+            p.data.setItem(r, 1, Value(int32_t(id)));
+            if (id == 2) breaking = r;
+        }
+        EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), -1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text.rfind(isPostgres() ? "SQLSTATE = 23505" : "SQLSTATE = 23000", 0), 0u) << errors[0].text;
+        EXPECT_EQ(errors[0].code, isPostgres() ? -1 : 1555);
+        EXPECT_EQ(errors[0].row, breaking);
+        EXPECT_EQ(tr.SQLCode, -1);
+        EXPECT_EQ(tr.SQLErrText, errors[0].text);
+        EXPECT_EQ(p.data.modifiedCount(), 4);
+        EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    }
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3 50:mine: 51:mine:");
+}
+
+TEST_P(DataPaneSqlTest, LostConnectionMidUpdateReportsTheServersCodeAndWritesNothing)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a server connection to lose";
+    createItems();
+    Pane p = makePane(itemsPane(0, false));
+    db::retrievePane(tr, p.model, p.data, {}, events);
+    auto pid = tr.openCursor("SELECT pg_backend_pid()");
+    ASSERT_EQ(pid->fetch(), 0);
+    Value backend = pid->value(1);
+    pid.reset();
+    p.data.setItem(1, 3, Value("first"));
+    p.data.setItem(2, 3, Value("second"));
+    int calls = 0;
+    previewAnswer = [&](size_t n, std::string&) {
+        if (n == 2) {  // the first statement has run: the server ends our session now
+            Transaction killer;
+            configure(killer, GetParam());
+            killer.AutoCommit = true;
+            EXPECT_EQ(killer.connect(), 0);
+            EXPECT_EQ(killer.execute("SELECT pg_terminate_backend(?)", {backend}), 0) << killer.SQLErrText;
+            ++calls;
+        }
+        return 0;
+    };
+    EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), -1);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.rfind("SQLSTATE = 57P01", 0) == 0 || errors[0].text.rfind("SQLSTATE = 08006", 0) == 0)
+        << errors[0].text;
+    EXPECT_EQ(p.data.modifiedCount(), 2);
+    EXPECT_EQ(tr.DBHandle(), 0);
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3");
+}
+
+TEST_P(DataPaneSqlTest, InvalidUpdateSettingsSendNothing)
+{
+    createItems();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"dbname=\"items.c\"", "dbname=\"items.c; DROP TABLE items\"", "is not a valid name"},
+        {"key=yes", "key=no", "no key column"},
+        {"update=\"items\"", "update=\"\"", "no update table"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.message);
+        errors.clear();
+        previews.clear();
+        std::string syntax = itemsPane(0, false);
+        syntax.replace(syntax.find(k.from), std::string(k.from).size(), k.to);
+        Pane p = makePane(syntax);
+        db::retrievePane(tr, p.model, p.data, {}, events);
+        previews.clear();
+        p.data.setItem(1, 3, Value("z"));
+        EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), -1);
+        EXPECT_TRUE(previews.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find(k.message), std::string::npos) << errors[0].text;
+    }
+    tr.commit();
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3");
+}
+
+TEST_P(DataPaneSqlTest, SyntaxFromSqlDescribesOneReadOnlySelect)
+{
+    createItems();
+    std::string err;
+    const std::string presentation =
+        "DataPane (color=16777215) Column (border=0 edit.displayonly='yes' font.face='MS Sans Serif') "
+        "Text (alignment=0 font.weight=400) Style (Header_Bottom_Margin=0 Header_Top_Margin=0 Report='yes')";
+    std::string syntax = tr.SyntaxFromSQL("SELECT id, b, amount FROM items WHERE id = :id", presentation, err);
+    ASSERT_FALSE(syntax.empty()) << err;
+    auto model = dp::PaneModel::fromText(syntax);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->columns().size(), 3u);
+    EXPECT_EQ(model->columns()[1].name, "b");
+    EXPECT_TRUE(model->columns()[1].type.isString());
+    EXPECT_TRUE(model->columns()[2].type.isNumeric());
+    EXPECT_EQ(model->table().get("retrieve"), "SELECT id, b, amount FROM items WHERE id = :id");
+    EXPECT_EQ(model->objects()[model->objectIndex("b")].attrs.get("edit.displayonly"), "yes");
+    EXPECT_EQ(model->pane().get("color"), "16777215");
+    if (isPostgres()) {
+        EXPECT_EQ(model->columns()[1].type.text(), "char(10)");
+    }
+
+    for (const char* bad : {"SELECT 1; DROP TABLE items", "DELETE FROM items", "WITH x AS (DELETE FROM items RETURNING *) SELECT * FROM x",
+                            "SELECT * FROM no_such_table", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(tr.SyntaxFromSQL(bad, "", err), "");
+        EXPECT_FALSE(err.empty());
+        tr.rollback();
+    }
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataPaneSqlTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace vr::dbtest
