@@ -88,7 +88,8 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
             if (!yn) fail(value.offset, "UpdateKeyInPlace must be yes or no.");
             table.set("updatekeyinplace", *yn, 0);
         } else if (t == "sort" || t == "filter") {
-            table.set(t, v, '"');
+            if (v.empty()) table.remove(t);  // cleared: no criteria ("?" for the filter)
+            else table.set(t, v, '"');
         } else if (t == "arguments") {
             PaneModel::parseArguments(v);
             table.set("arguments", v, '"');

@@ -64,6 +64,8 @@ TEST(Modify, StatementFormsAndTheirEffect)
         {"datapane.table.select='SELECT a FROM t WHERE b = ~'x~''", "DataPane.Table.Select",
          "SELECT a FROM t WHERE b = 'x'"},
         {"datapane.table.filter='a = 1'", "DataPane.Table.Filter", "a = 1"},
+        {"datapane.table.filter='a = 1' datapane.table.filter=''", "DataPane.Table.Filter", "?"},
+        {"datapane.table.sort=''", "DataPane.Table.Sort", ""},
         {"display_calc.Expression=\"bitmap('c:\\pic.bmp')\" ", "display_calc.expression", "bitmap('c:\\pic.bmp')"},
         {"display_calc.Expression='\"Ready\"' ", "display_calc.expression", "\"Ready\""},
         {"display_calc.Format='m-d-yy h:mm:ss'", "display_calc.format", "m-d-yy h:mm:ss"},
@@ -190,6 +192,13 @@ TEST(Modify, CreateAndDestroy)
     EXPECT_EQ(d.describe("sort_order.type DataPane.Column.Count #2.name choice.id"), "!\n7\nmsgseverity\n6");
     EXPECT_EQ(d.model().storedRowCount(), 2u);
     EXPECT_EQ(d.model().storedData()[1], std::optional<std::string>("1"));
+    // a column object can be destroyed and created again for its table column
+    ASSERT_EQ(d.modify("destroy choice"), "");
+    EXPECT_EQ(d.describe("choice.x choice.coltype"), "!\nchar(10)");
+    EXPECT_NE(d.modify("create column(band=detail name=nocolumn)"), "");
+    ASSERT_EQ(d.modify("create column(band=detail name=choice x='12' radiobuttons.columns=3)"), "");
+    EXPECT_EQ(d.describe("choice.x choice.edit.style choice.radiobuttons.columns"), "12\nradiobuttons\n3");
+    EXPECT_NE(d.modify("create column(band=detail id=6)"), "");  // choice has its object again
     // the written syntax still reads back
     PaneDefinition copy;
     std::string err;
