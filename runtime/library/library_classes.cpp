@@ -108,7 +108,6 @@ public:
         c.setY(rc.y);
         c.setWidth(rc.width);
         c.setHeight(rc.height);
-        if (!rc.dataObject.empty()) c.setProperty("dataobject", rc.dataObject);
         applyProperties(c, rc.properties);
     }
 
@@ -135,7 +134,14 @@ public:
             adopt(c);
             parent.attachControl(Ref<Control>(c), rc.name);
             children(*c, rc.controls);
+            dataObject(*c, rc);
         }
+    }
+
+    // Once the control stands in its parent, so that the DataPane module sees it placed.
+    void dataObject(Control& c, const ResolvedControl& rc)
+    {
+        if (!rc.dataObject.empty()) m_classes.applyDataObject(c, rc.dataObject);
     }
 
     void fillItem(Menu& m, const ResolvedMenuItem& item)
@@ -222,6 +228,17 @@ LibraryClasses& LibraryClasses::instance()
 {
     static LibraryClasses classes;
     return classes;
+}
+
+namespace {
+// Programs that link the library classes find them by name from the start.
+[[maybe_unused]] const bool s_installed = (LibraryClasses::instance().install(), true);
+}  // namespace
+
+void LibraryClasses::applyDataObject(Control& control, const std::string& dataObject) const
+{
+    if (m_setDataObject) m_setDataObject(control, dataObject);
+    else control.setProperty("dataobject", dataObject);
 }
 
 void LibraryClasses::install()
@@ -321,6 +338,7 @@ std::shared_ptr<Object> LibraryClasses::build(const std::string& name)
             if (!ru) throw ru.error();
             std::shared_ptr<Control> c = builder.control(ru->body);
             builder.children(*c, ru->body.controls);
+            builder.dataObject(*c, ru->body);
             return c;
         }
         case EntryKind::DataPane: break;

@@ -6,6 +6,7 @@
 // overrides, whatever their names.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ namespace vr {
 class Object;
 class Window;
 class Menu;
+class Control;
 }  // namespace vr
 
 namespace vr::library {
@@ -45,6 +47,13 @@ public:
 
     const std::optional<LibraryError>& lastError() const { return m_lastError; }
 
+    // How a created DataPane control receives its DataObject. The default stores the name as the control's
+    // "dataobject" property; the DataPane module installs the setter of its control class, which loads the
+    // definition (LibrarySearchPath::dataPaneSyntax) without retrieving anything.
+    using DataObjectSetter = std::function<void(Control& control, const std::string& dataObject)>;
+    void setDataObjectSetter(DataObjectSetter setter) { m_setDataObject = std::move(setter); }
+    void applyDataObject(Control& control, const std::string& dataObject) const;
+
 private:
     LibraryClasses() = default;
     void syncGeneration();
@@ -57,6 +66,7 @@ private:
     uint64_t m_generation = 0;
     bool m_installed = false;
     std::optional<LibraryError> m_lastError;
+    DataObjectSetter m_setDataObject;
 };
 
 }  // namespace vr::library

@@ -313,6 +313,19 @@ TEST_F(LibraryClassesTest, BrokenClassesFailWithoutLeavingObjects)
     fs::remove_all(dir);
 }
 
+TEST_F(LibraryClassesTest, DataPaneModuleReceivesEachDataObject)
+{
+    std::vector<std::string> seen;
+    LibraryClasses::instance().setDataObjectSetter([&](Control& c, const std::string& name) {
+        seen.push_back(c.ClassName() + "=" + name);
+    });
+    Ref<Window> w = LibraryClasses::instance().createWindow("w_order_entry");
+    LibraryClasses::instance().setDataObjectSetter(nullptr);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(seen, (std::vector<std::string>{"dw_header=d_order_header", "dw_lines=d_order_lines"}));
+    destroy(Ref<Object>(w));
+}
+
 TEST_F(LibraryClassesTest, UserObjectsAndMenusCreateOnTheirOwn)
 {
     Ref<Object> contact = LibraryClasses::instance().create("u_contact");
