@@ -77,6 +77,23 @@ int PaneData::columnNumber(std::string_view name) const
     return it == m_columnIndex.end() ? 0 : it->second + 1;
 }
 
+bool PaneData::refreshSpecs(const std::vector<ColumnSpec>& columns)
+{
+    if (columns.size() != m_specs.size()) return false;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (lower(columns[i].name) != lower(m_specs[i].name) || columns[i].kind != m_specs[i].kind ||
+            columns[i].width != m_specs[i].width)
+            return false;
+    m_specs = columns;
+    m_computedCache.clear();
+    return true;
+}
+
+void PaneData::setCodeTable(int column, std::vector<CodeEntry> entries)
+{
+    if (column >= 0 && column < columnCount()) m_specs[column].codeTable = std::move(entries);
+}
+
 void PaneData::setComputedFields(std::map<std::string, std::string> fields)
 {
     m_computedText.clear();

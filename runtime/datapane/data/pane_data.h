@@ -35,6 +35,10 @@ public:
     int columnCount() const { return static_cast<int>(m_specs.size()); }
     // 1-based column number of a name (case-insensitive), 0 when unknown.
     int columnNumber(std::string_view name) const;
+    // New display-side settings (format, code table, edit style ...) for the same table columns: false, and
+    // nothing changed, when names or types differ.
+    bool refreshSpecs(const std::vector<ColumnSpec>& columns);
+    void setCodeTable(int column, std::vector<CodeEntry> entries);
     // Computed fields readable by name in expressions and through getItem (name → expression text).
     void setComputedFields(std::map<std::string, std::string> fields);
     // Answers for the row-context functions that belong to the view (current row, edit text, Describe,

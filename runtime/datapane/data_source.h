@@ -1,0 +1,67 @@
+// The seams to a database: a data source that retrieves rows for bound arguments (and query-mode criteria),
+// and an update sink that receives a pane's row changes. The engine itself never builds SQL.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/value.h"
+#include "runtime/datapane/data/pane_data.h"
+#include "runtime/datapane/data/query_criteria.h"
+
+namespace vr::dp {
+
+class PaneModel;
+class DataPaneEvents;
+
+struct DbError {
+    long code = 0;
+    std::string text;
+    std::string sql;
+    Buffer buffer = Buffer::Primary;
+    long row = 0;
+};
+
+struct RetrieveRequest {
+    const PaneModel* model = nullptr;  // retrieval SQL, arguments, columns and db names
+    std::vector<Value> arguments;  // in the order of the definition's arguments
+    // Query-mode criteria: rows ORed, cells ANDed; each term a typed value to bind.
+    std::vector<std::vector<CriteriaCell>> criteria;
+    DataPaneEvents* events = nullptr;  // for sqlpreview
+};
+
+class DataSource {
+public:
+    virtual ~DataSource() = default;
+    // Calls `row` with each row's values in column order until it answers false. Answers true, or false
+    // with `error` filled.
+    virtual bool retrieve(const RetrieveRequest& request, const std::function<bool(std::vector<Value>&)>& row,
+                          DbError& error) = 0;
+};
+
+struct RowChange {
+    enum class Kind { Delete, Update, Insert };
+    Kind kind = Kind::Insert;
+    Buffer buffer = Buffer::Primary;
+    long row = 0;  // 1-based within `buffer`
+    std::vector<Value> values;  // current values, column order
+    std::vector<Value> originals;  // values as retrieved (for WHERE clauses)
+    std::vector<uint8_t> modified;  // per column: 1 when the item was changed
+};
+
+struct UpdateRequest {
+    const PaneModel* model = nullptr;  // update table, key and updatable columns, UpdateWhere
+    // Deletes first, then changed and new rows in row order. New rows in the delete buffer are left out.
+    std::vector<RowChange> changes;
+    DataPaneEvents* events = nullptr;  // for sqlpreview
+};
+
+class UpdateSink {
+public:
+    virtual ~UpdateSink() = default;
+    // Applies every change (one transaction is the sink's business). true, or false with `error`.
+    virtual bool apply(const UpdateRequest& request, DbError& error) = 0;
+};
+
+}  // namespace vr::dp

@@ -1,0 +1,808 @@
+// The DataPane engine: definition and rows kept in step, current row and edit, events, database seams.
+#include "runtime/datapane/datapane.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "runtime/datapane/syntax/describer.h"
+#include "runtime/datapane/syntax/evaluator.h"
+
+namespace vr::dp {
+
+namespace {
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool yes(const std::string& v)
+{
+    auto y = parseYesNo(v);
+    return y && *y == "yes";
+}
+
+ColumnKind kindOf(ColumnType::Kind k)
+{
+    switch (k) {
+    case ColumnType::Kind::Char: return ColumnKind::Char;
+    case ColumnType::Kind::Long: return ColumnKind::Long;
+    case ColumnType::Kind::Number: return ColumnKind::Number;
+    case ColumnType::Kind::Real: return ColumnKind::Real;
+    case ColumnType::Kind::Decimal: return ColumnKind::Decimal;
+    case ColumnType::Kind::Date: return ColumnKind::Date;
+    case ColumnType::Kind::DateTime: return ColumnKind::DateTime;
+    case ColumnType::Kind::Time: return ColumnKind::Time;
+    case ColumnType::Kind::Timestamp: return ColumnKind::Timestamp;
+    case ColumnType::Kind::ULong: return ColumnKind::ULong;
+    case ColumnType::Kind::Integer: return ColumnKind::Integer;
+    }
+    return ColumnKind::Char;
+}
+
+// "display\tdata/display\tdata/" as the definition stores a code table.
+std::vector<CodeEntry> parseCodeTable(const std::string& text)
+{
+    std::vector<CodeEntry> out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t slash = text.find('/', start);
+        std::string entry = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        start = slash == std::string::npos ? text.size() : slash + 1;
+        if (entry.empty()) continue;
+        size_t tab = entry.find('\t');
+        if (tab == std::string::npos) out.push_back({entry, entry});
+        else out.push_back({entry.substr(0, tab), entry.substr(tab + 1)});
+    }
+    return out;
+}
+
+std::vector<ColumnSpec> specsOf(const PaneModel& model)
+{
+    std::vector<ColumnSpec> specs;
+    for (const TableColumn& tc : model.columns()) {
+        ColumnSpec s;
+        s.name = tc.name;
+        s.kind = kindOf(tc.type.kind);
+        s.width = tc.type.size;
+        s.dbName = tc.attrs.get("dbname");
+        s.initial = tc.attrs.get("initial");
+        s.update = yes(tc.attrs.get("update", "no"));
+        s.key = yes(tc.attrs.get("key", "no"));
+        std::string values = tc.attrs.get("values");
+        int oi = model.columnObjectIndex(tc.name);
+        if (oi >= 0) {
+            const AttributeList& a = model.objects()[static_cast<size_t>(oi)].attrs;
+            if (values.empty()) values = a.get("values");
+            s.format = a.get("format");
+            s.editMask = a.get("editmask.mask");
+            s.editStyle = editStyleOf(a);
+            s.checkOn = a.get("checkbox.on");
+            s.checkOff = a.get("checkbox.off");
+            s.dddwDataColumn = a.get("dddw.datacolumn");
+            s.dddwDisplayColumn = a.get("dddw.displaycolumn");
+            s.required = yes(a.get(s.editStyle + ".required", "no"));
+            s.nilIsNull = yes(a.get(s.editStyle + ".nilisnull", "no"));
+        }
+        s.codeTable = parseCodeTable(values);
+        specs.push_back(std::move(s));
+    }
+    return specs;
+}
+
+}  // namespace
+
+// What the definition asks of the rows: Evaluate, answers kept at run time, compile checks.
+class DataPane::Bridge : public Evaluator {
+public:
+    explicit Bridge(DataPane& pane) : m_pane(pane) {}
+    std::optional<std::string> evaluate(std::string_view expression, long row) override
+    {
+        return m_pane.evaluate(expression, row);
+    }
+    std::optional<std::string> describeRuntime(std::string_view path) override
+    {
+        const PaneData& d = *m_pane.m_data;
+        if (path == "datapane.data") return m_pane.m_queryMode ? m_pane.m_criteria.exportText() : d.exportText();
+        if (path == "datapane.table.sort") return d.sortText();
+        if (path == "datapane.table.filter") return d.filterText().value_or("?");
+        if (path == "datapane.firstrowonpage") return d.rowCount() > 0 ? "1" : "0";
+        return std::nullopt;
+    }
+    std::optional<std::string> checkExpression(std::string_view expression) override
+    {
+        std::string error;
+        if (Expression::compile(expression, *m_pane.m_data, error)) return std::nullopt;
+        return error;
+    }
+
+private:
+    DataPane& m_pane;
+};
+
+DataPane::DataPane() : m_bridge(std::make_unique<Bridge>(*this)), m_data(std::make_shared<PaneData>())
+{
+    m_definition.setListener([this](const ChangeSet& changes) { definitionChanged(changes); });
+    rebuildData();
+}
+
+DataPane::~DataPane() = default;
+
+// ---------------------------------------------------------------- definition
+
+int DataPane::create(std::string_view syntax, std::string* error)
+{
+    return m_definition.create(syntax, error);
+}
+
+void DataPane::assign(PaneModel model) { m_definition.assign(std::move(model)); }
+
+std::string DataPane::describe(std::string_view request) { return m_definition.describe(request, m_bridge.get()); }
+
+std::string DataPane::modify(std::string_view text) { return m_definition.modify(text, m_bridge.get()); }
+
+std::string DataPane::setAttribute(std::string_view path, std::string_view value)
+{
+    return m_definition.setAttribute(path, value, m_bridge.get());
+}
+
+std::string DataPane::attributeFor(std::string_view object, std::string_view attribute, long row)
+{
+    const PaneModel& m = model();
+    int oi = m.objectIndex(object);
+    if (oi < 0) return "!";
+    const std::string* v = m.objects()[static_cast<size_t>(oi)].attrs.find(attribute);
+    if (!v) return "?";
+    if (!isExpressionForm(*v)) return *v;
+    const size_t tab = v->find('\t');
+    auto value = evaluate(std::string_view(*v).substr(tab + 1), row);
+    return value ? *value : v->substr(0, tab);
+}
+
+void DataPane::definitionChanged(const ChangeSet& changes)
+{
+    if (changes.replaced) {
+        m_children.clear();
+        m_queryMode = false;
+        rebuildData();
+        return;
+    }
+    if (changes.columnsChanged || changes.objectsChanged || changes.tableChanged) {
+        std::vector<ColumnSpec> specs = specsOf(model());
+        if (!m_data->refreshSpecs(specs)) rebuildData();
+    }
+    std::map<std::string, std::string> computed;
+    for (const PaneObject& o : model().objects())
+        if (o.kind == "compute" && !o.name.empty()) computed[o.name] = o.attrs.get("expression");
+    m_data->setComputedFields(std::move(computed));
+    for (const std::string& path : changes.attributes) {
+        if (path == "datapane.table.sort" || path == "datapane.table.filter") loadSortAndFilter();
+        if (path == "datapane.querymode") {
+            const bool on = yes(model().pane().get("querymode", "no"));
+            if (on && !m_queryMode) {
+                m_criteria.setColumns(m_data->columns());
+                m_criteria.insertRow();
+            }
+            m_queryMode = on;
+        }
+        if (path == "datapane.queryclear" && yes(model().pane().get("queryclear", "no"))) {
+            m_criteria.clear();
+            m_criteria.insertRow();
+        }
+    }
+}
+
+void DataPane::rebuildData()
+{
+    auto fresh = std::make_shared<PaneData>(specsOf(model()));
+    std::map<std::string, std::string> computed;
+    for (const PaneObject& o : model().objects())
+        if (o.kind == "compute" && !o.name.empty()) computed[o.name] = o.attrs.get("expression");
+    fresh->setComputedFields(std::move(computed));
+    PaneData::ViewContext view;
+    view.currentRow = [this] { return m_currentRow; };
+    view.editText = [this] { return m_editText; };
+    view.describe = [this](std::string_view request) { return describe(request); };
+    view.dropDownDisplay = [this](int column, const Value& value) -> std::optional<std::string> {
+        DataPane* child = getChild(m_data->columns()[static_cast<size_t>(column)].name);
+        if (!child || value.isNull()) return std::nullopt;
+        const ColumnSpec& spec = m_data->columns()[static_cast<size_t>(column)];
+        int dataCol = child->columnOf(spec.dddwDataColumn);
+        int shownCol = child->columnOf(spec.dddwDisplayColumn);
+        if (dataCol < 1 || shownCol < 1) return std::nullopt;
+        const std::string wanted = value.toString();
+        for (long r = 1; r <= child->rowCount(); ++r) {
+            auto v = child->m_data->getItem(r, dataCol);
+            if (v && !v->isNull() && v->toString() == wanted) {
+                auto shown = child->m_data->getItem(r, shownCol);
+                return shown && !shown->isNull() ? shown->toString() : std::string();
+            }
+        }
+        return std::nullopt;
+    };
+    fresh->setViewContext(std::move(view));
+    const auto& stored = model().storedData();
+    const size_t cols = model().columns().size();
+    for (size_t at = 0; cols > 0 && at + cols <= stored.size(); at += cols) {
+        std::vector<Value> row;
+        for (size_t c = 0; c < cols; ++c)
+            row.push_back(stored[at + c] ? Value(*stored[at + c]) : Value::nullOf(ValueType::String));
+        fresh->appendRetrieved(row);
+    }
+    m_data = fresh;
+    m_ownData.reset();
+    m_currentRow = m_data->rowCount() > 0 ? 1 : 0;
+    m_currentColumn = m_data->columnCount() > 0 ? 1 : 0;
+    m_editText.clear();
+    m_editPending = false;
+    loadSortAndFilter();
+}
+
+void DataPane::loadSortAndFilter()
+{
+    m_data->setSort(model().table().get("sort"));
+    m_data->setFilter(model().table().get("filter"));
+}
+
+int DataPane::columnOf(std::string_view column) const
+{
+    if (!column.empty() && std::all_of(column.begin(), column.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        long n = column.size() > 9 ? 0 : std::stol(std::string(column));
+        return n >= 1 && n <= m_data->columnCount() ? static_cast<int>(n) : 0;
+    }
+    return m_data->columnNumber(column);
+}
+
+void DataPane::message(const std::string& text)
+{
+    m_lastError = text;
+    if (m_message) m_message(text);
+}
+
+// ---------------------------------------------------------------- rows
+
+void DataPane::fixCurrentRow()
+{
+    const long n = rowCount();
+    long wanted = m_currentRow;
+    if (wanted > n) wanted = n;
+    if (wanted == 0 && n > 0) wanted = 1;
+    if (wanted != m_currentRow) {
+        m_currentRow = wanted;
+        m_editPending = false;
+        if (wanted > 0) m_events->rowFocusChanged(wanted);
+    }
+}
+
+long DataPane::insertRow(long before)
+{
+    long r = m_data->insertRow(before);
+    if (r <= 0) return -1;
+    if (m_currentRow == 0) {
+        m_currentRow = r;
+        m_events->rowFocusChanged(r);
+    } else if (r <= m_currentRow) {
+        ++m_currentRow;
+    }
+    return r;
+}
+
+int DataPane::deleteRow(long row)
+{
+    if (row == 0) row = m_currentRow;
+    if (m_data->deleteRow(row) != 1) return -1;
+    if (row < m_currentRow) --m_currentRow;
+    fixCurrentRow();
+    return 1;
+}
+
+int DataPane::rowsCopy(long start, long end, Buffer from, DataPane& target, long before, Buffer to)
+{
+    int rc = m_data->rowsCopy(start, end, from, *target.m_data, before, to);
+    if (rc == 1) target.fixCurrentRow();
+    return rc;
+}
+
+int DataPane::rowsMove(long start, long end, Buffer from, DataPane& target, long before, Buffer to)
+{
+    int rc = m_data->rowsMove(start, end, from, *target.m_data, before, to);
+    if (rc == 1) {
+        fixCurrentRow();
+        if (&target != this) target.fixCurrentRow();
+    }
+    return rc;
+}
+
+int DataPane::rowsDiscard(long start, long end, Buffer from)
+{
+    int rc = m_data->rowsDiscard(start, end, from);
+    if (rc == 1) fixCurrentRow();
+    return rc;
+}
+
+int DataPane::reset()
+{
+    m_data->reset();
+    m_currentRow = 0;
+    m_editPending = false;
+    m_editText.clear();
+    return 1;
+}
+
+int DataPane::resetUpdate()
+{
+    m_data->resetUpdate();
+    return 1;
+}
+
+int DataPane::shareData(DataPane& other)
+{
+    if (&other == this) return -1;
+    const auto& a = m_data->columns();
+    const auto& b = other.m_data->columns();
+    if (a.size() != b.size()) return -1;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind) return -1;
+    if (!other.m_ownData) other.m_ownData = other.m_data;
+    other.m_data = m_data;
+    other.m_currentRow = 0;
+    other.fixCurrentRow();
+    return 1;
+}
+
+int DataPane::shareDataOff()
+{
+    if (!m_ownData) return -1;
+    m_data = m_ownData;
+    m_ownData.reset();
+    m_currentRow = 0;
+    fixCurrentRow();
+    return 1;
+}
+
+int DataPane::setDataRows(const std::vector<std::vector<Value>>& rows)
+{
+    reset();
+    for (const auto& row : rows)
+        if (!m_data->appendRetrieved(row)) return -1;
+    fixCurrentRow();
+    return 1;
+}
+
+// ---------------------------------------------------------------- items
+
+std::optional<Value> DataPane::getItem(long row, std::string_view column, Buffer b, bool original)
+{
+    if (int c = columnOf(column)) return m_data->getItem(row, c, b, original);
+    return m_data->getItem(row, column, b, original);
+}
+
+Nullable<std::string> DataPane::getItemString(long row, std::string_view column, Buffer b, bool original)
+{
+    auto v = getItem(row, column, b, original);
+    if (!v || v->isNull()) return null;
+    return v->toString();
+}
+
+Nullable<double> DataPane::getItemNumber(long row, std::string_view column, Buffer b, bool original)
+{
+    auto v = getItem(row, column, b, original);
+    if (!v || v->isNull() || !v->isNumeric()) return null;
+    return v->toDouble();
+}
+
+Nullable<Decimal> DataPane::getItemDecimal(long row, std::string_view column, Buffer b, bool original)
+{
+    auto v = getItem(row, column, b, original);
+    if (!v || v->isNull() || !v->isNumeric()) return null;
+    return v->toDecimal();
+}
+
+Nullable<Date> DataPane::getItemDate(long row, std::string_view column, Buffer b, bool original)
+{
+    auto v = getItem(row, column, b, original);
+    if (!v || v->isNull()) return null;
+    if (auto* d = v->getIf<Date>()) return *d;
+    if (auto* dt = v->getIf<DateTime>()) return dt->date();
+    return null;
+}
+
+Nullable<Time> DataPane::getItemTime(long row, std::string_view column, Buffer b, bool original)
+{
+    auto v = getItem(row, column, b, original);
+    if (!v || v->isNull()) return null;
+    if (auto* t = v->getIf<Time>()) return *t;
+    if (auto* dt = v->getIf<DateTime>()) return dt->time();
+    return null;
+}
+
+Nullable<DateTime> DataPane::getItemDateTime(long row, std::string_view column, Buffer b, bool original)
+{
+    auto v = getItem(row, column, b, original);
+    if (!v || v->isNull()) return null;
+    if (auto* dt = v->getIf<DateTime>()) return *dt;
+    if (auto* d = v->getIf<Date>()) return DateTime(*d, Time());
+    return null;
+}
+
+int DataPane::setItem(long row, std::string_view column, const Value& value)
+{
+    int c = columnOf(column);
+    if (c == 0) return -1;
+    int rc = m_data->setItem(row, c, value);
+    if (rc == 1 && row == m_currentRow && c == m_currentColumn) {
+        m_editText = m_data->displayText(row, c);
+        m_editPending = false;
+    }
+    return rc;
+}
+
+int DataPane::getItemStatus(long row, std::string_view column, Buffer b)
+{
+    if (column.empty() || column == "0") return m_data->getItemStatus(row, 0, b);
+    int c = columnOf(column);
+    return c == 0 ? -1 : m_data->getItemStatus(row, c, b);
+}
+
+std::string DataPane::getValue(std::string_view column, long index)
+{
+    int c = columnOf(column);
+    if (c == 0) return "";
+    const auto& table = m_data->columns()[static_cast<size_t>(c - 1)].codeTable;
+    if (index < 1 || index > static_cast<long>(table.size())) return "";
+    return table[index - 1].display + "\t" + table[index - 1].data;
+}
+
+int DataPane::clearValues(std::string_view column)
+{
+    int c = columnOf(column);
+    if (c == 0) return -1;
+    m_data->setCodeTable(c - 1, {});
+    if (auto it = m_children.find(c - 1); it != m_children.end()) it->second->reset();
+    return 1;
+}
+
+std::string DataPane::lookUpDisplay(long row, std::string_view column)
+{
+    int c = columnOf(column);
+    if (c == 0 || !m_data->validRow(row)) return "";
+    auto shown = m_data->lookUpDisplay(c - 1, m_data->rowId(row, Buffer::Primary));
+    if (shown) return *shown;
+    auto v = m_data->getItem(row, c);
+    return v && !v->isNull() ? v->toString() : "";
+}
+
+// ---------------------------------------------------------------- import, filter, sort, find
+
+long DataPane::importString(std::string_view text)
+{
+    long n = m_data->importString(text);
+    if (n > 0) fixCurrentRow();
+    return n;
+}
+
+long DataPane::importFile(const std::string& hostPath)
+{
+    if (m_queryMode) {
+        std::string text;
+        // Read through the same size cap as data imports, then parse as criteria.
+        FILE* f = std::fopen(hostPath.c_str(), "rb");
+        if (!f) return -1;
+        char buf[65536];
+        size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+            text.append(buf, got);
+            if (text.size() > (256u << 20)) {
+                std::fclose(f);
+                return -3;
+            }
+        }
+        std::fclose(f);
+        std::string error;
+        long n = m_criteria.importText(text, &error);
+        if (n < 0) m_lastError = error;
+        return n;
+    }
+    long n = m_data->importFile(hostPath);
+    if (n > 0) fixCurrentRow();
+    return n;
+}
+
+int DataPane::setFilter(const Nullable<std::string>& text)
+{
+    // A NULL filter asks for the engine's own filter dialog; this engine has none, so it answers as a
+    // cancelled dialog does.
+    if (text.isNull()) return -1;
+    std::string error;
+    int rc = m_data->setFilter(text.value(), &error);
+    if (rc != 1) m_lastError = error;
+    return rc;
+}
+
+int DataPane::filter()
+{
+    int rc = m_data->filter();
+    if (rc == 1) fixCurrentRow();
+    return rc;
+}
+
+int DataPane::setSort(const Nullable<std::string>& text)
+{
+    if (text.isNull()) return -1;  // the sort dialog: see setFilter
+    std::string error;
+    int rc = m_data->setSort(text.value(), &error);
+    if (rc != 1) m_lastError = error;
+    return rc;
+}
+
+int DataPane::sort() { return m_data->sort(); }
+
+long DataPane::find(std::string_view expression, long start, long end)
+{
+    std::string error;
+    long r = m_data->find(expression, start, end, &error);
+    if (r < 0) m_lastError = error;
+    return r;
+}
+
+std::optional<std::string> DataPane::evaluate(std::string_view expression, long row)
+{
+    std::string error;
+    auto v = m_data->evaluate(expression, row, &error);
+    if (!v) m_lastError = error;
+    return v;
+}
+
+// ---------------------------------------------------------------- current row, column, edit
+
+int DataPane::setRow(long row)
+{
+    if (!m_data->validRow(row)) return -1;
+    if (row == m_currentRow) return 1;
+    if (m_editPending && acceptText() != 1) return -1;
+    m_currentRow = row;
+    m_editText = m_currentColumn ? m_data->displayText(row, m_currentColumn) : "";
+    m_events->rowFocusChanged(row);
+    return 1;
+}
+
+int DataPane::scrollToRow(long row)
+{
+    const long n = rowCount();
+    if (n == 0) return row >= 0 ? 1 : -1;
+    if (row < 0) return -1;
+    if (row == 0) row = 1;
+    if (row > n) row = n;
+    return setRow(row);
+}
+
+int DataPane::setColumn(std::string_view column)
+{
+    int c = columnOf(column);
+    if (c == 0) return -1;
+    if (m_editPending && acceptText() != 1) return -1;
+    if (c == m_currentColumn) return 1;
+    m_currentColumn = c;
+    m_editText = m_currentRow ? m_data->displayText(m_currentRow, c) : "";
+    m_events->itemFocusChanged(m_currentRow, getColumnName());
+    return 1;
+}
+
+std::string DataPane::getColumnName() const
+{
+    if (m_currentColumn < 1 || m_currentColumn > m_data->columnCount()) return "";
+    return m_data->columns()[static_cast<size_t>(m_currentColumn - 1)].name;
+}
+
+int DataPane::setText(std::string_view text)
+{
+    m_editText = std::string(text);
+    m_editPending = true;
+    return 1;
+}
+
+int DataPane::acceptText()
+{
+    if (!m_editPending) return 1;
+    if (m_currentColumn < 1) {
+        m_editPending = false;
+        return 1;
+    }
+    if (m_queryMode) {
+        long row = std::max<long>(1, m_currentRow);
+        while (m_criteria.rowCount() < row) m_criteria.insertRow();
+        std::string error;
+        if (m_criteria.setText(row, m_currentColumn, m_editText, &error) != 1) {
+            message(error);
+            return -1;
+        }
+        m_editPending = false;
+        return 1;
+    }
+    if (!m_data->validRow(m_currentRow)) {
+        m_editPending = false;
+        return 1;
+    }
+    const ColumnSpec& spec = m_data->columns()[static_cast<size_t>(m_currentColumn - 1)];
+    const std::string column = spec.name;
+    const std::string text = m_editText;
+    Value value;
+    bool valid;
+    if (text.empty()) {
+        // NilIsNull stores NULL for an empty entry but does not bypass Required.
+        valid = !spec.required;
+        value = spec.nilIsNull || spec.kind != ColumnKind::Char ? Value::nullOf(ValueType::String) : Value(std::string());
+        if (valid && !ColumnStore::convert(spec.kind, spec.width, value, value)) valid = false;
+    } else {
+        // A code-table column takes the display value as well as the data value.
+        std::string data = text;
+        for (const auto& e : spec.codeTable)
+            if (e.display == text) data = e.data;
+        valid = ColumnStore::parse(spec.kind, spec.width, data, value);
+    }
+    if (!valid) {
+        switch (m_events->itemError(m_currentRow, column, text)) {
+        case 1: return -1;
+        case 2:
+            if (!ColumnStore::convert(spec.kind, spec.width, value, value)) value = Value::nullOf(ValueType::String);
+            break;
+        case 3:
+            m_data->setItem(m_currentRow, m_currentColumn, Value::nullOf(ValueType::String));
+            m_editPending = false;
+            m_editText.clear();
+            return -1;
+        default: message("Item '" + text + "' does not pass validation test."); return -1;
+        }
+    }
+    switch (m_events->itemChanged(m_currentRow, column, text)) {
+    case 1: return -1;
+    case 2:
+        m_editPending = false;
+        m_editText = m_data->displayText(m_currentRow, m_currentColumn);
+        return 1;
+    default: break;
+    }
+    if (m_data->setItem(m_currentRow, m_currentColumn, value) != 1) {
+        message("Item '" + text + "' does not pass validation test.");
+        return -1;
+    }
+    m_editPending = false;
+    return 1;
+}
+
+// ---------------------------------------------------------------- children
+
+DataPane* DataPane::getChild(std::string_view column)
+{
+    int c = columnOf(column);
+    if (c == 0) return nullptr;
+    const ColumnSpec& spec = m_data->columns()[static_cast<size_t>(c - 1)];
+    if (spec.editStyle != "dddw") return nullptr;
+    auto it = m_children.find(c - 1);
+    if (it != m_children.end()) return it->second.get();
+    auto child = std::make_unique<DataPane>();
+    child->setDefinitionResolver(m_resolver);
+    bool built = false;
+    int oi = model().columnObjectIndex(spec.name);
+    std::string dataObject = oi >= 0 ? model().objects()[static_cast<size_t>(oi)].attrs.get("dddw.name") : "";
+    if (m_resolver && !dataObject.empty())
+        if (auto syntax = m_resolver(dataObject)) built = child->create(*syntax) == 1;
+    if (!built) {
+        // No definition to load: a child with the data and display columns, filled by code.
+        std::string dataCol = spec.dddwDataColumn.empty() ? spec.name : spec.dddwDataColumn;
+        std::string shownCol = spec.dddwDisplayColumn.empty() ? dataCol : spec.dddwDisplayColumn;
+        std::string table = "table(column=(type=char(255) name=" + dataCol + " dbname=\"" + dataCol + "\")";
+        if (lower(shownCol) != lower(dataCol))
+            table += " column=(type=char(255) name=" + shownCol + " dbname=\"" + shownCol + "\")";
+        table += ")";
+        if (child->create("release 5; datapane(units=0) detail(height=60) " + table) != 1) child->create("release 5; datapane(units=0)");
+    }
+    DataPane* raw = child.get();
+    m_children[c - 1] = std::move(child);
+    return raw;
+}
+
+// ---------------------------------------------------------------- database
+
+long DataPane::retrieve(const std::vector<Value>& arguments)
+{
+    if (!m_source) {
+        m_lastError = "No data source";
+        return -1;
+    }
+    if (m_editPending) acceptText();
+    const long start = m_events->retrieveStart();
+    if (start == 1) return 0;
+    if (start != 2) reset();
+    RetrieveRequest request;
+    request.model = &model();
+    request.arguments = arguments;
+    request.criteria = m_criteria.criteria();
+    request.events = m_events;
+    if (m_queryMode) {
+        m_definition.setAttribute("datapane.querymode", "no", m_bridge.get());
+        m_queryMode = false;
+    }
+    DbError error;
+    bool badRow = false;
+    bool ok = m_source->retrieve(
+        request,
+        [&](std::vector<Value>& values) {
+            if (!m_data->appendRetrieved(values)) {
+                badRow = true;
+                return false;
+            }
+            return m_events->retrieveRow(rowCount()) != 1;
+        },
+        error);
+    if (badRow) {
+        ok = false;
+        error.text = "A retrieved value does not fit its column";
+        error.row = rowCount() + 1;
+    }
+    if (!ok) {
+        if (m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0) message(error.text);
+        m_lastError = error.text;
+        fixCurrentRow();
+        return -1;
+    }
+    if (m_data->filterText()) m_data->filter();
+    fixCurrentRow();
+    m_events->retrieveEnd(rowCount());
+    return rowCount();
+}
+
+int DataPane::update(bool accept, bool resetFlags)
+{
+    if (!m_sink) {
+        m_lastError = "No update target";
+        return -1;
+    }
+    if (accept && acceptText() != 1) return -1;
+    if (m_events->updateStart() == 1) return 0;
+    UpdateRequest request;
+    request.model = &model();
+    request.events = m_events;
+    const int cols = m_data->columnCount();
+    auto change = [&](RowChange::Kind kind, Buffer b, long row) {
+        RowChange rc;
+        rc.kind = kind;
+        rc.buffer = b;
+        rc.row = row;
+        const uint32_t id = m_data->rowId(row, b);
+        for (int c = 0; c < cols; ++c) {
+            rc.values.push_back(m_data->itemById(id, c, false));
+            rc.originals.push_back(m_data->itemById(id, c, true));
+            rc.modified.push_back(static_cast<uint8_t>(m_data->getItemStatus(row, c + 1, b) == 1));
+        }
+        request.changes.push_back(std::move(rc));
+    };
+    long inserted = 0, updated = 0, deleted = 0;
+    for (long r = 1; r <= deletedCount(); ++r) {
+        RowStatus s = m_data->rowStatus(r, Buffer::Delete);
+        if (s == RowStatus::New || s == RowStatus::NewModified) continue;  // never reached the database
+        change(RowChange::Kind::Delete, Buffer::Delete, r);
+        ++deleted;
+    }
+    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
+        for (long r = 1; r <= m_data->count(b); ++r) {
+            RowStatus s = m_data->rowStatus(r, b);
+            if (s == RowStatus::DataModified) change(RowChange::Kind::Update, b, r), ++updated;
+            else if (s == RowStatus::NewModified) change(RowChange::Kind::Insert, b, r), ++inserted;
+        }
+    }
+    DbError error;
+    if (!m_sink->apply(request, error)) {
+        if (m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0) message(error.text);
+        m_lastError = error.text;
+        return -1;
+    }
+    if (resetFlags) m_data->resetUpdate();
+    m_events->updateEnd(inserted, updated, deleted);
+    return 1;
+}
+
+}  // namespace vr::dp

@@ -1,0 +1,163 @@
+// The DataPane engine object behind the framework's datastore and DataPane control: it owns a definition
+// (Create, Describe, Modify through the syntax model, with this engine evaluating expressions) and the
+// rows (buffers, statuses, filter, sort, find, import), keeps the current row and column, query mode and
+// drop-down children, retrieves and updates through the database seams, and raises its events through an
+// abstract sink. Functions answer 1 for success and -1 for failure unless said otherwise.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/core/nullable.h"
+#include "runtime/core/value.h"
+#include "runtime/datapane/data/pane_data.h"
+#include "runtime/datapane/data/query_criteria.h"
+#include "runtime/datapane/data_source.h"
+#include "runtime/datapane/datapane_events.h"
+#include "runtime/datapane/syntax/pane_definition.h"
+
+namespace vr::dp {
+
+class DataPane {
+public:
+    DataPane();
+    ~DataPane();
+    DataPane(const DataPane&) = delete;
+    DataPane& operator=(const DataPane&) = delete;
+
+    // --- definition
+    // Builds the definition from syntax: 1, or -1 with the message in `error` (definition and rows unchanged).
+    int create(std::string_view syntax, std::string* error = nullptr);
+    // A definition loaded elsewhere (DataObject); the rows are discarded.
+    void assign(PaneModel model);
+    std::string describe(std::string_view request);
+    // "" on success, else the error text.
+    std::string modify(std::string_view text);
+    // The Object property path: one attribute, value taken as it is.
+    std::string setAttribute(std::string_view path, std::string_view value);
+    const PaneModel& model() const { return m_definition.model(); }
+    // The value of an attribute for a row: an expression form "<default>\t<expr>" evaluated in that row.
+    std::string attributeFor(std::string_view object, std::string_view attribute, long row);
+
+    // --- seams
+    void setEvents(DataPaneEvents* events) { m_events = events ? events : &m_noEvents; }
+    DataPaneEvents& events() { return *m_events; }
+    void setDataSource(DataSource* source) { m_source = source; }
+    void setUpdateSink(UpdateSink* sink) { m_sink = sink; }
+    // Syntax of another DataPane object by name (drop-down children); nullopt when unknown.
+    using DefinitionResolver = std::function<std::optional<std::string>(const std::string& dataObject)>;
+    void setDefinitionResolver(DefinitionResolver resolver) { m_resolver = std::move(resolver); }
+    // Where the engine's own messages go (Required refused, database errors the owner did not handle).
+    void setMessageHandler(std::function<void(const std::string&)> handler) { m_message = std::move(handler); }
+
+    // --- rows
+    PaneData& data() { return *m_data; }
+    const PaneData& data() const { return *m_data; }
+    long rowCount() const { return m_data->rowCount(); }
+    long deletedCount() const { return m_data->deletedCount(); }
+    long filteredCount() const { return m_data->filteredCount(); }
+    long modifiedCount() const { return m_data->modifiedCount(); }
+    long insertRow(long before);
+    int deleteRow(long row);  // 0 = the current row
+    int rowsCopy(long start, long end, Buffer from, DataPane& target, long before, Buffer to);
+    int rowsMove(long start, long end, Buffer from, DataPane& target, long before, Buffer to);
+    int rowsDiscard(long start, long end, Buffer from);
+    int reset();
+    int resetUpdate();
+    // The other pane shows (and edits) this pane's rows from now on.
+    int shareData(DataPane& other);
+    int shareDataOff();
+    // One row per element, fields in column order (Object.Data = array); rows arrive not modified.
+    int setDataRows(const std::vector<std::vector<Value>>& rows);
+
+    // --- items (column by name or 1-based number; a computed field reads like a column)
+    Nullable<std::string> getItemString(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    Nullable<double> getItemNumber(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    Nullable<Decimal> getItemDecimal(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    Nullable<Date> getItemDate(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    Nullable<Time> getItemTime(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    Nullable<DateTime> getItemDateTime(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    std::optional<Value> getItem(long row, std::string_view column, Buffer b = Buffer::Primary, bool original = false);
+    int setItem(long row, std::string_view column, const Value& value);
+    int getItemStatus(long row, std::string_view column, Buffer b = Buffer::Primary);  // column "0" / "" = row
+    // Code table entry "display\tdata" from 1; "" past the end.
+    std::string getValue(std::string_view column, long index);
+    int clearValues(std::string_view column);
+    std::string lookUpDisplay(long row, std::string_view column);
+
+    // --- import / export
+    long importString(std::string_view text);
+    long importFile(const std::string& hostPath);
+
+    // --- filter, sort, find, evaluate
+    int setFilter(const Nullable<std::string>& text);
+    int filter();
+    int setSort(const Nullable<std::string>& text);
+    int sort();
+    long find(std::string_view expression, long start, long end);
+    std::optional<std::string> evaluate(std::string_view expression, long row);
+
+    // --- current row and column, selection, edit control
+    long getRow() const { return m_currentRow; }
+    int setRow(long row);
+    int scrollToRow(long row);
+    int setColumn(std::string_view column);
+    int getColumn() const { return m_currentColumn; }
+    std::string getColumnName() const;
+    int selectRow(long row, bool on) { return m_data->selectRow(row, on); }
+    bool isSelected(long row) const { return m_data->isSelectedRow(row); }
+    long getSelectedRow(long after) const { return m_data->getSelectedRow(after); }
+    std::string getText() const { return m_editText; }
+    int setText(std::string_view text);
+    // Validates the pending edit into the buffer (or the criteria grid in query mode): 1 / -1.
+    int acceptText();
+
+    // --- children of drop-down columns
+    // The child DataPane of a dddw column (created on first use), nullptr when the column has none.
+    DataPane* getChild(std::string_view column);
+
+    // --- query mode
+    bool queryMode() const { return m_queryMode; }
+    QueryCriteria& criteria() { return m_criteria; }
+
+    // --- database
+    // Rows retrieved (>= 0), or -1.
+    long retrieve(const std::vector<Value>& arguments = {});
+    int update(bool accept = true, bool resetFlags = true);
+    const std::string& lastError() const { return m_lastError; }
+
+private:
+    class Bridge;
+    void definitionChanged(const ChangeSet& changes);
+    void rebuildData();
+    void loadSortAndFilter();
+    int columnOf(std::string_view column) const;
+    void fixCurrentRow();
+    void message(const std::string& text);
+
+    PaneDefinition m_definition;
+    std::unique_ptr<Bridge> m_bridge;
+    std::shared_ptr<PaneData> m_data;
+    std::shared_ptr<PaneData> m_ownData;  // kept while sharing another pane's rows
+    DataPaneEvents m_noEvents;
+    DataPaneEvents* m_events = &m_noEvents;
+    DataSource* m_source = nullptr;
+    UpdateSink* m_sink = nullptr;
+    DefinitionResolver m_resolver;
+    std::function<void(const std::string&)> m_message;
+    std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
+    long m_currentRow = 0;
+    int m_currentColumn = 0;
+    std::string m_editText;
+    bool m_editPending = false;
+    bool m_queryMode = false;
+    QueryCriteria m_criteria;
+    std::string m_lastError;
+};
+
+}  // namespace vr::dp

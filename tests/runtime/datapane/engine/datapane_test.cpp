@@ -1,0 +1,296 @@
+// The engine object: definition and rows in step, Describe answers kept at run time, events with their
+// answer codes, the edit path (Required, NilIsNull, itemerror), retrieve and update through fake seams,
+// query mode, drop-down children and shared data.
+#include <gtest/gtest.h>
+
+#include "runtime/datapane/datapane.h"
+
+namespace vr::dp {
+namespace {
+
+const char* kSyntax =
+    "release 5; datapane(units=0 color=16777215 processing=0) detail(height=68) "
+    "table(column=(type=char(20) name=name dbname=\"emp.name\" key=yes update=yes) "
+    "column=(type=number name=salary dbname=\"emp.salary\" update=yes) "
+    "column=(type=char(1) name=sort_order dbname=\"emp.sort_order\" initial=\"A\" values=\"Asc~tA/Desc~tD/\") "
+    "column=(type=char(10) name=dept dbname=\"emp.dept\") "
+    "update=\"emp\" updatewhere=0 sort=\"name A\") "
+    "column(band=detail id=1 name=name x=\"9\" y=\"4\" width=\"100\" height=\"60\" edit.required=yes) "
+    "column(band=detail id=2 name=salary x=\"120\" y=\"4\" width=\"100\" height=\"60\" edit.nilisnull=yes format=\"#,##0.00\") "
+    "column(band=detail id=3 name=sort_order x=\"230\" y=\"4\" width=\"50\" height=\"60\" ddlb.allowedit=no) "
+    "column(band=detail id=4 name=dept x=\"300\" y=\"4\" width=\"50\" height=\"60\" dddw.name=d_dept dddw.datacolumn=code dddw.displaycolumn=title) "
+    "compute(band=detail name=label expression=\"name + ' (' + dept + ')'\" x=\"400\" y=\"4\" width=\"100\" height=\"60\")";
+
+struct Recorder : DataPaneEvents {
+    std::vector<std::string> log;
+    long itemErrorAnswer = 0;
+    long itemChangedAnswer = 0;
+    long retrieveStartAnswer = 0;
+    long rowFocusChanged(long row) override
+    {
+        log.push_back("rowfocuschanged " + std::to_string(row));
+        return 0;
+    }
+    long itemChanged(long row, const std::string& column, const std::string& data) override
+    {
+        log.push_back("itemchanged " + std::to_string(row) + " " + column + " " + data);
+        return itemChangedAnswer;
+    }
+    long itemError(long row, const std::string& column, const std::string& data) override
+    {
+        log.push_back("itemerror " + std::to_string(row) + " " + column + " " + data);
+        return itemErrorAnswer;
+    }
+    long retrieveStart() override { return retrieveStartAnswer; }
+    long dbError(long code, const std::string& text, const std::string&, Buffer, long) override
+    {
+        log.push_back("dberror " + std::to_string(code) + " " + text);
+        return 1;
+    }
+    long updateEnd(long i, long u, long d) override
+    {
+        log.push_back("updateend " + std::to_string(i) + " " + std::to_string(u) + " " + std::to_string(d));
+        return 0;
+    }
+};
+
+struct FakeSource : DataSource {
+    std::vector<std::vector<Value>> rows;
+    RetrieveRequest seen;
+    bool fail = false;
+    bool retrieve(const RetrieveRequest& request, const std::function<bool(std::vector<Value>&)>& row, DbError& error) override
+    {
+        seen.arguments = request.arguments;
+        seen.criteria = request.criteria;
+        if (fail) {
+            error.code = 19;
+            error.text = "constraint failed";
+            return false;
+        }
+        for (auto r : rows)
+            if (!row(r)) break;
+        return true;
+    }
+};
+
+struct FakeSink : UpdateSink {
+    std::vector<RowChange> changes;
+    bool apply(const UpdateRequest& request, DbError&) override
+    {
+        changes = request.changes;
+        return true;
+    }
+};
+
+TEST(DpEngine, DefinitionAndRowsStayInStep)
+{
+    DataPane dp;
+    std::string error;
+    ASSERT_EQ(dp.create(kSyntax, &error), 1) << error;
+    EXPECT_EQ(dp.create("datapane(", &error), -1);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(dp.describe("DataPane.Column.Count"), "4");
+    EXPECT_EQ(dp.importString("smith\t1500\tA\tD1\njones\t800\tD\tD2\n"), 2);
+    EXPECT_EQ(dp.describe("DataPane.Table.Sort"), "name A");
+    EXPECT_EQ(dp.describe("DataPane.Table.Filter"), "?");
+    EXPECT_EQ(dp.setFilter(std::string("salary > 1000")), 1);
+    EXPECT_EQ(dp.describe("datapane.table.filter"), "salary > 1000");
+    EXPECT_EQ(dp.setSort(std::string("salary D,name A")), 1);
+    EXPECT_EQ(dp.describe("DataPane.Table.Sort"), "salary D, name A");
+    EXPECT_EQ(dp.setSort(null), -1) << "no sort dialog";
+    EXPECT_EQ(dp.describe("dataPane.data"), "smith\t1500\tA\tD1\njones\t800\tD\tD2\n");
+    EXPECT_EQ(dp.describe("Evaluate('label', 2)"), "jones (D2)");
+    EXPECT_EQ(dp.describe("Evaluate(\"LookUpDisplay(sort_order)\", 2)"), "Desc");
+    EXPECT_EQ(*dp.getItemString(1, "label"), "smith (D1)");
+    EXPECT_EQ(dp.describe("DataPane.FirstRowOnPage"), "1");
+
+    // Modify adds a computed field that expressions see at once; a bad expression is refused whole.
+    EXPECT_EQ(dp.modify("create compute(band=detail x='0' y='0' visible='0' height='0' width='0' name=zeb_lvi_key "
+                        "expression='String(name) + String(salary)')"),
+              "");
+    EXPECT_EQ(dp.find("zeb_lvi_key = 'jones800'", 1, dp.rowCount()), 2);
+    EXPECT_NE(dp.modify("create compute(band=detail name=bad expression='nosuch + 1')"), "");
+    EXPECT_EQ(dp.rowCount(), 2) << "a Modify that keeps the columns keeps the rows";
+    EXPECT_EQ(dp.getValue("sort_order", 2), "Desc\tD");
+    EXPECT_EQ(dp.getValue("sort_order", 3), "");
+    EXPECT_EQ(dp.lookUpDisplay(1, "sort_order"), "Asc");
+
+    EXPECT_EQ(dp.create(kSyntax), 1);
+    EXPECT_EQ(dp.rowCount(), 0) << "Create replaces the object whole";
+}
+
+TEST(DpEngine, RowFocusEventsAndTypedItems)
+{
+    DataPane dp;
+    Recorder rec;
+    dp.setEvents(&rec);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    EXPECT_EQ(dp.getRow(), 0);
+    EXPECT_EQ(dp.insertRow(0), 1);
+    EXPECT_EQ(dp.getRow(), 1);
+    EXPECT_EQ(*dp.getItemString(1, "sort_order"), "A") << "initial value";
+    EXPECT_EQ(dp.insertRow(0), 2);
+    EXPECT_EQ(dp.setRow(2), 1);
+    EXPECT_EQ(dp.setRow(2), 1);
+    EXPECT_EQ(dp.setRow(3), -1);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"rowfocuschanged 1", "rowfocuschanged 2"}));
+    EXPECT_EQ(dp.setItem(2, "salary", Value(int32_t(42))), 1);
+    EXPECT_EQ(*dp.getItemNumber(2, "2"), 42.0);
+    EXPECT_EQ(*dp.getItemDecimal(2, "salary"), Decimal(42));
+    EXPECT_TRUE(dp.getItemNumber(1, "salary").isNull());
+    EXPECT_TRUE(dp.getItemNumber(9, "salary").isNull());
+    EXPECT_EQ(dp.getItemStatus(2, ""), 3);
+    EXPECT_EQ(dp.getItemStatus(1, "0"), 2);
+    EXPECT_EQ(dp.deleteRow(0), 1);
+    EXPECT_EQ(dp.getRow(), 1);
+    EXPECT_EQ(dp.deletedCount(), 1);
+}
+
+TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
+{
+    DataPane dp;
+    Recorder rec;
+    dp.setEvents(&rec);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    dp.insertRow(0);
+    rec.log.clear();
+
+    EXPECT_EQ(dp.setColumn("name"), 1);
+    dp.setText("");
+    EXPECT_EQ(dp.acceptText(), -1) << "Required refuses an empty entry";
+    EXPECT_EQ(rec.log.back(), "itemerror 1 name ");
+    EXPECT_EQ(dp.lastError(), "Item '' does not pass validation test.");
+    dp.setText("brown");
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_EQ(rec.log.back(), "itemchanged 1 name brown");
+    EXPECT_EQ(*dp.getItemString(1, "name"), "brown");
+
+    EXPECT_EQ(dp.setColumn("salary"), 1);
+    dp.setText("abc");
+    rec.itemErrorAnswer = 1;
+    EXPECT_EQ(dp.acceptText(), -1);
+    EXPECT_EQ(dp.setRow(1), 1) << "same row: nothing to refuse";
+    rec.itemErrorAnswer = 3;
+    EXPECT_EQ(dp.acceptText(), -1);
+    EXPECT_TRUE(dp.getItemNumber(1, "salary").isNull()) << "answer 3 leaves NULL";
+    dp.setText("12.5");
+    rec.itemChangedAnswer = 1;
+    EXPECT_EQ(dp.acceptText(), -1);
+    EXPECT_TRUE(dp.getItemNumber(1, "salary").isNull());
+    rec.itemChangedAnswer = 0;
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_EQ(*dp.getItemNumber(1, "salary"), 12.5);
+    dp.setText("");
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_TRUE(dp.getItemNumber(1, "salary").isNull()) << "NilIsNull";
+
+    EXPECT_EQ(dp.setColumn("sort_order"), 1);
+    dp.setText("Desc");
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_EQ(*dp.getItemString(1, "sort_order"), "D") << "display value mapped through the code table";
+}
+
+TEST(DpEngine, RetrieveAndUpdateThroughTheSeams)
+{
+    DataPane dp;
+    Recorder rec;
+    FakeSource source;
+    FakeSink sink;
+    dp.setEvents(&rec);
+    dp.setDataSource(&source);
+    dp.setUpdateSink(&sink);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    EXPECT_EQ(dp.retrieve(), 0);
+    source.rows = {{Value("smith"), Value(1500.0), Value("A"), Value("D1")},
+                   {Value("jones"), Value(int32_t(800)), Value("D"), Value::nullOf(ValueType::String)}};
+    EXPECT_EQ(dp.retrieve({Value("app")}), 2);
+    EXPECT_EQ(source.seen.arguments.size(), 1u);
+    EXPECT_EQ(dp.getItemStatus(1, ""), 0);
+    rec.retrieveStartAnswer = 2;
+    EXPECT_EQ(dp.retrieve(), 4) << "2 keeps the rows and appends";
+    rec.retrieveStartAnswer = 0;
+    EXPECT_EQ(dp.retrieve(), 2);
+
+    dp.setItem(1, "salary", Value(1600.0));
+    long r = dp.insertRow(0);
+    dp.setItem(r, "name", Value("new"));
+    dp.insertRow(0);  // new, never modified: not sent
+    dp.deleteRow(2);
+    EXPECT_EQ(dp.update(), 1);
+    ASSERT_EQ(sink.changes.size(), 3u);
+    EXPECT_EQ(sink.changes[0].kind, RowChange::Kind::Delete);
+    EXPECT_EQ(sink.changes[0].originals[0].toString(), "jones");
+    EXPECT_EQ(sink.changes[1].kind, RowChange::Kind::Update);
+    EXPECT_EQ(sink.changes[1].originals[1].toDouble(), 1500.0);
+    EXPECT_EQ(sink.changes[1].values[1].toDouble(), 1600.0);
+    EXPECT_EQ(sink.changes[1].modified, (std::vector<uint8_t>{0, 1, 0, 0}));
+    EXPECT_EQ(sink.changes[2].kind, RowChange::Kind::Insert);
+    EXPECT_EQ(rec.log.back(), "updateend 1 1 1");
+    EXPECT_EQ(dp.modifiedCount() + dp.deletedCount(), 0);
+
+    dp.setItem(1, "salary", Value(1.0));
+    EXPECT_EQ(dp.update(true, false), 1);
+    EXPECT_EQ(dp.modifiedCount(), 1) << "flags left for a later update";
+
+    source.fail = true;
+    EXPECT_EQ(dp.retrieve(), -1);
+    EXPECT_EQ(rec.log.back(), "dberror 19 constraint failed");
+    DataPane none;
+    EXPECT_EQ(none.retrieve(), -1);
+    EXPECT_EQ(none.update(), -1);
+}
+
+TEST(DpEngine, QueryModeCriteria)
+{
+    DataPane dp;
+    FakeSource source;
+    dp.setDataSource(&source);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    EXPECT_EQ(dp.modify("datapane.querymode=yes"), "");
+    EXPECT_TRUE(dp.queryMode());
+    EXPECT_EQ(dp.describe("DataPane.QueryMode"), "yes");
+    dp.setColumn("salary");
+    dp.setText("> 100 and < 2000");
+    EXPECT_EQ(dp.acceptText(), 1);
+    dp.setText("lots");
+    EXPECT_EQ(dp.acceptText(), -1) << "a criterion must convert to the column's type";
+    dp.setText("> 100 and < 2000");
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_EQ(dp.describe("dataPane.data"), "\t> 100 and < 2000\t\t\n");
+    EXPECT_EQ(dp.modify("datapane.querymode=no"), "");
+    EXPECT_EQ(dp.retrieve(), 0);
+    ASSERT_EQ(source.seen.criteria.size(), 1u);
+    ASSERT_EQ(source.seen.criteria[0][0].terms.size(), 2u);
+    EXPECT_EQ(source.seen.criteria[0][0].terms[1].op, "<");
+}
+
+TEST(DpEngine, DropDownChildAndSharedData)
+{
+    DataPane dp;
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    EXPECT_EQ(dp.getChild("name"), nullptr);
+    DataPane* child = dp.getChild("dept");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child, dp.getChild("dept"));
+    long r = child->insertRow(0);
+    child->setItem(r, "code", Value("D1"));
+    child->setItem(r, "title", Value("Sales"));
+    dp.importString("smith\t1500\tA\tD1\n");
+    EXPECT_EQ(dp.lookUpDisplay(1, "dept"), "Sales");
+    EXPECT_EQ(*dp.evaluate("LookUpDisplay(dept)", 1), "Sales");
+    EXPECT_EQ(dp.clearValues("dept"), 1);
+    EXPECT_EQ(child->rowCount(), 0);
+
+    DataPane view;
+    ASSERT_EQ(view.create(kSyntax), 1);
+    EXPECT_EQ(dp.shareData(view), 1);
+    EXPECT_EQ(view.rowCount(), 1);
+    dp.importString("jones\t800\tD\tD2\n");
+    EXPECT_EQ(view.rowCount(), 2) << "later rows are visible in the sharing pane";
+    DataPane other;
+    ASSERT_EQ(other.create("release 5; datapane(units=0) table(column=(type=long name=x))"), 1);
+    EXPECT_EQ(dp.shareData(other), -1);
+}
+
+}  // namespace
+}  // namespace vr::dp
