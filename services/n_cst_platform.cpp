@@ -20,7 +20,7 @@ std::string zeb_n_cst_platform::of_getsystemdirectory() { return ""; }
 int zeb_n_cst_platform::of_playsound(const String&) { return -1; }
 int zeb_n_cst_platform::of_getfreeresources(const vr::Nullable<int16_t>&) { return -1; }
 
-int zeb_n_cst_platform::of_gettextsize(vr::Ref<vr::Object>&, const String&, const String&, const vr::Nullable<int16_t>&,
+int zeb_n_cst_platform::of_gettextsize(const vr::Ref<vr::Object>&, const String&, const String&, const vr::Nullable<int16_t>&,
                                        const Boolean&, const Boolean&, const Boolean&, int&, int&)
 {
     return -1;

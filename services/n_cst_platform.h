@@ -33,7 +33,7 @@ public:
     virtual int of_getfreeresources(const vr::Nullable<int16_t>& ai_type);
     // Width and height in pixels of the text in that font, measured for the window; 1, or -1 for an invalid
     // window or a text that cannot be measured (the outputs then keep their values).
-    virtual int of_gettextsize(vr::Ref<vr::Object>& aw_obj, const String& as_text, const String& as_fontface,
+    virtual int of_gettextsize(const vr::Ref<vr::Object>& aw_obj, const String& as_text, const String& as_fontface,
                                const vr::Nullable<int16_t>& ai_fontsize, const Boolean& ab_bold,
                                const Boolean& ab_italic, const Boolean& ab_underline, int& ai_height, int& ai_width);
     virtual int32_t of_printdlg(s_printdlgattrib& astr_printdlg, const vr::Ref<vr::Object>& aw_obj);

@@ -46,7 +46,7 @@ int zeb_n_cst_platformwin16::of_getfreeresources(const vr::Nullable<int16_t>& ai
     return vr::systemInfo().freeResources(*ai_type);
 }
 
-int zeb_n_cst_platformwin16::of_gettextsize(vr::Ref<vr::Object>& aw_obj, const String& as_text,
+int zeb_n_cst_platformwin16::of_gettextsize(const vr::Ref<vr::Object>& aw_obj, const String& as_text,
                                             const String& as_fontface, const vr::Nullable<int16_t>& ai_fontsize,
                                             const Boolean& ab_bold, const Boolean& ab_italic,
                                             const Boolean& ab_underline, int& ai_height, int& ai_width)

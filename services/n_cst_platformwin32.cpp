@@ -36,7 +36,7 @@ int zeb_n_cst_platformwin32::of_playsound(const String& as_file)
     return 1;
 }
 
-int zeb_n_cst_platformwin32::of_gettextsize(vr::Ref<vr::Object>& aw_obj, const String& as_text,
+int zeb_n_cst_platformwin32::of_gettextsize(const vr::Ref<vr::Object>& aw_obj, const String& as_text,
                                             const String& as_fontface, const vr::Nullable<int16_t>& ai_fontsize,
                                             const Boolean& ab_bold, const Boolean& ab_italic,
                                             const Boolean& ab_underline, int& ai_height, int& ai_width)

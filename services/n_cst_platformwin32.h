@@ -20,7 +20,7 @@ public:
     std::string of_getwindowtext(uint64_t ai_handle) override;
     std::string of_getsystemdirectory() override;
     int of_playsound(const String& as_file) override;
-    int of_gettextsize(vr::Ref<vr::Object>& aw_obj, const String& as_text, const String& as_fontface,
+    int of_gettextsize(const vr::Ref<vr::Object>& aw_obj, const String& as_text, const String& as_fontface,
                        const vr::Nullable<int16_t>& ai_fontsize, const Boolean& ab_bold, const Boolean& ab_italic,
                        const Boolean& ab_underline, int& ai_height, int& ai_width) override;
     int32_t of_printdlg(s_printdlgattrib& astr_printdlg, const vr::Ref<vr::Object>& aw_obj) override;
