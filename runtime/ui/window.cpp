@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/core/timer_service.h"
@@ -111,7 +112,12 @@ void Window::setMenu(const Ref<Menu>& menu)
 
 void Window::propertyChanged(const std::string& lowerName)
 {
-    (void)lowerName;
+    if (lowerName == "visible" && m_open) {
+        const bool on = visible();
+        post([self = refAs<Window>(), on] {
+            if (auto w = self.lock()) w->TriggerEvent(on ? "show" : "hide");
+        });
+    }
 }
 
 int Window::Move(int32_t x, int32_t y)
@@ -157,6 +163,10 @@ void Window::bringToFront()
 void Window::activated()
 {
     if (!m_open) return;
+    if (auto previous = registry().active.lock(); previous && previous.get() != this && previous->isOpen() &&
+                                                   !(m_sheet && m_parentWindow.get() == previous.get())) {
+        previous->TriggerEvent("deactivate");
+    }
     registry().active = refAs<Window>();
     if (m_sheet) {
         if (auto frame = m_parentWindow.lock()) {
@@ -166,6 +176,7 @@ void Window::activated()
                                         [&](const Ref<Window>& r) { return !r.isValid() || r.sameAs(self); }),
                          sheets.end());
             sheets.insert(sheets.begin(), self);
+            if (frame->peer()) ui::rebuildMenuBar(*frame);
         }
     }
     TriggerEvent("activate");
@@ -462,10 +473,6 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     Window::Access::setSheet(*w, asSheet);
     Window::Access::setOpen(*w, true);
     registry().open.push_back(ref);
-    if (asSheet) {
-        auto& sheets = Window::Access::sheets(*parent.lock());
-        sheets.insert(sheets.begin(), ref);
-    }
     ui::realiseWindow(*w);
 
     w->TriggerEvent("open");
@@ -473,12 +480,13 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     if (!ref.isValid() || !w->isOpen()) return 1;
 
     ui::showWindow(*w);
-    registry().active = ref;
+    if (w->visible()) w->TriggerEvent("show");
+    if (!ref.isValid() || !w->isOpen()) return 1;
     w->TriggerEvent("resize", {Value(static_cast<uint32_t>(static_cast<int32_t>(w->windowState()))),
                                Value(static_cast<int16_t>(w->WorkSpaceWidth())),
                                Value(static_cast<int16_t>(w->WorkSpaceHeight()))});
     if (!ref.isValid() || !w->isOpen()) return 1;
-    w->TriggerEvent("activate");
+    w->activated();
     if (!ref.isValid() || !w->isOpen()) return 1;
 
     if (w->windowType() == WindowType::Response && !asSheet) {
@@ -578,7 +586,13 @@ int Close(const Ref<Window>& ref)
     w->TriggerEvent("close");
     if (!ref.isValid()) return 1;
     Window::Access::setOpen(*w, false);
+    const bool wasActive = registry().active.get() == w.get();
+    Ref<Window> opener = w->isSheet() ? Ref<Window>() : w->ParentWindow();
     destroy(Ref<Object>(ref));
+    // The window a response or popup window was opened from becomes active again.
+    if (wasActive) {
+        if (auto o = opener.lock(); o && o->isOpen()) o->activated();
+    }
     return 1;
 }
 

@@ -59,20 +59,22 @@ std::map<std::string, CustomWidgetFactory>& customFactories()
 // Draws the drawing objects from their control's properties.
 class ShapeWidget : public QWidget {
 public:
-    ShapeWidget(Control& c, QWidget* parent) : QWidget(parent), m_control(c)
+    ShapeWidget(Control& c, QWidget* parent) : QWidget(parent), m_control(&c)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     QPoint origin;  // the widget's top-left in the parent, pixels (lines)
+    void detach() { m_control = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!m_control) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const ObjectKind k = m_control.TypeOf();
+        const ObjectKind k = m_control->TypeOf();
         if (k == ObjectKind::Line) {
-            auto& l = static_cast<Line&>(m_control);
+            auto& l = static_cast<Line&>(*m_control);
             QPen pen(qcolor(l.lineColor()).value_or(Qt::black));
             pen.setWidth(std::max(1, UnitsToPixels(l.lineThickness(), UnitAxis::Horizontal)));
             p.setPen(pen);
@@ -81,7 +83,7 @@ protected:
             p.drawLine(a - origin, b - origin);
             return;
         }
-        auto& s = static_cast<DrawingShape&>(m_control);
+        auto& s = static_cast<DrawingShape&>(*m_control);
         QPen pen(qcolor(s.lineColor()).value_or(Qt::black));
         const int w = std::max(1, UnitsToPixels(s.lineThickness(), UnitAxis::Horizontal));
         pen.setWidth(w);
@@ -94,7 +96,7 @@ protected:
     }
 
 private:
-    Control& m_control;
+    Control* m_control;
 };
 
 class ControlPeer : public Peer {
@@ -115,6 +117,7 @@ public:
     ~ControlPeer() override
     {
         if (m_widget) {
+            if (auto* shape = dynamic_cast<ShapeWidget*>(m_widget.data())) shape->detach();
             widgetMap().erase(m_widget);
             m_widget->removeEventFilter(&m_filter);
             QObject::disconnect(m_widget, nullptr, &m_ctx, nullptr);

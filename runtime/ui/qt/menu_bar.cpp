@@ -53,6 +53,7 @@ public:
     }
     void add(QAction* a)
     {
+        std::erase_if(m_actions, [](const QPointer<QAction>& p) { return p.isNull(); });
         m_actions.push_back(a);
         apply(a);
     }
@@ -156,63 +157,69 @@ QIcon stockIcon(const std::string& name)
 
 }  // namespace
 
-void buildMenuBar(QMainWindow* host, Window& window, Menu* menu)
+void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource>& sources)
 {
     if (!host) return;
-    // Old actions go with the old bar; item peers are rebuilt.
-    if (auto old = window.MenuID().lock()) old->dropPeer();
+    // The menus' item peers are rebuilt with the new bar.
+    if (menu) menu->dropPeer();
+    for (const auto& src : sources) {
+        if (src.menu) src.menu->dropPeer();
+    }
     for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         host->removeToolBar(tb);
         tb->deleteLater();
     }
     auto* bar = new QMenuBar;
-    host->setMenuBar(bar);  // deletes the previous bar
-    if (!menu) {
-        bar->hide();
-        return;
-    }
-    for (const auto& it : menu->items()) {
-        auto title = it.lock();
-        if (!title) continue;
-        QMenu* qm = bar->addMenu(menuCaption(title->text()));
-        itemPeer(*title)->add(qm->menuAction());
-        Ref<Menu> ref = title->refAs<Menu>();
-        QObject::connect(qm, &QMenu::aboutToShow, qm, [ref] {
-            if (auto m = ref.lock()) fire(*m, [m] { m->userOpened(); });
-        });
-        fillMenu(qm, *title);
-    }
-    // Toolbars: the items with a button, by bar index, in toolbar order.
-    std::vector<Menu*> buttons;
-    collectButtons(*menu, buttons);
-    std::stable_sort(buttons.begin(), buttons.end(),
-                     [](Menu* a, Menu* b) { return a->toolbarItemOrder() < b->toolbarItemOrder(); });
-    std::map<int32_t, QToolBar*> bars;
-    for (Menu* item : buttons) {
-        const int32_t index = item->toolbarItemBarIndex();
-        QToolBar*& tb = bars[index];
-        if (!tb) {
-            ToolbarState st;
-            if (auto s = window.toolbarStates().find(index); s != window.toolbarStates().end()) st = s->second;
-            tb = new QToolBar(qstr(st.title), host);
-            Qt::ToolBarArea area = Qt::TopToolBarArea;
-            switch (st.alignment) {
-            case ToolbarAlignment::Left: area = Qt::LeftToolBarArea; break;
-            case ToolbarAlignment::Right: area = Qt::RightToolBarArea; break;
-            case ToolbarAlignment::Bottom: area = Qt::BottomToolBarArea; break;
-            default: break;
-            }
-            host->addToolBar(area, tb);
-            tb->setVisible(st.visible);
-            tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    host->setMenuBar(bar);  // the previous bar goes
+    if (menu) {
+        for (const auto& it : menu->items()) {
+            auto title = it.lock();
+            if (!title) continue;
+            QMenu* qm = bar->addMenu(menuCaption(title->text()));
+            itemPeer(*title)->add(qm->menuAction());
+            Ref<Menu> ref = title->refAs<Menu>();
+            QObject::connect(qm, &QMenu::aboutToShow, qm, [ref] {
+                if (auto m = ref.lock()) fire(*m, [m] { m->userOpened(); });
+            });
+            fillMenu(qm, *title);
         }
-        if (item->toolbarItemSpace() > 0 && !tb->actions().isEmpty()) tb->addSeparator();
-        const QIcon icon = stockIcon(item->toolbarItemName());
-        QAction* a = tb->addAction(icon, qstr(item->toolbarItemText().empty() ? item->text() : item->toolbarItemText()));
-        a->setProperty("vrToolbar", true);
-        a->setToolTip(qstr(item->toolbarItemText()));
-        itemPeer(*item)->add(a);
-        connectChoice(a, *item);
+    } else {
+        bar->hide();
+    }
+    for (const auto& src : sources) {
+        if (!src.menu || !src.owner) continue;
+        // The items with a button, by bar index, in toolbar order.
+        std::vector<Menu*> buttons;
+        collectButtons(*src.menu, buttons);
+        std::stable_sort(buttons.begin(), buttons.end(),
+                         [](Menu* a, Menu* b) { return a->toolbarItemOrder() < b->toolbarItemOrder(); });
+        std::map<int32_t, QToolBar*> bars;
+        for (Menu* item : buttons) {
+            const int32_t index = item->toolbarItemBarIndex();
+            QToolBar*& tb = bars[index];
+            if (!tb) {
+                ToolbarState st;
+                if (auto s = src.owner->toolbarStates().find(index); s != src.owner->toolbarStates().end()) st = s->second;
+                tb = new QToolBar(qstr(st.title), host);
+                Qt::ToolBarArea area = Qt::TopToolBarArea;
+                switch (st.alignment) {
+                case ToolbarAlignment::Left: area = Qt::LeftToolBarArea; break;
+                case ToolbarAlignment::Right: area = Qt::RightToolBarArea; break;
+                case ToolbarAlignment::Bottom: area = Qt::BottomToolBarArea; break;
+                default: break;
+                }
+                host->addToolBar(area, tb);
+                tb->setVisible(st.visible);
+                tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            }
+            if (item->toolbarItemSpace() > 0 && !tb->actions().isEmpty()) tb->addSeparator();
+            const QIcon icon = stockIcon(item->toolbarItemName());
+            QAction* a = tb->addAction(icon, qstr(item->toolbarItemText().empty() ? item->text() : item->toolbarItemText()));
+            a->setProperty("vrToolbar", true);
+            a->setToolTip(qstr(item->toolbarItemText()));
+            itemPeer(*item)->add(a);
+            connectChoice(a, *item);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class QMainWindow;
 class QWidget;
@@ -13,8 +14,14 @@ class Window;
 
 namespace vr::ui {
 
-// Replaces the window's menu bar and toolbars with ones built from menu (null: none).
-void buildMenuBar(QMainWindow* host, Window& window, Menu* menu);
+// Toolbars come from the menus of one or more windows (a frame and its active sheet), each with its own
+// toolbar settings.
+struct ToolbarSource {
+    Window* owner;
+    Menu* menu;
+};
+// Replaces the host's menu bar (built from barMenu; null: none) and toolbars.
+void buildMenuBar(QMainWindow* host, Menu* barMenu, const std::vector<ToolbarSource>& toolbars);
 // Shows item's items as a popup at global pixel position; answers the chosen item or null.
 Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY);
 

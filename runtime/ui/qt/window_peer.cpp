@@ -37,9 +37,11 @@ std::vector<QPointer<QEventLoop>>& modalStack()
 
 class WindowPeer;
 
+// Outlives its peer until its deferred deletion: once detached it forwards nothing.
 class WindowWidget : public QMainWindow {
 public:
-    WindowWidget(Window& w, WindowPeer& peer) : m_window(w), m_peer(peer) {}
+    explicit WindowWidget(WindowPeer& peer) : m_peer(&peer) {}
+    void detach() { m_peer = nullptr; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -49,15 +51,14 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    Window& m_window;
-    WindowPeer& m_peer;
+    WindowPeer* m_peer;
 };
 
 class WindowPeer : public Peer {
 public:
     explicit WindowPeer(Window& w) : m_window(w)
     {
-        m_widget = new WindowWidget(w, *this);
+        m_widget = new WindowWidget(*this);
         m_widget->setAttribute(Qt::WA_DeleteOnClose, false);
         if (w.isFrame()) {
             m_area = new QMdiArea(m_widget);
@@ -90,10 +91,13 @@ public:
             m_sub->deleteLater();
         }
         if (m_widget) {
+            m_widget->detach();
             m_widget->hide();
             m_widget->deleteLater();
         }
     }
+
+    Window& window() const { return m_window; }
 
     QWidget* widget() const override { return m_widget; }
     QWidget* childArea() const override { return m_area ? static_cast<QWidget*>(m_area.data()) : m_client.data(); }
@@ -243,6 +247,13 @@ public:
         fire(m_window, [w] { w->activated(); });
     }
 
+    void systemChanged()
+    {
+        if (!m_shown || m_closing) return;
+        Window* w = &m_window;
+        fire(m_window, [w] { w->TriggerEvent("wininichange", {Value(std::string())}); });
+    }
+
     // Enter clicks the default button, Esc the cancel button: the first visible, enabled one in control order.
     bool pressButton(bool cancel)
     {
@@ -305,33 +316,34 @@ void WindowWidget::closeEvent(QCloseEvent* e)
 {
     // The title-bar close runs the window's own close sequence; the widget goes when the window does.
     e->ignore();
-    m_peer.userClose();
+    if (m_peer) m_peer->userClose();
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (m_window.isSheet()) return;
-    m_peer.userResized(size());
+    if (m_peer && !m_peer->window().isSheet()) m_peer->userResized(size());
 }
 
 void WindowWidget::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
-    if (m_window.isSheet()) return;
-    m_peer.userMoved(pos());
+    if (m_peer && !m_peer->window().isSheet()) m_peer->userMoved(pos());
 }
 
 void WindowWidget::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_window.isSheet()) m_peer.userActivated();
+    if (!m_peer) return;
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) m_peer->userActivated();
+    // A palette or theme change of the desktop.
+    if (e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) m_peer->systemChanged();
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_peer.pressButton(false)) return;
-    if (e->key() == Qt::Key_Escape && m_peer.pressButton(true)) return;
+    if (m_peer && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_peer->pressButton(false)) return;
+    if (m_peer && e->key() == Qt::Key_Escape && m_peer->pressButton(true)) return;
     QMainWindow::keyPressEvent(e);
 }
 
@@ -379,7 +391,7 @@ void realiseWindow(Window& window)
         realiseControlIn(*ctl, p->childArea());
     }
     linkAccelerators(window);
-    if (auto m = window.MenuID().lock()) buildMenuBar(p->mainWindow(), window, m.get());
+    rebuildMenuBar(window);
 }
 
 void realiseControl(Control& control)
@@ -391,10 +403,25 @@ void realiseControl(Control& control)
 
 void rebuildMenuBar(Window& window)
 {
-    if (auto* p = peerOf(window)) {
-        auto m = window.MenuID().lock();
-        buildMenuBar(p->mainWindow(), window, m.get());
+    // A sheet's menu shows in its frame: the active sheet's menu replaces the frame's menu bar, and its
+    // toolbars show beside the frame's.
+    if (window.isSheet()) {
+        if (auto frame = window.ParentWindow().lock()) rebuildMenuBar(*frame);
+        return;
     }
+    auto* p = peerOf(window);
+    if (!p) return;
+    auto own = window.MenuID().lock();
+    std::vector<ToolbarSource> sources{{&window, own.get()}};
+    Menu* bar = own.get();
+    std::shared_ptr<Menu> sheetMenu;
+    if (window.isFrame()) {
+        if (auto sheet = window.GetActiveSheet().lock(); sheet && (sheetMenu = sheet->MenuID().lock())) {
+            bar = sheetMenu.get();
+            sources.push_back({sheet.get(), sheetMenu.get()});
+        }
+    }
+    buildMenuBar(p->mainWindow(), bar, sources);
 }
 
 void showWindow(Window& window)

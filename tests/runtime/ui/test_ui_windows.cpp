@@ -3,16 +3,27 @@
 // closequery, MDI sheets and their arrangements, the timer, and a screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
 #include <QKeyEvent>
 
 #include "runtime/core/clock.h"
+#include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/core/timer_service.h"
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/containers.h"
+#include "runtime/ui/custom_control.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/qt/peer.h"
 #include "runtime/ui/drawing.h"
 #include "runtime/ui/edits.h"
 #include "runtime/ui/list_view.h"
@@ -25,6 +36,12 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+
+// The font library keeps its configuration cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
 
 namespace {
 
@@ -70,6 +87,13 @@ class cb_close_button : public vr::CommandButton {
     VR_CLASS(cb_close_button, vr::CommandButton)
 public:
     void clicked() { vr::CloseWithReturn(ParentWindow(), vr::Value(std::string("from button"))); }
+    VR_EVENT(clicked)
+};
+
+class cb_logging : public vr::CommandButton {
+    VR_CLASS(cb_logging, vr::CommandButton)
+public:
+    void clicked() { g_log.push_back(ClassName() + " clicked"); }
     VR_EVENT(clicked)
 };
 
@@ -144,12 +168,12 @@ public:
         auto oval = addControl<vr::Oval>("oval_1");
         oval->Move(1700, 1100);
         oval->Resize(400, 200);
-        cb_ok = addControl<vr::CommandButton>("cb_ok");
+        cb_ok = addControl<cb_logging>("cb_ok");
         cb_ok->setText("OK");
         cb_ok->setDefaultButton(true);
         cb_ok->Move(40, 1120);
         cb_ok->Resize(353, 93);
-        auto cb_cancel = addControl<vr::CommandButton>("cb_cancel");
+        auto cb_cancel = addControl<cb_logging>("cb_cancel");
         cb_cancel->setText("Cancel");
         cb_cancel->setCancelButton(true);
         cb_cancel->Move(440, 1120);
@@ -169,6 +193,8 @@ public:
     VR_EVENT(closequery)
     void close() { g_log.push_back("close"); }
     VR_EVENT(close)
+    void deactivate() { g_log.push_back("deactivate " + ClassName()); }
+    VR_EVENT(deactivate)
     void timer() { ++ticks; }
     VR_EVENT(timer)
     bool refuse = false;
@@ -351,7 +377,8 @@ TEST_F(UiWindows, ResponseWindowReturnsThroughTheMessageObject)
     ASSERT_EQ(vr::OpenWithParm(answer, vr::Value(std::string("hello")), "w_answer"), 1);
     // The opener continues only after the window closed.
     EXPECT_FALSE(answer.isValid());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"answer open with hello", "answer close"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"answer open with hello", "deactivate w_main_test", "answer close"}));
+    EXPECT_TRUE(vr::activeWindow().sameAs(main));  // the opener is active again
     auto msg = vr::globals().message.lock();
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->StringParm, "from button");
@@ -422,6 +449,20 @@ TEST_F(UiWindows, KeysClipboardAndDefaultButton)
     EXPECT_EQ(w->sle_name->Paste(), 11);
     EXPECT_EQ(vr::uitest::shownText(*w->sle_name), "abccopied text");
     EXPECT_FALSE(vr::KeyDown(46));
+    // Enter in an edit clicks the window's default button, Esc its cancel button.
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::pressKey(*w->sle_name, Qt::Key_Return));
+    ASSERT_TRUE(vr::uitest::pressKey(*w->sle_name, Qt::Key_Escape));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"cb_ok clicked", "cb_cancel clicked"}));
+    // A disabled default button is passed over.
+    w->cb_ok->setEnabled(false);
+    g_log.clear();
+    vr::uitest::pressKey(*w->sle_name, Qt::Key_Return);
+    EXPECT_TRUE(g_log.empty());
+    // The "&" of a static text points at the control after it.
+    auto* label = qobject_cast<QLabel*>(w->findControl("st_name")->peer()->widget());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), w->sle_name->peer()->widget());
 }
 
 TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
@@ -504,6 +545,98 @@ TEST_F(UiWindows, WindowTimerRaisesTimerUntilStoppedOrClosed)
     vr::Close(w);
     manual->advance(2'000'000);
     vr::Yield();  // the timer died with the window
+}
+
+TEST_F(UiWindows, HourglassLastsUntilTheScriptReturnsAndPostsRunOnYield)
+{
+    vr::dispatch([] {
+        vr::SetPointer(vr::Pointer::HourGlass);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    });
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    int ran = 0;
+    vr::post([&] { ++ran; });
+    vr::Yield();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(UiWindows, RealModalLoopReturnsWhenTheWindowCloses)
+{
+    vr::responder().setScripted(false);
+    Ref<w_main_test> main;
+    ASSERT_EQ(vr::Open(main), 1);
+    QTimer::singleShot(0, [] {
+        for (auto& w : vr::openWindows()) {
+            if (w->ClassName() == "w_answer") vr::uitest::click(*w->findControl("cb_done"));
+        }
+    });
+    Ref<vr::Window> answer;
+    ASSERT_EQ(vr::Open(answer, "w_answer"), 1);
+    EXPECT_FALSE(answer.isValid());
+    EXPECT_EQ(vr::globals().message->StringParm, "from button");
+    // The opener (the active window) was deactivated while the response window ran.
+    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "deactivate w_main_test"), g_log.end());
+}
+
+class pane_like : public vr::CustomControl {
+    VR_CLASS_EX(pane_like, vr::CustomControl, "pane_like_test", ::vr::ObjectKind::DataPane)
+};
+
+TEST_F(UiWindows, CustomControlsGetTheirWidgetFromTheRegisteredFactory)
+{
+    int made = 0;
+    vr::ui::registerCustomWidgetFactory("datapane", [&](vr::CustomControl& c, QWidget* parent) {
+        ++made;
+        EXPECT_EQ(c.ClassName(), "dw_list");
+        auto* l = new QLabel("pane", parent);
+        return l;
+    });
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto dw = w->addControl<pane_like>("dw_list");
+    EXPECT_EQ(vr::typeOfName(dw->TypeOf()), "datapane!");
+    dw->Resize(345, 247);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    EXPECT_EQ(made, 1);
+    QWidget* widget = vr::ui::customWidget(*dw);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->width(), vr::UnitsToPixels(345, vr::UnitAxis::Horizontal));
+    dw->setVisible(false);
+    EXPECT_FALSE(widget->isVisible());
+    vr::ui::unregisterCustomWidgetFactory("datapane");
+}
+
+class m_sheet_menu : public vr::Menu {
+    VR_CLASS(m_sheet_menu, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        addItem<vr::Menu>("m_edit")->setText("&Edit");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+TEST_F(UiWindows, ActiveSheetMenuReplacesTheFrameMenuBar)
+{
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    frame->setMenuName("m_main");
+    auto* host = qobject_cast<QMainWindow*>(frame->peer()->widget());
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (QAction* a : host->menuBar()->actions()) out.push_back(a->text().toStdString());
+        return out;
+    };
+    EXPECT_EQ(titles(), std::vector<std::string>{"&File"});
+    Ref<vr::Window> plain, withMenu;
+    ASSERT_EQ(vr::OpenSheet(plain, "w_sheet_test", frame), 1);
+    EXPECT_EQ(titles(), std::vector<std::string>{"&File"});
+    ASSERT_EQ(vr::OpenSheet(withMenu, "w_sheet_test", frame), 1);
+    withMenu->setMenuName("m_sheet_menu");
+    EXPECT_EQ(titles(), std::vector<std::string>{"&Edit"});
+    plain->SetFocus();
+    EXPECT_EQ(titles(), std::vector<std::string>{"&File"});
 }
 
 TEST_F(UiWindows, ScreenshotOfARealisedWindow)
