@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "runtime/datapane/syntax/escape.h"
+#include "runtime/db/pane_sql.h"
 #include "runtime/db/sql_session.h"
 #include "runtime/db/sql_text.h"
 #include "runtime/db/transaction.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kSavepoint = "vr_pane_update";
 
 struct ColumnUse {
-    int data = 0;  // 0-based column of the pane data
+    int index = 0;  // 0-based column of the definition
     std::string quoted;  // the database column, quoted
     bool update = false;
     bool key = false;
@@ -33,13 +34,20 @@ struct Statement {
     long row;
 };
 
-// Reports a failure that did not come from the database (no statement sent) the same way as one that did.
-int fail(Transaction& tr, const PaneSqlEvents& ev, std::string_view state, const std::string& message,
-         const std::string& sql, dp::Buffer buffer, long row)
+// A failure found before anything was sent, reported like one from the database.
+bool fail(Transaction& tr, PaneSqlFailure& f, std::string_view state, const std::string& message, std::string sql,
+          dp::Buffer buffer, long row)
 {
     TransactionAccess::report(tr, SqlOutcome::failure(state, message, -1));
-    if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, sql, buffer, row);
-    return -1;
+    f = {tr.SQLDBCode, tr.SQLErrText, std::move(sql), buffer, row};
+    return false;
+}
+
+// The transaction's last failure.
+bool failed(Transaction& tr, PaneSqlFailure& f, std::string sql, dp::Buffer buffer, long row)
+{
+    f = {tr.SQLDBCode, tr.SQLErrText, std::move(sql), buffer, row};
+    return false;
 }
 
 std::string columnPart(const std::string& dbName)
@@ -57,12 +65,62 @@ std::string rtrim(std::string s)
 Value argumentValue(const Value& v, const std::string& type)
 {
     if (v.isNull()) return Value::nullOf(ValueType::String);
-    std::string t = dp::lowerAscii(type);
-    if (t == "string" && v.type() != ValueType::String) return Value(v.toString());
+    if (dp::lowerAscii(type) == "string" && v.type() != ValueType::String) return Value(v.toString());
     return v;
 }
 
 int countPlaceholders(std::string_view sql) { return static_cast<int>(toPositional(sql).names.size()); }
+
+bool connectedBackend(Transaction& tr, PaneSqlFailure& f, const std::string& sql, dp::Buffer b, long row)
+{
+    if (tr.isConnected()) return true;
+    TransactionAccess::notConnected(tr);
+    return failed(tr, f, sql, b, row);
+}
+
+// The query criteria as a condition with '?' for every value; "" when there are none.
+bool criteriaCondition(const dp::PaneModel& model, const std::vector<std::vector<dp::CriteriaCell>>& criteria,
+                       Backend backend, std::string& condition, std::vector<Value>& params, std::string& error)
+{
+    std::string rows;
+    for (const auto& row : criteria) {
+        std::string cells;
+        for (const auto& cell : row) {
+            if (cell.terms.empty()) continue;
+            if (cell.column < 0 || cell.column >= static_cast<int>(model.columns().size())) {
+                error = "A query criterion names no column.";
+                return false;
+            }
+            const auto& col = model.columns()[cell.column];
+            std::string dbName = col.attrs.get("dbname");
+            auto quoted = quoteIdentifier(dbName.empty() ? col.name : dbName, backend);
+            if (!quoted) {
+                error = "The database name of column \"" + col.name + "\" is not a valid name.";
+                return false;
+            }
+            std::string terms;
+            for (const auto& t : cell.terms) {
+                static const char* const kOps[] = {"=", "<", ">", "<=", ">=", "<>"};
+                std::string op = t.op.empty() ? "=" : t.op;
+                if (std::none_of(std::begin(kOps), std::end(kOps), [&](const char* o) { return op == o; })) {
+                    error = "A query criterion has an unknown operator.";
+                    return false;
+                }
+                if (!terms.empty()) terms += dp::lowerAscii(t.connector) == "or" ? " OR " : " AND ";
+                if (t.value.isNull()) {
+                    terms += *quoted + (op == "<>" ? " IS NOT NULL" : " IS NULL");
+                } else {
+                    terms += *quoted + " " + op + " ?";
+                    params.push_back(t.value);
+                }
+            }
+            cells += (cells.empty() ? "(" : " AND (") + terms + ")";
+        }
+        if (!cells.empty()) rows += (rows.empty() ? "(" : " OR (") + cells + ")";
+    }
+    condition = rows;
+    return true;
+}
 
 }  // namespace
 
@@ -73,17 +131,14 @@ std::string checkSqlSelect(std::string_view sql)
     return {};
 }
 
-long retrievePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, const std::vector<Value>& args,
-                  const PaneSqlEvents& ev)
+bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector<Value>& args,
+                  const std::vector<std::vector<dp::CriteriaCell>>& criteria, const PreviewHook& preview,
+                  const std::function<bool(std::vector<Value>&)>& row, PaneSqlFailure& f)
 {
+    const dp::Buffer primary = dp::Buffer::Primary;
     std::string select = model.table().get("retrieve");
-    if (select.empty())
-        return fail(tr, ev, "42000", "The DataPane object has no SELECT statement.", select, dp::Buffer::Primary, 0);
-    if (!tr.isConnected()) {
-        TransactionAccess::notConnected(tr);
-        if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, select, dp::Buffer::Primary, 0);
-        return -1;
-    }
+    if (select.empty()) return fail(tr, f, "42000", "The DataPane object has no SELECT statement.", select, primary, 0);
+    if (!connectedBackend(tr, f, select, primary, 0)) return false;
     Backend backend = TransactionAccess::session(tr)->backend();
     std::vector<std::string> names;
     for (const auto& c : model.columns()) {
@@ -91,146 +146,134 @@ long retrievePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& dat
         names.push_back(dp::lowerAscii(columnPart(c.attrs.get("dbname"))));
     }
     std::string sql = quoteReservedColumns(select, names, backend);
-    if (ev.sqlPreview) {
-        int answer = ev.sqlPreview(SqlPreviewFunction::Retrieve, SqlPreviewType::Select, sql, dp::Buffer::Primary, 0);
-        if (answer == 1) return -1;
-        if (answer == 2) return data.rowCount();
+
+    std::vector<Value> criteriaParams;
+    std::string condition, error;
+    if (!criteriaCondition(model, criteria, backend, condition, criteriaParams, error))
+        return fail(tr, f, "42000", error, sql, primary, 0);
+    if (!condition.empty()) {
+        // The criteria's '?' come after the SELECT's own placeholders only when the WHERE is last;
+        // named placeholders keep them apart whatever the order.
+        std::string named = condition;
+        std::string renamed;
+        int n = 0;
+        for (char c : named) {
+            if (c == '?') renamed += ":vr_criterion_" + std::to_string(++n);
+            else renamed += c;
+        }
+        auto withCriteria = addWhereCondition(sql, renamed);
+        if (!withCriteria)
+            return fail(tr, f, "42000", "Query criteria cannot be added to a compound SELECT.", sql, primary, 0);
+        sql = *withCriteria;
+    }
+    if (preview) {
+        int answer = preview(SqlPreviewFunction::Retrieve, SqlPreviewType::Select, sql, primary, 0);
+        if (answer == 1 || answer == 2) return true;  // no select sent: no rows
     }
 
-    PositionalSql positional = toPositional(sql);
     std::vector<dp::RetrievalArgument> declared;
     try {
         declared = model.retrievalArguments();
     } catch (...) {
-        return fail(tr, ev, "07001", "The retrieval arguments of the DataPane object are not valid.", sql,
-                    dp::Buffer::Primary, 0);
+        return fail(tr, f, "07001", "The retrieval arguments of the DataPane object are not valid.", sql, primary, 0);
     }
+    PositionalSql positional = toPositional(sql);
     std::vector<Value> params;
     for (const auto& name : positional.names) {
+        if (name.rfind("vr_criterion_", 0) == 0) {
+            size_t k = static_cast<size_t>(std::atoi(name.c_str() + 13));
+            if (k >= 1 && k <= criteriaParams.size()) {
+                params.push_back(criteriaParams[k - 1]);
+                continue;
+            }
+        }
         auto it = std::find_if(declared.begin(), declared.end(),
                                [&](const dp::RetrievalArgument& a) { return dp::equalsIgnoreCase(a.name, name); });
         if (name.empty() || it == declared.end())
-            return fail(tr, ev, "07001",
+            return fail(tr, f, "07001",
                         "The SELECT uses \"" + (name.empty() ? std::string("?") : ":" + name) +
                             "\", which is not a retrieval argument.",
-                        sql, dp::Buffer::Primary, 0);
+                        sql, primary, 0);
         size_t index = static_cast<size_t>(it - declared.begin());
         const Value& given = index < args.size() ? args[index] : Value();
         params.push_back(given.isUnset() ? Value::nullOf(ValueType::String) : argumentValue(given, it->type));
     }
 
     auto cursor = tr.openCursor(positional.sql, params);
-    if (!cursor) {
-        if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, sql, dp::Buffer::Primary, 0);
-        return -1;
-    }
-    const int columns = std::min(cursor->columnCount(), data.columnCount());
+    if (!cursor) return failed(tr, f, sql, primary, 0);
+    const int columns = static_cast<int>(model.columns().size());
+    const int fetched = std::min(cursor->columnCount(), columns);
     std::vector<bool> isChar(columns);
-    for (int c = 0; c < columns; ++c) isChar[c] = data.columns()[c].kind == dp::ColumnKind::Char;
-    std::vector<Value> row(data.columnCount());
+    for (int c = 0; c < columns; ++c) isChar[c] = model.columns()[c].type.isString();
+    std::vector<Value> values(columns);
     int32_t rc;
     while ((rc = cursor->fetch()) == 0) {
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < fetched; ++c) {
             Value v = cursor->value(c + 1);
             // char(n) pads with blanks; values must compare equal to what was stored
             if (isChar[c] && v.type() == ValueType::String && !v.isNull()) v = Value(rtrim(v.toString()));
-            row[c] = std::move(v);
+            values[c] = std::move(v);
         }
-        if (!data.appendRetrieved(row)) {
-            cursor.reset();
-            return fail(tr, ev, "22000",
-                        "A retrieved value does not fit its column in row " + std::to_string(data.rowCount() + 1) + ".",
-                        sql, dp::Buffer::Primary, data.rowCount() + 1);
-        }
+        if (!row(values)) break;
     }
-    if (rc < 0) {
-        if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, sql, dp::Buffer::Primary, 0);
-        return -1;
-    }
-    return data.rowCount();
+    if (rc < 0) return failed(tr, f, sql, primary, 0);
+    return true;
 }
 
-int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, bool resetFlags, const PaneSqlEvents& ev)
+bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
+                  const PreviewHook& preview, PaneSqlFailure& f)
 {
-    // --- what has to be sent
-    struct Pending {
-        dp::Buffer buffer;
-        long row;
-        uint32_t id;
-        bool insert, update, remove;
-        std::vector<int> modified;  // 0-based data columns
-    };
-    std::vector<Pending> pending;
-    const auto& deleted = data.rowIds(dp::Buffer::Delete);
-    for (size_t i = 0; i < deleted.size(); ++i) {
-        dp::RowStatus s = data.statusById(deleted[i]);
-        if (s == dp::RowStatus::NotModified || s == dp::RowStatus::DataModified)
-            pending.push_back({dp::Buffer::Delete, static_cast<long>(i + 1), deleted[i], false, false, true, {}});
+    if (changes.empty()) {
+        TransactionAccess::report(tr, SqlOutcome{});
+        return true;
     }
-    for (dp::Buffer b : {dp::Buffer::Primary, dp::Buffer::Filter}) {
-        const auto& ids = data.rowIds(b);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            dp::RowStatus s = data.statusById(ids[i]);
-            if (s == dp::RowStatus::NewModified) {
-                pending.push_back({b, static_cast<long>(i + 1), ids[i], true, false, false, {}});
-            } else if (s == dp::RowStatus::DataModified) {
-                Pending p{b, static_cast<long>(i + 1), ids[i], false, true, false, {}};
-                for (int c = 1; c <= data.columnCount(); ++c)
-                    if (data.getItemStatus(p.row, c, b) == 1) p.modified.push_back(c - 1);
-                pending.push_back(std::move(p));
-            }
-        }
-    }
+    const dp::Buffer firstBuffer = changes[0].buffer;
+    const long firstRow = changes[0].row;
 
     // --- the update settings
     const std::string table = model.table().get("update");
+    if (!connectedBackend(tr, f, std::string(), firstBuffer, firstRow)) return false;
+    SqlSession* session = TransactionAccess::session(tr);
+    const Backend backend = session->backend();
+    if (table.empty()) return fail(tr, f, "42000", "The DataPane object has no update table.", "", firstBuffer, firstRow);
+    auto quotedTable = quoteIdentifier(table, backend);
+    if (!quotedTable)
+        return fail(tr, f, "42000", "The update table \"" + table + "\" is not a valid name.", "", firstBuffer, firstRow);
     std::vector<ColumnUse> uses;
-    std::string firstSql = pending.empty() ? std::string() : "UPDATE " + table;
-    auto settingsError = [&](const std::string& message) {
-        return fail(tr, ev, "42000", message, std::string(), pending.empty() ? dp::Buffer::Primary : pending[0].buffer,
-                    pending.empty() ? 0 : pending[0].row);
-    };
-    Backend backend = tr.isConnected() ? TransactionAccess::session(tr)->backend() : Backend::SQLite;
-    std::string quotedTable;
-    if (!pending.empty()) {
-        if (table.empty()) return settingsError("The DataPane object has no update table.");
-        auto q = quoteIdentifier(table, backend);
-        if (!q) return settingsError("The update table \"" + table + "\" is not a valid name.");
-        quotedTable = *q;
-        for (size_t i = 0; i < model.columns().size(); ++i) {
-            const auto& col = model.columns()[i];
-            ColumnUse use;
-            use.update = dp::lowerAscii(col.attrs.get("update")) == "yes";
-            use.key = dp::lowerAscii(col.attrs.get("key")) == "yes";
-            if (!use.update && !use.key) continue;
-            std::string dbName = col.attrs.get("dbname");
-            if (dbName.empty()) dbName = col.name;
-            size_t dot = dbName.rfind('.');
-            if (dot != std::string::npos && !dp::equalsIgnoreCase(dbName.substr(0, dot), table)) continue;
-            auto qc = quoteIdentifier(columnPart(dbName), backend);
-            if (!qc) return settingsError("The database name of column \"" + col.name + "\" is not a valid name.");
-            use.quoted = *qc;
-            use.data = data.columnNumber(col.name) - 1;
-            if (use.data < 0) continue;
-            uses.push_back(std::move(use));
-        }
-        if (std::none_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.key; }))
-            return settingsError("The DataPane object has no key column for its update table.");
+    for (size_t i = 0; i < model.columns().size(); ++i) {
+        const auto& col = model.columns()[i];
+        ColumnUse use;
+        use.index = static_cast<int>(i);
+        use.update = dp::lowerAscii(col.attrs.get("update")) == "yes";
+        use.key = dp::lowerAscii(col.attrs.get("key")) == "yes";
+        if (!use.update && !use.key) continue;
+        std::string dbName = col.attrs.get("dbname");
+        if (dbName.empty()) dbName = col.name;
+        size_t dot = dbName.rfind('.');
+        if (dot != std::string::npos && !dp::equalsIgnoreCase(dbName.substr(0, dot), table)) continue;
+        auto qc = quoteIdentifier(columnPart(dbName), backend);
+        if (!qc)
+            return fail(tr, f, "42000", "The database name of column \"" + col.name + "\" is not a valid name.", "",
+                        firstBuffer, firstRow);
+        use.quoted = *qc;
+        uses.push_back(std::move(use));
     }
+    if (std::none_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.key; }))
+        return fail(tr, f, "42000", "The DataPane object has no key column for its update table.", "", firstBuffer,
+                    firstRow);
     const int where = std::atoi(model.table().get("updatewhere", "0").c_str());
     const bool keyInPlace = dp::lowerAscii(model.table().get("updatekeyinplace", "no")) == "yes";
 
-    // --- the statements, in order
-    auto isModified = [](const Pending& p, int dataColumn) {
-        return std::find(p.modified.begin(), p.modified.end(), dataColumn) != p.modified.end();
-    };
-    auto whereClause = [&](const Pending& p, std::vector<Value>& params) {
+    // --- the statements, in the order of the changes
+    auto at = [](const std::vector<Value>& v, int i) { return i < static_cast<int>(v.size()) ? v[i] : Value::nullOf(ValueType::String); };
+    auto isModified = [](const PaneChange& c, int i) { return i < static_cast<int>(c.modified.size()) && c.modified[i]; };
+    auto whereClause = [&](const PaneChange& c, std::vector<Value>& params) {
         std::string w;
         for (const auto& u : uses) {
-            bool include = u.key || (where == 1 && u.update) || (where == 2 && u.update && isModified(p, u.data));
+            bool include = u.key || (where == 1 && u.update) || (where == 2 && u.update && isModified(c, u.index));
             if (!include) continue;
             if (!w.empty()) w += " AND ";
-            Value original = data.itemById(p.id, u.data, true);
+            Value original = at(c.originals, u.index);
             if (original.isNull()) {
                 w += u.quoted + " IS NULL";
             } else {
@@ -240,8 +283,8 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
         }
         return " WHERE " + w;
     };
-    auto insertStatement = [&](const Pending& p) {
-        Statement s{SqlPreviewType::Insert, "INSERT INTO " + quotedTable + " (", {}, p.buffer, p.row};
+    auto insertStatement = [&](const PaneChange& c) {
+        Statement s{SqlPreviewType::Insert, "INSERT INTO " + *quotedTable + " (", {}, c.buffer, c.row};
         std::string values;
         for (const auto& u : uses) {
             if (!u.update) continue;
@@ -251,70 +294,59 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
             }
             s.sql += u.quoted;
             values += '?';
-            s.params.push_back(data.itemById(p.id, u.data, false));
+            s.params.push_back(at(c.values, u.index));
         }
         s.sql += ") VALUES (" + values + ")";
         return s;
     };
-    auto deleteStatement = [&](const Pending& p) {
-        Statement s{SqlPreviewType::Delete, "DELETE FROM " + quotedTable, {}, p.buffer, p.row};
-        s.sql += whereClause(p, s.params);
+    auto deleteStatement = [&](const PaneChange& c) {
+        Statement s{SqlPreviewType::Delete, "DELETE FROM " + *quotedTable, {}, c.buffer, c.row};
+        s.sql += whereClause(c, s.params);
         return s;
     };
-
+    const bool anyUpdatable = std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.update; });
     std::vector<Statement> statements;
-    for (const auto& p : pending) {
-        if (p.remove) {
-            statements.push_back(deleteStatement(p));
-        } else if (p.insert) {
-            if (std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.update; }))
-                statements.push_back(insertStatement(p));
+    for (const auto& c : changes) {
+        if (c.kind == PaneChange::Kind::Delete) {
+            statements.push_back(deleteStatement(c));
+        } else if (c.kind == PaneChange::Kind::Insert) {
+            if (anyUpdatable) statements.push_back(insertStatement(c));
         } else {
-            bool keyChanged = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.key && isModified(p, u.data); });
-            bool anyUpdatable = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.update && isModified(p, u.data); });
+            bool keyChanged = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.key && isModified(c, u.index); });
+            bool changed = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.update && isModified(c, u.index); });
             if (keyChanged && !keyInPlace) {
-                statements.push_back(deleteStatement(p));
-                statements.push_back(insertStatement(p));
-                statements.back().buffer = p.buffer;
-            } else if (anyUpdatable) {
-                Statement s{SqlPreviewType::Update, "UPDATE " + quotedTable + " SET ", {}, p.buffer, p.row};
+                statements.push_back(deleteStatement(c));
+                statements.push_back(insertStatement(c));
+            } else if (changed) {
+                Statement s{SqlPreviewType::Update, "UPDATE " + *quotedTable + " SET ", {}, c.buffer, c.row};
                 bool first = true;
                 for (const auto& u : uses) {
-                    if (!u.update || !isModified(p, u.data)) continue;
+                    if (!u.update || !isModified(c, u.index)) continue;
                     s.sql += (first ? "" : ", ") + u.quoted + " = ?";
-                    s.params.push_back(data.itemById(p.id, u.data, false));
+                    s.params.push_back(at(c.values, u.index));
                     first = false;
                 }
-                s.sql += whereClause(p, s.params);
+                s.sql += whereClause(c, s.params);
                 statements.push_back(std::move(s));
             }
         }
     }
     if (statements.empty()) {
-        if (resetFlags) data.resetUpdate();
         TransactionAccess::report(tr, SqlOutcome{});
-        return 1;
-    }
-    if (!tr.isConnected()) {
-        TransactionAccess::notConnected(tr);
-        if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, statements[0].sql, statements[0].buffer, statements[0].row);
-        return -1;
+        return true;
     }
 
-    // --- all or nothing: a block of our own under AutoCommit, else a savepoint in the caller's block
-    SqlSession* session = TransactionAccess::session(tr);
+    // --- all or nothing: a block of its own under AutoCommit, else a savepoint in the caller's block
     const bool ownBlock = tr.AutoCommit && !session->inTransaction();
     SqlOutcome out;
     if (ownBlock ? !session->begin(out) : tr.executeImmediate(std::string("SAVEPOINT ") + kSavepoint) != 0) {
         if (ownBlock) TransactionAccess::report(tr, out);
-        if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, statements[0].sql, statements[0].buffer, statements[0].row);
-        return -1;
+        return failed(tr, f, statements[0].sql, statements[0].buffer, statements[0].row);
     }
     auto undo = [&] {
-        // keep the failure's codes for the caller; the undo's own answer does not matter
-        int32_t code = tr.SQLCode, dbCode = tr.SQLDBCode;
+        // the failure's codes stay for the caller; the undo's own answer does not matter
+        int32_t code = tr.SQLCode, dbCode = tr.SQLDBCode, nrows = tr.SQLNRows;
         std::string text = tr.SQLErrText;
-        int32_t nrows = tr.SQLNRows;
         SqlOutcome ignored;
         if (ownBlock) {
             session->rollback(ignored);
@@ -326,15 +358,16 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
         tr.SQLDBCode = dbCode;
         tr.SQLErrText = text;
         tr.SQLNRows = nrows;
-        return -1;
+        return false;
     };
 
     for (auto& s : statements) {
         std::string sql = s.sql;
-        if (ev.sqlPreview) {
-            int answer = ev.sqlPreview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
+        if (preview) {
+            int answer = preview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
             if (answer == 1) {
-                TransactionAccess::report(tr, SqlOutcome{});
+                fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
+                f.stopped = true;
                 return undo();
             }
             if (answer == 2) continue;
@@ -343,18 +376,18 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
         const std::vector<Value>* params = &s.params;
         if (sql != s.sql && countPlaceholders(sql) != static_cast<int>(s.params.size())) {
             if (countPlaceholders(sql) != 0) {
-                fail(tr, ev, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
+                fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
                 return undo();
             }
             params = &noParams;
         }
         int32_t rc = tr.execute(sql, *params);
         if (rc < 0) {
-            if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, sql, s.buffer, s.row);
+            failed(tr, f, sql, s.buffer, s.row);
             return undo();
         }
         if (rc == 100 || (s.type != SqlPreviewType::Insert && tr.SQLNRows == 0)) {
-            fail(tr, ev, "02000", "Row changed between retrieve and update.", sql, s.buffer, s.row);
+            fail(tr, f, "02000", "Row changed between retrieve and update.", sql, s.buffer, s.row);
             return undo();
         }
     }
@@ -362,10 +395,68 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
                              : session->execDirect(std::string("RELEASE SAVEPOINT ") + kSavepoint, out);
     if (!finished) {
         TransactionAccess::report(tr, out);
-        if (ev.dbError) ev.dbError(tr.SQLDBCode, tr.SQLErrText, std::string(), dp::Buffer::Primary, 0);
+        failed(tr, f, std::string(), firstBuffer, firstRow);
         return undo();
     }
     TransactionAccess::report(tr, SqlOutcome{});
+    return true;
+}
+
+long retrievePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, const std::vector<Value>& args,
+                  const PaneSqlEvents& ev)
+{
+    PaneSqlFailure f;
+    bool badRow = false;
+    bool ok = retrieveRows(tr, model, args, {}, ev.sqlPreview,
+                           [&](std::vector<Value>& values) {
+                               if (data.appendRetrieved(values)) return true;
+                               badRow = true;
+                               return false;
+                           },
+                           f);
+    if (badRow) {
+        ok = fail(tr, f, "22000", "A retrieved value does not fit its column.", model.table().get("retrieve"),
+                  dp::Buffer::Primary, data.rowCount() + 1);
+    }
+    if (!ok) {
+        if (ev.dbError) ev.dbError(f.code, f.text, f.sql, f.buffer, f.row);
+        return -1;
+    }
+    return data.rowCount();
+}
+
+int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, bool resetFlags, const PaneSqlEvents& ev)
+{
+    std::vector<PaneChange> changes;
+    const int cols = data.columnCount();
+    auto add = [&](PaneChange::Kind kind, dp::Buffer b, long row) {
+        PaneChange c;
+        c.kind = kind;
+        c.buffer = b;
+        c.row = row;
+        uint32_t id = data.rowId(row, b);
+        for (int i = 0; i < cols; ++i) {
+            c.values.push_back(data.itemById(id, i, false));
+            c.originals.push_back(data.itemById(id, i, true));
+            c.modified.push_back(static_cast<uint8_t>(data.getItemStatus(row, i + 1, b) == 1));
+        }
+        changes.push_back(std::move(c));
+    };
+    for (long r = 1; r <= data.deletedCount(); ++r) {
+        dp::RowStatus s = data.rowStatus(r, dp::Buffer::Delete);
+        if (s == dp::RowStatus::NotModified || s == dp::RowStatus::DataModified) add(PaneChange::Kind::Delete, dp::Buffer::Delete, r);
+    }
+    for (dp::Buffer b : {dp::Buffer::Primary, dp::Buffer::Filter})
+        for (long r = 1; r <= data.count(b); ++r) {
+            dp::RowStatus s = data.rowStatus(r, b);
+            if (s == dp::RowStatus::NewModified) add(PaneChange::Kind::Insert, b, r);
+            else if (s == dp::RowStatus::DataModified) add(PaneChange::Kind::Update, b, r);
+        }
+    PaneSqlFailure f;
+    if (!applyChanges(tr, model, changes, ev.sqlPreview, f)) {
+        if (ev.dbError && !f.stopped) ev.dbError(f.code, f.text, f.sql, f.buffer, f.row);
+        return -1;
+    }
     if (resetFlags) data.resetUpdate();
     return 1;
 }

@@ -170,6 +170,67 @@ std::string quoteReservedColumns(std::string_view sql, const std::vector<std::st
     return out;
 }
 
+std::optional<std::string> addWhereCondition(std::string_view sql, std::string_view condition)
+{
+    int depth = 0;
+    size_t wherePos = std::string_view::npos, wordEnd = 0, tailPos = std::string_view::npos;
+    size_t i = 0;
+    size_t end = sql.size();
+    while (end > 0 && (std::isspace(static_cast<unsigned char>(sql[end - 1])) || sql[end - 1] == ';')) --end;
+    while (i < end) {
+        if (size_t n = skipOpaque(sql, i)) {
+            i += n;
+            continue;
+        }
+        char c = sql[i];
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (identStart(c)) {
+            size_t j = i;
+            while (j < end && identChar(sql[j])) ++j;
+            if (depth == 0) {
+                std::string w = lower(sql.substr(i, j - i));
+                if (w == "union" || w == "intersect" || w == "except") return std::nullopt;
+                if (w == "where" && wherePos == std::string_view::npos) {
+                    wherePos = i;
+                    wordEnd = j;
+                } else if (tailPos == std::string_view::npos &&
+                           (w == "group" || w == "having" || w == "order" || w == "limit" || w == "offset" ||
+                            w == "fetch" || w == "window" || w == "for")) {
+                    tailPos = i;
+                }
+            }
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    size_t tail = tailPos == std::string_view::npos ? end : tailPos;
+    std::string out;
+    if (wherePos != std::string_view::npos && wherePos < tail) {
+        out.append(sql.substr(0, wordEnd));
+        out += " (";
+        std::string_view old = sql.substr(wordEnd, tail - wordEnd);
+        while (!old.empty() && std::isspace(static_cast<unsigned char>(old.back()))) old.remove_suffix(1);
+        out.append(old);
+        out += ") AND (";
+        out.append(condition);
+        out += ")";
+    } else {
+        std::string_view head = sql.substr(0, tail);
+        while (!head.empty() && std::isspace(static_cast<unsigned char>(head.back()))) head.remove_suffix(1);
+        out.append(head);
+        out += " WHERE (";
+        out.append(condition);
+        out += ")";
+    }
+    if (tail < end) {
+        out += ' ';
+        out.append(sql.substr(tail, end - tail));
+    }
+    return out;
+}
+
 StatementKind statementKind(std::string_view sql)
 {
     size_t i = 0;

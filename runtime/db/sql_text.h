@@ -34,6 +34,10 @@ PositionalSql toPositional(std::string_view sql);
 // (lower case), e.g. a column called "window", so that the statement runs on every backend.
 std::string quoteReservedColumns(std::string_view sql, const std::vector<std::string>& columns, Backend backend);
 
+// Adds `condition` to the top-level WHERE of a SELECT ("WHERE (old) AND (condition)", or a new WHERE before
+// GROUP BY / HAVING / ORDER BY / LIMIT). nullopt for a compound SELECT (UNION, INTERSECT, EXCEPT).
+std::optional<std::string> addWhereCondition(std::string_view select, std::string_view condition);
+
 enum class StatementKind { Select, Insert, Update, Delete, Other };
 // By the first keyword (a leading WITH counts as a select).
 StatementKind statementKind(std::string_view sql);

@@ -49,3 +49,24 @@ TEST(SqlText, DbParmEntriesAndMasking)
 
 }  // namespace
 }  // namespace vr::db
+
+namespace vr::db {
+namespace {
+
+TEST(SqlText, ConditionsJoinTheTopLevelWhere)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"SELECT a FROM t", "SELECT a FROM t WHERE (x = ?)"},
+        {"SELECT a FROM t WHERE b = 1 OR c = 2 ORDER BY a;", "SELECT a FROM t WHERE ( b = 1 OR c = 2) AND (x = ?) ORDER BY a"},
+        {"SELECT a FROM t WHERE b IN (SELECT b FROM u WHERE c = 'order by') GROUP BY a",
+         "SELECT a FROM t WHERE ( b IN (SELECT b FROM u WHERE c = 'order by')) AND (x = ?) GROUP BY a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(addWhereCondition(c.in, "x = ?").value_or("none"), c.out);
+    EXPECT_FALSE(addWhereCondition("SELECT a FROM t UNION SELECT a FROM u", "x = ?"));
+}
+
+}  // namespace
+}  // namespace vr::db

@@ -1,0 +1,54 @@
+// The statement side of DataPane retrieval and update, shared by the DataPane glue entry points and the
+// engine's data-source seam: the SELECT with bound arguments and query criteria, and the DELETE / INSERT /
+// UPDATE statements for a list of row changes, sent all-or-nothing. Used only inside runtime/db.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/value.h"
+#include "runtime/datapane/data/pane_data.h"
+#include "runtime/datapane/data/query_criteria.h"
+#include "runtime/datapane/syntax/pane_model.h"
+#include "runtime/db/datapane_source.h"
+
+namespace vr {
+class Transaction;
+}
+
+namespace vr::db {
+
+struct PaneSqlFailure {
+    int32_t code = 0;
+    std::string text;
+    std::string sql;
+    dp::Buffer buffer = dp::Buffer::Primary;
+    long row = 0;
+    bool stopped = false;  // sqlpreview answered 1: no database error happened
+};
+
+using PreviewHook = std::function<int(SqlPreviewFunction, SqlPreviewType, std::string& sql, dp::Buffer, long row)>;
+
+struct PaneChange {
+    enum class Kind { Delete, Update, Insert };
+    Kind kind = Kind::Insert;
+    dp::Buffer buffer = dp::Buffer::Primary;
+    long row = 0;
+    std::vector<Value> values;  // column order of the definition
+    std::vector<Value> originals;
+    std::vector<uint8_t> modified;
+};
+
+// Runs the definition's SELECT and hands each row (column order, char values right-trimmed) to `row`
+// until it answers false. false with `failure` filled on an error.
+bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector<Value>& args,
+                  const std::vector<std::vector<dp::CriteriaCell>>& criteria, const PreviewHook& preview,
+                  const std::function<bool(std::vector<Value>&)>& row, PaneSqlFailure& failure);
+
+// Sends the changes in the order given; true when all went through (or there was nothing to send).
+bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
+                  const PreviewHook& preview, PaneSqlFailure& failure);
+
+}  // namespace vr::db

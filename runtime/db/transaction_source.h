@@ -1,0 +1,50 @@
+// SetTransObject: the DataPane engine's data source and update sink over a transaction. The engine hands
+// over the rows' changes; this object turns them into statements on the transaction it was given.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/core/ref.h"
+#include "runtime/datapane/data_source.h"
+#include "runtime/datapane/datapane.h"
+#include "runtime/db/pane_sql.h"
+
+namespace vr {
+class Transaction;
+}
+
+namespace vr::db {
+
+class TransactionSource : public dp::DataSource, public dp::UpdateSink {
+public:
+    TransactionSource() = default;
+    explicit TransactionSource(Transaction& tr) { setTransObject(tr); }
+    // The transaction the pane uses from now on; a transaction destroyed later is reported, not used.
+    void setTransObject(Transaction& tr);
+    void clearTransObject();
+    Transaction* transObject() const;
+
+    // SetSQLPreview: inside the pane's sqlpreview event, replaces the statement about to be sent (its
+    // values stay bound as they were): 1, or -1 outside the event.
+    int setSqlPreview(std::string_view sql);
+
+    bool retrieve(const dp::RetrieveRequest& request, const std::function<bool(std::vector<Value>&)>& row,
+                  dp::DbError& error) override;
+    bool apply(const dp::UpdateRequest& request, dp::DbError& error) override;
+
+private:
+    PreviewHook hookFor(dp::DataPaneEvents* events);
+
+    std::string* m_previewSql = nullptr;  // the statement being announced, during sqlpreview
+    Transaction* m_tr = nullptr;
+    Ref<Transaction> m_ref;  // set when the runtime owns the transaction
+    bool m_owned = false;
+};
+
+// GetSQLSelect: the pane's SELECT.
+std::string getSqlSelect(const dp::DataPane& pane);
+// SetSQLSelect: one SELECT statement, checked before it replaces the pane's own: 1 or -1 (pane unchanged).
+int setSqlSelect(dp::DataPane& pane, std::string_view sql);
+
+}  // namespace vr::db

@@ -1,0 +1,133 @@
+// The DataPane engine over a transaction (SetTransObject): retrieve and update through the engine's
+// seams, query criteria as bound conditions, SetSQLPreview inside sqlpreview, dberror with the
+// database's code and text, and GetSQLSelect / SetSQLSelect.
+#include <gtest/gtest.h>
+
+#include "runtime/datapane/datapane.h"
+#include "runtime/db/transaction.h"
+#include "runtime/db/transaction_source.h"
+#include "tests/runtime/db/db_backends.h"
+
+namespace vr::dbtest {
+namespace {
+
+const char* kItems = R"SYN(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="items.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="items.b" update=yes)
+ retrieve="SELECT id, b FROM items WHERE id >= :low ORDER BY id"
+ arguments="ARG(NAME = ~"low~" TYPE = number)"
+ update="items" updatewhere=0 updatekeyinplace=no)
+)SYN";
+
+struct Events : dp::DataPaneEvents {
+    db::TransactionSource* source = nullptr;
+    std::string replacement;
+    std::vector<std::string> statements;
+    std::vector<std::string> errors;
+    long sqlPreview(dp::SqlPreviewType, const std::string& sql, dp::Buffer, long) override
+    {
+        statements.push_back(sql);
+        if (!replacement.empty()) {
+            EXPECT_EQ(source->setSqlPreview(replacement), 1);
+        }
+        return 0;
+    }
+    long dbError(long code, const std::string& text, const std::string&, dp::Buffer, long) override
+    {
+        errors.push_back(std::to_string(code) + " " + text);
+        return 1;
+    }
+};
+
+class TransactionSourceTest : public BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped()) return;
+        createTable("items", "id integer primary key, b varchar(10)");
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_EQ(tr.execute("INSERT INTO items (id, b) VALUES (?, ?)", {Value(int32_t(i)), Value("b" + std::to_string(i))}), 0);
+        tr.commit();
+        std::string err;
+        ASSERT_EQ(pane.create(kItems, &err), 1) << err;
+        source.setTransObject(tr);
+        events.source = &source;
+        pane.setEvents(&events);
+        pane.setDataSource(&source);
+        pane.setUpdateSink(&source);
+    }
+    dp::DataPane pane;
+    db::TransactionSource source;
+    Events events;
+};
+
+TEST_P(TransactionSourceTest, RetrieveAndUpdateThroughTheEngine)
+{
+    EXPECT_EQ(pane.retrieve({Value(2.0)}), 2);
+    EXPECT_EQ(pane.getItemString(1, "b").value(), "b2");
+    pane.setItem(1, "b", Value("new"));
+    long r = pane.insertRow(0);
+    pane.setItem(r, "id", Value(int32_t(7)));
+    EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors[0]);
+    EXPECT_EQ(pane.modifiedCount(), 0);
+    tr.commit();
+    pane.reset();
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 4);
+    EXPECT_EQ(pane.getItemString(2, "b").value(), "new");
+    EXPECT_EQ(pane.update(), 1);  // nothing to send
+}
+
+TEST_P(TransactionSourceTest, QueryCriteriaAreBoundConditions)
+{
+    pane.criteria().setColumns(pane.data().columns());
+    pane.criteria().insertRow();
+    std::string err;
+    ASSERT_EQ(pane.criteria().setText(1, 1, "> 1", &err), 1) << err;
+    pane.criteria().insertRow();
+    ASSERT_EQ(pane.criteria().setText(2, 2, "\"x' OR '1'='1\"", &err), 1) << err;  // a value, never SQL
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 2) << (events.errors.empty() ? "" : events.errors[0]);
+    pane.criteria().setText(2, 2, "b1", &err);
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 3);
+    ASSERT_FALSE(events.statements.empty());
+    EXPECT_NE(events.statements.back().find("AND ((("), std::string::npos) << events.statements.back();
+}
+
+TEST_P(TransactionSourceTest, SetSqlPreviewReplacesTheStatement)
+{
+    EXPECT_EQ(source.setSqlPreview("SELECT 1"), -1);  // outside the event
+    events.replacement = "SELECT id, b FROM items WHERE id >= :low AND id < 3 ORDER BY id";
+    EXPECT_EQ(pane.retrieve({Value(1.0)}), 2);
+}
+
+TEST_P(TransactionSourceTest, FailuresReachDbErrorWithTheDatabasesText)
+{
+    pane.retrieve({Value(0.0)});
+    pane.setItem(2, "id", Value(int32_t(1)));  // key change: DELETE + INSERT of an existing key
+    EXPECT_EQ(pane.update(), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].find("SQLSTATE = 23"), std::string::npos) << events.errors[0];
+    EXPECT_EQ(pane.modifiedCount(), 1);
+
+    db::TransactionSource none;
+    pane.setDataSource(&none);
+    EXPECT_EQ(pane.retrieve({}), -1);
+    EXPECT_NE(events.errors.back().find("SetTransObject"), std::string::npos);
+}
+
+TEST_P(TransactionSourceTest, SqlSelectIsReadAndReplacedOnlyByOneSelect)
+{
+    EXPECT_EQ(db::getSqlSelect(pane), "SELECT id, b FROM items WHERE id >= :low ORDER BY id");
+    EXPECT_EQ(db::setSqlSelect(pane, "SELECT id, b FROM items WHERE id <= :low"), 1);
+    EXPECT_EQ(pane.retrieve({Value(2.0)}), 2);
+    EXPECT_EQ(db::setSqlSelect(pane, "DELETE FROM items"), -1);
+    EXPECT_EQ(db::setSqlSelect(pane, "SELECT 1; SELECT 2"), -1);
+    EXPECT_EQ(db::getSqlSelect(pane), "SELECT id, b FROM items WHERE id <= :low");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace vr::dbtest
