@@ -23,6 +23,7 @@ public:
 class PictureButton : public CommandButton {
     VR_CLASS_EX(PictureButton, CommandButton, "picturebutton", ::vr::ObjectKind::PictureButton)
 public:
+    PictureButton() { setClassDefault("picturename", std::string()); }
     std::string pictureName() const { return textProp("picturename"); }
     void setPictureName(std::string v) { setProperty("picturename", std::move(v)); }
 };

@@ -24,6 +24,7 @@ class GroupBox : public Control {
 class Picture : public Control {
     VR_CLASS_EX(Picture, Control, "picture", ::vr::ObjectKind::Picture)
 public:
+    Picture() { setClassDefault("picturename", std::string()); }
     std::string pictureName() const { return textProp("picturename"); }
     // With originalSize on, the control takes the picture's own size.
     void setPictureName(std::string v);
@@ -37,6 +38,7 @@ private:
 class Graph : public Control {
     VR_CLASS_EX(Graph, Control, "graph", ::vr::ObjectKind::Graph)
 public:
+    Graph() { setClassDefault("title", std::string()); }
     std::string title() const { return textProp("title"); }
     void setTitle(std::string v) { setProperty("title", std::move(v)); }
 };

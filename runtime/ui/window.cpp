@@ -43,7 +43,12 @@ void forget(Window* w)
 }  // namespace
 
 struct Window::Access {
-    static void setOpen(Window& w, bool open) { w.m_open = open; }
+    static void setOpen(Window& w, bool open)
+    {
+        static int64_t nextHandle = 1;
+        w.m_open = open;
+        if (open) w.m_handle = nextHandle++;
+    }
     static void setSheet(Window& w, bool sheet) { w.m_sheet = sheet; }
     static void setParentWindow(Window& w, const Ref<Window>& p) { w.m_parentWindow = p; }
     static void setModal(Window& w, bool m) { w.m_modal = m; }
@@ -593,6 +598,7 @@ int Close(const Ref<Window>& ref)
     if (wasActive) {
         if (auto o = opener.lock(); o && o->isOpen()) o->activated();
     }
+    if (openWindows().empty()) ui::lastWindowClosed();
     return 1;
 }
 

@@ -71,6 +71,8 @@ public:
     void setMenu(const Ref<Menu>& menu);
 
     bool isOpen() const { return m_open; }
+    // A number identifying the open window (owner of dialogs); 0 when it is not open.
+    int64_t Handle() const { return m_open ? m_handle : 0; }
     bool isSheet() const { return m_sheet; }
     bool isFrame() const { return windowType() == WindowType::MDI || windowType() == WindowType::MDIHelp; }
     // Sheet -> frame; response window -> its opener; none for a top window.
@@ -156,6 +158,7 @@ private:
     bool m_inClose = false;
     bool m_modal = false;
     int m_timerId = 0;
+    int64_t m_handle = 0;
     std::string m_microHelp;
     std::vector<Ref<Window>> m_sheets;  // a frame's sheets, most recently active first
     std::map<int32_t, ToolbarState> m_toolbars;

@@ -22,6 +22,10 @@ void realiseControlIn(Control& control, QWidget* area);
 void realiseChildren(GraphicObject& parent, QWidget* area);
 // Points the "&" accelerators of the parent's static texts at the controls after them.
 void linkAccelerators(GraphicObject& parent);
+// Chains the window's controls in TabOrder (0: skipped by Tab) ...
+void applyTabOrder(GraphicObject& window);
+// ... and gives the first enabled, visible one in that order the focus.
+void focusFirstControl(GraphicObject& window);
 // The control a widget (or one of its ancestors) stands for, or null.
 Control* controlOfWidget(QWidget* widget);
 // Runs fn as one dispatch while the object stays in memory.

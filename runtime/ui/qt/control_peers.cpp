@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <climits>
+#include <functional>
 #include <map>
 #include <unordered_map>
 
@@ -143,7 +145,11 @@ public:
     bool focus() override
     {
         if (!m_widget || !m_widget->isEnabled()) return false;
-        if (m_widget->window()) m_widget->window()->activateWindow();
+        // Focus events only reach widgets of the active window: make it active now, not when the window
+        // system gets round to it.
+        if (QWidget* top = m_widget->window(); top && top->isVisible() && QApplication::activeWindow() != top) {
+            QApplication::setActiveWindow(top);
+        }
         m_widget->setFocus(Qt::OtherFocusReason);
         return true;
     }
@@ -761,6 +767,60 @@ void linkAccelerators(GraphicObject& parent)
             ql->setBuddy(next->peer()->widget());
             break;
         }
+    }
+}
+
+namespace {
+std::vector<Control*> tabChain(GraphicObject& root)
+{
+    std::vector<Control*> all;
+    std::function<void(GraphicObject&)> walk = [&](GraphicObject& parent) {
+        for (const auto& c : parent.controls()) {
+            auto p = c.lock();
+            if (!p) continue;
+            all.push_back(p.get());
+            walk(*p);
+        }
+    };
+    walk(root);
+    std::vector<Control*> chain;
+    for (Control* c : all) {
+        const bool skipped = c->hasProperty("taborder") && c->tabOrder() == 0;
+        if (!skipped && c->peer() && c->peer()->widget() && c->peer()->widget()->focusPolicy() != Qt::NoFocus) chain.push_back(c);
+    }
+    // Unset tab orders keep creation order, after the numbered ones.
+    std::stable_sort(chain.begin(), chain.end(), [](Control* a, Control* b) {
+        const int64_t ka = a->hasProperty("taborder") ? a->tabOrder() : INT32_MAX;
+        const int64_t kb = b->hasProperty("taborder") ? b->tabOrder() : INT32_MAX;
+        return ka < kb;
+    });
+    return chain;
+}
+}  // namespace
+
+void applyTabOrder(GraphicObject& window)
+{
+    std::function<void(GraphicObject&)> skip = [&](GraphicObject& parent) {
+        for (const auto& c : parent.controls()) {
+            auto p = c.lock();
+            if (!p) continue;
+            if (p->hasProperty("taborder") && p->tabOrder() == 0 && p->peer() && p->peer()->widget()) {
+                p->peer()->widget()->setFocusPolicy(Qt::NoFocus);
+            }
+            skip(*p);
+        }
+    };
+    skip(window);
+    const auto chain = tabChain(window);
+    for (size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1]->peer()->widget(), chain[i]->peer()->widget());
+    }
+}
+
+void focusFirstControl(GraphicObject& window)
+{
+    for (Control* c : tabChain(window)) {
+        if (c->visible() && c->enabled() && c->peer()->focus()) return;
     }
 }
 

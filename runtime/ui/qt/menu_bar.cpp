@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <map>
 
+#include "runtime/core/application.h"
+#include "runtime/core/globals.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
@@ -210,7 +212,10 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
                 }
                 host->addToolBar(area, tb);
                 tb->setVisible(st.visible);
-                tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                // The application's setting: large buttons with their text, or pictures alone.
+                auto app = globals().application.lock();
+                tb->setToolButtonStyle(app && app->ToolbarText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+                if (app && app->ToolbarText) tb->setIconSize(QSize(32, 32));
             }
             if (item->toolbarItemSpace() > 0 && !tb->actions().isEmpty()) tb->addSeparator();
             const QIcon icon = stockIcon(item->toolbarItemName());

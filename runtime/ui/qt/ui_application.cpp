@@ -99,11 +99,17 @@ void ensureUiApplication()
     }
 }
 
+namespace {
+bool g_inMainLoop = false;
+}
+
 int runUiEventLoop()
 {
     ensureUiApplication();
     if (halted()) return 0;
+    g_inMainLoop = true;
     QApplication::exec();
+    g_inMainLoop = false;
     return 0;
 }
 
@@ -118,6 +124,11 @@ namespace ui {
 void ensureApplication()
 {
     ensureUiApplication();
+}
+
+void lastWindowClosed()
+{
+    if (g_inMainLoop) QCoreApplication::exit(0);
 }
 }  // namespace ui
 

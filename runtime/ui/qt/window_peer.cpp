@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -77,7 +78,12 @@ public:
             m_client->setAutoFillBackground(true);
             m_widget->setCentralWidget(m_client);
         }
-        if (w.windowType() == WindowType::MDIHelp) m_widget->statusBar()->show();
+        if (w.windowType() == WindowType::MDIHelp) {
+            // A normal status-bar widget: menu items' micro-help covers it while highlighted and it comes back after.
+            m_microHelp = new QLabel;
+            m_widget->statusBar()->addWidget(m_microHelp, 1);
+            m_widget->statusBar()->show();
+        }
         applyFlags();
         sync("");
     }
@@ -129,7 +135,7 @@ public:
         if (p.empty() || p == "enabled") m_widget->setEnabled(m_window.enabled());
         if (p == "windowstate" && m_shown) applyState();
         if (p.empty() || p == "microhelp") {
-            if (m_window.windowType() == WindowType::MDIHelp) m_widget->statusBar()->showMessage(qstr(m_window.microHelp()));
+            if (m_microHelp) m_microHelp->setText(qstr(m_window.microHelp()));
         }
         if (p == "topmost" || p == "titlebar" || p == "border") applyFlags();
         m_syncing = false;
@@ -165,7 +171,7 @@ public:
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
         if (m_sub) m_sub->setGeometry(r);
-        else m_widget->setGeometry(r);
+        else m_widget->setGeometry(r.translated(-m_embedOffset));
     }
 
     void applyState()
@@ -200,9 +206,23 @@ public:
                 m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 applyGeometry();
             }
+        } else if (m_window.windowType() == WindowType::Popup && !m_window.titleBar()) {
+            // A borderless popup of a frame (its status bar) lives inside the frame, placed in the frame's
+            // coordinates, and shows without taking the focus.
+            auto parent = m_window.ParentWindow().lock();
+            if (parent && parent->isFrame() && parent->peer() && parent->peer()->widget()) {
+                m_widget->setParent(parent->peer()->widget(), Qt::Widget);
+                m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
+                m_embedded = true;
+                m_embedOffset = QPoint(UnitsToPixels(parent->x(), UnitAxis::Horizontal),
+                                       UnitsToPixels(parent->y(), UnitAxis::Vertical));
+                applyGeometry();
+                m_widget->raise();
+            }
         }
         m_shown = true;
         if (m_window.visible()) setShown(true);
+        if (!m_embedded) focusFirstControl(m_window);
         m_syncing = false;
     }
 
@@ -229,7 +249,7 @@ public:
 
     void userMoved(const QPoint& p)
     {
-        if (m_syncing || !m_shown || p == m_lastPos) return;
+        if (m_syncing || !m_shown || m_embedded || p == m_lastPos) return;
         m_lastPos = p;
         m_window.storeFromPeer("x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
         m_window.storeFromPeer("y", PixelsToUnits(p.y(), UnitAxis::Vertical));
@@ -305,6 +325,9 @@ private:
     QPointer<QMdiArea> m_area;
     QPointer<QMdiSubWindow> m_sub;
     QPointer<QEventLoop> m_modalLoop;
+    QPointer<QLabel> m_microHelp;
+    QPoint m_embedOffset;
+    bool m_embedded = false;
     QSize m_lastSize;
     QPoint m_lastPos;
     bool m_syncing = false;
@@ -391,6 +414,7 @@ void realiseWindow(Window& window)
         realiseControlIn(*ctl, p->childArea());
     }
     linkAccelerators(window);
+    applyTabOrder(window);
     rebuildMenuBar(window);
 }
 

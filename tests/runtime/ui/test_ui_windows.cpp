@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <QKeyEvent>
@@ -257,6 +258,95 @@ public:
         setTitle(std::string("Sheet"));
         setWidth(1200);
         setHeight(800);
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+// Controls that log their user events.
+class ddlb_logging : public vr::DropDownListBox {
+    VR_CLASS(ddlb_logging, vr::DropDownListBox)
+public:
+    void cbneditchange() { g_log.push_back("cbneditchange " + text()); }
+    VR_EVENT(cbneditchange)
+};
+
+class lv_logging : public vr::ListView {
+    VR_CLASS(lv_logging, vr::ListView)
+public:
+    void rightclicked(int32_t index) { g_log.push_back("rightclicked " + std::to_string(index)); }
+    VR_EVENT(rightclicked)
+    void rbuttonup(uint32_t, int16_t, int16_t) { g_log.push_back("rbuttonup"); }
+    VR_EVENT(rbuttonup)
+};
+
+class tab_logging : public vr::Tab {
+    VR_CLASS(tab_logging, vr::Tab)
+public:
+    void selectionchanged(int16_t oldIndex, int16_t newIndex)
+    {
+        g_log.push_back("selectionchanged " + std::to_string(oldIndex) + "->" + std::to_string(newIndex));
+    }
+    VR_EVENT(selectionchanged)
+};
+
+class sle_logging : public vr::SingleLineEdit {
+    VR_CLASS(sle_logging, vr::SingleLineEdit)
+public:
+    void modified() { g_log.push_back("modified " + text()); }
+    VR_EVENT(modified)
+    int32_t getfocus() { g_log.push_back("getfocus " + ClassName()); return 0; }
+    VR_EVENT(getfocus)
+};
+
+class w_events : public vr::Window {
+    VR_CLASS(w_events, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setWidth(2000);
+        setHeight(1400);
+        auto dd = addControl<ddlb_logging>("ddlb_find");
+        dd->setAllowEdit(true);
+        dd->Move(20, 20);
+        dd->Resize(600, 300);
+        dd->setTabOrder(30);
+        auto a = addControl<sle_logging>("sle_a");
+        a->Move(700, 20);
+        a->Resize(400, 88);
+        a->setTabOrder(10);
+        auto b = addControl<sle_logging>("sle_b");
+        b->Move(1200, 20);
+        b->Resize(400, 88);
+        b->setTabOrder(20);
+        auto skipped = addControl<vr::CommandButton>("cb_skip");
+        skipped->setTabOrder(0);
+        auto lv = addControl<lv_logging>("lv_1");
+        lv->Move(20, 200);
+        lv->Resize(1000, 600);
+        lv->setView(1);
+        lv->AddColumn("Name", 0, 600);
+        vr::ListViewItem item;
+        item.Label = "one";
+        lv->AddItem(item);
+        auto tab = addControl<tab_logging>("tab_1");
+        tab->Move(1100, 200);
+        tab->Resize(800, 800);
+        tab->addControl<vr::UserObject>("tabpage_1")->setText("First");
+        tab->addControl<vr::UserObject>("tabpage_2")->setText("Second");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+class w_statusbar_test : public vr::Window {
+    VR_CLASS(w_statusbar_test, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setWindowType(vr::WindowType::Popup);
+        setProperty("TitleBar", false);
+        setProperty("Border", false);
         return 0;
     }
     VR_EVENT(constructor)
@@ -637,6 +727,70 @@ TEST_F(UiWindows, ActiveSheetMenuReplacesTheFrameMenuBar)
     EXPECT_EQ(titles(), std::vector<std::string>{"&Edit"});
     plain->SetFocus();
     EXPECT_EQ(titles(), std::vector<std::string>{"&File"});
+}
+
+TEST_F(UiWindows, UserEventsReachTheControlsAndTabOrderHolds)
+{
+    Ref<vr::Window> w;
+    ASSERT_EQ(vr::Open(w, "w_events"), 1);
+    // The first enabled control in tab order has the focus; TabOrder 0 is skipped.
+    EXPECT_TRUE(vr::GetFocus().sameAs(w->findControl("sle_a")));
+    EXPECT_EQ(w->findControl("cb_skip")->peer()->widget()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->findControl("sle_a")->peer()->widget()->nextInFocusChain(), w->findControl("sle_b")->peer()->widget());
+
+    // Typing raises modified only when the user leaves the edit.
+    g_log.clear();
+    auto a = w->findControl("sle_a");
+    vr::uitest::typeText(*a, "hi");
+    EXPECT_TRUE(g_log.empty());
+    vr::uitest::focus(*w->findControl("sle_b"));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"modified hi", "getfocus sle_b"}));
+
+    // The edit of a drop-down list raises cbneditchange for the user, never for the program.
+    g_log.clear();
+    auto dd = w->findControl("ddlb_find").as<vr::DropDownListBox>();
+    dd->setText("set by program");
+    EXPECT_TRUE(g_log.empty());
+    vr::uitest::typeText(*dd, "x");
+    EXPECT_EQ(g_log, std::vector<std::string>{"cbneditchange set by programx"});
+
+    // A right press on the list view's background gives rightclicked(0), then the release rbuttonup.
+    g_log.clear();
+    auto lv = w->findControl("lv_1");
+    auto* tree = lv->peer()->widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+    ASSERT_NE(tree, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 120), QPointF(200, 120), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(tree, &press);
+    EXPECT_EQ(g_log, std::vector<std::string>{"rightclicked 0"});
+    vr::uitest::rightClick(*lv, 10, 10);
+    EXPECT_EQ(g_log.back(), "rbuttonup");
+
+    // Choosing a tab page raises selectionchanged(old, new); the program's SelectTab does too.
+    g_log.clear();
+    auto tab = w->findControl("tab_1").as<vr::Tab>();
+    EXPECT_EQ(tab->selectedTab(), 1);
+    EXPECT_EQ(tab->SelectTab(2), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"selectionchanged 1->2"});
+    EXPECT_EQ(tab->SelectTab(3), -1);
+    EXPECT_GT(w->Handle(), 0);
+}
+
+TEST_F(UiWindows, BorderlessPopupOfAFrameSitsInsideIt)
+{
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    frame->SetMicroHelp("Ready");
+    Ref<vr::Window> bar;
+    ASSERT_EQ(vr::Open(bar, "w_statusbar_test", frame), 1);
+    bar->Move(frame->x() + 400, frame->y() + 200);
+    QWidget* widget = bar->peer()->widget();
+    EXPECT_EQ(widget->parentWidget(), frame->peer()->widget());
+    EXPECT_EQ(widget->pos(), QPoint(vr::UnitsToPixels(400, vr::UnitAxis::Horizontal), vr::UnitsToPixels(200, vr::UnitAxis::Vertical)));
+    auto labels = frame->peer()->widget()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Ready"; }));
+    // Closing the frame first leaves the popup's widget gone with it, harmlessly.
+    EXPECT_EQ(vr::Close(frame), 1);
+    EXPECT_EQ(vr::Close(bar), 1);
 }
 
 TEST_F(UiWindows, ScreenshotOfARealisedWindow)
