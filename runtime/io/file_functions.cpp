@@ -296,4 +296,15 @@ bool FileDelete(const std::string& name)
     return ::unlink(host.c_str()) == 0;
 }
 
+bool DirectoryExists(const std::string& name)
+{
+    uint32_t a = osFileAttributes(name);
+    return a != kInvalidAttributes && (a & kAttrDirectory) != 0;
+}
+
+int CreateDirectory(const std::string& name) { return osCreateDirectory(name) ? 1 : -1; }
+int RemoveDirectory(const std::string& name) { return osRemoveDirectory(name) ? 1 : -1; }
+int ChangeDirectory(const std::string& name) { return osSetCurrentDirectory(name) ? 1 : -1; }
+std::string GetCurrentDirectory() { return osCurrentDirectory(); }
+
 }  // namespace vr

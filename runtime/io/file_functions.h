@@ -55,4 +55,15 @@ bool FileExists(const std::string& name);
 // removed itself, never its target.
 bool FileDelete(const std::string& name);
 
+// The platform's directory functions, over the operating-system layer.
+bool DirectoryExists(const std::string& name);
+// 1 created; -1 when it exists, its parent is missing or it cannot be made.
+int CreateDirectory(const std::string& name);
+// 1 removed; -1 when missing, not empty or not removable.
+int RemoveDirectory(const std::string& name);
+// 1 changed; -1 not.
+int ChangeDirectory(const std::string& name);
+// The full working directory, in Windows form inside a mapped drive.
+std::string GetCurrentDirectory();
+
 }  // namespace vr

@@ -123,6 +123,19 @@ TEST_F(FileFunctionsTest, ReplaceThroughALinkRewritesItsTargetAndKeepsTheLink)
     EXPECT_EQ(read("c/real.txt"), "new");
 }
 
+TEST_F(FileFunctionsTest, DirectoryFunctions)
+{
+    EXPECT_EQ(CreateDirectory("c:\\New"), 1);
+    EXPECT_EQ(CreateDirectory("c:\\new"), -1);
+    EXPECT_TRUE(DirectoryExists("C:\\NEW"));
+    EXPECT_FALSE(DirectoryExists("c:\\missing"));
+    EXPECT_EQ(ChangeDirectory("c:\\new"), 1);
+    EXPECT_EQ(GetCurrentDirectory(), "c:\\New");
+    EXPECT_EQ(ChangeDirectory("c:\\"), 1);
+    EXPECT_EQ(RemoveDirectory("c:\\new"), 1);
+    EXPECT_EQ(RemoveDirectory("c:\\new"), -1);
+}
+
 TEST_F(FileFunctionsTest, SeekMovesTheReadPosition)
 {
     write("c/s.txt", "abc\ndef\n");
