@@ -211,7 +211,10 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
         for (int c = 0; c < fetched; ++c) {
             Value v = cursor->value(c + 1);
             // char(n) pads with blanks; values must compare equal to what was stored
-            if (isChar[c] && v.type() == ValueType::String && !v.isNull()) v = Value(rtrim(v.toString()));
+            if (isChar[c] && !v.isNull()) {
+                const std::string* text = v.getIf<std::string>();
+                if (text && !text->empty() && text->back() == ' ') v = Value(rtrim(*text));
+            }
             values[c] = std::move(v);
         }
         if (!row(values)) break;
@@ -381,7 +384,16 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             }
             params = &noParams;
         }
-        int32_t rc = tr.execute(sql, *params);
+        int32_t rc;
+        if (sql == s.sql) {
+            // generated text: positional already, and the same statement again for every row
+            TransactionAccess::trace(tr, sql);
+            SqlOutcome result;
+            session->runPrepared(sql, *params, result);
+            rc = TransactionAccess::report(tr, result);
+        } else {
+            rc = tr.execute(sql, *params);
+        }
         if (rc < 0) {
             failed(tr, f, sql, s.buffer, s.row);
             return undo();

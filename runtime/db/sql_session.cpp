@@ -190,6 +190,8 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
 
 SqlSession::~SqlSession()
 {
+    m_parked.reset();
+    m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -332,6 +334,27 @@ bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<V
         return false;
     }
     return rerun(query, params, out);
+}
+
+bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
+{
+    std::string key(sql);
+    auto it = m_prepared.find(key);
+    if (it == m_prepared.end()) {
+        if (m_prepared.size() >= 64) m_prepared.clear();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (m_backend == Backend::PostgreSQL) q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.prepare(utf8(sql))) {
+            out = errorOf(q.lastError());
+            park(std::move(q));
+            return false;
+        }
+        it = m_prepared.emplace(std::move(key), std::move(q)).first;
+    }
+    bool ok = rerun(it->second, params, out);
+    if (it->second.isSelect()) it->second.finish();
+    return ok;
 }
 
 bool SqlSession::rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out)

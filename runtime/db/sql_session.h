@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/value.h"
@@ -55,6 +56,9 @@ public:
     // Prepares `sql` (positional '?' placeholders) on `query`, binds `params` in order and executes.
     // Rows affected go to out.rows for INSERT/UPDATE/DELETE.
     bool run(QSqlQuery& query, std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
+    // Like run() for a statement without a result, keeping the prepared statement for the next call with
+    // the same text (updates send the same statement for many rows).
+    bool runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
     // Binds and executes an already prepared query again.
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 
@@ -73,6 +77,7 @@ private:
     // A statement that failed inside a PostgreSQL block: freeing it there would fail too, so it is kept
     // until the block has been rolled back.
     std::optional<QSqlQuery> m_parked;
+    std::unordered_map<std::string, QSqlQuery> m_prepared;
 };
 
 }  // namespace vr::db

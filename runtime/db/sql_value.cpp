@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringEncoder>
 #include <QTime>
 
 namespace vr::db {
@@ -144,8 +145,13 @@ Value fromVariant(const QVariant& v, QMetaType declared)
         return Value(std::string(b.constData(), b.size()));
     }
     default: {
-        QByteArray text = v.toString().toUtf8();
-        std::string s(text.constData(), text.size());
+        // straight into the std::string: one allocation per cell
+        const QString text = v.toString();
+        std::string s;
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        s.resize(static_cast<size_t>(encoder.requiredSpace(text.size())));
+        char* end = encoder.appendToBuffer(s.data(), text);
+        s.resize(static_cast<size_t>(end - s.data()));
         if (declared.id() == QMetaType::Double) {
             if (auto d = Decimal::parse(s)) return Value(*d);
         }

@@ -221,7 +221,8 @@ int32_t Transaction::execute(std::string_view sql, const std::vector<Value>& par
                                                            " values were given."));
     QSqlQuery q(m_session->database());
     db::SqlOutcome out;
-    if (m_session->run(q, p.sql, params, out)) {
+    bool ok = params.empty() ? m_session->run(q, p.sql, params, out) : m_session->runPrepared(p.sql, params, out);
+    if (ok) {
         db::StatementKind kind = db::statementKind(sql);
         if (kind == db::StatementKind::Insert || kind == db::StatementKind::Update || kind == db::StatementKind::Delete) {
             if (out.rows == 0 && kind != db::StatementKind::Insert) out.code = 100;

@@ -12,6 +12,10 @@ public:
     static db::SqlSession* session(Transaction& tr) { return tr.m_session.get(); }
     static int32_t report(Transaction& tr, const db::SqlOutcome& o) { return tr.report(o); }
     static int32_t notConnected(Transaction& tr) { return tr.notConnected(); }
+    static void trace(Transaction& tr, std::string_view sql)
+    {
+        if (tr.m_trace) tr.trace("EXECUTE " + std::string(sql));
+    }
 };
 
 }  // namespace vr
