@@ -41,18 +41,19 @@ int g_opens = 0;
 
 class w_scanned : public vr::Window {
     VR_CLASS(w_scanned, vr::Window)
-public:
-    int32_t constructor() override
+protected:
+    void onCreated() override
     {
+        Super::onCreated();
         addControl<vr::CommandButton>("cb_1")->setText("&OK");
         auto tab = addControl<vr::Tab>("tab_1");
         auto page = tab->addControl<vr::UserObject>("tabpage_a");
         page->addControl<vr::SingleLineEdit>("sle_inner");
         addControl<vr::Line>("ln_1");
         setMenuName("m_scan");
-        return 0;
     }
-    VR_EVENT(constructor)
+
+public:
     void open() { ++g_opens; }
     VR_EVENT(open)
 };
