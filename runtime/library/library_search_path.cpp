@@ -1,6 +1,8 @@
 // The process-wide class search path.
 #include "runtime/library/library_search_path.h"
 
+#include "runtime/library/names.h"
+
 namespace vr::library {
 
 LibrarySearchPath& LibrarySearchPath::instance()
@@ -33,12 +35,20 @@ void LibrarySearchPath::addSystemLibrary(LibraryPtr library)
     ++m_generation;
 }
 
+void LibrarySearchPath::reserveDataPanePrefix(std::string prefix)
+{
+    m_reserved.push_back(lowerAscii(prefix));
+}
+
 std::optional<std::string> LibrarySearchPath::dataPaneSyntax(std::string_view name) const
 {
     for (const LibraryPtr& lib : m_system) {
         const EntryDef* e = lib->find(std::string(name));
         if (e && e->kind == EntryKind::DataPane) return e->syntax;
     }
+    std::string lower = lowerAscii(name);
+    for (const std::string& prefix : m_reserved)
+        if (lower.compare(0, prefix.size(), prefix) == 0) return std::nullopt;
     auto found = m_list.find(name);
     if (found && found.entry->kind == EntryKind::DataPane) return found.entry->syntax;
     return std::nullopt;
@@ -48,6 +58,7 @@ void LibrarySearchPath::reset()
 {
     m_list = LibraryList();
     m_system.clear();
+    m_reserved.clear();
     m_lastError.reset();
     ++m_generation;
 }

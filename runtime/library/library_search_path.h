@@ -31,6 +31,9 @@ public:
 
     // Adds one of the system's built-in libraries (its DataPane objects win over the list's).
     void addSystemLibrary(LibraryPtr library);
+    // DataPane object names beginning with this prefix (case ignored) come only from the system's libraries,
+    // never from the list in force, even when no system library defines them.
+    void reserveDataPanePrefix(std::string prefix);
     // The syntax of a DataPane object: the system's libraries first, then the list in force.
     std::optional<std::string> dataPaneSyntax(std::string_view name) const;
 
@@ -41,6 +44,7 @@ private:
     LibrarySearchPath() = default;
     LibraryList m_list;
     std::vector<LibraryPtr> m_system;
+    std::vector<std::string> m_reserved;  // lower case
     std::optional<LibraryError> m_lastError;
     uint64_t m_generation = 0;
 };

@@ -129,4 +129,11 @@ TEST_F(LibraryFunctions, SystemLibrariesWinForDataPaneObjects)
     EXPECT_EQ(path.dataPaneSyntax("D_SECURITY_APPS"), "release 5; datapane(units=0) ");
     EXPECT_EQ(path.dataPaneSyntax("d_orders"), "release 5; datapane(units=2) ");
     EXPECT_FALSE(path.dataPaneSyntax("d_none").has_value());
+
+    // A reserved name the system does not define is not taken from the scanned library either.
+    path.reserveDataPanePrefix("D_SECURITY_");
+    EXPECT_EQ(path.dataPaneSyntax("d_security_apps"), "release 5; datapane(units=0) ");
+    ASSERT_EQ(SetLibraryList(write("scanned2.bfl", doc(R"(
+        {"kind":"datapane","name":"d_security_templateupdate","modified":"2020-01-01 00:00:00","syntax":"release 5;"})"))), 0);
+    EXPECT_FALSE(path.dataPaneSyntax("d_security_templateupdate").has_value());
 }
