@@ -11,7 +11,7 @@ int f_setfilesrv(vr::Ref<n_cst_filesrv>& anv_filesrv, const vr::Boolean& ab_swit
     if (*ab_switch) {
         if (anv_filesrv.isValid()) return 0;
         vr::Ref<n_cst_filesrv> made;
-        if (services_detail::win16Wanted()) made = vr::create<n_cst_filesrvwin16>();
+        if (service_factory::win16Wanted()) made = vr::create<n_cst_filesrvwin16>();
         else made = vr::create<n_cst_filesrvwin32>();
         if (!made.isValid()) throw vr::RuntimeError(vr::ErrorCode::CreateFailed, "Unable to create the file service");
         anv_filesrv = made;

@@ -11,7 +11,7 @@ int f_setplatform(vr::Ref<n_cst_platform>& anv_platform, const vr::Boolean& ab_s
     if (*ab_switch) {
         if (anv_platform.isValid()) return 0;
         vr::Ref<n_cst_platform> made;
-        if (services_detail::win16Wanted()) made = vr::create<n_cst_platformwin16>();
+        if (service_factory::win16Wanted()) made = vr::create<n_cst_platformwin16>();
         else made = vr::create<n_cst_platformwin32>();
         if (!made.isValid()) throw vr::RuntimeError(vr::ErrorCode::CreateFailed, "Unable to create the platform service");
         anv_platform = made;

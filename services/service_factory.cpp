@@ -3,7 +3,7 @@
 
 #include "runtime/core/globals.h"
 
-namespace services_detail {
+namespace service_factory {
 
 namespace {
 EnvironmentSource& source()
@@ -23,4 +23,4 @@ bool win16Wanted()
     return vr::isTrue(env.checked()->Win16);
 }
 
-}  // namespace services_detail
+}  // namespace service_factory

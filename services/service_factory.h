@@ -10,7 +10,7 @@
 
 #include "runtime/core/environment.h"
 
-namespace services_detail {
+namespace service_factory {
 
 using EnvironmentSource = std::function<vr::Ref<vr::Environment>()>;
 // nullptr goes back to the environment record.
@@ -20,4 +20,4 @@ void setEnvironmentSource(EnvironmentSource source);
 // valid environment object, the null-object-reference run-time error is raised.
 bool win16Wanted();
 
-}  // namespace services_detail
+}  // namespace service_factory

@@ -56,14 +56,14 @@ TEST_F(FileServiceTest, FlagFromTheManagersEnvironmentObject)
 {
     auto env = create<Environment>();
     env->Win16 = true;
-    services_detail::setEnvironmentSource([env] { return env; });
+    service_factory::setEnvironmentSource([env] { return env; });
     Ref<n_cst_filesrv> srv;
     EXPECT_EQ(f_setfilesrv(srv, true), 1);
     EXPECT_TRUE(srv.as<n_cst_filesrvwin16>().isValid());
     f_setfilesrv(srv, false);
-    services_detail::setEnvironmentSource([] { return Ref<Environment>(); });
+    service_factory::setEnvironmentSource([] { return Ref<Environment>(); });
     EXPECT_THROW(f_setfilesrv(srv, true), RuntimeError);
-    services_detail::setEnvironmentSource(nullptr);
+    service_factory::setEnvironmentSource(nullptr);
     EXPECT_EQ(f_setfilesrv(srv, true), 1);
     EXPECT_TRUE(srv.as<n_cst_filesrvwin32>().isValid());
 }

@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override
     {
-        services_detail::setEnvironmentSource(nullptr);
+        service_factory::setEnvironmentSource(nullptr);
         resetRuntime();
         TempDrive::TearDown();
     }
