@@ -8,7 +8,9 @@
 #include <QTimer>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/environment.h"
+#include "runtime/core/timer_service.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/key_state.h"
@@ -76,6 +78,48 @@ private:
     bool m_overridden = false;
 };
 
+// Window timers keep their due times on the runtime clock (so tests can move it); a Qt timer wakes the
+// loop when the next one is due, so they also fire while the program waits in its event loop.
+class QtTimerService : public TimerService {
+public:
+    QtTimerService()
+    {
+        m_wake.setSingleShot(true);
+        QObject::connect(&m_wake, &QTimer::timeout, [this] { fireDue(); });
+    }
+    int start(double seconds, std::function<void()> tick) override
+    {
+        const int id = m_inner.start(seconds, std::move(tick));
+        rearm();
+        return id;
+    }
+    void stop(int id) override
+    {
+        m_inner.stop(id);
+        rearm();
+    }
+    std::optional<DateTime> nextDue() const override { return m_inner.nextDue(); }
+    void fireDue() override
+    {
+        m_inner.fireDue();
+        rearm();
+    }
+
+private:
+    void rearm()
+    {
+        const auto due = m_inner.nextDue();
+        if (!due) {
+            m_wake.stop();
+            return;
+        }
+        const int64_t micros = std::max<int64_t>(0, microsBetween(clock().now(), *due));
+        m_wake.start(static_cast<int>(std::min<int64_t>(micros / 1000 + 1, 24 * 3600 * 1000)));
+    }
+    HeadlessTimerService m_inner;
+    QTimer m_wake;
+};
+
 }  // namespace
 
 void ensureUiApplication()
@@ -91,6 +135,7 @@ void ensureUiApplication()
     static std::shared_ptr<QtEventLoopBackend> backend = std::make_shared<QtEventLoopBackend>();
     if (&eventLoop() == backend.get()) return;
     setEventLoopBackend(backend);
+    setTimerService(std::make_shared<QtTimerService>());
     ui::installKeyTracker();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         setUnitsDpi(screen->logicalDotsPerInch());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenuBar>
 #include <QTimer>
@@ -352,6 +353,19 @@ public:
     VR_EVENT(constructor)
 };
 
+class w_selfclose_test : public vr::Window {
+    VR_CLASS(w_selfclose_test, vr::Window)
+public:
+    void open()
+    {
+        g_log.push_back("selfclose open");
+        vr::Close(refAs<vr::Window>());
+    }
+    VR_EVENT(open)
+    void resize(uint32_t, int16_t, int16_t) { g_log.push_back("resize after close"); }
+    VR_EVENT(resize)
+};
+
 class UiWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -635,6 +649,27 @@ TEST_F(UiWindows, WindowTimerRaisesTimerUntilStoppedOrClosed)
     vr::Close(w);
     manual->advance(2'000'000);
     vr::Yield();  // the timer died with the window
+}
+
+TEST_F(UiWindows, WindowTimerFiresWhileTheEventLoopWaits)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    EXPECT_EQ(w->Timer(0.02), 1);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_GE(w->ticks, 2);
+    w->Timer(0);
+}
+
+TEST_F(UiWindows, CloseInsideOpenEndsTheOpening)
+{
+    // A window whose open closes it: Open answers 1 and nothing acts on the destroyed window.
+    Ref<vr::Window> closing;
+    ASSERT_EQ(vr::Open(closing, "w_selfclose_test"), 1);
+    EXPECT_FALSE(closing.isValid());
+    EXPECT_EQ(g_log, std::vector<std::string>{"selfclose open"});
 }
 
 TEST_F(UiWindows, HourglassLastsUntilTheScriptReturnsAndPostsRunOnYield)
