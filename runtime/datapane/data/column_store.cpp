@@ -312,28 +312,35 @@ void ColumnStore::copyFrom(const ColumnStore& other, uint32_t from, uint32_t to)
 
 void ColumnStore::gather(const uint32_t* ids, size_t n, ColumnVector& out) const
 {
+    // Values are read whatever the NULL bit says (a NULL slot holds a harmless value), which keeps the loops
+    // free of branches.
     uint8_t* nul = out.null.data();
+    const uint64_t* bits = m_null.data();
     for (size_t k = 0; k < n; ++k) {
         const uint32_t id = ids[k];
-        nul[k] = id >= m_size || isNull(id);
+        nul[k] = id >= m_size || ((bits[id >> 6] >> (id & 63)) & 1);
     }
     switch (m_storage) {
     case Storage::Text:
         for (size_t k = 0; k < n; ++k) out.str[k] = nul[k] ? std::string_view() : std::string_view(m_text[ids[k]]);
         break;
-    case Storage::Real:
-        for (size_t k = 0; k < n; ++k) out.num[k] = nul[k] ? 0.0 : m_real[ids[k]];
+    case Storage::Real: {
+        const double* v = m_real.data();
+        for (size_t k = 0; k < n; ++k) out.num[k] = nul[k] ? 0.0 : v[ids[k]];
         break;
+    }
     case Storage::Dec:
         for (size_t k = 0; k < n; ++k) out.num[k] = nul[k] ? 0.0 : m_dec[ids[k]].toDouble();
         break;
-    case Storage::Int:
+    case Storage::Int: {
+        const int64_t* v = m_int.data();
         if (m_xtype == XType::Number) {
-            for (size_t k = 0; k < n; ++k) out.num[k] = nul[k] ? 0.0 : static_cast<double>(m_int[ids[k]]);
+            for (size_t k = 0; k < n; ++k) out.num[k] = nul[k] ? 0.0 : static_cast<double>(v[ids[k]]);
         } else {
-            for (size_t k = 0; k < n; ++k) out.i[k] = nul[k] ? 0 : m_int[ids[k]];
+            for (size_t k = 0; k < n; ++k) out.i[k] = nul[k] ? 0 : v[ids[k]];
         }
         break;
+    }
     }
 }
 

@@ -58,6 +58,7 @@ public:
     const std::vector<std::string>& texts() const { return m_text; }
     const std::vector<int64_t>& ints() const { return m_int; }
     const std::vector<double>& reals() const { return m_real; }
+    const uint64_t* nullBits() const { return m_null.data(); }
 
     size_t memoryBytes() const;
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -611,25 +612,76 @@ int PaneData::sort()
             for (size_t p = 0; p < n; ++p) kd.str[p] = kd.owned[p];
         keys.push_back(std::move(kd));
     }
-    std::vector<uint32_t> order(n);
-    for (size_t p = 0; p < n; ++p) order[p] = static_cast<uint32_t>(p);
-    auto less = [&](uint32_t a, uint32_t b) {
+    auto compareAt = [&](const KeyData& k, uint32_t a, uint32_t b) {
+        if (k.null[a] || k.null[b]) return k.null[a] == k.null[b] ? 0 : k.null[a] ? -1 : 1;
+        if (k.type == XType::Number || k.type == XType::Boolean) return k.num[a] < k.num[b] ? -1 : k.num[b] < k.num[a] ? 1 : 0;
+        if (k.type == XType::String) {
+            int c = k.str[a].compare(k.str[b]);
+            return c < 0 ? -1 : c > 0 ? 1 : 0;
+        }
+        return k.i[a] < k.i[b] ? -1 : k.i[b] < k.i[a] ? 1 : 0;
+    };
+    auto fullLess = [&](uint32_t a, uint32_t b) {
         for (const auto& k : keys) {
-            int c;
-            if (k.null[a] || k.null[b]) {
-                c = k.null[a] == k.null[b] ? 0 : k.null[a] ? -1 : 1;
-            } else if (k.type == XType::Number || k.type == XType::Boolean) {
-                c = k.num[a] < k.num[b] ? -1 : k.num[b] < k.num[a] ? 1 : 0;
-            } else if (k.type == XType::String) {
-                c = k.str[a].compare(k.str[b]);
-            } else {
-                c = k.i[a] < k.i[b] ? -1 : k.i[b] < k.i[a] ? 1 : 0;
-            }
+            int c = compareAt(k, a, b);
             if (c != 0) return k.ascending ? c < 0 : c > 0;
         }
         return false;
     };
-    std::stable_sort(order.begin(), order.end(), less);
+    // Each row carries an order-preserving 64-bit prefix of its first two keys, so that most comparisons
+    // are two integer compares on contiguous memory; equal prefixes fall back to the full comparison.
+    // A string prefix is 7 bytes of text and one byte of min(length, 8) + 1, NULL being 0: for strings of at
+    // most 7 bytes equal prefixes mean equal values ("exact"), and the comparison never falls back.
+    std::vector<uint8_t> exact(keys.size(), 1);
+    auto prefix = [&](size_t key, size_t p) -> uint64_t {
+        const KeyData& k = keys[key];
+        uint64_t v;
+        if (k.null[p]) {
+            v = 0;
+            if (k.type != XType::String && k.type != XType::Number && k.type != XType::Boolean) exact[key] = 0;
+        } else if (k.type == XType::String) {
+            v = 0;
+            const std::string_view s = k.str[p];
+            for (size_t i = 0; i < 7; ++i) v = (v << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
+            v = (v << 8) | (std::min<size_t>(s.size(), 8) + 1);
+            if (s.size() > 7) exact[key] = 0;
+        } else if (k.type == XType::Number || k.type == XType::Boolean) {
+            double d = k.num[p] == 0 ? 0.0 : k.num[p];
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            v = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+        } else {
+            v = static_cast<uint64_t>(k.i[p]) ^ (uint64_t(1) << 63);
+        }
+        return k.ascending ? v : ~v;
+    };
+    struct Item {
+        uint64_t k0, k1;
+        uint32_t pos;
+    };
+    std::vector<Item> items(n);
+    for (size_t p = 0; p < n; ++p) {
+        items[p].k0 = prefix(0, p);
+        items[p].k1 = keys.size() > 1 ? prefix(1, p) : 0;
+        items[p].pos = static_cast<uint32_t>(p);
+    }
+    const bool exact0 = exact[0];
+    const bool exactAll = exact0 && (keys.size() == 1 || (keys.size() == 2 && exact[1]));
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.k0 != b.k0) return a.k0 < b.k0;
+        if (exactAll) return a.k1 < b.k1;
+        if (a.k1 != b.k1) {
+            // The second prefix decides only once the first key is truly equal.
+            if (!exact0) {
+                int c = compareAt(keys[0], a.pos, b.pos);
+                if (c != 0) return keys[0].ascending ? c < 0 : c > 0;
+            }
+            return a.k1 < b.k1;
+        }
+        return fullLess(a.pos, b.pos);
+    });
+    std::vector<uint32_t> order(n);
+    for (size_t p = 0; p < n; ++p) order[p] = items[p].pos;
     std::vector<uint32_t> sorted(n);
     for (size_t p = 0; p < n; ++p) sorted[p] = m_primary[order[p]];
     m_primary = std::move(sorted);
@@ -711,6 +763,21 @@ NameBinding PaneData::bindNumber(long n) const
 void PaneData::gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const
 {
     m_stores[column].gather(rows, n, out);
+}
+
+bool PaneData::columnData(int column, ColumnData& out) const
+{
+    const ColumnStore& s = m_stores[column];
+    out = ColumnData{};
+    switch (s.storage()) {
+    case ColumnStore::Storage::Real: out.reals = s.reals().data(); break;
+    case ColumnStore::Storage::Int: out.ints = s.ints().data(); break;
+    case ColumnStore::Storage::Text: out.texts = s.texts().data(); break;
+    case ColumnStore::Storage::Dec: return false;
+    }
+    out.nullBits = s.nullBits();
+    out.size = s.size();
+    return true;
 }
 
 long PaneData::rowNumber(uint32_t row) const

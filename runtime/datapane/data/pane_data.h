@@ -130,6 +130,7 @@ public:
     NameBinding bind(std::string_view name) const override;
     NameBinding bindNumber(long n) const override;
     void gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const override;
+    bool columnData(int column, ColumnData& out) const override;
     void allRows(std::vector<uint32_t>& out) const override { out = m_primary; }
     long rowNumber(uint32_t row) const override;
     long currentRow() const override { return m_view.currentRow ? m_view.currentRow() : 0; }

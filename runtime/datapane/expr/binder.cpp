@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -20,6 +21,7 @@ using NodePtr = std::unique_ptr<Node>;
 class LiteralNode : public Node {
 public:
     explicit LiteralNode(Scalar v) : Node(v.type), m_value(std::move(v)) {}
+    const Scalar& value() const { return m_value; }
     const ColumnVector& eval(EvalContext&, const uint32_t*, size_t n) override
     {
         if (!m_filled) {
@@ -149,6 +151,88 @@ private:
     NodePtr m_l, m_r;
 };
 
+// A column compared with a literal, read straight from the column's storage in one loop (the common shape
+// of filters and finds). Falls back to the general comparison when the source offers no direct access.
+class ColumnConstCompareNode : public Node {
+public:
+    ColumnConstCompareNode(CmpOp op, int column, Scalar literal, NodePtr general)
+        : Node(XType::Boolean), m_op(op), m_column(column), m_literal(std::move(literal)), m_general(std::move(general))
+    {
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        ColumnData cd;
+        if (!ctx.source->columnData(m_column, cd)) return m_general->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        run<false>(cd, rows, n, [&](size_t k, bool isNull, bool hit) {
+            m_out.null[k] = isNull;
+            m_out.b[k] = hit;
+        });
+        return m_out;
+    }
+    void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth) override
+    {
+        ColumnData cd;
+        if (!ctx.source->columnData(m_column, cd)) return m_general->evalTruth(ctx, rows, n, truth);
+        run<true>(cd, rows, n, [&](size_t k, bool isNull, bool hit) { truth[k] = static_cast<uint8_t>(!isNull && hit); });
+    }
+
+private:
+    template <bool TruthOnly, class Out>
+    void run(const ColumnData& cd, const uint32_t* rows, size_t n, Out&& out)
+    {
+        if (cd.size == 0) {
+            for (size_t k = 0; k < n; ++k) out(k, true, false);
+            return;
+        }
+        if (cd.reals) return dispatch<TruthOnly>(cd, rows, n, out, [&](uint32_t id) { return cd.reals[id]; }, m_literal.num);
+        if (cd.ints && m_literal.type == XType::Number)
+            return dispatch<TruthOnly>(cd, rows, n, out, [&](uint32_t id) { return static_cast<double>(cd.ints[id]); }, m_literal.num);
+        if (cd.ints) return dispatch<TruthOnly>(cd, rows, n, out, [&](uint32_t id) { return cd.ints[id]; }, m_literal.i);
+        if (cd.texts) {
+            const std::string_view lit = m_literal.str;
+            return dispatch<TruthOnly>(cd, rows, n, out, [&](uint32_t id) { return std::string_view(cd.texts[id]); }, lit);
+        }
+        for (size_t k = 0; k < n; ++k) out(k, true, false);
+    }
+
+    template <bool TruthOnly, class Out, class Get, class T>
+    void dispatch(const ColumnData& cd, const uint32_t* rows, size_t n, Out& out, Get get, const T c)
+    {
+        switch (m_op) {
+        case CmpOp::Eq: return loop<TruthOnly>(cd, rows, n, out, get, [c](const T& v) { return v == c; });
+        case CmpOp::Ne: return loop<TruthOnly>(cd, rows, n, out, get, [c](const T& v) { return v != c; });
+        case CmpOp::Lt: return loop<TruthOnly>(cd, rows, n, out, get, [c](const T& v) { return v < c; });
+        case CmpOp::Gt: return loop<TruthOnly>(cd, rows, n, out, get, [c](const T& v) { return c < v; });
+        case CmpOp::Le: return loop<TruthOnly>(cd, rows, n, out, get, [c](const T& v) { return !(c < v); });
+        case CmpOp::Ge: return loop<TruthOnly>(cd, rows, n, out, get, [c](const T& v) { return !(v < c); });
+        }
+    }
+
+    template <bool TruthOnly, class Out, class Get, class Test>
+    static void loop(const ColumnData& cd, const uint32_t* rows, size_t n, Out& out, Get& get, Test test)
+    {
+        const uint64_t* bits = cd.nullBits;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t id = rows[k];
+            if (id >= cd.size) {
+                out(k, true, false);
+                continue;
+            }
+            // The value is read even in a NULL slot (it holds a harmless value); the NULL bit is looked at
+            // only when the comparison holds, which spares most bitmap reads in a selective filter.
+            const bool hit = test(get(id));
+            if constexpr (TruthOnly) out(k, hit && ((bits[id >> 6] >> (id & 63)) & 1), hit);
+            else out(k, (bits[id >> 6] >> (id & 63)) & 1, hit);
+        }
+    }
+
+    CmpOp m_op;
+    int m_column;
+    Scalar m_literal;
+    NodePtr m_general;
+};
+
 class ArithNode : public Node {
 public:
     ArithNode(char op, NodePtr l, NodePtr r) : Node(l->type()), m_op(op), m_l(std::move(l)), m_r(std::move(r)) {}
@@ -211,32 +295,78 @@ private:
     NodePtr m_inner;
 };
 
-// Three-valued AND / OR; both sides are evaluated, as the platform does.
+// Three-valued AND / OR. The right side is evaluated only for the rows the left side leaves open (not
+// FALSE for AND, not TRUE for OR): expressions have no side effects, so this changes no answer and spares a
+// filter most of its work.
 class LogicNode : public Node {
 public:
     LogicNode(bool isAnd, NodePtr l, NodePtr r) : Node(XType::Boolean), m_and(isAnd), m_l(std::move(l)), m_r(std::move(r)) {}
     const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
     {
         const ColumnVector& a = m_l->eval(ctx, rows, n);
-        const ColumnVector& b = m_r->eval(ctx, rows, n);
         m_out.prepare(m_type, n);
+        m_open.clear();
+        const uint8_t decided = m_and ? 0 : 1;
         for (size_t k = 0; k < n; ++k) {
-            const bool at = !a.null[k] && a.b[k], af = !a.null[k] && !a.b[k];
-            const bool bt = !b.null[k] && b.b[k], bf = !b.null[k] && !b.b[k];
-            if (m_and) {
-                m_out.b[k] = at && bt;
-                m_out.null[k] = !(af || bf) && !(at && bt);
+            if (!a.null[k] && a.b[k] == decided) {
+                m_out.null[k] = 0;
+                m_out.b[k] = decided;
             } else {
-                m_out.b[k] = at || bt;
-                m_out.null[k] = !(at || bt) && !(af && bf);
+                m_open.push_back(static_cast<uint32_t>(k));
+            }
+        }
+        if (m_open.empty()) return m_out;
+        const bool all = m_open.size() == n;
+        if (!all) {
+            m_rows.resize(m_open.size());
+            for (size_t j = 0; j < m_open.size(); ++j) m_rows[j] = rows[m_open[j]];
+        }
+        const ColumnVector& b = m_r->eval(ctx, all ? rows : m_rows.data(), m_open.size());
+        for (size_t j = 0; j < m_open.size(); ++j) {
+            const size_t k = m_open[j];
+            // The left side is TRUE/NULL (AND) or FALSE/NULL (OR) here.
+            const bool bDecides = !b.null[j] && b.b[j] == decided;
+            if (bDecides) {
+                m_out.null[k] = 0;
+                m_out.b[k] = decided;
+            } else if (a.null[k] || b.null[j]) {
+                m_out.null[k] = 1;
+                m_out.b[k] = 0;
+            } else {
+                m_out.null[k] = 0;
+                m_out.b[k] = !decided;
             }
         }
         return m_out;
     }
 
+    void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth) override
+    {
+        // Only TRUE counts: AND is TRUE where both sides are, OR where either is.
+        m_l->evalTruth(ctx, rows, n, truth);
+        const uint8_t open = m_and ? 1 : 0;
+        if (!std::memchr(truth, open, n)) return;
+        m_open.clear();
+        for (size_t k = 0; k < n; ++k)
+            if (truth[k] == open) m_open.push_back(static_cast<uint32_t>(k));
+        if (m_open.empty()) return;
+        if (m_open.size() == n) {
+            m_r->evalTruth(ctx, rows, n, truth);
+            return;
+        }
+        m_rows.resize(m_open.size());
+        m_truth.resize(m_open.size());
+        for (size_t j = 0; j < m_open.size(); ++j) m_rows[j] = rows[m_open[j]];
+        m_r->evalTruth(ctx, m_rows.data(), m_open.size(), m_truth.data());
+        for (size_t j = 0; j < m_open.size(); ++j) truth[m_open[j]] = m_truth[j];
+    }
+
 private:
     bool m_and;
     NodePtr m_l, m_r;
+    std::vector<uint32_t> m_open;
+    std::vector<uint32_t> m_rows;
+    std::vector<uint8_t> m_truth;
 };
 
 class NotNode : public Node {
@@ -699,13 +829,32 @@ private:
                 return fail(std::string("Cannot compare ") + xtypeName(l->type()) + " with " + xtypeName(r->type()));
             if (l->type() == XType::Boolean && it->second != CmpOp::Eq && it->second != CmpOp::Ne)
                 return fail("Conditions can only be compared for equality");
-            return std::make_unique<CompareNode>(it->second, std::move(l), std::move(r));
+            return compare(it->second, std::move(l), std::move(r));
         }
         if (op == "+" && l->type() == XType::String && r->type() == XType::String)
             return std::make_unique<ArithNode>('+', std::move(l), std::move(r));
         if (l->type() != XType::Number || r->type() != XType::Number)
             return fail("Operator " + op + " needs numbers, not " + xtypeName(l->type()) + " and " + xtypeName(r->type()));
         return std::make_unique<ArithNode>(op[0], std::move(l), std::move(r));
+    }
+
+    NodePtr compare(CmpOp op, NodePtr l, NodePtr r)
+    {
+        auto* lc = dynamic_cast<ColumnNode*>(l.get());
+        auto* rc = dynamic_cast<ColumnNode*>(r.get());
+        auto* ll = dynamic_cast<LiteralNode*>(l.get());
+        auto* rl = dynamic_cast<LiteralNode*>(r.get());
+        if ((lc && rl) || (ll && rc)) {
+            static const CmpOp kFlip[] = {CmpOp::Eq, CmpOp::Ne, CmpOp::Gt, CmpOp::Lt, CmpOp::Ge, CmpOp::Le};
+            const int column = lc ? lc->column() : rc->column();
+            const CmpOp fused = lc ? op : kFlip[static_cast<int>(op)];
+            Scalar literal = lc ? rl->value() : ll->value();
+            if (l->type() != XType::Boolean) {
+                auto general = std::make_unique<CompareNode>(op, std::move(l), std::move(r));
+                return std::make_unique<ColumnConstCompareNode>(fused, column, std::move(literal), std::move(general));
+            }
+        }
+        return std::make_unique<CompareNode>(op, std::move(l), std::move(r));
     }
 
     NodePtr call(const Ast& a)

@@ -1,6 +1,8 @@
 // The compiled expression: parse, bind, then evaluation runs over batches of rows.
 #include "runtime/datapane/expr/expression.h"
 
+#include <cstring>
+
 #include "runtime/datapane/expr/node.h"
 #include "runtime/datapane/expr/parser.h"
 
@@ -58,21 +60,26 @@ Scalar Expression::evaluate(uint32_t row)
 long Expression::findFirst(const uint32_t* rows, size_t n)
 {
     beginPass();
+    EvalContext ctx{m_source, m_pass};
+    uint8_t truth[ColumnVector::kBatch];
     for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
         const size_t count = std::min(ColumnVector::kBatch, n - at);
-        const ColumnVector& v = evalBatch(rows + at, count);
-        for (size_t k = 0; k < count; ++k)
-            if (!v.null[k] && v.b[k]) return static_cast<long>(at + k);
+        m_root->evalTruth(ctx, rows + at, count, truth);
+        if (const void* hit = std::memchr(truth, 1, count))
+            return static_cast<long>(at + (static_cast<const uint8_t*>(hit) - truth));
     }
     return -1;
 }
 
 void Expression::evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth)
 {
+    beginPass();
+    EvalContext ctx{m_source, m_pass};
     truth.resize(n);
-    evaluateRows(rows, n, [&](size_t at, const ColumnVector& v) {
-        for (size_t k = 0; k < v.size; ++k) truth[at + k] = !v.null[k] && v.b[k];
-    });
+    for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
+        const size_t count = std::min(ColumnVector::kBatch, n - at);
+        m_root->evalTruth(ctx, rows + at, count, truth.data() + at);
+    }
 }
 
 }  // namespace vr::dp

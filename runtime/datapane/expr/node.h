@@ -23,6 +23,12 @@ public:
     XType type() const { return m_type; }
     // Values for rows[0..n), n <= kBatch; the answer stays valid until the next call.
     virtual const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) = 0;
+    // For conditions: truth[k] = 1 where the value is TRUE (FALSE and NULL give 0).
+    virtual void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth)
+    {
+        const ColumnVector& v = eval(ctx, rows, n);
+        for (size_t k = 0; k < n; ++k) truth[k] = static_cast<uint8_t>((v.null[k] == 0) & (v.b[k] != 0));
+    }
 
 protected:
     XType m_type;

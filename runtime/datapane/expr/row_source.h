@@ -24,6 +24,16 @@ struct NameBinding {
     std::string expression;  // for Computed: its expression text
 };
 
+// Direct read access to one column's storage, for the fused comparison of a column with a literal. Exactly
+// one of the value arrays is set; `nullBits` has one bit per row id (1 = NULL); ids >= size read as NULL.
+struct ColumnData {
+    const double* reals = nullptr;
+    const int64_t* ints = nullptr;  // integers (read as Number), day numbers, microseconds
+    const std::string* texts = nullptr;
+    const uint64_t* nullBits = nullptr;
+    size_t size = 0;
+};
+
 class RowSource {
 public:
     virtual ~RowSource() = default;
@@ -34,6 +44,13 @@ public:
     virtual NameBinding bindNumber(long n) const = 0;
     // Values of `column` for rows[0..n) (n <= ColumnVector::kBatch); kNoRow reads NULL.
     virtual void gather(int column, const uint32_t* rows, size_t n, ColumnVector& out) const = 0;
+
+    // Storage of a column for the fast paths; false when the column cannot be read directly.
+    virtual bool columnData(int column, ColumnData& out) const
+    {
+        (void)column, (void)out;
+        return false;
+    }
 
     // The rows aggregates run over, in row order (the primary buffer).
     virtual void allRows(std::vector<uint32_t>& out) const { out.clear(); }

@@ -176,6 +176,14 @@ TEST(DpPaneData, FindTable)
         {"name = 'smith'", 99, 1, 1},
         {"salary > 100", 1, 4, 1},
         {"isnull(salary)", 1, 4, 3},
+        // column-against-literal comparisons read the storage directly: NULL rules must hold there too
+        {"not (salary > 1000)", 1, 4, 2},
+        {"not (salary > 1000)", 3, 3, 0},
+        {"salary <> 800", 2, 4, 0},
+        {"800 = salary", 3, 4, 4},
+        {"1000 < salary", 1, 4, 1},
+        {"hired >= Date('2021-01-01') or id = 4", 1, 4, 3},
+        {"not (hired > Date('2000-01-01'))", 1, 4, 0},
         {"name = ", 1, 4, -1},
         {"name = 5", 1, 4, -1},
         {"name", 1, 4, -1},
@@ -264,6 +272,8 @@ TEST(DpPaneData, SelectionAndDisplay)
     EXPECT_FALSE(d.evaluate("nosuch", 1).has_value());
     EXPECT_FALSE(d.evaluate("name", 9).has_value());
     EXPECT_EQ(*d.evaluate("Sum(salary for all)", 1), "3100");
+    EXPECT_EQ(*d.evaluate("IsNull(salary > 100)", 3), "true");
+    EXPECT_EQ(*d.evaluate("salary > 100", 0), "") << "no row: NULL";
 }
 
 }  // namespace
