@@ -136,10 +136,20 @@ void mergeControls(std::vector<ControlDef>& base, const std::vector<ControlDef>&
 
 void mergeItems(std::vector<MenuItemDef>& base, const std::vector<MenuItemDef>& over)
 {
+    // New items go, in their order, before the first inherited item of the level that shifts to the right,
+    // else at the end.
+    size_t insertAt = base.size();
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (base[i].shiftToRight.value_or(false)) {
+            insertAt = i;
+            break;
+        }
+    }
     for (const MenuItemDef& o : over) {
         auto it = std::find_if(base.begin(), base.end(), [&](const MenuItemDef& b) { return equalsIgnoreCase(b.name, o.name); });
         if (it == base.end()) {
-            base.push_back(o);
+            base.insert(base.begin() + static_cast<std::ptrdiff_t>(insertAt), o);
+            ++insertAt;
             continue;
         }
         MenuItemDef& b = *it;
@@ -153,6 +163,7 @@ void mergeItems(std::vector<MenuItemDef>& base, const std::vector<MenuItemDef>& 
         overlay(b.visible, o.visible);
         overlay(b.checked, o.checked);
         overlay(b.toolbarItemVisible, o.toolbarItemVisible);
+        overlay(b.shiftToRight, o.shiftToRight);
         mergeProperties(b.properties, o.properties);
         mergeItems(b.items, o.items);
         b.pointer = o.pointer;
@@ -174,6 +185,7 @@ ResolvedMenuItem materializeItem(const MenuItemDef& d)
     r.visible = d.visible.value_or(true);
     r.checked = d.checked.value_or(false);
     r.toolbarItemVisible = d.toolbarItemVisible.value_or(true);
+    r.shiftToRight = d.shiftToRight.value_or(false);
     r.properties = d.properties;
     r.items.reserve(d.items.size());
     for (const MenuItemDef& i : d.items) r.items.push_back(materializeItem(i));

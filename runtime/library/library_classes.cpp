@@ -155,6 +155,7 @@ public:
         if (!item.toolbarItemName.empty()) m.setToolbarItemName(item.toolbarItemName);
         if (!item.toolbarItemText.empty()) m.setToolbarItemText(item.toolbarItemText);
         m.setToolbarItemVisible(item.toolbarItemVisible);
+        m.setShiftToRight(item.shiftToRight);
         m.setTag(item.tag);
         applyProperties(m, item.properties);
     }

@@ -340,7 +340,7 @@ private:
         if (!obj.is_object()) fail(p, "a menu item must be an object");
         count(p);
         allowOnly(obj, p, {"name", "text", "microHelp", "toolbarItemName", "toolbarItemText", "shortcut", "tag",
-                           "enabled", "visible", "checked", "toolbarItemVisible", "properties", "items"});
+                           "enabled", "visible", "checked", "toolbarItemVisible", "shiftToRight", "properties", "items"});
         MenuItemDef m;
         m.pointer = p;
         m.origin = &m_lib;
@@ -357,6 +357,7 @@ private:
         m.visible = optBool(obj, p, "visible");
         m.checked = optBool(obj, p, "checked");
         m.toolbarItemVisible = optBool(obj, p, "toolbarItemVisible");
+        m.shiftToRight = optBool(obj, p, "shiftToRight");
         m.properties = properties(obj, p);
         if (obj.contains("items")) m.items = menuItems(obj["items"], p + "/items", depth + 1);
         return m;

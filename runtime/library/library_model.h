@@ -52,6 +52,8 @@ struct MenuItemDef {
     std::string name;  // answers ClassName
     std::optional<std::string> text, microHelp, toolbarItemName, toolbarItemText, shortcut, tag;
     std::optional<bool> enabled, visible, checked, toolbarItemVisible;
+    // Inherited items marked so stay below the items a descendant adds at their level.
+    std::optional<bool> shiftToRight;
     PropertyList properties;
     std::vector<MenuItemDef> items;
     std::string pointer;

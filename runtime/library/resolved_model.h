@@ -29,7 +29,7 @@ struct ResolvedControl {
 struct ResolvedMenuItem {
     std::string name;
     std::string text, microHelp, toolbarItemName, toolbarItemText, shortcut, tag;
-    bool enabled = true, visible = true, checked = false, toolbarItemVisible = true;
+    bool enabled = true, visible = true, checked = false, toolbarItemVisible = true, shiftToRight = false;
     PropertyList properties;
     std::vector<ResolvedMenuItem> items;
 };

@@ -18,7 +18,7 @@ const char* kBase = R"(
                                      {"name":"cb_cancel","kind":"commandbutton","text":"Cancel"}]},
   {"kind":"menu","name":"m_master","ancestor":"menu","modified":"2020-01-01 00:00:00","text":"",
    "items":[{"name":"m_file","text":"&File","items":[{"name":"m_open","text":"&Open"},{"name":"m_exit","text":"E&xit"}]},
-            {"name":"m_help","text":"&Help"}]},
+            {"name":"m_help","text":"&Help","shiftToRight":true}]},
   {"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00","width":353,"height":93,
    "text":"Button"},
   {"kind":"userobject","name":"u_box","ancestor":"userobject","modified":"2020-01-01 00:00:00","tag":"box",
@@ -114,7 +114,9 @@ TEST(DefinitionResolver, MenusMergeItemsByName)
     EXPECT_EQ(m.className, "m_child");
     EXPECT_EQ(m.ancestors, (std::vector<std::string>{"m_master", "menu"}));
     EXPECT_EQ(m.text, "");
-    EXPECT_EQ(itemNames(m.items), (std::vector<std::string>{"m_file", "m_help", "m_orders"}));
+    // m_help shifts to the right: the descendant's new menu stands before it.
+    EXPECT_EQ(itemNames(m.items), (std::vector<std::string>{"m_file", "m_orders", "m_help"}));
+    EXPECT_TRUE(m.items[2].shiftToRight);
     EXPECT_EQ(m.items[0].text, "&File");
     EXPECT_EQ(itemNames(m.items[0].items), (std::vector<std::string>{"m_open", "m_exit", "m_save"}));
     EXPECT_FALSE(m.items[0].items[0].enabled);

@@ -154,7 +154,12 @@ TEST_F(LibraryClassesTest, OrderEntryIsAnInertTreeOfRuntimeObjects)
     EXPECT_EQ(items.size(), 27u);
     EXPECT_EQ(items[0], "m_file|&File|");
     EXPECT_EQ(items[4], "  m_save|&Save|Saves the order");
-    EXPECT_EQ(items.back(), "    m_releaselater|&Later...||hidden");
+    EXPECT_THAT(items, ::testing::Contains("    m_releaselater|&Later...||hidden"));
+    std::vector<std::string> top;
+    for (const Ref<Menu>& i : menu->items()) top.push_back(i->ClassName());
+    // The descendant's menu stands before the inherited ones that shift to the right.
+    EXPECT_EQ(top, (std::vector<std::string>{"m_file", "m_edit", "m_order", "m_window", "m_help"}));
+    EXPECT_TRUE(menu->findItem("m_help")->shiftToRight());
     auto newItem = menu->findItemDeep("m_new").lock();
     ASSERT_TRUE(newItem);
     EXPECT_EQ(newItem->shortcut(), 256 + 'N');
@@ -349,6 +354,7 @@ TEST_F(LibraryClassesTest, UserObjectsAndMenusCreateOnTheirOwn)
     std::vector<std::string> items;
     walkMenu(*m.lock(), "", items);
     EXPECT_EQ(items[1], "  m_new|&New|Creates a new customer");
-    EXPECT_EQ(items.back(), "  m_mergecustomers|&Merge...|Merges two customers|disabled");
+    EXPECT_THAT(items, ::testing::Contains("  m_mergecustomers|&Merge...|Merges two customers|disabled"));
+    EXPECT_EQ(m->items()[2]->ClassName(), "m_customers");
     destroy(Ref<Object>(m));
 }
