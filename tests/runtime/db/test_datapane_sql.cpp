@@ -245,6 +245,23 @@ TEST_P(DataPaneSqlTest, UpdateWhereDecidesWhichConcurrentChangesConflict)
     }
 }
 
+TEST_P(DataPaneSqlTest, NullOriginalsAreComparedWithIsNull)
+{
+    createItems();
+    tr.execute("INSERT INTO items (id, b, c) VALUES (4, NULL, NULL)", {});
+    tr.commit();
+    Pane p = makePane(itemsPane(1, false));
+    ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 4);
+    previews.clear();
+    p.data.setItem(4, 3, Value("set"));
+    ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0].sql,
+              "UPDATE \"items\" SET \"c\" = ? WHERE \"id\" = ? AND \"b\" IS NULL AND \"c\" IS NULL AND \"amount\" IS NULL");
+    tr.commit();
+    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3 4::set");
+}
+
 TEST_P(DataPaneSqlTest, ChangedKeyIsUpdatedInPlaceOrDeletedAndInserted)
 {
     createItems();

@@ -243,6 +243,23 @@ TEST(TransactionSettings, BadSettingsAreClearConnectErrors)
     }
 }
 
+TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
+{
+    Transaction tr;
+    tr.DBMS = "PostgreSQL";
+    tr.ServerName = "127.0.0.1";
+    tr.Database = "nowhere";
+    tr.LogID = "someone";
+    tr.LogPass = "pw-not-shown";
+    tr.DBParm = "port=1, connect_timeout=2";
+    EXPECT_EQ(tr.connect(), -1);
+    EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0), 0u) << tr.SQLErrText;
+    EXPECT_GT(tr.SQLErrText.size(), 20u);
+    EXPECT_EQ(tr.SQLErrText.find("pw-not-shown"), std::string::npos);
+    EXPECT_EQ(tr.DBHandle(), 0);
+    EXPECT_FALSE(tr.isConnected());
+}
+
 TEST(TransactionSettings, DbmsNameIsCaseInsensitiveAndSqliteIsTheDefault)
 {
     for (const char* name : {"sqlite", "SQLITE", "", "Trace SQLite"}) {
