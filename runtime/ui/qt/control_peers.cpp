@@ -108,6 +108,9 @@ public:
         build(area);
         if (m_widget) {
             widgetMap()[m_widget] = &c;
+            // The widget may go with its window's widget before this peer goes.
+            QWidget* key = m_widget;
+            QObject::connect(m_widget, &QObject::destroyed, [key] { widgetMap().erase(key); });
             m_widget->installEventFilter(&m_filter);
             m_filter.peer = this;
         }

@@ -130,6 +130,15 @@ public:
                 pal.setColor(QPalette::Window, *c);
                 m_client->setPalette(pal);
             }
+            // A frame's client area takes the colour of its MDI client control.
+            if (m_area) {
+                for (const auto& ctl : m_window.controls()) {
+                    auto mdi = ctl.as<MdiClient>().lock();
+                    if (!mdi) continue;
+                    if (auto c = qcolor(mdi->backColor())) m_area->setBackground(QBrush(*c));
+                    break;
+                }
+            }
         }
         if (p == "visible" && m_shown) setShown(m_window.visible());
         if (p.empty() || p == "enabled") m_widget->setEnabled(m_window.enabled());
