@@ -7,19 +7,20 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/pane_model.h"
 #include "runtime/datapane/syntax/syntax_reader.h"
+#include "runtime/db/sql_session.h"
 #include "runtime/db/sql_text.h"
+#include "runtime/db/transaction_access.h"
 #include "runtime/db/transaction.h"
 
 namespace vr {
 
 namespace {
 
-// Words that change data or schema: a statement holding one outside literals is not a plain query.
+// Words that let a SELECT change data (a data-modifying WITH, SELECT INTO, FOR UPDATE locks): a statement
+// holding one outside literals is not a plain query.
 bool writesData(std::string_view sql)
 {
-    static const char* const kWords[] = {"insert", "update", "delete", "merge", "drop", "alter", "create",
-                                         "truncate", "grant", "revoke", "attach", "detach", "pragma",
-                                         "vacuum", "reindex", "replace", "into", "copy", "call", "do"};
+    static const char* const kWords[] = {"insert", "update", "delete", "merge", "into"};
     db::PositionalSql p = db::toPositional(sql);  // placeholders out of the way; literals are kept whole
     std::string text = p.sql;
     size_t i = 0;
@@ -94,9 +95,38 @@ std::string Transaction::SyntaxFromSQL(std::string_view select, std::string_view
     std::vector<Value> nulls(p.names.size(), Value::nullOf(ValueType::String));
     std::string sql(select);
     while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back())))) sql.pop_back();
+    // Described inside a block that is always rolled back, so that nothing the statement might do stays.
+    db::SqlSession* session = TransactionAccess::session(*this);
+    if (!session) {
+        notConnected();
+        errorBuffer = SQLErrText;
+        return {};
+    }
+    const bool ownBlock = !session->inTransaction();
+    db::SqlOutcome block;
+    if (ownBlock ? !session->begin(block) : !session->execDirect("SAVEPOINT vr_describe", block)) {
+        report(block);
+        errorBuffer = SQLErrText;
+        return {};
+    }
+    auto finish = [&] {
+        db::SqlOutcome ignored;
+        if (ownBlock) {
+            session->rollback(ignored);
+        } else {
+            session->execDirect("ROLLBACK TO SAVEPOINT vr_describe", ignored);
+            session->execDirect("RELEASE SAVEPOINT vr_describe", ignored);
+        }
+    };
     auto cursor = openCursor(sql, nulls);
     if (!cursor) {
         errorBuffer = SQLErrText;
+        int32_t code = SQLCode, dbCode = SQLDBCode;
+        std::string text = SQLErrText;
+        finish();
+        SQLCode = code;
+        SQLDBCode = dbCode;
+        SQLErrText = text;
         return {};
     }
     std::vector<ResultColumn> cols;
@@ -121,6 +151,7 @@ std::string Transaction::SyntaxFromSQL(std::string_view select, std::string_view
         cols.push_back(std::move(c));
     }
     cursor.reset();
+    finish();
     if (cols.empty()) {
         errorBuffer = "The SELECT statement has no result columns.";
         return {};

@@ -7,10 +7,12 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <mutex>
 
 #include "runtime/db/connection_settings.h"
+#include "runtime/io/drive_map.h"
 #include "runtime/db/sql_session.h"
 #include "runtime/db/sql_text.h"
 #include "runtime/db/sql_value.h"
@@ -132,6 +134,14 @@ int32_t Transaction::connect()
     s.backend = *backend;
     s.trace = traced;
     s.database = Database;
+    // An embedded database named the Windows way ("c:\\data\\app.db") lives where the drive map says.
+    const bool windowsShaped = Database.find('\\') != std::string::npos ||
+                               (Database.size() >= 2 && Database[1] == ':' && std::isalpha(static_cast<unsigned char>(Database[0])));
+    if (s.backend == db::Backend::SQLite && windowsShaped) {
+        s.database = DriveMap::instance().toHost(Database);
+        if (s.database.empty())
+            return report(db::SqlOutcome::failure("08001", "The database path \"" + Database + "\" is on no mapped drive."));
+    }
     s.host = ServerName;
     s.user = !LogID.empty() ? LogID : UserID;
     s.password = !LogPass.empty() ? LogPass : DBPass;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/db/transaction.h"
+#include "runtime/io/drive_map.h"
 #include "tests/runtime/db/db_backends.h"
 
 namespace vr::dbtest {
@@ -277,6 +278,20 @@ TEST(TransactionSettings, DbmsNameIsCaseInsensitiveAndSqliteIsTheDefault)
     a.connect();
     b.connect();
     EXPECT_NE(a.DBHandle(), b.DBHandle());
+}
+
+TEST(TransactionSettings, WindowsShapedDatabasePathsGoThroughTheDriveMap)
+{
+    DriveMap::instance().setDrives({{'c', sqliteDir().string()}, {'d', ""}});
+    Transaction tr;
+    tr.Database = "C:\\Mapped.db";
+    EXPECT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    EXPECT_TRUE(std::filesystem::exists(sqliteDir() / "Mapped.db"));
+    Transaction other;
+    other.Database = "q:\\nowhere.db";
+    EXPECT_EQ(other.connect(), -1);
+    EXPECT_NE(other.SQLErrText.find("is on no mapped drive"), std::string::npos);
+    DriveMap::instance().reload();
 }
 
 TEST(TransactionSettings, IdentifiersAreValidatedAndQuoted)
