@@ -223,6 +223,7 @@ void DataPane::rebuildData()
         }
         return std::nullopt;
     };
+    view.rowsPerPage = [this] { return rowsPerPage(); };
     fresh->setViewContext(std::move(view));
     const auto& stored = model().storedData();
     const size_t cols = model().columns().size();
@@ -239,6 +240,31 @@ void DataPane::rebuildData()
     m_editText.clear();
     m_editPending = false;
     loadSortAndFilter();
+}
+
+long DataPane::rowsPerPage() const
+{
+    // The virtual page: a portrait letter page less the print margins, in the pane's units, filled with
+    // detail bands below the header and above the footer.
+    const PaneModel& m = model();
+    auto number = [](const std::string& text, long fallback) {
+        auto v = parseRoundedNumber(text);
+        return v ? static_cast<long>(*v) : fallback;
+    };
+    const long units = number(m.pane().get("units", "0"), 0);
+    long page = 4224;  // 11 inches: 1056 pixels, 4 units a pixel
+    if (units == 1) page = 1056;
+    else if (units == 2) page = 11000;
+    else if (units == 3) page = 27940;
+    page -= number(m.pane().get("print.margin.top", "0"), 0) + number(m.pane().get("print.margin.bottom", "0"), 0);
+    auto bandHeight = [&](const char* name) {
+        const Band* b = m.band(name);
+        return b ? std::max(0L, number(b->attrs.get("height", "0"), 0)) : 0L;
+    };
+    page -= bandHeight("header") + bandHeight("footer");
+    const long detail = bandHeight("detail");
+    if (detail <= 0 || page <= 0) return 1;
+    return std::max(1L, page / detail);
 }
 
 void DataPane::loadSortAndFilter()

@@ -138,6 +138,7 @@ private:
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;
     void fixCurrentRow();
+    long rowsPerPage() const;
     void message(const std::string& text);
 
     PaneDefinition m_definition;

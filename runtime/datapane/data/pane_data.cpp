@@ -310,6 +310,11 @@ Value PaneData::itemById(uint32_t id, int column, bool original) const
 
 Expression* PaneData::computed(const std::string& lowerName) const
 {
+    if (m_cacheOwner != this) {
+        // Moved from another object: the cached expressions still read the old one.
+        m_computedCache.clear();
+        m_cacheOwner = this;
+    }
     auto it = m_computedCache.find(lowerName);
     if (it != m_computedCache.end()) return it->second.get();
     auto text = m_computedText.find(lowerName);
@@ -811,6 +816,25 @@ std::optional<std::string> PaneData::lookUpDisplay(int column, uint32_t row) con
     if (auto shown = codeDisplay(column, v)) return shown;
     if (m_view.dropDownDisplay && m_specs[column].editStyle == "dddw") return m_view.dropDownDisplay(column, v);
     return std::nullopt;
+}
+
+long PaneData::rowsPerPage() const
+{
+    long n = m_view.rowsPerPage ? m_view.rowsPerPage() : 0;
+    return n > 0 ? n : 1;
+}
+
+long PaneData::page(uint32_t row) const
+{
+    long number = row == kNoRow ? 1 : rowNumber(row);
+    if (number < 1) number = 1;  // row context of row 1 when the row is not in view
+    return (number - 1) / rowsPerPage() + 1;
+}
+
+long PaneData::pageCount() const
+{
+    const long rows = rowCount();
+    return rows == 0 ? 1 : (rows + rowsPerPage() - 1) / rowsPerPage();
 }
 
 std::string PaneData::describe(std::string_view request) const

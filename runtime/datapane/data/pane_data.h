@@ -48,6 +48,8 @@ public:
         std::function<std::string()> editText;
         std::function<std::string(std::string_view)> describe;
         std::function<std::optional<std::string>(int column, const Value& value)> dropDownDisplay;
+        // Rows that fit on one page of the virtual page layout (Page(), PageCount()).
+        std::function<long()> rowsPerPage;
     };
     void setViewContext(ViewContext context) { m_view = std::move(context); }
 
@@ -140,6 +142,8 @@ public:
     std::optional<std::string> lookUpDisplay(int column, uint32_t row) const override;
     std::string describe(std::string_view request) const override;
     std::string editText() const override { return m_view.editText ? m_view.editText() : ""; }
+    long page(uint32_t row) const override;
+    long pageCount() const override;
 
 private:
     std::vector<uint32_t>& buffer(Buffer b) { return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter; }
@@ -153,6 +157,7 @@ private:
     void setInitialValues(uint32_t id);
     bool rangeOk(long& start, long& end, Buffer from) const;
     Expression* computed(const std::string& lowerName) const;
+    long rowsPerPage() const;
 
     std::vector<ColumnSpec> m_specs;
     std::unordered_map<std::string, int> m_columnIndex;  // lower-case name → 0-based
@@ -168,6 +173,7 @@ private:
 
     std::map<std::string, std::string> m_computedText;  // lower-case name → expression
     mutable std::map<std::string, std::unique_ptr<Expression>> m_computedCache;
+    mutable const PaneData* m_cacheOwner = nullptr;  // compiled expressions point at their source
 
     std::optional<std::string> m_filterText;
     std::string m_sortText;

@@ -115,8 +115,18 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
     EXPECT_EQ(dp.getValue("sort_order", 3), "");
     EXPECT_EQ(dp.lookUpDisplay(1, "sort_order"), "Asc");
 
+    EXPECT_EQ(dp.describe("evaluate ('Page()', 1)"), "1");
+    EXPECT_EQ(dp.describe("evaluate ('PageCount()', 1)"), "1");
+
     EXPECT_EQ(dp.create(kSyntax), 1);
     EXPECT_EQ(dp.rowCount(), 0) << "Create replaces the object whole";
+    // A virtual page of 4224 units holds 62 detail bands of 68.
+    std::string many;
+    for (int i = 0; i < 130; ++i) many += "n" + std::to_string(i) + "\t1\tA\tD1\n";
+    EXPECT_EQ(dp.importString(many), 130);
+    EXPECT_EQ(dp.describe("evaluate('PageCount()', 1)"), "3");
+    EXPECT_EQ(*dp.evaluate("Page()", 63), "2");
+    EXPECT_EQ(*dp.evaluate("PageAcross() + PageCountAcross()", 1), "2");
 }
 
 TEST(DpEngine, RowFocusEventsAndTypedItems)
