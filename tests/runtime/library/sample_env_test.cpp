@@ -215,6 +215,9 @@ TEST_F(SampleEnv, ApplicationsAndTheirLibraries)
               "w_order_entry\t2024-04-18 16:42:09\tEnter and change one order:\r\nheader, lines, shipping and notes\n"
               "w_order_options\t2024-04-20 11:05:47\tPrint options of an order\n"
               "w_order_dashboard\t2024-05-06 13:27:31\tOrder statistics\n");
+    // Library paths are Windows paths: case and separators do not matter.
+    EXPECT_EQ(LibraryDirectory("C:/APPS/Orders/ORDERS.BFL", LibDirType::Window),
+              LibraryDirectory("c:\\apps\\orders\\orders.bfl", LibDirType::Window));
 }
 
 TEST_F(SampleEnv, EveryWindowOfEveryApplicationResolvesAndWalks)
