@@ -93,6 +93,7 @@ public:
         m_closing = true;
         if (m_modalLoop) m_modalLoop->quit();
         if (m_sub) {
+            m_sub->removeEventFilter(&m_subFilter);
             m_sub->hide();
             m_sub->deleteLater();
         }
@@ -214,6 +215,8 @@ public:
                 m_sub = framePeer->mdiArea()->addSubWindow(m_widget);
                 m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
                 applyGeometry();
+                m_subFilter.peer = this;
+                m_sub->installEventFilter(&m_subFilter);
             }
         } else if (m_window.windowType() == WindowType::Popup && !m_window.titleBar()) {
             // A borderless popup of a frame (its status bar) lives inside the frame, placed in the frame's
@@ -255,6 +258,29 @@ public:
                                        Value(static_cast<int16_t>(w->WorkSpaceHeight()))});
         });
     }
+
+    void userChangedState()
+    {
+        if (m_syncing || !m_shown) return;
+        QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
+        const auto state = target->isMinimized() ? vr::WindowState::Minimized
+                           : target->isMaximized() ? vr::WindowState::Maximized
+                                                   : vr::WindowState::Normal;
+        m_window.storeFromPeer("windowstate", static_cast<int32_t>(state));
+    }
+
+    // The user moves, resizes, minimizes or maximizes a sheet through its MDI sub-window.
+    struct SubWindowFilter : QObject {
+        WindowPeer* peer = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* sub = static_cast<QWidget*>(o);
+            if (e->type() == QEvent::Resize) peer->userResized(sub->size());
+            else if (e->type() == QEvent::Move) peer->userMoved(sub->pos());
+            else if (e->type() == QEvent::WindowStateChange) peer->userChangedState();
+            return false;
+        }
+    };
 
     void userMoved(const QPoint& p)
     {
@@ -335,6 +361,7 @@ private:
     QPointer<QMdiSubWindow> m_sub;
     QPointer<QEventLoop> m_modalLoop;
     QPointer<QLabel> m_microHelp;
+    SubWindowFilter m_subFilter;
     QPoint m_embedOffset;
     bool m_embedded = false;
     QSize m_lastSize;
@@ -367,6 +394,7 @@ void WindowWidget::changeEvent(QEvent* e)
 {
     QMainWindow::changeEvent(e);
     if (!m_peer) return;
+    if (e->type() == QEvent::WindowStateChange && !m_peer->window().isSheet()) m_peer->userChangedState();
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) m_peer->userActivated();
     // A palette or theme change of the desktop.
     if (e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) m_peer->systemChanged();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenuBar>
@@ -670,6 +671,52 @@ TEST_F(UiWindows, CloseInsideOpenEndsTheOpening)
     ASSERT_EQ(vr::Open(closing, "w_selfclose_test"), 1);
     EXPECT_FALSE(closing.isValid());
     EXPECT_EQ(g_log, std::vector<std::string>{"selfclose open"});
+}
+
+TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
+{
+    Ref<vr::Window> frame, sheet;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_test", frame), 1);
+    auto* sub = sheet->peer()->widget()->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    sub->setGeometry(14, 20, 280, 200);  // as the user drags it
+    EXPECT_EQ(sheet->x(), 64);
+    EXPECT_EQ(sheet->y(), 80);
+    EXPECT_EQ(sheet->width(), 1280);
+    EXPECT_EQ(sheet->height(), 800);
+
+    // A control opened on a shown window at run time gets its widget, and goes again.
+    auto st = vr::create<vr::StaticText>();
+    st->setText("measure me");
+    ASSERT_EQ(sheet->OpenUserObject(st, "st_temp", 32, 40), 1);
+    ASSERT_NE(st->peer(), nullptr);
+    EXPECT_EQ(st->peer()->widget()->pos(), QPoint(7, 10));
+    EXPECT_EQ(st->ClassName(), "st_temp");
+    EXPECT_EQ(sheet->CloseUserObject(st), 1);
+    EXPECT_FALSE(st.isValid());
+    EXPECT_TRUE(sheet->controls().empty());
+}
+
+TEST_F(UiWindows, RealPopupMenuRunsTheChosenItem)
+{
+    vr::responder().setScripted(false);
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    auto popup = vr::createByName("m_main").as<vr::Menu>();
+    QTimer::singleShot(50, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            if (a->text() == "&About") menu->setActiveAction(a);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &enter);
+    });
+    g_log.clear();
+    EXPECT_EQ(popup->findItem("m_file")->PopMenu(100, 100), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"m_about clicked"});
+    vr::destroy(popup);
 }
 
 TEST_F(UiWindows, HourglassLastsUntilTheScriptReturnsAndPostsRunOnYield)
