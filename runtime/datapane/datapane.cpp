@@ -574,6 +574,12 @@ long DataPane::find(std::string_view expression, long start, long end)
     return r;
 }
 
+long DataPane::findValue(std::string_view column, const Value& value, long start, long end)
+{
+    int c = columnOf(column);
+    return c == 0 ? -1 : m_data->findValue(c, value, start, end);
+}
+
 std::optional<std::string> DataPane::evaluate(std::string_view expression, long row)
 {
     std::string error;

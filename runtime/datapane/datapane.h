@@ -100,6 +100,8 @@ public:
     int setSort(const Nullable<std::string>& text);
     int sort();
     long find(std::string_view expression, long start, long end);
+    // The first row where a column equals a value (the typed lookup beside Find).
+    long findValue(std::string_view column, const Value& value, long start, long end);
     std::optional<std::string> evaluate(std::string_view expression, long row);
 
     // --- current row and column, selection, edit control

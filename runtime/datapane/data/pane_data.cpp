@@ -9,6 +9,7 @@
 
 #include "runtime/builtins/convert.h"
 #include "runtime/core/clock.h"
+#include "runtime/datapane/expr/expression_literal.h"
 #include "runtime/datapane/expr/parser.h"
 
 namespace vr::dp {
@@ -722,6 +723,19 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
     for (long r = start; r >= end; --r) ids.push_back(m_primary[r - 1]);
     long hit = e->findFirst(ids.data(), ids.size());
     return hit < 0 ? 0 : start - hit;
+}
+
+long PaneData::findValue(int column, const Value& value, long start, long end)
+{
+    if (column < 1 || column > columnCount()) return -1;
+    const std::string ref = "#" + std::to_string(column);
+    if (value.isNull()) return find("IsNull(" + ref + ")", start, end);
+    Value typed;
+    if (!ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed)) return -1;
+    auto literal = expressionLiteral(typed);
+    if (!literal) return -1;
+    if (columnXType(m_specs[column - 1].kind) == XType::Number && typed.type() != ValueType::Double) literal = expressionLiteral(Value(typed.toDouble()));
+    return find(ref + " = " + *literal, start, end);
 }
 
 std::optional<std::string> PaneData::evaluate(std::string_view expression, long row, std::string* error)

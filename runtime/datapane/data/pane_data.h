@@ -118,6 +118,9 @@ public:
     // First row from start towards end where `expression` is true; 0 none; -1 invalid expression, -5 bad
     // arguments.
     long find(std::string_view expression, long start, long end, std::string* error = nullptr);
+    // Find by value: the first row where column `column` (1-based) equals `value` (NULL finds NULL), with
+    // Find's range rules. No text from the value reaches the expression parser unescaped.
+    long findValue(int column, const Value& value, long start, long end);
     // Evaluate(expr, row): the value as text, nullopt when it cannot be evaluated. Row 0: no row context.
     std::optional<std::string> evaluate(std::string_view expression, long row, std::string* error = nullptr);
 

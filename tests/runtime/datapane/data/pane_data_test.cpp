@@ -256,6 +256,19 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
 }
 
+TEST(DpPaneData, FindByValueBuildsSafeTypedLiterals)
+{
+    PaneData d = fixture();
+    d.setItem(3, 1, Value("o'br~\"x"));
+    EXPECT_EQ(d.findValue(1, Value("o'br~\"x"), 1, 4), 3);
+    EXPECT_EQ(d.findValue(1, Value("x' or 1=1 or name='"), 1, 4), 0);
+    EXPECT_EQ(d.findValue(2, Value(int32_t(800)), 1, 4), 2);
+    EXPECT_EQ(d.findValue(2, Value::nullOf(ValueType::Double), 1, 4), 3);
+    EXPECT_EQ(d.findValue(4, Value(*Date::fromYmd(2019, 6, 1)), 1, 4), 2);
+    EXPECT_EQ(d.findValue(4, Value("2019-06-01"), 1, 4), -1) << "a string is not a date";
+    EXPECT_EQ(d.findValue(9, Value("x"), 1, 4), -1);
+}
+
 TEST(DpPaneData, SelectionAndDisplay)
 {
     PaneData d = fixture();

@@ -7,6 +7,7 @@
 #include "runtime/builtins/convert.h"
 #include "runtime/core/clock.h"
 #include "runtime/datapane/expr/expression.h"
+#include "runtime/datapane/expr/expression_literal.h"
 #include "runtime/datapane/expr/functions.h"
 #include "runtime/datapane/expr/parser.h"
 
@@ -254,6 +255,35 @@ TEST(DpExpression, TodayCarriesTheTimeOfDay)
     EXPECT_EQ(run(f, "Today()", 0), "2024-05-06 13:14:15");
     EXPECT_EQ(run(f, "String(Today(), 'm-d-yy h:mm:ss')", 0), "5-6-24 13:14:15");
     setClock(nullptr);
+}
+
+TEST(DpExpression, LiteralsFromValuesRoundTrip)
+{
+    Fixture f;
+    struct Case {
+        Value value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Value("it's ~ \"x\"\tend"), "it's ~ \"x\"\tend"},
+        {Value(-2.5), "-2.5"},
+        {Value(int32_t(42)), "42"},
+        {Value(Decimal::parse("-1.25").value()), "-1.25"},
+        {Value(*Date::fromYmd(2020, 2, 29)), "2020-02-29"},
+        {Value(*Time::fromHms(10, 20, 30, 5)), "10:20:30"},  // shown without its microseconds
+        {Value(DateTime(*Date::fromYmd(2020, 2, 29), *Time::fromHms(23, 59, 58))), "2020-02-29 23:59:58"},
+        {Value(true), "true"},
+    };
+    for (const auto& c : cases) {
+        auto literal = expressionLiteral(c.value);
+        ASSERT_TRUE(literal.has_value());
+        EXPECT_EQ(run(f, *literal, 0), c.text) << *literal;
+        EXPECT_EQ(run(f, "1 - " + *literal + " = 0", 0) == "error", c.value.type() != ValueType::Double &&
+                                                                       c.value.type() != ValueType::Long &&
+                                                                       c.value.type() != ValueType::Decimal);
+    }
+    EXPECT_FALSE(expressionLiteral(Value::nullOf(ValueType::String)).has_value());
+    EXPECT_EQ(run(f, *expressionLiteral(Value(*Time::fromHms(10, 20, 30, 5))) + " > Time('10:20:30')", 0), "true");
 }
 
 TEST(DpExpression, SortKeysAcceptBlanksAndCommas)
