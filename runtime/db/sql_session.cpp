@@ -70,6 +70,7 @@ std::string cleanPgText(std::string t)
         if (t.rfind(prefix, 0) == 0) t.erase(0, std::char_traits<char>::length(prefix));
     size_t open = t.rfind("\n(");
     if (open != std::string::npos && t.size() - open == 8 && t.back() == ')') t.erase(open);
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, "()") == 0) t.erase(t.size() - 2);
     while (!t.empty() && (t.back() == '\n' || t.back() == ' ')) t.pop_back();
     return t;
 }

@@ -1,5 +1,5 @@
 -- The security tables for a PostgreSQL database. Every text column is varchar, so values come back
--- without blank padding; "window" is quoted because PostgreSQL reserves the word.
+-- without blank padding. "window" is quoted because PostgreSQL reserves the word.
 
 CREATE TABLE security_apps (
     application varchar(32) NOT NULL,

@@ -1,5 +1,5 @@
 -- The security tables for the embedded SQLite database. Every text column is varchar, so values come
--- back without blank padding; "window" is quoted because it is a keyword of SQL.
+-- back without blank padding. "window" is quoted because it is a keyword of SQL.
 
 CREATE TABLE security_apps (
     application varchar(32) NOT NULL,

@@ -123,6 +123,8 @@ TEST_P(TransactionTest, FailuresCarryTheDatabasesCodeAndText)
         {"not null", "INSERT INTO items (id, name) VALUES (2, NULL)", "23000", 1299, "23502"},
         {"missing table", "SELECT * FROM no_such_table", "42000", 1, "42P01"},
         {"syntax", "SELEC 1", "42000", 1, "42601"},
+        {"two statements", "DELETE FROM items; DROP TABLE items", "42000", -1, "42000"},
+        {"empty", " -- nothing\n", "42000", -1, "42000"},
     };
     for (const auto& fc : cases) {
         SCOPED_TRACE(fc.name);
@@ -131,6 +133,7 @@ TEST_P(TransactionTest, FailuresCarryTheDatabasesCodeAndText)
         EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = " + state + "\r\n", 0), 0u) << tr.SQLErrText;
         EXPECT_GT(tr.SQLErrText.size(), 20u);
         EXPECT_EQ(tr.SQLDBCode, isPostgres() ? -1 : fc.sqliteCode);
+        EXPECT_EQ(tr.SQLErrText.find("()"), std::string::npos);
         tr.rollback();  // PostgreSQL refuses everything after an error until the block ends
     }
     EXPECT_EQ(tr.executeImmediate("SELECT 1"), 0);
