@@ -628,4 +628,12 @@ std::vector<Ref<Window>> openWindows()
     return out;
 }
 
+Ref<Window> findWindowByTitle(const std::string& title)
+{
+    for (const auto& w : openWindows()) {
+        if (!w->isSheet() && w->title().valueOr(std::string()) == title && !w->title().isNull()) return w;
+    }
+    return nullptr;
+}
+
 }  // namespace vr

@@ -204,6 +204,8 @@ Ref<Window> activeWindow();
 Ref<Control> GetFocus();
 // The windows that are open, in opening order.
 std::vector<Ref<Window>> openWindows();
+// The first open top-level window (not a sheet) whose title is exactly title; null when none.
+Ref<Window> findWindowByTitle(const std::string& title);
 
 // Puts a parameter into the message object (creating the message object when there is none).
 void setMessageParm(const Value& parm);

@@ -13,6 +13,7 @@
 #include "runtime/ui/lists.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/static_controls.h"
+#include "runtime/ui/text_measurer.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
@@ -93,6 +94,22 @@ TEST(UiColors, PlainAndSystemColours)
     EXPECT_EQ(vr::colorRole(33554432), vr::ColorRole::WindowText);
     EXPECT_FALSE(vr::colorFallback(536870912).has_value());
     EXPECT_EQ(vr::RGB(192, 192, 192), 12632256);
+}
+
+TEST(UiTextMeasurer, FixedMetricsAndTheEmptyText)
+{
+    vr::setTextMeasurer(std::make_shared<vr::FixedTextMeasurer>(6, 13));
+    vr::FontSpec font;
+    vr::TextExtent e;
+    EXPECT_EQ(vr::MeasureText("abcd", font, e), 1);
+    EXPECT_EQ(e.width, 24);
+    EXPECT_EQ(e.height, 13);
+    font.weight = 700;
+    EXPECT_EQ(vr::MeasureText("abcd", font, e), 1);
+    EXPECT_EQ(e.width, 28);
+    EXPECT_EQ(vr::MeasureText("", font, e), 1);  // one blank
+    EXPECT_EQ(e.width, 7);
+    vr::setTextMeasurer(nullptr);
 }
 
 TEST_F(UiModel, EditSelectionClipboardFreeOperations)

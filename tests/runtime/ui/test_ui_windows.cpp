@@ -35,6 +35,7 @@
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/static_controls.h"
+#include "runtime/ui/text_measurer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
@@ -855,6 +856,14 @@ TEST_F(UiWindows, UserEventsReachTheControlsAndTabOrderHolds)
     EXPECT_EQ(g_log, std::vector<std::string>{"selectionchanged 1->2"});
     EXPECT_EQ(tab->SelectTab(3), -1);
     EXPECT_GT(w->Handle(), 0);
+    w->setTitle(std::string("Find Me"));
+    EXPECT_TRUE(vr::findWindowByTitle("Find Me").sameAs(w));
+    EXPECT_FALSE(vr::findWindowByTitle("find me").isValid());
+    // The screen's metrics measure something for any font.
+    vr::TextExtent e;
+    EXPECT_EQ(vr::MeasureText("Width", vr::FontSpec{}, e), 1);
+    EXPECT_GT(e.width, 0);
+    EXPECT_GT(e.height, 0);
 }
 
 TEST_F(UiWindows, BorderlessPopupOfAFrameSitsInsideIt)
