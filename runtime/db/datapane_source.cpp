@@ -4,6 +4,7 @@
 #include "runtime/db/datapane_source.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "runtime/datapane/syntax/escape.h"
@@ -268,8 +269,12 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     const bool keyInPlace = dp::lowerAscii(model.table().get("updatekeyinplace", "no")) == "yes";
 
     // --- the statements, in the order of the changes
-    auto at = [](const std::vector<Value>& v, int i) { return i < static_cast<int>(v.size()) ? v[i] : Value::nullOf(ValueType::String); };
-    auto isModified = [](const PaneChange& c, int i) { return i < static_cast<int>(c.modified.size()) && c.modified[i]; };
+    auto at = [](const std::vector<Value>* v, int i) {
+        return v && i < static_cast<int>(v->size()) ? (*v)[i] : Value::nullOf(ValueType::String);
+    };
+    auto isModified = [](const PaneChange& c, int i) {
+        return c.modified && i < static_cast<int>(c.modified->size()) && (*c.modified)[i];
+    };
     auto whereClause = [&](const PaneChange& c, std::vector<Value>& params) {
         std::string w;
         for (const auto& u : uses) {
@@ -286,20 +291,25 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         return " WHERE " + w;
     };
-    auto insertStatement = [&](const PaneChange& c) {
-        Statement s{SqlPreviewType::Insert, "INSERT INTO " + *quotedTable + " (", {}, c.buffer, c.row};
-        std::string values;
+    std::string insertSql = "INSERT INTO " + *quotedTable + " (";
+    {
+        std::string marks;
         for (const auto& u : uses) {
             if (!u.update) continue;
-            if (!values.empty()) {
-                s.sql += ", ";
-                values += ", ";
+            if (!marks.empty()) {
+                insertSql += ", ";
+                marks += ", ";
             }
-            s.sql += u.quoted;
-            values += '?';
-            s.params.push_back(at(c.values, u.index));
+            insertSql += u.quoted;
+            marks += '?';
         }
-        s.sql += ") VALUES (" + values + ")";
+        insertSql += ") VALUES (" + marks + ")";
+    }
+    auto insertStatement = [&](const PaneChange& c) {
+        Statement s{SqlPreviewType::Insert, insertSql, {}, c.buffer, c.row};
+        s.params.reserve(uses.size());
+        for (const auto& u : uses)
+            if (u.update) s.params.push_back(at(c.values, u.index));
         return s;
     };
     auto deleteStatement = [&](const PaneChange& c) {
@@ -439,20 +449,22 @@ long retrievePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& dat
 
 int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, bool resetFlags, const PaneSqlEvents& ev)
 {
+    struct Row {
+        std::vector<Value> values, originals;
+        std::vector<uint8_t> modified;
+    };
     std::vector<PaneChange> changes;
+    std::deque<Row> rows;  // stable addresses for the changes' pointers
     const int cols = data.columnCount();
     auto add = [&](PaneChange::Kind kind, dp::Buffer b, long row) {
-        PaneChange c;
-        c.kind = kind;
-        c.buffer = b;
-        c.row = row;
+        Row& r = rows.emplace_back();
         uint32_t id = data.rowId(row, b);
         for (int i = 0; i < cols; ++i) {
-            c.values.push_back(data.itemById(id, i, false));
-            c.originals.push_back(data.itemById(id, i, true));
-            c.modified.push_back(static_cast<uint8_t>(data.getItemStatus(row, i + 1, b) == 1));
+            r.values.push_back(data.itemById(id, i, false));
+            r.originals.push_back(data.itemById(id, i, true));
+            r.modified.push_back(static_cast<uint8_t>(data.getItemStatus(row, i + 1, b) == 1));
         }
-        changes.push_back(std::move(c));
+        changes.push_back({kind, b, row, &r.values, &r.originals, &r.modified});
     };
     for (long r = 1; r <= data.deletedCount(); ++r) {
         dp::RowStatus s = data.rowStatus(r, dp::Buffer::Delete);

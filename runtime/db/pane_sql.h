@@ -36,9 +36,10 @@ struct PaneChange {
     Kind kind = Kind::Insert;
     dp::Buffer buffer = dp::Buffer::Primary;
     long row = 0;
-    std::vector<Value> values;  // column order of the definition
-    std::vector<Value> originals;
-    std::vector<uint8_t> modified;
+    // Column order of the definition; owned by the caller for the duration of applyChanges.
+    const std::vector<Value>* values = nullptr;
+    const std::vector<Value>* originals = nullptr;
+    const std::vector<uint8_t>* modified = nullptr;
 };
 
 // Runs the definition's SELECT and hands each row (column order, char values right-trimmed) to `row`

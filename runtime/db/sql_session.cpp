@@ -192,6 +192,8 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
 SqlSession::~SqlSession()
 {
     m_parked.reset();
+    m_lastKey = nullptr;
+    m_lastPrepared = nullptr;
     m_prepared.clear();
     if (m_db.isValid()) {
         m_db.close();
@@ -339,10 +341,19 @@ bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<V
 
 bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
 {
+    if (m_lastPrepared && *m_lastKey == sql) {
+        bool ok = rerun(*m_lastPrepared, params, out);
+        if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
+        return ok;
+    }
     std::string key(sql);
     auto it = m_prepared.find(key);
     if (it == m_prepared.end()) {
-        if (m_prepared.size() >= 64) m_prepared.clear();
+        if (m_prepared.size() >= 64) {
+            m_prepared.clear();
+            m_lastKey = nullptr;
+            m_lastPrepared = nullptr;
+        }
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (m_backend == Backend::PostgreSQL) q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -353,6 +364,8 @@ bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& par
         }
         it = m_prepared.emplace(std::move(key), std::move(q)).first;
     }
+    m_lastKey = &it->first;
+    m_lastPrepared = &it->second;
     bool ok = rerun(it->second, params, out);
     if (it->second.isSelect()) it->second.finish();
     return ok;

@@ -78,6 +78,8 @@ private:
     // until the block has been rolled back.
     std::optional<QSqlQuery> m_parked;
     std::unordered_map<std::string, QSqlQuery> m_prepared;
+    const std::string* m_lastKey = nullptr;  // the statement of the last runPrepared, for the next one
+    QSqlQuery* m_lastPrepared = nullptr;
 };
 
 }  // namespace vr::db
