@@ -26,7 +26,8 @@ public:
     // PREPARE sqlsa FROM sql USING tr: remembers the statement and checks its placeholders.
     int32_t prepare(std::string_view sql, Transaction& tr);
     const std::string& statement() const { return m_sql; }
-    // The transaction of the last PREPARE; null before one, or once it was destroyed.
+    // The transaction of the last PREPARE; null before one, or once it was destroyed (a transaction the
+    // runtime does not own must outlive the area).
     Transaction* transaction() const;
 
 private:

@@ -20,7 +20,8 @@ class TransactionSource : public dp::DataSource, public dp::UpdateSink {
 public:
     TransactionSource() = default;
     explicit TransactionSource(Transaction& tr) { setTransObject(tr); }
-    // The transaction the pane uses from now on; a transaction destroyed later is reported, not used.
+    // The transaction the pane uses from now on. One the runtime owns (vr::create) that is destroyed later
+    // is reported, not used; any other must outlive this object.
     void setTransObject(Transaction& tr);
     void clearTransObject();
     Transaction* transObject() const;

@@ -127,6 +127,19 @@ TEST_P(TransactionSourceTest, SqlSelectIsReadAndReplacedOnlyByOneSelect)
     EXPECT_EQ(db::getSqlSelect(pane), "SELECT id, b FROM items WHERE id <= :low");
 }
 
+TEST_P(TransactionSourceTest, DestroyedTransactionIsReportedNotUsed)
+{
+    Ref<Transaction> owned = create<Transaction>();
+    configure(*owned, GetParam());
+    ASSERT_EQ(owned->connect(), 0);
+    db::TransactionSource src(*owned);
+    pane.setDataSource(&src);
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 3);
+    destroy(owned);
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), -1);
+    EXPECT_NE(events.errors.back().find("SetTransObject"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace
