@@ -17,7 +17,7 @@ int32_t zeb_n_cst_platformwin32::constructor()
 uint64_t zeb_n_cst_platformwin32::of_findwindow(const String& as_window_name)
 {
     if (as_window_name.isNull()) return 0;
-    return vr::systemInfo().findTopLevelWindow(*as_window_name);
+    return platform_detail::findWindow(*as_window_name);
 }
 
 std::string zeb_n_cst_platformwin32::of_getcomputername() { return vr::systemInfo().computerName(); }

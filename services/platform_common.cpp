@@ -28,9 +28,16 @@ int32_t printDialog(s_printdlgattrib& attrib, const vr::Ref<vr::Object>& window)
     return platform_seams::runPrintDialog(handle, attrib);
 }
 
+uint64_t findWindow(const std::string& title)
+{
+    if (uint64_t handle = vr::systemInfo().findTopLevelWindow(title)) return handle;
+    return platform_seams::findOwnWindow(title);
+}
+
 std::string windowText(uint64_t handle)
 {
     std::string text = vr::systemInfo().windowText(handle);
+    if (text.empty()) text = platform_seams::ownWindowText(handle);
     if (text.size() > 254) text.resize(254);
     return text;
 }

@@ -21,6 +21,9 @@ bool measure(const vr::Ref<vr::Object>& window, const vr::Nullable<std::string>&
 // -1 for a window without a handle (the structure untouched), else the dialog's answer.
 int32_t printDialog(s_printdlgattrib& attrib, const vr::Ref<vr::Object>& window);
 
+// A top-level window by its exact title: the host's answer first, else one of this program's own; 0 when
+// none.
+uint64_t findWindow(const std::string& title);
 // The window's text as the 255-character buffer holds it: 254 characters at most.
 std::string windowText(uint64_t handle);
 

@@ -235,7 +235,7 @@ TEST_F(PlatformTest, PageSetupConfirmCancelAndNotShown)
     flagged.b_actiontaken = true;
     EXPECT_EQ(p->of_pagesetupdlg(flagged), 1);  // a caller's TRUE flag survives a cancel
 
-    platform_seams::setWindowOpener(nullptr);
+    platform_seams::setWindowOpener([](const std::string&, const Ref<Object>&) { return -1; });
     s_pagesetupattrib untouched;
     untouched.i_units = 3;
     s_pagesetupattrib before = untouched;
