@@ -2,6 +2,7 @@
 #include "runtime/db/transaction_source.h"
 
 #include "runtime/datapane/datapane_events.h"
+#include "runtime/db/pane_sql.h"
 #include "runtime/db/transaction.h"
 
 namespace vr::db {
@@ -29,17 +30,23 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
 
 }  // namespace
 
-PreviewHook TransactionSource::hookFor(dp::DataPaneEvents* events)
+namespace {
+
+// sqlpreview through the pane's events; `slot` points at the statement while the event runs, so that
+// SetSQLPreview can replace it.
+PreviewHook hookFor(dp::DataPaneEvents* events, std::string** slot)
 {
     if (!events) return {};
-    return [this, events](SqlPreviewFunction, SqlPreviewType type, std::string& sql, dp::Buffer buffer, long row) {
-        m_previewSql = &sql;
+    return [events, slot](SqlPreviewFunction, SqlPreviewType type, std::string& sql, dp::Buffer buffer, long row) {
+        *slot = &sql;
         long answer = events->sqlPreview(enginePreviewType(type), sql, buffer, row);
-        m_previewSql = nullptr;
+        *slot = nullptr;
         // only the documented answers steer; anything else sends the statement
         return answer == 1 || answer == 2 ? static_cast<int>(answer) : 0;
     };
 }
+
+}  // namespace
 
 int TransactionSource::setSqlPreview(std::string_view sql)
 {
@@ -90,7 +97,7 @@ bool TransactionSource::retrieve(const dp::RetrieveRequest& request, const std::
         return false;
     }
     PaneSqlFailure f;
-    if (retrieveRows(*tr, *request.model, request.arguments, request.criteria, hookFor(request.events), row, f)) return true;
+    if (retrieveRows(*tr, *request.model, request.arguments, request.criteria, hookFor(request.events, &m_previewSql), row, f)) return true;
     copyFailure(f, error);
     return false;
 }
@@ -119,7 +126,7 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
         changes.push_back(std::move(p));
     }
     PaneSqlFailure f;
-    if (applyChanges(*tr, *request.model, changes, hookFor(request.events), f)) return true;
+    if (applyChanges(*tr, *request.model, changes, hookFor(request.events, &m_previewSql), f)) return true;
     copyFailure(f, error);
     return false;
 }

@@ -8,7 +8,6 @@
 #include "runtime/core/ref.h"
 #include "runtime/datapane/data_source.h"
 #include "runtime/datapane/datapane.h"
-#include "runtime/db/pane_sql.h"
 
 namespace vr {
 class Transaction;
@@ -35,8 +34,6 @@ public:
     bool apply(const dp::UpdateRequest& request, dp::DbError& error) override;
 
 private:
-    PreviewHook hookFor(dp::DataPaneEvents* events);
-
     std::string* m_previewSql = nullptr;  // the statement being announced, during sqlpreview
     Transaction* m_tr = nullptr;
     Ref<Transaction> m_ref;  // set when the runtime owns the transaction
