@@ -21,6 +21,10 @@ namespace vr {
 
 namespace {
 
+// Set while runUiEventLoop runs the application's loop. Ending Qt's main loop when it does not run would
+// make every later event loop return at once.
+bool g_inMainLoop = false;
+
 class QtEventLoopBackend : public EventLoopBackend {
 public:
     void processPendingEvents() override { processUiEvents(); }
@@ -70,7 +74,7 @@ public:
     void quit() override
     {
         ui::quitModalLoops();
-        QCoreApplication::exit(0);
+        if (g_inMainLoop) QCoreApplication::exit(0);
     }
 
 private:
@@ -142,10 +146,6 @@ void ensureUiApplication()
         environmentRecord().ScreenWidth = screen->geometry().width();
         environmentRecord().ScreenHeight = screen->geometry().height();
     }
-}
-
-namespace {
-bool g_inMainLoop = false;
 }
 
 int runUiEventLoop()

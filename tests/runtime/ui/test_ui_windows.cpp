@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QKeyEvent>
 
+#include "runtime/core/application.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/error_object.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
@@ -366,6 +368,46 @@ public:
     VR_EVENT(open)
     void resize(uint32_t, int16_t, int16_t) { g_log.push_back("resize after close"); }
     VR_EVENT(resize)
+};
+
+class cb_failing : public vr::CommandButton {
+    VR_CLASS(cb_failing, vr::CommandButton)
+public:
+    void clicked()
+    {
+        g_log.push_back("before");
+        vr::Ref<vr::Window> none;
+        none->Move(1, 1);  // a null reference: run-time error 502
+        g_log.push_back("after");
+    }
+    VR_EVENT(clicked)
+};
+
+class cb_halting : public vr::CommandButton {
+    VR_CLASS(cb_halting, vr::CommandButton)
+public:
+    void clicked() { vr::halt(); }
+    VR_EVENT(clicked)
+};
+
+class app_test : public vr::Application {
+    VR_CLASS(app_test, vr::Application)
+public:
+    void systemerrorEvent() override { g_log.push_back("systemerror " + std::to_string(vr::globals().error->Number)); }
+    VR_EVENT_AS(systemerrorEvent, "systemerror")
+    void closeEvent() override { g_log.push_back("app close"); }
+    VR_EVENT_AS(closeEvent, "close")
+};
+
+class w_errors : public vr::Window {
+    VR_CLASS(w_errors, vr::Window)
+protected:
+    void onCreated() override
+    {
+        setWindowType(vr::WindowType::Response);
+        addControl<cb_failing>("cb_fail")->Resize(300, 80);
+        addControl<cb_halting>("cb_halt")->Move(0, 100);
+    }
 };
 
 class UiWindows : public ::testing::Test {
@@ -718,6 +760,27 @@ TEST_F(UiWindows, RealPopupMenuRunsTheChosenItem)
     EXPECT_EQ(popup->findItem("m_file")->PopMenu(100, 100), 1);
     EXPECT_EQ(g_log, std::vector<std::string>{"m_about clicked"});
     vr::destroy(popup);
+}
+
+TEST_F(UiWindows, RunTimeErrorsOfUserEventsGoToSystemErrorAndHaltEndsModalLoops)
+{
+    vr::globals().application = vr::create<app_test>();
+    vr::responder().setScripted(false);
+    QTimer::singleShot(0, [] {
+        for (auto& w : vr::openWindows()) {
+            if (w->ClassName() != "w_errors") continue;
+            vr::uitest::click(*w->findControl("cb_fail"));  // the error abandons that click only
+            vr::uitest::click(*w->findControl("cb_halt"));
+        }
+    });
+    const bool completed = vr::dispatch([] {
+        Ref<vr::Window> w;
+        vr::Open(w, "w_errors");
+        g_log.push_back("not reached after halt");
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(vr::halted());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"before", "systemerror 502", "app close"}));
 }
 
 TEST_F(UiWindows, HourglassLastsUntilTheScriptReturnsAndPostsRunOnYield)
