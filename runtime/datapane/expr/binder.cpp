@@ -668,8 +668,8 @@ private:
             int c = compareScalars(keys[a], keys[b]);
             return large ? c > 0 : c < 0;
         });
+        if (nth.num > static_cast<double>(order.size())) return none;
         size_t index = static_cast<size_t>(nth.num) - 1;
-        if (index >= order.size()) return none;
         return first[order[index]];
     }
 

@@ -349,7 +349,10 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
         double v = a[0].type == XType::String ? parseNumber(S(0)) : N(0);
         if (name == "Integer") return number(static_cast<int16_t>(static_cast<int64_t>(std::trunc(std::clamp(v, -1e18, 1e18)))));
         if (name == "Long") return number(static_cast<int32_t>(static_cast<int64_t>(std::trunc(std::clamp(v, -1e18, 1e18)))));
-        if (name == "Real") return number(static_cast<float>(v));
+        if (name == "Real") {
+            if (std::fabs(v) > 3.4028234663852886e38) return Scalar::nullOf(XType::Number);
+            return number(static_cast<float>(v));
+        }
         return number(v);
     }
     // Date/Time
