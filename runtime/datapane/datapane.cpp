@@ -109,7 +109,7 @@ public:
         if (path == "datapane.data") return m_pane.m_queryMode ? m_pane.m_criteria.exportText() : d.exportText();
         if (path == "datapane.table.sort") return d.sortText();
         if (path == "datapane.table.filter") return d.filterText().value_or("?");
-        if (path == "datapane.firstrowonpage") return d.rowCount() > 0 ? "1" : "0";
+        if (path == "datapane.firstrowonpage") return std::to_string(m_pane.firstRowOnPage());
         return std::nullopt;
     }
     std::optional<std::string> checkExpression(std::string_view expression) override
@@ -236,6 +236,7 @@ void DataPane::rebuildData()
     m_data = fresh;
     m_ownData.reset();
     m_currentRow = m_data->rowCount() > 0 ? 1 : 0;
+    m_firstRow = 1;
     m_currentColumn = m_data->columnCount() > 0 ? 1 : 0;
     m_editText.clear();
     m_editPending = false;
@@ -609,6 +610,47 @@ int DataPane::scrollToRow(long row)
     if (row == 0) row = 1;
     if (row > n) row = n;
     return setRow(row);
+}
+
+long DataPane::scrollNextPage()
+{
+    if (rowCount() == 0) return -1;
+    const long per = rowsPerPage();
+    long first = firstRowOnPage() + per;
+    if (first > rowCount()) first = std::max(1L, ((rowCount() - 1) / per) * per + 1);
+    m_firstRow = first;
+    return first;
+}
+
+long DataPane::scrollPriorPage()
+{
+    if (rowCount() == 0) return -1;
+    m_firstRow = std::max(1L, firstRowOnPage() - rowsPerPage());
+    return m_firstRow;
+}
+
+int DataPane::findRequired(Buffer b, long& row, int& column, std::string& columnName, bool updateOnly)
+{
+    const long n = m_data->count(b);
+    if (row < 0 || column < 0) return -1;
+    long r = std::max(row, 1L);
+    int c = std::max(column, 1);
+    for (; r <= n; ++r, c = 1) {
+        RowStatus s = m_data->rowStatus(r, b);
+        if (updateOnly && s != RowStatus::DataModified && s != RowStatus::NewModified) continue;
+        for (; c <= m_data->columnCount(); ++c) {
+            if (!m_data->columns()[static_cast<size_t>(c - 1)].required) continue;
+            auto v = m_data->getItem(r, c, b);
+            if (v && v->isNull()) {
+                row = r;
+                column = c;
+                columnName = m_data->columns()[static_cast<size_t>(c - 1)].name;
+                return 1;
+            }
+        }
+    }
+    row = 0;
+    return 1;
 }
 
 int DataPane::setColumn(std::string_view column)

@@ -5,12 +5,14 @@
 // abstract sink. Functions answer 1 for success and -1 for failure unless said otherwise.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/nullable.h"
@@ -108,6 +110,10 @@ public:
     long getRow() const { return m_currentRow; }
     int setRow(long row);
     int scrollToRow(long row);
+    // Page by page through the virtual page layout: the new first row on the page, -1 without rows.
+    long scrollNextPage();
+    long scrollPriorPage();
+    long firstRowOnPage() const { return rowCount() == 0 ? 0 : std::min(std::max(m_firstRow, 1L), rowCount()); }
     int setColumn(std::string_view column);
     int getColumn() const { return m_currentColumn; }
     std::string getColumnName() const;
@@ -118,6 +124,11 @@ public:
     int setText(std::string_view text);
     // Validates the pending edit into the buffer (or the criteria grid in query mode): 1 / -1.
     int acceptText();
+
+    // The first row from `row`/`column` on (in row order, then column order) where a Required column holds
+    // NULL: 1 with row, column number and name set (row 0 when none), -1 for a bad buffer position.
+    // `updateOnly` looks at new-modified and modified rows only.
+    int findRequired(Buffer b, long& row, int& column, std::string& columnName, bool updateOnly);
 
     // --- children of drop-down columns
     // The child DataPane of a dddw column (created on first use), nullptr when the column has none.
@@ -131,6 +142,13 @@ public:
     // Rows retrieved (>= 0), or -1.
     long retrieve(const std::vector<Value>& arguments = {});
     int update(bool accept = true, bool resetFlags = true);
+    // Inside sqlpreview: the statement to send instead of the previewed one (the database side takes it).
+    int setSQLPreview(std::string sql)
+    {
+        m_sqlPreview = std::move(sql);
+        return 1;
+    }
+    std::optional<std::string> takeSQLPreview() { return std::exchange(m_sqlPreview, std::nullopt); }
     const std::string& lastError() const { return m_lastError; }
 
 private:
@@ -155,6 +173,8 @@ private:
     std::function<void(const std::string&)> m_message;
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
+    long m_firstRow = 1;
+    std::optional<std::string> m_sqlPreview;
     int m_currentColumn = 0;
     std::string m_editText;
     bool m_editPending = false;

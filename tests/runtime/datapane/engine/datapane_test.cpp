@@ -127,6 +127,11 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
     EXPECT_EQ(dp.describe("evaluate('PageCount()', 1)"), "3");
     EXPECT_EQ(*dp.evaluate("Page()", 63), "2");
     EXPECT_EQ(*dp.evaluate("PageAcross() + PageCountAcross()", 1), "2");
+    EXPECT_EQ(dp.scrollNextPage(), 63);
+    EXPECT_EQ(dp.describe("DataPane.FirstRowOnPage"), "63");
+    EXPECT_EQ(dp.scrollNextPage(), 125);
+    EXPECT_EQ(dp.scrollNextPage(), 125);
+    EXPECT_EQ(dp.scrollPriorPage(), 63);
 }
 
 TEST(DpEngine, RowFocusEventsAndTypedItems)
@@ -198,6 +203,28 @@ TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
     dp.setText("Desc");
     EXPECT_EQ(dp.acceptText(), 1);
     EXPECT_EQ(*dp.getItemString(1, "sort_order"), "D") << "display value mapped through the code table";
+}
+
+TEST(DpEngine, FindRequiredStopsAtTheFirstMissingValue)
+{
+    DataPane dp;
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    dp.importString("a\t1\nb\t2\n");
+    dp.insertRow(0);
+    dp.insertRow(0);
+    dp.setItem(4, "salary", Value(5.0));
+    long row = 1;
+    int col = 1;
+    std::string name;
+    EXPECT_EQ(dp.findRequired(Buffer::Primary, row, col, name, false), 1);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(name, "name");
+    row = 1, col = 1;
+    EXPECT_EQ(dp.findRequired(Buffer::Primary, row, col, name, true), 1);
+    EXPECT_EQ(row, 4) << "row 3 is new and untouched";
+    row = 5, col = 1;
+    EXPECT_EQ(dp.findRequired(Buffer::Primary, row, col, name, false), 1);
+    EXPECT_EQ(row, 0);
 }
 
 TEST(DpEngine, RetrieveAndUpdateThroughTheSeams)
