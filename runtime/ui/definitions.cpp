@@ -31,8 +31,12 @@ std::shared_ptr<Object> makeUnadopted(const std::string& className)
 
 Ref<Control> createControl(ObjectKind kind, std::string_view className)
 {
+    // A class the registry does not know (a library user object expanded by the loader) is not an error:
+    // the plain kind stands in.
     if (!className.empty()) {
-        if (auto c = createByName(className).as<Control>()) return c;
+        if (const ClassInfo* info = ClassRegistry::instance().resolve(className); info && info->isA("dragobject")) {
+            if (auto c = createFrom(*info).as<Control>()) return c;
+        }
     }
     std::string name = typeOfName(kind);
     if (!name.empty() && name.back() == '!') name.pop_back();

@@ -46,7 +46,8 @@ struct MenuSpec {
     std::vector<MenuItemSpec> items;
 };
 
-// A control of the kind (or of className when given and known): null for a kind that is not a control.
+// A control of the kind (or of className when it names a registered control class; other names are
+// ignored): null for a kind that is not a control.
 // A kind without a registered class (the DataPane control when its module is not linked) gives a custom
 // control that answers the kind.
 Ref<Control> createControl(ObjectKind kind, std::string_view className = "");

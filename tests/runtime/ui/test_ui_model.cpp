@@ -2,6 +2,7 @@
 // windows created by class name without opening, and classes defined from data.
 #include <gtest/gtest.h>
 
+#include "runtime/core/error_object.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/colors.h"
@@ -290,6 +291,8 @@ TEST_F(UiModel, ClassesDefinedFromDataInheritAndOverride)
     base.properties = {{"Title", vr::Value("Base")}, {"Width", vr::Value(int32_t{1000})}};
     base.controls.push_back({"cb_ok", vr::ObjectKind::CommandButton, "", {{"Text", vr::Value("OK")}, {"X", vr::Value(int32_t{10})}}, {}});
     base.controls.push_back({"dw_list", vr::ObjectKind::DataPane, "", {{"Width", vr::Value(int32_t{345})}}, {}});
+    // A user-object class only the library knows: the plain kind, and no run-time error.
+    base.controls.push_back({"uo_panel", vr::ObjectKind::UserObject, "u_libonly", {}, {{"st_in", vr::ObjectKind::StaticText, "", {}, {}}}});
     ASSERT_NE(vr::defineWindowClass("w_lib_base", "window", base), nullptr);
     vr::WindowSpec child;
     child.properties = {{"Title", vr::Value("Child")}, {"MenuName", vr::Value("m_lib_derived")}};
@@ -303,12 +306,14 @@ TEST_F(UiModel, ClassesDefinedFromDataInheritAndOverride)
     EXPECT_TRUE(w->classInfo().isA("w_lib_base"));
     EXPECT_EQ(w->title().value(), "Child");
     EXPECT_EQ(w->width(), 1000);
-    ASSERT_EQ(w->controls().size(), 3u);
+    ASSERT_EQ(w->controls().size(), 4u);
+    EXPECT_FALSE(vr::globals().error.isValid());  // nothing was reported
+    EXPECT_EQ(w->findControl("uo_panel")->controls()[0]->ClassName(), "st_in");
     auto ok = w->controls()[0].as<vr::CommandButton>();
     EXPECT_EQ(ok->text(), "Done");  // the descendant's same-named control changed the inherited one
     EXPECT_EQ(ok->x(), 10);  // and kept what it did not give
     EXPECT_EQ(vr::typeOfName(w->controls()[1]->TypeOf()), "datapane!");
-    EXPECT_EQ(w->controls()[2]->ClassName(), "st_note");
+    EXPECT_EQ(w->controls()[3]->ClassName(), "st_note");
     auto file = w->MenuID()->findItem("m_file");
     ASSERT_TRUE(file.isValid());
     ASSERT_EQ(file->items().size(), 2u);
