@@ -2,6 +2,7 @@
 #include "services/platform_common.h"
 
 #include "runtime/io/system_info.h"
+#include "runtime/ui/text_measurer.h"
 #include "services/platform_seams.h"
 
 namespace platform_detail {
@@ -12,13 +13,17 @@ bool measure(const vr::Ref<vr::Object>& window, const vr::Nullable<std::string>&
 {
     if (!platform_seams::isValidWindow(window)) return false;
     if (text.isNull() || face.isNull() || points.isNull()) return false;
-    vr::TextFont font;
+    vr::FontSpec font;
     font.face = *face;
-    font.points = *points;
-    font.bold = vr::isTrue(bold);
+    font.textSize = -int32_t(*points);  // a negative text size is a size in points
+    font.weight = vr::isTrue(bold) ? 700 : 400;
     font.italic = vr::isTrue(italic);
     font.underline = vr::isTrue(underline);
-    return vr::textMeasurer().measure(font, *text, width, height);
+    vr::TextExtent extent;
+    if (vr::MeasureText(*text, font, extent) != 1) return false;
+    width = extent.width;
+    height = extent.height;
+    return true;
 }
 
 int32_t printDialog(s_printdlgattrib& attrib, const vr::Ref<vr::Object>& window)

@@ -112,12 +112,8 @@ bool isValidWindow(const vr::Ref<vr::Object>& window)
 
 uint64_t findOwnWindow(const std::string& title)
 {
-    for (const auto& w : vr::openWindows()) {
-        auto p = w.lock();
-        if (!p || p->isSheet() || p->windowType() == vr::WindowType::Child) continue;
-        if (p->title().valueOr("") == title) return static_cast<uint64_t>(p->Handle());
-    }
-    return 0;
+    auto w = vr::findWindowByTitle(title).lock();
+    return w ? static_cast<uint64_t>(w->Handle()) : 0;
 }
 
 std::string ownWindowText(uint64_t handle)

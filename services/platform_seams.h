@@ -37,8 +37,8 @@ uint64_t windowHandle(const vr::Ref<vr::Object>& window);
 // A valid object of the window kind.
 bool isValidWindow(const vr::Ref<vr::Object>& window);
 
-// This program's own top-level windows (not sheets or child windows): the handle of an open one with
-// exactly this title, 0 when none; the title of the open window with that handle, "" when none.
+// This program's own top-level windows (not sheets): the handle of an open one with exactly this title, 0
+// when none; the title of the open window with that handle, "" when none.
 uint64_t findOwnWindow(const std::string& title);
 std::string ownWindowText(uint64_t handle);
 

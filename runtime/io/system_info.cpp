@@ -1,11 +1,10 @@
-// Host answers of the operating-system facts, and the default fixed-width text measurer.
+// Host answers of the operating-system facts.
 #include "runtime/io/system_info.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,12 +18,6 @@ namespace {
 std::shared_ptr<SystemInfo>& infoSlot()
 {
     static std::shared_ptr<SystemInfo> slot = std::make_shared<SystemInfo>();
-    return slot;
-}
-
-std::shared_ptr<TextMeasurer>& measurerSlot()
-{
-    static std::shared_ptr<TextMeasurer> slot = std::make_shared<TextMeasurer>();
     return slot;
 }
 
@@ -110,24 +103,6 @@ SystemInfo& systemInfo() { return *infoSlot(); }
 void setSystemInfo(std::shared_ptr<SystemInfo> info)
 {
     infoSlot() = info ? std::move(info) : std::make_shared<SystemInfo>();
-}
-
-// A monospaced estimate at 96 dots per inch: each character 0.6 of the pixel size wide, lines 1.25 high.
-bool TextMeasurer::measure(const TextFont& font, const std::string& text, int& width, int& height)
-{
-    if (font.points <= 0) return false;
-    double pixels = font.points * 96.0 / 72.0;
-    int charWidth = static_cast<int>(std::ceil(pixels * (font.bold ? 0.65 : 0.6)));
-    width = charWidth * static_cast<int>(text.size());
-    height = static_cast<int>(std::ceil(pixels * 1.25));
-    return true;
-}
-
-TextMeasurer& textMeasurer() { return *measurerSlot(); }
-
-void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer)
-{
-    measurerSlot() = measurer ? std::move(measurer) : std::make_shared<TextMeasurer>();
 }
 
 }  // namespace vr

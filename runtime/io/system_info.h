@@ -35,7 +35,9 @@ public:
     // The Windows folder in Windows form ("" when there is none), the system folder ("" on POSIX hosts).
     virtual std::string windowsDirectory();
     virtual std::string systemDirectory();
-    // Top-level windows of this program: the handle of one with exactly this title, 0 when none; a title.
+    // Top-level windows the host knows beyond this program's own (none by default): the handle of one with
+    // exactly this title, 0 when none; a title. The platform services look through this program's own
+    // windows when these answer nothing.
     virtual uint64_t findTopLevelWindow(const std::string& title);
     virtual std::string windowText(uint64_t handle);
 };
@@ -43,26 +45,5 @@ public:
 SystemInfo& systemInfo();
 // Replaces the provider (tests, the user-interface layer); nullptr restores the host default.
 void setSystemInfo(std::shared_ptr<SystemInfo> info);
-
-// A font as the text-measuring calls name it.
-struct TextFont {
-    std::string face;
-    int points = 10;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-};
-
-// Measures text in pixels. The default is a fixed-width estimate that needs no display; the user-interface
-// layer installs one built on real font metrics.
-class TextMeasurer {
-public:
-    virtual ~TextMeasurer() = default;
-    // FALSE when the text cannot be measured.
-    virtual bool measure(const TextFont& font, const std::string& text, int& width, int& height);
-};
-
-TextMeasurer& textMeasurer();
-void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);
 
 }  // namespace vr

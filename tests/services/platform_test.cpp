@@ -2,6 +2,7 @@
 // page-setup protocol against a fake w_pagesetup, text sizes and the print dialog through their seams.
 #include "runtime/core/message.h"
 #include "runtime/io/system_info.h"
+#include "runtime/ui/text_measurer.h"
 #include "services/f_setplatform.h"
 #include "services/n_cst_platformwin16.h"
 #include "services/n_cst_platformwin32.h"
@@ -37,15 +38,15 @@ public:
 
 class FixedMeasurer : public TextMeasurer {
 public:
-    bool measure(const TextFont& font, const std::string& text, int& width, int& height) override
+    bool measure(const std::string& text, const FontSpec& font, TextExtent& extent) override
     {
         last = font;
         if (text == "unmeasurable") return false;
-        width = 40;
-        height = 13;
+        extent.width = 40;
+        extent.height = 13;
         return true;
     }
-    TextFont last;
+    FontSpec last;
 };
 
 class PlatformTest : public ServicesTest {
@@ -157,9 +158,14 @@ TEST_F(PlatformTest, TextSizeOnBothVariants)
         EXPECT_EQ(p->of_gettextsize(window, String("Hello"), String("Arial"), int16_t(10), null, true, false, h, w), 1);
         EXPECT_EQ(h, 13);
         EXPECT_EQ(w, 40);
-        EXPECT_EQ(measurer->last.points, 10);
-        EXPECT_FALSE(measurer->last.bold);
+        EXPECT_EQ(measurer->last.face, "Arial");
+        EXPECT_EQ(measurer->last.textSize, -10);  // points
+        EXPECT_EQ(measurer->last.weight, 400);  // a NULL bold flag is normal weight
         EXPECT_TRUE(measurer->last.italic);
+        EXPECT_FALSE(measurer->last.underline);
+        EXPECT_EQ(p->of_gettextsize(window, String("Hello"), String("Arial"), int16_t(12), true, false, true, h, w), 1);
+        EXPECT_EQ(measurer->last.weight, 700);
+        EXPECT_TRUE(measurer->last.underline);
         h = w = -1;
         EXPECT_EQ(p->of_gettextsize(window, String("unmeasurable"), String("Arial"), int16_t(10), true, false, false, h, w), -1);
         EXPECT_EQ(p->of_gettextsize(window, String(null), String("Arial"), int16_t(10), true, false, false, h, w), -1);

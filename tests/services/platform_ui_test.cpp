@@ -1,6 +1,6 @@
 // The platform service over the runtime's real windows and dialogs (offscreen, modals scripted): the
-// page-setup window opened by class name, the print dialog owned by an open window, and this program's
-// own top-level windows found by title.
+// page-setup window opened by class name, the print dialog owned by an open window, this program's own
+// top-level windows found by title, and text measured with the font's own metrics.
 #include "runtime/core/message.h"
 #include "runtime/io/system_info.h"
 #include "runtime/ui/modal_responder.h"
@@ -159,6 +159,29 @@ TEST_F(PlatformUiTest, FindsThisProgramsOwnTopLevelWindows)
     EXPECT_EQ(platform->of_getwindowtext(handle), "Vrelmont Main");
     EXPECT_EQ(platform->of_findwindow(String("vrelmont main")), 0u);  // the title must match exactly
     EXPECT_EQ(platform->of_getwindowtext(handle + 1000), "");
+}
+
+TEST_F(PlatformUiTest, TextSizeFromTheFontsMetrics)
+{
+    Ref<w_platform_main> main;
+    ASSERT_EQ(Open(main), 1);
+    Ref<Object> window = main;
+    auto size = [&](const std::string& text, int points, bool bold) {
+        int h = -1, w = -1;
+        EXPECT_EQ(platform->of_gettextsize(window, String(text), String("Sans Serif"), int16_t(points), bold, false,
+                                           false, h, w),
+                  1);
+        return std::pair<int, int>(w, h);
+    };
+    const auto [iW, iH] = size("iiii", 10, false);
+    const auto [mW, mH] = size("MMMM", 10, false);
+    EXPECT_GT(iW, 0);
+    EXPECT_GT(iH, 0);
+    EXPECT_LT(iW, mW);  // a proportional font, not the fixed-width estimate
+    EXPECT_EQ(iH, mH);
+    EXPECT_GT(size("MMMM", 20, false).second, mH);
+    EXPECT_GT(size("", 10, false).first, 0);  // an empty text measures one blank
+    EXPECT_GE(size("MMMM", 10, true).first, mW);
 }
 
 }  // namespace
