@@ -460,10 +460,7 @@ int DataPane::setItem(long row, std::string_view column, const Value& value)
     int c = columnOf(column);
     if (c == 0) return -1;
     int rc = m_data->setItem(row, c, value);
-    if (rc == 1 && row == m_currentRow && c == m_currentColumn) {
-        m_editText = m_data->displayText(row, c);
-        m_editPending = false;
-    }
+    if (rc == 1 && row == m_currentRow && c == m_currentColumn) enterCell();
     return rc;
 }
 
@@ -597,7 +594,7 @@ int DataPane::setRow(long row)
     if (row == m_currentRow) return 1;
     if (m_editPending && acceptText() != 1) return -1;
     m_currentRow = row;
-    m_editText = m_currentColumn ? m_data->displayText(row, m_currentColumn) : "";
+    enterCell();
     m_events->rowFocusChanged(row);
     return 1;
 }
@@ -660,7 +657,7 @@ int DataPane::setColumn(std::string_view column)
     if (m_editPending && acceptText() != 1) return -1;
     if (c == m_currentColumn) return 1;
     m_currentColumn = c;
-    m_editText = m_currentRow ? m_data->displayText(m_currentRow, c) : "";
+    enterCell();
     m_events->itemFocusChanged(m_currentRow, getColumnName());
     return 1;
 }
@@ -673,8 +670,64 @@ std::string DataPane::getColumnName() const
 
 int DataPane::setText(std::string_view text)
 {
-    m_editText = std::string(text);
+    editChange(std::string(text));
+    m_selStart = m_editText.size();
+    m_selLength = 0;
+    return 1;
+}
+
+void DataPane::editChange(std::string text)
+{
+    m_undoText = std::move(m_editText);
+    m_canUndo = true;
+    m_editText = std::move(text);
     m_editPending = true;
+}
+
+void DataPane::enterCell()
+{
+    m_editText = m_currentRow && m_currentColumn ? m_data->displayText(m_currentRow, m_currentColumn) : "";
+    m_editPending = false;
+    m_canUndo = false;
+    m_selStart = 0;
+    m_selLength = m_editText.size();
+}
+
+long DataPane::selectText(long start, long length)
+{
+    if (start < 1 || length < 0) return -1;
+    m_selStart = std::min(static_cast<size_t>(start - 1), m_editText.size());
+    m_selLength = std::min(static_cast<size_t>(length), m_editText.size() - m_selStart);
+    return static_cast<long>(m_selLength);
+}
+
+std::string DataPane::selectedText() const { return m_editText.substr(m_selStart, m_selLength); }
+
+long DataPane::replaceText(std::string_view text)
+{
+    std::string next = m_editText;
+    next.replace(m_selStart, m_selLength, text);
+    const size_t caret = m_selStart + text.size();
+    editChange(std::move(next));
+    m_selStart = caret;
+    m_selLength = 0;
+    return static_cast<long>(text.size());
+}
+
+long DataPane::clearSelection()
+{
+    const long removed = static_cast<long>(m_selLength);
+    if (removed > 0) replaceText("");
+    return removed;
+}
+
+int DataPane::undo()
+{
+    if (!m_canUndo) return 0;
+    std::swap(m_editText, m_undoText);
+    m_editPending = true;
+    m_selStart = 0;
+    m_selLength = m_editText.size();
     return 1;
 }
 
@@ -733,10 +786,7 @@ int DataPane::acceptText()
     }
     switch (m_events->itemChanged(m_currentRow, column, text)) {
     case 1: return -1;
-    case 2:
-        m_editPending = false;
-        m_editText = m_data->displayText(m_currentRow, m_currentColumn);
-        return 1;
+    case 2: enterCell(); return 1;
     default: break;
     }
     if (m_data->setItem(m_currentRow, m_currentColumn, value) != 1) {

@@ -122,6 +122,18 @@ public:
     long getSelectedRow(long after) const { return m_data->getSelectedRow(after); }
     std::string getText() const { return m_editText; }
     int setText(std::string_view text);
+    // The edit's selection, 1-based; a length past the end runs to the end, 0 places the caret. Entering a
+    // cell by program selects its whole text.
+    long selectText(long start, long length);
+    std::string selectedText() const;
+    long selectedStart() const { return static_cast<long>(m_selStart) + 1; }
+    long selectedLength() const { return static_cast<long>(m_selLength); }
+    // Replaces the selection, or inserts at the caret; the caret ends after the new text. Answers its length.
+    long replaceText(std::string_view text);
+    // Removes the selected text: the length removed.
+    long clearSelection();
+    // Takes back the last change of the edit's text: 1, or 0 with nothing to undo.
+    int undo();
     // Validates the pending edit into the buffer (or the criteria grid in query mode): 1 / -1.
     int acceptText();
 
@@ -177,6 +189,12 @@ private:
     std::optional<std::string> m_sqlPreview;
     int m_currentColumn = 0;
     std::string m_editText;
+    std::string m_undoText;
+    bool m_canUndo = false;
+    size_t m_selStart = 0;
+    size_t m_selLength = 0;
+    void enterCell();
+    void editChange(std::string text);
     bool m_editPending = false;
     bool m_queryMode = false;
     QueryCriteria m_criteria;

@@ -205,6 +205,30 @@ TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
     EXPECT_EQ(*dp.getItemString(1, "sort_order"), "D") << "display value mapped through the code table";
 }
 
+TEST(DpEngine, EditControlSelectionReplaceAndUndo)
+{
+    DataPane dp;
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    dp.importString("smith\t1500\nbrown\t7\n");
+    EXPECT_EQ(dp.setRow(2), 1);
+    EXPECT_EQ(dp.getText(), "brown");
+    EXPECT_EQ(dp.selectedText(), "brown") << "entering a cell by program selects its text";
+    EXPECT_EQ(dp.selectText(2, 99), 4);
+    EXPECT_EQ(dp.selectedText(), "rown");
+    EXPECT_EQ(dp.replaceText("lack"), 4);
+    EXPECT_EQ(dp.getText(), "black");
+    EXPECT_EQ(dp.selectText(1, 0), 0);
+    dp.replaceText(">");
+    EXPECT_EQ(dp.getText(), ">black");
+    EXPECT_EQ(dp.undo(), 1);
+    EXPECT_EQ(dp.getText(), "black");
+    dp.selectText(1, 1);
+    EXPECT_EQ(dp.clearSelection(), 1);
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_EQ(*dp.getItemString(2, "name"), "lack");
+    EXPECT_EQ(dp.selectText(0, 1), -1);
+}
+
 TEST(DpEngine, FindRequiredStopsAtTheFirstMissingValue)
 {
     DataPane dp;
