@@ -8,12 +8,17 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/nullable.h"
+#include "runtime/core/object.h"
 
-class zeb_n_cst_inifile {
+class zeb_n_cst_inifile : public vr::NonVisualObject {
+    VR_CLASS(zeb_n_cst_inifile, vr::NonVisualObject)
 public:
-    using String = vr::Nullable<std::string>;
+    // A value: copies are independent ready instances (the service keeps no state to copy).
+    zeb_n_cst_inifile() = default;
+    zeb_n_cst_inifile(const zeb_n_cst_inifile&) : vr::NonVisualObject() {}
+    zeb_n_cst_inifile& operator=(const zeb_n_cst_inifile&) { return *this; }
 
-    virtual ~zeb_n_cst_inifile() = default;
+    using String = vr::Nullable<std::string>;
 
     // Section names (not trimmed) from element 1; the count, -2 for a missing file, -1 when unreadable.
     virtual int of_getsections(const String& as_file, vr::Array<std::string>& as_sections);
@@ -27,6 +32,10 @@ public:
     virtual int of_delete(const String& as_file, const String& as_section, const String& as_key);
 };
 
-class zev_n_cst_inifile : public zeb_n_cst_inifile {};
+class zev_n_cst_inifile : public zeb_n_cst_inifile {
+    VR_CLASS(zev_n_cst_inifile, zeb_n_cst_inifile)
+};
 
-class n_cst_inifile : public zev_n_cst_inifile {};
+class n_cst_inifile : public zev_n_cst_inifile {
+    VR_CLASS(n_cst_inifile, zev_n_cst_inifile)
+};

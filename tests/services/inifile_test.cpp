@@ -10,6 +10,19 @@ namespace {
 using String = n_cst_inifile::String;
 using IniFileTest = ServicesTest;
 
+TEST_F(IniFileTest, ThreeLayersOnTheNonVisualRoot)
+{
+    const ClassInfo* info = ClassRegistry::instance().find("n_cst_inifile");
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->ancestor(), nullptr);
+    EXPECT_EQ(info->ancestor()->name(), "zev_n_cst_inifile");
+    EXPECT_EQ(info->ancestor()->ancestor()->name(), "zeb_n_cst_inifile");
+    EXPECT_TRUE(info->isA(NonVisualObject::staticClassInfo()));
+    n_cst_inifile declared;
+    n_cst_inifile copy = declared;
+    EXPECT_EQ(copy.ClassName(), "n_cst_inifile");
+}
+
 TEST_F(IniFileTest, Sections)
 {
     for (std::string eol : {"\r\n", "\n"}) {
