@@ -186,7 +186,11 @@ void DataPane::definitionChanged(const ChangeSet& changes)
                 m_criteria.setColumns(m_data->columns());
                 m_criteria.insertRow();
             }
-            m_queryMode = on;
+            if (on != m_queryMode) {
+                m_queryMode = on;
+                m_currentRow = on ? 1 : std::min(m_currentRow, rowCount());
+                enterCell();
+            }
         }
         if (path == "datapane.queryclear" && yes(model().pane().get("queryclear", "no"))) {
             m_criteria.clear();
@@ -590,7 +594,8 @@ std::optional<std::string> DataPane::evaluate(std::string_view expression, long 
 
 int DataPane::setRow(long row)
 {
-    if (!m_data->validRow(row)) return -1;
+    // In query mode the rows are the criteria rows.
+    if (m_queryMode ? (row < 1 || row > m_criteria.rowCount()) : !m_data->validRow(row)) return -1;
     if (row == m_currentRow) return 1;
     if (m_editPending && acceptText() != 1) return -1;
     m_currentRow = row;
@@ -686,7 +691,8 @@ void DataPane::editChange(std::string text)
 
 void DataPane::enterCell()
 {
-    m_editText = m_currentRow && m_currentColumn ? m_data->displayText(m_currentRow, m_currentColumn) : "";
+    if (m_queryMode) m_editText = m_criteria.text(m_currentRow, m_currentColumn);
+    else m_editText = m_currentRow && m_currentColumn ? m_data->displayText(m_currentRow, m_currentColumn) : "";
     m_editPending = false;
     m_canUndo = false;
     m_selStart = 0;

@@ -318,6 +318,10 @@ TEST(DpEngine, QueryModeCriteria)
     dp.setText("> 100 and < 2000");
     EXPECT_EQ(dp.acceptText(), 1);
     EXPECT_EQ(dp.describe("dataPane.data"), "\t> 100 and < 2000\t\t\n");
+    EXPECT_EQ(dp.setColumn("name"), 1);
+    EXPECT_EQ(dp.setColumn("salary"), 1);
+    EXPECT_EQ(dp.getText(), "> 100 and < 2000") << "the cell shows its criterion";
+    EXPECT_EQ(dp.setRow(2), -1);
     EXPECT_EQ(dp.modify("datapane.querymode=no"), "");
     EXPECT_EQ(dp.retrieve(), 0);
     ASSERT_EQ(source.seen.criteria.size(), 1u);
