@@ -54,6 +54,15 @@ TEST_F(DirListFilterTest, CalculateFileAttributes)
     EXPECT_EQ(srv->of_calculatefileattributes(String("c:\\missing"), true, true, true, true), 4294967295u);
     EXPECT_EQ(srv->of_setfilehidden(String("c:\\f.txt"), false), 1);
     EXPECT_EQ(osFileAttributes("c:\\f.txt"), kAttrArchive);
+    ASSERT_TRUE(osSetFileAttributes("c:\\f.txt", kAttrReadOnly | kAttrArchive));
+    EXPECT_EQ(srv->of_setfilehidden(String("c:\\f.txt"), true), 1);
+    EXPECT_EQ(osFileAttributes("c:\\f.txt"), kAttrReadOnly | kAttrHidden | kAttrArchive);
+    Boolean ro, hidden, system, subdir, archive;
+    EXPECT_EQ(srv->of_getfileattributes(String("c:\\f.*"), ro, hidden, system, subdir, archive), 1);  // first match
+    EXPECT_TRUE(isTrue(ro) && isTrue(hidden) && isFalse(system) && isFalse(subdir) && isTrue(archive));
+    ro = null;
+    EXPECT_EQ(srv->of_getfileattributes(String("c:\\missing"), ro, hidden, system, subdir, archive), -1);
+    EXPECT_TRUE(ro.isNull());
     EXPECT_EQ(srv->of_setfilereadonly(String("c:\\missing"), true), -1);
 }
 
