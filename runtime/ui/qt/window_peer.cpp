@@ -177,6 +177,13 @@ public:
 
     void applyGeometry()
     {
+        // Geometry written while minimized or maximized is the normal geometry: it applies when the window
+        // is normal again, so that the state set last keeps its effect.
+        if (m_shown && m_window.windowState() != vr::WindowState::Normal) {
+            m_geometryPending = true;
+            return;
+        }
+        m_geometryPending = false;
         const QRect r = unitRect();
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
@@ -190,7 +197,10 @@ public:
         switch (m_window.windowState()) {
         case vr::WindowState::Minimized: target->showMinimized(); break;
         case vr::WindowState::Maximized: target->showMaximized(); break;
-        default: target->showNormal(); break;
+        default:
+            target->showNormal();
+            if (m_geometryPending) applyGeometry();
+            break;
         }
     }
 
@@ -249,14 +259,23 @@ public:
     {
         if (m_syncing || !m_shown || s == m_lastSize) return;
         m_lastSize = s;
-        m_window.storeFromPeer("width", PixelsToUnits(s.width(), UnitAxis::Horizontal));
-        m_window.storeFromPeer("height", PixelsToUnits(s.height(), UnitAxis::Vertical));
+        // X, Y, Width and Height hold the normal geometry; a minimized or maximized size is not stored.
+        if (!inSpecialState()) {
+            m_window.storeFromPeer("width", PixelsToUnits(s.width(), UnitAxis::Horizontal));
+            m_window.storeFromPeer("height", PixelsToUnits(s.height(), UnitAxis::Vertical));
+        }
         Window* w = &m_window;
         fire(m_window, [w] {
             w->TriggerEvent("resize", {Value(static_cast<uint32_t>(static_cast<int32_t>(w->windowState()))),
                                        Value(static_cast<int16_t>(w->WorkSpaceWidth())),
                                        Value(static_cast<int16_t>(w->WorkSpaceHeight()))});
         });
+    }
+
+    bool inSpecialState() const
+    {
+        QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
+        return target && (target->isMinimized() || target->isMaximized());
     }
 
     void userChangedState()
@@ -286,6 +305,7 @@ public:
     {
         if (m_syncing || !m_shown || m_embedded || p == m_lastPos) return;
         m_lastPos = p;
+        if (inSpecialState()) return;
         m_window.storeFromPeer("x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
         m_window.storeFromPeer("y", PixelsToUnits(p.y(), UnitAxis::Vertical));
         Window* w = &m_window;
@@ -364,6 +384,7 @@ private:
     SubWindowFilter m_subFilter;
     QPoint m_embedOffset;
     bool m_embedded = false;
+    bool m_geometryPending = false;
     QSize m_lastSize;
     QPoint m_lastPos;
     bool m_syncing = false;

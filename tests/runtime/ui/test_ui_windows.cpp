@@ -655,6 +655,16 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
     s2->setWindowState(vr::WindowState::Maximized);
     EXPECT_EQ(frame->ArrangeSheets(1), 1);
     EXPECT_EQ(s2->windowState(), vr::WindowState::Normal);
+    // Undoing an arrangement writes the state first, then the geometry: the geometry is the normal one and
+    // a maximized sheet stays maximized.
+    auto* sub2 = s2->peer()->widget()->parentWidget();
+    s2->setWindowState(vr::WindowState::Maximized);
+    s2->setWidth(640);
+    s2->setHeight(400);
+    EXPECT_TRUE(sub2->isMaximized());
+    s2->setWindowState(vr::WindowState::Normal);
+    EXPECT_FALSE(sub2->isMaximized());
+    EXPECT_EQ(sub2->size(), QSize(140, 100));
 
     EXPECT_EQ(frame->SetMicroHelp("Ready"), 1);
     EXPECT_EQ(frame->microHelp(), "Ready");
