@@ -138,6 +138,20 @@ void BM_FindHand(benchmark::State& state)
 }
 BENCHMARK(BM_FindHand)->Unit(benchmark::kMillisecond);
 
+// A filter through a string function: every row goes through the function catalogue.
+void BM_FilterFunctionPane(benchmark::State& state)
+{
+    PaneData& d = pane();
+    for (auto _ : state) {
+        d.setFilter("Lower(code) = 'c17'");
+        d.filter();
+        benchmark::DoNotOptimize(d.rowCount());
+    }
+    d.setFilter("");
+    d.filter();
+}
+BENCHMARK(BM_FilterFunctionPane)->Unit(benchmark::kMillisecond);
+
 // ---------------------------------------------------------------- import
 
 void BM_ImportPane(benchmark::State& state)

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <type_traits>
 
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/convert.h"
@@ -23,7 +25,7 @@ namespace {
 // Longest string a function builds (Space, Fill): a guard against a single call allocating without bound.
 constexpr long kMaxBuilt = 1 << 20;
 
-const std::vector<FunctionInfo> kCatalogue = {
+constexpr FunctionInfo kCatalogue[] = {
     {"Asc", "Conversion", FnKind::Scalar, "S:N"},
     {"Char", "Conversion", FnKind::Scalar, "N:S|S:S"},
     {"Integer", "Conversion", FnKind::Scalar, "S:N|N:N"},
@@ -128,6 +130,15 @@ const std::vector<FunctionInfo> kCatalogue = {
     {"Upper", "String", FnKind::Scalar, "S:S"},
     {"WordCap", "String", FnKind::Scalar, "S:S"},
 };
+constexpr int kCatalogueSize = static_cast<int>(sizeof kCatalogue / sizeof kCatalogue[0]);
+
+// Index of a catalogue name, at compile time: the dispatch below compares integers, not strings.
+constexpr int fid(std::string_view name)
+{
+    for (int i = 0; i < kCatalogueSize; ++i)
+        if (std::string_view(kCatalogue[i].name) == name) return i;
+    throw "unknown function";
+}
 
 bool iequals(std::string_view a, std::string_view b)
 {
@@ -257,7 +268,11 @@ bool matchHere(std::string_view t, size_t ti, std::string_view p, size_t pi, lon
 
 }  // namespace
 
-const std::vector<FunctionInfo>& functionCatalogue() { return kCatalogue; }
+const std::vector<FunctionInfo>& functionCatalogue()
+{
+    static const std::vector<FunctionInfo> list(std::begin(kCatalogue), std::end(kCatalogue));
+    return list;
+}
 
 const FunctionInfo* findFunction(std::string_view name)
 {
@@ -322,9 +337,15 @@ bool matchPattern(std::string_view text, std::string_view pattern, bool& valid)
 
 Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
 {
-    const std::string_view name = f.name;
+    int id = static_cast<int>(&f - kCatalogue);
+    if (id < 0 || id >= kCatalogueSize) {
+        const FunctionInfo* known = findFunction(f.name);
+        if (!known) return Scalar::nullOf(XType::Any);
+        id = static_cast<int>(known - kCatalogue);
+    }
+#define VR_FN(n) (id == std::integral_constant<int, fid(n)>::value)
     // Functions whose answer for NULL arguments is not NULL.
-    if (name == "IsNull") return Scalar::ofBool(a[0].null);
+    if (VR_FN("IsNull")) return Scalar::ofBool(a[0].null);
     for (size_t k = 0; k < n; ++k) {
         if (a[k].null) {
             XType rt = XType::Any;
@@ -340,28 +361,28 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
     auto L = [&](size_t k) { return clampLong(a[k].num); };
 
     // Conversion
-    if (name == "Asc") return number(Asc(S(0)));
-    if (name == "Char") {
+    if (VR_FN("Asc")) return number(Asc(S(0)));
+    if (VR_FN("Char")) {
         if (a[0].type == XType::String) return Scalar::ofString(S(0).empty() ? "" : S(0).substr(0, 1));
         return Scalar::ofString(std::string(1, Char(L(0) & 0xFF)));
     }
-    if (name == "Integer" || name == "Long" || name == "Number" || name == "Real") {
+    if (VR_FN("Integer") || VR_FN("Long") || VR_FN("Number") || VR_FN("Real")) {
         double v = a[0].type == XType::String ? parseNumber(S(0)) : N(0);
-        if (name == "Integer") return number(static_cast<int16_t>(static_cast<int64_t>(std::trunc(std::clamp(v, -1e18, 1e18)))));
-        if (name == "Long") return number(static_cast<int32_t>(static_cast<int64_t>(std::trunc(std::clamp(v, -1e18, 1e18)))));
-        if (name == "Real") {
+        if (VR_FN("Integer")) return number(static_cast<int16_t>(static_cast<int64_t>(std::trunc(std::clamp(v, -1e18, 1e18)))));
+        if (VR_FN("Long")) return number(static_cast<int32_t>(static_cast<int64_t>(std::trunc(std::clamp(v, -1e18, 1e18)))));
+        if (VR_FN("Real")) {
             if (std::fabs(v) > 3.4028234663852886e38) return Scalar::nullOf(XType::Number);
             return number(static_cast<float>(v));
         }
         return number(v);
     }
     // Date/Time
-    if (name == "Date") {
+    if (VR_FN("Date")) {
         if (a[0].type == XType::String) return Scalar::ofInt(XType::Date, ToDate(S(0)).dayNumber());
         if (n == 3) return Scalar::ofInt(XType::Date, ToDate(L(0), L(1), L(2)).dayNumber());
         return Scalar::ofInt(XType::Date, dateOf(a[0]).dayNumber());
     }
-    if (name == "Time") {
+    if (VR_FN("Time")) {
         if (a[0].type == XType::String) return Scalar::ofInt(XType::Time, ToTime(S(0)).micros());
         if (n == 3) {
             auto t = Time::fromHms(L(0), L(1), L(2));
@@ -369,7 +390,7 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
         }
         return Scalar::ofInt(XType::Time, timeOf(a[0]).micros());
     }
-    if (name == "DateTime") {
+    if (VR_FN("DateTime")) {
         if (a[0].type == XType::DateTime) return a[0];
         if (a[0].type == XType::String) {
             const std::string& s = S(0);
@@ -381,87 +402,87 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
         Time t = n == 2 ? timeOf(a[1]) : Time();
         return Scalar::ofInt(XType::DateTime, dateTimeMicros(dateOf(a[0]), t));
     }
-    if (name == "Day") return number(Day(dateOf(a[0])));
-    if (name == "Month") return number(Month(dateOf(a[0])));
-    if (name == "Year") return number(Year(dateOf(a[0])));
-    if (name == "DayName") return Scalar::ofString(DayName(dateOf(a[0])));
-    if (name == "DayNumber") return number(DayNumber(dateOf(a[0])));
-    if (name == "DaysAfter") return number(DaysAfter(dateOf(a[0]), dateOf(a[1])));
-    if (name == "Hour") return number(Hour(timeOf(a[0])));
-    if (name == "Minute") return number(Minute(timeOf(a[0])));
-    if (name == "Second") return number(Second(timeOf(a[0])));
-    if (name == "IsDate") return Scalar::ofBool(IsDate(S(0)));
-    if (name == "IsTime") return Scalar::ofBool(IsTime(S(0)));
-    if (name == "Now") return Scalar::ofInt(XType::Time, clock().now().time().micros());
-    if (name == "Today") return Scalar::ofInt(XType::DateTime, clock().now().totalMicros());
-    if (name == "RelativeDate") return Scalar::ofInt(XType::Date, RelativeDate(dateOf(a[0]), L(1)).dayNumber());
-    if (name == "RelativeTime") return Scalar::ofInt(XType::Time, RelativeTime(timeOf(a[0]), L(1)).micros());
-    if (name == "SecondsAfter") {
+    if (VR_FN("Day")) return number(Day(dateOf(a[0])));
+    if (VR_FN("Month")) return number(Month(dateOf(a[0])));
+    if (VR_FN("Year")) return number(Year(dateOf(a[0])));
+    if (VR_FN("DayName")) return Scalar::ofString(DayName(dateOf(a[0])));
+    if (VR_FN("DayNumber")) return number(DayNumber(dateOf(a[0])));
+    if (VR_FN("DaysAfter")) return number(DaysAfter(dateOf(a[0]), dateOf(a[1])));
+    if (VR_FN("Hour")) return number(Hour(timeOf(a[0])));
+    if (VR_FN("Minute")) return number(Minute(timeOf(a[0])));
+    if (VR_FN("Second")) return number(Second(timeOf(a[0])));
+    if (VR_FN("IsDate")) return Scalar::ofBool(IsDate(S(0)));
+    if (VR_FN("IsTime")) return Scalar::ofBool(IsTime(S(0)));
+    if (VR_FN("Now")) return Scalar::ofInt(XType::Time, clock().now().time().micros());
+    if (VR_FN("Today")) return Scalar::ofInt(XType::DateTime, clock().now().totalMicros());
+    if (VR_FN("RelativeDate")) return Scalar::ofInt(XType::Date, RelativeDate(dateOf(a[0]), L(1)).dayNumber());
+    if (VR_FN("RelativeTime")) return Scalar::ofInt(XType::Time, RelativeTime(timeOf(a[0]), L(1)).micros());
+    if (VR_FN("SecondsAfter")) {
         if (a[0].type == XType::DateTime) return number((a[1].i - a[0].i) / 1'000'000);
         return number(SecondsAfter(timeOf(a[0]), timeOf(a[1])));
     }
     // Mathematic
-    if (name == "Abs") return number(std::fabs(N(0)));
-    if (name == "Ceiling") return number(std::ceil(N(0)));
-    if (name == "Cos") return number(std::cos(N(0)));
-    if (name == "Exp") return number(std::exp(N(0)));
-    if (name == "Fact") {
+    if (VR_FN("Abs")) return number(std::fabs(N(0)));
+    if (VR_FN("Ceiling")) return number(std::ceil(N(0)));
+    if (VR_FN("Cos")) return number(std::cos(N(0)));
+    if (VR_FN("Exp")) return number(std::exp(N(0)));
+    if (VR_FN("Fact")) {
         long k = L(0);
         if (k < 0 || k > 170) return Scalar::nullOf(XType::Number);
         double r = 1;
         for (long i = 2; i <= k; ++i) r *= i;
         return number(r);
     }
-    if (name == "Int") return number(std::floor(N(0)));
-    if (name == "Log") return N(0) > 0 ? number(std::log(N(0))) : Scalar::nullOf(XType::Number);
-    if (name == "LogTen") return N(0) > 0 ? number(std::log10(N(0))) : Scalar::nullOf(XType::Number);
-    if (name == "Pi") return number(N(0) * 3.14159265358979323846);
-    if (name == "Round") return number(Round(N(0), std::clamp<long>(L(1), -18, 18)));
-    if (name == "Truncate") return number(Truncate(N(0), std::clamp<long>(L(1), -18, 18)));
-    if (name == "Sign") return number(N(0) > 0 ? 1 : N(0) < 0 ? -1 : 0);
-    if (name == "Sin") return number(std::sin(N(0)));
-    if (name == "Sqrt") return N(0) >= 0 ? number(std::sqrt(N(0))) : Scalar::nullOf(XType::Number);
-    if (name == "Tan") return number(std::tan(N(0)));
-    if (name == "Mod") {
+    if (VR_FN("Int")) return number(std::floor(N(0)));
+    if (VR_FN("Log")) return N(0) > 0 ? number(std::log(N(0))) : Scalar::nullOf(XType::Number);
+    if (VR_FN("LogTen")) return N(0) > 0 ? number(std::log10(N(0))) : Scalar::nullOf(XType::Number);
+    if (VR_FN("Pi")) return number(N(0) * 3.14159265358979323846);
+    if (VR_FN("Round")) return number(Round(N(0), std::clamp<long>(L(1), -18, 18)));
+    if (VR_FN("Truncate")) return number(Truncate(N(0), std::clamp<long>(L(1), -18, 18)));
+    if (VR_FN("Sign")) return number(N(0) > 0 ? 1 : N(0) < 0 ? -1 : 0);
+    if (VR_FN("Sin")) return number(std::sin(N(0)));
+    if (VR_FN("Sqrt")) return N(0) >= 0 ? number(std::sqrt(N(0))) : Scalar::nullOf(XType::Number);
+    if (VR_FN("Tan")) return number(std::tan(N(0)));
+    if (VR_FN("Mod")) {
         if (N(1) == 0) return Scalar::nullOf(XType::Number);
         return number(std::fmod(N(0), N(1)));
     }
     // Other
-    if (name == "Bitmap") return Scalar::ofString(S(0));
-    if (name == "IsNumber") return Scalar::ofBool(IsNumber(S(0)));
-    if (name == "ProfileInt") return number(ProfileInt(S(0), S(1), S(2), static_cast<int>(L(3))));
-    if (name == "ProfileString") return Scalar::ofString(ProfileString(S(0), S(1), S(2), S(3)));
-    if (name == "Rand") {
+    if (VR_FN("Bitmap")) return Scalar::ofString(S(0));
+    if (VR_FN("IsNumber")) return Scalar::ofBool(IsNumber(S(0)));
+    if (VR_FN("ProfileInt")) return number(ProfileInt(S(0), S(1), S(2), static_cast<int>(L(3))));
+    if (VR_FN("ProfileString")) return Scalar::ofString(ProfileString(S(0), S(1), S(2), S(3)));
+    if (VR_FN("Rand")) {
         long top = L(0);
         if (top < 1) return Scalar::nullOf(XType::Number);
         static thread_local std::mt19937 gen{std::random_device{}()};
         return number(std::uniform_int_distribution<long>(1, top)(gen));
     }
-    if (name == "RGB") {
+    if (VR_FN("RGB")) {
         auto part = [&](size_t k) { return std::clamp<long>(L(k), 0, 255); };
         return number(part(0) + part(1) * 256 + part(2) * 65536);
     }
     // String
-    if (name == "Fill") return Scalar::ofString(Fill(S(0), std::min<long>(L(1), kMaxBuilt)));
-    if (name == "Space") return Scalar::ofString(Space(std::min<long>(L(0), kMaxBuilt)));
-    if (name == "Left") return Scalar::ofString(Left(S(0), L(1)));
-    if (name == "Right") return Scalar::ofString(Right(S(0), L(1)));
-    if (name == "LeftTrim") return Scalar::ofString(LeftTrim(S(0)));
-    if (name == "RightTrim") return Scalar::ofString(RightTrim(S(0)));
-    if (name == "Trim") return Scalar::ofString(Trim(S(0)));
-    if (name == "Len") return number(Len(S(0)));
-    if (name == "Lower") return Scalar::ofString(Lower(S(0)));
-    if (name == "Upper") return Scalar::ofString(Upper(S(0)));
-    if (name == "WordCap") return Scalar::ofString(wordCap(S(0)));
-    if (name == "Match") {
+    if (VR_FN("Fill")) return Scalar::ofString(Fill(S(0), std::min<long>(L(1), kMaxBuilt)));
+    if (VR_FN("Space")) return Scalar::ofString(Space(std::min<long>(L(0), kMaxBuilt)));
+    if (VR_FN("Left")) return Scalar::ofString(Left(S(0), L(1)));
+    if (VR_FN("Right")) return Scalar::ofString(Right(S(0), L(1)));
+    if (VR_FN("LeftTrim")) return Scalar::ofString(LeftTrim(S(0)));
+    if (VR_FN("RightTrim")) return Scalar::ofString(RightTrim(S(0)));
+    if (VR_FN("Trim")) return Scalar::ofString(Trim(S(0)));
+    if (VR_FN("Len")) return number(Len(S(0)));
+    if (VR_FN("Lower")) return Scalar::ofString(Lower(S(0)));
+    if (VR_FN("Upper")) return Scalar::ofString(Upper(S(0)));
+    if (VR_FN("WordCap")) return Scalar::ofString(wordCap(S(0)));
+    if (VR_FN("Match")) {
         bool valid = true;
         bool hit = matchPattern(S(0), S(1), valid);
         return valid ? Scalar::ofBool(hit) : Scalar::nullOf(XType::Boolean);
     }
-    if (name == "Mid") return Scalar::ofString(n == 2 ? Mid(S(0), L(1)) : Mid(S(0), L(1), L(2)));
-    if (name == "Pos") return number(n == 2 ? Pos(S(0), S(1)) : Pos(S(0), S(1), L(2)));
-    if (name == "Replace") return Scalar::ofString(Replace(S(0), L(1), L(2), S(3)));
-    if (name == "String") {
+    if (VR_FN("Mid")) return Scalar::ofString(n == 2 ? Mid(S(0), L(1)) : Mid(S(0), L(1), L(2)));
+    if (VR_FN("Pos")) return number(n == 2 ? Pos(S(0), S(1)) : Pos(S(0), S(1), L(2)));
+    if (VR_FN("Replace")) return Scalar::ofString(Replace(S(0), L(1), L(2), S(3)));
+    if (VR_FN("String")) {
         if (n == 2) {
             switch (a[0].type) {
             case XType::Number: return Scalar::ofString(String(N(0), S(1)));
@@ -478,6 +499,7 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
         return Scalar::ofString(scalarText(a[0]));
     }
     return Scalar::nullOf(XType::Any);
+#undef VR_FN
 }
 
 }  // namespace vr::dp
