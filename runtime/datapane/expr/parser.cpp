@@ -10,6 +10,9 @@ namespace vr::dp {
 namespace {
 
 constexpr int kMaxDepth = 200;
+// Operators chain into a left-deep tree that binding and evaluation walk recursively: bounding their number
+// bounds that depth for any input.
+constexpr int kMaxOperators = 1000;
 
 bool iequals(std::string_view a, std::string_view b)
 {
@@ -201,6 +204,10 @@ private:
 
     AstPtr binary(std::string op, AstPtr l, AstPtr r, size_t offset)
     {
+        if (++m_operators > kMaxOperators) {
+            fail("Expression is too long");
+            return nullptr;
+        }
         auto a = make(Ast::Kind::Binary, offset);
         a->text = std::move(op);
         a->args.push_back(std::move(l));
@@ -519,6 +526,7 @@ private:
     Token m_tok;
     size_t m_lastEnd = 0;
     int m_depth = 0;
+    int m_operators = 0;
     std::string m_error;
 };
 

@@ -216,6 +216,11 @@ TEST(DpExpression, DeepNestingIsRefusedNotACrash)
     EXPECT_EQ(Expression::compile(deep + "1" + std::string(5000, ')'), f, error), nullptr);
     EXPECT_NE(error.find("nested"), std::string::npos);
     EXPECT_EQ(Expression::compile(std::string(5000, '-') + "1", f, error), nullptr);
+    std::string chain = "1";
+    for (int i = 0; i < 200000; ++i) chain += "+1";
+    EXPECT_EQ(Expression::compile(chain, f, error), nullptr);
+    EXPECT_EQ(error.substr(0, 22), "Expression is too long");
+    EXPECT_NE(Expression::compile(chain.substr(0, 1001), f, error), nullptr) << error;
 }
 
 TEST(DpExpression, EveryCatalogueFunctionParsesAndBinds)
