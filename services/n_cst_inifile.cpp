@@ -5,6 +5,7 @@
 
 #include "runtime/core/event_loop.h"
 #include "runtime/io/file_functions.h"
+#include "runtime/io/profile.h"
 #include "services/f_setfilesrv.h"
 #include "services/filesrv_text.h"
 
@@ -13,12 +14,18 @@ using String = zeb_n_cst_inifile::String;
 namespace {
 
 // Reads every line of the file; `onLine` answers false to stop early. 1 read, -2 missing, -1 failed.
-int readLines(const String& file, const std::function<bool(const std::string&)>& onLine)
+// A bare file name means the file the profile functions read under that name (working folder, then the
+// Windows folder), so that a section written through them is the one listed and deleted here; `found`
+// receives the file that was read.
+int readLines(const String& file, const std::function<bool(const std::string&)>& onLine, std::string* found = nullptr)
 {
     // The hourglass stays until the event script ends; the runtime restores the pointer then.
     vr::SetPointer(vr::Pointer::HourGlass);
-    if (file.isNull() || !vr::FileExists(*file)) return -2;
-    int fn = vr::FileOpen(*file, vr::FileMode::Line, vr::FileAccess::Read);
+    if (file.isNull() || file->empty()) return -2;
+    const std::string name = vr::profileHostPath(*file, false);
+    if (name.empty() || !vr::FileExists(name)) return -2;
+    if (found) *found = name;
+    int fn = vr::FileOpen(name, vr::FileMode::Line, vr::FileAccess::Read);
     if (fn < 0) return -1;
     std::string line;
     for (;;) {
@@ -53,11 +60,12 @@ bool isComment(const std::string& line)
     return !t.empty() && t[0] == ';';
 }
 
-int writeOver(const String& file, const std::string& contents)
+int writeOver(const std::string& file, const std::string& contents)
 {
     vr::Ref<n_cst_filesrv> filesrv;
     if (f_setfilesrv(filesrv, vr::Boolean(true)) != 1) return -1;
-    int answer = filesrv->of_filewrite(file, vr::Nullable<vr::Blob>(vr::Blob{contents}), vr::Boolean(false));
+    int answer = filesrv->of_filewrite(vr::Nullable<std::string>(file), vr::Nullable<vr::Blob>(vr::Blob{contents}),
+                                       vr::Boolean(false));
     f_setfilesrv(filesrv, vr::Boolean(false));
     return answer;
 }
@@ -102,7 +110,7 @@ int zeb_n_cst_inifile::of_getkeys(const String& as_file, const String& as_sectio
 int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section)
 {
     bool found = false, skipping = false;
-    std::string contents;
+    std::string contents, file;
     int r = readLines(as_file, [&](const std::string& line) {
         std::string name;
         if (!line.empty() && headerName(line, name)) {
@@ -111,16 +119,16 @@ int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section
         }
         if (!skipping) contents += line + "\r\n";
         return true;
-    });
+    }, &file);
     if (r < 0) return r;
     if (!found) return 0;
-    return writeOver(as_file, contents);
+    return writeOver(file, contents);
 }
 
 int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section, const String& as_key)
 {
     bool inSection = false, removed = false;
-    std::string contents;
+    std::string contents, file;
     int r = readLines(as_file, [&](const std::string& line) {
         bool skipping = false;
         if (!removed && !line.empty()) {
@@ -138,8 +146,8 @@ int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section
         }
         if (!skipping) contents += line + "\r\n";
         return true;
-    });
+    }, &file);
     if (r < 0) return r;
     if (!removed) return 0;
-    return writeOver(as_file, contents);
+    return writeOver(file, contents);
 }

@@ -1,7 +1,8 @@
 // The INI-file service: lists the sections of an INI file and the keys of one section, and deletes a
 // section or one key by rewriting the file (each kept line ended by CR LF, the file replaced in one step).
-// It reads files itself, line by line; single values go through the platform's profile functions instead.
-// Auto-instantiated: declare one and call it.
+// It reads files itself, line by line; single values go through the platform's profile functions instead,
+// and a bare file name ("user.ini") names the same file as it does for them. Auto-instantiated: declare one
+// and call it.
 #pragma once
 
 #include <string>

@@ -89,6 +89,30 @@ TEST_F(IniFileTest, DeleteKeyRemovesExactlyTheFirstEntry)
     EXPECT_EQ(read("c/k.ini"), "[a]\r\nxy=1\r\nX=1\r\n;x=1\r\nx=2\r\nw=[1]\r\n[b]\r\n");
 }
 
+// A bare name is the file the profile functions use under that name: the working folder's, else the
+// Windows folder's.
+TEST_F(IniFileTest, BareNamesAreTheProfileFunctionsFiles)
+{
+    DriveMap::instance().setWindowsDirectory(path("c/windows"));
+    write("c/windows/user.ini", "[w_main]\r\nx=1\r\n[keep]\r\ny=2\r\n");
+    n_cst_inifile ini;
+    Array<std::string> sections;
+    EXPECT_EQ(ini.of_getsections(String("USER.INI"), sections), 2);
+    EXPECT_EQ(ini.of_delete(String("user.ini"), String("w_main")), 1);
+    EXPECT_EQ(read("c/windows/user.ini"), "[keep]\r\ny=2\r\n");
+    EXPECT_EQ(ini.of_delete(String("user.ini"), String("keep"), String("y")), 1);
+    EXPECT_EQ(read("c/windows/user.ini"), "[keep]\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path("work/user.ini")));
+
+    write("work/user.ini", "[here]\r\n");  // the working folder's file comes first
+    EXPECT_EQ(ini.of_getsections(String("user.ini"), sections), 1);
+    EXPECT_EQ(sections[1], "here");
+    EXPECT_EQ(ini.of_getsections(String("none.ini"), sections), -2);
+    EXPECT_EQ(ini.of_delete(String("none.ini"), String("a")), -2);
+    EXPECT_FALSE(std::filesystem::exists(path("c/windows/none.ini")));
+    EXPECT_EQ(ini.of_getsections(String(""), sections), -2);
+}
+
 TEST_F(IniFileTest, AFileThatCannotBeRewrittenStaysWhole)
 {
     write("c/d.ini", "[a]\nx=1\n[b]\n");
