@@ -2,10 +2,9 @@
 // service's.
 #include "services/filesrv_text.h"
 
-#include <cctype>
-
 #include "foundation/n_cst_numerical.h"
 #include "foundation/n_cst_string.h"
+#include "runtime/builtins/text.h"
 
 namespace filesrv {
 
@@ -43,16 +42,9 @@ bool bit(uint32_t word, uint16_t n)
     return vr::isTrue(lnv_numerical.of_getbit(static_cast<int32_t>(word), n));
 }
 
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+// The platform's case mapping: A to Z only, whatever the process locale.
+std::string lower(std::string s) { return vr::Lower(s); }
 
-std::string upper(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+std::string upper(std::string s) { return vr::Upper(s); }
 
 }  // namespace filesrv

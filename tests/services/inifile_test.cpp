@@ -51,6 +51,9 @@ TEST_F(IniFileTest, KeysOfTheFirstMatchingSection)
     EXPECT_EQ(ini.of_getkeys(String("c:\\BF.INI"), String("application"), keys), 3);
     EXPECT_EQ(keys, (Array<std::string>{"key1", "[x", "key1"}));
     EXPECT_EQ(ini.of_getkeys(String("c:\\bf.ini"), String("missing"), keys), 0);
+    write("c/latin.ini", "[\xC9t\xE9]\r\nk=1\r\n");  // only A to Z fold, whatever the locale
+    EXPECT_EQ(ini.of_getkeys(String("c:\\latin.ini"), String("\xC9T\xE9"), keys), 1);
+    EXPECT_EQ(ini.of_getkeys(String("c:\\latin.ini"), String("\xE9t\xE9"), keys), 0);
     EXPECT_EQ(ini.of_getkeys(String("c:\\bf.ini"), String(null), keys), 0);
     EXPECT_EQ(ini.of_getkeys(String("c:\\none.ini"), String("a"), keys), -2);
 }
