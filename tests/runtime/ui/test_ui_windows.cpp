@@ -69,6 +69,18 @@ public:
     VR_EVENT(clicked)
 };
 
+class m_main_close : public vr::Menu {
+    VR_CLASS(m_main_close, vr::Menu)
+public:
+    void clicked()
+    {
+        g_log.push_back("m_close clicked");
+        vr::Close(ParentWindow());
+        g_log.push_back(vr::IsValid(ParentWindow()) ? "window still there" : "window gone");
+    }
+    VR_EVENT(clicked)
+};
+
 class m_main : public vr::Menu {
     VR_CLASS(m_main, vr::Menu)
 public:
@@ -84,6 +96,7 @@ public:
         file->addItem<vr::Menu>("m_sep")->setText("-");
         auto about = file->addItem<m_main_about>("m_about");
         about->setText("&About");
+        file->addItem<m_main_close>("m_close")->setText("&Close");
         return 0;
     }
     VR_EVENT(constructor)
@@ -493,6 +506,19 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     EXPECT_FALSE(menu.isValid());
 }
 
+TEST_F(UiWindows, AMenuChoiceMayCloseItsOwnWindow)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    auto item = w->MenuID()->findItemDeep("m_close");
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::chooseMenuItem(*item));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"m_close clicked", "close", "window gone"}));
+    EXPECT_FALSE(w.isValid());
+    EXPECT_FALSE(item.isValid());
+    vr::uitest::settle();
+}
+
 TEST_F(UiWindows, ClosequeryStopsTheCloseAndTitleBarCloseRunsIt)
 {
     Ref<w_main_test> w;
@@ -578,7 +604,7 @@ TEST_F(UiWindows, PopMenuRunsTheChosenItemBeforeReturning)
     EXPECT_EQ(popup->findItem("m_file")->PopMenu(w->PointerX(), w->PointerY()), 1);
     EXPECT_EQ(g_log, std::vector<std::string>{"m_about clicked"});
     const auto& shown = vr::responder().shown().back();
-    EXPECT_EQ(shown.items, (std::vector<std::string>{"m_open", "m_sep", "m_about"}));
+    EXPECT_EQ(shown.items, (std::vector<std::string>{"m_open", "m_sep", "m_about", "m_close"}));
     vr::responder().dismissPopMenu();
     g_log.clear();
     popup->findItem("m_file")->PopMenu(0, 0);
