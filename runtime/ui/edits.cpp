@@ -157,6 +157,26 @@ MultiLineEdit::MultiLineEdit()
     setClassDefault("autovscroll", true);
 }
 
+bool EditMask::numericMask() const
+{
+    const std::string m = mask();
+    if (m.empty()) return false;
+    return m.find_first_not_of("#0,.-") == std::string::npos && m.find('#') != std::string::npos;
+}
+
+void EditMask::propertyChanged(const std::string& lowerName)
+{
+    if (lowerName == "text" && numericMask()) {
+        const std::string t = text();
+        std::string kept;
+        for (char c : t) {
+            if ((c >= '0' && c <= '9') || c == '.' || (c == '-' && kept.empty())) kept += c;
+        }
+        if (kept != t) storeFromPeer("text", kept);
+    }
+    EditControl::propertyChanged(lowerName);
+}
+
 namespace {
 std::vector<std::string> splitLines(const std::string& t)
 {

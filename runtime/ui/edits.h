@@ -98,6 +98,12 @@ public:
     void setSpin(bool v) { setProperty("spin", v); }
     double increment() const { return getProperty("increment").toDouble(); }
     std::string minMax() const { return textProp("minmax"); }
+    // A numeric mask ("###", "###,###.00") keeps only the number's characters of a text set by program
+    // ("100%" becomes "100").
+    bool numericMask() const;
+
+protected:
+    void propertyChanged(const std::string& lowerName) override;
 };
 
 class RichTextEdit : public EditControl {

@@ -443,7 +443,8 @@ void ControlPeer::applyGeometry()
 
 void ControlPeer::applyStyle()
 {
-    if (!m_widget) return;
+    // A custom control's module styles its own widget.
+    if (!m_widget || dynamic_cast<CustomControl*>(&m_control)) return;
     m_widget->setFont(qfont(m_control.faceName(), m_control.textSize(), m_control.weight(),
                             m_control.getProperty("italic").toBool(), m_control.getProperty("underline").toBool()));
     QPalette pal = m_widget->palette();

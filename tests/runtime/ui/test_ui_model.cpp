@@ -139,6 +139,14 @@ TEST_F(UiModel, EditSelectionClipboardFreeOperations)
     EXPECT_EQ(sle->Cut(), -1);
     EXPECT_EQ(sle->text(), "x");
 
+    auto em = vr::create<vr::EditMask>();
+    em->setMask("###");
+    em->setText("100%");
+    EXPECT_EQ(em->text(), "100");
+    em->setMask("");
+    em->setText("100%");
+    EXPECT_EQ(em->text(), "100%");
+
     auto mle = vr::create<vr::MultiLineEdit>();
     mle->setText("one\r\ntwo\nthree");
     EXPECT_EQ(mle->LineCount(), 3);
