@@ -423,6 +423,23 @@ protected:
     }
 };
 
+class w_events_log : public vr::Window {
+    VR_CLASS(w_events_log, vr::Window)
+public:
+    void open() { g_log.push_back("open"); }
+    VR_EVENT(open)
+    void show() { g_log.push_back("show"); }
+    VR_EVENT(show)
+    void hide() { g_log.push_back("hide"); }
+    VR_EVENT(hide)
+    void resize(uint32_t, int16_t w, int16_t) { g_log.push_back("resize " + std::to_string(w)); }
+    VR_EVENT(resize)
+    void move(int16_t x, int16_t y) { g_log.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+    VR_EVENT(move)
+    void activate() { g_log.push_back("activate"); }
+    VR_EVENT(activate)
+};
+
 class UiWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -504,6 +521,28 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     EXPECT_FALSE(w.isValid());
     EXPECT_FALSE(cb.isValid());
     EXPECT_FALSE(menu.isValid());
+}
+
+TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
+{
+    Ref<vr::Window> w;
+    auto record = vr::create<vr::NonVisualObject>();
+    ASSERT_EQ(vr::OpenWithParm(w, vr::Value(Ref<vr::Object>(record)), "w_events_log"), 1);
+    EXPECT_TRUE(vr::globals().message->PowerObjectParm.sameAs(record));
+    const int32_t ws = w->WorkSpaceWidth();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"open", "show", "resize " + std::to_string(ws), "activate"}));
+    g_log.clear();
+    w->Move(320, 200);
+    w->Resize(w->width(), w->height());  // the same size still raises resize
+    EXPECT_EQ(g_log, (std::vector<std::string>{"move 320,200", "resize " + std::to_string(w->WorkSpaceWidth())}));
+    g_log.clear();
+    w->Hide();
+    w->Show();
+    vr::Yield();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_EQ(vr::CloseWithReturn(w, vr::Value(7)), 1);
+    EXPECT_DOUBLE_EQ(vr::globals().message->DoubleParm, 7.0);
+    EXPECT_EQ(vr::Close(w), -1);  // already gone
 }
 
 TEST_F(UiWindows, AMenuChoiceMayCloseItsOwnWindow)
