@@ -129,7 +129,11 @@ DataPane::DataPane() : m_bridge(std::make_unique<Bridge>(*this)), m_data(std::ma
     rebuildData();
 }
 
-DataPane::~DataPane() = default;
+DataPane::~DataPane()
+{
+    // Rows shared with another pane outlive this one: their view context must not call back into it.
+    if (m_viewData) m_viewData->setViewContext({});
+}
 
 // ---------------------------------------------------------------- definition
 
@@ -229,6 +233,8 @@ void DataPane::rebuildData()
     };
     view.rowsPerPage = [this] { return rowsPerPage(); };
     fresh->setViewContext(std::move(view));
+    if (m_viewData) m_viewData->setViewContext({});
+    m_viewData = fresh;
     const auto& stored = model().storedData();
     const size_t cols = model().columns().size();
     for (size_t at = 0; cols > 0 && at + cols <= stored.size(); at += cols) {

@@ -177,6 +177,7 @@ private:
     std::unique_ptr<Bridge> m_bridge;
     std::shared_ptr<PaneData> m_data;
     std::shared_ptr<PaneData> m_ownData;  // kept while sharing another pane's rows
+    std::shared_ptr<PaneData> m_viewData;  // the rows whose view context points at this pane
     DataPaneEvents m_noEvents;
     DataPaneEvents* m_events = &m_noEvents;
     DataSource* m_source = nullptr;

@@ -355,6 +355,18 @@ TEST(DpEngine, DropDownChildAndSharedData)
     DataPane other;
     ASSERT_EQ(other.create("release 5; datapane(units=0) table(column=(type=long name=x))"), 1);
     EXPECT_EQ(dp.shareData(other), -1);
+
+    // The rows outlive the pane that shared them.
+    auto owner = std::make_unique<DataPane>();
+    ASSERT_EQ(owner->create(kSyntax), 1);
+    DataPane viewer;
+    ASSERT_EQ(viewer.create(kSyntax), 1);
+    owner->importString("a\t1\tA\tD1\n");
+    ASSERT_EQ(owner->shareData(viewer), 1);
+    owner.reset();
+    EXPECT_EQ(*viewer.evaluate("LookUpDisplay(sort_order) + String(CurrentRow())", 1), "Asc0");
+    EXPECT_EQ(viewer.shareDataOff(), 1);
+    EXPECT_EQ(viewer.rowCount(), 0);
 }
 
 }  // namespace
