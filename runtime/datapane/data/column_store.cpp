@@ -277,6 +277,26 @@ bool ColumnStore::parseInto(uint32_t id, int width, std::string_view text)
             return true;
         }
     }
+    if (m_kind == ColumnKind::Date && text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        // The export form "yyyy-mm-dd", read without building a value.
+        auto digits = [&](size_t at, size_t n, int& out) {
+            out = 0;
+            for (size_t i = at; i < at + n; ++i) {
+                if (text[i] < '0' || text[i] > '9') return false;
+                out = out * 10 + (text[i] - '0');
+            }
+            return true;
+        };
+        int y, m, d;
+        if (digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d)) {
+            if (auto date = Date::fromYmd(y, m, d)) {
+                m_int[id] = date->dayNumber();
+                setBit(m_null, id, false);
+                return true;
+            }
+            return false;
+        }
+    }
     Value v;
     if (!parse(m_kind, width, text, v)) return false;
     set(id, v);

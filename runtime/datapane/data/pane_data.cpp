@@ -456,9 +456,13 @@ long PaneData::importString(std::string_view text)
             size_t tab = line.find('\t', start);
             std::string_view raw = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
             start = tab == std::string_view::npos ? line.size() + 1 : tab + 1;
-            unescapeField(raw, field);
+            std::string_view value = raw;
+            if (raw.find('~') != std::string_view::npos) {
+                unescapeField(raw, field);
+                value = field;
+            }
             ColumnStore& store = m_stores[c];
-            if (!store.parseInto(id, m_specs[c].width, field)) {
+            if (!store.parseInto(id, m_specs[c].width, value)) {
                 failed = true;
                 break;
             }
