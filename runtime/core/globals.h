@@ -16,6 +16,8 @@ struct Globals {
     Ref<ErrorObject> error;
     Ref<Object> gnv_app;  // the framework's application manager
     Ref<Object> sqlca;  // the framework's transaction
+    Ref<Object> sqlda;  // the dynamic description area
+    Ref<Object> sqlsa;  // the dynamic staging area
     // The application's "creating" guard: while on, failures of creation by name are not reported.
     bool creating = false;
 };

@@ -105,14 +105,58 @@ void checkDivisor(const T& d)
         if (d == T{}) throw RuntimeError(ErrorCode::DivisionByZero, "Division by zero");
     }
 }
+
+// Integer arithmetic wraps in two's complement like the platform's (a long sum beyond 2^31 turns negative),
+// instead of the undefined behaviour of signed overflow in C++; other types use their own operators.
+template <class T>
+constexpr bool kWraps = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+
+template <class T>
+T wrapAdd(const T& a, const T& b)
+{
+    if constexpr (kWraps<T>) {
+        using U = std::make_unsigned_t<std::common_type_t<T, unsigned>>;
+        return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
+    } else {
+        return static_cast<T>(a + b);
+    }
+}
+template <class T>
+T wrapSub(const T& a, const T& b)
+{
+    if constexpr (kWraps<T>) {
+        using U = std::make_unsigned_t<std::common_type_t<T, unsigned>>;
+        return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
+    } else {
+        return static_cast<T>(a - b);
+    }
+}
+template <class T>
+T wrapMul(const T& a, const T& b)
+{
+    if constexpr (kWraps<T>) {
+        using U = std::make_unsigned_t<std::common_type_t<T, unsigned>>;
+        return static_cast<T>(static_cast<U>(a) * static_cast<U>(b));
+    } else {
+        return static_cast<T>(a * b);
+    }
+}
+template <class T>
+T wrapDiv(const T& a, const T& b)
+{
+    if constexpr (kWraps<T> && std::is_signed_v<T>) {
+        if (b == T(-1)) return wrapSub(T(0), a);  // the most negative value divided by -1 stays itself
+    }
+    return static_cast<T>(a / b);
+}
 }  // namespace detail
 
-#define VR_NULLABLE_ARITH(op)                                                                  \
+#define VR_NULLABLE_ARITH(op, fn)                                                              \
     template <class T>                                                                         \
     Nullable<T> operator op(const Nullable<T>& a, const Nullable<T>& b)                        \
     {                                                                                          \
         if (a.isNull() || b.isNull()) return null;                                             \
-        return static_cast<T>(a.value() op b.value());                                         \
+        return detail::fn(a.value(), b.value());                                               \
     }                                                                                          \
     template <class T, class U>                                                                \
         requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)          \
@@ -127,9 +171,9 @@ void checkDivisor(const T& d)
         return Nullable<T>(static_cast<T>(a)) op b;                                            \
     }
 
-VR_NULLABLE_ARITH(+)
-VR_NULLABLE_ARITH(-)
-VR_NULLABLE_ARITH(*)
+VR_NULLABLE_ARITH(+, wrapAdd)
+VR_NULLABLE_ARITH(-, wrapSub)
+VR_NULLABLE_ARITH(*, wrapMul)
 #undef VR_NULLABLE_ARITH
 
 template <class T>
@@ -137,7 +181,19 @@ Nullable<T> operator/(const Nullable<T>& a, const Nullable<T>& b)
 {
     if (a.isNull() || b.isNull()) return null;
     detail::checkDivisor(b.value());
-    return static_cast<T>(a.value() / b.value());
+    return detail::wrapDiv(a.value(), b.value());
+}
+template <class T, class U>
+    requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)
+Nullable<T> operator/(const Nullable<T>& a, const U& b)
+{
+    return a / Nullable<T>(static_cast<T>(b));
+}
+template <class T, class U>
+    requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)
+Nullable<T> operator/(const U& a, const Nullable<T>& b)
+{
+    return Nullable<T>(static_cast<T>(a)) / b;
 }
 
 #define VR_NULLABLE_CMP(op)                                                                    \
@@ -153,6 +209,13 @@ Nullable<T> operator/(const Nullable<T>& a, const Nullable<T>& b)
     Boolean operator op(const Nullable<T>& a, const U& b)                                      \
     {                                                                                          \
         return a op Nullable<T>(T(b));                                                         \
+    }                                                                                          \
+    template <class T, class U>                                                                \
+        requires(!detail::IsNullable<U>::value && !std::is_same_v<U, NullT> &&                 \
+                 std::is_convertible_v<const U&, T>)                                           \
+    Boolean operator op(const U& a, const Nullable<T>& b)                                      \
+    {                                                                                          \
+        return Nullable<T>(T(a)) op b;                                                         \
     }
 
 VR_NULLABLE_CMP(==)

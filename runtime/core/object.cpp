@@ -58,6 +58,14 @@ int32_t Object::destructor()
     return defaultAnswer();
 }
 
+std::string ClassName(const Value& value)
+{
+    if (value.type() == ValueType::Object) {
+        if (auto obj = value.toObject().lock()) return obj->ClassName();
+    }
+    return typeName(value.type());
+}
+
 int32_t defaultAnswer()
 {
     auto msg = globals().message.lock();

@@ -133,6 +133,10 @@ ObjectKind TypeOf(const Ref<T>& obj)
 {
     return obj.checked()->TypeOf();
 }
+// The platform's `ClassName` of an `any`: the class of the object it holds, otherwise the lower-case type
+// name of the value ("integer", "long", "string", ..., "object" for a null reference, "any" for a value never
+// assigned). A NULL value keeps its type: a NULL long answers "long".
+std::string ClassName(const Value& value);
 
 // The answer of an event script that gives none: the message object's ReturnValue, 0 without one.
 int32_t defaultAnswer();

@@ -57,7 +57,15 @@ std::string typeOfName(ObjectKind kind)
 
 bool isDragObject(ObjectKind kind)
 {
-    return kind >= ObjectKind::DataPane && kind != ObjectKind::MdiClient;
+    // The drawing objects (lines, rectangles, ovals) stand in a window too, but cannot be dragged.
+    switch (kind) {
+    case ObjectKind::Line:
+    case ObjectKind::Rectangle:
+    case ObjectKind::Oval:
+    case ObjectKind::RoundRectangle:
+    case ObjectKind::MdiClient: return false;
+    default: return kind >= ObjectKind::DataPane;
+    }
 }
 
 }  // namespace vr

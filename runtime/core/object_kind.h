@@ -58,7 +58,8 @@ enum class ObjectKind : uint8_t {
 std::string typeOfName(ObjectKind kind);
 
 // True for the kinds that belong to the platform's draggable-object class ("dragobject!"): the controls and
-// user objects a window places, not windows, menus or non-visual objects.
+// user objects a window places, not the drawing objects (line, rectangle, oval, round rectangle), the MDI
+// client, windows, menus or non-visual objects.
 bool isDragObject(ObjectKind kind);
 
 }  // namespace vr

@@ -10,8 +10,11 @@ namespace vr {
 
 int HeadlessTimerService::start(double seconds, std::function<void()> tick)
 {
-    const auto interval = static_cast<int64_t>(seconds * 1'000'000.0);
-    if (interval <= 0 || !tick) return 0;
+    // A NaN or non-positive interval starts nothing; a longer one than 86,400 days is cut to that.
+    if (!(seconds > 0.0) || !tick) return 0;
+    constexpr double kLongest = 86'400.0 * 86'400.0;
+    const auto interval = static_cast<int64_t>((seconds > kLongest ? kLongest : seconds) * 1'000'000.0);
+    if (interval <= 0) return 0;
     const int id = m_nextId++;
     m_timers[id] = Entry{interval, clock().now().totalMicros() + interval, std::move(tick)};
     return id;

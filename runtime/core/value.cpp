@@ -1,6 +1,7 @@
 // Conversions and comparisons of the `any` value.
 #include "runtime/core/value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,17 +142,17 @@ Ref<Object> Value::toObject() const
 
 namespace {
 
-std::string formatDouble(double v)
+// The shortest plain decimal (no exponent: numbers are shown "-" sign and digits) that reads back to the
+// same value; a float keeps its own shortest form (0.1f shows "0.1").
+template <class F>
+std::string formatFloating(F v)
 {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-    char buf[64];
-    // Shortest text that reads back to the same value.
-    for (int precision = 15; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-        if (std::strtod(buf, nullptr) == v) break;
-    }
-    return buf;
+    char buf[400];  // the longest fixed form of a double (about 1e308 or 1e-308) stays below this
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    if (res.ec != std::errc()) return {};
+    return std::string(buf, res.ptr);
 }
 
 // Same alternative and same content; references compare by identity.
@@ -180,8 +181,8 @@ std::string Value::toString() const
             if constexpr (std::is_same_v<T, std::monostate>) return {};
             else if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
             else if constexpr (std::is_same_v<T, char>) return std::string(1, v);
-            else if constexpr (std::is_same_v<T, float>) return formatDouble(static_cast<double>(v));
-            else if constexpr (std::is_same_v<T, double>) return formatDouble(v);
+            else if constexpr (std::is_same_v<T, float>) return formatFloating(v);
+            else if constexpr (std::is_same_v<T, double>) return formatFloating(v);
             else if constexpr (std::is_integral_v<T>) return std::to_string(v);
             else if constexpr (std::is_same_v<T, Decimal>) return v.toString();
             else if constexpr (std::is_same_v<T, std::string>) return v;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "runtime/core/datetime.h"
@@ -70,8 +71,9 @@ public:
     Value(const Ref<T>& r) : m_type(ValueType::Object), m_payload(Ref<Object>(r))
     {
     }
+    // A nullable enumeration is held as a long, like a plain one passed through toValue().
     template <class T>
-    Value(const Nullable<T>& v) : Value(v.value())
+    Value(const Nullable<T>& v) : Value(plainOf(v.value()))
     {
         if (v.isNull()) m_null = true;
     }
@@ -108,6 +110,13 @@ public:
     bool identical(const Value& other) const;
 
 private:
+    template <class T>
+    static decltype(auto) plainOf(const T& v)
+    {
+        if constexpr (std::is_enum_v<T>) return static_cast<int32_t>(v);
+        else return (v);
+    }
+
     ValueType m_type = ValueType::Unset;
     bool m_null = false;
     Payload m_payload;

@@ -6,6 +6,8 @@
 
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/convert.h"
+#include "runtime/builtins/number.h"
+#include "runtime/builtins/text.h"
 
 using namespace vr;
 
@@ -115,6 +117,41 @@ TEST(CalendarBuiltins, PartsDifferencesAndShifts)
     EXPECT_TRUE(Year(Nullable<Date>(null)).isNull());
     EXPECT_TRUE(DaysAfter(Nullable<Date>(null), d).isNull());
     EXPECT_TRUE(RelativeDate(d, Nullable<long>(null)).isNull());
+}
+
+// The date service clips a day to its month by asking IsDate of "m/d/y" texts built with String, reads
+// the year back through "yyyy" and Integer, the weekday through "ddd" and Lower, and milliseconds through
+// "fff" and Long: these compositions must answer what the service expects.
+TEST(CalendarBuiltins, CompositionsTheDateServiceBuildsOn)
+{
+    auto lastDay = [](long year, long month) {
+        long day = 31;
+        while (!IsDate(String(month) + "/" + String(day) + "/" + String(year)) && day > 0) --day;
+        return day;
+    };
+    struct MonthEnd {
+        long year, month, lastDay;
+    };
+    for (const MonthEnd& c : {MonthEnd{1997, 2, 28}, MonthEnd{2000, 2, 29}, MonthEnd{1900, 2, 28}, MonthEnd{1996, 4, 30},
+                              MonthEnd{0, 2, 29}, MonthEnd{9999, 12, 31}, MonthEnd{5, 2, 28}})
+        EXPECT_EQ(lastDay(c.year, c.month), c.lastDay) << c.year << "-" << c.month;
+
+    EXPECT_EQ(Integer(String(ymd(0, 7, 1), "yyyy")), 0);
+    EXPECT_EQ(Integer(String(ymd(1996, 7, 1), "yyyy")), 1996);
+    const char* days[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+    for (int i = 0; i < 7; ++i) {
+        const Date d = RelativeDate(ymd(1997, 1, 5), i);  // a Sunday
+        EXPECT_EQ(Lower(String(d, "ddd")), days[i]);
+        EXPECT_EQ(DayNumber(d), i + 1);
+    }
+    EXPECT_EQ(Long(String(hms(10, 5, 3, 256789), "fff")), 256);
+    EXPECT_EQ(Long(String(hms(10, 5, 3, 50000), "fff")), 50);
+    EXPECT_EQ(Long(String(ToTime("10:5:3:250"), "fff")), 250);
+    // Seconds to the day's ends, as the relative date-time steps compute them.
+    EXPECT_EQ(SecondsAfter(hms(23, 59, 50), ToTime("23:59:59")), 9);
+    EXPECT_EQ(SecondsAfter(hms(0, 0, 5), ToTime("00:00:00")), -5);
+    EXPECT_EQ(DaysAfter(ToDate(0, 1, 1), ToDate(2000, 1, 1)), 730485);
+    EXPECT_EQ(ToDate(1997, 2, 31), ToDate("50/50/1900")) << "parts naming no day give the invalid-date marker";
 }
 
 TEST(CalendarBuiltins, TodayAndNowFollowTheRuntimeClock)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "runtime/core/dispatch.h"
 #include "runtime/core/error_object.h"
@@ -240,6 +241,96 @@ TEST_F(ObjectTest, CallsByName)
     EXPECT_TRUE(r->hasHandler("zeb_preopen"));
     EXPECT_EQ(r->TriggerEvent("of_who"), -1) << "functions are not events";
     EXPECT_EQ(r->TriggerEvent("ue_noanswer"), 1);
+}
+
+TEST_F(ObjectTest, TypeOfNamesEveryKindScriptsCompare)
+{
+    // The spellings scripts compare, and which kinds belong to the draggable controls ("dragobject!").
+    struct Row {
+        vr::ObjectKind kind;
+        const char* name;
+        bool dragObject;
+    };
+    using K = vr::ObjectKind;
+    const Row rows[] = {
+        {K::Window, "window!", false},
+        {K::DataPane, "datapane!", true},
+        {K::Tab, "tab!", true},
+        {K::UserObject, "userobject!", true},
+        {K::CommandButton, "commandbutton!", true},
+        {K::CheckBox, "checkbox!", true},
+        {K::RadioButton, "radiobutton!", true},
+        {K::ListBox, "listbox!", true},
+        {K::DropDownListBox, "dropdownlistbox!", true},
+        {K::DropDownPictureListBox, "dropdownpicturelistbox!", true},
+        {K::SingleLineEdit, "singlelineedit!", true},
+        {K::MultiLineEdit, "multilineedit!", true},
+        {K::EditMask, "editmask!", true},
+        {K::PictureListBox, "picturelistbox!", true},
+        {K::RichTextEdit, "richtextedit!", true},
+        {K::StaticText, "statictext!", true},
+        {K::GroupBox, "groupbox!", true},
+        {K::TreeView, "treeview!", true},
+        {K::ListView, "listview!", true},
+        {K::OleControl, "olecontrol!", true},
+        {K::OleCustomControl, "olecustomcontrol!", true},
+        {K::PictureButton, "picturebutton!", true},
+        {K::Graph, "graph!", true},
+        {K::VScrollBar, "vscrollbar!", true},
+        {K::HScrollBar, "hscrollbar!", true},
+        {K::Picture, "picture!", true},
+        {K::Line, "line!", false},
+        {K::Rectangle, "rectangle!", false},
+        {K::Oval, "oval!", false},
+        {K::RoundRectangle, "roundrectangle!", false},
+        {K::MdiClient, "mdiclient!", false},
+        {K::Menu, "menu!", false},
+        {K::NonVisualObject, "nonvisualobject!", false},
+        {K::Transaction, "transaction!", false},
+        {K::DataStore, "datastore!", false},
+        {K::Application, "application!", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(vr::typeOfName(row.kind), row.name);
+        EXPECT_EQ(vr::isDragObject(row.kind), row.dragObject) << row.name;
+    }
+    // Every kind has its own spelling.
+    std::set<std::string> names;
+    for (int k = static_cast<int>(K::Object); k <= static_cast<int>(K::MdiClient); ++k)
+        EXPECT_TRUE(names.insert(vr::typeOfName(static_cast<K>(k))).second) << vr::typeOfName(static_cast<K>(k));
+}
+
+TEST_F(ObjectTest, ClassNameOfAnAnyIsTheHeldTypeOrClass)
+{
+    auto probe = vr::create<n_cst_probe>();
+    struct Row {
+        vr::Value value;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {vr::Value(int16_t{1}), "integer"},
+        {vr::Value(int32_t{1}), "long"},
+        {vr::Value(uint16_t{1}), "unsignedinteger"},
+        {vr::Value(uint32_t{1}), "unsignedlong"},
+        {vr::Value(2.5), "double"},
+        {vr::Value(2.5f), "real"},
+        {vr::Value(vr::Decimal(2)), "decimal"},
+        {vr::Value("x"), "string"},
+        {vr::Value(true), "boolean"},
+        {vr::Value('x'), "char"},
+        {vr::Value(vr::Date()), "date"},
+        {vr::Value(vr::Time()), "time"},
+        {vr::Value(vr::DateTime()), "datetime"},
+        {vr::Value(vr::Blob{}), "blob"},
+        {vr::Value::nullOf(vr::ValueType::Long), "long"},
+        {vr::Value(), "any"},
+        {vr::Value(vr::Ref<vr::Object>()), "object"},
+        {vr::Value(probe), "n_cst_probe"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(vr::ClassName(row.value), row.expected);
+    // An event's answer by name: ue_validation's "integer"/"long" test sees the handler's C++ type.
+    EXPECT_EQ(vr::ClassName(probe->Dynamic("of_add", {vr::Value(int32_t{1}), vr::Value(int16_t{2})})), "long");
+    EXPECT_EQ(vr::ClassName(probe->Dynamic("of_missing")), "any");
 }
 
 TEST_F(ObjectTest, EventWithoutAnswerAnswersMessageReturnValue)

@@ -1,6 +1,9 @@
 // NULL rules, calendar types, decimals and arrays of the value model.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "runtime/core/array.h"
 #include "runtime/core/value.h"
 
@@ -47,6 +50,45 @@ TEST(NullRules, DivisionByZeroIsARuntimeError)
         EXPECT_EQ(e.number(), static_cast<int>(ErrorCode::DivisionByZero));
     }
     EXPECT_TRUE((a / Nullable<int32_t>(null)).isNull());
+}
+
+TEST(NullRules, IntegerArithmeticWrapsAtItsWidth)
+{
+    struct Case {
+        const char* what;
+        int64_t got;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"long max + 1", (Nullable<int32_t>(INT32_MAX) + 1).value(), INT32_MIN},
+        {"long min - 1", (Nullable<int32_t>(INT32_MIN) - 1).value(), INT32_MAX},
+        {"long 65536 * 65536", (Nullable<int32_t>(65536) * 65536).value(), 0},
+        {"long min / -1", (Nullable<int32_t>(INT32_MIN) / -1).value(), INT32_MIN},
+        {"integer 32767 + 1", (Nullable<int16_t>(int16_t{32767}) + int16_t{1}).value(), -32768},
+        {"unsigned integer 0 - 1", (Nullable<uint16_t>(uint16_t{0}) - uint16_t{1}).value(), 65535},
+        {"unsigned long max + 1", (Nullable<uint32_t>(UINT32_MAX) + 1u).value(), 0},
+        {"longlong max + 1", (Nullable<int64_t>(INT64_MAX) + 1).value(), INT64_MIN},
+        {"7 / 2 truncates", (Nullable<int32_t>(7) / 2).value(), 3},
+        {"-7 / 2 truncates toward zero", (Nullable<int32_t>(-7) / 2).value(), -3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_FLOAT_EQ((Nullable<float>(300.0f) * 1.2f).value(), 360.0f);
+    EXPECT_THROW((void)(Nullable<int32_t>(1) / 0), RuntimeError);
+    EXPECT_THROW((void)(10 / Nullable<int32_t>(0)), RuntimeError);
+}
+
+TEST(NullRules, ComparisonsWithThePlainValueOnEitherSide)
+{
+    const Nullable<int32_t> five = 5, none = null;
+    EXPECT_TRUE(isTrue(5 == five));
+    EXPECT_TRUE(isTrue(4 < five));
+    EXPECT_TRUE(isTrue(6 >= five));
+    EXPECT_TRUE(isTrue(1 != five));
+    EXPECT_TRUE((5 == none).isNull());
+    EXPECT_TRUE((0 > none).isNull());
+    const Nullable<std::string> text = std::string("b");
+    EXPECT_TRUE(isTrue(std::string("a") < text));
+    EXPECT_TRUE(isTrue(text == "b"));
 }
 
 TEST(Calendar, DayNumbersAcrossYearZeroAndLeapYears)
@@ -125,6 +167,12 @@ TEST(AnyValues, TypeNamesConversionAndEquality)
     EXPECT_EQ(Value(-2.5).toInt64(), -2);
     EXPECT_EQ(Value(0.1 + 0.2).toString(), "0.30000000000000004");
     EXPECT_EQ(Value(1.5).toString(), "1.5");
+    // Plain decimal, never an exponent.
+    EXPECT_EQ(Value(1e20).toString(), "100000000000000000000");
+    EXPECT_EQ(Value(-0.00001).toString(), "-0.00001");
+    EXPECT_EQ(Value(0.1f).toString(), "0.1");
+    EXPECT_EQ(Value(3.0).toString(), "3");
+    EXPECT_EQ(Value(1e308).toString().size(), 309u);
     EXPECT_EQ(Value(true).toString(), "true");
     EXPECT_EQ(Value(*Time::fromHms(10, 5, 3, 250000)).toString(), "10:05:03");
     EXPECT_EQ(Value(DateTime(*Date::fromYmd(2000, 1, 2), *Time::fromHms(3, 4, 5, 6))).toString(), "2000-01-02 03:04:05");
