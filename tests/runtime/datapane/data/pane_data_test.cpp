@@ -204,6 +204,8 @@ TEST(DpPaneData, ImportWithEscapesTruncationAndAtomicFailure)
     EXPECT_EQ(d.getItem(2, 4)->toString(), "2020-01-15");
     EXPECT_EQ(d.getItemStatus(1, 0), 3);
     EXPECT_EQ(d.importString("ok\t1\nbad\tnot a number\n"), -4);
+    EXPECT_EQ(d.importString("x\t1\t1\t2020-02-30\n"), -4);
+    EXPECT_EQ(d.importString("x\t1\t99999999999\n"), -4) << "beyond a long";
     EXPECT_EQ(d.rowCount(), 2) << "nothing imported from a faulty text";
     EXPECT_EQ(d.importString(""), 0);
 
