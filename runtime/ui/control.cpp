@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "runtime/ui/drag.h"
+#include "runtime/ui/qt/drag_tracker.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/window.h"
 
@@ -108,6 +110,24 @@ int Control::SetRedraw(bool on)
 {
     (void)on;  // every change is drawn at once; nothing to hold back
     return 1;
+}
+
+int Control::Drag(DragMode mode)
+{
+    if (mode == DragMode::Begin) {
+        ui::beginDrag(*this);
+        return 1;
+    }
+    if (!DraggedObject().sameAs(refAs<Control>())) return -1;
+    ui::endDrag();
+    return 1;
+}
+
+std::vector<Value> Control::dropArguments(const Ref<Control>& source, int32_t x, int32_t y)
+{
+    (void)x;
+    (void)y;
+    return {Value(source)};
 }
 
 }  // namespace vr

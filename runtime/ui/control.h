@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "runtime/builtins/platform_enums.h"
 #include "runtime/ui/graphic_object.h"
 
 namespace vr {
@@ -62,6 +64,15 @@ public:
     int SetRedraw(bool on);
     // The control's z position among its siblings (0 = bottom), as SetPosition left it.
     int32_t zOrder() const { return m_zOrder; }
+
+    // Manual drag: Begin! starts dragging this control (the DragIcon shows as the pointer); the release of
+    // the mouse over a control raises dragdrop there. End!/Cancel! stop it. 1, or -1 (not dragging).
+    int Drag(DragMode mode);
+    std::string dragIcon() const { return textProp("dragicon"); }
+    void setDragIcon(std::string v) { setProperty("dragicon", std::move(v)); }
+    // The arguments of the dragdrop event raised on this control when source is dropped at (x, y) units
+    // of this control: (source); the DataPane control adds the row and object there.
+    virtual std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y);
 
     // The events every control has; classes give them scripts with VR_EVENT.
     VR_DECLARED_EVENT(clicked)

@@ -21,6 +21,8 @@ bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 bool typeText(Control& control, const std::string& text);
 bool pressKey(Control& control, int qtKey);
 bool focus(Control& control);
+// Releases the mouse over target while a drag runs (the drop of a manual drag).
+bool releaseOver(Control& target);
 // Triggers the item's action in its window's menu bar (as a user choice), false when not shown.
 bool chooseMenuItem(Menu& item);
 // The title-bar close of a shown window.

@@ -75,6 +75,14 @@ bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)
     return true;
 }
 
+bool releaseOver(Control& target)
+{
+    QWidget* w = widgetOf(target);
+    if (!w) return false;
+    sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, w->rect().center());
+    return true;
+}
+
 bool focus(Control& control)
 {
     return control.SetFocus() == 1;

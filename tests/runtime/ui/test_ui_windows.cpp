@@ -27,6 +27,7 @@
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/containers.h"
 #include "runtime/ui/custom_control.h"
+#include "runtime/ui/drag.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/drawing.h"
@@ -440,6 +441,30 @@ public:
     VR_EVENT(activate)
 };
 
+class lb_dropzone : public vr::ListBox {
+    VR_CLASS(lb_dropzone, vr::ListBox)
+public:
+    void dragdrop(Ref<vr::Control> source)
+    {
+        g_log.push_back("dragdrop on " + ClassName() + " from " + source->ClassName() + ", dragged " +
+                        vr::DraggedObject()->ClassName());
+    }
+    VR_EVENT(dragdrop)
+};
+
+class w_dragdrop : public vr::Window {
+    VR_CLASS(w_dragdrop, vr::Window)
+protected:
+    void onCreated() override
+    {
+        auto left = addControl<lb_dropzone>("lb_available");
+        left->Resize(600, 600);
+        auto right = addControl<lb_dropzone>("lb_sorted");
+        right->Move(800, 0);
+        right->Resize(600, 600);
+    }
+};
+
 class UiWindows : public ::testing::Test {
 protected:
     void SetUp() override
@@ -543,6 +568,32 @@ TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
     EXPECT_EQ(vr::CloseWithReturn(w, vr::Value(7)), 1);
     EXPECT_DOUBLE_EQ(vr::globals().message->DoubleParm, 7.0);
     EXPECT_EQ(vr::Close(w), -1);  // already gone
+}
+
+TEST_F(UiWindows, ManualDragDropsOnTheControlUnderTheMouse)
+{
+    Ref<vr::Window> w;
+    ASSERT_EQ(vr::Open(w, "w_dragdrop"), 1);
+    auto left = w->findControl("lb_available");
+    auto right = w->findControl("lb_sorted");
+    EXPECT_EQ(left->Drag(vr::DragMode::End), -1);  // not dragging
+    left->setDragIcon("ARROWR.ICO");
+    ASSERT_EQ(left->Drag(vr::DragMode::Begin), 1);
+    EXPECT_TRUE(vr::DraggedObject().sameAs(left));
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::releaseOver(*right));
+    EXPECT_EQ(g_log, std::vector<std::string>{"dragdrop on lb_sorted from lb_available, dragged lb_available"});
+    EXPECT_FALSE(vr::DraggedObject().isValid());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // A drop on the source itself reaches it too (its script decides); Cancel ends a drag without a drop.
+    left->Drag(vr::DragMode::Begin);
+    g_log.clear();
+    vr::uitest::releaseOver(*left);
+    EXPECT_EQ(g_log, std::vector<std::string>{"dragdrop on lb_available from lb_available, dragged lb_available"});
+    left->Drag(vr::DragMode::Begin);
+    EXPECT_EQ(left->Drag(vr::DragMode::Cancel), 1);
+    EXPECT_FALSE(vr::DraggedObject().isValid());
 }
 
 TEST_F(UiWindows, AMenuChoiceMayCloseItsOwnWindow)

@@ -1,0 +1,20 @@
+// Manual drag and drop between controls: a script starts the drag with Drag(Begin!); the release of the
+// mouse over a control raises that control's dragdrop event, inside which DraggedObject() answers the source.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/core/ref.h"
+
+namespace vr {
+
+class Control;
+
+// The control being dragged; null when no drag runs.
+Ref<Control> DraggedObject();
+
+// Ends the running drag by dropping it on target at (x, y) units of the target (the screen side calls it on
+// the mouse release; a drop on no control only ends the drag). Raises dragdrop on the target, then ends.
+void dropDragged(Control* target, int32_t x, int32_t y);
+
+}  // namespace vr

@@ -1,0 +1,120 @@
+// Manual drag and drop: the dragged control, its pointer, and the drop on the control under the mouse.
+#include "runtime/ui/qt/drag_tracker.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QWidget>
+
+#include "runtime/ui/control.h"
+#include "runtime/ui/drag.h"
+#include "runtime/ui/qt/control_peer.h"
+#include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/units.h"
+
+namespace vr {
+
+namespace {
+
+struct DragState {
+    Ref<Control> source;
+    bool cursorSet = false;
+};
+
+DragState& state()
+{
+    static DragState s;
+    return s;
+}
+
+class DropWatcher : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!state().source.isValid()) return false;
+        if (e->type() == QEvent::MouseButtonRelease) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (me->button() != Qt::LeftButton) return false;
+            QWidget* under = QApplication::widgetAt(me->globalPosition().toPoint());
+            if (!under) under = qobject_cast<QWidget*>(o);
+            Control* target = ui::controlOfWidget(under);
+            int32_t x = 0, y = 0;
+            if (target && target->peer() && target->peer()->widget()) {
+                const QPoint local = target->peer()->widget()->mapFromGlobal(me->globalPosition().toPoint());
+                x = PixelsToUnits(local.x(), UnitAxis::Horizontal);
+                y = PixelsToUnits(local.y(), UnitAxis::Vertical);
+            }
+            if (target) {
+                ui::fire(*target, [target, x, y] { dropDragged(target, x, y); });
+            } else {
+                ui::endDrag();
+            }
+            return true;
+        }
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            ui::endDrag();
+            return true;
+        }
+        return false;
+    }
+};
+
+DropWatcher* watcher()
+{
+    static DropWatcher* w = nullptr;
+    if (!w && QCoreApplication::instance()) {
+        w = new DropWatcher;
+        w->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(w);
+    }
+    return w;
+}
+
+}  // namespace
+
+Ref<Control> DraggedObject()
+{
+    return state().source;
+}
+
+void dropDragged(Control* target, int32_t x, int32_t y)
+{
+    Ref<Control> source = state().source;
+    if (!source.isValid()) return;
+    if (target) {
+        Ref<Control> keep = target->refAs<Control>();
+        target->TriggerEvent("dragdrop", target->dropArguments(source, x, y));
+    }
+    // The drop ends the drag on the source.
+    if (state().source.sameAs(source)) ui::endDrag();
+}
+
+namespace ui {
+
+void beginDrag(Control& source)
+{
+    ensureUiApplication();
+    endDrag();
+    state().source = source.refAs<Control>();
+    watcher();
+    QPixmap icon;
+    if (!source.dragIcon().empty()) icon.load(qstr(source.dragIcon()));
+    QApplication::setOverrideCursor(icon.isNull() ? QCursor(Qt::DragMoveCursor) : QCursor(icon));
+    state().cursorSet = true;
+}
+
+void endDrag()
+{
+    state().source.reset();
+    if (state().cursorSet) {
+        state().cursorSet = false;
+        if (QApplication::instance()) QApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace ui
+}  // namespace vr
