@@ -331,7 +331,16 @@ int DataPane::deleteRow(long row)
 {
     if (row == 0) row = m_currentRow;
     if (m_data->deleteRow(row) != 1) return -1;
-    if (row < m_currentRow) --m_currentRow;
+    if (row < m_currentRow) {
+        --m_currentRow;
+    } else if (row == m_currentRow) {
+        // Another row now stands where the current one was: its owner must hear of it (a master pane
+        // refreshes its details), even when the number stays the same.
+        m_currentRow = std::min(row, rowCount());
+        enterCell();
+        if (m_currentRow > 0) m_events->rowFocusChanged(m_currentRow);
+        return 1;
+    }
     fixCurrentRow();
     return 1;
 }

@@ -156,9 +156,16 @@ TEST(DpEngine, RowFocusEventsAndTypedItems)
     EXPECT_TRUE(dp.getItemNumber(9, "salary").isNull());
     EXPECT_EQ(dp.getItemStatus(2, ""), 3);
     EXPECT_EQ(dp.getItemStatus(1, "0"), 2);
+    rec.log.clear();
     EXPECT_EQ(dp.deleteRow(0), 1);
     EXPECT_EQ(dp.getRow(), 1);
     EXPECT_EQ(dp.deletedCount(), 1);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"rowfocuschanged 1"}));
+    EXPECT_EQ(dp.insertRow(0), 2);
+    EXPECT_EQ(dp.deleteRow(2), 1);
+    EXPECT_EQ(rec.log.size(), 1u) << "deleting another row leaves the focus alone";
+    EXPECT_EQ(dp.deleteRow(1), 1);
+    EXPECT_EQ(dp.getRow(), 0);
 }
 
 TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
