@@ -706,8 +706,21 @@ void DataPane::editChange(std::string text)
 
 void DataPane::enterCell()
 {
-    if (m_queryMode) m_editText = m_criteria.text(m_currentRow, m_currentColumn);
-    else m_editText = m_currentRow && m_currentColumn ? m_data->displayText(m_currentRow, m_currentColumn) : "";
+    m_editText.clear();
+    if (m_queryMode) {
+        m_editText = m_criteria.text(m_currentRow, m_currentColumn);
+    } else if (m_data->validRow(m_currentRow) && m_currentColumn >= 1 && m_currentColumn <= m_data->columnCount()) {
+        // The edit shows the value itself (the display format is for showing, not editing), a code table's
+        // display value, or the value through the edit mask.
+        const ColumnSpec& spec = m_data->columns()[static_cast<size_t>(m_currentColumn - 1)];
+        auto v = m_data->getItem(m_currentRow, m_currentColumn);
+        if (v && !v->isNull()) {
+            auto shown = m_data->codeDisplay(m_currentColumn - 1, *v);
+            if (shown) m_editText = *shown;
+            else if (!spec.editMask.empty()) m_editText = m_data->displayText(m_currentRow, m_currentColumn);
+            else m_editText = v->toString();
+        }
+    }
     m_editPending = false;
     m_canUndo = false;
     m_selStart = 0;
@@ -790,6 +803,13 @@ int DataPane::acceptText()
         for (const auto& e : spec.codeTable)
             if (e.display == text) data = e.data;
         valid = ColumnStore::parse(spec.kind, spec.width, data, value);
+        if (!valid && spec.kind != ColumnKind::Char) {
+            // Text typed through a numeric mask carries its group separators.
+            std::string bare;
+            for (char ch : data)
+                if (ch != ',' && ch != ' ') bare += ch;
+            valid = ColumnStore::parse(spec.kind, spec.width, bare, value);
+        }
     }
     if (!valid) {
         switch (m_events->itemError(m_currentRow, column, text)) {

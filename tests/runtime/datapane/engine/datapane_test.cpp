@@ -234,6 +234,15 @@ TEST(DpEngine, EditControlSelectionReplaceAndUndo)
     EXPECT_EQ(dp.acceptText(), 1);
     EXPECT_EQ(*dp.getItemString(2, "name"), "lack");
     EXPECT_EQ(dp.selectText(0, 1), -1);
+
+    // Display formats are for showing; the edit holds the value.
+    EXPECT_EQ(dp.data().displayText(1, 2), "1,500.00");
+    EXPECT_EQ(dp.setRow(1), 1);
+    EXPECT_EQ(dp.setColumn("salary"), 1);
+    EXPECT_EQ(dp.getText(), "1500");
+    dp.setText("2,500.5");
+    EXPECT_EQ(dp.acceptText(), 1);
+    EXPECT_EQ(*dp.getItemNumber(1, "salary"), 2500.5);
 }
 
 TEST(DpEngine, FindRequiredStopsAtTheFirstMissingValue)
