@@ -27,7 +27,7 @@ public:
     virtual void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth)
     {
         const ColumnVector& v = eval(ctx, rows, n);
-        for (size_t k = 0; k < n; ++k) truth[k] = static_cast<uint8_t>((v.null[k] == 0) & (v.b[k] != 0));
+        for (size_t k = 0; k < n; ++k) truth[k] = static_cast<uint8_t>(v.null[k] == 0 && v.b[k] != 0);
     }
 
 protected:
