@@ -750,11 +750,13 @@ std::optional<std::string> PaneData::evaluate(std::string_view expression, long 
         if (error) *error = err;
         return std::nullopt;
     }
-    if (row != 0 && !validRow(row)) {
+    // Row 1 of an empty pane is asked for page numbers of the (empty) report: it evaluates without a row.
+    const bool noRow = row == 0 || (row == 1 && rowCount() == 0);
+    if (!noRow && !validRow(row)) {
         if (error) *error = "Row " + std::to_string(row) + " does not exist";
         return std::nullopt;
     }
-    return scalarText(e->evaluate(row == 0 ? kNoRow : rowId(row, Buffer::Primary)));
+    return scalarText(e->evaluate(noRow ? kNoRow : rowId(row, Buffer::Primary)));
 }
 
 size_t PaneData::memoryBytes() const

@@ -120,6 +120,8 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
 
     EXPECT_EQ(dp.create(kSyntax), 1);
     EXPECT_EQ(dp.rowCount(), 0) << "Create replaces the object whole";
+    EXPECT_EQ(dp.describe("evaluate ('PageCount()', 1)"), "1") << "an empty report has one page";
+    EXPECT_EQ(dp.describe("evaluate ('name', 2)"), "!");
     // A virtual page of 4224 units holds 62 detail bands of 68.
     std::string many;
     for (int i = 0; i < 130; ++i) many += "n" + std::to_string(i) + "\t1\tA\tD1\n";
