@@ -27,6 +27,7 @@
 #include "runtime/ui/buttons.h"
 #include "runtime/ui/containers.h"
 #include "runtime/ui/custom_control.h"
+#include "runtime/ui/definitions.h"
 #include "runtime/ui/drag.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/qt/peer.h"
@@ -594,6 +595,45 @@ TEST_F(UiWindows, ManualDragDropsOnTheControlUnderTheMouse)
     left->Drag(vr::DragMode::Begin);
     EXPECT_EQ(left->Drag(vr::DragMode::Cancel), 1);
     EXPECT_FALSE(vr::DraggedObject().isValid());
+}
+
+TEST_F(UiWindows, OddPropertyValuesOnEveryShownKindAreHarmless)
+{
+    // Library files set properties by name with whatever values they hold.
+    const std::vector<std::pair<std::string, vr::Value>> odd = {
+        {"X", vr::Value(int32_t{-99999999})}, {"Width", vr::Value(int32_t{2147483647})},
+        {"Height", vr::Value(std::string("tall"))}, {"Text", vr::Value::nullOf(vr::ValueType::String)},
+        {"Checked", vr::Value(std::string("maybe"))}, {"SelectedTab", vr::Value(int32_t{99})},
+        {"View", vr::Value(int32_t{7})}, {"PictureName", vr::Value(std::string("/nonexistent/x.bmp"))},
+        {"BorderStyle", vr::Value(int32_t{99})}, {"TextColor", vr::Value(int32_t{-5})},
+        {"FaceName", vr::Value(std::string())}, {"TextSize", vr::Value(int32_t{0})},
+        {"LineThickness", vr::Value(int32_t{-3})}, {"Mask", vr::Value(std::string("###"))},
+        {"MultiSelect", vr::Value(true)}, {"AllowEdit", vr::Value(true)}, {"VScrollBar", vr::Value(true)},
+        {"Password", vr::Value(true)}, {"Position", vr::Value(int32_t{500})}, {"MaxPosition", vr::Value(int32_t{-1})},
+        {"Visible", vr::Value::nullOf(vr::ValueType::Boolean)}, {"Enabled", vr::Value(std::string("no"))},
+        {"BeginX", vr::Value(int32_t{-40000})}, {"EndY", vr::Value(1e12)}, {"Alignment", vr::Value(int32_t{-2})},
+    };
+    std::vector<vr::ObjectKind> kinds;
+    for (int k = static_cast<int>(vr::ObjectKind::DataPane); k <= static_cast<int>(vr::ObjectKind::MdiClient); ++k) {
+        kinds.push_back(static_cast<vr::ObjectKind>(k));
+    }
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    int n = 0;
+    for (auto kind : kinds) {
+        auto c = vr::createControl(kind);
+        if (!c) continue;
+        w->attachControl(c, "c_" + std::to_string(n++));
+    }
+    EXPECT_GE(n, 29);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    for (const auto& c : w->controls()) {
+        for (const auto& [name, value] : odd) c->setProperty(name, value);
+        vr::uitest::click(*c);
+        vr::uitest::typeText(*c, "x");
+    }
+    vr::uitest::settle();
+    EXPECT_TRUE(vr::uitest::grabWindow(*w, "/tmp/ui-odd.png"));
+    EXPECT_EQ(vr::Close(w), 1);
 }
 
 TEST_F(UiWindows, AMenuChoiceMayCloseItsOwnWindow)
