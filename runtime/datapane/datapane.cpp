@@ -922,10 +922,6 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
 
 int DataPane::update(bool accept, bool resetFlags)
 {
-    if (!m_sink) {
-        m_lastError = "No update target";
-        return -1;
-    }
     if (accept && acceptText() != 1) return -1;
     if (m_events->updateStart() == 1) return 0;
     UpdateRequest request;
@@ -958,6 +954,16 @@ int DataPane::update(bool accept, bool resetFlags)
             if (s == RowStatus::DataModified) change(RowChange::Kind::Update, b, r), ++updated;
             else if (s == RowStatus::NewModified) change(RowChange::Kind::Insert, b, r), ++inserted;
         }
+    }
+    // Nothing to send is a success: callers roll back on any answer below 1.
+    if (request.changes.empty()) {
+        if (resetFlags) m_data->resetUpdate();
+        m_events->updateEnd(0, 0, 0);
+        return 1;
+    }
+    if (!m_sink) {
+        m_lastError = "No update target";
+        return -1;
     }
     DbError error;
     if (!m_sink->apply(request, error)) {

@@ -711,8 +711,7 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
     if (n == 0) return 0;
     if (start < 0 || end < 0) return -5;
     if (start == 0) start = 1;
-    if (start <= end || end == 0) {
-        if (end == 0) end = n;
+    if (start <= end) {
         if (start > n) return 0;
         end = std::min(end, n);
         if (start > end) return 0;
@@ -721,6 +720,7 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
     }
     // Backwards: from start down to end.
     start = std::min(start, n);
+    end = std::max(end, 1L);
     if (end > start) return 0;
     std::vector<uint32_t> ids;
     ids.reserve(static_cast<size_t>(start - end + 1));

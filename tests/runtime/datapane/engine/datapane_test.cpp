@@ -316,7 +316,10 @@ TEST(DpEngine, RetrieveAndUpdateThroughTheSeams)
     EXPECT_EQ(rec.log.back(), "dberror 19 constraint failed");
     DataPane none;
     EXPECT_EQ(none.retrieve(), -1);
-    EXPECT_EQ(none.update(), -1);
+    EXPECT_EQ(none.update(), 1) << "nothing to send";
+    none.create(kSyntax);
+    none.importString("x\t1\n");
+    EXPECT_EQ(none.update(), -1) << "rows to send and nowhere to send them";
 }
 
 TEST(DpEngine, QueryModeCriteria)
