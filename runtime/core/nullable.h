@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -149,6 +150,20 @@ T wrapDiv(const T& a, const T& b)
     }
     return static_cast<T>(a / b);
 }
+
+// An integer mixed with a floating-point operand is computed in double, as the platform does, rather than
+// cutting the operand to the integer type first (a long times 1.2 is not the long times 1); the result
+// is then cut toward zero to the Nullable's type, keeping its low bits.
+template <class T, class U>
+constexpr bool kFloatWithInteger = kWraps<T> && std::is_floating_point_v<U>;
+
+template <class T>
+T truncateTo(double r)
+{
+    if (!(r > -9.2e18 && r < 9.2e18)) return T(0);
+    using W = std::make_unsigned_t<std::common_type_t<T, unsigned>>;
+    return static_cast<T>(static_cast<W>(static_cast<int64_t>(r)));
+}
 }  // namespace detail
 
 #define VR_NULLABLE_ARITH(op, fn)                                                              \
@@ -162,13 +177,23 @@ T wrapDiv(const T& a, const T& b)
         requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)          \
     Nullable<T> operator op(const Nullable<T>& a, const U& b)                                  \
     {                                                                                          \
-        return a op Nullable<T>(static_cast<T>(b));                                            \
+        if constexpr (detail::kFloatWithInteger<T, U>) {                                       \
+            if (a.isNull()) return null;                                                       \
+            return detail::truncateTo<T>(static_cast<double>(a.value()) op static_cast<double>(b)); \
+        } else {                                                                               \
+            return a op Nullable<T>(static_cast<T>(b));                                        \
+        }                                                                                      \
     }                                                                                          \
     template <class T, class U>                                                                \
         requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)          \
     Nullable<T> operator op(const U& a, const Nullable<T>& b)                                  \
     {                                                                                          \
-        return Nullable<T>(static_cast<T>(a)) op b;                                            \
+        if constexpr (detail::kFloatWithInteger<T, U>) {                                       \
+            if (b.isNull()) return null;                                                       \
+            return detail::truncateTo<T>(static_cast<double>(a) op static_cast<double>(b.value())); \
+        } else {                                                                               \
+            return Nullable<T>(static_cast<T>(a)) op b;                                        \
+        }                                                                                      \
     }
 
 VR_NULLABLE_ARITH(+, wrapAdd)
@@ -187,13 +212,25 @@ template <class T, class U>
     requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)
 Nullable<T> operator/(const Nullable<T>& a, const U& b)
 {
-    return a / Nullable<T>(static_cast<T>(b));
+    if constexpr (detail::kFloatWithInteger<T, U>) {
+        if (a.isNull()) return null;
+        detail::checkDivisor(b);
+        return detail::truncateTo<T>(static_cast<double>(a.value()) / static_cast<double>(b));
+    } else {
+        return a / Nullable<T>(static_cast<T>(b));
+    }
 }
 template <class T, class U>
     requires(!detail::IsNullable<U>::value && std::is_convertible_v<const U&, T>)
 Nullable<T> operator/(const U& a, const Nullable<T>& b)
 {
-    return Nullable<T>(static_cast<T>(a)) / b;
+    if constexpr (detail::kFloatWithInteger<T, U>) {
+        if (b.isNull()) return null;
+        detail::checkDivisor(b.value());
+        return detail::truncateTo<T>(static_cast<double>(a) / static_cast<double>(b.value()));
+    } else {
+        return Nullable<T>(static_cast<T>(a)) / b;
+    }
 }
 
 #define VR_NULLABLE_CMP(op)                                                                    \
@@ -208,14 +245,24 @@ Nullable<T> operator/(const U& a, const Nullable<T>& b)
                  std::is_convertible_v<const U&, T>)                                           \
     Boolean operator op(const Nullable<T>& a, const U& b)                                      \
     {                                                                                          \
-        return a op Nullable<T>(T(b));                                                         \
+        if constexpr (detail::kFloatWithInteger<T, U>) {                                       \
+            if (a.isNull()) return null;                                                       \
+            return static_cast<double>(a.value()) op static_cast<double>(b);                   \
+        } else {                                                                               \
+            return a op Nullable<T>(T(b));                                                     \
+        }                                                                                      \
     }                                                                                          \
     template <class T, class U>                                                                \
         requires(!detail::IsNullable<U>::value && !std::is_same_v<U, NullT> &&                 \
                  std::is_convertible_v<const U&, T>)                                           \
     Boolean operator op(const U& a, const Nullable<T>& b)                                      \
     {                                                                                          \
-        return Nullable<T>(T(a)) op b;                                                         \
+        if constexpr (detail::kFloatWithInteger<T, U>) {                                       \
+            if (b.isNull()) return null;                                                       \
+            return static_cast<double>(a) op static_cast<double>(b.value());                   \
+        } else {                                                                               \
+            return Nullable<T>(T(a)) op b;                                                     \
+        }                                                                                      \
     }
 
 VR_NULLABLE_CMP(==)

@@ -70,11 +70,19 @@ TEST(NullRules, IntegerArithmeticWrapsAtItsWidth)
         {"longlong max + 1", (Nullable<int64_t>(INT64_MAX) + 1).value(), INT64_MIN},
         {"7 / 2 truncates", (Nullable<int32_t>(7) / 2).value(), 3},
         {"-7 / 2 truncates toward zero", (Nullable<int32_t>(-7) / 2).value(), -3},
+        // A floating operand is not cut first: the product is computed, then cut toward zero.
+        {"long 10 * 1.5", (Nullable<int32_t>(10) * 1.5).value(), 15},
+        {"2.5 * integer 3", (2.5 * Nullable<int16_t>(int16_t{3})).value(), 7},
+        {"long 7 / 2.0", (Nullable<int32_t>(7) / 2.0).value(), 3},
+        {"long -1 + 0.5", (Nullable<int32_t>(-1) + 0.5).value(), 0},
+        {"long 1 * 1e300 (no value fits)", (Nullable<int32_t>(1) * 1e300).value(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
     EXPECT_FLOAT_EQ((Nullable<float>(300.0f) * 1.2f).value(), 360.0f);
     EXPECT_THROW((void)(Nullable<int32_t>(1) / 0), RuntimeError);
     EXPECT_THROW((void)(10 / Nullable<int32_t>(0)), RuntimeError);
+    EXPECT_THROW((void)(Nullable<int32_t>(1) / 0.0), RuntimeError);
+    EXPECT_TRUE((Nullable<int32_t>(null) * 1.5).isNull());
 }
 
 TEST(NullRules, ComparisonsWithThePlainValueOnEitherSide)
@@ -86,6 +94,10 @@ TEST(NullRules, ComparisonsWithThePlainValueOnEitherSide)
     EXPECT_TRUE(isTrue(1 != five));
     EXPECT_TRUE((5 == none).isNull());
     EXPECT_TRUE((0 > none).isNull());
+    EXPECT_TRUE(isTrue(Nullable<int32_t>(2) < 2.5)) << "compared as numbers, not after cutting 2.5 to 2";
+    EXPECT_TRUE(isTrue(2.5 > Nullable<int32_t>(2)));
+    EXPECT_TRUE(isFalse(Nullable<int32_t>(2) == 2.5));
+    EXPECT_TRUE((none < 2.5).isNull());
     const Nullable<std::string> text = std::string("b");
     EXPECT_TRUE(isTrue(std::string("a") < text));
     EXPECT_TRUE(isTrue(text == "b"));
