@@ -430,6 +430,7 @@ bool PaneData::isSelectedRow(long row) const { return validRow(row) && m_selecte
 
 long PaneData::getSelectedRow(long after) const
 {
+    if (after >= rowCount()) return 0;
     for (long r = std::max<long>(after, 0) + 1; r <= rowCount(); ++r)
         if (m_selected[m_primary[r - 1]]) return r;
     return 0;

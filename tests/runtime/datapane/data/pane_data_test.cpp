@@ -282,6 +282,7 @@ TEST(DpPaneData, SelectionAndDisplay)
     EXPECT_EQ(d.getSelectedRow(0), 1);
     EXPECT_EQ(d.getSelectedRow(1), 3);
     EXPECT_EQ(d.getSelectedRow(4), 0);
+    EXPECT_EQ(d.getSelectedRow(2147483647), 0);
     EXPECT_EQ(d.find("isSelected()", 2, 4), 3);
     EXPECT_EQ(d.displayText(2, 5), "Desc");
     EXPECT_EQ(*d.evaluate("LookUpDisplay(sort_order) + ' ' + WordCap(name)", 2), "Desc Jones");
