@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct RetrieveRequest {
     // Query-mode criteria: rows ORed, cells ANDed; each term a typed value to bind.
     std::vector<std::vector<CriteriaCell>> criteria;
     DataPaneEvents* events = nullptr;  // for sqlpreview
+    // After sqlpreview: the statement SetSQLPreview put in place of the previewed one, if any.
+    std::function<std::optional<std::string>()> takeSQLPreview;
 };
 
 class DataSource {
@@ -55,6 +58,7 @@ struct UpdateRequest {
     // Deletes first, then changed and new rows in row order. New rows in the delete buffer are left out.
     std::vector<RowChange> changes;
     DataPaneEvents* events = nullptr;  // for sqlpreview
+    std::function<std::optional<std::string>()> takeSQLPreview;  // as for retrieval
 };
 
 class UpdateSink {

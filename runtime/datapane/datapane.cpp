@@ -887,6 +887,7 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     request.arguments = arguments;
     request.criteria = m_criteria.criteria();
     request.events = m_events;
+    request.takeSQLPreview = [this] { return takeSQLPreview(); };
     if (m_queryMode) {
         m_definition.setAttribute("datapane.querymode", "no", m_bridge.get());
         m_queryMode = false;
@@ -927,6 +928,7 @@ int DataPane::update(bool accept, bool resetFlags)
     UpdateRequest request;
     request.model = &model();
     request.events = m_events;
+    request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const int cols = m_data->columnCount();
     auto change = [&](RowChange::Kind kind, Buffer b, long row) {
         RowChange rc;

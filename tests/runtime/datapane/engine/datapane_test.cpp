@@ -75,9 +75,14 @@ struct FakeSource : DataSource {
 
 struct FakeSink : UpdateSink {
     std::vector<RowChange> changes;
+    DataPane* pane = nullptr;
+    std::optional<std::string> replaced;
     bool apply(const UpdateRequest& request, DbError&) override
     {
         changes = request.changes;
+        // What a database side does around each statement: preview, then take a replacement if one was set.
+        if (pane) pane->setSQLPreview("UPDATE t SET x = ?");
+        replaced = request.takeSQLPreview();
         return true;
     }
 };
@@ -305,11 +310,14 @@ TEST(DpEngine, RetrieveAndUpdateThroughTheSeams)
     EXPECT_EQ(sink.changes[1].modified, (std::vector<uint8_t>{0, 1, 0, 0}));
     EXPECT_EQ(sink.changes[2].kind, RowChange::Kind::Insert);
     EXPECT_EQ(rec.log.back(), "updateend 1 1 1");
+    EXPECT_FALSE(sink.replaced.has_value());
+    sink.pane = &dp;
     EXPECT_EQ(dp.modifiedCount() + dp.deletedCount(), 0);
 
     dp.setItem(1, "salary", Value(1.0));
     EXPECT_EQ(dp.update(true, false), 1);
     EXPECT_EQ(dp.modifiedCount(), 1) << "flags left for a later update";
+    EXPECT_EQ(sink.replaced, "UPDATE t SET x = ?");
 
     source.fail = true;
     EXPECT_EQ(dp.retrieve(), -1);
