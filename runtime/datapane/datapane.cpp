@@ -114,6 +114,8 @@ public:
     }
     std::optional<std::string> checkExpression(std::string_view expression) override
     {
+        // An empty compute is allowed (the status bar defines one); it shows nothing.
+        if (expression.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
         std::string error;
         if (Expression::compile(expression, *m_pane.m_data, error)) return std::nullopt;
         return error;

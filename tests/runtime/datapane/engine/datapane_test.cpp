@@ -115,6 +115,9 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
               "");
     EXPECT_EQ(dp.find("zeb_lvi_key = 'jones800'", 1, dp.rowCount()), 2);
     EXPECT_NE(dp.modify("create compute(band=detail name=bad expression='nosuch + 1')"), "");
+    EXPECT_EQ(dp.modify("create compute(band=header name=empty expression=\"\" x=\"0\" y=\"0\" width=\"10\" height=\"10\")"), "");
+    EXPECT_EQ(dp.modify("empty.Expression=\"bitmap('a.bmp')\" "), "");
+    EXPECT_EQ(dp.attributeFor("empty", "expression", 1), "bitmap('a.bmp')");
     EXPECT_EQ(dp.rowCount(), 2) << "a Modify that keeps the columns keeps the rows";
     EXPECT_EQ(dp.getValue("sort_order", 2), "Desc\tD");
     EXPECT_EQ(dp.getValue("sort_order", 3), "");
