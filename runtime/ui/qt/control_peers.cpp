@@ -340,7 +340,12 @@ void ControlPeer::build(QWidget* area)
         m_widget = tw;
         break;
     }
-    case ObjectKind::TreeView: m_widget = new QTreeWidget(area); break;
+    case ObjectKind::TreeView: {
+        auto* tv = new QTreeWidget(area);
+        tv->setHeaderHidden(true);
+        m_widget = tv;
+        break;
+    }
     case ObjectKind::Tab: {
         auto* tabs = new QTabWidget(area);
         auto* tab = static_cast<Tab*>(&c);

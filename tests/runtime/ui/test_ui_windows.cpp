@@ -1123,6 +1123,58 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), vr::UnitsToPixels(2400, vr::UnitAxis::Horizontal));
     EXPECT_EQ(img.height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
+
+    // The other kinds: tab with pages, edit mask, picture button, scroll bars, tree view, graph, OLE
+    // placeholder, round rectangle, rich text.
+    Ref<vr::Window> more = vr::create<vr::Window>();
+    more->setTitle(std::string("More kinds"));
+    more->setWidth(2400);
+    more->setHeight(1200);
+    auto tab = more->addControl<vr::Tab>("tab_1");
+    tab->Move(40, 40);
+    tab->Resize(1100, 600);
+    auto page1 = tab->addControl<vr::UserObject>("tabpage_general");
+    page1->setText("General");
+    auto inner = page1->addControl<vr::SingleLineEdit>("sle_inner");
+    inner->setText("on page one");
+    inner->Move(40, 40);
+    inner->Resize(700, 88);
+    tab->addControl<vr::UserObject>("tabpage_more")->setText("More");
+    auto em = more->addControl<vr::EditMask>("em_zoom");
+    em->setMask("###");
+    em->setText("100%");
+    em->Move(1200, 40);
+    em->Resize(300, 88);
+    auto pb = more->addControl<vr::PictureButton>("pb_go");
+    pb->setText("Go");
+    pb->Move(1600, 40);
+    pb->Resize(353, 93);
+    auto vs = more->addControl<vr::VScrollBar>("vsb_1");
+    vs->Move(2200, 40);
+    vs->Resize(73, 500);
+    auto hs = more->addControl<vr::HScrollBar>("hsb_1");
+    hs->Move(1200, 200);
+    hs->Resize(900, 64);
+    auto tv = more->addControl<vr::TreeView>("tv_1");
+    tv->Move(1200, 300);
+    tv->Resize(900, 300);
+    auto gr = more->addControl<vr::Graph>("gr_1");
+    gr->setTitle("Graph");
+    gr->Move(40, 700);
+    gr->Resize(600, 400);
+    auto ole = more->addControl<vr::OleControl>("ole_1");
+    ole->Move(700, 700);
+    ole->Resize(400, 400);
+    auto rr = more->addControl<vr::RoundRectangle>("rr_1");
+    rr->Move(1200, 700);
+    rr->Resize(400, 300);
+    auto rte = more->addControl<vr::RichTextEdit>("rte_1");
+    rte->setText("Rich text");
+    rte->Move(1700, 700);
+    rte->Resize(600, 400);
+    ASSERT_EQ(vr::openWindow(more), 1);
+    EXPECT_EQ(vr::uitest::shownText(*em), "100");
+    ASSERT_TRUE(vr::uitest::grabWindow(*more, "/tmp/ui-shot2.png"));
 }
 
 }  // namespace
