@@ -97,8 +97,12 @@ int Window::setMenuName(std::string className)
         setProperty("menuname", std::string());
         return 1;
     }
-    Ref<Menu> menu = createByName(className).as<Menu>();
-    if (!menu) return -1;
+    Ref<Object> made = createByName(className);
+    Ref<Menu> menu = made.as<Menu>();
+    if (!menu) {
+        destroy(made);  // a class of another kind: nothing may be left behind
+        return -1;
+    }
     setMenu(menu);
     setProperty("menuname", std::move(className));
     return 1;
@@ -512,7 +516,7 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
             }
             if (ref.isValid() && w->isOpen()) {
                 responder().fail("Response window " + w->ClassName() + " was still open after its scripted answer");
-                Close(ref);
+                if (Close(ref) != 1) destroy(Ref<Object>(ref));
             }
         } else {
             ui::runModal(*w);
@@ -540,8 +544,12 @@ int Open(Ref<Window>& var, std::string_view className, const Ref<Window>& parent
         w->bringToFront();
         return 1;
     }
-    Ref<Window> w = createByName(className).as<Window>();
-    if (!w) return -1;
+    Ref<Object> made = createByName(className);
+    Ref<Window> w = made.as<Window>();
+    if (!w) {
+        destroy(made);
+        return -1;
+    }
     var = w;
     return openWindow(w, parent);
 }
@@ -556,8 +564,12 @@ int OpenSheet(Ref<Window>& var, std::string_view className, const Ref<Window>& f
 {
     auto f = frame.lock();
     if (!f || !f->isOpen() || !f->isFrame()) return -1;
-    Ref<Window> w = createByName(className).as<Window>();
-    if (!w) return -1;
+    Ref<Object> made = createByName(className);
+    Ref<Window> w = made.as<Window>();
+    if (!w) {
+        destroy(made);
+        return -1;
+    }
     var = w;
     const int rc = openSheet(w, frame);
     if (rc != 1 && w.isValid()) destroy(Ref<Object>(w));

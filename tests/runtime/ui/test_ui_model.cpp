@@ -274,6 +274,19 @@ TEST_F(UiModel, WindowCreatedByNameIsNotOpenedAndHasNoWidgets)
     EXPECT_FALSE(open.isValid());
 }
 
+TEST_F(UiModel, OpeningAClassOfAnotherKindLeavesNothingBehind)
+{
+    vr::globals().creating = true;  // no system-error report for the unknown class
+    const size_t before = vr::liveObjectCount();
+    Ref<vr::Window> w;
+    EXPECT_EQ(vr::Open(w, "m_scan"), -1);  // a menu class
+    EXPECT_EQ(vr::Open(w, "no_such_window"), -1);
+    auto win = vr::create<vr::Window>();
+    EXPECT_EQ(win->setMenuName("w_scanned"), -1);  // a window class as menu
+    EXPECT_FALSE(win->MenuID().isValid());
+    EXPECT_EQ(vr::liveObjectCount(), before + 1);
+}
+
 TEST_F(UiModel, ControlWithoutParentRaisesMissingParent)
 {
     auto cb = vr::create<vr::CommandButton>();
