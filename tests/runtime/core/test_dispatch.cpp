@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/application.h"
+#include "runtime/core/array.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/environment.h"
@@ -54,6 +55,14 @@ public:
     VR_EVENT(ue_raise)
     virtual void ue_fault() { (void)std::string("abc").at(10); }
     VR_EVENT(ue_fault)
+    virtual void ue_bounds()
+    {
+        const vr::Array<std::string> lookIn{"a", "b"};
+        g_log.push_back(lookIn[3]);
+    }
+    VR_EVENT(ue_bounds)
+    virtual void ue_overflow() { (void)vr::Decimal::parse("99999999999999999999")->toInt64(); }
+    VR_EVENT(ue_overflow)
     virtual int32_t ue_answer(int32_t x) { return x * 2; }
     VR_EVENT(ue_answer)
     virtual void ue_halt()
@@ -120,7 +129,8 @@ TEST_F(DispatchTest, ErrorObjectTellsNumberScriptAndLine)
         int number;
         bool scriptLine;  // raised by the script's own code (a line) or inside the runtime (0)
     };
-    for (const Case& c : {Case{"ue_fail", 502, false}, Case{"ue_raise", 509, true}, Case{"ue_fault", 0, false}}) {
+    for (const Case& c : {Case{"ue_fail", 502, false}, Case{"ue_raise", 509, true}, Case{"ue_fault", 0, false},
+                          Case{"ue_bounds", 504, false}, Case{"ue_overflow", 510, false}}) {
         SCOPED_TRACE(c.event);
         vr::dispatch([&] { worker->TriggerEvent(c.event); });
         auto err = vr::globals().error.lock();
