@@ -234,6 +234,9 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     }
     // Within one pane a move keeps each row's status: a restored row is not modified again, and rows moved
     // to the delete buffer are deleted on update.
+    // Within one buffer `before` counts the rows as they stand before the move.
+    if (from == to && before > end) before -= end - start + 1;
+    else if (from == to && before >= start) before = start;
     std::vector<uint32_t> ids(src.begin() + (start - 1), src.begin() + end);
     src.erase(src.begin() + (start - 1), src.begin() + end);
     std::vector<uint32_t>& dest = buffer(to);

@@ -254,6 +254,14 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(names(b), "jones,smith,jones,adams");
     EXPECT_EQ(b.getItemStatus(1, 0), 3);
 
+    PaneData c = fixture();  // smith, jones, brown, adams
+    EXPECT_EQ(c.rowsMove(1, 2, Buffer::Primary, c, 4, Buffer::Primary), 1);
+    EXPECT_EQ(names(c), "brown,smith,jones,adams") << "before counts rows as they stood";
+    EXPECT_EQ(c.rowsMove(3, 4, Buffer::Primary, c, 1, Buffer::Primary), 1);
+    EXPECT_EQ(names(c), "jones,adams,brown,smith");
+    EXPECT_EQ(c.rowsMove(1, 1, Buffer::Primary, c, 2, Buffer::Primary), 1);
+    EXPECT_EQ(names(c), "jones,adams,brown,smith");
+
     EXPECT_EQ(b.rowsDiscard(2, 3, Buffer::Primary), 1);
     EXPECT_EQ(names(b), "jones,adams");
     EXPECT_EQ(b.deletedCount(), 0);
