@@ -1,6 +1,8 @@
 // Path assembly and parsing, the interface class's stubs and the file service factory.
 #include <tuple>
 
+#include "runtime/core/class_registry.h"
+
 #include "services/f_setfilesrv.h"
 #include "services/n_cst_filesrvwin16.h"
 #include "services/n_cst_filesrvwin32.h"
@@ -37,6 +39,21 @@ TEST_F(FileServiceTest, FactoryAnswersAndChoosesTheVariant)
     setWin16(null);
     EXPECT_EQ(f_setfilesrv(srv, true), 1);
     EXPECT_TRUE(srv.as<n_cst_filesrvwin32>().isValid());
+}
+
+// An application's extension registered to stand in for the variant is what the factory makes.
+class app_filesrvwin32 : public n_cst_filesrvwin32 {
+    VR_CLASS(app_filesrvwin32, n_cst_filesrvwin32)
+};
+
+TEST_F(FileServiceTest, FactoryMakesTheApplicationsExtension)
+{
+    ASSERT_TRUE(ClassRegistry::instance().setOverride("n_cst_filesrvwin32", "app_filesrvwin32"));
+    Ref<n_cst_filesrv> srv;
+    EXPECT_EQ(f_setfilesrv(srv, true), 1);
+    EXPECT_TRUE(srv.as<app_filesrvwin32>().isValid());
+    EXPECT_EQ(srv->of_getseparator(), "\\");
+    ClassRegistry::instance().clearOverride("n_cst_filesrvwin32");
 }
 
 TEST_F(FileServiceTest, FactoryWithoutApplicationManagerIsARunTimeError)
