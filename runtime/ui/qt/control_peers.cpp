@@ -610,6 +610,18 @@ void ControlPeer::sync(const std::string& p)
     }
     if (all || p == "text" || p == "alignment" || p == "title") {
         syncText();
+        // A tab page's caption.
+        if (m_kind == ObjectKind::UserObject && m_widget->parentWidget()) {
+            QWidget* page = m_widget->parentWidget();
+            for (QWidget* up = page->parentWidget(); up; up = up->parentWidget()) {
+                if (auto* tabs = qobject_cast<QTabWidget*>(up)) {
+                    if (const int i = tabs->indexOf(page); i >= 0 && !m_control.text().empty()) {
+                        tabs->setTabText(i, qstr(m_control.text()));
+                    }
+                    break;
+                }
+            }
+        }
     }
     if (all || p == "checked") {
         if (auto* cb = qobject_cast<QCheckBox*>(m_widget.data())) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTabWidget>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenuBar>
@@ -1174,6 +1175,11 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     rte->Resize(600, 400);
     ASSERT_EQ(vr::openWindow(more), 1);
     EXPECT_EQ(vr::uitest::shownText(*em), "100");
+    page1->setText("General settings");
+    auto* tabs = qobject_cast<QTabWidget*>(tab->peer()->widget());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "General settings");
+    page1->setText("General");
     ASSERT_TRUE(vr::uitest::grabWindow(*more, "/tmp/ui-shot2.png"));
 }
 
