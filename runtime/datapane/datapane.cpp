@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "runtime/datapane/syntax/describer.h"
+#include "runtime/io/drive_map.h"
 #include "runtime/datapane/syntax/evaluator.h"
 
 namespace vr::dp {
@@ -529,8 +530,10 @@ long DataPane::importString(std::string_view text)
     return n;
 }
 
-long DataPane::importFile(const std::string& hostPath)
+long DataPane::importFile(const std::string& path)
 {
+    const std::string hostPath = DriveMap::instance().toHost(path);
+    if (hostPath.empty()) return -1;
     if (m_queryMode) {
         std::string text;
         // Read through the same size cap as data imports, then parse as criteria.

@@ -94,7 +94,8 @@ public:
 
     // --- import / export
     long importString(std::string_view text);
-    long importFile(const std::string& hostPath);
+    // `path` in the platform's form ("c:\\data\\x.txt") or a host path, mapped through the drive map.
+    long importFile(const std::string& path);
 
     // --- filter, sort, find, evaluate
     int setFilter(const Nullable<std::string>& text);

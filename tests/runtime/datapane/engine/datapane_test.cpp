@@ -3,6 +3,9 @@
 // query mode, drop-down children and shared data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "runtime/datapane/datapane.h"
 
 namespace vr::dp {
@@ -354,9 +357,17 @@ TEST(DpEngine, QueryModeCriteria)
     EXPECT_EQ(dp.setColumn("salary"), 1);
     EXPECT_EQ(dp.getText(), "> 100 and < 2000") << "the cell shows its criterion";
     EXPECT_EQ(dp.setRow(2), -1);
+    const std::string path = ::testing::TempDir() + "dp_criteria.txt";
+    std::ofstream(path) << "smith\t< 5\t\t\n";
+    EXPECT_EQ(dp.importFile(path), 1) << "criteria rows read back in query mode";
+    std::ofstream(path) << "x\tmany\n";
+    EXPECT_EQ(dp.importFile(path), -4) << "a criterion that is not a number";
+    std::remove(path.c_str());
+    EXPECT_EQ(dp.importFile("q:\\unmapped\\x.txt"), -1);
+    EXPECT_EQ(dp.criteria().rowCount(), 2);
     EXPECT_EQ(dp.modify("datapane.querymode=no"), "");
     EXPECT_EQ(dp.retrieve(), 0);
-    ASSERT_EQ(source.seen.criteria.size(), 1u);
+    ASSERT_EQ(source.seen.criteria.size(), 2u);
     ASSERT_EQ(source.seen.criteria[0][0].terms.size(), 2u);
     EXPECT_EQ(source.seen.criteria[0][0].terms[1].op, "<");
 }
