@@ -96,7 +96,6 @@ TEST_F(IniFileTest, DeleteKeyRemovesExactlyTheFirstEntry)
 // Windows folder's.
 TEST_F(IniFileTest, BareNamesAreTheProfileFunctionsFiles)
 {
-    DriveMap::instance().setWindowsDirectory(path("c/windows"));
     write("c/windows/user.ini", "[w_main]\r\nx=1\r\n[keep]\r\ny=2\r\n");
     n_cst_inifile ini;
     Array<std::string> sections;
