@@ -150,6 +150,11 @@ TEST_P(VariantTest, DirListFiltersAndBracketsDirectories)
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 16384, list), 3);  // drive c follows the files
     EXPECT_EQ(list[3].is_filename, "[-c-]");
     EXPECT_TRUE(list[3].ib_drive);
+    EXPECT_EQ(list[3].is_altfilename, "[-c-]");
+    EXPECT_FALSE(list[3].ib_readonly || list[3].ib_hidden || list[3].ib_system || list[3].ib_subdirectory ||
+                 list[3].ib_archive);
+    EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 32768 + 16384, list), 1);  // the drives alone
+    EXPECT_EQ(list[1].is_filename, "[-c-]");
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), null, list), 2);
 
     // Nothing matches: the 32-bit variant answers -1 and lists no drives, the 16-bit one lists the drives.
