@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vr {
 
@@ -17,6 +18,13 @@ public:
 
     Decimal() = default;
     Decimal(int64_t v) : m_mantissa(v) {}
+    // A floating-point number converts as its 15 significant digits read (2.5 stays 2.5) instead of being cut
+    // to a whole number on the way; a non-finite or too large one raises the overflow run-time error.
+    template <class F>
+        requires std::is_floating_point_v<F>
+    Decimal(F v) : Decimal(fromDouble(static_cast<double>(v)))
+    {
+    }
     static Decimal fromDouble(double v);
     // "-12.50", "3", ".5", "1e3"; leading and trailing blanks allowed. nullopt when not a number.
     static std::optional<Decimal> parse(std::string_view text);

@@ -164,6 +164,12 @@ TEST(DecimalNumbers, ExactArithmetic)
     EXPECT_EQ(Decimal::parse(" 1e3 ")->toString(), "1000");
     EXPECT_THROW((void)(Decimal(1) / Decimal(0)), RuntimeError);
     EXPECT_EQ(Decimal::parse("-2.7")->toInt64(), -2);
+    // A double becomes the decimal it shows, never a whole number on the way.
+    EXPECT_EQ(Decimal(2.5).toString(), "2.5");
+    EXPECT_EQ((Decimal(3) * 0.4).toString(), "1.2");
+    EXPECT_EQ((Nullable<Decimal>(Decimal(1)) + 0.25).value().toString(), "1.25");
+    EXPECT_TRUE(isTrue(Nullable<Decimal>(Decimal(2)) < 2.5));
+    EXPECT_THROW((void)Decimal(1e300), RuntimeError);
 }
 
 TEST(AnyValues, TypeNamesConversionAndEquality)
