@@ -6,7 +6,7 @@
 
 #include "runtime/core/class_registry.h"
 #include "runtime/core/dispatch.h"
-#include "runtime/ui/custom_control.h"
+#include "runtime/ui/controls.h"
 
 namespace vr {
 

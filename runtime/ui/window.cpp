@@ -8,7 +8,7 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/core/timer_service.h"
-#include "runtime/ui/containers.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/modal_responder.h"

@@ -28,17 +28,12 @@
 #include <unordered_map>
 
 #include "runtime/core/dispatch.h"
-#include "runtime/ui/buttons.h"
-#include "runtime/ui/containers.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/custom_control.h"
-#include "runtime/ui/drawing.h"
-#include "runtime/ui/edits.h"
 #include "runtime/ui/list_view.h"
-#include "runtime/ui/lists.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/custom_widget.h"
-#include "runtime/ui/static_controls.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "runtime/core/dispatch.h"
-#include "runtime/ui/buttons.h"
-#include "runtime/ui/containers.h"
+#include "runtime/ui/controls.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/control_peer.h"

@@ -1,12 +1,7 @@
-// Drawing objects: their defaults.
-#include "runtime/ui/drawing.h"
+// Drawing shape defaults.
+#include "runtime/ui/drawing_shape.h"
 
 namespace vr {
-
-Line::Line()
-{
-    setClassDefault("linecolor", int32_t{33554432});
-}
 
 DrawingShape::DrawingShape()
 {

@@ -1,5 +1,5 @@
-// Pictures size themselves to their image when asked; the other display-only kinds are plain properties.
-#include "runtime/ui/static_controls.h"
+// Pictures that size themselves to their image.
+#include "runtime/ui/picture.h"
 
 #include <QImageReader>
 #include <QString>

@@ -1,5 +1,4 @@
-// The controls that hold controls: the custom visual user object (also the tab page), the tab control whose
-// Control[] are its pages, and the MDI client area of a frame.
+// The tab control: its Control[] are its pages.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +6,6 @@
 #include "runtime/ui/control.h"
 
 namespace vr {
-
-class UserObject : public Control {
-    VR_CLASS_EX(UserObject, Control, "userobject", ::vr::ObjectKind::UserObject)
-};
 
 class Tab : public Control {
     VR_CLASS_EX(Tab, Control, "tab", ::vr::ObjectKind::Tab)
@@ -24,14 +19,6 @@ public:
 
     VR_DECLARED_EVENT(selectionchanged)
     VR_DECLARED_EVENT(selectionchanging)
-};
-
-class MdiClient : public Control {
-    VR_CLASS_EX(MdiClient, Control, "mdiclient", ::vr::ObjectKind::MdiClient)
-public:
-    MdiClient();
-    int32_t microHelpHeight() const { return intProp("microhelpheight"); }
-    void setMicroHelpHeight(int32_t v) { setProperty("microhelpheight", v); }
 };
 
 }  // namespace vr

@@ -1,5 +1,5 @@
 // Items and selection of the list kinds.
-#include "runtime/ui/lists.h"
+#include "runtime/ui/list_control.h"
 
 #include <algorithm>
 
@@ -146,49 +146,6 @@ void ListControl::userSelected(int32_t index)
     setSelected(index, true, true);
     storeFromPeer("text", m_items[static_cast<size_t>(index - 1)]);
     TriggerEvent("selectionchanged", {Value(static_cast<int16_t>(index))});
-}
-
-int32_t ListBox::State(int32_t index) const
-{
-    if (index < 1 || index > TotalItems()) return -1;
-    return m_selected[static_cast<size_t>(index - 1)] ? 1 : 0;
-}
-
-int32_t ListBox::SetState(int32_t index, bool selected)
-{
-    if (index < 1 || index > TotalItems()) return -1;
-    setSelected(index, selected, !multiSelect() && selected);
-    if (peer()) peer()->sync("selection");
-    return 1;
-}
-
-int32_t ListBox::TotalSelected() const
-{
-    return static_cast<int32_t>(std::count(m_selected.begin(), m_selected.end(), true));
-}
-
-void ListBox::userSetStates(const std::vector<bool>& selected)
-{
-    if (selected.size() != m_selected.size()) return;
-    m_selected = selected;
-}
-
-void DropDownListBox::userEdited(std::string text)
-{
-    storeFromPeer("text", std::move(text));
-    TriggerEvent("cbneditchange");
-}
-
-int32_t PictureListBox::AddPicture(const std::string& file)
-{
-    m_pictures.push_back(file);
-    return static_cast<int32_t>(m_pictures.size());
-}
-
-int32_t DropDownPictureListBox::AddPicture(const std::string& file)
-{
-    m_pictures.push_back(file);
-    return static_cast<int32_t>(m_pictures.size());
 }
 
 }  // namespace vr

@@ -1,6 +1,5 @@
-// The edit kinds: single-line and multi-line edits, the edit mask and the rich-text edit. The text and the
-// selection live in the object, so every function works whether or not the control is shown; a shown
-// control's widget follows them, and the user's typing and selecting are written back.
+// What the edit kinds share: the text and the selection live in the object, so every function works
+// whether or not the control is shown; a shown control's widget follows them and writes the user's typing back.
 #pragma once
 
 #include <cstdint>
@@ -62,52 +61,6 @@ private:
     bool m_userChanged = false;
     bool m_internal = false;
     std::string m_undoText;
-};
-
-class SingleLineEdit : public EditControl {
-    VR_CLASS_EX(SingleLineEdit, EditControl, "singlelineedit", ::vr::ObjectKind::SingleLineEdit)
-public:
-    SingleLineEdit();
-};
-
-class MultiLineEdit : public EditControl {
-    VR_CLASS_EX(MultiLineEdit, EditControl, "multilineedit", ::vr::ObjectKind::MultiLineEdit)
-public:
-    MultiLineEdit();
-    // Lines are separated by "\r\n" or "\n".
-    int32_t LineCount() const;
-    // Text and length of line n (1-based); "" and -1 past the end.
-    std::string lineText(int32_t n) const;
-    int32_t LineLength(int32_t n) const;
-    // Scrolls by n lines (16959: to the end); answers the first visible line.
-    int32_t Scroll(int32_t lines);
-    int32_t firstVisibleLine() const { return m_firstLine; }
-    bool vScrollBar() const { return boolProp("vscrollbar"); }
-    void setVScrollBar(bool v) { setProperty("vscrollbar", v); }
-
-private:
-    int32_t m_firstLine = 1;
-};
-
-class EditMask : public EditControl {
-    VR_CLASS_EX(EditMask, EditControl, "editmask", ::vr::ObjectKind::EditMask)
-public:
-    std::string mask() const { return textProp("mask"); }
-    void setMask(std::string v) { setProperty("mask", std::move(v)); }
-    bool spin() const { return boolProp("spin"); }
-    void setSpin(bool v) { setProperty("spin", v); }
-    double increment() const { return getProperty("increment").toDouble(); }
-    std::string minMax() const { return textProp("minmax"); }
-    // A numeric mask ("###", "###,###.00") keeps only the number's characters of a text set by program
-    // ("100%" becomes "100").
-    bool numericMask() const;
-
-protected:
-    void propertyChanged(const std::string& lowerName) override;
-};
-
-class RichTextEdit : public EditControl {
-    VR_CLASS_EX(RichTextEdit, EditControl, "richtextedit", ::vr::ObjectKind::RichTextEdit)
 };
 
 }  // namespace vr

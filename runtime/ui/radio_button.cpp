@@ -1,31 +1,7 @@
-// Button kinds.
-#include "runtime/ui/buttons.h"
+// Radio buttons excluding each other.
+#include "runtime/ui/radio_button.h"
 
 namespace vr {
-
-CommandButton::CommandButton()
-{
-    setClassDefault("default", false);
-    setClassDefault("cancel", false);
-    setClassDefault("backcolor", int32_t{80263581});
-}
-
-CheckBox::CheckBox()
-{
-    setClassDefault("checked", false);
-}
-
-Boolean CheckBox::checked() const
-{
-    Value v = getProperty("checked");
-    if (v.isNull()) return null;
-    return v.toBool();
-}
-
-void CheckBox::setChecked(Boolean v)
-{
-    setProperty("checked", v.isNull() ? Value::nullOf(ValueType::Boolean) : Value(v.value()));
-}
 
 RadioButton::RadioButton()
 {

@@ -1,5 +1,5 @@
-// Tab page selection and the MDI client's defaults.
-#include "runtime/ui/containers.h"
+// Tab page selection.
+#include "runtime/ui/tab.h"
 
 #include "runtime/ui/qt/peer.h"
 
@@ -28,12 +28,6 @@ void Tab::userSelected(int32_t index)
     if (index == old || index < 1 || index > static_cast<int32_t>(controls().size())) return;
     storeFromPeer("selectedtab", index);
     TriggerEvent("selectionchanged", {Value(static_cast<int16_t>(old)), Value(static_cast<int16_t>(index))});
-}
-
-MdiClient::MdiClient()
-{
-    setClassDefault("backcolor", int32_t{276856960});
-    setClassDefault("microhelpheight", int32_t{0});
 }
 
 }  // namespace vr

@@ -1,5 +1,5 @@
 // Text and selection of the edit kinds, with the clipboard and one level of undo.
-#include "runtime/ui/edits.h"
+#include "runtime/ui/edit_control.h"
 
 #include <algorithm>
 
@@ -145,83 +145,6 @@ void EditControl::userLeft()
     if (!m_userChanged) return;
     m_userChanged = false;
     TriggerEvent("modified");
-}
-
-SingleLineEdit::SingleLineEdit()
-{
-    setClassDefault("autohscroll", true);
-}
-
-MultiLineEdit::MultiLineEdit()
-{
-    setClassDefault("autovscroll", true);
-}
-
-bool EditMask::numericMask() const
-{
-    const std::string m = mask();
-    if (m.empty()) return false;
-    return m.find_first_not_of("#0,.-") == std::string::npos && m.find('#') != std::string::npos;
-}
-
-void EditMask::propertyChanged(const std::string& lowerName)
-{
-    if (lowerName == "text" && numericMask()) {
-        const std::string t = text();
-        std::string kept;
-        for (char c : t) {
-            if ((c >= '0' && c <= '9') || c == '.' || (c == '-' && kept.empty())) kept += c;
-        }
-        if (kept != t) storeFromPeer("text", kept);
-    }
-    EditControl::propertyChanged(lowerName);
-}
-
-namespace {
-std::vector<std::string> splitLines(const std::string& t)
-{
-    std::vector<std::string> lines;
-    std::string current;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') continue;
-        if (t[i] == '\n') {
-            lines.push_back(std::move(current));
-            current.clear();
-        } else {
-            current += t[i];
-        }
-    }
-    lines.push_back(std::move(current));
-    return lines;
-}
-}  // namespace
-
-int32_t MultiLineEdit::LineCount() const
-{
-    return static_cast<int32_t>(splitLines(text()).size());
-}
-
-std::string MultiLineEdit::lineText(int32_t n) const
-{
-    auto lines = splitLines(text());
-    if (n < 1 || n > static_cast<int32_t>(lines.size())) return std::string();
-    return lines[static_cast<size_t>(n - 1)];
-}
-
-int32_t MultiLineEdit::LineLength(int32_t n) const
-{
-    auto lines = splitLines(text());
-    if (n < 1 || n > static_cast<int32_t>(lines.size())) return -1;
-    return static_cast<int32_t>(lines[static_cast<size_t>(n - 1)].size());
-}
-
-int32_t MultiLineEdit::Scroll(int32_t lines)
-{
-    const int32_t count = LineCount();
-    const int64_t target = static_cast<int64_t>(m_firstLine) + lines;
-    m_firstLine = static_cast<int32_t>(std::clamp<int64_t>(target, 1, count));
-    if (peer()) peer()->sync("scroll");
-    return m_firstLine;
 }
 
 }  // namespace vr

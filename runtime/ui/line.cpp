@@ -1,0 +1,11 @@
+// Line defaults.
+#include "runtime/ui/line.h"
+
+namespace vr {
+
+Line::Line()
+{
+    setClassDefault("linecolor", int32_t{33554432});
+}
+
+}  // namespace vr
