@@ -1,6 +1,10 @@
 # Helpers that give every target of the project the same flags.
 
 set(VR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 at -O3 reports -Wrestrict inside libstdc++'s own std::string code (a known false positive).
+  list(APPEND VR_WARNINGS -Wno-restrict)
+endif()
 
 if(VR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -98,7 +98,7 @@ std::string Date::toIso() const
 {
     int y, m, d;
     civilFromDays(m_day, y, m, d);
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
     return buf;
 }
