@@ -30,14 +30,6 @@ std::shared_ptr<TextMeasurer>& current()
 
 }  // namespace
 
-bool FixedTextMeasurer::measure(const std::string& line, const FontSpec& font, TextExtent& extent)
-{
-    const int32_t perChar = m_charWidth + (font.weight >= 600 ? 1 : 0);
-    extent.width = static_cast<int32_t>(line.size()) * perChar;
-    extent.height = m_lineHeight;
-    return true;
-}
-
 TextMeasurer& textMeasurer()
 {
     return *current();

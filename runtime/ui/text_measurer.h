@@ -29,17 +29,6 @@ public:
     virtual bool measure(const std::string& line, const FontSpec& font, TextExtent& extent) = 0;
 };
 
-// Fixed metrics: every character is charWidth pixels wide (one more when bold), every line lineHeight high.
-class FixedTextMeasurer : public TextMeasurer {
-public:
-    FixedTextMeasurer(int32_t charWidth, int32_t lineHeight) : m_charWidth(charWidth), m_lineHeight(lineHeight) {}
-    bool measure(const std::string& line, const FontSpec& font, TextExtent& extent) override;
-
-private:
-    int32_t m_charWidth;
-    int32_t m_lineHeight;
-};
-
 TextMeasurer& textMeasurer();
 // Installs a measurer; null restores the screen's font metrics.
 void setTextMeasurer(std::shared_ptr<TextMeasurer> measurer);

@@ -9,7 +9,7 @@
 #include "runtime/ui/definitions.h"
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/menu.h"
-#include "runtime/ui/text_measurer.h"
+#include "runtime/ui/fixed_text_measurer.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
