@@ -157,6 +157,15 @@ T wrapDiv(const T& a, const T& b)
 template <class T, class U>
 constexpr bool kFloatWithInteger = kWraps<T> && std::is_floating_point_v<U>;
 
+// Two integers of different widths or signs compare by value (an integer is never equal to 70000), not
+// after the plain one has been cut to the Nullable's width.
+template <class X>
+constexpr bool kComparableInteger = std::is_integral_v<X> && !std::is_same_v<X, bool> && !std::is_same_v<X, char> &&
+                                    !std::is_same_v<X, wchar_t> && !std::is_same_v<X, char8_t> &&
+                                    !std::is_same_v<X, char16_t> && !std::is_same_v<X, char32_t>;
+template <class T, class U>
+constexpr bool kIntegerPair = kComparableInteger<T> && kComparableInteger<U>;
+
 template <class T>
 T truncateTo(double r)
 {
@@ -233,7 +242,7 @@ Nullable<T> operator/(const U& a, const Nullable<T>& b)
     }
 }
 
-#define VR_NULLABLE_CMP(op)                                                                    \
+#define VR_NULLABLE_CMP(op, cmp)                                                               \
     template <class T>                                                                         \
     Boolean operator op(const Nullable<T>& a, const Nullable<T>& b)                            \
     {                                                                                          \
@@ -248,6 +257,9 @@ Nullable<T> operator/(const U& a, const Nullable<T>& b)
         if constexpr (detail::kFloatWithInteger<T, U>) {                                       \
             if (a.isNull()) return null;                                                       \
             return static_cast<double>(a.value()) op static_cast<double>(b);                   \
+        } else if constexpr (detail::kIntegerPair<T, U>) {                                     \
+            if (a.isNull()) return null;                                                       \
+            return std::cmp(a.value(), b);                                                     \
         } else {                                                                               \
             return a op Nullable<T>(T(b));                                                     \
         }                                                                                      \
@@ -260,17 +272,20 @@ Nullable<T> operator/(const U& a, const Nullable<T>& b)
         if constexpr (detail::kFloatWithInteger<T, U>) {                                       \
             if (b.isNull()) return null;                                                       \
             return static_cast<double>(a) op static_cast<double>(b.value());                   \
+        } else if constexpr (detail::kIntegerPair<T, U>) {                                     \
+            if (b.isNull()) return null;                                                       \
+            return std::cmp(a, b.value());                                                     \
         } else {                                                                               \
             return Nullable<T>(T(a)) op b;                                                     \
         }                                                                                      \
     }
 
-VR_NULLABLE_CMP(==)
-VR_NULLABLE_CMP(!=)
-VR_NULLABLE_CMP(<)
-VR_NULLABLE_CMP(<=)
-VR_NULLABLE_CMP(>)
-VR_NULLABLE_CMP(>=)
+VR_NULLABLE_CMP(==, cmp_equal)
+VR_NULLABLE_CMP(!=, cmp_not_equal)
+VR_NULLABLE_CMP(<, cmp_less)
+VR_NULLABLE_CMP(<=, cmp_less_equal)
+VR_NULLABLE_CMP(>, cmp_greater)
+VR_NULLABLE_CMP(>=, cmp_greater_equal)
 #undef VR_NULLABLE_CMP
 
 }  // namespace vr

@@ -98,6 +98,14 @@ TEST(NullRules, ComparisonsWithThePlainValueOnEitherSide)
     EXPECT_TRUE(isTrue(2.5 > Nullable<int32_t>(2)));
     EXPECT_TRUE(isFalse(Nullable<int32_t>(2) == 2.5));
     EXPECT_TRUE((none < 2.5).isNull());
+    // Wider or unsigned plain values are compared by value, not cut to the Nullable's width first.
+    const Nullable<int16_t> small = int16_t{4464};
+    EXPECT_TRUE(isFalse(small == 70000));
+    EXPECT_TRUE(isTrue(small < 70000));
+    EXPECT_TRUE(isTrue(70000 > small));
+    EXPECT_TRUE(isTrue(Nullable<int32_t>(-1) < 4294967295u));
+    EXPECT_TRUE(isTrue(Nullable<uint32_t>(4294967295u) > -1));
+    EXPECT_TRUE((Nullable<int16_t>(null) < 70000).isNull());
     const Nullable<std::string> text = std::string("b");
     EXPECT_TRUE(isTrue(std::string("a") < text));
     EXPECT_TRUE(isTrue(text == "b"));
