@@ -93,7 +93,9 @@ public:
     int64_t toInt64() const;
     Decimal toDecimal() const;
     bool toBool() const;
-    // Text of the value as String(any) gives it ("" for NULL or unset).
+    // Text of the value ("" for NULL or unset), in the fixed forms of String(any), except that a real or
+    // double shows every digit needed to read it back exactly (0.1 + 0.2 gives "0.30000000000000004"),
+    // where the built-in String() shows 15 significant digits ("0.3"). Never an exponent.
     std::string toString() const;
 
     template <class T>
