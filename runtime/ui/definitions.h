@@ -1,8 +1,8 @@
 // Building windows, menus and controls from data, for the component-library loader: create a control of a
 // kind, apply properties by name, add it to a Control[], and define window and menu classes whose factory
 // builds the tree. A defined class first builds its ancestor (a compiled class or another defined class),
-// then applies its own spec: a control or menu item whose name the ancestor already has is changed in
-// place (only the properties the spec gives), the others are appended in order. Nothing here runs code.
+// then applies its own definition: a control or menu item whose name the ancestor already has is changed in
+// place (only the properties the definition gives), the others are appended in order. Nothing here runs code.
 #pragma once
 
 #include <string>
@@ -52,7 +52,7 @@ struct MenuSpec {
 // control that answers the kind.
 Ref<Control> createControl(ObjectKind kind, std::string_view className = "");
 void applyProperties(GraphicObject& object, const PropertySpec& properties);
-// Adds the control the spec describes to parent's Control[] (or changes the same-named one), with its
+// Adds the control the definition describes to parent's Control[] (or changes the same-named one), with its
 // children. Answers the control, or null when it cannot be built.
 Ref<Control> buildControl(GraphicObject& parent, const ControlSpec& spec);
 Ref<Menu> buildMenuItem(Menu& parent, const MenuItemSpec& spec);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -75,6 +76,8 @@ public:
         } else {
             m_client = new QWidget(m_widget);
             m_client->setAutoFillBackground(true);
+            m_clientFilter.peer = this;
+            m_client->installEventFilter(&m_clientFilter);
             m_widget->setCentralWidget(m_client);
         }
         if (w.windowType() == WindowType::MDIHelp) {
@@ -300,6 +303,39 @@ public:
         }
     };
 
+    // Mouse events on the window's own background: clicked, doubleclicked, rbuttondown, rbuttonup with the
+    // key flags and the position in units.
+    struct ClientFilter : QObject {
+        WindowPeer* peer = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            const char* name = nullptr;
+            auto* me = static_cast<QMouseEvent*>(e);
+            switch (e->type()) {
+            case QEvent::MouseButtonPress: name = me->button() == Qt::RightButton ? "rbuttondown" : nullptr; break;
+            case QEvent::MouseButtonRelease:
+                name = me->button() == Qt::RightButton ? "rbuttonup" : me->button() == Qt::LeftButton ? "clicked" : nullptr;
+                break;
+            case QEvent::MouseButtonDblClick: name = me->button() == Qt::LeftButton ? "doubleclicked" : nullptr; break;
+            default: break;
+            }
+            if (name) peer->userMouse(name, me->position().toPoint(), me->modifiers());
+            return false;
+        }
+    };
+
+    void userMouse(const char* event, const QPoint& p, Qt::KeyboardModifiers mods)
+    {
+        if (!m_shown || m_closing) return;
+        // The platform's key flags: 4 Shift, 8 Ctrl.
+        const uint32_t flags = (mods.testFlag(Qt::ShiftModifier) ? 4u : 0u) | (mods.testFlag(Qt::ControlModifier) ? 8u : 0u);
+        const int16_t x = static_cast<int16_t>(PixelsToUnits(p.x(), UnitAxis::Horizontal));
+        const int16_t y = static_cast<int16_t>(PixelsToUnits(p.y(), UnitAxis::Vertical));
+        Window* w = &m_window;
+        const std::string name = event;
+        fire(m_window, [w, name, flags, x, y] { w->TriggerEvent(name, {Value(flags), Value(x), Value(y)}); });
+    }
+
     void userMoved(const QPoint& p)
     {
         if (m_syncing || !m_shown || m_embedded || p == m_lastPos) return;
@@ -381,6 +417,7 @@ private:
     QPointer<QEventLoop> m_modalLoop;
     QPointer<QLabel> m_microHelp;
     SubWindowFilter m_subFilter;
+    ClientFilter m_clientFilter;
     QPoint m_embedOffset;
     bool m_embedded = false;
     bool m_geometryPending = false;

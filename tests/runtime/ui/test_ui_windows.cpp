@@ -436,6 +436,12 @@ public:
     VR_EVENT(move)
     void activate() { g_log.push_back("activate"); }
     VR_EVENT(activate)
+    int32_t rbuttonup(uint32_t flags, int16_t x, int16_t y)
+    {
+        g_log.push_back("rbuttonup " + std::to_string(flags) + " " + std::to_string(x) + "," + std::to_string(y));
+        return 1;
+    }
+    VR_EVENT(rbuttonup)
 };
 
 class lb_dropzone : public vr::ListBox {
@@ -562,6 +568,12 @@ TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
     w->Show();
     vr::Yield();
     EXPECT_EQ(g_log, (std::vector<std::string>{"hide", "show"}));
+    // A right click on the window's background.
+    g_log.clear();
+    QWidget* client = qobject_cast<QMainWindow*>(w->peer()->widget())->centralWidget();
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(14, 10), QPointF(14, 10), Qt::RightButton, Qt::NoButton, Qt::ControlModifier);
+    QApplication::sendEvent(client, &up);
+    EXPECT_EQ(g_log, std::vector<std::string>{"rbuttonup 8 64,40"});
     EXPECT_EQ(vr::CloseWithReturn(w, vr::Value(7)), 1);
     EXPECT_DOUBLE_EQ(vr::globals().message->DoubleParm, 7.0);
     EXPECT_EQ(vr::Close(w), -1);  // already gone
