@@ -309,9 +309,13 @@ public:
         WindowPeer* peer = nullptr;
         bool eventFilter(QObject*, QEvent* e) override
         {
+            const QEvent::Type t = e->type();
+            if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick) {
+                return false;
+            }
             const char* name = nullptr;
             auto* me = static_cast<QMouseEvent*>(e);
-            switch (e->type()) {
+            switch (t) {
             case QEvent::MouseButtonPress: name = me->button() == Qt::RightButton ? "rbuttondown" : nullptr; break;
             case QEvent::MouseButtonRelease:
                 name = me->button() == Qt::RightButton ? "rbuttonup" : me->button() == Qt::LeftButton ? "clicked" : nullptr;
