@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "runtime/core/runtime_error.h"
+
 namespace vr {
 
 
@@ -76,11 +78,29 @@ std::string RightTrim(const std::string& text)
 
 std::string Trim(const std::string& text) { return RightTrim(LeftTrim(text)); }
 
-std::string Space(long n) { return n < 1 ? std::string() : std::string(static_cast<size_t>(n), ' '); }
+namespace {
+// A text built from a count (a width read from a file, say) is refused beyond this length with a run-time
+// error, rather than exhausting memory.
+constexpr long kLongestBuiltText = 1L << 30;
+
+void checkBuiltLength(long n)
+{
+    if (n > kLongestBuiltText)
+        throw RuntimeError(ErrorCode::Overflow, "Text of " + std::to_string(n) + " characters is too long");
+}
+}  // namespace
+
+std::string Space(long n)
+{
+    if (n < 1) return {};
+    checkBuiltLength(n);
+    return std::string(static_cast<size_t>(n), ' ');
+}
 
 std::string Fill(const std::string& chars, long n)
 {
     if (n < 1 || chars.empty()) return {};
+    checkBuiltLength(n);
     std::string out;
     out.reserve(static_cast<size_t>(n));
     while (out.size() < static_cast<size_t>(n)) out += chars;

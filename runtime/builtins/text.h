@@ -29,7 +29,7 @@ std::string Trim(const std::string& text);
 std::string LeftTrim(const std::string& text);
 std::string RightTrim(const std::string& text);
 
-// n blanks; "" for n below 1.
+// n blanks; "" for n below 1. Space and Fill raise the overflow run-time error for n beyond 2^30.
 std::string Space(long n);
 // `chars` repeated and cut to n characters; "" when `chars` is empty or n below 1.
 std::string Fill(const std::string& chars, long n);

@@ -62,6 +62,8 @@ TEST(TextBuiltins, CaseTrimAndFill)
     EXPECT_EQ(Space(-2), "");
     EXPECT_EQ(Fill("ab", 5), "ababa");
     EXPECT_EQ(Fill("", 5), "");
+    EXPECT_THROW(Space(LONG_MAX), RuntimeError) << "a huge count is refused, not allocated";
+    EXPECT_THROW(Fill("ab", LONG_MAX), RuntimeError);
     EXPECT_EQ(Replace("abcdef", 2, 3, "X"), "aXef");
     EXPECT_EQ(Replace("abc", 3, 10, "XY"), "abXY");
     EXPECT_EQ(Replace("abc", 9, 1, "X"), "abcX");
