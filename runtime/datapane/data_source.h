@@ -22,6 +22,8 @@ struct DbError {
     std::string sql;
     Buffer buffer = Buffer::Primary;
     long row = 0;
+    // sqlpreview stopped the operation: nothing failed in the database, so dberror is not raised.
+    bool stopped = false;
 };
 
 struct RetrieveRequest {

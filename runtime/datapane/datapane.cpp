@@ -618,6 +618,7 @@ int DataPane::setRow(long row)
     if (m_queryMode ? (row < 1 || row > m_criteria.rowCount()) : !m_data->validRow(row)) return -1;
     if (row == m_currentRow) return 1;
     if (m_editPending && acceptText() != 1) return -1;
+    if (m_events->rowFocusChanging(m_currentRow, row) == 1) return -1;
     m_currentRow = row;
     enterCell();
     m_events->rowFocusChanged(row);
@@ -915,7 +916,8 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
         error.row = rowCount() + 1;
     }
     if (!ok) {
-        if (m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0) message(error.text);
+        if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
+            message(error.text);
         m_lastError = error.text;
         fixCurrentRow();
         return -1;
@@ -974,7 +976,8 @@ int DataPane::update(bool accept, bool resetFlags)
     }
     DbError error;
     if (!m_sink->apply(request, error)) {
-        if (m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0) message(error.text);
+        if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
+            message(error.text);
         m_lastError = error.text;
         return -1;
     }

@@ -8,12 +8,20 @@
 
 namespace vr::dp {
 
-enum class SqlPreviewType { Select, Insert, Delete, Update };
+// The platform's sqlpreviewfunction and sqlpreviewtype numbers.
+enum class SqlPreviewFunction { Retrieve = 1, ReselectRow = 2, Update = 3 };
+enum class SqlPreviewType { Select = 1, Insert = 2, Delete = 3, Update = 4 };
 
 class DataPaneEvents {
 public:
     virtual ~DataPaneEvents() = default;
 
+    // Before SetRow moves the current row: 0 let it move; 1 keep the current row (SetRow answers -1).
+    virtual long rowFocusChanging(long currentRow, long newRow)
+    {
+        (void)currentRow, (void)newRow;
+        return 0;
+    }
     // Synchronous inside SetRow, inserts and clicks; never for the row that is already current.
     virtual long rowFocusChanged(long currentRow)
     {
@@ -63,13 +71,15 @@ public:
         (void)inserted, (void)updated, (void)deleted;
         return 0;
     }
-    // Before every statement: 0 send it; 1 stop the operation; 2 skip this statement and go on.
-    virtual long sqlPreview(SqlPreviewType type, const std::string& sql, Buffer buffer, long row)
+    // Before every statement: 0 send it; 1 stop the operation; 2 skip this statement and go on. The handler
+    // may replace `sql` (SetSQLPreview); the statement's bound values stay as they were.
+    virtual long sqlPreview(SqlPreviewFunction request, SqlPreviewType type, std::string& sql, Buffer buffer, long row)
     {
-        (void)type, (void)sql, (void)buffer, (void)row;
+        (void)request, (void)type, (void)sql, (void)buffer, (void)row;
         return 0;
     }
-    // 0 the engine shows its own message; 1 it shows none.
+    // A failed statement (never raised for an operation sqlpreview stopped): 0 the engine shows its own
+    // message; 1 it shows none.
     virtual long dbError(long code, const std::string& text, const std::string& sql, Buffer buffer, long row)
     {
         (void)code, (void)text, (void)sql, (void)buffer, (void)row;

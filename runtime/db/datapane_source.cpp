@@ -377,7 +377,14 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     for (auto& s : statements) {
         std::string sql = s.sql;
         if (preview) {
-            int answer = preview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
+            int answer = 0;
+            try {
+                answer = preview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
+            } catch (...) {
+                // a run-time error in the handler travels on, but nothing of this update may stay sent
+                undo();
+                throw;
+            }
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
                 f.stopped = true;

@@ -1,7 +1,10 @@
 // The engine's seams mapped onto the shared statement code; sqlpreview goes to the pane's events.
 #include "runtime/db/transaction_source.h"
 
+#include <memory>
+
 #include "runtime/datapane/datapane_events.h"
+#include "runtime/datapane/datastore.h"
 #include "runtime/db/pane_sql.h"
 #include "runtime/db/transaction.h"
 
@@ -19,6 +22,15 @@ dp::SqlPreviewType enginePreviewType(SqlPreviewType t)
     }
 }
 
+dp::SqlPreviewFunction engineFunction(SqlPreviewFunction f)
+{
+    switch (f) {
+    case SqlPreviewFunction::Retrieve: return dp::SqlPreviewFunction::Retrieve;
+    case SqlPreviewFunction::ReselectRow: return dp::SqlPreviewFunction::ReselectRow;
+    default: return dp::SqlPreviewFunction::Update;
+    }
+}
+
 void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
 {
     error.code = f.code;
@@ -26,21 +38,31 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
     error.sql = f.sql;
     error.buffer = f.buffer;
     error.row = f.row;
+    error.stopped = f.stopped;
 }
 
 }  // namespace
 
 namespace {
 
-// sqlpreview through the pane's events; `slot` points at the statement while the event runs, so that
-// SetSQLPreview can replace it.
-PreviewHook hookFor(dp::DataPaneEvents* events, std::string** slot)
+// sqlpreview through the pane's events. The handler may change the statement three ways: through the
+// reference it is given, through this source's setSqlPreview (`slot` points at the statement while the
+// event runs), or through the pane's own setSQLPreview, which the request hands over afterwards.
+PreviewHook hookFor(dp::DataPaneEvents* events, const std::function<std::optional<std::string>()>& takeReplacement,
+                    std::string** slot)
 {
     if (!events) return {};
-    return [events, slot](SqlPreviewFunction, SqlPreviewType type, std::string& sql, dp::Buffer buffer, long row) {
+    return [events, takeReplacement, slot](SqlPreviewFunction request, SqlPreviewType type, std::string& sql,
+                                           dp::Buffer buffer, long row) {
+        struct Slot {
+            std::string** at;
+            ~Slot() { *at = nullptr; }
+        } guard{slot};
         *slot = &sql;
-        long answer = events->sqlPreview(enginePreviewType(type), sql, buffer, row);
-        *slot = nullptr;
+        if (takeReplacement) takeReplacement();  // a leftover from outside the event must not count
+        long answer = events->sqlPreview(engineFunction(request), enginePreviewType(type), sql, buffer, row);
+        if (takeReplacement)
+            if (auto replaced = takeReplacement(); replaced && !replaced->empty()) sql = *replaced;
         // only the documented answers steer; anything else sends the statement
         return answer == 1 || answer == 2 ? static_cast<int>(answer) : 0;
     };
@@ -97,7 +119,7 @@ bool TransactionSource::retrieve(const dp::RetrieveRequest& request, const std::
         return false;
     }
     PaneSqlFailure f;
-    if (retrieveRows(*tr, *request.model, request.arguments, request.criteria, hookFor(request.events, &m_previewSql), row, f)) return true;
+    if (retrieveRows(*tr, *request.model, request.arguments, request.criteria, hookFor(request.events, request.takeSQLPreview, &m_previewSql), row, f)) return true;
     copyFailure(f, error);
     return false;
 }
@@ -126,9 +148,35 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
         changes.push_back(std::move(p));
     }
     PaneSqlFailure f;
-    if (applyChanges(*tr, *request.model, changes, hookFor(request.events, &m_previewSql), f)) return true;
+    if (applyChanges(*tr, *request.model, changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f)) return true;
     copyFailure(f, error);
     return false;
 }
 
 }  // namespace vr::db
+
+namespace vr {
+
+int32_t SetTransObject(DataStore& ds, Transaction& tr)
+{
+    if (tr.isDestroyed()) return -1;
+    if (auto* current = dynamic_cast<db::TransactionSource*>(ds.database())) {
+        current->setTransObject(tr);
+        return 1;
+    }
+    auto source = std::make_shared<db::TransactionSource>(tr);
+    ds.setDatabase(source, source.get());
+    return 1;
+}
+
+int32_t SetTransObject(DataStore& ds, const Ref<Transaction>& tr)
+{
+    Transaction* t = tr.get();
+    return t ? SetTransObject(ds, *t) : -1;
+}
+
+std::string GetSQLSelect(const DataStore& ds) { return db::getSqlSelect(ds.pane()); }
+
+int32_t SetSQLSelect(DataStore& ds, std::string_view sql) { return db::setSqlSelect(ds.pane(), sql); }
+
+}  // namespace vr

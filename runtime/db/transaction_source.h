@@ -2,6 +2,7 @@
 // over the rows' changes; this object turns them into statements on the transaction it was given.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 
 namespace vr {
 class Transaction;
+class DataStore;
 }
 
 namespace vr::db {
@@ -46,3 +48,16 @@ std::string getSqlSelect(const dp::DataPane& pane);
 int setSqlSelect(dp::DataPane& pane, std::string_view sql);
 
 }  // namespace vr::db
+
+namespace vr {
+
+// The datastore's database functions. SetTransObject: from now on the store retrieves and updates through
+// `tr` (one the runtime owns and later destroys is reported at the next retrieve or update, not used): 1,
+// or -1 for a null or destroyed reference.
+int32_t SetTransObject(DataStore& ds, Transaction& tr);
+int32_t SetTransObject(DataStore& ds, const Ref<Transaction>& tr);
+std::string GetSQLSelect(const DataStore& ds);
+// One SELECT statement, checked before it replaces the store's own: 1 or -1 (definition unchanged).
+int32_t SetSQLSelect(DataStore& ds, std::string_view sql);
+
+}  // namespace vr

@@ -3,6 +3,8 @@
 // database's code and text, and GetSQLSelect / SetSQLSelect.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
@@ -26,9 +28,15 @@ struct Events : dp::DataPaneEvents {
     std::string replacement;
     std::vector<std::string> statements;
     std::vector<std::string> errors;
-    long sqlPreview(dp::SqlPreviewType, const std::string& sql, dp::Buffer, long) override
+    std::function<long(dp::SqlPreviewType, std::string&)> onPreview;
+    std::vector<std::string> previews;  // request, type, buffer, row
+    long sqlPreview(dp::SqlPreviewFunction request, dp::SqlPreviewType type, std::string& sql, dp::Buffer buffer,
+                    long row) override
     {
         statements.push_back(sql);
+        previews.push_back(std::to_string(static_cast<int>(request)) + " " + std::to_string(static_cast<int>(type)) +
+                           " " + std::to_string(static_cast<int>(buffer)) + " " + std::to_string(row));
+        if (onPreview) return onPreview(type, sql);
         if (!replacement.empty()) {
             EXPECT_EQ(source->setSqlPreview(replacement), 1);
         }
@@ -138,6 +146,44 @@ TEST_P(TransactionSourceTest, DestroyedTransactionIsReportedNotUsed)
     destroy(owned);
     EXPECT_EQ(pane.retrieve({Value(0.0)}), -1);
     EXPECT_NE(events.errors.back().find("SetTransObject"), std::string::npos);
+}
+
+// The preview's statement can be changed three ways: through the reference, the source's setSqlPreview
+// and the pane's own setSQLPreview. A stop is not a database error; a handler that throws leaves nothing sent.
+TEST_P(TransactionSourceTest, SqlPreviewRewritesSkipsStopsAndUnwinds)
+{
+    events.onPreview = [](dp::SqlPreviewType, std::string& sql) {
+        sql = "SELECT id, b FROM items WHERE id >= :low AND id <> 2 ORDER BY id";
+        return 0L;
+    };
+    EXPECT_EQ(pane.retrieve({Value(1.0)}), 2);
+    EXPECT_EQ(events.previews.back(), "1 1 0 0");
+    events.onPreview = [this](dp::SqlPreviewType, std::string&) {
+        pane.setSQLPreview("SELECT id, b FROM items WHERE id = :low");
+        return 0L;
+    };
+    EXPECT_EQ(pane.retrieve({Value(3.0)}), 1);
+
+    pane.setItem(1, "b", Value("x"));
+    pane.deleteRow(1);
+    events.previews.clear();
+    events.onPreview = [](dp::SqlPreviewType type, std::string&) { return type == dp::SqlPreviewType::Delete ? 1L : 0L; };
+    EXPECT_EQ(pane.update(), -1);
+    EXPECT_TRUE(events.errors.empty()) << events.errors[0];
+    EXPECT_EQ(events.previews, (std::vector<std::string>{"3 3 1 1"}));
+
+    events.onPreview = [](dp::SqlPreviewType, std::string&) -> long { throw RuntimeError(ErrorCode::DivisionByZero, "x"); };
+    EXPECT_THROW(pane.update(), RuntimeError);
+    events.onPreview = nullptr;
+    tr.commit();
+    EXPECT_EQ(pane.deletedCount(), 1);
+    dp::DataPane check;
+    check.create(kItems);
+    check.setDataSource(&source);
+    EXPECT_EQ(check.retrieve({Value(0.0)}), 3) << "nothing of the unwound update stays";
+    EXPECT_EQ(pane.update(), 1);
+    tr.commit();
+    EXPECT_EQ(check.retrieve({Value(0.0)}), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
