@@ -11,7 +11,9 @@ class MdiClient : public Control {
     VR_CLASS_EX(MdiClient, Control, "mdiclient", ::vr::ObjectKind::MdiClient)
 public:
     MdiClient();
-    int32_t microHelpHeight() const { return intProp("microhelpheight"); }
+    // The height of the frame's micro-help line in units: measured while the frame is shown, else the
+    // stored value.
+    int32_t microHelpHeight() const;
     void setMicroHelpHeight(int32_t v) { setProperty("microhelpheight", v); }
 };
 

@@ -28,6 +28,8 @@ void endModal(Window& window);
 // The client area and pointer in pixels; false when the window is not shown.
 bool clientSizePixels(const Window& window, int32_t& width, int32_t& height);
 bool pointerPixels(const Window& window, int32_t& x, int32_t& y);
+// The height of a shown frame's micro-help line; false when there is none.
+bool microHelpPixels(const Window& window, int32_t& height);
 // The program's last window closed: the main loop ends.
 void lastWindowClosed();
 // Shows item's items as a popup at (x, y) pixels in the window's client area (screen when null); answers

@@ -596,6 +596,16 @@ bool pointerPixels(const Window& window, int32_t& x, int32_t& y)
     return true;
 }
 
+bool microHelpPixels(const Window& window, int32_t& height)
+{
+    auto* p = peerOf(window);
+    if (!p || !window.isOpen() || window.windowType() != WindowType::MDIHelp) return false;
+    auto* host = qobject_cast<QMainWindow*>(p->widget());
+    if (!host || !host->statusBar()) return false;
+    height = host->statusBar()->isVisible() ? host->statusBar()->height() : host->statusBar()->sizeHint().height();
+    return true;
+}
+
 Menu* execPopup(Menu& item, Window* window, int32_t x, int32_t y)
 {
     QPoint global = QCursor::pos();

@@ -832,6 +832,8 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
 
     EXPECT_EQ(frame->SetMicroHelp("Ready"), 1);
     EXPECT_EQ(frame->microHelp(), "Ready");
+    auto mdi = frame->findControl("mdi_1").as<vr::MdiClient>();
+    EXPECT_GT(mdi->microHelpHeight(), 0);  // the line's real height, in units
     // Closing a sheet drops it from the list; closing the frame closes the rest.
     EXPECT_EQ(vr::Close(s3), 1);
     std::vector<Ref<vr::Window>> left;
