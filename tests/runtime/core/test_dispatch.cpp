@@ -58,7 +58,7 @@ public:
     virtual void ue_bounds()
     {
         const vr::Array<std::string> lookIn{"a", "b"};
-        g_log.push_back(lookIn[3]);
+        g_log.push_back(lookIn[m_lookInIndex]);
     }
     VR_EVENT(ue_bounds)
     virtual void ue_overflow() { (void)vr::Decimal::parse("99999999999999999999")->toInt64(); }
@@ -71,6 +71,7 @@ public:
         g_log.push_back("after halt");
     }
     VR_EVENT(ue_halt)
+    long m_lookInIndex = 3;  // beyond the look-in list
 };
 
 class DispatchTest : public ::testing::Test {
