@@ -912,6 +912,18 @@ TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
     ASSERT_NE(st->peer(), nullptr);
     EXPECT_EQ(st->peer()->widget()->pos(), QPoint(7, 10));
     EXPECT_EQ(st->ClassName(), "st_temp");
+    // A temporary invisible picture takes its image's own size.
+    QImage image(35, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save("/tmp/ui-test-picture.png"));
+    auto pic = vr::create<vr::Picture>();
+    pic->setVisible(false);
+    ASSERT_EQ(sheet->OpenUserObject(pic, "p_measure"), 1);
+    pic->setOriginalSize(true);
+    pic->setPictureName("/tmp/ui-test-picture.png");
+    EXPECT_EQ(pic->width(), 160);
+    EXPECT_EQ(pic->height(), 80);
+    EXPECT_EQ(sheet->CloseUserObject(pic), 1);
     EXPECT_EQ(sheet->CloseUserObject(st), 1);
     EXPECT_FALSE(st.isValid());
     EXPECT_TRUE(sheet->controls().empty());
