@@ -76,7 +76,11 @@ Window::Window()
     setClassDefault("tag", std::string());
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    // A menu that outlives the window in memory must not point back at it.
+    if (auto m = m_menu.lockEvenIfDying()) m->setParentWindow(nullptr);
+}
 
 Nullable<std::string> Window::title() const
 {
