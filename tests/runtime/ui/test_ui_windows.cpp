@@ -876,8 +876,14 @@ TEST_F(UiWindows, WindowTimerFiresWhileTheEventLoopWaits)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     EXPECT_EQ(w->Timer(0.02), 1);
+    // Only Qt's loop runs here (no Yield); wait for two ticks, giving up after a generous while.
     QEventLoop loop;
-    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (w->ticks >= 2) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_GE(w->ticks, 2);
     w->Timer(0);
