@@ -507,8 +507,24 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     auto open = w->MenuID()->findItemDeep("m_open");
     ASSERT_TRUE(vr::uitest::chooseMenuItem(*open));
     EXPECT_EQ(g_log, std::vector<std::string>{"m_open clicked in w_main_test"});
+    // Its shortcut (Ctrl+O) fires it too, while the item is visible and enabled.
+    g_log.clear();
+    auto ctrlO = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, "o");
+        QApplication::sendEvent(w->sle_name->peer()->widget(), &press);
+    };
+    ctrlO();
+    EXPECT_EQ(g_log, std::vector<std::string>{"m_open clicked in w_main_test"});
+    open->setVisible(false);
+    g_log.clear();
+    ctrlO();
+    EXPECT_TRUE(g_log.empty());
+    open->setVisible(true);
     // Disabled items do not fire.
     open->setEnabled(false);
+    g_log.clear();
+    ctrlO();
+    EXPECT_TRUE(g_log.empty());
     g_log.clear();
     open->userChose();
     EXPECT_TRUE(g_log.empty());
