@@ -21,6 +21,13 @@ inline const char* env(const char* name)
     return v && *v ? v : nullptr;
 }
 
+// The variable's text, "" when unset (a test skipped for want of a server still tears down).
+inline std::string envText(const char* name)
+{
+    const char* v = env(name);
+    return v ? v : "";
+}
+
 inline bool postgresConfigured()
 {
     return env("VR_PG_HOST") && env("VR_PG_PORT") && env("VR_PG_DB") && env("VR_PG_USER");
@@ -46,10 +53,10 @@ inline void configure(Transaction& tr, const std::string& backend, const std::st
     if (backend == "SQLite") {
         tr.Database = (sqliteDir() / file).string();
     } else {
-        tr.Database = env("VR_PG_DB");
-        tr.ServerName = env("VR_PG_HOST");
-        tr.LogID = env("VR_PG_USER");
-        tr.DBParm = std::string("port=") + env("VR_PG_PORT") + ", options=-csearch_path=" + schemaName();
+        tr.Database = envText("VR_PG_DB");
+        tr.ServerName = envText("VR_PG_HOST");
+        tr.LogID = envText("VR_PG_USER");
+        tr.DBParm = std::string("port=") + envText("VR_PG_PORT") + ", options=-csearch_path=" + schemaName();
     }
 }
 
@@ -61,7 +68,7 @@ public:
         if (!postgresConfigured()) return;
         Transaction tr;
         configure(tr, "PostgreSQL");
-        tr.DBParm = std::string("port=") + env("VR_PG_PORT");
+        tr.DBParm = std::string("port=") + envText("VR_PG_PORT");
         tr.AutoCommit = true;
         if (tr.connect() == 0) {
             tr.executeImmediate("DROP SCHEMA IF EXISTS " + schemaName() + " CASCADE");
@@ -76,7 +83,7 @@ public:
         if (!postgresConfigured()) return;
         Transaction tr;
         configure(tr, "PostgreSQL");
-        tr.DBParm = std::string("port=") + env("VR_PG_PORT");
+        tr.DBParm = std::string("port=") + envText("VR_PG_PORT");
         tr.AutoCommit = true;
         if (tr.connect() == 0) {
             tr.executeImmediate("DROP SCHEMA IF EXISTS " + schemaName() + " CASCADE");
