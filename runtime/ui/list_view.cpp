@@ -10,6 +10,7 @@ namespace vr {
 ListView::ListView()
 {
     setClassDefault("view", int32_t{0});
+    setClassDefault("autoarrange", false);
     setClassDefault("backcolor", int32_t{16777215});
 }
 
@@ -156,7 +157,9 @@ void ListView::userEditedLabel(int32_t index, std::string newLabel)
         changed();  // refused: the widget shows the old label again
         return;
     }
-    m_items[static_cast<size_t>(index - 1)].Label = std::move(newLabel);
+    std::string& label = m_items[static_cast<size_t>(index - 1)].Label;
+    const size_t tab = label.find('\t');
+    label = tab == std::string::npos ? std::move(newLabel) : newLabel + label.substr(tab);
 }
 
 void ListView::userSelected(int32_t index)

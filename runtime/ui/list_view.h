@@ -35,6 +35,9 @@ public:
     // 0 large icons, 1 details, 2 small icons, 3 list.
     int32_t view() const { return intProp("view"); }
     void setView(int32_t v) { setProperty("view", v); }
+    // The icon views place the icons again whenever the control changes size.
+    bool autoArrange() const { return boolProp("autoarrange"); }
+    void setAutoArrange(bool v) { setProperty("autoarrange", v); }
 
     int32_t AddItem(const ListViewItem& item);  // index, -1 on failure
     int32_t InsertItem(int32_t index, const ListViewItem& item);
@@ -63,7 +66,8 @@ public:
     static std::string columnText(const std::string& label, int32_t column);
 
     // The screen side. rightclicked comes for every right press, index 0 on the background; endlabeledit's
-    // answer 1 refuses the new label.
+    // answer 1 refuses the new label. An edited label replaces only the label's first part: the detail
+    // columns stay.
     void userRightPressed(int32_t index);
     void userColumnClicked(int32_t column);
     void userEditedLabel(int32_t index, std::string newLabel);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -96,6 +97,60 @@ private:
     Control* m_control;
 };
 
+// The list view's two faces: a table for the details view and an icon/list view for the other three. Both
+// hold the same items; the View property decides which one shows (and takes the focus).
+class ListViewWidget : public QWidget {
+public:
+    explicit ListViewWidget(QWidget* parent) : QWidget(parent), tree(new QTreeWidget(this)), list(new QListWidget(this))
+    {
+        m_stack = new QStackedLayout(this);
+        m_stack->setContentsMargins(0, 0, 0, 0);
+        m_stack->addWidget(tree);
+        m_stack->addWidget(list);
+        tree->setRootIsDecorated(false);
+        list->setEditTriggers(tree->editTriggers());
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    // 0 large icons, 1 details, 2 small icons, 3 list.
+    void showView(int32_t view, bool autoArrange)
+    {
+        QAbstractItemView* v = view == 1 ? static_cast<QAbstractItemView*>(tree) : list;
+        if (view != 1) {
+            const bool icons = view == 0;
+            list->setViewMode(icons ? QListView::IconMode : QListView::ListMode);
+            list->setIconSize(icons ? QSize(32, 32) : QSize(16, 16));
+            // Small icons fill rows, the list fills columns; both wrap.
+            list->setFlow(view == 3 ? QListView::TopToBottom : QListView::LeftToRight);
+            list->setWrapping(true);
+            list->setMovement(view == 3 ? QListView::Static : QListView::Snap);
+            list->setResizeMode(autoArrange || view == 3 ? QListView::Adjust : QListView::Fixed);
+        }
+        if (m_stack->currentWidget() != v) {
+            const bool hadFocus = hasFocus();
+            m_stack->setCurrentWidget(v);
+            setFocusProxy(v);
+            if (hadFocus) v->setFocus(Qt::OtherFocusReason);
+        } else if (focusProxy() != v) {
+            setFocusProxy(v);
+        }
+    }
+    QAbstractItemView* current() const { return static_cast<QAbstractItemView*>(m_stack->currentWidget()); }
+    // The item (1-based) under a point of widget w, 0 on the background.
+    int32_t itemAt(QWidget* w, QPoint pos) const
+    {
+        QAbstractItemView* v = current();
+        const QPoint inView = v->viewport()->mapFrom(this, w == this ? pos : w->mapTo(this, pos));
+        const QModelIndex index = v->indexAt(inView);
+        return index.isValid() ? index.row() + 1 : 0;
+    }
+
+    QTreeWidget* tree;
+    QListWidget* list;
+
+private:
+    QStackedLayout* m_stack;
+};
+
 class ControlPeer : public Peer {
 public:
     ControlPeer(Control& c, QWidget* area) : m_control(c), m_kind(c.TypeOf())
@@ -169,6 +224,23 @@ public:
     bool filter(QObject* o, QEvent* e);
 
 private:
+    // After a user's label edit both faces show the label the object kept.
+    void showLabel(int32_t row)
+    {
+        auto* box = m_kind == ObjectKind::ListView ? static_cast<ListViewWidget*>(m_widget.data()) : nullptr;
+        vr::ListViewItem item;
+        if (!box || static_cast<ListView&>(m_control).GetItem(row, item) != 1) return;
+        const QString label = qstr(ListView::columnText(item.Label, 1));
+        const QSignalBlocker blockTree(box->tree), blockList(box->list);
+        if (auto* ti = box->tree->topLevelItem(row - 1); ti && ti->text(0) != label) ti->setText(0, label);
+        if (auto* li = box->list->item(row - 1); li && li->text() != label) li->setText(label);
+    }
+    // One of the list view's inner views (they take the focus for it).
+    bool isFace(QObject* o) const
+    {
+        auto* box = m_kind == ObjectKind::ListView ? static_cast<ListViewWidget*>(m_widget.data()) : nullptr;
+        return box && (o == box->tree || o == box->list);
+    }
     void build(QWidget* area);
     void applyGeometry();
     void applyStyle();
@@ -311,9 +383,10 @@ void ControlPeer::build(QWidget* area)
         break;
     }
     case ObjectKind::ListView: {
-        auto* tw = new QTreeWidget(area);
+        auto* box = new ListViewWidget(area);
         auto* lv = static_cast<ListView*>(&c);
-        tw->setRootIsDecorated(false);
+        QTreeWidget* tw = box->tree;
+        QListWidget* lw = box->list;
         QObject::connect(tw->header(), &QHeaderView::sectionClicked, &m_ctx, [this, lv](int col) {
             raise([lv, col] { lv->userColumnClicked(col + 1); });
         });
@@ -321,18 +394,39 @@ void ControlPeer::build(QWidget* area)
             const int row = tw->indexOfTopLevelItem(item) + 1;
             raise([lv, row] { lv->userSelected(row); });
         });
+        QObject::connect(lw, &QListWidget::itemClicked, &m_ctx, [this, lw, lv](QListWidgetItem* item) {
+            const int row = lw->row(item) + 1;
+            raise([lv, row] { lv->userSelected(row); });
+        });
         QObject::connect(tw, &QTreeWidget::itemDoubleClicked, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int) {
             const int row = tw->indexOfTopLevelItem(item) + 1;
+            raise([lv, row] { lv->userDoubleClicked(row); });
+        });
+        QObject::connect(lw, &QListWidget::itemDoubleClicked, &m_ctx, [this, lw, lv](QListWidgetItem* item) {
+            const int row = lw->row(item) + 1;
             raise([lv, row] { lv->userDoubleClicked(row); });
         });
         QObject::connect(tw, &QTreeWidget::itemChanged, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int col) {
             if (m_syncing || col != 0) return;
             const int row = tw->indexOfTopLevelItem(item) + 1;
             const std::string label = bytes(item->text(0));
+            const QPointer<QObject> alive(&m_ctx);  // the event may close the window
             raise([lv, row, label] { lv->userEditedLabel(row, label); });
+            if (alive) showLabel(row);
+        });
+        QObject::connect(lw, &QListWidget::itemChanged, &m_ctx, [this, lw, lv](QListWidgetItem* item) {
+            if (m_syncing) return;
+            const int row = lw->row(item) + 1;
+            const std::string label = bytes(item->text());
+            const QPointer<QObject> alive(&m_ctx);  // the event may close the window
+            raise([lv, row, label] { lv->userEditedLabel(row, label); });
+            if (alive) showLabel(row);
         });
         tw->viewport()->installEventFilter(&m_filter);
-        m_widget = tw;
+        lw->viewport()->installEventFilter(&m_filter);
+        tw->installEventFilter(&m_filter);
+        lw->installEventFilter(&m_filter);
+        m_widget = box;
         break;
     }
     case ObjectKind::TreeView: {
@@ -535,28 +629,46 @@ void ControlPeer::syncItems()
         cb->clear();
         for (const auto& i : lc.items()) cb->addItem(qstr(i));
     } else if (m_kind == ObjectKind::ListView) {
-        auto* tw = static_cast<QTreeWidget*>(m_widget.data());
+        auto* box = static_cast<ListViewWidget*>(m_widget.data());
+        QTreeWidget* tw = box->tree;
+        QListWidget* lw = box->list;
         auto& lv = static_cast<ListView&>(m_control);
+        const QSignalBlocker blockTree(tw), blockList(lw);
         tw->clear();
+        lw->clear();
         const int cols = std::max(1, lv.TotalColumns());
         tw->setColumnCount(cols);
         QStringList headers;
         for (const auto& c : lv.columns()) headers << qstr(c.label);
         tw->setHeaderLabels(headers);
-        tw->setHeaderHidden(lv.view() != 1 || lv.columns().empty());
+        tw->setHeaderHidden(lv.columns().empty());
         for (int i = 0; i < lv.TotalColumns(); ++i) {
-            tw->setColumnWidth(i, UnitsToPixels(lv.columns()[static_cast<size_t>(i)].width, UnitAxis::Horizontal));
+            const auto& col = lv.columns()[static_cast<size_t>(i)];
+            tw->setColumnWidth(i, UnitsToPixels(col.width, UnitAxis::Horizontal));
+            const Qt::Alignment a = col.alignment == 1 ? Qt::AlignRight : col.alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+            tw->headerItem()->setTextAlignment(i, a | Qt::AlignVCenter);
         }
+        const bool large = lv.view() == 0;
         for (const auto& item : lv.items()) {
             auto* ti = new QTreeWidgetItem(tw);
-            for (int col = 0; col < cols; ++col) ti->setText(col, qstr(ListView::columnText(item.Label, col + 1)));
+            for (int col = 0; col < cols; ++col) {
+                ti->setText(col, qstr(ListView::columnText(item.Label, col + 1)));
+                if (col < lv.TotalColumns()) ti->setTextAlignment(col, Qt::Alignment(tw->headerItem()->textAlignment(col)));
+            }
             ti->setFlags(ti->flags() | Qt::ItemIsEditable);
-            const auto& pics = lv.view() == 0 ? lv.largePictures() : lv.smallPictures();
+            auto* li = new QListWidgetItem(qstr(ListView::columnText(item.Label, 1)), lw);
+            li->setFlags(li->flags() | Qt::ItemIsEditable);
+            // The large icons show the large pictures; the other views the small ones.
+            const auto& pics = large ? lv.largePictures() : lv.smallPictures();
             if (item.PictureIndex >= 1 && item.PictureIndex <= static_cast<int32_t>(pics.size())) {
-                ti->setIcon(0, QIcon(qstr(pics[static_cast<size_t>(item.PictureIndex - 1)])));
+                const QIcon icon(qstr(pics[static_cast<size_t>(item.PictureIndex - 1)]));
+                ti->setIcon(0, icon);
+                li->setIcon(icon);
             }
             ti->setSelected(item.Selected);
+            li->setSelected(item.Selected);
         }
+        box->showView(lv.view(), lv.autoArrange());
     }
     syncSelection();
 }
@@ -628,6 +740,10 @@ void ControlPeer::sync(const std::string& p)
         }
     }
     if (all || p == "items" || p == "multiselect" || p == "view") syncItems();
+    if (p == "autoarrange" && m_kind == ObjectKind::ListView) {
+        auto& lv = static_cast<ListView&>(m_control);
+        static_cast<ListViewWidget*>(m_widget.data())->showView(lv.view(), lv.autoArrange());
+    }
     if (p == "selection" || p == "text") syncSelection();
     if (all || p == "allowedit") {
         if (auto* cb = qobject_cast<QComboBox*>(m_widget.data())) {
@@ -694,13 +810,13 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::FocusIn:
-        if (o == m_widget) {
+        if (o == m_widget || isFace(o)) {
             Control* c = &m_control;
             raise([c] { c->TriggerEvent("getfocus"); });
         }
         break;
     case QEvent::FocusOut:
-        if (o == m_widget) {
+        if (o == m_widget || isFace(o)) {
             Control* c = &m_control;
             raise([c] {
                 if (auto* ec = dynamic_cast<EditControl*>(c)) ec->userLeft();
@@ -711,9 +827,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {
-            auto* tw = static_cast<QTreeWidget*>(m_widget.data());
-            QTreeWidgetItem* item = tw->itemAt(me->position().toPoint());
-            const int row = item ? tw->indexOfTopLevelItem(item) + 1 : 0;
+            const int row = static_cast<ListViewWidget*>(m_widget.data())->itemAt(static_cast<QWidget*>(o), me->position().toPoint());
             auto* lv = static_cast<ListView*>(&m_control);
             raise([lv, row] { lv->userRightPressed(row); });
         }

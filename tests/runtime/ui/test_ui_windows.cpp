@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTabWidget>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenuBar>
@@ -1224,6 +1226,79 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     EXPECT_EQ(tabs->tabText(0).toStdString(), "General settings");
     page1->setText("General");
     ASSERT_TRUE(vr::uitest::grabWindow(*more, "/tmp/ui-shot2.png"));
+}
+
+TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(1600);
+    w->setHeight(1000);
+    auto lv = w->addControl<lv_logging>("lv_views");
+    lv->Resize(1400, 800);
+    lv->AddColumn("Name", 0, 500);
+    lv->AddColumn("Size", 1, 300);
+    for (const char* label : {"beta\t20", "alpha\t10"}) {
+        vr::ListViewItem item;
+        item.Label = label;
+        lv->AddItem(item);
+    }
+    ASSERT_EQ(vr::openWindow(w), 1);
+    QWidget* box = lv->peer()->widget();
+    auto* tree = box->findChild<QTreeWidget*>();
+    auto* list = box->findChild<QListWidget*>();
+    ASSERT_TRUE(tree && list);
+
+    struct Case { int32_t view; bool details; QListView::ViewMode mode; QListView::Flow flow; int icon; };
+    for (const Case& c : {Case{0, false, QListView::IconMode, QListView::LeftToRight, 32},
+                          Case{1, true, QListView::ListMode, QListView::LeftToRight, 0},
+                          Case{2, false, QListView::ListMode, QListView::LeftToRight, 16},
+                          Case{3, false, QListView::ListMode, QListView::TopToBottom, 16}}) {
+        SCOPED_TRACE(c.view);
+        lv->setView(c.view);
+        EXPECT_EQ(tree->isVisible(), c.details);
+        EXPECT_EQ(list->isVisible(), !c.details);
+        EXPECT_EQ(box->focusProxy(), c.details ? static_cast<QWidget*>(tree) : list);
+        if (!c.details) {
+            EXPECT_EQ(list->viewMode(), c.mode);
+            EXPECT_EQ(list->flow(), c.flow);
+            EXPECT_EQ(list->iconSize().width(), c.icon);
+        }
+    }
+
+    // Both faces follow the items, their order and the selection.
+    lv->setView(3);
+    EXPECT_EQ(lv->Sort(1, 1), 1);
+    vr::ListViewItem got;
+    ASSERT_EQ(lv->GetItem(2, got), 1);
+    got.Selected = true;
+    lv->SetItem(2, got);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text().toStdString(), "alpha");
+    EXPECT_TRUE(list->item(1)->isSelected());
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->text(1).toStdString(), "20");
+    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+    EXPECT_EQ(tree->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    // A right press on an item of the list face reports that item; a user's label edit keeps the details.
+    g_log.clear();
+    const QRect r = list->visualItemRect(list->item(1));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(r.center()), QPointF(r.center()), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    EXPECT_EQ(g_log, std::vector<std::string>{"rightclicked 2"});
+    list->item(1)->setText("gamma");
+    vr::processUiEvents();
+    ASSERT_EQ(lv->GetItem(2, got), 1);
+    EXPECT_EQ(got.Label, "gamma\t20");
+    EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "gamma");
+
+    // Auto arrange lets the icon view lay the icons out again on every resize.
+    lv->setView(0);
+    lv->setAutoArrange(true);
+    EXPECT_EQ(list->resizeMode(), QListView::Adjust);
+    lv->setAutoArrange(false);
+    EXPECT_EQ(list->resizeMode(), QListView::Fixed);
+    EXPECT_EQ(lv->getProperty("AutoArrange").toBool(), false);
 }
 
 }  // namespace
