@@ -169,6 +169,34 @@ std::string DataPane::attributeFor(std::string_view object, std::string_view att
     return value ? *value : v->substr(0, tab);
 }
 
+namespace {
+
+// The columns each group level breaks on: the "by" list of the band "header.<n>" (or "trailer.<n>"), names
+// separated by blanks or commas, each optionally quoted.
+std::vector<std::vector<std::string>> groupsOf(const PaneModel& m)
+{
+    std::vector<std::vector<std::string>> levels;
+    for (int n = 1; n <= 99; ++n) {
+        const Band* b = m.band("header." + std::to_string(n));
+        if (!b || !b->attrs.contains("by")) b = m.band("trailer." + std::to_string(n));
+        if (!b) break;
+        std::vector<std::string> names;
+        std::string name;
+        for (char c : b->attrs.get("by") + " ") {
+            if (c == ' ' || c == ',' || c == '\t' || c == '"' || c == '\'') {
+                if (!name.empty()) names.push_back(std::move(name));
+                name.clear();
+            } else {
+                name += c;
+            }
+        }
+        levels.push_back(std::move(names));
+    }
+    return levels;
+}
+
+}  // namespace
+
 void DataPane::definitionChanged(const ChangeSet& changes)
 {
     if (changes.replaced) {
@@ -185,6 +213,7 @@ void DataPane::definitionChanged(const ChangeSet& changes)
     for (const PaneObject& o : model().objects())
         if (o.kind == "compute" && !o.name.empty()) computed[o.name] = o.attrs.get("expression");
     m_data->setComputedFields(std::move(computed));
+    m_data->setGroups(groupsOf(model()));
     for (const std::string& path : changes.attributes) {
         if (path == "datapane.table.sort" || path == "datapane.table.filter") loadSortAndFilter();
         if (path == "datapane.querymode") {
@@ -213,6 +242,7 @@ void DataPane::rebuildData()
     for (const PaneObject& o : model().objects())
         if (o.kind == "compute" && !o.name.empty()) computed[o.name] = o.attrs.get("expression");
     fresh->setComputedFields(std::move(computed));
+    fresh->setGroups(groupsOf(model()));
     PaneData::ViewContext view;
     view.currentRow = [this] { return m_currentRow; };
     view.editText = [this] { return m_editText; };

@@ -861,6 +861,27 @@ long PaneData::pageCount() const
     return rows == 0 ? 1 : (rows + rowsPerPage() - 1) / rowsPerPage();
 }
 
+void PaneData::groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const
+{
+    std::vector<int> columns;
+    for (int l = 0; l < level && level <= static_cast<int>(m_groups.size()); ++l)
+        for (const std::string& name : m_groups[static_cast<size_t>(l)])
+            if (int c = columnNumber(name); c > 0) columns.push_back(c - 1);
+    keys.assign(rows.size(), 0);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        bool same = true;
+        for (int c : columns) {
+            const Value a = m_stores[static_cast<size_t>(c)].get(rows[i - 1]);
+            const Value b = m_stores[static_cast<size_t>(c)].get(rows[i]);
+            if (a.isNull() != b.isNull() || (!a.isNull() && !isTrue(a.equals(b)))) {
+                same = false;
+                break;
+            }
+        }
+        keys[i] = same ? keys[i - 1] : keys[i - 1] + 1;
+    }
+}
+
 std::string PaneData::describe(std::string_view request) const
 {
     return m_view.describe ? m_view.describe(request) : "!";

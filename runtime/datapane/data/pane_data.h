@@ -41,6 +41,9 @@ public:
     void setCodeTable(int column, std::vector<CodeEntry> entries);
     // Computed fields readable by name in expressions and through getItem (name → expression text).
     void setComputedFields(std::map<std::string, std::string> fields);
+    // The columns each group level breaks on (level 1 first, by name); a level also breaks where any lower
+    // level does. Names that are no column are left out; a level past the last one is a single group.
+    void setGroups(std::vector<std::vector<std::string>> byLevel) { m_groups = std::move(byLevel); }
     // Answers for the row-context functions that belong to the view (current row, edit text, Describe,
     // the display of drop-down columns).
     struct ViewContext {
@@ -147,6 +150,7 @@ public:
     std::string editText() const override { return m_view.editText ? m_view.editText() : ""; }
     long page(uint32_t row) const override;
     long pageCount() const override;
+    void groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const override;
 
 private:
     std::vector<uint32_t>& buffer(Buffer b) { return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter; }
@@ -187,6 +191,7 @@ private:
     std::vector<SortKey> m_sortKeys;
 
     ViewContext m_view;
+    std::vector<std::vector<std::string>> m_groups;
 };
 
 }  // namespace vr::dp

@@ -27,8 +27,10 @@ struct Ast {
     std::string text;  // name, operator (lower case for and/or/not), string value
     double number = 0;
     std::vector<AstPtr> args;  // operands or call arguments
-    // Aggregate scope ("for all", "for group 1", "for page") and "distinct"; accepted and run over all rows.
+    // Aggregate scope ("all", "group", "page", ...; "" = all rows), the group level of "for group n", and
+    // "distinct".
     std::string scope;
+    int level = 0;
     bool distinct = false;
     // Case: args[0] is the subject, arms the WHEN parts, args[1] (optional) the ELSE value.
     std::vector<CaseArm> arms;

@@ -560,23 +560,65 @@ private:
     NodePtr m_value;
 };
 
-// Aggregates (Sum, Avg, Count, Max ...) over all rows of the source, computed once per evaluation run and
-// answered for every row.
+// The range an aggregate runs over: all rows, the row's group at a level, or the row's page.
+struct AggregateRange {
+    std::string scope;  // "group", "page"; anything else is all rows
+    int level = 0;
+};
+
+// The rows of the source cut into the ranges of `range`, each a run of consecutive rows in row order.
+std::vector<std::vector<uint32_t>> rangesOf(EvalContext& ctx, const AggregateRange& range)
+{
+    std::vector<uint32_t> rows;
+    ctx.source->allRows(rows);
+    std::vector<long> keys;
+    if (range.scope == "group") ctx.source->groupKeys(range.level, rows, keys);
+    else if (range.scope == "page") {
+        keys.reserve(rows.size());
+        for (uint32_t r : rows) keys.push_back(ctx.source->page(r));
+    } else keys.assign(rows.size(), 0);
+    keys.resize(rows.size(), 0);
+    std::vector<std::vector<uint32_t>> out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (out.empty() || keys[i] != keys[i - 1]) out.emplace_back();
+        out.back().push_back(rows[i]);
+    }
+    if (out.empty()) out.emplace_back();
+    return out;
+}
+
+// Aggregates (Sum, Avg, Count, Max ...) over the rows of a range (all rows, the row's group or page), computed
+// once per evaluation run and range and answered for every row of the range. A row outside the primary
+// buffer has no range (NULL); the row context of no row is the first range.
 class AggregateNode : public Node {
 public:
-    AggregateNode(std::string fn, XType t, std::vector<NodePtr> args, bool distinct)
-        : Node(t), m_fn(std::move(fn)), m_args(std::move(args)), m_distinct(distinct)
+    AggregateNode(std::string fn, XType t, std::vector<NodePtr> args, bool distinct, AggregateRange range)
+        : Node(t), m_fn(std::move(fn)), m_args(std::move(args)), m_distinct(distinct), m_range(std::move(range))
     {
     }
-    const ColumnVector& eval(EvalContext& ctx, const uint32_t*, size_t n) override
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
     {
         if (ctx.pass != m_pass || !m_computed) {
             m_pass = ctx.pass;
             m_computed = true;
-            m_result = compute(ctx);
+            m_results.clear();
+            m_rangeOf.clear();
+            auto ranges = rangesOf(ctx, m_range);
+            for (size_t i = 0; i < ranges.size(); ++i) {
+                m_results.push_back(compute(ctx, ranges[i]));
+                if (ranges.size() > 1)
+                    for (uint32_t r : ranges[i]) m_rangeOf[r] = i;
+            }
         }
         m_out.prepare(m_type, n);
-        for (size_t k = 0; k < n; ++k) m_out.set(k, m_result);
+        for (size_t k = 0; k < n; ++k) {
+            if (m_results.size() == 1 || rows[k] == kNoRow) {
+                m_out.set(k, m_results.front());
+                continue;
+            }
+            auto it = m_rangeOf.find(rows[k]);
+            m_out.set(k, it == m_rangeOf.end() ? Scalar::nullOf(m_type) : m_results[it->second]);
+        }
         return m_out;
     }
 
@@ -593,10 +635,8 @@ private:
         return values;
     }
 
-    Scalar compute(EvalContext& ctx)
+    Scalar compute(EvalContext& ctx, const std::vector<uint32_t>& rows)
     {
-        std::vector<uint32_t> rows;
-        ctx.source->allRows(rows);
         std::vector<Scalar> values = column(ctx, *m_args[0], rows);
         if (m_distinct) {
             std::vector<Scalar> unique;
@@ -676,15 +716,20 @@ private:
     std::string m_fn;
     std::vector<NodePtr> m_args;
     bool m_distinct;
+    AggregateRange m_range;
     uint64_t m_pass = 0;
     bool m_computed = false;
-    Scalar m_result;
+    std::vector<Scalar> m_results;
+    std::unordered_map<uint32_t, size_t> m_rangeOf;
 };
 
-// CumulativeSum, CumulativePercent and Percent: a row's value against all rows, in row order.
+// CumulativeSum, CumulativePercent and Percent: a row's value against the rows of its range, in row order.
 class RunningNode : public Node {
 public:
-    RunningNode(std::string fn, NodePtr arg) : Node(XType::Number), m_fn(std::move(fn)), m_arg(std::move(arg)) {}
+    RunningNode(std::string fn, NodePtr arg, AggregateRange range)
+        : Node(XType::Number), m_fn(std::move(fn)), m_arg(std::move(arg)), m_range(std::move(range))
+    {
+    }
     const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
     {
         if (ctx.pass != m_pass || !m_computed) {
@@ -705,8 +750,11 @@ private:
     void compute(EvalContext& ctx)
     {
         m_byRow.clear();
-        std::vector<uint32_t> rows;
-        ctx.source->allRows(rows);
+        for (const auto& rows : rangesOf(ctx, m_range)) computeRange(ctx, rows);
+    }
+
+    void computeRange(EvalContext& ctx, const std::vector<uint32_t>& rows)
+    {
         std::vector<double> values(rows.size(), std::nan(""));
         for (size_t at = 0; at < rows.size(); at += ColumnVector::kBatch) {
             size_t count = std::min(ColumnVector::kBatch, rows.size() - at);
@@ -732,6 +780,7 @@ private:
 
     std::string m_fn;
     NodePtr m_arg;
+    AggregateRange m_range;
     uint64_t m_pass = 0;
     bool m_computed = false;
     std::unordered_map<uint32_t, double> m_byRow;
@@ -896,8 +945,9 @@ private:
         std::string err;
         if (!typeCall(*f, types, result, err)) return fail(err);
         switch (f->kind) {
-        case FnKind::Aggregate: return std::make_unique<AggregateNode>(fname, result, std::move(args), a.distinct);
-        case FnKind::Running: return std::make_unique<RunningNode>(fname, std::move(args[0]));
+        case FnKind::Aggregate:
+            return std::make_unique<AggregateNode>(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
+        case FnKind::Running: return std::make_unique<RunningNode>(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
         case FnKind::Row: return rowFunction(fname, result, std::move(args));
         default: return std::make_unique<CallNode>(*f, result, std::move(args));
         }

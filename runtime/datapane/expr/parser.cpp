@@ -441,10 +441,12 @@ private:
         for (char& c : a.scope) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         advance();
         if (a.scope == "group") {
-            if (m_tok.kind != Token::Kind::Number) {
-                fail("Expected a group number");
+            if (m_tok.kind != Token::Kind::Number || !(m_tok.number >= 1 && m_tok.number <= 99)
+                || m_tok.number != static_cast<double>(static_cast<int>(m_tok.number))) {
+                fail("Expected a group number from 1 to 99");
                 return false;
             }
+            a.level = static_cast<int>(m_tok.number);
             advance();
         }
         if (isWord("distinct")) {

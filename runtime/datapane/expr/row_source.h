@@ -54,6 +54,13 @@ public:
 
     // The rows aggregates run over, in row order (the primary buffer).
     virtual void allRows(std::vector<uint32_t>& out) const { out.clear(); }
+    // Group of each of `rows` (in row order) at group level `level`: rows of one group carry one key and a
+    // new group starts wherever the key changes. A level the definition does not group by is one group.
+    virtual void groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const
+    {
+        (void)level;
+        keys.assign(rows.size(), 0);
+    }
     // 1-based row number of a row in the primary buffer, 0 when it is elsewhere.
     virtual long rowNumber(uint32_t row) const
     {

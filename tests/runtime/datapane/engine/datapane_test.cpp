@@ -147,6 +147,48 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
     EXPECT_EQ(dp.scrollPriorPage(), 63);
 }
 
+// Aggregates over the row's group (groups break where a "by" column of that level or a lower one changes)
+// and over the row's page of the virtual layout (2000-unit detail bands: two rows a page).
+TEST(DpEngine, AggregatesForGroupAndPage)
+{
+    DataPane dp;
+    std::string error;
+    ASSERT_EQ(dp.create("datapane(units=0) header.1(height=10 by=\"dept\") header.2(height=10 by=\"team\") "
+                        "detail(height=2000) trailer.1(height=10) "
+                        "table(column=(type=char(5) name=dept) column=(type=char(5) name=team) column=(type=number name=n))",
+                        &error),
+              1)
+        << error;
+    ASSERT_EQ(dp.importString("a\tx\t1\na\ty\t2\nb\ty\t3\nb\ty\t4\nb\tz\t5\n"), 5);
+    struct Case {
+        const char* expression;
+        const char* perRow;  // answers for rows 1..5, blank-separated
+    } cases[] = {
+        {"sum(n for group 1)", "3 3 12 12 12"},
+        {"sum(n for group 2)", "1 2 7 7 5"},
+        {"count(n for group 1) * 10 + max(n for group 1)", "22 22 35 35 35"},
+        {"avg(n for all)", "3 3 3 3 3"},
+        {"sum(n)", "15 15 15 15 15"},
+        {"sum(n for group 9)", "15 15 15 15 15"},  // a level the definition does not group by: one group
+        {"sum(n for page)", "3 3 7 7 5"},
+        {"cumulativesum(n for group 1)", "1 3 3 7 12"},
+        {"first(team for group 1) + last(team for group 1)", "xy xy yz yz yz"},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        for (long row = 1; row <= 5; ++row) got += (row > 1 ? " " : "") + dp.evaluate(c.expression, row).value_or("!");
+        EXPECT_EQ(got, c.perRow) << c.expression;
+    }
+    EXPECT_EQ(dp.describe("Evaluate('sum(n for group 1)', 0)"), "3") << "no row: the first group";
+    EXPECT_EQ(*dp.evaluate("sum(n for group 1)", 3), "12");
+    EXPECT_FALSE(dp.evaluate("sum(n for group 0)", 1)) << "group levels start at 1";
+    EXPECT_FALSE(dp.evaluate("sum(n for group 1.5)", 1));
+    // A filter that leaves one row of a group changes the group's answer.
+    ASSERT_EQ(dp.setFilter(std::string("n <> 4")), 1);
+    ASSERT_EQ(dp.filter(), 1);
+    EXPECT_EQ(*dp.evaluate("sum(n for group 1)", 3), "8");
+}
+
 TEST(DpEngine, RowFocusEventsAndTypedItems)
 {
     DataPane dp;
