@@ -207,7 +207,22 @@ void DataPane::definitionChanged(const ChangeSet& changes)
     }
     if (changes.columnsChanged || changes.objectsChanged || changes.tableChanged) {
         std::vector<ColumnSpec> specs = specsOf(model());
-        if (!m_data->refreshSpecs(specs)) rebuildData();
+        if (!m_data->refreshSpecs(specs)) {
+            // A table column came or went: the rows stay, matched by column name.
+            std::map<std::string, std::unique_ptr<DataPane>> children;
+            for (auto& [index, child] : m_children) children[m_data->columns()[static_cast<size_t>(index)].name] = std::move(child);
+            m_children.clear();
+            const std::string current = getColumnName();
+            m_data->reshape(specs);
+            for (auto& [name, child] : children)
+                if (int c = m_data->columnNumber(name); c > 0) m_children[c - 1] = std::move(child);
+            if (int c = m_data->columnNumber(current); c > 0) m_currentColumn = c;
+            else m_currentColumn = std::min(m_currentColumn, m_data->columnCount());
+            if (m_queryMode) {
+                m_criteria.setColumns(m_data->columns());
+                m_criteria.insertRow();
+            }
+        }
     }
     std::map<std::string, std::string> computed;
     for (const PaneObject& o : model().objects())

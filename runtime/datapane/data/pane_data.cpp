@@ -139,23 +139,87 @@ void PaneData::freeId(uint32_t id)
     m_free.push_back(id);
 }
 
+bool PaneData::initialValue(const ColumnSpec& spec, Value& v) const
+{
+    if (spec.initial.empty()) return false;
+    if (lower(spec.initial) == "today") {
+        DateTime now = clock().now();
+        if (spec.kind == ColumnKind::Date) v = Value(now.date());
+        else if (spec.kind == ColumnKind::Time) v = Value(now.time());
+        else if (spec.kind == ColumnKind::DateTime || spec.kind == ColumnKind::Timestamp) v = Value(now);
+        else return false;
+        return true;
+    }
+    return ColumnStore::parse(spec.kind, spec.width, spec.initial, v);
+}
+
 void PaneData::setInitialValues(uint32_t id)
 {
     for (int c = 0; c < columnCount(); ++c) {
-        const ColumnSpec& spec = m_specs[c];
-        if (spec.initial.empty()) continue;
         Value v;
-        if (lower(spec.initial) == "today") {
-            DateTime now = clock().now();
-            if (spec.kind == ColumnKind::Date) v = Value(now.date());
-            else if (spec.kind == ColumnKind::Time) v = Value(now.time());
-            else if (spec.kind == ColumnKind::DateTime || spec.kind == ColumnKind::Timestamp) v = Value(now);
-            else continue;
-        } else if (!ColumnStore::parse(spec.kind, spec.width, spec.initial, v)) {
+        if (initialValue(m_specs[c], v)) m_stores[c].set(id, v);
+    }
+}
+
+void PaneData::reshape(const std::vector<ColumnSpec>& columns)
+{
+    // A value into a retyped column: converted, else read from its text ("12" into a number).
+    auto retype = [](const ColumnSpec& spec, const Value& v, Value& out) {
+        if (ColumnStore::convert(spec.kind, spec.width, v, out)) return true;
+        return !v.isNull() && ColumnStore::parse(spec.kind, spec.width, ColumnStore::exportText(v), out);
+    };
+    size_t slots = m_status.size();
+    for (const auto& s : m_stores) slots = std::max(slots, s.size());
+    std::vector<ColumnStore> stores;
+    std::vector<int> oldIndex(columns.size(), -1);
+    stores.reserve(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ColumnSpec& spec = columns[i];
+        auto it = m_columnIndex.find(lower(spec.name));
+        const int j = it == m_columnIndex.end() ? -1 : it->second;
+        oldIndex[i] = j;
+        if (j >= 0 && m_specs[j].kind == spec.kind && m_specs[j].width == spec.width) {
+            stores.push_back(std::move(m_stores[j]));
             continue;
         }
-        m_stores[c].set(id, v);
+        ColumnStore store(spec);
+        store.resize(slots);
+        Value initial;
+        const bool hasInitial = j < 0 && initialValue(spec, initial);
+        for (uint32_t id = 0; id < m_live.size(); ++id) {
+            if (!m_live[id]) continue;
+            if (j < 0) {
+                if (hasInitial) store.set(id, initial);
+                continue;
+            }
+            Value converted;
+            if (retype(spec, m_stores[j].get(id), converted)) store.set(id, converted);
+            store.setModified(id, m_stores[j].isModified(id));
+        }
+        stores.push_back(std::move(store));
     }
+    std::unordered_map<uint64_t, Value> original;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (oldIndex[i] < 0) continue;
+        for (auto& [key, value] : m_original) {
+            if (static_cast<int>(key & 0xFFFF) != oldIndex[i]) continue;
+            const uint32_t id = static_cast<uint32_t>(key >> 16);
+            Value v = value;
+            if (m_specs[oldIndex[i]].kind != columns[i].kind || m_specs[oldIndex[i]].width != columns[i].width) {
+                Value converted;
+                v = retype(columns[i], value, converted)
+                        ? converted
+                        : stores[i].get(UINT32_MAX);  // a NULL of the new type
+            }
+            original.emplace(originalKey(id, static_cast<int>(i)), std::move(v));
+        }
+    }
+    m_original = std::move(original);
+    m_stores = std::move(stores);
+    m_specs = columns;
+    m_columnIndex.clear();
+    for (size_t i = 0; i < m_specs.size(); ++i) m_columnIndex.emplace(lower(m_specs[i].name), static_cast<int>(i));
+    m_computedCache.clear();
 }
 
 // ---------------------------------------------------------------- rows and buffers

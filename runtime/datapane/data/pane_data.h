@@ -38,6 +38,10 @@ public:
     // New display-side settings (format, code table, edit style ...) for the same table columns: false, and
     // nothing changed, when names or types differ.
     bool refreshSpecs(const std::vector<ColumnSpec>& columns);
+    // A new set of table columns (one added, removed or retyped) for the same rows: columns are matched by
+    // name and keep their values, statuses and originals (a retyped column's values are converted, NULL where
+    // they do not fit); a new column holds its initial value, else NULL, in every row.
+    void reshape(const std::vector<ColumnSpec>& columns);
     void setCodeTable(int column, std::vector<CodeEntry> entries);
     // Computed fields readable by name in expressions and through getItem (name → expression text).
     void setComputedFields(std::map<std::string, std::string> fields);
@@ -162,6 +166,8 @@ private:
     void freeId(uint32_t id);
     void primaryChanged() { m_positionsValid = false; }
     void setInitialValues(uint32_t id);
+    // The initial value of a column for a new row; false when it has none.
+    bool initialValue(const ColumnSpec& spec, Value& out) const;
     bool rangeOk(long& start, long& end, Buffer from) const;
     Expression* computed(const std::string& lowerName) const;
     long rowsPerPage() const;

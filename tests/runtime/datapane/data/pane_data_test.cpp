@@ -84,6 +84,58 @@ TEST(DpPaneData, StatusThroughInsertModifyDeleteAndResetUpdate)
     EXPECT_EQ(d.rowCount() + d.deletedCount() + d.filteredCount(), 0);
 }
 
+// A changed set of table columns keeps every row of every buffer: matched columns keep values, statuses and
+// originals, a retyped one converts (NULL where it cannot), a new one takes its initial value.
+TEST(DpPaneData, ReshapeKeepsRowsAcrossAddedRemovedAndRetypedColumns)
+{
+    PaneData d = fixture();
+    ASSERT_EQ(d.setItem(1, 2, Value(1600.0)), 1);
+    ASSERT_EQ(d.deleteRow(2), 1);  // jones
+    ASSERT_EQ(d.setItem(2, 1, Value("12")), 1);  // brown's name becomes a number text
+    std::vector<ColumnSpec> cols = specs();
+    cols.erase(cols.begin() + 3);  // hired goes
+    cols[0].kind = ColumnKind::Long;  // name becomes a number: "12" fits, the others become NULL
+    cols[0].width = 0;
+    cols.push_back({.name = "flag", .kind = ColumnKind::Char, .width = 1, .initial = "Y"});
+    cols.push_back({.name = "note", .kind = ColumnKind::Char, .width = 5});
+    d.reshape(cols);
+
+    ASSERT_EQ(d.columnCount(), 6);
+    EXPECT_EQ(d.columnNumber("hired"), 0);
+    EXPECT_EQ(d.columnNumber("flag"), 5);
+    EXPECT_EQ(d.rowCount(), 3);
+    EXPECT_EQ(d.deletedCount(), 1);
+    struct Item {
+        long row;
+        Buffer buffer;
+        int column;
+        bool original;
+        const char* text;  // "NULL" for NULL
+    } items[] = {
+        {1, Buffer::Primary, 2, false, "1600"},  {1, Buffer::Primary, 2, true, "1500"},
+        {1, Buffer::Primary, 3, false, "3"},     {1, Buffer::Primary, 4, false, "A"},
+        {1, Buffer::Primary, 1, false, "NULL"},  {2, Buffer::Primary, 1, false, "12"},
+        {2, Buffer::Primary, 1, true, "NULL"},   {1, Buffer::Primary, 5, false, "Y"},
+        {3, Buffer::Primary, 6, false, "NULL"},  {1, Buffer::Delete, 5, false, "Y"},
+        {1, Buffer::Delete, 2, false, "800"},
+    };
+    for (const Item& it : items) {
+        auto v = d.getItem(it.row, it.column, it.buffer, it.original);
+        ASSERT_TRUE(v) << it.row << "/" << it.column;
+        EXPECT_EQ(v->isNull() ? std::string("NULL") : v->toString(), it.text) << it.row << "/" << it.column;
+    }
+    EXPECT_EQ(d.getItemStatus(1, 0), 1);
+    EXPECT_EQ(d.getItemStatus(1, 2), 1);
+    EXPECT_EQ(d.getItemStatus(2, 1), 1) << "a converted item keeps its modified flag";
+    EXPECT_EQ(d.getItemStatus(3, 0), 0);
+    // New rows and imports see the new columns.
+    const long r = d.insertRow(0);
+    EXPECT_EQ(d.getItem(r, 5)->toString(), "Y");
+    EXPECT_EQ(d.setItem(r, 6, Value("abcdefg")), 1);
+    EXPECT_EQ(d.getItem(r, 6)->toString(), "abcde");
+    EXPECT_EQ(d.find("flag = 'Y' and salary > 1000", 1, d.rowCount()), 1);
+}
+
 TEST(DpPaneData, TypedSetItemConvertsTruncatesAndRefuses)
 {
     PaneData d = fixture();

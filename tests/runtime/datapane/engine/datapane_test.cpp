@@ -129,6 +129,19 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
     EXPECT_EQ(dp.describe("evaluate ('Page()', 1)"), "1");
     EXPECT_EQ(dp.describe("evaluate ('PageCount()', 1)"), "1");
 
+    // Destroying a table column keeps the rows, their other values and their statuses.
+    dp.resetUpdate();
+    ASSERT_EQ(dp.setItem(2, "salary", Value(900.0)), 1);
+    ASSERT_EQ(dp.setColumn("dept"), 1);
+    EXPECT_EQ(dp.modify("destroy column sort_order"), "");
+    EXPECT_EQ(dp.describe("DataPane.Column.Count"), "3");
+    ASSERT_EQ(dp.rowCount(), 2);
+    EXPECT_EQ(dp.describe("dataPane.data"), "smith\t1500\tD1\njones\t900\tD2\n");
+    EXPECT_EQ(dp.getItemStatus(2, "salary"), 1);
+    EXPECT_EQ(*dp.getItemNumber(2, "salary", Buffer::Primary, true), 800.0);
+    EXPECT_EQ(dp.getColumnName(), "dept") << "the current column stays where it was";
+    EXPECT_FALSE(dp.getItem(1, "sort_order"));
+
     EXPECT_EQ(dp.create(kSyntax), 1);
     EXPECT_EQ(dp.rowCount(), 0) << "Create replaces the object whole";
     EXPECT_EQ(dp.describe("evaluate ('PageCount()', 1)"), "1") << "an empty report has one page";
