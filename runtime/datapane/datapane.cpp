@@ -358,8 +358,15 @@ void DataPane::fixCurrentRow()
     if (wanted != m_currentRow) {
         m_currentRow = wanted;
         m_editPending = false;
-        if (wanted > 0) m_events->rowFocusChanged(wanted);
+        if (wanted > 0) rowEntered(wanted);
     }
+}
+
+void DataPane::rowEntered(long row)
+{
+    m_events->rowFocusChanged(row);
+    // The current item is now another row's: the owner hears of it as of a new item.
+    if (m_currentColumn > 0 && row == m_currentRow) m_events->itemFocusChanged(row, getColumnName());
 }
 
 long DataPane::insertRow(long before)
@@ -368,7 +375,7 @@ long DataPane::insertRow(long before)
     if (r <= 0) return -1;
     if (m_currentRow == 0) {
         m_currentRow = r;
-        m_events->rowFocusChanged(r);
+        rowEntered(r);
     } else if (r <= m_currentRow) {
         ++m_currentRow;
     }
@@ -386,7 +393,7 @@ int DataPane::deleteRow(long row)
         // refreshes its details), even when the number stays the same.
         m_currentRow = std::min(row, rowCount());
         enterCell();
-        if (m_currentRow > 0) m_events->rowFocusChanged(m_currentRow);
+        if (m_currentRow > 0) rowEntered(m_currentRow);
         return 1;
     }
     fixCurrentRow();
@@ -666,7 +673,7 @@ int DataPane::setRow(long row)
     if (m_events->rowFocusChanging(m_currentRow, row) == 1) return -1;
     m_currentRow = row;
     enterCell();
-    m_events->rowFocusChanged(row);
+    rowEntered(row);
     return 1;
 }
 
@@ -721,10 +728,29 @@ int DataPane::findRequired(Buffer b, long& row, int& column, std::string& column
     return 1;
 }
 
+bool DataPane::canTakeFocus(int column)
+{
+    if (column < 1 || column > m_data->columnCount()) return false;
+    const std::string& name = m_data->columns()[static_cast<size_t>(column - 1)].name;
+    const PaneModel& m = model();
+    const int oi = m.columnObjectIndex(name);
+    if (oi < 0) return true;  // a column without a visual object is reached by program only
+    const AttributeList& attrs = m.objects()[static_cast<size_t>(oi)].attrs;
+    if (const std::string* tab = attrs.find("tabsequence")) {
+        auto n = parseRoundedNumber(*tab);
+        if (n && *n == 0) return false;
+    }
+    if (!attrs.contains("protect")) return true;
+    const std::string protect = attributeFor(name, "protect", m_queryMode ? 0 : m_currentRow);
+    // a number, or the truth value of a condition
+    if (auto n = parseRoundedNumber(protect)) return *n == 0;
+    return !parseYesNo(protect).value_or("no").starts_with("y");
+}
+
 int DataPane::setColumn(std::string_view column)
 {
     int c = columnOf(column);
-    if (c == 0) return -1;
+    if (c == 0 || !canTakeFocus(c)) return -1;
     if (m_editPending && acceptText() != 1) return -1;
     if (c == m_currentColumn) return 1;
     m_currentColumn = c;

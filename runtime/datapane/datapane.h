@@ -115,6 +115,8 @@ public:
     long scrollNextPage();
     long scrollPriorPage();
     long firstRowOnPage() const { return rowCount() == 0 ? 0 : std::min(std::max(m_firstRow, 1L), rowCount()); }
+    // -1 for a column that cannot take the focus: no such column, protected (in the current row), or out of
+    // the tab order (TabSequence 0).
     int setColumn(std::string_view column);
     int getColumn() const { return m_currentColumn; }
     std::string getColumnName() const;
@@ -171,6 +173,9 @@ private:
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;
     void fixCurrentRow();
+    // rowfocuschanged for a row that became current, then itemfocuschanged for its current item.
+    void rowEntered(long row);
+    bool canTakeFocus(int column);
     long rowsPerPage() const;
     void message(const std::string& text);
 

@@ -236,6 +236,51 @@ TEST(DpEngine, RowFocusEventsAndTypedItems)
     EXPECT_EQ(dp.getRow(), 0);
 }
 
+// SetColumn refuses what cannot take the focus; a row change raises itemfocuschanged for the new row's item
+// after rowfocuschanged.
+TEST(DpEngine, SetColumnRefusalsAndItemFocusOnRowChange)
+{
+    struct FocusRecorder : Recorder {
+        long itemFocusChanged(long row, const std::string& column) override
+        {
+            log.push_back("itemfocuschanged " + std::to_string(row) + " " + column);
+            return 0;
+        }
+    } rec;
+    DataPane dp;
+    dp.setEvents(&rec);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    ASSERT_EQ(dp.importString("smith\t1500\tA\tD1\njones\t800\tD\tD2\n"), 2);
+    ASSERT_EQ(dp.modify("sort_order.Protect=1 dept.TabSequence=0 salary.Protect=\"0~tsalary > 1000\" "), "");
+    ASSERT_EQ(dp.setRow(1), 1);
+    ASSERT_EQ(dp.setColumn("name"), 1);
+    rec.log.clear();
+    struct Case {
+        const char* column;
+        int answer;
+        const char* current;  // GetColumnName() afterwards
+    } cases[] = {
+        {"sort_order", -1, "name"},  // protected
+        {"dept", -1, "name"},        // tab order 0
+        {"label", -1, "name"},       // a computed field is no column
+        {"nosuch", -1, "name"},      {"0", -1, "name"}, {"5", -1, "name"},
+        {"salary", -1, "name"},      // protected by its expression in row 1 (1500 > 1000)
+        {"1", 1, "name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dp.setColumn(c.column), c.answer) << c.column;
+        EXPECT_EQ(dp.getColumnName(), c.current) << c.column;
+    }
+    EXPECT_TRUE(rec.log.empty()) << "a refused or unchanged column raises nothing";
+    ASSERT_EQ(dp.setRow(2), 1);
+    EXPECT_EQ(dp.setColumn("salary"), 1) << "row 2 (800) is not protected";
+    EXPECT_EQ(dp.getColumnName(), "salary");
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"rowfocuschanged 2", "itemfocuschanged 2 name", "itemfocuschanged 2 salary"}));
+    rec.log.clear();
+    EXPECT_EQ(dp.deleteRow(0), 1);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"rowfocuschanged 1", "itemfocuschanged 1 salary"}));
+}
+
 TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
 {
     DataPane dp;
