@@ -319,6 +319,22 @@ TEST_F(DataStoreTest, RetrieveStartTwoAppendsAndSqlPreviewMayReplaceTheSelect)
     EXPECT_EQ(ds->Retrieve(0.0), 2);
 }
 
+// A char column's fetched value loses its trailing blanks (and only those), so it compares equal to what the
+// program stored whatever padding the database adds.
+TEST_F(DataStoreTest, RetrieveRightTrimsCharValues)
+{
+    attachDatabase();
+    ASSERT_EQ(tr->execute("INSERT INTO items (id, b) VALUES (?, ?)", {vr::Value(int32_t(4)), vr::Value("x y   ")}), 0);
+    ASSERT_EQ(tr->execute("INSERT INTO items (id, b) VALUES (?, ?)", {vr::Value(int32_t(5)), vr::Value("  lead ")}), 0);
+    ASSERT_EQ(tr->execute("INSERT INTO items (id, b) VALUES (?, ?)", {vr::Value(int32_t(6)), vr::Value("   ")}), 0);
+    tr->commit();
+    ASSERT_EQ(ds->Retrieve(4.0), 3);
+    EXPECT_EQ(ds->GetItemString(1, "b").value(), "x y");
+    EXPECT_EQ(ds->GetItemString(2, "b").value(), "  lead");
+    EXPECT_EQ(ds->GetItemString(3, "b").value(), "");
+    EXPECT_EQ(ds->pane().find("b = 'x y'", 1, 3), 1);
+}
+
 TEST_F(DataStoreTest, SqlPreviewSkipsAndStopsUpdateStatements)
 {
     attachDatabase();
