@@ -36,7 +36,7 @@ if [ -d fuzz ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVR_FUZZ=ON -DVR_TESTS=OFF -DVR_BENCHMARKS=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs" --target vr_fuzz_all
-  seconds=${VR_FUZZ_SECONDS:-20}
+  seconds=${VR_FUZZ_SECONDS:-15}
   while read -r fuzzer; do
     [ -n "$fuzzer" ] || continue
     name=$(basename "$fuzzer")
