@@ -44,7 +44,7 @@ public:
     void userEdited(std::string newText, int32_t selStart, int32_t selLength);
     void userSelected(int32_t selStart, int32_t selLength);
     // The user left the control after changing it (raises modified).
-    void userLeft();
+    virtual void userLeft();
 
     VR_DECLARED_EVENT(modified)
     VR_DECLARED_EVENT(enchange)

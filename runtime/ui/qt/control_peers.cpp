@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -22,6 +23,8 @@
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
+#include <QValidator>
 #include <QTreeWidget>
 #include <climits>
 #include <functional>
@@ -31,6 +34,7 @@
 #include "runtime/core/dispatch.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/custom_control.h"
+#include "runtime/ui/edit_mask.h"
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
@@ -96,6 +100,62 @@ protected:
 private:
     Control* m_control;
 };
+
+// What a numeric mask lets the user type: digits up to the mask's places before and after the point,
+// thousands separators before it, and a leading minus only when the mask starts with one.
+class NumericMaskValidator : public QValidator {
+public:
+    NumericMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent)
+    {
+        bool point = false;
+        for (char c : mask) {
+            if (c == '.') point = true;
+            else if (c == '#' || c == '0') ++(point ? m_fraction : m_whole);
+        }
+        m_negative = !mask.empty() && mask.front() == '-';
+    }
+    State validate(QString& input, int&) const override
+    {
+        int whole = 0, fraction = 0;
+        bool point = false;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input[i];
+            if (c.isDigit() && c.unicode() < 128) ++(point ? fraction : whole);
+            else if (c == QLatin1Char('.') && !point && m_fraction > 0) point = true;
+            else if (c == QLatin1Char(',') && !point) continue;
+            else if (c == QLatin1Char('-') && i == 0 && m_negative) continue;
+            else return Invalid;
+        }
+        return whole <= m_whole && fraction <= m_fraction ? Acceptable : Invalid;
+    }
+
+private:
+    int m_whole = 0, m_fraction = 0;
+    bool m_negative = false;
+};
+
+// A string mask in the widget's own mask language: every position optional, case turned as the mask asks,
+// every other character a literal.
+QString widgetInputMask(const std::string& mask)
+{
+    QString out;
+    for (char c : mask) {
+        const auto kind = EditMask::positionKind(c);
+        if (!kind) {
+            out += QLatin1Char('\\');
+            out += QLatin1Char(c);
+            continue;
+        }
+        switch (*kind) {
+        case '#': out += QLatin1Char('0'); break;
+        case 'a': out += QLatin1Char('n'); break;
+        case '!': out += QLatin1String(">x!"); break;
+        case '^': out += QLatin1String("<x!"); break;
+        default: out += QLatin1Char('x'); break;
+        }
+    }
+    return out;
+}
 
 // The list view's two faces: a table for the details view and an icon/list view for the other three. Both
 // hold the same items; the View property decides which one shows (and takes the focus).
@@ -247,6 +307,9 @@ private:
     void syncText();
     void syncItems();
     void syncSelection();
+    void syncMask();
+    void syncSpin();
+    void placeSpin();
     void rebuildTabs();
     template <class F>
     void raise(F f)
@@ -320,7 +383,9 @@ void ControlPeer::build(QWidget* area)
         auto* ec = static_cast<EditControl*>(&c);
         QObject::connect(e, &QLineEdit::textEdited, &m_ctx, [this, e, ec](const QString&) {
             if (m_syncing) return;
-            const std::string t = bytes(e->text());
+            std::string t = bytes(e->text());
+            // A string mask's field with no position filled shows only its literals: it is empty.
+            if (auto* em = dynamic_cast<EditMask*>(ec); em && !e->inputMask().isEmpty() && t == em->maskLiterals()) t.clear();
             const int pos = e->cursorPosition() + 1;
             raise([ec, t, pos] { ec->userEdited(t, pos, 0); });
         });
@@ -673,6 +738,59 @@ void ControlPeer::syncItems()
     syncSelection();
 }
 
+void ControlPeer::syncMask()
+{
+    auto* e = static_cast<QLineEdit*>(m_widget.data());
+    auto& em = static_cast<EditMask&>(m_control);
+    const std::string mask = em.mask();
+    delete e->validator();
+    if (em.numericMask()) {
+        e->setInputMask(QString());
+        e->setValidator(new NumericMaskValidator(mask, e));
+    } else {
+        e->setInputMask(mask.empty() ? QString() : widgetInputMask(mask));
+    }
+    if (e->text() != qstr(em.text())) e->setText(qstr(em.text()));
+}
+
+void ControlPeer::syncSpin()
+{
+    auto* e = static_cast<QLineEdit*>(m_widget.data());
+    auto* em = static_cast<EditMask*>(&m_control);
+    auto* up = e->findChild<QToolButton*>(QStringLiteral("spin_up"), Qt::FindDirectChildrenOnly);
+    if (em->spin() && !up) {
+        for (int step : {1, -1}) {
+            auto* b = new QToolButton(e);
+            b->setObjectName(step > 0 ? QStringLiteral("spin_up") : QStringLiteral("spin_down"));
+            b->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRepeat(true);
+            QObject::connect(b, &QToolButton::clicked, &m_ctx, [this, em, step] {
+                raise([em, step] { em->userSpun(step); });
+            });
+        }
+        up = e->findChild<QToolButton*>(QStringLiteral("spin_up"), Qt::FindDirectChildrenOnly);
+    }
+    if (!up) return;
+    auto* down = e->findChild<QToolButton*>(QStringLiteral("spin_down"), Qt::FindDirectChildrenOnly);
+    up->setVisible(em->spin());
+    down->setVisible(em->spin());
+    placeSpin();
+}
+
+void ControlPeer::placeSpin()
+{
+    auto* e = qobject_cast<QLineEdit*>(m_widget.data());
+    auto* up = e ? e->findChild<QToolButton*>(QStringLiteral("spin_up"), Qt::FindDirectChildrenOnly) : nullptr;
+    auto* down = e ? e->findChild<QToolButton*>(QStringLiteral("spin_down"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!up || !down) return;
+    const bool on = static_cast<EditMask&>(m_control).spin();
+    const int h = e->height(), w = on ? std::max(10, h * 2 / 3) : 0;
+    e->setTextMargins(0, 0, w, 0);
+    up->setGeometry(e->width() - w - 1, 1, w, std::max(1, h / 2 - 1));
+    down->setGeometry(e->width() - w - 1, h / 2, w, std::max(1, h - h / 2 - 1));
+}
+
 void ControlPeer::syncSelection()
 {
     if (auto* lw = qobject_cast<QListWidget*>(m_widget.data())) {
@@ -765,10 +883,19 @@ void ControlPeer::sync(const std::string& p)
         if (auto* e = qobject_cast<QLineEdit*>(m_widget.data())) {
             auto& ec = static_cast<EditControl&>(m_control);
             e->setEchoMode(ec.password() ? QLineEdit::Password : QLineEdit::Normal);
+            if (m_kind == ObjectKind::EditMask && (all || p == "mask")) syncMask();
             e->setReadOnly(ec.displayOnly());
             if (ec.limit() > 0) e->setMaxLength(ec.limit());
         } else if (auto* pe = qobject_cast<QPlainTextEdit*>(m_widget.data())) {
             pe->setReadOnly(static_cast<EditControl&>(m_control).displayOnly());
+        }
+    }
+    if (m_kind == ObjectKind::EditMask && (all || p == "spin")) syncSpin();
+    if (all || p == "alignment") {
+        // Edits align their text as static texts do: 0 left, 1 centre, 2 right.
+        if (auto* e = qobject_cast<QLineEdit*>(m_widget.data())) {
+            const int32_t a = static_cast<int32_t>(m_control.getProperty("alignment").toInt64());
+            e->setAlignment((a == 1 ? Qt::AlignHCenter : a == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         }
     }
     if (all || p == "vscrollbar") {
@@ -810,6 +937,11 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
     case QEvent::FocusIn:
+        // An empty string mask takes its first character at its first position.
+        if (auto* le = qobject_cast<QLineEdit*>(o); le && o == m_widget && m_kind == ObjectKind::EditMask &&
+                                                     !le->inputMask().isEmpty() && m_control.text().empty()) {
+            le->setCursorPosition(0);
+        }
         if (o == m_widget || isFace(o)) {
             Control* c = &m_control;
             raise([c] { c->TriggerEvent("getfocus"); });
@@ -824,6 +956,20 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
             });
         }
         break;
+    case QEvent::Resize:
+        if (o == m_widget && m_kind == ObjectKind::EditMask) placeSpin();
+        break;
+    case QEvent::KeyPress: {
+        // The spin's arrow keys.
+        auto* em = o == m_widget && m_kind == ObjectKind::EditMask ? static_cast<EditMask*>(&m_control) : nullptr;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (em && em->spin() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            const int step = key == Qt::Key_Up ? 1 : -1;
+            raise([em, step] { em->userSpun(step); });
+            return true;
+        }
+        break;
+    }
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {

@@ -151,6 +151,65 @@ TEST_F(UiModel, EditSelectionClipboardFreeOperations)
     EXPECT_EQ(mle->Scroll(16959), 3);
 }
 
+TEST_F(UiModel, EditMaskTextFollowsItsMaskAndSpinsWithinMinMax)
+{
+    auto em = vr::create<vr::EditMask>();
+    struct Case { const char* mask; const char* text; const char* shown; };
+    for (const Case& c : {Case{"##0.00#", "0.25", "0.25"}, Case{"##0.00#", "1.5", "1.50"}, Case{"##0.00#", "10", "10.00"},
+                          Case{"##0.00#", "", ""}, Case{"###", "100%", "100"}, Case{"###", "0", "0"},
+                          Case{"###,###.00", "1234.5", "1,234.50"}, Case{"###,###.00", "1,234.5", "1,234.50"},
+                          Case{"@@@-@@@", "abcdef", "abc-def"}, Case{"@@@-@@@", "abc-def", "abc-def"},
+                          Case{"@@@-@@@", "ab", "ab"}, Case{"@@@-@@@", "abc", "abc-"},
+                          Case{"!!!-###", "abcd12x3", "ABC-123"}, Case{"!!!-###", "", ""}, Case{"", "free text", "free text"}}) {
+        SCOPED_TRACE(std::string(c.mask) + " / " + c.text);
+        em->setMask(c.mask);
+        em->setText(c.text);
+        EXPECT_EQ(em->text(), c.shown);
+    }
+    // A new mask shows the text under it.
+    em->setMask("");
+    em->setText("2.5");
+    em->setMask("##0.00#");
+    EXPECT_EQ(em->text(), "2.50");
+
+    // Spin: Increment steps within MinMax; an empty field starts at the minimum; no range means none.
+    em->setMask("###");
+    em->setSpin(true);
+    em->setMinMax("10~200");
+    em->setText("");
+    em->userSpun(1);
+    EXPECT_EQ(em->text(), "10");
+    em->setText("199");
+    em->userSpun(1);
+    em->userSpun(1);
+    EXPECT_EQ(em->text(), "200");
+    em->setText("15");
+    em->userSpun(-1);
+    EXPECT_EQ(em->text(), "14");
+    em->setIncrement(10);
+    em->userSpun(-1);
+    EXPECT_EQ(em->text(), "10");
+    em->setMinMax("0~");
+    em->setText("5");
+    em->userSpun(-3);
+    EXPECT_EQ(em->text(), "0");
+    em->setMinMax("nonsense");
+    em->setIncrement(-4);  // a useless increment steps by one
+    em->userSpun(-1);
+    EXPECT_EQ(em->text(), "-1");
+    em->setDisplayOnly(true);
+    em->userSpun(1);
+    EXPECT_EQ(em->text(), "-1");
+
+    // Typed text shows under the mask when the user leaves.
+    em->setDisplayOnly(false);
+    em->setMask("##0.00#");
+    em->userEdited("2.5", 4, 0);
+    EXPECT_EQ(em->text(), "2.5");
+    em->userLeft();
+    EXPECT_EQ(em->text(), "2.50");
+}
+
 TEST_F(UiModel, ListsSortFindAndKeepSelection)
 {
     auto dd = vr::create<vr::DropDownListBox>();

@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenuBar>
@@ -1299,6 +1301,79 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
     lv->setAutoArrange(false);
     EXPECT_EQ(list->resizeMode(), QListView::Fixed);
     EXPECT_EQ(lv->getProperty("AutoArrange").toBool(), false);
+}
+
+class em_logging : public vr::EditMask {
+    VR_CLASS(em_logging, vr::EditMask)
+public:
+    void modified() { g_log.push_back("modified " + text()); }
+    VR_EVENT(modified)
+    int32_t enchange() { g_log.push_back("enchange " + text()); return 0; }
+    VR_EVENT(enchange)
+};
+
+TEST_F(UiWindows, EditMaskWidgetTakesOnlyWhatItsMaskAllowsAndSpins)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(1600);
+    w->setHeight(600);
+    auto code = w->addControl<em_logging>("em_code");
+    code->setMask("!!!-###");
+    code->Resize(400, 88);
+    auto margin = w->addControl<em_logging>("em_margin");
+    margin->setMask("##0.00#");
+    margin->setProperty("Alignment", 1);
+    margin->Move(0, 150);
+    margin->Resize(300, 88);
+    auto zoom = w->addControl<em_logging>("em_zoom");
+    zoom->setMask("###");
+    zoom->setSpin(true);
+    zoom->setMinMax("10~200");
+    zoom->setText("199%");
+    zoom->Move(0, 300);
+    zoom->Resize(300, 88);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+
+    // A string mask turns case and skips what a position refuses; the text read back carries the literal.
+    vr::uitest::typeText(*code, "ab1c2x3");
+    EXPECT_EQ(code->text(), "AB1-23");
+    EXPECT_EQ(vr::uitest::shownText(*code), "AB1-23");
+
+    // A numeric mask refuses letters and digits beyond its places, and shows the number under the mask when left.
+    g_log.clear();
+    vr::uitest::typeText(*margin, "2x.5678");
+    EXPECT_EQ(margin->text(), "2.567");
+    vr::uitest::focus(*code);
+    EXPECT_EQ(margin->text(), "2.567");
+    margin->setText("");
+    vr::uitest::typeText(*margin, "1234.5");
+    EXPECT_EQ(margin->text(), "123.5");
+    vr::uitest::focus(*code);
+    EXPECT_EQ(margin->text(), "123.50");
+    EXPECT_EQ(vr::uitest::shownText(*margin), "123.50");
+    EXPECT_EQ(g_log.back(), "modified 123.50");
+    auto* marginEdit = qobject_cast<QLineEdit*>(margin->peer()->widget());
+    ASSERT_NE(marginEdit, nullptr);
+    EXPECT_TRUE(marginEdit->alignment() & Qt::AlignHCenter);
+
+    // The spin: arrow keys and buttons step within MinMax; each step is the user's change.
+    EXPECT_EQ(zoom->text(), "199");
+    g_log.clear();
+    vr::uitest::pressKey(*zoom, Qt::Key_Up);
+    vr::uitest::pressKey(*zoom, Qt::Key_Up);
+    EXPECT_EQ(zoom->text(), "200");
+    EXPECT_EQ(vr::uitest::shownText(*zoom), "200");
+    EXPECT_EQ(g_log, std::vector<std::string>{"enchange 200"});
+    auto* down = zoom->peer()->widget()->findChild<QToolButton*>("spin_down");
+    ASSERT_NE(down, nullptr);
+    EXPECT_TRUE(down->isVisible());
+    down->click();
+    EXPECT_EQ(zoom->text(), "199");
+    zoom->setSpin(false);
+    EXPECT_FALSE(down->isVisible());
+    vr::uitest::pressKey(*zoom, Qt::Key_Up);
+    EXPECT_EQ(zoom->text(), "199");
 }
 
 }  // namespace
