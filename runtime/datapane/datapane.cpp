@@ -207,7 +207,11 @@ void DataPane::definitionChanged(const ChangeSet& changes)
     }
     if (changes.columnsChanged || changes.objectsChanged || changes.tableChanged) {
         std::vector<ColumnSpec> specs = specsOf(model());
-        if (!m_data->refreshSpecs(specs)) {
+        if (m_data->refreshSpecs(specs)) {
+            // the same table columns: nothing to move
+        } else if (m_ownData) {
+            rebuildData();  // the rows shown are another pane's: this pane leaves them to it
+        } else {
             // A table column came or went: the rows stay, matched by column name.
             std::map<std::string, std::unique_ptr<DataPane>> children;
             for (auto& [index, child] : m_children) children[m_data->columns()[static_cast<size_t>(index)].name] = std::move(child);
@@ -221,7 +225,9 @@ void DataPane::definitionChanged(const ChangeSet& changes)
             if (m_queryMode) {
                 m_criteria.setColumns(m_data->columns());
                 m_criteria.insertRow();
+                m_currentRow = 1;
             }
+            if (m_queryMode || getColumnName() != current) enterCell();
         }
     }
     std::map<std::string, std::string> computed;

@@ -470,6 +470,13 @@ TEST(DpEngine, QueryModeCriteria)
     ASSERT_EQ(source.seen.criteria.size(), 2u);
     ASSERT_EQ(source.seen.criteria[0][0].terms.size(), 2u);
     EXPECT_EQ(source.seen.criteria[0][0].terms[1].op, "<");
+
+    // Destroying a column in query mode starts an empty grid of the remaining columns.
+    EXPECT_EQ(dp.modify("datapane.querymode=yes"), "");
+    EXPECT_EQ(dp.modify("destroy column dept"), "");
+    EXPECT_EQ(dp.criteria().rowCount(), 1);
+    EXPECT_EQ(dp.describe("dataPane.data"), "\t\t\n");
+    EXPECT_EQ(dp.getColumnName(), "salary");
 }
 
 TEST(DpEngine, DropDownChildAndSharedData)
