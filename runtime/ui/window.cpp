@@ -391,6 +391,7 @@ int Window::SetToolbarPos(int32_t bar, int32_t x, int32_t y, bool floating)
     st.x = x;
     st.y = y;
     st.floating = floating;
+    if (peer()) ui::rebuildMenuBar(*this);
     return 1;
 }
 
@@ -401,6 +402,19 @@ int Window::SetToolbarPos(int32_t bar, int32_t x, int32_t y, int32_t width, int3
     st.width = width;
     st.height = height;
     return 1;
+}
+
+void Window::userMovedToolbar(int32_t bar, ToolbarAlignment alignment, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    auto& st = m_toolbars[bar];
+    st.alignment = alignment;
+    st.floating = alignment == ToolbarAlignment::Floating;
+    st.x = x;
+    st.y = y;
+    if (st.floating) {
+        st.width = width;
+        st.height = height;
+    }
 }
 
 int Window::OpenUserObject(const Ref<Control>& control, std::string name, int32_t x, int32_t y)
@@ -633,6 +647,13 @@ Ref<Window> activeWindow()
         if (it->isValid()) return *it;
     }
     return nullptr;
+}
+
+void applyToolbarSettings()
+{
+    for (const auto& w : openWindows()) {
+        if (auto p = w.lock(); p && p->peer() && !p->isSheet()) ui::rebuildMenuBar(*p);
+    }
 }
 
 std::vector<Ref<Window>> openWindows()

@@ -119,6 +119,10 @@ public:
     int SetToolbarPos(int32_t bar, int32_t x, int32_t y, bool floating);
     int SetToolbarPos(int32_t bar, int32_t x, int32_t y, int32_t width, int32_t height);
     const std::map<int32_t, ToolbarState>& toolbarStates() const { return m_toolbars; }
+    // The screen side: the user moved toolbar `bar`. Docked: its edge, the line of that edge (0 nearest
+    // the window's border) and its offset along the line in units; floating: its geometry in units.
+    // Stored as SetToolbar/SetToolbarPos would store them, leaving the shown bars alone.
+    void userMovedToolbar(int32_t bar, ToolbarAlignment alignment, int32_t x, int32_t y, int32_t width, int32_t height);
 
     // A control opened on the window at run time and closed again: 1 / -1.
     int OpenUserObject(const Ref<Control>& control, std::string name, int32_t x = 0, int32_t y = 0);
@@ -204,6 +208,9 @@ Ref<Window> activeWindow();
 Ref<Control> GetFocus();
 // The windows that are open, in opening order.
 std::vector<Ref<Window>> openWindows();
+// Shows the application's toolbar settings (ToolbarText: large buttons with their text; ToolbarTips: tool
+// tips) on the toolbars of every open window; call it after changing them.
+void applyToolbarSettings();
 // The first open top-level window (not a sheet) whose title is exactly title; null when none.
 Ref<Window> findWindowByTitle(const std::string& title);
 

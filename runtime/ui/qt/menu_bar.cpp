@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +21,7 @@
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/peer.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
 namespace vr::ui {
@@ -157,6 +159,79 @@ QIcon stockIcon(const std::string& name)
     return {};
 }
 
+// Swallows tool tips: the application shows none.
+QObject& tipEater()
+{
+    struct Eater : QObject {
+        bool eventFilter(QObject*, QEvent* e) override { return e->type() == QEvent::ToolTip; }
+    };
+    static Eater eater;
+    return eater;
+}
+
+// Where a toolbar sits now, as the window keeps it: the edge, the line of that edge counted from the
+// window's border, and the offset along it; a floating bar its geometry.
+void storePlace(QToolBar* tb, Window& owner, int32_t bar)
+{
+    auto* host = qobject_cast<QMainWindow*>(tb->parentWidget());
+    if (tb->isFloating() || !host) {
+        const QRect g = tb->geometry();
+        owner.userMovedToolbar(bar, ToolbarAlignment::Floating, PixelsToUnits(g.x(), UnitAxis::Horizontal),
+                               PixelsToUnits(g.y(), UnitAxis::Vertical), PixelsToUnits(g.width(), UnitAxis::Horizontal),
+                               PixelsToUnits(g.height(), UnitAxis::Vertical));
+        return;
+    }
+    const Qt::ToolBarArea area = host->toolBarArea(tb);
+    const bool across = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+    // The far edges count their lines from the window's border inward.
+    const bool fromEnd = area == Qt::BottomToolBarArea || area == Qt::RightToolBarArea;
+    std::vector<int> lines;
+    for (QToolBar* other : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other->isFloating() || other->isHidden() || host->toolBarArea(other) != area) continue;
+        lines.push_back(across ? other->y() : other->x());
+    }
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    if (fromEnd) std::reverse(lines.begin(), lines.end());
+    const auto at = std::find(lines.begin(), lines.end(), across ? tb->y() : tb->x());
+    const auto line = static_cast<int32_t>(at == lines.end() ? 0 : at - lines.begin());
+    const int32_t offset = across ? PixelsToUnits(tb->x(), UnitAxis::Horizontal) : PixelsToUnits(tb->y(), UnitAxis::Vertical);
+    ToolbarAlignment alignment = ToolbarAlignment::Top;
+    if (area == Qt::LeftToolBarArea) alignment = ToolbarAlignment::Left;
+    else if (area == Qt::RightToolBarArea) alignment = ToolbarAlignment::Right;
+    else if (area == Qt::BottomToolBarArea) alignment = ToolbarAlignment::Bottom;
+    owner.userMovedToolbar(bar, alignment, line, offset, 0, 0);
+}
+
+// The user moves a toolbar by its handle (the drop ends with the mouse release on the bar) or floats and
+// docks it; the window keeps where it went. Bars placed by the program write nothing back.
+void watchToolbar(QToolBar* tb, Window& owner, int32_t bar)
+{
+    struct Watcher : QObject {
+        Ref<Window> owner;
+        int32_t bar = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                auto* tb = static_cast<QToolBar*>(o);
+                // The layout settles the bar's place after the drop.
+                QMetaObject::invokeMethod(tb, [tb, w = owner, b = bar] {
+                    if (auto p = w.lock()) storePlace(tb, *p, b);
+                }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    };
+    auto* watcher = new Watcher;
+    watcher->setParent(tb);
+    watcher->owner = owner.refAs<Window>();
+    watcher->bar = bar;
+    tb->installEventFilter(watcher);
+    QObject::connect(tb, &QToolBar::topLevelChanged, watcher, [tb, watcher] {
+        if (auto p = watcher->owner.lock()) storePlace(tb, *p, watcher->bar);
+    });
+}
+
 }  // namespace
 
 void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource>& sources)
@@ -169,6 +244,8 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
     }
     for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         host->removeToolBar(tb);
+        tb->hide();
+        tb->setParent(nullptr);  // gone from the window now; deleted once its own events are done
         tb->deleteLater();
     }
     auto* bar = new QMenuBar;
@@ -188,6 +265,17 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
     } else {
         bar->hide();
     }
+    // The application's settings: large buttons with their text (or pictures alone), and tool tips.
+    auto app = globals().application.lock();
+    const bool large = app && app->ToolbarText;
+    const bool tips = !app || app->ToolbarTips;
+    struct Placed {
+        QToolBar* bar;
+        Qt::ToolBarArea area;
+        int32_t line, offset;
+        bool visible;
+    };
+    std::vector<Placed> placed;
     for (const auto& src : sources) {
         if (!src.menu || !src.owner) continue;
         // The items with a button, by bar index, in toolbar order.
@@ -210,21 +298,33 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
                 case ToolbarAlignment::Bottom: area = Qt::BottomToolBarArea; break;
                 default: break;
                 }
-                host->addToolBar(area, tb);
-                tb->setVisible(st.visible);
-                // The application's setting: large buttons with their text, or pictures alone.
-                auto app = globals().application.lock();
-                tb->setToolButtonStyle(app && app->ToolbarText ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-                if (app && app->ToolbarText) tb->setIconSize(QSize(32, 32));
+                placed.push_back({tb, area, st.floating ? 0 : st.x, st.floating ? 0 : st.y, st.visible});
+                tb->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+                if (large) tb->setIconSize(QSize(32, 32));
+                watchToolbar(tb, *src.owner, index);
             }
             if (item->toolbarItemSpace() > 0 && !tb->actions().isEmpty()) tb->addSeparator();
             const QIcon icon = stockIcon(item->toolbarItemName());
             QAction* a = tb->addAction(icon, qstr(item->toolbarItemText().empty() ? item->text() : item->toolbarItemText()));
             a->setProperty("vrToolbar", true);
             a->setToolTip(qstr(item->toolbarItemText()));
+            if (!tips) {
+                if (QWidget* button = tb->widgetForAction(a)) button->installEventFilter(&tipEater());
+            }
             itemPeer(*item)->add(a);
             connectChoice(a, *item);
         }
+    }
+    // Each edge shows its bars line by line (a break between lines), in the order of their offsets.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.area != b.area) return a.area < b.area;
+        return a.line != b.line ? a.line < b.line : a.offset < b.offset;
+    });
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        if (i > 0 && placed[i - 1].area == p.area && placed[i - 1].line != p.line) host->addToolBarBreak(p.area);
+        host->addToolBar(p.area, p.bar);
+        p.bar->setVisible(p.visible);
     }
 }
 

@@ -15,6 +15,9 @@
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QToolBar>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenuBar>
@@ -1374,6 +1377,101 @@ TEST_F(UiWindows, EditMaskWidgetTakesOnlyWhatItsMaskAllowsAndSpins)
     EXPECT_FALSE(down->isVisible());
     vr::uitest::pressKey(*zoom, Qt::Key_Up);
     EXPECT_EQ(zoom->text(), "199");
+}
+
+class m_bars : public vr::Menu {
+    VR_CLASS(m_bars, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto file = addItem<vr::Menu>("m_file");
+        file->setText("&File");
+        auto save = file->addItem<vr::Menu>("m_save");
+        save->setText("&Save");
+        save->setToolbarItemName("Save!");
+        save->setToolbarItemText("Save");
+        auto find = file->addItem<vr::Menu>("m_find");
+        find->setText("&Find");
+        find->setToolbarItemName("Search!");
+        find->setToolbarItemText("Find");
+        find->setToolbarItemBarIndex(2);
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+TEST_F(UiWindows, ToolbarsFollowTheApplicationSettingsAndKeepUserMoves)
+{
+    auto app = vr::create<app_test>();
+    vr::globals().application = app;
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(2000);
+    w->setHeight(1200);
+    w->setMenuName("m_bars");
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    auto* host = qobject_cast<QMainWindow*>(w->peer()->widget());
+    ASSERT_NE(host, nullptr);
+    auto barTitled = [&](const char* button) -> QToolBar* {
+        for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!tb->actions().isEmpty() && tb->actions().front()->text() == QLatin1String(button)) return tb;
+        }
+        return nullptr;
+    };
+    auto tipShownFor = [&](QToolBar* tb) {
+        QWidget* button = tb->widgetForAction(tb->actions().front());
+        QToolTip::showText(QPoint(0, 0), QStringLiteral("nothing yet"));
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &help);
+        return QToolTip::text() == QLatin1String("Save");
+    };
+    ASSERT_NE(barTitled("Save"), nullptr);
+    EXPECT_EQ(barTitled("Save")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(tipShownFor(barTitled("Save")));
+
+    // Changed settings reach the shown bars.
+    app->ToolbarText = true;
+    app->ToolbarTips = false;
+    vr::applyToolbarSettings();
+    QToolBar* save = barTitled("Save");
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_FALSE(tipShownFor(save));
+
+    // Program positions: lines of an edge in order, the numbers kept as given.
+    EXPECT_EQ(w->SetToolbarPos(1, 1, 0, false), 1);
+    EXPECT_EQ(w->SetToolbarPos(2, 0, 0, false), 1);
+    vr::uitest::settle();
+    save = barTitled("Save");
+    QToolBar* find = barTitled("Find");
+    ASSERT_TRUE(save && find);
+    EXPECT_LT(find->y(), save->y());
+    EXPECT_EQ(host->toolBarBreak(save), true);
+
+    // The user drags the Save bar to the bottom edge: the window keeps its edge, line and offset.
+    host->addToolBar(Qt::BottomToolBarArea, save);
+    save->show();
+    vr::uitest::settle();
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(save->mapToGlobal(QPoint(2, 2))), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(save, &release);
+    vr::uitest::settle();
+    bool visible = false;
+    vr::ToolbarAlignment align = vr::ToolbarAlignment::Top;
+    std::string title;
+    ASSERT_EQ(w->GetToolbar(1, visible, align, title), 1);
+    EXPECT_EQ(align, vr::ToolbarAlignment::Bottom);
+    int32_t x = -1, y = -1;
+    ASSERT_EQ(w->GetToolbarPos(1, x, y), 1);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, vr::PixelsToUnits(save->x(), vr::UnitAxis::Horizontal));
+    // The other bar was not touched by the user: its numbers stay as the program gave them.
+    ASSERT_EQ(w->GetToolbarPos(2, x, y), 1);
+    EXPECT_EQ(x, 0);
+    // Rebuilt bars come back where the user left them.
+    vr::applyToolbarSettings();
+    ASSERT_NE(barTitled("Save"), nullptr);
+    EXPECT_EQ(host->toolBarArea(barTitled("Save")), Qt::BottomToolBarArea);
 }
 
 }  // namespace
