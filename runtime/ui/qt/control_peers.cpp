@@ -235,6 +235,7 @@ public:
             if (auto* shape = dynamic_cast<ShapeWidget*>(m_widget.data())) shape->detach();
             widgetMap().erase(m_widget);
             m_widget->removeEventFilter(&m_filter);
+            dropTabPage();
             QObject::disconnect(m_widget, nullptr, &m_ctx, nullptr);
             m_widget->hide();
             m_widget->deleteLater();
@@ -294,6 +295,44 @@ private:
         const QSignalBlocker blockTree(box->tree), blockList(box->list);
         if (auto* ti = box->tree->topLevelItem(row - 1); ti && ti->text(0) != label) ti->setText(0, label);
         if (auto* li = box->list->item(row - 1); li && li->text() != label) li->setText(label);
+    }
+    // A page leaving its tab control takes its tab along.
+    void dropTabPage()
+    {
+        if (m_kind != ObjectKind::UserObject) return;
+        QWidget* page = m_widget->parentWidget();
+        QWidget* stack = page ? page->parentWidget() : nullptr;
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (!tabs) return;
+        const int i = tabs->indexOf(page);
+        if (i < 0) return;
+        const QSignalBlocker block(tabs);  // the program removed it: no user choice of another page
+        tabs->removeTab(i);
+        page->deleteLater();
+    }
+    // The tab control's page index (1-based, in Control[]) of a shown tab, and back; 0 / -1 when none.
+    int32_t pageOfTab(int qtIndex) const
+    {
+        auto* tabs = qobject_cast<QTabWidget*>(m_widget.data());
+        QWidget* page = tabs ? tabs->widget(qtIndex) : nullptr;
+        if (!page) return 0;
+        const auto& pages = m_control.controls();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            auto p = pages[i].lock();
+            if (p && p->peer() && p->peer()->widget() && p->peer()->widget()->parentWidget() == page) {
+                return static_cast<int32_t>(i + 1);
+            }
+        }
+        return 0;
+    }
+    int tabOfPage(int32_t pageIndex) const
+    {
+        auto* tabs = qobject_cast<QTabWidget*>(m_widget.data());
+        const auto& pages = m_control.controls();
+        if (!tabs || pageIndex < 1 || pageIndex > static_cast<int32_t>(pages.size())) return -1;
+        auto p = pages[static_cast<size_t>(pageIndex - 1)].lock();
+        if (!p || !p->peer() || !p->peer()->widget()) return -1;
+        return tabs->indexOf(p->peer()->widget()->parentWidget());
     }
     // One of the list view's inner views (they take the focus for it).
     bool isFace(QObject* o) const
@@ -505,7 +544,8 @@ void ControlPeer::build(QWidget* area)
         auto* tab = static_cast<Tab*>(&c);
         QObject::connect(tabs, &QTabWidget::currentChanged, &m_ctx, [this, tab](int index) {
             if (m_syncing) return;
-            raise([tab, index] { tab->userSelected(index + 1); });
+            const int32_t page = pageOfTab(index);
+            if (page > 0) raise([tab, page] { tab->userSelected(page); });
         });
         m_widget = tabs;
         break;
@@ -567,7 +607,7 @@ void ControlPeer::rebuildTabs()
         layout->setContentsMargins(0, 0, 0, 0);
         if (page->peer() && page->peer()->widget()) layout->addWidget(page->peer()->widget());
     }
-    tabs->setCurrentIndex(static_cast<Tab&>(m_control).selectedTab() - 1);
+    tabs->setCurrentIndex(tabOfPage(static_cast<Tab&>(m_control).selectedTab()));
     m_syncing = false;
 }
 
@@ -921,7 +961,7 @@ void ControlPeer::sync(const std::string& p)
         if (auto* b = qobject_cast<QPushButton*>(m_widget.data())) b->setDefault(static_cast<CommandButton&>(m_control).defaultButton());
     }
     if (all || p == "selectedtab") {
-        if (auto* tabs = qobject_cast<QTabWidget*>(m_widget.data())) tabs->setCurrentIndex(static_cast<Tab&>(m_control).selectedTab() - 1);
+        if (auto* tabs = qobject_cast<QTabWidget*>(m_widget.data())) tabs->setCurrentIndex(tabOfPage(static_cast<Tab&>(m_control).selectedTab()));
     }
     if (all || p == "position" || p == "minposition" || p == "maxposition") {
         if (auto* sb = qobject_cast<QScrollBar*>(m_widget.data())) {

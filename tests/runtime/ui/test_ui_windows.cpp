@@ -1474,4 +1474,43 @@ TEST_F(UiWindows, ToolbarsFollowTheApplicationSettingsAndKeepUserMoves)
     EXPECT_EQ(host->toolBarArea(barTitled("Save")), Qt::BottomToolBarArea);
 }
 
+TEST_F(UiWindows, TabPagesRemovedWhileShownTakeTheirTabsAlong)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(1600);
+    w->setHeight(1000);
+    auto tab = w->addControl<tab_logging>("tab_1");
+    tab->Resize(1200, 800);
+    std::vector<Ref<vr::UserObject>> pages;
+    for (const char* name : {"tabpage_a", "tabpage_b", "tabpage_c", "tabpage_d"}) {
+        pages.push_back(tab->addControl<vr::UserObject>(name));
+        pages.back()->setText(std::string(name).substr(8));
+    }
+    pages[1]->addControl<vr::SingleLineEdit>("sle_on_b");
+    ASSERT_EQ(vr::openWindow(w), 1);
+    auto* tabs = qobject_cast<QTabWidget*>(tab->peer()->widget());
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tab->SelectTab(3), 1);
+    g_log.clear();
+
+    // Destroyed and detached pages leave no tab behind, and the shown page stays the chosen one.
+    vr::destroy(Ref<vr::Object>(pages[1]));
+    tab->detachControl(*pages[3]);
+    vr::uitest::settle();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "a");
+    EXPECT_EQ(tabs->tabText(1).toStdString(), "c");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(g_log.empty());
+    // The user's choice still names the page by its place in Control[].
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(g_log, std::vector<std::string>{"selectionchanged 3->1"});
+    // A page added later gets its tab at the end.
+    tab->addControl<vr::UserObject>("tabpage_e")->setText("e");
+    ASSERT_EQ(tabs->count(), 3);
+    EXPECT_EQ(tabs->tabText(2).toStdString(), "e");
+    vr::destroy(Ref<vr::Object>(pages[3]));
+}
+
 }  // namespace
