@@ -26,6 +26,7 @@ PaneData makePane()
                    "\t-2\t2\t1999-12-31\t2000-01-01 00:00:00\t0\t\n");
     d.setComputedFields({{"label", "name + ' ' + code"}, {"twice", "salary * 2"}, {"self", "self + 1"}});
     d.selectRow(2, true);
+    d.setGroups({{"code"}, {"name", "nosuch"}});
     return d;
 }
 
