@@ -9,7 +9,7 @@
 
 #include "runtime/core/decimal.h"
 #include "runtime/core/value.h"
-#include "runtime/datapane/data/column_spec.h"
+#include "runtime/datapane/data/column_definition.h"
 #include "runtime/datapane/expr/expr_types.h"
 
 namespace vr::dp {

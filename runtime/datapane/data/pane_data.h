@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runtime/core/value.h"
-#include "runtime/datapane/data/column_spec.h"
+#include "runtime/datapane/data/column_definition.h"
 #include "runtime/datapane/data/column_store.h"
 #include "runtime/datapane/expr/expression.h"
 #include "runtime/datapane/expr/row_source.h"

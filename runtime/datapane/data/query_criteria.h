@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/core/value.h"
-#include "runtime/datapane/data/column_spec.h"
+#include "runtime/datapane/data/column_definition.h"
 
 namespace vr::dp {
 
