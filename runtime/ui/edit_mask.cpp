@@ -98,6 +98,8 @@ std::string EditMask::maskedText(const std::string& text) const
         if (shown.find_first_of("0123456789") == std::string::npos) shown = d->negative ? "-0" : "0";
         return shown;
     }
+    // A mask without a single position has nowhere to put the text: it stays as it is.
+    if (std::none_of(m.begin(), m.end(), [](char c) { return positionKind(c).has_value(); })) return text;
     std::string out;
     size_t next = 0, filled = 0;
     for (char mc : m) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/builtins/platform_enums.h"
 #include "runtime/ui/control.h"
 
 namespace vr {
@@ -53,6 +54,7 @@ public:
     // Sorts by the shown text of a column (1-based; 1 = the first part of the label); 1 ascending,
     // 2 descending. Answers 1 / -1.
     int32_t Sort(int32_t sortType, int32_t column = 1);
+    int32_t Sort(GrSortType sortType, int32_t column = 1) { return Sort(static_cast<int32_t>(sortType), column); }
     int32_t AddLargePicture(const std::string& file);
     int32_t AddSmallPicture(const std::string& file);
     int32_t AddStatePicture(const std::string& file);

@@ -160,7 +160,8 @@ TEST_F(UiModel, EditMaskTextFollowsItsMaskAndSpinsWithinMinMax)
                           Case{"###,###.00", "1234.5", "1,234.50"}, Case{"###,###.00", "1,234.5", "1,234.50"},
                           Case{"@@@-@@@", "abcdef", "abc-def"}, Case{"@@@-@@@", "abc-def", "abc-def"},
                           Case{"@@@-@@@", "ab", "ab"}, Case{"@@@-@@@", "abc", "abc-"},
-                          Case{"!!!-###", "abcd12x3", "ABC-123"}, Case{"!!!-###", "", ""}, Case{"", "free text", "free text"}}) {
+                          Case{"!!!-###", "abcd12x3", "ABC-123"}, Case{"!!!-###", "", ""}, Case{"", "free text", "free text"},
+                          Case{"--", "no positions", "no positions"}, Case{"#.#.#", "1.2.3", "1.23"}}) {
         SCOPED_TRACE(std::string(c.mask) + " / " + c.text);
         em->setMask(c.mask);
         em->setText(c.text);

@@ -1272,7 +1272,7 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
 
     // Both faces follow the items, their order and the selection.
     lv->setView(3);
-    EXPECT_EQ(lv->Sort(1, 1), 1);
+    EXPECT_EQ(lv->Sort(vr::GrSortType::Ascending, 1), 1);
     vr::ListViewItem got;
     ASSERT_EQ(lv->GetItem(2, got), 1);
     got.Selected = true;
