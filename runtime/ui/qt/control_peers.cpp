@@ -511,7 +511,16 @@ void ControlPeer::build(QWidget* area)
             raise([lv, row] { lv->userDoubleClicked(row); });
         });
         QObject::connect(tw, &QTreeWidget::itemChanged, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int col) {
-            if (m_syncing || col != 0) return;
+            if (m_syncing) return;
+            if (col != 0) {
+                // Only the label is the user's to edit: a detail column shows the item's own text again.
+                vr::ListViewItem kept;
+                if (lv->GetItem(tw->indexOfTopLevelItem(item) + 1, kept) == 1) {
+                    const QSignalBlocker block(tw);
+                    item->setText(col, qstr(ListView::columnText(kept.Label, col + 1)));
+                }
+                return;
+            }
             const int row = tw->indexOfTopLevelItem(item) + 1;
             const std::string label = bytes(item->text(0));
             const QPointer<QObject> alive(&m_ctx);  // the event may close the window

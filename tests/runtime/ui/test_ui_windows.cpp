@@ -1296,6 +1296,10 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
     ASSERT_EQ(lv->GetItem(2, got), 1);
     EXPECT_EQ(got.Label, "gamma\t20");
     EXPECT_EQ(tree->topLevelItem(1)->text(0).toStdString(), "gamma");
+    tree->topLevelItem(1)->setText(1, "99");  // a detail column is not the user's to edit
+    EXPECT_EQ(tree->topLevelItem(1)->text(1).toStdString(), "20");
+    ASSERT_EQ(lv->GetItem(2, got), 1);
+    EXPECT_EQ(got.Label, "gamma\t20");
 
     // Auto arrange lets the icon view lay the icons out again on every resize.
     lv->setView(0);
