@@ -402,3 +402,21 @@ int zeb_n_cst_filesrv::of_sortdirlist(vr::Array<n_cst_dirattrib>& anv_dirlist, c
 {
     return of_sortdirlist(anv_dirlist, ai_sorttype, Boolean(true));
 }
+
+int32_t zeb_n_cst_filesrv::appendDriveEntries(const vr::Nullable<int32_t>& al_filetype,
+                                           vr::Array<n_cst_dirattrib>& anv_dirlist, int32_t al_count)
+{
+    if (al_filetype.isNull()) return al_count;
+    int32_t mask = *al_filetype;
+    if (mask >= 32768) mask -= 32768;
+    if (mask < 16384) return al_count;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        if (of_getdrivetype(vr::Nullable<char>(letter)) <= 1) continue;
+        n_cst_dirattrib d;
+        d.is_filename = std::string("[-") + letter + "-]";
+        d.is_altfilename = d.is_filename;
+        d.ib_drive = true;
+        anv_dirlist[++al_count] = d;
+    }
+    return al_count;
+}

@@ -91,6 +91,10 @@ protected:
     // Whether a found entry belongs in a listing of the file-type mask.
     virtual bool of_includefile(const String& as_filename, const vr::Nullable<int32_t>& al_attribmask,
                                 uint32_t aul_fileattrib);
+    // Appends one "[-x-]" entry per available drive when the file-type mask asks for drives (16384, with
+    // or without the exclusive bit 32768); answers the new count. Shared by the variants' of_dirlist.
+    int32_t appendDriveEntries(const vr::Nullable<int32_t>& al_filetype, vr::Array<n_cst_dirattrib>& anv_dirlist,
+                               int32_t al_count);
 
     std::string is_separator;
     std::string is_allfiles;

@@ -106,20 +106,7 @@ int32_t zeb_n_cst_filesrvwin16::of_dirlist(const String& as_filespec, const vr::
         }
         vr::legacy::FindClose(buffer);
     }
-    if (al_filetype.isNull()) return count;
-    int32_t rest = *al_filetype;
-    if (rest >= 32768) rest -= 32768;
-    if (rest >= 16384) {
-        for (char letter = 'a'; letter <= 'z'; ++letter) {
-            if (of_getdrivetype(vr::Nullable<char>(letter)) <= 1) continue;
-            n_cst_dirattrib d;
-            d.is_filename = std::string("[-") + letter + "-]";
-            d.is_altfilename = d.is_filename;
-            d.ib_drive = true;
-            anv_dirlist[++count] = d;
-        }
-    }
-    return count;
+    return appendDriveEntries(al_filetype, anv_dirlist, count);
 }
 
 int zeb_n_cst_filesrvwin16::of_setfileattributes(const String& as_filename, const Boolean& ab_readonly,

@@ -93,20 +93,7 @@ int32_t zeb_n_cst_filesrvwin32::of_dirlist(const String& as_filespec, const vr::
         }
         anv_dirlist[++count] = e;
     }
-    if (al_filetype.isNull()) return count;
-    int32_t mask = *al_filetype;
-    if (mask >= 32768) mask -= 32768;
-    if (mask >= 16384) {
-        for (char letter = 'a'; letter <= 'z'; ++letter) {
-            if (of_getdrivetype(vr::Nullable<char>(letter)) <= 1) continue;
-            n_cst_dirattrib d;
-            d.is_filename = std::string("[-") + letter + "-]";
-            d.is_altfilename = d.is_filename;
-            d.ib_drive = true;
-            anv_dirlist[++count] = d;
-        }
-    }
-    return count;
+    return appendDriveEntries(al_filetype, anv_dirlist, count);
 }
 
 int zeb_n_cst_filesrvwin32::of_setfileattributes(const String& as_filename, const Boolean& ab_readonly,
