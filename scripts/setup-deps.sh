@@ -10,7 +10,6 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libpq-dev
   clang libclang-rt-14-dev
   postgresql
-  xvfb xauth
 )
 
 missing=()
