@@ -162,9 +162,9 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
             if (c == '?') renamed += ":vr_criterion_" + std::to_string(++n);
             else renamed += c;
         }
-        auto withCriteria = addWhereCondition(sql, renamed);
-        if (!withCriteria)
-            return fail(tr, f, "42000", "Query criteria cannot be added to a compound SELECT.", sql, primary, 0);
+        std::string why;
+        auto withCriteria = addWhereCondition(sql, renamed, &why);
+        if (!withCriteria) return fail(tr, f, "42000", "Query criteria cannot be added: " + why, sql, primary, 0);
         sql = *withCriteria;
     }
     if (preview) {

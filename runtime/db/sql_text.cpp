@@ -20,9 +20,11 @@ std::string lower(std::string_view s)
     return out;
 }
 
-// Length of the literal, quoted name or comment starting at i, or 0 when none starts there.
-size_t skipOpaque(std::string_view s, size_t i)
+// Length of the literal, quoted name or comment starting at i, or 0 when none starts there. One that is
+// never closed runs to the end of the text, and `closed` (when given) says so.
+size_t skipOpaque(std::string_view s, size_t i, bool* closed = nullptr)
 {
+    if (closed) *closed = true;
     char c = s[i];
     if (c == '\'' || c == '"' || c == '`') {
         size_t j = i + 1;
@@ -36,6 +38,7 @@ size_t skipOpaque(std::string_view s, size_t i)
             }
             ++j;
         }
+        if (closed) *closed = false;
         return s.size() - i;
     }
     if (c == '-' && i + 1 < s.size() && s[i + 1] == '-') {
@@ -44,6 +47,7 @@ size_t skipOpaque(std::string_view s, size_t i)
     }
     if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
         size_t j = s.find("*/", i + 2);
+        if (j == std::string_view::npos && closed) *closed = false;
         return (j == std::string_view::npos ? s.size() : j + 2) - i;
     }
     return 0;
@@ -170,63 +174,136 @@ std::string quoteReservedColumns(std::string_view sql, const std::vector<std::st
     return out;
 }
 
-std::optional<std::string> addWhereCondition(std::string_view sql, std::string_view condition)
+std::vector<SqlLexeme> lexSql(std::string_view sql, std::string* error)
 {
-    int depth = 0;
-    size_t wherePos = std::string_view::npos, wordEnd = 0, tailPos = std::string_view::npos;
+    std::vector<SqlLexeme> out;
     size_t i = 0;
-    size_t end = sql.size();
-    while (end > 0 && (std::isspace(static_cast<unsigned char>(sql[end - 1])) || sql[end - 1] == ';')) --end;
-    while (i < end) {
-        if (size_t n = skipOpaque(sql, i)) {
+    while (i < sql.size()) {
+        const char c = sql[i];
+        bool closed = true;
+        if (size_t n = skipOpaque(sql, i, &closed)) {
+            SqlLexeme::Kind kind = c == '\'' ? SqlLexeme::Literal
+                                  : c == '-'   ? SqlLexeme::LineComment
+                                  : c == '/'   ? SqlLexeme::BlockComment
+                                               : SqlLexeme::QuotedName;
+            if (!closed) {
+                if (error)
+                    *error = kind == SqlLexeme::BlockComment ? "The SQL text has a comment that is never closed."
+                             : kind == SqlLexeme::Literal    ? "The SQL text has a string literal that is never closed."
+                                                             : "The SQL text has a quoted name that is never closed.";
+                return {};
+            }
+            out.push_back({kind, i, i + n});
             i += n;
             continue;
         }
-        char c = sql[i];
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (identStart(c)) {
-            size_t j = i;
-            while (j < end && identChar(sql[j])) ++j;
-            if (depth == 0) {
-                std::string w = lower(sql.substr(i, j - i));
-                if (w == "union" || w == "intersect" || w == "except") return std::nullopt;
-                if (w == "where" && wherePos == std::string_view::npos) {
-                    wherePos = i;
-                    wordEnd = j;
-                } else if (tailPos == std::string_view::npos &&
-                           (w == "group" || w == "having" || w == "order" || w == "limit" || w == "offset" ||
-                            w == "fetch" || w == "window" || w == "for")) {
-                    tailPos = i;
-                }
-            }
-            i = j;
+        size_t j = i + 1;
+        SqlLexeme::Kind kind = SqlLexeme::Symbol;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+            kind = SqlLexeme::Blank;
+        } else if (identStart(c)) {
+            while (j < sql.size() && identChar(sql[j])) ++j;
+            kind = SqlLexeme::Word;
+        } else if (c == '?') {
+            kind = SqlLexeme::Placeholder;
+        } else if (c == ':' && j < sql.size() && sql[j] == ':') {
+            ++j;  // a cast
+        } else if (c == ':' && j < sql.size() && identStart(sql[j])) {
+            while (j < sql.size() && identChar(sql[j])) ++j;
+            kind = SqlLexeme::Placeholder;
+        }
+        out.push_back({kind, i, j});
+        i = j;
+    }
+    if (error) error->clear();
+    return out;
+}
+
+namespace {
+
+// Appends sql[from, to) without its trailing blanks. When that text ends in a line comment, a line break
+// ends the comment, so that whatever is appended next is not commented out.
+void appendCode(std::string& out, std::string_view sql, const std::vector<SqlLexeme>& lexemes, size_t from, size_t to)
+{
+    const SqlLexeme* last = nullptr;
+    for (const auto& l : lexemes) {
+        if (l.begin >= to) break;
+        if (l.begin >= from && l.kind != SqlLexeme::Blank) last = &l;
+    }
+    if (!last) return;
+    if (last->kind == SqlLexeme::LineComment) {
+        std::string_view comment = sql.substr(last->begin, std::min(last->end, to) - last->begin);
+        while (!comment.empty() && std::isspace(static_cast<unsigned char>(comment.back()))) comment.remove_suffix(1);
+        out.append(sql.substr(from, last->begin - from));
+        out.append(comment);
+        out += '\n';
+        return;
+    }
+    out.append(sql.substr(from, std::min(last->end, to) - from));
+}
+
+}  // namespace
+
+std::optional<std::string> addWhereCondition(std::string_view sql, std::string_view condition, std::string* error)
+{
+    auto fail = [&](const char* why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    std::string lexError;
+    const std::vector<SqlLexeme> lexemes = lexSql(sql, &lexError);
+    if (!lexError.empty()) {
+        if (error) *error = lexError;
+        return std::nullopt;
+    }
+    int depth = 0;
+    size_t wherePos = std::string_view::npos, wordEnd = 0, tailPos = std::string_view::npos;
+    size_t end = std::string_view::npos;  // where the statement ends: a top-level ';' or the end of the text
+    bool any = false;
+    for (const auto& l : lexemes) {
+        if (l.kind == SqlLexeme::Blank || l.kind == SqlLexeme::LineComment || l.kind == SqlLexeme::BlockComment)
+            continue;
+        if (end != std::string_view::npos) return fail("The SQL text holds more than one statement.");
+        any = true;
+        const char c = sql[l.begin];
+        if (l.kind == SqlLexeme::Symbol && c == ';' && depth <= 0) {
+            end = l.begin;
             continue;
         }
-        ++i;
+        if (l.kind == SqlLexeme::Symbol && c == '(') ++depth;
+        if (l.kind == SqlLexeme::Symbol && c == ')') --depth;
+        if (l.kind != SqlLexeme::Word || depth != 0) continue;
+        std::string w = lower(sql.substr(l.begin, l.end - l.begin));
+        if (w == "union" || w == "intersect" || w == "except")
+            return fail("A condition cannot be added to a compound SELECT (UNION, INTERSECT, EXCEPT).");
+        if (w == "where" && wherePos == std::string_view::npos) {
+            wherePos = l.begin;
+            wordEnd = l.end;
+        } else if (tailPos == std::string_view::npos &&
+                   (w == "group" || w == "having" || w == "order" || w == "limit" || w == "offset" || w == "fetch" ||
+                    w == "window" || w == "for")) {
+            tailPos = l.begin;
+        }
     }
-    size_t tail = tailPos == std::string_view::npos ? end : tailPos;
+    if (!any) return fail("The SQL text holds no statement.");
+    if (end == std::string_view::npos) end = sql.size();
+    const size_t tail = tailPos == std::string_view::npos ? end : tailPos;
     std::string out;
     if (wherePos != std::string_view::npos && wherePos < tail) {
         out.append(sql.substr(0, wordEnd));
         out += " (";
-        std::string_view old = sql.substr(wordEnd, tail - wordEnd);
-        while (!old.empty() && std::isspace(static_cast<unsigned char>(old.back()))) old.remove_suffix(1);
-        out.append(old);
+        appendCode(out, sql, lexemes, wordEnd, tail);
         out += ") AND (";
-        out.append(condition);
-        out += ")";
     } else {
-        std::string_view head = sql.substr(0, tail);
-        while (!head.empty() && std::isspace(static_cast<unsigned char>(head.back()))) head.remove_suffix(1);
-        out.append(head);
-        out += " WHERE (";
-        out.append(condition);
-        out += ")";
+        appendCode(out, sql, lexemes, 0, tail);
+        out += out.empty() || out.back() == '\n' ? "WHERE (" : " WHERE (";
     }
+    out.append(condition);
+    out += ")";
     if (tail < end) {
         out += ' ';
-        out.append(sql.substr(tail, end - tail));
+        appendCode(out, sql, lexemes, tail, end);
     }
     return out;
 }

@@ -34,9 +34,24 @@ PositionalSql toPositional(std::string_view sql);
 // (lower case), e.g. a column called "window", so that the statement runs on every backend.
 std::string quoteReservedColumns(std::string_view sql, const std::vector<std::string>& columns, Backend backend);
 
+// One piece of SQL text as the lexer sees it; [begin, end) in the text.
+struct SqlLexeme {
+    enum Kind { Blank, LineComment, BlockComment, Literal, QuotedName, Word, Placeholder, Symbol };
+    Kind kind;
+    size_t begin;
+    size_t end;
+};
+// The pieces of `sql` in order: blanks, comments, literals and quoted names, words, placeholders ('?' or
+// ':name') and single symbols ("::" counts as one). Empty with `error` set when a comment, literal or quoted
+// name is never closed.
+std::vector<SqlLexeme> lexSql(std::string_view sql, std::string* error = nullptr);
+
 // Adds `condition` to the top-level WHERE of a SELECT ("WHERE (old) AND (condition)", or a new WHERE before
-// GROUP BY / HAVING / ORDER BY / LIMIT). nullopt for a compound SELECT (UNION, INTERSECT, EXCEPT).
-std::optional<std::string> addWhereCondition(std::string_view select, std::string_view condition);
+// GROUP BY / HAVING / ORDER BY / LIMIT); comments stay where they were and never swallow the condition, a
+// final ';' is dropped. nullopt with the reason in `error` for a compound SELECT (UNION, INTERSECT,
+// EXCEPT), several statements, or a comment or literal that is never closed.
+std::optional<std::string> addWhereCondition(std::string_view select, std::string_view condition,
+                                             std::string* error = nullptr);
 
 enum class StatementKind { Select, Insert, Update, Delete, Other };
 // By the first keyword (a leading WITH counts as a select).

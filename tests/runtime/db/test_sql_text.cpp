@@ -68,5 +68,47 @@ TEST(SqlText, ConditionsJoinTheTopLevelWhere)
     EXPECT_FALSE(addWhereCondition("SELECT a FROM t UNION SELECT a FROM u", "x = ?"));
 }
 
+// A comment must never swallow the added condition or the parenthesis that closes the old one.
+TEST(SqlText, ConditionsAreNeverCommentedOut)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select a from t -- note", "select a from t -- note\nWHERE (x = ?)"},
+        {"select a from t -- note\n", "select a from t -- note\nWHERE (x = ?)"},
+        {"select a from t where b = 1 -- note", "select a from t where ( b = 1 -- note\n) AND (x = ?)"},
+        {"select a from t where b = 1 -- note\norder by a -- last", "select a from t where ( b = 1 -- note\n) AND (x = ?) order by a -- last\n"},
+        {"select a from t /* note */", "select a from t /* note */ WHERE (x = ?)"},
+        {"select a from t; -- done", "select a from t WHERE (x = ?)"},
+        {"select '--' from t", "select '--' from t WHERE (x = ?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(addWhereCondition(c.in, "x = ?").value_or("none"), c.out);
+    }
+}
+
+TEST(SqlText, ConditionsAreRefusedWhereTheyCannotBePlacedSafely)
+{
+    struct Case {
+        const char* in;
+        const char* why;
+    } cases[] = {
+        {"select a from t /* unclosed", "comment that is never closed"},
+        {"select a from t where b = 'open", "literal that is never closed"},
+        {"select a from \"t", "quoted name that is never closed"},
+        {"select a from t; delete from t", "more than one statement"},
+        {"select a from t union select a from u", "compound SELECT"},
+        {" -- only a comment", "no statement"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string why;
+        EXPECT_FALSE(addWhereCondition(c.in, "x = ?", &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
 }  // namespace
 }  // namespace vr::db

@@ -103,6 +103,26 @@ TEST_P(TransactionSourceTest, QueryCriteriaAreBoundConditions)
     EXPECT_NE(events.statements.back().find("AND ((("), std::string::npos) << events.statements.back();
 }
 
+// A comment at the end of the SELECT must not swallow the criteria (every row would come back).
+TEST_P(TransactionSourceTest, QueryCriteriaSurviveCommentsInTheSelect)
+{
+    pane.criteria().setColumns(pane.data().columns());
+    pane.criteria().insertRow();
+    std::string err;
+    ASSERT_EQ(pane.criteria().setText(1, 1, "> 2", &err), 1) << err;
+    ASSERT_EQ(db::setSqlSelect(pane, "SELECT id, b FROM items WHERE id >= :low -- all from low"), 1);
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 1) << (events.errors.empty() ? "" : events.errors[0]);
+    ASSERT_EQ(db::setSqlSelect(pane, "SELECT id, b FROM items -- every row\nORDER BY id"), 1);
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 1) << (events.errors.empty() ? "" : events.errors[0]);
+    EXPECT_EQ(pane.getItemString(1, "b").value(), "b3");
+
+    ASSERT_EQ(db::setSqlSelect(pane, "SELECT id, b FROM items /* never closed"), 1);
+    events.errors.clear();
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), -1);
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].find("never closed"), std::string::npos) << events.errors[0];
+}
+
 TEST_P(TransactionSourceTest, SetSqlPreviewReplacesTheStatement)
 {
     EXPECT_EQ(source.setSqlPreview("SELECT 1"), -1);  // outside the event
