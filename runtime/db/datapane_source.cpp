@@ -4,6 +4,8 @@
 #include "runtime/db/datapane_source.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <optional>
 
@@ -61,6 +63,15 @@ std::string rtrim(std::string s)
 {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
+}
+
+// The decimal nearest to `x` with `places` fraction digits; nullopt for a non-finite or too large number.
+std::optional<Decimal> decimalAtPlaces(double x, int places)
+{
+    if (!std::isfinite(x) || std::fabs(x) >= 1e30 || places < 0 || places > Decimal::kMaxScale) return std::nullopt;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", places, x);
+    return Decimal::parse(buf);
 }
 
 Value argumentValue(const Value& v, const std::string& type)
@@ -204,18 +215,29 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
     if (!cursor) return failed(tr, f, sql, primary, 0);
     const int columns = static_cast<int>(model.columns().size());
     const int fetched = std::min(cursor->columnCount(), columns);
-    std::vector<bool> isChar(columns);
-    for (int c = 0; c < columns; ++c) isChar[c] = model.columns()[c].type.isString();
+    // Only a column the database pads (char(n)) is right-trimmed: there the trimmed and the padded text are
+    // the same value to the database, so the row stays found by its key. Any other text keeps its blanks,
+    // which may be all that tells two rows apart.
+    std::vector<bool> padded(columns);
+    std::vector<int> decimalPlaces(columns, -1);
+    for (int c = 0; c < fetched; ++c) {
+        const dp::ColumnType& type = model.columns()[c].type;
+        padded[c] = type.isString() && cursor->columnIsBlankPadded(c + 1);
+        if (type.kind == dp::ColumnType::Kind::Decimal) decimalPlaces[c] = type.size;
+    }
     std::vector<Value> values(columns);
     int32_t rc;
     while ((rc = cursor->fetch()) == 0) {
         for (int c = 0; c < fetched; ++c) {
             Value v = cursor->value(c + 1);
-            // char(n) pads with blanks; values must compare equal to what was stored
-            if (isChar[c] && !v.isNull()) {
+            if (padded[c] && !v.isNull()) {
                 const std::string* text = v.getIf<std::string>();
                 if (text && !text->empty() && text->back() == ' ') v = Value(rtrim(*text));
             }
+            // A decimal stored as a floating-point number (SQLite) is read at the column's own places, not
+            // at the 15 digits a double converts with.
+            if (decimalPlaces[c] >= 0 && !v.isNull() && v.type() == ValueType::Double)
+                if (auto d = decimalAtPlaces(v.toDouble(), decimalPlaces[c])) v = Value(*d);
             values[c] = std::move(v);
         }
         if (!row(values)) break;

@@ -233,6 +233,35 @@ SqlOutcome SqlSession::errorOf(const QSqlError& e) const
     return SqlOutcome::failure(state, message, -1);
 }
 
+namespace {
+const PGresult* pgResult(const QSqlQuery& query)
+{
+    const QSqlResult* r = query.result();
+    QVariant v = r ? r->handle() : QVariant();
+    if (v.isValid() && (qstrcmp(v.typeName(), "PGresult*") == 0 || qstrcmp(v.typeName(), "pg_result*") == 0))
+        return *static_cast<PGresult* const*>(v.constData());
+    return nullptr;
+}
+}  // namespace
+
+unsigned SqlSession::postgresColumnType(const QSqlQuery& query, int column)
+{
+    const PGresult* res = pgResult(query);
+    if (!res || column < 0 || column >= PQnfields(res)) return 0;
+    return PQftype(res, column);
+}
+
+const char* SqlSession::postgresCellText(const QSqlQuery& query, int column)
+{
+    const PGresult* res = pgResult(query);
+    if (!res || !query.isValid() || column < 0 || column >= PQnfields(res)) return nullptr;
+    // A forward-only query holds one row at a time (the driver's single-row mode); otherwise the whole result.
+    const int rows = PQntuples(res);
+    const int row = rows == 1 ? 0 : query.at();
+    if (row < 0 || row >= rows || PQgetisnull(res, row, column)) return nullptr;
+    return PQgetvalue(res, row, column);
+}
+
 void SqlSession::park(QSqlQuery&& query)
 {
     if (m_backend == Backend::PostgreSQL && m_inTransaction) m_parked.emplace(std::move(query));
@@ -373,7 +402,7 @@ bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& par
 
 bool SqlSession::rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out)
 {
-    for (size_t i = 0; i < params.size(); ++i) query.bindValue(static_cast<int>(i), toVariant(params[i]));
+    for (size_t i = 0; i < params.size(); ++i) query.bindValue(static_cast<int>(i), toVariant(params[i], m_backend));
     if (!query.exec()) {
         out = errorOf(query.lastError());
         return false;

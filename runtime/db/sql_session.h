@@ -63,6 +63,12 @@ public:
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 
     SqlOutcome errorOf(const QSqlError& e) const;
+
+    // PostgreSQL only (0 / null elsewhere): the type of a result column (the server's type number), and
+    // the server's own text of the current row's cell, null for NULL. The driver reads times only to the
+    // millisecond; the text has them to the microsecond.
+    static unsigned postgresColumnType(const QSqlQuery& query, int column);
+    static const char* postgresCellText(const QSqlQuery& query, int column);
     // Keeps a failed query alive until the next end of block or direct statement (see m_parked).
     void park(QSqlQuery&& query);
 

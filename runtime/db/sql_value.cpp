@@ -8,6 +8,8 @@
 #include <QStringEncoder>
 #include <QTime>
 
+#include <cstdio>
+
 namespace vr::db {
 
 namespace {
@@ -43,21 +45,123 @@ ValueType typeOf(QMetaType t)
     }
 }
 
-Value fromQDate(const QDate& d)
+std::optional<Value> fromQDate(const QDate& d)
 {
     if (auto ours = Date::fromYmd(d.year(), d.month(), d.day())) return Value(*ours);
-    return Value::nullOf(ValueType::Date);
+    return std::nullopt;
 }
 
-Value fromQTime(const QTime& t)
+std::optional<Value> fromQTime(const QTime& t)
 {
     if (auto ours = Time::fromHms(t.hour(), t.minute(), t.second(), t.msec() * 1000)) return Value(*ours);
-    return Value::nullOf(ValueType::Time);
+    return std::nullopt;
+}
+
+// "yyyy-mm-dd" for years 1-9999, "0001-01-01 BC" style for year 0 (PostgreSQL counts 1 BC, 2 BC, ...).
+std::string postgresDate(const Date& d)
+{
+    if (d.year() > 0) return d.toIso();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", 1 - d.year(), d.month(), d.day());
+    return buf;
+}
+
+// Reads `digits` decimal digits at `i`; false when fewer are there.
+bool readNumber(std::string_view s, size_t& i, size_t digits, int& out)
+{
+    if (i + digits > s.size()) return false;
+    out = 0;
+    for (size_t k = 0; k < digits; ++k) {
+        char c = s[i + k];
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
+    }
+    i += digits;
+    return true;
+}
+
+bool readDate(std::string_view s, size_t& i, int& y, int& m, int& d)
+{
+    size_t start = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    size_t yearDigits = i - start;
+    i = start;
+    if (yearDigits < 4 || yearDigits > 7 || !readNumber(s, i, yearDigits, y)) return false;
+    if (i >= s.size() || s[i++] != '-' || !readNumber(s, i, 2, m)) return false;
+    if (i >= s.size() || s[i++] != '-' || !readNumber(s, i, 2, d)) return false;
+    return true;
+}
+
+// "hh:mm:ss[.f...]" to the microsecond; more than six fraction digits are not written by the server.
+bool readTime(std::string_view s, size_t& i, int& h, int& mi, int& sec, int& micro)
+{
+    if (!readNumber(s, i, 2, h) || i >= s.size() || s[i++] != ':' || !readNumber(s, i, 2, mi) || i >= s.size() ||
+        s[i++] != ':' || !readNumber(s, i, 2, sec))
+        return false;
+    micro = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        int digits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+            if (digits == 6) return false;
+            micro = micro * 10 + (s[i++] - '0');
+            ++digits;
+        }
+        if (digits == 0) return false;
+        for (; digits < 6; ++digits) micro *= 10;
+    }
+    return true;
+}
+
+// A zone offset after a time ("+00", "-05:30", "+05:30:15"), skipped.
+void skipOffset(std::string_view s, size_t& i)
+{
+    if (i >= s.size() || (s[i] != '+' && s[i] != '-')) return;
+    size_t j = i + 1;
+    while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ':')) ++j;
+    i = j;
+}
+
+// " BC" at the end of a date or timestamp: the year counts backwards from 1 BC = year 0.
+bool readEra(std::string_view s, size_t& i, int& year)
+{
+    if (s.substr(i) == " BC") {
+        year = 1 - year;
+        i = s.size();
+    }
+    return i == s.size();
 }
 
 }  // namespace
 
-QVariant toVariant(const Value& v)
+std::optional<Value> fromPostgresText(std::string_view s, ValueType type)
+{
+    size_t i = 0;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, micro = 0;
+    if (type == ValueType::Time) {
+        if (!readTime(s, i, h, mi, sec, micro)) return std::nullopt;
+        skipOffset(s, i);
+        if (i != s.size()) return std::nullopt;
+        if (auto t = Time::fromHms(h, mi, sec, micro)) return Value(*t);
+        return std::nullopt;
+    }
+    if (!readDate(s, i, y, mo, d)) return std::nullopt;
+    if (type == ValueType::DateTime) {
+        if (i >= s.size() || (s[i] != ' ' && s[i] != 'T')) return std::nullopt;
+        ++i;
+        if (!readTime(s, i, h, mi, sec, micro)) return std::nullopt;
+        skipOffset(s, i);
+    }
+    if (!readEra(s, i, y)) return std::nullopt;
+    auto date = Date::fromYmd(y, mo, d);
+    if (!date) return std::nullopt;
+    if (type == ValueType::Date) return Value(*date);
+    auto time = Time::fromHms(h, mi, sec, micro);
+    if (!time) return std::nullopt;
+    return Value(DateTime(*date, *time));
+}
+
+QVariant toVariant(const Value& v, Backend backend)
 {
     if (v.isNull()) {
         switch (v.type()) {
@@ -93,12 +197,19 @@ QVariant toVariant(const Value& v)
         return QVariant(v.toBool());
     case ValueType::Char:
         return QVariant(utf8(std::string(1, *v.getIf<char>())));
-    case ValueType::Date:
-        return QVariant(QString::fromLatin1(v.getIf<Date>()->toIso()));
+    case ValueType::Date: {
+        const Date& d = *v.getIf<Date>();
+        if (backend == Backend::PostgreSQL && d.year() == 0) return QVariant(QString::fromLatin1(postgresDate(d) + " BC"));
+        return QVariant(QString::fromLatin1(d.toIso()));
+    }
     case ValueType::Time:
         return QVariant(QString::fromLatin1(v.getIf<Time>()->toText()));
-    case ValueType::DateTime:
-        return QVariant(QString::fromLatin1(v.getIf<DateTime>()->toText()));
+    case ValueType::DateTime: {
+        const DateTime& dt = *v.getIf<DateTime>();
+        if (backend == Backend::PostgreSQL && dt.date().year() == 0)
+            return QVariant(QString::fromLatin1(postgresDate(dt.date()) + " " + dt.time().toText() + " BC"));
+        return QVariant(QString::fromLatin1(dt.toText()));
+    }
     case ValueType::Blob: {
         const std::string& b = v.getIf<Blob>()->bytes;
         return QVariant(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
@@ -108,7 +219,7 @@ QVariant toVariant(const Value& v)
     }
 }
 
-Value fromVariant(const QVariant& v, QMetaType declared)
+std::optional<Value> fromVariant(const QVariant& v, QMetaType declared)
 {
     if (v.isNull()) return Value::nullOf(typeOf(declared.isValid() ? declared : v.metaType()));
     switch (v.metaType().id()) {
@@ -134,10 +245,10 @@ Value fromVariant(const QVariant& v, QMetaType declared)
         return fromQTime(v.toTime());
     case QMetaType::QDateTime: {
         QDateTime dt = v.toDateTime();
-        Value d = fromQDate(dt.date());
-        Value t = fromQTime(dt.time());
-        if (d.isNull() || t.isNull()) return Value::nullOf(ValueType::DateTime);
-        return Value(DateTime(*d.getIf<Date>(), *t.getIf<Time>()));
+        auto d = fromQDate(dt.date());
+        auto t = fromQTime(dt.time());
+        if (!d || !t) return std::nullopt;
+        return Value(DateTime(*d->getIf<Date>(), *t->getIf<Time>()));
     }
     case QMetaType::QByteArray: {
         QByteArray b = v.toByteArray();

@@ -36,6 +36,8 @@ struct db::Cursor::Impl {
     std::vector<QMetaType> types;
     std::vector<int> widths;
     std::vector<std::string> names;
+    std::vector<unsigned> postgresTypes;  // the server's type of each column (PostgreSQL), else empty
+    std::vector<Value> row;  // the current row, converted at fetch
     bool open = false;
     bool onRow = false;
 };
@@ -280,6 +282,8 @@ std::unique_ptr<db::Cursor> Transaction::openCursor(std::string_view sql, const 
         QByteArray n = rec.fieldName(i).toUtf8();
         impl->names.emplace_back(n.constData(), n.size());
     }
+    if (m_session->backend() == db::Backend::PostgreSQL)
+        for (int i = 0; i < rec.count(); ++i) impl->postgresTypes.push_back(db::SqlSession::postgresColumnType(impl->query, i));
     impl->open = true;
     report(out);
     std::unique_ptr<db::Cursor> cursor(new db::Cursor(std::move(impl)));
@@ -325,6 +329,11 @@ int32_t Cursor::fetch()
     if (!isOpen()) return -1;
     Transaction* tr = m->tr;
     if (m->query.next()) {
+        if (!convertRow()) {
+            m->onRow = false;
+            return tr->report(SqlOutcome::failure("22008", "Column \"" + m->names[m->row.size()] +
+                                                             "\" holds a value that cannot be represented."));
+        }
         m->onRow = true;
         SqlOutcome ok;
         ok.rows = 1;
@@ -336,6 +345,40 @@ int32_t Cursor::fetch()
     SqlOutcome end;
     end.code = 100;
     return tr->report(end);
+}
+
+namespace {
+constexpr unsigned kPgBpchar = 1042, kPgDate = 1082, kPgTime = 1083, kPgTimestamp = 1114, kPgTimestampTz = 1184,
+                   kPgTimeTz = 1266;
+}  // namespace
+
+bool Cursor::convertRow()
+{
+    m->row.clear();
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        const unsigned pgType = i < static_cast<int>(m->postgresTypes.size()) ? m->postgresTypes[i] : 0;
+        const ValueType temporal = pgType == kPgDate                                  ? ValueType::Date
+                                   : pgType == kPgTime || pgType == kPgTimeTz         ? ValueType::Time
+                                   : pgType == kPgTimestamp || pgType == kPgTimestampTz ? ValueType::DateTime
+                                                                                      : ValueType::Unset;
+        std::optional<Value> v;
+        if (temporal != ValueType::Unset) {
+            const char* text = SqlSession::postgresCellText(m->query, i);
+            v = text ? fromPostgresText(text, temporal) : Value::nullOf(temporal);
+        } else {
+            v = fromVariant(m->query.value(i), m->types[i]);
+        }
+        if (!v) return false;
+        m->row.push_back(std::move(*v));
+    }
+    return true;
+}
+
+bool Cursor::columnIsBlankPadded(int column) const
+{
+    if (column < 1 || column > columnCount() || column > static_cast<int>(m->postgresTypes.size())) return false;
+    return m->postgresTypes[column - 1] == kPgBpchar;
 }
 
 int Cursor::columnCount() const
@@ -393,8 +436,8 @@ bool Cursor::columnIsInteger(int column) const
 
 Value Cursor::value(int column) const
 {
-    if (!m || !m->onRow || column < 1 || column > columnCount()) return Value();
-    return fromVariant(m->query.value(column - 1), m->types[column - 1]);
+    if (!m || !m->onRow || column < 1 || column > static_cast<int>(m->row.size())) return Value();
+    return m->row[column - 1];
 }
 
 }  // namespace db

@@ -126,6 +126,9 @@ public:
     // Declared width of a text column, 0 when the backend does not tell.
     int columnWidth(int column) const;
     bool columnIsInteger(int column) const;
+    // True for a fixed-width text column that the database pads with blanks (PostgreSQL's char(n)); false
+    // where values come back as they were stored.
+    bool columnIsBlankPadded(int column) const;
     // The current row's value (a NULL of the column's type for NULL); unset outside 1..columnCount.
     Value value(int column) const;
     void close();
@@ -135,6 +138,8 @@ public:
 private:
     friend class vr::Transaction;
     explicit Cursor(std::unique_ptr<Impl> impl);
+    // Converts the fetched row into m->row; false when a value cannot be represented.
+    bool convertRow();
     std::unique_ptr<Impl> m;
 };
 

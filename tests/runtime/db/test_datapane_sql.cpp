@@ -150,6 +150,73 @@ TEST_P(DataPaneSqlTest, RetrieveBindsArgumentsQuotesReservedNamesAndTrimsPadding
     EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app")}, events), 0);  // unset window: NULL matches nothing
 }
 
+// Two keys that differ only in trailing blanks are two rows: the one deleted or updated is the one
+// retrieved, and a text ending in blanks in the WHERE clause still finds its row.
+TEST_P(DataPaneSqlTest, TrailingBlanksKeepRowsApart)
+{
+    const char* pane = R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=char(8) name=k dbname="keyed.k" key=yes update=yes)
+ column=(type=char(8) name=v dbname="keyed.v" update=yes)
+ column=(type=char(8) name=w dbname="keyed.w" update=yes)
+ retrieve="SELECT k, v, w FROM keyed ORDER BY v"
+ update="keyed" updatewhere=1 updatekeyinplace=no)
+)";
+    // SQLite stores char(n) as it was given; PostgreSQL pads it, so there only varchar can hold both keys.
+    for (const char* keyType : {"varchar(8)", "char(8)"}) {
+        if (isPostgres() && std::string(keyType) == "char(8)") continue;
+        SCOPED_TRACE(keyType);
+        createTable("keyed", std::string("k ") + keyType + " primary key, v varchar(8), w varchar(8)");
+        ASSERT_EQ(tr.execute("INSERT INTO keyed VALUES (?, ?, ?)", {Value("abc "), Value("1"), Value("one ")}), 0) << tr.SQLErrText;
+        ASSERT_EQ(tr.execute("INSERT INTO keyed VALUES (?, ?, ?)", {Value("abc"), Value("2"), Value("two ")}), 0) << tr.SQLErrText;
+        tr.commit();
+
+        Pane p = makePane(pane);
+        ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 2);
+        EXPECT_EQ(p.data.getItem(1, "k")->toString(), "abc ");
+        p.data.setItem(2, 2, Value("2b"));  // WHERE k = 'abc' AND v = '2' AND w = 'two '
+        p.data.deleteRow(1);  // WHERE k = 'abc ' ...
+        ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
+        tr.commit();
+        auto c = tr.openCursor("SELECT k, v, w FROM keyed");
+        ASSERT_EQ(c->fetch(), 0);
+        EXPECT_EQ(c->value(1).toString() + "|" + c->value(2).toString() + "|" + c->value(3).toString(), "abc|2b|two ");
+        EXPECT_EQ(c->fetch(), 100);
+        c.reset();
+        tr.commit();
+    }
+    if (!isPostgres()) return;
+    // A padded char(n) key is trimmed on retrieve and still finds its row: to the server both are one value.
+    createTable("keyed", "k char(8) primary key, v varchar(8), w varchar(8)");
+    ASSERT_EQ(tr.execute("INSERT INTO keyed VALUES (?, ?, ?)", {Value("abc"), Value("1"), Value("one")}), 0);
+    tr.commit();
+    Pane p = makePane(pane);
+    ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 1);
+    EXPECT_EQ(p.data.getItem(1, "k")->toString(), "abc");
+    p.data.setItem(1, 3, Value("uno"));
+    ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
+}
+
+// A decimal column is read at its own places, also where the database keeps it as a double (SQLite).
+TEST_P(DataPaneSqlTest, DecimalsAreReadAtTheColumnsScale)
+{
+    createTable("amounts", "id integer primary key, amount numeric(16,2)");
+    ASSERT_EQ(tr.execute("INSERT INTO amounts VALUES (1, ?)", {Value(Decimal::parse("-12345678901234.56").value())}), 0)
+        << tr.SQLErrText;
+    tr.commit();
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="amounts.id" key=yes)
+ column=(type=decimal(2) name=amount dbname="amounts.amount" update=yes)
+ retrieve="SELECT id, amount FROM amounts"
+ update="amounts" updatewhere=0 updatekeyinplace=no)
+)");
+    ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 1);
+    EXPECT_EQ(p.data.getItem(1, "amount")->toDecimal().toString(), "-12345678901234.56");
+}
+
 TEST_P(DataPaneSqlTest, RetrieveFailuresAnswerMinusOneThroughDbError)
 {
     Pane p = makePane(kTemplatePane);  // the table does not exist

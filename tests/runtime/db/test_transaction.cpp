@@ -41,6 +41,57 @@ TEST_P(TransactionTest, BoundValuesRoundTripWithTypedFetch)
     EXPECT_EQ(tr.SQLCode, 100);
 }
 
+// The server's times carry microseconds and its dates reach back to year 0 ("0001-01-01 BC"); a value
+// outside what the runtime's types hold is a failed fetch, never a NULL.
+TEST_P(TransactionTest, PostgresTimesKeepMicrosecondsAndYearZero)
+{
+    if (!isPostgres()) GTEST_SKIP() << "the server's own date and time types";
+    // -1 where the value is not of the type
+    auto micros = [](const Value& v) { return v.getIf<Time>() ? v.getIf<Time>()->micros() : -1; };
+    auto totalMicros = [](const Value& v) { return v.getIf<DateTime>() ? v.getIf<DateTime>()->totalMicros() : -1; };
+    auto day = [](const Value& v) { return v.getIf<Date>() ? v.getIf<Date>()->dayNumber() : -1; };
+    createTable("moments", "id integer primary key, t time, ts timestamp, d date");
+    const Date yearZero = Date::fromYmd(0, 1, 1).value();
+    const Date last = Date::fromYmd(9999, 12, 31).value();
+    const Time lastMicro = Time::fromHms(23, 59, 59, 999'999).value();
+    const Time t1 = Time::fromHms(13, 45, 7, 123'456).value();
+    struct Row {
+        Time t;
+        DateTime ts;
+        Date d;
+    } rows[] = {
+        {t1, DateTime(last, lastMicro), last},
+        {Time::fromHms(0, 0, 0, 1).value(), DateTime(yearZero, t1), yearZero},
+    };
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(tr.execute("INSERT INTO moments VALUES (?, ?, ?, ?)",
+                             {Value(int32_t(i)), Value(rows[i].t), Value(rows[i].ts), Value(rows[i].d)}),
+                  0)
+            << tr.SQLErrText;
+    auto c = tr.openCursor("SELECT t, ts, d FROM moments WHERE d = ? ORDER BY id", {Value(yearZero)});
+    ASSERT_TRUE(c) << tr.SQLErrText;
+    ASSERT_EQ(c->fetch(), 0) << tr.SQLErrText;  // the year-0 row is found by its bound date
+    EXPECT_EQ(day(c->value(3)), yearZero.dayNumber());
+    c.reset();  // one open query at a time on a server connection
+    c = tr.openCursor("SELECT t, ts, d FROM moments ORDER BY id");
+    for (const Row& r : rows) {
+        ASSERT_EQ(c->fetch(), 0) << tr.SQLErrText;
+        EXPECT_EQ(micros(c->value(1)), r.t.micros());
+        EXPECT_EQ(totalMicros(c->value(2)), r.ts.totalMicros());
+        EXPECT_EQ(day(c->value(3)), r.d.dayNumber());
+    }
+    EXPECT_EQ(c->fetch(), 100);
+
+    for (const char* unrepresentable : {"SELECT DATE '10000-01-01'", "SELECT TIMESTAMP 'infinity'", "SELECT DATE '0002-01-01 BC'"}) {
+        SCOPED_TRACE(unrepresentable);
+        auto u = tr.openCursor(unrepresentable);
+        ASSERT_TRUE(u) << tr.SQLErrText;
+        EXPECT_EQ(u->fetch(), -1);
+        EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 22008", 0), 0u) << tr.SQLErrText;
+        EXPECT_TRUE(u->value(1).isUnset());
+    }
+}
+
 TEST_P(TransactionTest, CommitKeepsAndRollbackDropsWork)
 {
     createTable("items", "id integer primary key");
