@@ -319,9 +319,10 @@ TEST_F(DataStoreTest, RetrieveStartTwoAppendsAndSqlPreviewMayReplaceTheSelect)
     EXPECT_EQ(ds->Retrieve(0.0), 2);
 }
 
-// A char column's fetched value loses its trailing blanks (and only those), so it compares equal to what the
-// program stored whatever padding the database adds.
-TEST_F(DataStoreTest, RetrieveRightTrimsCharValues)
+// A varchar value comes back as it was stored, trailing blanks included: they may be all that tells two
+// rows apart, and the retrieved value is what later finds the row again. Only the blank padding of a
+// database char(n) column is trimmed (tests/runtime/db).
+TEST_F(DataStoreTest, RetrieveKeepsTheTrailingBlanksOfVarcharValues)
 {
     attachDatabase();
     ASSERT_EQ(tr->execute("INSERT INTO items (id, b) VALUES (?, ?)", {vr::Value(int32_t(4)), vr::Value("x y   ")}), 0);
@@ -329,10 +330,10 @@ TEST_F(DataStoreTest, RetrieveRightTrimsCharValues)
     ASSERT_EQ(tr->execute("INSERT INTO items (id, b) VALUES (?, ?)", {vr::Value(int32_t(6)), vr::Value("   ")}), 0);
     tr->commit();
     ASSERT_EQ(ds->Retrieve(4.0), 3);
-    EXPECT_EQ(ds->GetItemString(1, "b").value(), "x y");
-    EXPECT_EQ(ds->GetItemString(2, "b").value(), "  lead");
-    EXPECT_EQ(ds->GetItemString(3, "b").value(), "");
-    EXPECT_EQ(ds->pane().find("b = 'x y'", 1, 3), 1);
+    EXPECT_EQ(ds->GetItemString(1, "b").value(), "x y   ");
+    EXPECT_EQ(ds->GetItemString(2, "b").value(), "  lead ");
+    EXPECT_EQ(ds->GetItemString(3, "b").value(), "   ");
+    EXPECT_EQ(ds->pane().find("b = 'x y   '", 1, 3), 1);
 }
 
 TEST_F(DataStoreTest, SqlPreviewSkipsAndStopsUpdateStatements)
