@@ -11,10 +11,10 @@
 
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/db/pane_sql.h"
-#include "runtime/db/sql_session.h"
+#include "runtime/db/qt/sql_session.h"
 #include "runtime/db/sql_text.h"
 #include "runtime/db/transaction.h"
-#include "runtime/db/transaction_access.h"
+#include "runtime/db/qt/transaction_access.h"
 
 namespace vr::db {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/db/sql_session.h"
+#include "runtime/db/qt/sql_session.h"
 #include "runtime/db/sql_text.h"
-#include "runtime/db/transaction_access.h"
+#include "runtime/db/qt/transaction_access.h"
 
 namespace vr {
 

@@ -7,9 +7,9 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/pane_model.h"
 #include "runtime/datapane/syntax/syntax_reader.h"
-#include "runtime/db/sql_session.h"
+#include "runtime/db/qt/sql_session.h"
 #include "runtime/db/sql_text.h"
-#include "runtime/db/transaction_access.h"
+#include "runtime/db/qt/transaction_access.h"
 #include "runtime/db/transaction.h"
 
 namespace vr {

@@ -13,9 +13,9 @@
 
 #include "runtime/db/connection_settings.h"
 #include "runtime/io/drive_map.h"
-#include "runtime/db/sql_session.h"
+#include "runtime/db/qt/sql_session.h"
 #include "runtime/db/sql_text.h"
-#include "runtime/db/sql_value.h"
+#include "runtime/db/qt/sql_value.h"
 
 namespace vr {
 

@@ -133,9 +133,8 @@ public:
     Value value(int column) const;
     void close();
 
-    struct Impl;
-
 private:
+    struct Impl;  // the driver's query, behind the header
     friend class vr::Transaction;
     explicit Cursor(std::unique_ptr<Impl> impl);
     // Converts the fetched row into m->row; false when a value cannot be represented.

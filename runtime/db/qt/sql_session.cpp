@@ -1,6 +1,6 @@
 // The driver side of a connection. Every connection has its own name in the driver's registry, so that
 // transactions never share state; errors are mapped here so that both backends report alike.
-#include "runtime/db/sql_session.h"
+#include "runtime/db/qt/sql_session.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -13,7 +13,7 @@
 #include <atomic>
 
 #include "runtime/db/sql_text.h"
-#include "runtime/db/sql_value.h"
+#include "runtime/db/qt/sql_value.h"
 
 namespace vr::db {
 

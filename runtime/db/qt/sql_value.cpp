@@ -1,5 +1,5 @@
 // Values cross the driver boundary here and only here.
-#include "runtime/db/sql_value.h"
+#include "runtime/db/qt/sql_value.h"
 
 #include <QByteArray>
 #include <QDate>

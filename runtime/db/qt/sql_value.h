@@ -21,9 +21,9 @@ QVariant toVariant(const Value& v, Backend backend = Backend::SQLite);
 std::optional<Value> fromVariant(const QVariant& v, QMetaType declared);
 
 // PostgreSQL's own text (ISO date style) of a date, time or timestamp, read to the microsecond:
-// "2024-01-31", "0001-01-01 BC", "13:45:00.123456", "9999-12-31 23:59:59.999999"; a zone offset after the
-// time is ignored (the session runs in UTC). nullopt when malformed or not representable ("infinity",
-// years after 9999 or before 1 BC, "24:00:00").
+// "2024-01-31", "0001-01-01 BC", "13:45:00.123456", "9999-12-31 23:59:59.999999". A zone offset after the
+// time is skipped: the value is the wall-clock time of the session's zone, as the server wrote it.
+// nullopt when malformed or not representable ("infinity", years after 9999 or before 1 BC, "24:00:00").
 std::optional<Value> fromPostgresText(std::string_view text, ValueType type);
 
 }  // namespace vr::db

@@ -2,7 +2,7 @@
 // its own and reporting an outcome into the transaction's codes.
 #pragma once
 
-#include "runtime/db/sql_session.h"
+#include "runtime/db/qt/sql_session.h"
 #include "runtime/db/transaction.h"
 
 namespace vr {
