@@ -365,7 +365,9 @@ bool Cursor::convertRow()
         std::optional<Value> v;
         if (temporal != ValueType::Unset) {
             const char* text = SqlSession::postgresCellText(m->query, i);
-            v = text ? fromPostgresText(text, temporal) : Value::nullOf(temporal);
+            if (text) v = fromPostgresText(text, temporal);
+            else if (m->query.isNull(i)) v = Value::nullOf(temporal);
+            else v = fromVariant(m->query.value(i), m->types[i]);  // the driver's reading, to the millisecond
         } else {
             v = fromVariant(m->query.value(i), m->types[i]);
         }

@@ -57,7 +57,8 @@ std::optional<Value> fromQTime(const QTime& t)
     return std::nullopt;
 }
 
-// "yyyy-mm-dd" for years 1-9999, "0001-01-01 BC" style for year 0 (PostgreSQL counts 1 BC, 2 BC, ...).
+// The date part as PostgreSQL counts years, which has no year 0: year 0 is 1 BC, so 0000-03-01 is written
+// "0001-03-01" and the caller adds " BC" at the end of the whole value.
 std::string postgresDate(const Date& d)
 {
     if (d.year() > 0) return d.toIso();
