@@ -4,6 +4,7 @@
 #include "runtime/core/decimal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -61,15 +62,22 @@ std::pair<__int128, int> fit(bool negative, UInt256 m, int scale)
 // A magnitude brought to a larger scale; exact, as 10^18 times any mantissa stays far below 2^256.
 UInt256 scaled(__int128 mantissa, int by) { return UInt256::product(magnitude(mantissa), pow10(by)); }
 
-// Reads up to kMaxDigits + 1 digits; nothing when they exceed 128 bits.
-std::optional<U128> readDigits(std::string_view digits)
+U128 readDigits128(std::string_view digits)
 {
     U128 v = 0;
-    for (const char c : digits) {
-        if (__builtin_mul_overflow(v, U128(10), &v) || __builtin_add_overflow(v, U128(c - '0'), &v))
-            return std::nullopt;
-    }
+    for (const char c : digits) v = v * 10 + U128(c - '0');
     return v;
+}
+
+// The value of up to kMaxDigits + kMaxScale digits: enough for any text whose value, once rounded to
+// kMaxScale fraction digits, may still fit.
+UInt256 readDigits(std::string_view digits)
+{
+    assert(digits.size() <= size_t(kMaxDigits + Decimal::kMaxScale));
+    if (digits.size() <= size_t(kMaxDigits)) return UInt256(readDigits128(digits));
+    const std::string_view rest = digits.substr(kMaxDigits);
+    return UInt256::product(readDigits128(digits.substr(0, kMaxDigits)), pow10(static_cast<int>(rest.size()))) +
+           UInt256(readDigits128(rest));
 }
 
 }  // namespace
@@ -140,32 +148,24 @@ std::optional<Decimal> Decimal::parse(std::string_view text)
     if (digits.empty()) return Decimal();
     const auto count = static_cast<int64_t>(digits.size());
     if (count + exponent > kMaxDigits) return std::nullopt;  // a whole part of more digits than any mantissa
-    U128 mantissa = 0;
+    // From here on the whole part has at most kMaxDigits digits, so at most kMaxDigits + kMaxScale digits
+    // are read; the exact value is mantissa / 10^scale.
+    UInt256 mantissa;
     int scale = 0;
-    bool roundUp = false;
     if (exponent >= 0) {
-        // At most kMaxDigits digits in all, so both the digits and the power of ten fit 128 bits.
-        const auto d = readDigits(digits);
-        if (!d || __builtin_mul_overflow(*d, pow10(static_cast<int>(exponent)), &mantissa)) return std::nullopt;
+        mantissa = UInt256::product(readDigits(digits).low(), pow10(static_cast<int>(exponent)));
     } else if (-exponent <= kMaxScale) {
-        const auto d = readDigits(digits);
-        if (!d) return std::nullopt;
-        mantissa = *d;
+        mantissa = readDigits(digits);
         scale = static_cast<int>(-exponent);
     } else {
         // More fraction digits than the scale holds: keep kMaxScale of them and round on the next one.
         const int64_t keep = count + exponent + kMaxScale;
-        if (keep >= 0) {
-            const auto d = readDigits(std::string_view(digits).substr(0, static_cast<size_t>(keep)));
-            if (!d) return std::nullopt;
-            mantissa = *d;
-            roundUp = keep < count && digits[static_cast<size_t>(keep)] >= '5';
-        }
+        if (keep > 0) mantissa = readDigits(std::string_view(digits).substr(0, static_cast<size_t>(keep)));
+        if (keep >= 0 && keep < count && digits[static_cast<size_t>(keep)] >= '5') mantissa = mantissa + UInt256(1);
         scale = kMaxScale;
     }
     try {
-        // Rounding up can carry into a power of ten whose trailing zeros make it fit again.
-        const auto [m, s] = fit(negative, UInt256(mantissa) + UInt256(roundUp ? 1 : 0), scale);
+        const auto [m, s] = fit(negative, mantissa, scale);
         return make(m, s);
     } catch (const RuntimeError&) {
         return std::nullopt;
