@@ -57,18 +57,22 @@ Digits add(const Digits& a, const Digits& b)
     return r;
 }
 
-// a - b for a >= b.
-Digits sub(const Digits& a, const Digits& b)
+// a -= b for a >= b.
+void subtractFrom(Digits& a, const Digits& b)
 {
-    Digits r;
     int borrow = 0;
     for (size_t i = 0; i < a.size(); ++i) {
-        int s = a[i] - (i < b.size() ? b[i] : 0) - borrow;
+        const int s = a[i] - (i < b.size() ? b[i] : 0) - borrow;
         borrow = s < 0;
-        r.push_back(s + (borrow ? 10 : 0));
+        a[i] = s + (borrow ? 10 : 0);
     }
-    trim(r);
-    return r;
+    trim(a);
+}
+
+Digits sub(Digits a, const Digits& b)
+{
+    subtractFrom(a, b);
+    return a;
 }
 
 Digits mul(const Digits& a, const Digits& b)
@@ -102,9 +106,10 @@ QuotRem divide(const Digits& n, const Digits& d)
     QuotRem out;
     out.q.assign(n.size(), 0);
     for (size_t i = n.size(); i-- > 0;) {
-        out.r = add(shifted(out.r, 1), Digits{n[i]});
+        out.r.insert(out.r.begin(), n[i]);
+        trim(out.r);
         while (cmp(out.r, d) >= 0) {
-            out.r = sub(out.r, d);
+            subtractFrom(out.r, d);
             ++out.q[i];
         }
     }
