@@ -232,11 +232,19 @@ zeb_n_cst_datetime::NDateTime zeb_n_cst_datetime::of_relativedatetime(const NDat
     const int32_t offset = *al_offset;
     const long dayShift = static_cast<long>(cutQuotient(offset, 86400));
     long secondShift = vr::Mod(offset, 86400);
-    date = vr::RelativeDate(date, dayShift);
+    // RelativeDate answers the marker beyond years 0-9999; a second step from there would name a real day
+    // of 1900, so a step that leaves the calendar makes the answer the marker.
+    bool leftCalendar = false;
+    auto shifted = [&leftCalendar](const Date& from, long days) {
+        const Date to = vr::RelativeDate(from, days);
+        if (vr::DaysAfter(from, to) != days) leftCalendar = true;
+        return to;
+    };
+    date = shifted(date, dayShift);
     if (secondShift > 0) {
         const long room = vr::SecondsAfter(time, vr::ToTime("23:59:59"));
         if (room < secondShift) {
-            date = vr::RelativeDate(date, 1);
+            date = shifted(date, 1);
             secondShift = secondShift - room - 1;
             time = vr::ToTime("00:00:00");
         }
@@ -244,13 +252,13 @@ zeb_n_cst_datetime::NDateTime zeb_n_cst_datetime::of_relativedatetime(const NDat
     } else if (secondShift < 0) {
         const long room = vr::SecondsAfter(time, vr::ToTime("00:00:00"));
         if (secondShift < room) {
-            date = vr::RelativeDate(date, -1);
+            date = shifted(date, -1);
             secondShift = secondShift - room + 1;
             time = vr::ToTime("23:59:59");
         }
         time = vr::RelativeTime(time, secondShift);
     }
-    return vr::ToDateTime(date, time);
+    return vr::ToDateTime(leftCalendar ? vr::ToDate("50/50/1900") : date, time);
 }
 
 vr::Nullable<int64_t> zeb_n_cst_datetime::of_secondsafter(const NDateTime& adtm_start, const NDateTime& adtm_end)

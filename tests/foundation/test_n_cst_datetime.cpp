@@ -227,6 +227,9 @@ TEST(DateTimeService, WeekNumbers)
     const DateTime start = at(ymd(1899, 12, 31), hms(12, 0, 0));
     EXPECT_EQ(dt.of_relativedatetime(NDT(start), 129600).value(), at(ymd(1900, 1, 2), hms(0, 0, 0)));
     EXPECT_EQ(dt.of_relativemonth(ND(ymd(1899, 12, 31)), 1).value(), ymd(1900, 1, 31));
+    // Leaving the calendar gives the marker, and a second step must not turn it into a day of 1900.
+    EXPECT_EQ(dt.of_relativedatetime(NDT(at(ymd(9999, 12, 31), hms(12, 0, 0))), 129600).value().date(), kMarker);
+    EXPECT_EQ(dt.of_relativedatetime(NDT(at(ymd(0, 1, 1), hms(0, 0, 5))), -86410).value().date(), kMarker);
 }
 
 namespace {
