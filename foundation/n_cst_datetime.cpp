@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/convert.h"
@@ -24,6 +25,19 @@ constexpr int kMonthLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31
 
 // Whole-number quotient cut toward zero, as the platform's double division then conversion gives.
 int64_t cutQuotient(double a, double b) { return static_cast<int64_t>(std::trunc(a / b)); }
+
+// The bodies of of_weeksafter and of_dayofweek without their validity test, for counts that start at
+// 1 January: in 1900 that day is the invalid-date marker, yet as a counting base it is a real day.
+int32_t wholeWeeks(const Date& start, const Date& end) { return static_cast<int32_t>(vr::DaysAfter(start, end) / 7); }
+
+int16_t weekday(const Date& d)
+{
+    const std::string name = vr::Lower(vr::String(d, "ddd"));
+    static const char* const kNames[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
+    for (int16_t i = 0; i < 7; ++i)
+        if (name == kNames[i]) return int16_t(i + 1);
+    return -1;
+}
 
 }  // namespace
 
@@ -59,7 +73,8 @@ zeb_n_cst_datetime::NDate zeb_n_cst_datetime::of_gregorian(const Long& al_julian
     year += blocks * 4;
     j -= blocks * 1461;
     const int yearOfBlock = static_cast<int>(std::clamp<int64_t>(year, INT32_MIN / 2, INT32_MAX / 2));
-    if (vr::isTrue(of_isleapyear(vr::ToDate(yearOfBlock, 1, 1)))) {
+    // Asked of the year's last day: its first day in 1900 is the invalid-date marker, which has no leap year.
+    if (vr::isTrue(of_isleapyear(vr::ToDate(yearOfBlock, 12, 31)))) {
         if (j >= 366) {
             j -= 366;
             year += 1;
@@ -115,7 +130,7 @@ zeb_n_cst_datetime::Long zeb_n_cst_datetime::of_weeksafter(const NDate& ad_start
 {
     if (ad_start.isNull() || ad_end.isNull()) return null;
     if (!vr::isTrue(of_isvalid(ad_start)) || !vr::isTrue(of_isvalid(ad_end))) return null;
-    return static_cast<int32_t>(vr::DaysAfter(*ad_start, *ad_end) / 7);
+    return wholeWeeks(*ad_start, *ad_end);
 }
 
 zeb_n_cst_datetime::Long zeb_n_cst_datetime::of_millisecsafter(const NTime& atm_start, const NTime& atm_end)
@@ -217,11 +232,19 @@ zeb_n_cst_datetime::NDateTime zeb_n_cst_datetime::of_relativedatetime(const NDat
     const int32_t offset = *al_offset;
     const long dayShift = static_cast<long>(cutQuotient(offset, 86400));
     long secondShift = vr::Mod(offset, 86400);
-    date = vr::RelativeDate(date, dayShift);
+    // RelativeDate answers the marker beyond years 0-9999; a second step from there would name a real day
+    // of 1900, so a step that leaves the calendar makes the answer the marker.
+    bool leftCalendar = false;
+    auto shifted = [&leftCalendar](const Date& from, long days) {
+        const Date to = vr::RelativeDate(from, days);
+        if (vr::DaysAfter(from, to) != days) leftCalendar = true;
+        return to;
+    };
+    date = shifted(date, dayShift);
     if (secondShift > 0) {
         const long room = vr::SecondsAfter(time, vr::ToTime("23:59:59"));
         if (room < secondShift) {
-            date = vr::RelativeDate(date, 1);
+            date = shifted(date, 1);
             secondShift = secondShift - room - 1;
             time = vr::ToTime("00:00:00");
         }
@@ -229,13 +252,13 @@ zeb_n_cst_datetime::NDateTime zeb_n_cst_datetime::of_relativedatetime(const NDat
     } else if (secondShift < 0) {
         const long room = vr::SecondsAfter(time, vr::ToTime("00:00:00"));
         if (secondShift < room) {
-            date = vr::RelativeDate(date, -1);
+            date = shifted(date, -1);
             secondShift = secondShift - room + 1;
             time = vr::ToTime("23:59:59");
         }
         time = vr::RelativeTime(time, secondShift);
     }
-    return vr::ToDateTime(date, time);
+    return vr::ToDateTime(leftCalendar ? vr::ToDate("50/50/1900") : date, time);
 }
 
 vr::Nullable<int64_t> zeb_n_cst_datetime::of_secondsafter(const NDateTime& adtm_start, const NDateTime& adtm_end)
@@ -293,11 +316,12 @@ zeb_n_cst_datetime::Long zeb_n_cst_datetime::of_weeknumber(const NDate& ad_sourc
 {
     if (ad_source.isNull()) return null;
     if (!vr::isTrue(of_isvalid(ad_source))) return -1;
+    // 1 January is counted from, not tested: only the date itself must be valid.
     const Date first = vr::ToDate(vr::Year(*ad_source), 1, 1);
-    int32_t week = of_weeksafter(NDate(first), ad_source).valueOr(0) + 1;
+    int32_t week = wholeWeeks(first, *ad_source) + 1;
     const long leftOver = vr::Mod(vr::DaysAfter(first, *ad_source), 7L);
     // The day-of-week number is that of 1 January, not that of the date.
-    if (of_dayofweek(NDate(first)).valueOr(0) + leftOver > 7) ++week;
+    if (weekday(first) + leftOver > 7) ++week;
     return week;
 }
 
@@ -305,11 +329,7 @@ zeb_n_cst_datetime::Integer zeb_n_cst_datetime::of_dayofweek(const NDate& ad_sou
 {
     if (ad_source.isNull()) return null;
     if (!vr::isTrue(of_isvalid(ad_source))) return -1;
-    const std::string name = vr::Lower(vr::String(*ad_source, "ddd"));
-    static const char* const kNames[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
-    for (int16_t i = 0; i < 7; ++i)
-        if (name == kNames[i]) return int16_t(i + 1);
-    return -1;
+    return weekday(*ad_source);
 }
 
 zeb_n_cst_datetime::Long zeb_n_cst_datetime::of_monthsafter(const NDate& ad_start, const NDate& ad_end)

@@ -26,7 +26,8 @@ public:
     {
     }
     static Decimal fromDouble(double v);
-    // "-12.50", "3", ".5", "1e3"; leading and trailing blanks allowed. nullopt when not a number.
+    // "-12.50", "3", ".5", "1e3"; leading and trailing blanks allowed. Surplus fraction digits round half away
+    // from zero. nullopt when not a number or when the number does not fit.
     static std::optional<Decimal> parse(std::string_view text);
 
     double toDouble() const;

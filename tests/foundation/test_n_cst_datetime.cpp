@@ -215,6 +215,21 @@ TEST(DateTimeService, WeekNumbers)
     EXPECT_EQ(dt.of_weeknumber(ND(ymd(1997, 1, 5))).value(), 2);
     EXPECT_EQ(dt.of_weeknumber(ND(kMarker)).value(), -1);
     EXPECT_TRUE(dt.of_weeknumber(ND(null)).isNull());
+    // 1900 began on a Monday, on the day that serves as the invalid-date marker; the count from it stands.
+    struct Case {
+        int month, day, week;
+    };
+    const Case cases1900[] = {{1, 2, 1}, {1, 6, 1}, {1, 7, 2}, {3, 31, 13}, {4, 30, 18},
+                              {9, 29, 39}, {10, 29, 44}, {12, 31, 53}};
+    for (const auto& c : cases1900)
+        EXPECT_EQ(dt.of_weeknumber(ND(ymd(1900, c.month, c.day))).value(), c.week) << c.month << "/" << c.day;
+    // Moving by seconds may pass over the marker day without stopping there.
+    const DateTime start = at(ymd(1899, 12, 31), hms(12, 0, 0));
+    EXPECT_EQ(dt.of_relativedatetime(NDT(start), 129600).value(), at(ymd(1900, 1, 2), hms(0, 0, 0)));
+    EXPECT_EQ(dt.of_relativemonth(ND(ymd(1899, 12, 31)), 1).value(), ymd(1900, 1, 31));
+    // Leaving the calendar gives the marker, and a second step must not turn it into a day of 1900.
+    EXPECT_EQ(dt.of_relativedatetime(NDT(at(ymd(9999, 12, 31), hms(12, 0, 0))), 129600).value().date(), kMarker);
+    EXPECT_EQ(dt.of_relativedatetime(NDT(at(ymd(0, 1, 1), hms(0, 0, 5))), -86410).value().date(), kMarker);
 }
 
 namespace {

@@ -138,7 +138,23 @@ TEST(NumberBuiltins, ReadingNumbersFromText)
     EXPECT_TRUE(Integer(Nullable<std::string>(null)).isNull());
     EXPECT_EQ(Dec("2.5"), Decimal::parse("2.5").value());
     EXPECT_EQ(Dec("x"), Decimal());
+    // Text that reads but does not fit is no decimal: 0, never a wrapped value.
+    EXPECT_EQ(Dec("1E39"), Decimal());
+    EXPECT_EQ(Dec("100000000000000000.000000000000000000000").toString(), "100000000000000000");
+    EXPECT_EQ(Dec("0.0000000000000000000001e22").toString(), "1");
     EXPECT_FLOAT_EQ(Real("1.5"), 1.5f);
+}
+
+TEST(NumberBuiltins, DecimalMinMaxAbsAcrossScales)
+{
+    // Aligning these scales by multiplication would overflow; the answers must not.
+    const Decimal big = Dec("100000000000000000000"), tiny = Dec("0.000000000000000001");
+    EXPECT_EQ(Min(big, tiny), tiny);
+    EXPECT_EQ(Max(big, tiny), big);
+    EXPECT_EQ(Min(-big, tiny), -big);
+    EXPECT_EQ(Max(-tiny, -big), -tiny);
+    EXPECT_EQ(Abs(-big), big);
+    EXPECT_EQ(Abs(-tiny), tiny);
 }
 
 TEST(NumberBuiltins, TruncationModAndArithmeticHelpers)

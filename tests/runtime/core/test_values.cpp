@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 
 #include "runtime/core/array.h"
 #include "runtime/core/value.h"
@@ -178,6 +179,78 @@ TEST(DecimalNumbers, ExactArithmetic)
     EXPECT_EQ((Nullable<Decimal>(Decimal(1)) + 0.25).value().toString(), "1.25");
     EXPECT_TRUE(isTrue(Nullable<Decimal>(Decimal(2)) < 2.5));
     EXPECT_THROW((void)Decimal(1e300), RuntimeError);
+}
+
+// Inputs that once lost digits, rounded twice or raised overflow for results that fit.
+TEST(DecimalNumbers, RoundsOnceAndOverflowsOnlyWhenTheResultDoesNotFit)
+{
+    struct Case {
+        const char* a;
+        char op;
+        const char* b;
+        const char* result;  // "overflow" for the overflow error
+    };
+    const Case cases[] = {
+        {"45", '/', "100000000000000000000", "0"},
+        {"1000000000000000000", '/', "3000000000000000000.000000000000000001", "0.333333333333333333"},
+        {"998819.3", '/', "35.37989542676998919", "28231.267728514801320969"},
+        {"0.000000000000000005", '/', "10", "0.000000000000000001"},
+        {"-0.000000000000000005", '/', "10", "-0.000000000000000001"},
+        {"80000000000000000000000000000000000000", '/', "0.1", "overflow"},
+        {"100000000000000000000", '*', "1.000000000000000001", "100000000000000000100"},
+        {"-60.72771524551672", '*', "-3659211336339060.22756562", "222215544056365157.952222990112664607"},
+        {"0.000000000000000001", '*', "0.5", "0.000000000000000001"},
+        {"80000000000000000000000000000000000000", '*', "2", "overflow"},
+        {"85070591730234615865843651857942052863", '+', "1", "overflow"},
+        {"8507059173023461586584365185794205286.3", '+', "0.7", "8507059173023461586584365185794205287"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
+        const Decimal a = Decimal::parse(c.a).value(), b = Decimal::parse(c.b).value();
+        std::string got;
+        try {
+            got = (c.op == '/' ? a / b : c.op == '*' ? a * b : a + b).toString();
+        } catch (const RuntimeError& e) {
+            got = e.number() == static_cast<int>(ErrorCode::Overflow) ? "overflow" : e.text();
+        }
+        EXPECT_EQ(got, c.result);
+    }
+    const Decimal big = Decimal::parse("100000000000000000000").value();
+    const Decimal tiny = Decimal::parse("0.000000000000000001").value();
+    EXPECT_TRUE(tiny < big);
+    EXPECT_FALSE(big == tiny);
+    EXPECT_TRUE(-big < -tiny);
+}
+
+TEST(DecimalNumbers, ReadsSurplusDigitsAndExponentsExactly)
+{
+    struct Case {
+        const char* text;
+        const char* value;  // nullptr: no number that fits
+    };
+    const Case cases[] = {
+        {"100000000000000000.000000000000000000000", "100000000000000000"},
+        {"0.0000000000000000000001e22", "1"},
+        {"0.0000000000000000005", "0.000000000000000001"},
+        {"-0.0000000000000000004999", "0"},
+        {"99999999999999999999.9999999999999999999", "100000000000000000000"},
+        {"1.5e-18", "0.000000000000000002"},
+        {"12345e-3", "12.345"},
+        {"1E37", "10000000000000000000000000000000000000"},
+        {"1E38", nullptr},
+        {"1E39", nullptr},
+        {"1e1000000000000000000000", nullptr},
+        {"1e-1000000000000000000000", "0"},
+        {"123456789012345678901234567890123456789", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto d = Decimal::parse(c.text);
+        ASSERT_EQ(d.has_value(), c.value != nullptr);
+        if (d) {
+            EXPECT_EQ(d->toString(), c.value);
+        }
+    }
 }
 
 TEST(AnyValues, TypeNamesConversionAndEquality)
