@@ -659,8 +659,10 @@ int PaneData::sort()
         std::string err;
         auto e = Expression::compile(k.text, *this, err);
         if (!e) return -1;
-        // A plain column's strings stay in the column store; anything computed is copied out of the batch.
-        const bool direct = bind(k.text).kind == NameBinding::Kind::Column || (!k.text.empty() && k.text[0] == '#');
+        // A plain column's strings stay in the column store; anything computed lives in the expression's
+        // batch, which the next batch reuses, and is copied out. What the key is comes from the compiled
+        // expression, not from its text: "#1 + 'x'" starts like a column but is computed.
+        const bool direct = e->isColumnReference();
         KeyData kd{e->type(), k.ascending, {}, {}, {}, {}, std::vector<uint8_t>(n)};
         switch (kd.type) {
         case XType::Number: kd.num.resize(n); break;

@@ -55,6 +55,7 @@ public:
         return m_out;
     }
     int column() const { return m_column; }
+    int columnReference() const override { return m_column; }
 
 private:
     int m_column;

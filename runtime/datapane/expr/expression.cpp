@@ -41,6 +41,8 @@ std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string
 
 XType Expression::type() const { return m_root->type(); }
 
+bool Expression::isColumnReference() const { return m_root->columnReference() >= 0; }
+
 void Expression::beginPass() { ++m_pass; }
 
 const ColumnVector& Expression::evalBatch(const uint32_t* rows, size_t n)

@@ -39,6 +39,9 @@ public:
                                                    std::string& error, CompileOptions options = {});
 
     XType type() const;
+    // True when the expression is nothing but a column reference ("name" or "#n"): its string values are
+    // then views into the row storage, which outlive the evaluation.
+    bool isColumnReference() const;
     const std::string& text() const { return m_text; }
 
     // The value in one row (kNoRow: no row context).

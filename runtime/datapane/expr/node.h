@@ -21,6 +21,8 @@ public:
     explicit Node(XType t) : m_type(t) {}
     virtual ~Node() = default;
     XType type() const { return m_type; }
+    // The 0-based column this node reads as it stands (a plain column reference), else -1.
+    virtual int columnReference() const { return -1; }
     // Values for rows[0..n), n <= kBatch; the answer stays valid until the next call.
     virtual const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) = 0;
     // For conditions: truth[k] = 1 where the value is TRUE (FALSE and NULL give 0).

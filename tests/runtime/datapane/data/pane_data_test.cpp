@@ -209,6 +209,27 @@ TEST(DpPaneData, SortTable)
     EXPECT_EQ(d.sortText(), "");
 }
 
+TEST(DpPaneData, SortOnComputedKeysThatStartLikeAColumn)
+{
+    // More rows than one evaluation batch, with strings longer than the sort's 7-byte prefix: the keys of
+    // a computed expression must be copied out before the next batch reuses its storage.
+    PaneData d({{.name = "id", .kind = ColumnKind::Long}, {.name = "s", .kind = ColumnKind::Char}});
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i) + "\tkey_" + std::to_string((i * 7919) % 3000) + "_tail\n";
+    ASSERT_EQ(d.importString(text), 3000);
+    for (const char* key : {"#2 + 'x' A", "s + 'x' A", "#2+'' D", "#2 A"}) {
+        ASSERT_EQ(d.setSort(key), 1) << key;
+        ASSERT_EQ(d.sort(), 1) << key;
+        const bool down = std::string(key).back() == 'D';
+        long outOfOrder = 0;
+        for (long r = 2; r <= d.rowCount(); ++r) {
+            const std::string a = d.getItem(r - 1, 2)->toString(), b = d.getItem(r, 2)->toString();
+            if (down ? a < b : b < a) ++outOfOrder;
+        }
+        EXPECT_EQ(outOfOrder, 0) << key;
+    }
+}
+
 TEST(DpPaneData, FindTable)
 {
     PaneData d = fixture();  // smith, jones, brown, adams
