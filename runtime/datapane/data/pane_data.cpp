@@ -273,13 +273,18 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
     const int cols = std::min(columnCount(), target.columnCount());
     for (uint32_t id : ids) {
         const uint32_t nid = target.newId();
+        fresh.push_back(nid);
         for (int c = 0; c < cols; ++c) {
-            target.m_stores[c].copyFrom(m_stores[c], id, nid);
+            // Values take the target column's type and width, as an import does; one that has no value of
+            // that type (a number into a date) fails the whole copy rather than arriving as NULL.
+            if (!target.m_stores[c].copyFrom(m_stores[c], id, nid, target.m_specs[c].width)) {
+                for (uint32_t added : fresh) target.freeId(added);
+                return -1;
+            }
             target.m_stores[c].setModified(nid, !target.m_stores[c].isNull(nid));
         }
         // A copy is a row the target never retrieved: it is inserted on update.
         target.m_status[nid] = static_cast<uint8_t>(RowStatus::NewModified);
-        fresh.push_back(nid);
     }
     std::vector<uint32_t>& dest = target.buffer(to);
     const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);

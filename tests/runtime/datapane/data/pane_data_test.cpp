@@ -342,6 +342,44 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
 }
 
+TEST(DpPaneData, RowsCopyTakesTheTargetsWidthAndType)
+{
+    PaneData source = fixture();  // name char(10), salary number, id long, hired date, sort_order char(1)
+    struct Case {
+        const char* what;
+        std::vector<ColumnSpec> target;
+        int rc;
+        const char* first;  // column 1 of the first copied row, "" when nothing may arrive
+    };
+    const Case cases[] = {
+        {"char cut to the narrower column", {{.name = "n", .kind = ColumnKind::Char, .width = 3}}, 1, "smi"},
+        {"number into long", {{.name = "n", .kind = ColumnKind::Char}, {.name = "l", .kind = ColumnKind::Long}}, 1, "smith"},
+        {"char into long", {{.name = "l", .kind = ColumnKind::Long}}, -1, ""},
+        {"long into date",
+         {{.name = "a", .kind = ColumnKind::Char}, {.name = "b", .kind = ColumnKind::Number}, {.name = "d", .kind = ColumnKind::Date}},
+         -1, ""},
+        {"date into datetime",
+         {{.name = "a", .kind = ColumnKind::Char}, {.name = "b", .kind = ColumnKind::Number}, {.name = "c", .kind = ColumnKind::Long},
+          {.name = "d", .kind = ColumnKind::DateTime}},
+         1, "smith"},
+    };
+    for (const auto& c : cases) {
+        PaneData target(c.target);
+        ASSERT_EQ(target.insertRow(0), 1);
+        EXPECT_EQ(source.rowsCopy(1, 4, Buffer::Primary, target, 2147483647, Buffer::Primary), c.rc) << c.what;
+        if (c.rc != 1) {
+            EXPECT_EQ(target.rowCount(), 1) << c.what << ": nothing copied";
+            continue;
+        }
+        ASSERT_EQ(target.rowCount(), 5) << c.what;
+        EXPECT_EQ(target.getItem(2, 1)->toString(), c.first) << c.what;
+    }
+    PaneData narrow({{.name = "n", .kind = ColumnKind::Char, .width = 3}, {.name = "l", .kind = ColumnKind::Long}});
+    ASSERT_EQ(source.rowsCopy(1, 4, Buffer::Primary, narrow, 1, Buffer::Primary), 1);
+    EXPECT_EQ(narrow.getItem(1, 2)->toDouble(), 1500.0);
+    EXPECT_TRUE(narrow.getItem(3, 2)->isNull()) << "NULL stays NULL";
+}
+
 TEST(DpPaneData, FindByValueBuildsSafeTypedLiterals)
 {
     PaneData d = fixture();
