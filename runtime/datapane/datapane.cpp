@@ -660,6 +660,12 @@ long DataPane::findValue(std::string_view column, const Value& value, long start
     return c == 0 ? -1 : m_data->findValue(c, value, start, end);
 }
 
+int DataPane::setFilterValue(std::string_view column, const Value& value)
+{
+    int c = columnOf(column);
+    return c == 0 ? -1 : m_data->setFilterValue(c, value);
+}
+
 std::optional<std::string> DataPane::evaluate(std::string_view expression, long row)
 {
     std::string error;

@@ -215,6 +215,16 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
         }
     }
     m_original = std::move(original);
+    if (m_filterValue) {
+        // A value filter follows its column to its new place, and ends with it.
+        auto at = std::find(oldIndex.begin(), oldIndex.end(), m_filterValue->column - 1);
+        if (at == oldIndex.end()) {
+            m_filterValue.reset();
+            m_filterText.reset();
+        } else {
+            m_filterValue->column = static_cast<int>(at - oldIndex.begin()) + 1;
+        }
+    }
     m_stores = std::move(stores);
     m_specs = columns;
     m_columnIndex.clear();
@@ -585,6 +595,7 @@ int PaneData::setFilter(std::string_view text, std::string* error)
     std::string trimmed(text);
     if (trimmed.find_first_not_of(" \t\r\n") == std::string::npos) {
         m_filterText.reset();
+        m_filterValue.reset();
         return 1;
     }
     std::string err;
@@ -593,6 +604,7 @@ int PaneData::setFilter(std::string_view text, std::string* error)
         return -1;
     }
     m_filterText = std::string(text);
+    m_filterValue.reset();
     return 1;
 }
 
@@ -603,7 +615,11 @@ int PaneData::filter()
     all.insert(all.end(), m_primary.begin(), m_primary.end());
     all.insert(all.end(), m_filter.begin(), m_filter.end());
     std::vector<uint8_t> keep(all.size(), 1);
-    if (m_filterText) {
+    if (m_filterValue) {
+        auto test = valueTest(m_filterValue->column, m_filterValue->value);
+        if (!test) return -1;
+        for (size_t i = 0; i < all.size(); ++i) keep[i] = (*test)(all[i]);
+    } else if (m_filterText) {
         std::string err;
         auto e = Expression::compile(*m_filterText, *this, err, {.requireBoolean = true});
         if (!e) return -1;
@@ -804,17 +820,61 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
     return hit < 0 ? 0 : start - hit;
 }
 
+std::optional<std::function<bool(uint32_t)>> PaneData::valueTest(int column, const Value& value) const
+{
+    if (column < 1 || column > columnCount()) return std::nullopt;
+    const ColumnStore& store = m_stores[column - 1];
+    if (value.isNull()) return [&store](uint32_t id) { return store.isNull(id); };
+    Value typed;
+    if (columnXType(m_specs[column - 1].kind) == XType::Number) {
+        // Numbers compare by value whatever their types: 800.5 is no long 800, 0.1 + 0.2 is no 0.3.
+        if (!value.isNumeric()) return std::nullopt;
+        typed = value;
+    } else if (!ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed)) {
+        return std::nullopt;
+    }
+    return [&store, typed](uint32_t id) { return !store.isNull(id) && isTrue(store.get(id).equals(typed)); };
+}
+
+std::optional<std::string> PaneData::valueCondition(int column, const Value& value) const
+{
+    const std::string ref = "#" + std::to_string(column);
+    if (value.isNull()) return "IsNull(" + ref + ")";
+    Value typed = value;
+    if (columnXType(m_specs[column - 1].kind) != XType::Number) ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed);
+    auto literal = expressionLiteral(typed);
+    if (!literal) return std::nullopt;
+    return ref + " = " + *literal;
+}
+
 long PaneData::findValue(int column, const Value& value, long start, long end)
 {
-    if (column < 1 || column > columnCount()) return -1;
-    const std::string ref = "#" + std::to_string(column);
-    if (value.isNull()) return find("IsNull(" + ref + ")", start, end);
-    Value typed;
-    if (!ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed)) return -1;
-    auto literal = expressionLiteral(typed);
-    if (!literal) return -1;
-    if (columnXType(m_specs[column - 1].kind) == XType::Number && typed.type() != ValueType::Double) literal = expressionLiteral(Value(typed.toDouble()));
-    return find(ref + " = " + *literal, start, end);
+    auto test = valueTest(column, value);
+    if (!test) return -1;
+    const long n = rowCount();
+    if (n == 0) return 0;
+    if (start < 0 || end < 0) return -5;
+    if (start == 0) start = 1;
+    const long step = start <= end ? 1 : -1;
+    if (step > 0) {
+        end = std::min(end, n);
+    } else {
+        start = std::min(start, n);
+        end = std::max(end, 1L);
+    }
+    for (long r = start; step > 0 ? r <= end : r >= end; r += step)
+        if ((*test)(m_primary[static_cast<size_t>(r - 1)])) return r;
+    return 0;
+}
+
+int PaneData::setFilterValue(int column, const Value& value)
+{
+    if (!valueTest(column, value)) return -1;
+    auto text = valueCondition(column, value);
+    if (!text) return -1;
+    m_filterValue = FilterValue{column, value};
+    m_filterText = std::move(*text);
+    return 1;
 }
 
 std::optional<std::string> PaneData::evaluate(std::string_view expression, long row, std::string* error)

@@ -126,8 +126,13 @@ public:
     // arguments.
     long find(std::string_view expression, long start, long end, std::string* error = nullptr);
     // Find by value: the first row where column `column` (1-based) equals `value` (NULL finds NULL), with
-    // Find's range rules. No text from the value reaches the expression parser unescaped.
+    // Find's range rules; values are compared, no expression text is built. -1 for a bad column or a value
+    // with no form in the column's type.
     long findValue(int column, const Value& value, long start, long end);
+    // The filter "rows where column `column` equals `value`" (NULL keeps the NULL rows), kept for Filter
+    // like a filter text and compared by value. filterText() answers it as an equivalent expression whose
+    // literal reads back exactly. 1, or -1 as findValue.
+    int setFilterValue(int column, const Value& value);
     // Evaluate(expr, row): the value as text, nullopt when it cannot be evaluated. Row 0: no row context.
     std::optional<std::string> evaluate(std::string_view expression, long row, std::string* error = nullptr);
 
@@ -170,6 +175,11 @@ private:
     bool initialValue(const ColumnSpec& spec, Value& out) const;
     bool rangeOk(long& start, long& end, Buffer from) const;
     Expression* computed(const std::string& lowerName) const;
+    // The test "item of `column` equals `value`" for row ids; nullopt for a bad column or a value with no
+    // form in the column's type.
+    std::optional<std::function<bool(uint32_t)>> valueTest(int column, const Value& value) const;
+    // The same condition as expression text, for Describe.
+    std::optional<std::string> valueCondition(int column, const Value& value) const;
     long rowsPerPage() const;
 
     std::vector<ColumnSpec> m_specs;
@@ -189,6 +199,11 @@ private:
     mutable const PaneData* m_cacheOwner = nullptr;  // compiled expressions point at their source
 
     std::optional<std::string> m_filterText;
+    struct FilterValue {
+        int column;
+        Value value;
+    };
+    std::optional<FilterValue> m_filterValue;  // set: the filter compares values, m_filterText describes it
     std::string m_sortText;
     struct SortKey {
         std::string text;

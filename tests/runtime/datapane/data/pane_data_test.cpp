@@ -393,6 +393,48 @@ TEST(DpPaneData, FindByValueBuildsSafeTypedLiterals)
     EXPECT_EQ(d.findValue(9, Value("x"), 1, 4), -1);
 }
 
+TEST(DpPaneData, LookupsAndValueFiltersCompareValuesNotText)
+{
+    // Doubles that 15 significant digits cannot tell apart from their neighbours.
+    const double third = 1.0 / 3, sum = 0.1 + 0.2;
+    PaneData d({{.name = "x", .kind = ColumnKind::Number}, {.name = "s", .kind = ColumnKind::Char}});
+    ASSERT_EQ(d.importString("0.3\ta\n0.333333333333333\tb\n\tc\n"), 3);
+    ASSERT_EQ(d.insertRow(0), 4);
+    ASSERT_EQ(d.setItem(4, 1, Value(sum)), 1);
+    ASSERT_EQ(d.insertRow(0), 5);
+    ASSERT_EQ(d.setItem(5, 1, Value(third)), 1);
+    EXPECT_EQ(d.findValue(1, Value(sum), 1, 5), 4);
+    EXPECT_EQ(d.findValue(1, Value(third), 1, 5), 5);
+    EXPECT_EQ(d.findValue(1, Value(0.3), 1, 5), 1);
+    EXPECT_EQ(d.findValue(1, Value(third), 5, 1), 5) << "backwards";
+    EXPECT_EQ(d.findValue(1, Value(int32_t(3)), 1, 5), 0);
+    EXPECT_EQ(d.findValue(1, Value("0.3"), 1, 5), -1) << "a string is no number";
+
+    ASSERT_EQ(d.setFilterValue(1, Value(sum)), 1);
+    ASSERT_EQ(d.filter(), 1);
+    ASSERT_EQ(d.rowCount(), 1) << "only the row holding 0.1 + 0.2";
+    EXPECT_EQ(d.getItem(1, 1)->toDouble(), sum);
+    // the text it answers is an equivalent filter: its literal reads back as the same double
+    const std::string text = *d.filterText();
+    ASSERT_EQ(d.setFilter(text), 1) << text;
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 1) << text;
+    EXPECT_EQ(d.getItem(1, 1)->toDouble(), sum);
+
+    ASSERT_EQ(d.setFilterValue(2, Value("it's")), 1);
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 0);
+    ASSERT_EQ(d.setFilterValue(1, Value::nullOf(ValueType::Double)), 1);
+    ASSERT_EQ(d.filter(), 1);
+    ASSERT_EQ(d.rowCount(), 1);
+    EXPECT_EQ(d.getItem(1, 2)->toString(), "c");
+    EXPECT_EQ(d.setFilterValue(3, Value(1.0)), -1);
+    EXPECT_EQ(d.setFilterValue(1, Value("x")), -1);
+    ASSERT_EQ(d.setFilter(""), 1);
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 5);
+}
+
 TEST(DpPaneData, SelectionAndDisplay)
 {
     PaneData d = fixture();

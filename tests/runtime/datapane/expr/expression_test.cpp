@@ -289,6 +289,16 @@ TEST(DpExpression, LiteralsFromValuesRoundTrip)
     }
     EXPECT_FALSE(expressionLiteral(Value::nullOf(ValueType::String)).has_value());
     EXPECT_EQ(run(f, *expressionLiteral(Value(*Time::fromHms(10, 20, 30, 5))) + " > Time('10:20:30')", 0), "true");
+
+    // a number literal reads back as the very same double
+    for (double d : {0.1 + 0.2, 1.0 / 3, -2.0 / 3, 1e-300, -1.7976931348623157e308, 5e-324, 123456789.12345679, 1e22}) {
+        auto literal = expressionLiteral(Value(d));
+        ASSERT_TRUE(literal.has_value());
+        std::string err;
+        auto e = Expression::compile(*literal, f, err);
+        ASSERT_TRUE(e) << *literal << ": " << err;
+        EXPECT_EQ(e->evaluate(kNoRow).num, d) << *literal;
+    }
 }
 
 TEST(DpExpression, SortKeysAcceptBlanksAndCommas)
