@@ -623,7 +623,9 @@ int PaneData::filter()
         std::string err;
         auto e = Expression::compile(*m_filterText, *this, err, {.requireBoolean = true});
         if (!e) return -1;
+        e->setAggregateRows(&all);
         e->evaluateTruth(all.data(), all.size(), keep);
+        if (e->overBudget()) return -1;  // nothing moved
     }
     m_primary.clear();
     m_filter.clear();
@@ -676,10 +678,12 @@ int PaneData::sort()
         std::vector<uint8_t> null;
     };
     std::vector<KeyData> keys;
+    WorkBudget budget;  // one for all keys: the sort is one operation
     for (const auto& k : m_sortKeys) {
         std::string err;
         auto e = Expression::compile(k.text, *this, err);
         if (!e) return -1;
+        e->shareBudget(&budget);
         // A plain column's strings stay in the column store; anything computed lives in the expression's
         // batch, which the next batch reuses, and is copied out. What the key is comes from the compiled
         // expression, not from its text: "#1 + 'x'" starts like a column but is computed.
@@ -709,6 +713,7 @@ int PaneData::sort()
                 }
             }
         });
+        if (budget.exhausted()) return -1;  // the rows keep their order
         if (kd.type == XType::String && !direct)
             for (size_t p = 0; p < n; ++p) kd.str[p] = kd.owned[p];
         keys.push_back(std::move(kd));
@@ -790,6 +795,12 @@ int PaneData::sort()
     return 1;
 }
 
+long PaneData::overBudget(std::string* error)
+{
+    if (error) *error = "The expression needs too much work to evaluate";
+    return -1;
+}
+
 long PaneData::find(std::string_view expression, long start, long end, std::string* error)
 {
     std::string err;
@@ -807,6 +818,7 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
         end = std::min(end, n);
         if (start > end) return 0;
         long hit = e->findFirst(m_primary.data() + (start - 1), static_cast<size_t>(end - start + 1));
+        if (e->overBudget()) return overBudget(error);
         return hit < 0 ? 0 : start + hit;
     }
     // Backwards: from start down to end.
@@ -817,6 +829,7 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
     ids.reserve(static_cast<size_t>(start - end + 1));
     for (long r = start; r >= end; --r) ids.push_back(m_primary[r - 1]);
     long hit = e->findFirst(ids.data(), ids.size());
+    if (e->overBudget()) return overBudget(error);
     return hit < 0 ? 0 : start - hit;
 }
 
@@ -891,7 +904,12 @@ std::optional<std::string> PaneData::evaluate(std::string_view expression, long 
         if (error) *error = "Row " + std::to_string(row) + " does not exist";
         return std::nullopt;
     }
-    return scalarText(e->evaluate(noRow ? kNoRow : rowId(row, Buffer::Primary)));
+    Scalar value = e->evaluate(noRow ? kNoRow : rowId(row, Buffer::Primary));
+    if (e->overBudget()) {
+        overBudget(error);
+        return std::nullopt;
+    }
+    return scalarText(value);
 }
 
 size_t PaneData::memoryBytes() const

@@ -117,13 +117,16 @@ public:
     // 1 valid (kept for Filter), -1 invalid; "" clears.
     int setFilter(std::string_view text, std::string* error = nullptr);
     const std::optional<std::string>& filterText() const { return m_filterText; }
+    // Applies the filter: 1, or -1 with nothing moved (the filter needs too much work). Aggregates in the
+    // filter cover the filtered rows as well, so the same filter keeps the same rows every time.
     int filter();
     int setSort(std::string_view text, std::string* error = nullptr);
     // "col A, col2 D"; "" with no criteria.
     std::string sortText() const;
+    // 1, or -1 with the order unchanged when the keys need too much work.
     int sort();
-    // First row from start towards end where `expression` is true; 0 none; -1 invalid expression, -5 bad
-    // arguments.
+    // First row from start towards end where `expression` is true; 0 none; -1 invalid expression or too
+    // much work (see WorkBudget), -5 bad arguments.
     long find(std::string_view expression, long start, long end, std::string* error = nullptr);
     // Find by value: the first row where column `column` (1-based) equals `value` (NULL finds NULL), with
     // Find's range rules; values are compared, no expression text is built. -1 for a bad column or a value
@@ -181,6 +184,8 @@ private:
     // The same condition as expression text, for Describe.
     std::optional<std::string> valueCondition(int column, const Value& value) const;
     long rowsPerPage() const;
+    // The answer of an operation that spent its WorkBudget: -1 with the message in `error`.
+    static long overBudget(std::string* error);
 
     std::vector<ColumnSpec> m_specs;
     std::unordered_map<std::string, int> m_columnIndex;  // lower-case name → 0-based

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/datapane/expr/ast.h"
 #include "runtime/datapane/expr/expr_types.h"
@@ -14,6 +15,9 @@ namespace vr::dp {
 struct EvalContext {
     const RowSource* source = nullptr;
     uint64_t pass = 0;  // changes per evaluation run; aggregates recompute once per run
+    WorkBudget* budget = nullptr;  // what the operation may still spend
+    // The rows aggregates run over when not the source's rows (a filter: the filtered rows too).
+    const std::vector<uint32_t>* aggregateRows = nullptr;
 };
 
 class Node {

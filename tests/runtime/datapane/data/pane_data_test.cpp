@@ -177,6 +177,53 @@ TEST(DpPaneData, FilterMovesRowsAndBringsThemBack)
     EXPECT_TRUE(d.isSelectedRow(d.find("name = 'jones'", 1, 4))) << "selection kept across filter";
 }
 
+TEST(DpPaneData, AggregatesInAFilterCoverTheFilteredRowsToo)
+{
+    PaneData d({{.name = "amount", .kind = ColumnKind::Number}});
+    ASSERT_EQ(d.importString("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"), 10);
+    ASSERT_EQ(d.setFilter("amount < Avg(amount for all)"), 1);
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_EQ(d.filter(), 1);
+        EXPECT_EQ(d.rowCount(), 5) << "run " << run;
+        EXPECT_EQ(d.filteredCount(), 5) << "run " << run;
+    }
+    ASSERT_EQ(d.setFilter("amount >= Max(amount) - 1"), 1);
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 2) << "the maximum of every row, not of the rows shown";
+}
+
+TEST(DpPaneData, AnOperationOverItsWorkBudgetFailsAndChangesNothing)
+{
+    // Each call stays under the per-call cap; the operation as a whole does not.
+    PaneData d({{.name = "id", .kind = ColumnKind::Long}, {.name = "s", .kind = ColumnKind::Char}});
+    std::string text;
+    for (int i = 300; i > 0; --i) text += std::to_string(i) + "\ta\n";
+    ASSERT_EQ(d.importString(text), 300);
+    const std::string heavy = "Len(Fill(s, 1000000)) > id";
+    ASSERT_EQ(d.setFilter(heavy), 1);
+    EXPECT_EQ(d.filter(), -1);
+    EXPECT_EQ(d.rowCount(), 300);
+    EXPECT_EQ(d.filteredCount(), 0);
+    std::string error;
+    EXPECT_EQ(d.find("Len(Fill(s, 1000000)) < id", 1, 300, &error), -1);
+    EXPECT_NE(error.find("too much work"), std::string::npos) << error;
+    EXPECT_FALSE(d.evaluate("Sum(Len(Fill(s, 1000000)) for all)", 1, &error).has_value());
+    ASSERT_EQ(d.setSort("id A, Fill(s, 1000000) A"), 1);
+    EXPECT_EQ(d.sort(), -1);
+    EXPECT_EQ(d.getItem(1, 1)->toDouble(), 300.0) << "the order is unchanged";
+    // the budget is the operation's: the next one starts afresh
+    EXPECT_EQ(d.find("Len(Fill(s, 1000)) > id", 1, 300), 1);
+
+    // a pattern that takes a backtracking matcher exponential time is linear work here
+    PaneData many({{.name = "s", .kind = ColumnKind::Char}});
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) rows += std::string(40, 'a') + "\n";
+    ASSERT_EQ(many.importString(rows), 20000);
+    ASSERT_EQ(many.setFilter("Match(s, 'a*a*a*a*a*a*a*a*a*a*a*a*a*a*b')"), 1);
+    EXPECT_EQ(many.filter(), 1);
+    EXPECT_EQ(many.rowCount(), 0);
+}
+
 TEST(DpPaneData, SortTable)
 {
     struct Case {

@@ -188,6 +188,43 @@ TEST(DpExpression, TableOfValues)
     for (const auto& c : cases) EXPECT_EQ(run(f, c.text, c.row), c.want ? c.want : String(800.0 / 2300)) << c.text;
 }
 
+TEST(DpExpression, MatchPatterns)
+{
+    Fixture f;
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"abc123", "^[a-z]+[0-9]+$", "true"},
+        {"abc", "^b", "false"},
+        {"abc", "b", "true"},
+        {"abc", "c$", "true"},
+        {"abc", "b$", "false"},
+        {"", "^$", "true"},
+        {"x", "^$", "false"},
+        {"", "a*", "true"},
+        {"aab", "^a?ab$", "true"},
+        {"ab", "^a+b", "true"},
+        {"b", "^a+b", "false"},
+        {"a.c", "a\\.c", "true"},
+        {"abc", "a\\.c", "false"},
+        {"a]", "[]]", "true"},
+        {"x-", "^x[^a-c]$", "true"},
+        {"xb", "^x[^a-c]$", "false"},
+        {"a$b", "a$b", "true"},  // "$" inside the pattern is a character
+        {"5*", "5*$", "true"},
+        {"abc", "[a-", "NULL"},  // unterminated class
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "a*a*a*a*a*a*a*a*a*a*a*a*b", "false"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "^.*.*.*.*.*.*.*.*.*.*.*.*.*.*$", "true"},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("Match('") + c.text + "', '" + c.pattern + "')";
+        EXPECT_EQ(run(f, text, 0), c.want) << text;
+    }
+}
+
 TEST(DpExpression, MalformedAndMistypedTextIsAnError)
 {
     Fixture f;
