@@ -162,6 +162,37 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
 
 // Aggregates over the row's group (groups break where a "by" column of that level or a lower one changes)
 // and over the row's page of the virtual layout (2000-unit detail bands: two rows a page).
+TEST(DpEngine, ModifyChecksComputedFieldsAgainstTheDefinitionSoFar)
+{
+    DataPane dp;
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    ASSERT_EQ(dp.importString("smith\t1500\tA\tD1\n"), 1);
+    // one text creating a field and a second one that uses it, as undo texts concatenate them
+    EXPECT_EQ(dp.modify("create compute(band=detail name=c2 expression='salary * 2') "
+                        "create compute(band=detail name=c3 expression='c2 + 1')"),
+              "");
+    EXPECT_EQ(dp.evaluate("c3", 1), "3001");
+    EXPECT_EQ(dp.modify("c3.expression='c2 + 2' c2.expression='salary * 3'"), "");
+    EXPECT_EQ(dp.evaluate("c3", 1), "4502");
+
+    const std::string before = dp.describe("DataPane.Syntax");
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"a cycle of two", "c2.expression='c3 + 1'"},
+        {"a field using itself", "create compute(band=detail name=c4 expression='c4 + 1')"},
+        {"a cycle made in the same text", "create compute(band=detail name=c5 expression='c3 * 2') c2.expression='c5'"},
+        {"a later statement fails the whole text", "create compute(band=detail name=c6 expression='1') c3.expression='nosuch'"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_NE(dp.modify(c.text), "") << c.what;
+        EXPECT_EQ(dp.describe("DataPane.Syntax"), before) << c.what;
+    }
+    EXPECT_EQ(dp.evaluate("c3", 1), "4502");
+}
+
 TEST(DpEngine, AggregatesForGroupAndPage)
 {
     DataPane dp;
