@@ -17,6 +17,7 @@
 #include "runtime/core/value.h"
 #include "runtime/datapane/data/column_definition.h"
 #include "runtime/datapane/data/column_store.h"
+#include "runtime/datapane/data/row_sorter.h"
 #include "runtime/datapane/expr/expression.h"
 #include "runtime/datapane/expr/row_source.h"
 
@@ -210,11 +211,7 @@ private:
     };
     std::optional<FilterValue> m_filterValue;  // set: the filter compares values, m_filterText describes it
     std::string m_sortText;
-    struct SortKey {
-        std::string text;
-        bool ascending;
-    };
-    std::vector<SortKey> m_sortKeys;
+    std::vector<RowSorter::Key> m_sortKeys;
 
     ViewContext m_view;
     std::vector<std::vector<std::string>> m_groups;
