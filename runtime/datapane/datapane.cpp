@@ -7,6 +7,7 @@
 
 #include "runtime/datapane/definition_source.h"
 #include "runtime/datapane/syntax/describer.h"
+#include "runtime/datapane/syntax/syntax_reader.h"
 #include "runtime/io/drive_map.h"
 #include "runtime/datapane/syntax/evaluator.h"
 
@@ -78,6 +79,16 @@ DataPane::~DataPane()
 
 int DataPane::create(std::string_view syntax, std::string* error)
 {
+    // A text without a single clause ("" or only "release 5;") would replace the object by an empty one.
+    try {
+        SyntaxReader reader(syntax);
+        if (reader.readSyntax().clauses.empty()) {
+            if (error) *error = SyntaxError::at(syntax, syntax.size(), "the text holds no DataPane definition.").text();
+            return -1;
+        }
+    } catch (const SyntaxFailure&) {
+        // a malformed text: the definition reports where
+    }
     return m_definition.create(syntax, error);
 }
 

@@ -220,8 +220,6 @@ void PaneModelBuilder::object(const RawClause& c, std::string kind)
 void PaneModelBuilder::build(const RawSyntax& raw)
 {
     m_model.m_release = raw.release;
-    // A text without a single clause would silently replace a definition by an empty one.
-    if (raw.clauses.empty()) fail(m_reader.offset(), "the text holds no DataPane definition.");
     for (const RawClause& c : raw.clauses) {
         std::string key = lowerAscii(c.keyword);
         if (key == "datapane") {

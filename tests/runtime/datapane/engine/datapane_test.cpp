@@ -97,6 +97,13 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
     ASSERT_EQ(dp.create(kSyntax, &error), 1) << error;
     EXPECT_EQ(dp.create("datapane(", &error), -1);
     EXPECT_FALSE(error.empty());
+    // a text without a definition is refused and the old definition stays
+    for (const char* empty : {"", "   ", "release 5;", " RELEASE 5; "}) {
+        error.clear();
+        EXPECT_EQ(dp.create(empty, &error), -1) << empty;
+        EXPECT_NE(error.find("no DataPane definition"), std::string::npos) << error;
+        EXPECT_EQ(dp.describe("DataPane.Column.Count"), "4") << empty;
+    }
     EXPECT_EQ(dp.describe("DataPane.Column.Count"), "4");
     EXPECT_EQ(dp.importString("smith\t1500\tA\tD1\njones\t800\tD\tD2\n"), 2);
     EXPECT_EQ(dp.describe("DataPane.Table.Sort"), "name A");
