@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "runtime/datapane/definition_source.h"
 #include "runtime/datapane/syntax/describer.h"
+#include "runtime/datapane/syntax/syntax_reader.h"
 #include "runtime/io/drive_map.h"
 #include "runtime/datapane/syntax/evaluator.h"
 
@@ -24,74 +26,6 @@ bool yes(const std::string& v)
 {
     auto y = parseYesNo(v);
     return y && *y == "yes";
-}
-
-ColumnKind kindOf(ColumnType::Kind k)
-{
-    switch (k) {
-    case ColumnType::Kind::Char: return ColumnKind::Char;
-    case ColumnType::Kind::Long: return ColumnKind::Long;
-    case ColumnType::Kind::Number: return ColumnKind::Number;
-    case ColumnType::Kind::Real: return ColumnKind::Real;
-    case ColumnType::Kind::Decimal: return ColumnKind::Decimal;
-    case ColumnType::Kind::Date: return ColumnKind::Date;
-    case ColumnType::Kind::DateTime: return ColumnKind::DateTime;
-    case ColumnType::Kind::Time: return ColumnKind::Time;
-    case ColumnType::Kind::Timestamp: return ColumnKind::Timestamp;
-    case ColumnType::Kind::ULong: return ColumnKind::ULong;
-    case ColumnType::Kind::Integer: return ColumnKind::Integer;
-    }
-    return ColumnKind::Char;
-}
-
-// "display\tdata/display\tdata/" as the definition stores a code table.
-std::vector<CodeEntry> parseCodeTable(const std::string& text)
-{
-    std::vector<CodeEntry> out;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t slash = text.find('/', start);
-        std::string entry = text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        start = slash == std::string::npos ? text.size() : slash + 1;
-        if (entry.empty()) continue;
-        size_t tab = entry.find('\t');
-        if (tab == std::string::npos) out.push_back({entry, entry});
-        else out.push_back({entry.substr(0, tab), entry.substr(tab + 1)});
-    }
-    return out;
-}
-
-std::vector<ColumnSpec> specsOf(const PaneModel& model)
-{
-    std::vector<ColumnSpec> specs;
-    for (const TableColumn& tc : model.columns()) {
-        ColumnSpec s;
-        s.name = tc.name;
-        s.kind = kindOf(tc.type.kind);
-        s.width = tc.type.size;
-        s.dbName = tc.attrs.get("dbname");
-        s.initial = tc.attrs.get("initial");
-        s.update = yes(tc.attrs.get("update", "no"));
-        s.key = yes(tc.attrs.get("key", "no"));
-        std::string values = tc.attrs.get("values");
-        int oi = model.columnObjectIndex(tc.name);
-        if (oi >= 0) {
-            const AttributeList& a = model.objects()[static_cast<size_t>(oi)].attrs;
-            if (values.empty()) values = a.get("values");
-            s.format = a.get("format");
-            s.editMask = a.get("editmask.mask");
-            s.editStyle = editStyleOf(a);
-            s.checkOn = a.get("checkbox.on");
-            s.checkOff = a.get("checkbox.off");
-            s.dddwDataColumn = a.get("dddw.datacolumn");
-            s.dddwDisplayColumn = a.get("dddw.displaycolumn");
-            s.required = yes(a.get(s.editStyle + ".required", "no"));
-            s.nilIsNull = yes(a.get(s.editStyle + ".nilisnull", "no"));
-        }
-        s.codeTable = parseCodeTable(values);
-        specs.push_back(std::move(s));
-    }
-    return specs;
 }
 
 }  // namespace
@@ -113,12 +47,15 @@ public:
         if (path == "datapane.firstrowonpage") return std::to_string(m_pane.firstRowOnPage());
         return std::nullopt;
     }
-    std::optional<std::string> checkExpression(std::string_view expression) override
+    std::optional<std::string> checkExpression(std::string_view expression, const PaneModel& definition) override
     {
         // An empty compute is allowed (the status bar defines one); it shows nothing.
         if (expression.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;
+        // Names are bound against the definition as the Modify has changed it so far, not against the rows'
+        // columns and computed fields, which follow only once the whole Modify succeeded.
+        DefinitionSource source(definition);
         std::string error;
-        if (Expression::compile(expression, *m_pane.m_data, error)) return std::nullopt;
+        if (Expression::compile(expression, source, error)) return std::nullopt;
         return error;
     }
 
@@ -142,6 +79,16 @@ DataPane::~DataPane()
 
 int DataPane::create(std::string_view syntax, std::string* error)
 {
+    // A text without a single clause ("" or only "release 5;") would replace the object by an empty one.
+    try {
+        SyntaxReader reader(syntax);
+        if (reader.readSyntax().clauses.empty()) {
+            if (error) *error = SyntaxError::at(syntax, syntax.size(), "the text holds no DataPane definition.").text();
+            return -1;
+        }
+    } catch (const SyntaxFailure&) {
+        // a malformed text: the definition reports where
+    }
     return m_definition.create(syntax, error);
 }
 
@@ -658,6 +605,12 @@ long DataPane::findValue(std::string_view column, const Value& value, long start
 {
     int c = columnOf(column);
     return c == 0 ? -1 : m_data->findValue(c, value, start, end);
+}
+
+int DataPane::setFilterValue(std::string_view column, const Value& value)
+{
+    int c = columnOf(column);
+    return c == 0 ? -1 : m_data->setFilterValue(c, value);
 }
 
 std::optional<std::string> DataPane::evaluate(std::string_view expression, long row)

@@ -105,6 +105,9 @@ public:
     long find(std::string_view expression, long start, long end);
     // The first row where a column equals a value (the typed lookup beside Find).
     long findValue(std::string_view column, const Value& value, long start, long end);
+    // The filter "rows where column = value" beside SetFilter (compared by value, no text built); Filter()
+    // applies it. 1, or -1 for an unknown column or a value with no form in the column's type.
+    int setFilterValue(std::string_view column, const Value& value);
     std::optional<std::string> evaluate(std::string_view expression, long row);
 
     // --- current row and column, selection, edit control

@@ -309,25 +309,31 @@ std::string ColumnStore::exportText(const Value& v)
     return v.toString();
 }
 
-void ColumnStore::copyFrom(const ColumnStore& other, uint32_t from, uint32_t to)
+bool ColumnStore::copyFrom(const ColumnStore& other, uint32_t from, uint32_t to, int width)
 {
     if (other.isNull(from)) {
         setNull(to);
-        return;
+        return true;
     }
     if (other.m_storage == m_storage && other.m_kind == m_kind) {
         setBit(m_null, to, false);
         switch (m_storage) {
-        case Storage::Text: m_text[to] = other.m_text[from]; break;
+        case Storage::Text:
+            if (width > 0 && other.m_text[from].size() > static_cast<size_t>(width))
+                m_text[to].assign(other.m_text[from], 0, static_cast<size_t>(width));
+            else
+                m_text[to] = other.m_text[from];
+            break;
         case Storage::Int: m_int[to] = other.m_int[from]; break;
         case Storage::Real: m_real[to] = other.m_real[from]; break;
         case Storage::Dec: m_dec[to] = other.m_dec[from]; break;
         }
-        return;
+        return true;
     }
     Value converted;
-    if (convert(m_kind, 0, other.get(from), converted)) set(to, converted);
-    else setNull(to);
+    if (!convert(m_kind, width, other.get(from), converted)) return false;
+    set(to, converted);
+    return true;
 }
 
 void ColumnStore::gather(const uint32_t* ids, size_t n, ColumnVector& out) const

@@ -49,7 +49,10 @@ public:
     // Text of a value for export ("yyyy-mm-dd", "hh:mm:ss", C-locale numbers).
     static std::string exportText(const Value& v);
 
-    void copyFrom(const ColumnStore& other, uint32_t from, uint32_t to);
+    // Copies slot `from` of another column into slot `to`, converted to this column's type and cut to
+    // `width` (the declared width, 0 = none); false, with the slot untouched, when the value has no form
+    // in this column's type.
+    bool copyFrom(const ColumnStore& other, uint32_t from, uint32_t to, int width);
 
     // Typed batch read for expressions.
     void gather(const uint32_t* ids, size_t n, ColumnVector& out) const;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -215,6 +214,16 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
         }
     }
     m_original = std::move(original);
+    if (m_filterValue) {
+        // A value filter follows its column to its new place, and ends with it.
+        auto at = std::find(oldIndex.begin(), oldIndex.end(), m_filterValue->column - 1);
+        if (at == oldIndex.end()) {
+            m_filterValue.reset();
+            m_filterText.reset();
+        } else {
+            m_filterValue->column = static_cast<int>(at - oldIndex.begin()) + 1;
+        }
+    }
     m_stores = std::move(stores);
     m_specs = columns;
     m_columnIndex.clear();
@@ -273,13 +282,18 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
     const int cols = std::min(columnCount(), target.columnCount());
     for (uint32_t id : ids) {
         const uint32_t nid = target.newId();
+        fresh.push_back(nid);
         for (int c = 0; c < cols; ++c) {
-            target.m_stores[c].copyFrom(m_stores[c], id, nid);
+            // Values take the target column's type and width, as an import does; one that has no value of
+            // that type (a number into a date) fails the whole copy rather than arriving as NULL.
+            if (!target.m_stores[c].copyFrom(m_stores[c], id, nid, target.m_specs[c].width)) {
+                for (uint32_t added : fresh) target.freeId(added);
+                return -1;
+            }
             target.m_stores[c].setModified(nid, !target.m_stores[c].isNull(nid));
         }
         // A copy is a row the target never retrieved: it is inserted on update.
         target.m_status[nid] = static_cast<uint8_t>(RowStatus::NewModified);
-        fresh.push_back(nid);
     }
     std::vector<uint32_t>& dest = target.buffer(to);
     const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
@@ -580,6 +594,7 @@ int PaneData::setFilter(std::string_view text, std::string* error)
     std::string trimmed(text);
     if (trimmed.find_first_not_of(" \t\r\n") == std::string::npos) {
         m_filterText.reset();
+        m_filterValue.reset();
         return 1;
     }
     std::string err;
@@ -588,6 +603,7 @@ int PaneData::setFilter(std::string_view text, std::string* error)
         return -1;
     }
     m_filterText = std::string(text);
+    m_filterValue.reset();
     return 1;
 }
 
@@ -598,11 +614,17 @@ int PaneData::filter()
     all.insert(all.end(), m_primary.begin(), m_primary.end());
     all.insert(all.end(), m_filter.begin(), m_filter.end());
     std::vector<uint8_t> keep(all.size(), 1);
-    if (m_filterText) {
+    if (m_filterValue) {
+        auto test = valueTest(m_filterValue->column, m_filterValue->value);
+        if (!test) return -1;
+        for (size_t i = 0; i < all.size(); ++i) keep[i] = (*test)(all[i]);
+    } else if (m_filterText) {
         std::string err;
         auto e = Expression::compile(*m_filterText, *this, err, {.requireBoolean = true});
         if (!e) return -1;
+        e->setAggregateRows(&all);
         e->evaluateTruth(all.data(), all.size(), keep);
+        if (e->overBudget()) return -1;  // nothing moved
     }
     m_primary.clear();
     m_filter.clear();
@@ -619,7 +641,7 @@ int PaneData::setSort(std::string_view text, std::string* error)
         if (error) *error = err;
         return -1;
     }
-    std::vector<SortKey> bound;
+    std::vector<RowSorter::Key> bound;
     for (auto& k : keys) {
         if (!Expression::compileTree(*k.expr, k.text, *this, err)) {
             if (error) *error = err;
@@ -644,127 +666,15 @@ std::string PaneData::sortText() const
 int PaneData::sort()
 {
     if (m_sortKeys.empty() || m_primary.size() < 2) return 1;
-    const size_t n = m_primary.size();
-    struct KeyData {
-        XType type;
-        bool ascending;
-        std::vector<double> num;
-        std::vector<int64_t> i;
-        std::vector<std::string_view> str;
-        std::vector<std::string> owned;
-        std::vector<uint8_t> null;
-    };
-    std::vector<KeyData> keys;
-    for (const auto& k : m_sortKeys) {
-        std::string err;
-        auto e = Expression::compile(k.text, *this, err);
-        if (!e) return -1;
-        // A plain column's strings stay in the column store; anything computed is copied out of the batch.
-        const bool direct = bind(k.text).kind == NameBinding::Kind::Column || (!k.text.empty() && k.text[0] == '#');
-        KeyData kd{e->type(), k.ascending, {}, {}, {}, {}, std::vector<uint8_t>(n)};
-        switch (kd.type) {
-        case XType::Number: kd.num.resize(n); break;
-        case XType::String:
-            kd.str.resize(n);
-            if (!direct) kd.owned.resize(n);
-            break;
-        case XType::Boolean: kd.num.resize(n); break;
-        default: kd.i.resize(n);
-        }
-        e->evaluateRows(m_primary.data(), n, [&](size_t at, const ColumnVector& v) {
-            for (size_t k2 = 0; k2 < v.size; ++k2) {
-                const size_t p = at + k2;
-                kd.null[p] = v.null[k2];
-                switch (kd.type) {
-                case XType::Number: kd.num[p] = v.num[k2]; break;
-                case XType::Boolean: kd.num[p] = v.b[k2]; break;
-                case XType::String:
-                    if (direct) kd.str[p] = v.str[k2];
-                    else kd.owned[p].assign(v.str[k2]);
-                    break;
-                default: kd.i[p] = v.i[k2];
-                }
-            }
-        });
-        if (kd.type == XType::String && !direct)
-            for (size_t p = 0; p < n; ++p) kd.str[p] = kd.owned[p];
-        keys.push_back(std::move(kd));
-    }
-    auto compareAt = [&](const KeyData& k, uint32_t a, uint32_t b) {
-        if (k.null[a] || k.null[b]) return k.null[a] == k.null[b] ? 0 : k.null[a] ? -1 : 1;
-        if (k.type == XType::Number || k.type == XType::Boolean) return k.num[a] < k.num[b] ? -1 : k.num[b] < k.num[a] ? 1 : 0;
-        if (k.type == XType::String) {
-            int c = k.str[a].compare(k.str[b]);
-            return c < 0 ? -1 : c > 0 ? 1 : 0;
-        }
-        return k.i[a] < k.i[b] ? -1 : k.i[b] < k.i[a] ? 1 : 0;
-    };
-    auto fullLess = [&](uint32_t a, uint32_t b) {
-        for (const auto& k : keys) {
-            int c = compareAt(k, a, b);
-            if (c != 0) return k.ascending ? c < 0 : c > 0;
-        }
-        return false;
-    };
-    // Each row carries an order-preserving 64-bit prefix of its first two keys, so that most comparisons
-    // are two integer compares on contiguous memory; equal prefixes fall back to the full comparison.
-    // A string prefix is 7 bytes of text and one byte of min(length, 8) + 1, NULL being 0: for strings of at
-    // most 7 bytes equal prefixes mean equal values ("exact"), and the comparison never falls back.
-    std::vector<uint8_t> exact(keys.size(), 1);
-    auto prefix = [&](size_t key, size_t p) -> uint64_t {
-        const KeyData& k = keys[key];
-        uint64_t v;
-        if (k.null[p]) {
-            v = 0;
-            if (k.type != XType::String && k.type != XType::Number && k.type != XType::Boolean) exact[key] = 0;
-        } else if (k.type == XType::String) {
-            v = 0;
-            const std::string_view s = k.str[p];
-            for (size_t i = 0; i < 7; ++i) v = (v << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
-            v = (v << 8) | (std::min<size_t>(s.size(), 8) + 1);
-            if (s.size() > 7) exact[key] = 0;
-        } else if (k.type == XType::Number || k.type == XType::Boolean) {
-            double d = k.num[p] == 0 ? 0.0 : k.num[p];
-            uint64_t bits;
-            std::memcpy(&bits, &d, sizeof bits);
-            v = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
-        } else {
-            v = static_cast<uint64_t>(k.i[p]) ^ (uint64_t(1) << 63);
-        }
-        return k.ascending ? v : ~v;
-    };
-    struct Item {
-        uint64_t k0, k1;
-        uint32_t pos;
-    };
-    std::vector<Item> items(n);
-    for (size_t p = 0; p < n; ++p) {
-        items[p].k0 = prefix(0, p);
-        items[p].k1 = keys.size() > 1 ? prefix(1, p) : 0;
-        items[p].pos = static_cast<uint32_t>(p);
-    }
-    const bool exact0 = exact[0];
-    const bool exactAll = exact0 && (keys.size() == 1 || (keys.size() == 2 && exact[1]));
-    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-        if (a.k0 != b.k0) return a.k0 < b.k0;
-        if (exactAll) return a.k1 < b.k1;
-        if (a.k1 != b.k1) {
-            // The second prefix decides only once the first key is truly equal.
-            if (!exact0) {
-                int c = compareAt(keys[0], a.pos, b.pos);
-                if (c != 0) return keys[0].ascending ? c < 0 : c > 0;
-            }
-            return a.k1 < b.k1;
-        }
-        return fullLess(a.pos, b.pos);
-    });
-    std::vector<uint32_t> order(n);
-    for (size_t p = 0; p < n; ++p) order[p] = items[p].pos;
-    std::vector<uint32_t> sorted(n);
-    for (size_t p = 0; p < n; ++p) sorted[p] = m_primary[order[p]];
-    m_primary = std::move(sorted);
+    if (!RowSorter::sort(m_primary, m_sortKeys, *this)) return -1;
     primaryChanged();
     return 1;
+}
+
+long PaneData::overBudget(std::string* error)
+{
+    if (error) *error = "The expression needs too much work to evaluate";
+    return -1;
 }
 
 long PaneData::find(std::string_view expression, long start, long end, std::string* error)
@@ -784,6 +694,7 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
         end = std::min(end, n);
         if (start > end) return 0;
         long hit = e->findFirst(m_primary.data() + (start - 1), static_cast<size_t>(end - start + 1));
+        if (e->overBudget()) return overBudget(error);
         return hit < 0 ? 0 : start + hit;
     }
     // Backwards: from start down to end.
@@ -794,20 +705,65 @@ long PaneData::find(std::string_view expression, long start, long end, std::stri
     ids.reserve(static_cast<size_t>(start - end + 1));
     for (long r = start; r >= end; --r) ids.push_back(m_primary[r - 1]);
     long hit = e->findFirst(ids.data(), ids.size());
+    if (e->overBudget()) return overBudget(error);
     return hit < 0 ? 0 : start - hit;
+}
+
+std::optional<std::function<bool(uint32_t)>> PaneData::valueTest(int column, const Value& value) const
+{
+    if (column < 1 || column > columnCount()) return std::nullopt;
+    const ColumnStore& store = m_stores[column - 1];
+    if (value.isNull()) return [&store](uint32_t id) { return store.isNull(id); };
+    Value typed;
+    if (columnXType(m_specs[column - 1].kind) == XType::Number) {
+        // Numbers compare by value whatever their types: 800.5 is no long 800, 0.1 + 0.2 is no 0.3.
+        if (!value.isNumeric()) return std::nullopt;
+        typed = value;
+    } else if (!ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed)) {
+        return std::nullopt;
+    }
+    return [&store, typed](uint32_t id) { return !store.isNull(id) && isTrue(store.get(id).equals(typed)); };
+}
+
+std::optional<std::string> PaneData::valueCondition(int column, const Value& value) const
+{
+    const std::string ref = "#" + std::to_string(column);
+    if (value.isNull()) return "IsNull(" + ref + ")";
+    Value typed = value;
+    if (columnXType(m_specs[column - 1].kind) != XType::Number) ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed);
+    auto literal = expressionLiteral(typed);
+    if (!literal) return std::nullopt;
+    return ref + " = " + *literal;
 }
 
 long PaneData::findValue(int column, const Value& value, long start, long end)
 {
-    if (column < 1 || column > columnCount()) return -1;
-    const std::string ref = "#" + std::to_string(column);
-    if (value.isNull()) return find("IsNull(" + ref + ")", start, end);
-    Value typed;
-    if (!ColumnStore::convert(m_specs[column - 1].kind, 0, value, typed)) return -1;
-    auto literal = expressionLiteral(typed);
-    if (!literal) return -1;
-    if (columnXType(m_specs[column - 1].kind) == XType::Number && typed.type() != ValueType::Double) literal = expressionLiteral(Value(typed.toDouble()));
-    return find(ref + " = " + *literal, start, end);
+    auto test = valueTest(column, value);
+    if (!test) return -1;
+    const long n = rowCount();
+    if (n == 0) return 0;
+    if (start < 0 || end < 0) return -5;
+    if (start == 0) start = 1;
+    const long step = start <= end ? 1 : -1;
+    if (step > 0) {
+        end = std::min(end, n);
+    } else {
+        start = std::min(start, n);
+        end = std::max(end, 1L);
+    }
+    for (long r = start; step > 0 ? r <= end : r >= end; r += step)
+        if ((*test)(m_primary[static_cast<size_t>(r - 1)])) return r;
+    return 0;
+}
+
+int PaneData::setFilterValue(int column, const Value& value)
+{
+    if (!valueTest(column, value)) return -1;
+    auto text = valueCondition(column, value);
+    if (!text) return -1;
+    m_filterValue = FilterValue{column, value};
+    m_filterText = std::move(*text);
+    return 1;
 }
 
 std::optional<std::string> PaneData::evaluate(std::string_view expression, long row, std::string* error)
@@ -824,7 +780,12 @@ std::optional<std::string> PaneData::evaluate(std::string_view expression, long 
         if (error) *error = "Row " + std::to_string(row) + " does not exist";
         return std::nullopt;
     }
-    return scalarText(e->evaluate(noRow ? kNoRow : rowId(row, Buffer::Primary)));
+    Scalar value = e->evaluate(noRow ? kNoRow : rowId(row, Buffer::Primary));
+    if (e->overBudget()) {
+        overBudget(error);
+        return std::nullopt;
+    }
+    return scalarText(value);
 }
 
 size_t PaneData::memoryBytes() const

@@ -17,6 +17,7 @@
 #include "runtime/core/value.h"
 #include "runtime/datapane/data/column_definition.h"
 #include "runtime/datapane/data/column_store.h"
+#include "runtime/datapane/data/row_sorter.h"
 #include "runtime/datapane/expr/expression.h"
 #include "runtime/datapane/expr/row_source.h"
 
@@ -117,17 +118,25 @@ public:
     // 1 valid (kept for Filter), -1 invalid; "" clears.
     int setFilter(std::string_view text, std::string* error = nullptr);
     const std::optional<std::string>& filterText() const { return m_filterText; }
+    // Applies the filter: 1, or -1 with nothing moved (the filter needs too much work). Aggregates in the
+    // filter cover the filtered rows as well, so the same filter keeps the same rows every time.
     int filter();
     int setSort(std::string_view text, std::string* error = nullptr);
     // "col A, col2 D"; "" with no criteria.
     std::string sortText() const;
+    // 1, or -1 with the order unchanged when the keys need too much work.
     int sort();
-    // First row from start towards end where `expression` is true; 0 none; -1 invalid expression, -5 bad
-    // arguments.
+    // First row from start towards end where `expression` is true; 0 none; -1 invalid expression or too
+    // much work (see WorkBudget), -5 bad arguments.
     long find(std::string_view expression, long start, long end, std::string* error = nullptr);
     // Find by value: the first row where column `column` (1-based) equals `value` (NULL finds NULL), with
-    // Find's range rules. No text from the value reaches the expression parser unescaped.
+    // Find's range rules; values are compared, no expression text is built. -1 for a bad column or a value
+    // with no form in the column's type.
     long findValue(int column, const Value& value, long start, long end);
+    // The filter "rows where column `column` equals `value`" (NULL keeps the NULL rows), kept for Filter
+    // like a filter text and compared by value. filterText() answers it as an equivalent expression whose
+    // literal reads back exactly. 1, or -1 as findValue.
+    int setFilterValue(int column, const Value& value);
     // Evaluate(expr, row): the value as text, nullopt when it cannot be evaluated. Row 0: no row context.
     std::optional<std::string> evaluate(std::string_view expression, long row, std::string* error = nullptr);
 
@@ -170,7 +179,14 @@ private:
     bool initialValue(const ColumnSpec& spec, Value& out) const;
     bool rangeOk(long& start, long& end, Buffer from) const;
     Expression* computed(const std::string& lowerName) const;
+    // The test "item of `column` equals `value`" for row ids; nullopt for a bad column or a value with no
+    // form in the column's type.
+    std::optional<std::function<bool(uint32_t)>> valueTest(int column, const Value& value) const;
+    // The same condition as expression text, for Describe.
+    std::optional<std::string> valueCondition(int column, const Value& value) const;
     long rowsPerPage() const;
+    // The answer of an operation that spent its WorkBudget: -1 with the message in `error`.
+    static long overBudget(std::string* error);
 
     std::vector<ColumnSpec> m_specs;
     std::unordered_map<std::string, int> m_columnIndex;  // lower-case name → 0-based
@@ -189,12 +205,13 @@ private:
     mutable const PaneData* m_cacheOwner = nullptr;  // compiled expressions point at their source
 
     std::optional<std::string> m_filterText;
-    std::string m_sortText;
-    struct SortKey {
-        std::string text;
-        bool ascending;
+    struct FilterValue {
+        int column;
+        Value value;
     };
-    std::vector<SortKey> m_sortKeys;
+    std::optional<FilterValue> m_filterValue;  // set: the filter compares values, m_filterText describes it
+    std::string m_sortText;
+    std::vector<RowSorter::Key> m_sortKeys;
 
     ViewContext m_view;
     std::vector<std::vector<std::string>> m_groups;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "runtime/core/datetime.h"
+#include "runtime/datapane/expr/aggregate_nodes.h"
 #include "runtime/datapane/expr/functions.h"
 #include "runtime/datapane/expr/node.h"
 #include "runtime/datapane/expr/parser.h"
@@ -55,6 +56,7 @@ public:
         return m_out;
     }
     int column() const { return m_column; }
+    int columnReference() const override { return m_column; }
 
 private:
     int m_column;
@@ -243,13 +245,16 @@ public:
         m_out.prepare(m_type, n);
         for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k] | b.null[k];
         if (m_type == XType::String) {
+            long long built = 0;
             for (size_t k = 0; k < n; ++k) {
                 if (m_out.null[k]) continue;
                 std::string& s = m_out.owned[k];
                 s.assign(a.str[k]);
                 s.append(b.str[k]);
                 m_out.str[k] = s;
+                built += static_cast<long long>(s.size());
             }
+            if (ctx.budget) ctx.budget->spend(built);
             return m_out;
         }
         double* o = m_out.num.data();
@@ -397,9 +402,15 @@ public:
         for (auto& a : m_args) vs.push_back(&a->eval(ctx, rows, n));
         m_out.prepare(m_type, n);
         for (size_t k = 0; k < n; ++k) {
+            // Once the operation is over its budget the rest is not worth computing: it fails anyway.
+            if (ctx.budget && ctx.budget->exhausted()) {
+                m_out.null[k] = 1;
+                continue;
+            }
             for (size_t j = 0; j < vs.size(); ++j) m_scalars[j] = vs[j]->get(k);
-            Scalar r = callScalar(m_fn, m_scalars.data(), m_scalars.size());
+            Scalar r = callScalar(m_fn, m_scalars.data(), m_scalars.size(), ctx.budget);
             r.type = m_type;
+            if (ctx.budget) ctx.budget->spend(1 + static_cast<long long>(r.str.size()));
             m_out.set(k, r);
         }
         return m_out;
@@ -558,232 +569,6 @@ public:
 private:
     int m_column;
     NodePtr m_value;
-};
-
-// The range an aggregate runs over: all rows, the row's group at a level, or the row's page.
-struct AggregateRange {
-    std::string scope;  // "group", "page"; anything else is all rows
-    int level = 0;
-};
-
-// The rows of the source cut into the ranges of `range`, each a run of consecutive rows in row order.
-std::vector<std::vector<uint32_t>> rangesOf(EvalContext& ctx, const AggregateRange& range)
-{
-    std::vector<uint32_t> rows;
-    ctx.source->allRows(rows);
-    std::vector<long> keys;
-    if (range.scope == "group") ctx.source->groupKeys(range.level, rows, keys);
-    else if (range.scope == "page") {
-        keys.reserve(rows.size());
-        for (uint32_t r : rows) keys.push_back(ctx.source->page(r));
-    } else keys.assign(rows.size(), 0);
-    keys.resize(rows.size(), 0);
-    std::vector<std::vector<uint32_t>> out;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (out.empty() || keys[i] != keys[i - 1]) out.emplace_back();
-        out.back().push_back(rows[i]);
-    }
-    if (out.empty()) out.emplace_back();
-    return out;
-}
-
-// Aggregates (Sum, Avg, Count, Max ...) over the rows of a range (all rows, the row's group or page), computed
-// once per evaluation run and range and answered for every row of the range. A row outside the primary
-// buffer has no range (NULL); the row context of no row is the first range.
-class AggregateNode : public Node {
-public:
-    AggregateNode(std::string fn, XType t, std::vector<NodePtr> args, bool distinct, AggregateRange range)
-        : Node(t), m_fn(std::move(fn)), m_args(std::move(args)), m_distinct(distinct), m_range(std::move(range))
-    {
-    }
-    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
-    {
-        if (ctx.pass != m_pass || !m_computed) {
-            m_pass = ctx.pass;
-            m_computed = true;
-            m_results.clear();
-            m_rangeOf.clear();
-            auto ranges = rangesOf(ctx, m_range);
-            for (size_t i = 0; i < ranges.size(); ++i) {
-                m_results.push_back(compute(ctx, ranges[i]));
-                if (ranges.size() > 1)
-                    for (uint32_t r : ranges[i]) m_rangeOf[r] = i;
-            }
-        }
-        m_out.prepare(m_type, n);
-        for (size_t k = 0; k < n; ++k) {
-            if (m_results.size() == 1 || rows[k] == kNoRow) {
-                m_out.set(k, m_results.front());
-                continue;
-            }
-            auto it = m_rangeOf.find(rows[k]);
-            m_out.set(k, it == m_rangeOf.end() ? Scalar::nullOf(m_type) : m_results[it->second]);
-        }
-        return m_out;
-    }
-
-private:
-    std::vector<Scalar> column(EvalContext& ctx, Node& node, const std::vector<uint32_t>& rows)
-    {
-        std::vector<Scalar> values;
-        values.reserve(rows.size());
-        for (size_t at = 0; at < rows.size(); at += ColumnVector::kBatch) {
-            size_t count = std::min(ColumnVector::kBatch, rows.size() - at);
-            const ColumnVector& v = node.eval(ctx, rows.data() + at, count);
-            for (size_t k = 0; k < count; ++k) values.push_back(v.get(k));
-        }
-        return values;
-    }
-
-    Scalar compute(EvalContext& ctx, const std::vector<uint32_t>& rows)
-    {
-        std::vector<Scalar> values = column(ctx, *m_args[0], rows);
-        if (m_distinct) {
-            std::vector<Scalar> unique;
-            std::vector<Scalar> sorted = values;
-            std::stable_sort(sorted.begin(), sorted.end(), [](const Scalar& a, const Scalar& b) { return compareScalars(a, b) < 0; });
-            for (auto& v : sorted)
-                if (unique.empty() || compareScalars(unique.back(), v) != 0) unique.push_back(v);
-            values = std::move(unique);
-        }
-        const Scalar none = Scalar::nullOf(m_type);
-        std::vector<Scalar> present;
-        for (auto& v : values)
-            if (!v.null) present.push_back(v);
-        if (m_fn == "Count") return Scalar::ofNumber(static_cast<double>(present.size()));
-        if (m_fn == "First") return values.empty() ? none : values.front();
-        if (m_fn == "Last") return values.empty() ? none : values.back();
-        if (present.empty()) return none;
-        auto less = [](const Scalar& a, const Scalar& b) { return compareScalars(a, b) < 0; };
-        if (m_fn == "Max") return *std::max_element(present.begin(), present.end(), less);
-        if (m_fn == "Min") return *std::min_element(present.begin(), present.end(), less);
-        if (m_fn == "Mode") {
-            std::stable_sort(present.begin(), present.end(), less);
-            size_t best = 0, bestRun = 0;
-            for (size_t i = 0; i < present.size();) {
-                size_t j = i;
-                while (j < present.size() && compareScalars(present[i], present[j]) == 0) ++j;
-                if (j - i > bestRun) bestRun = j - i, best = i;
-                i = j;
-            }
-            return present[best];
-        }
-        if (m_fn == "Large" || m_fn == "Small") return rank(ctx, rows, values);
-        double sum = 0;
-        for (auto& v : present) sum += v.num;
-        const double count = static_cast<double>(present.size());
-        if (m_fn == "Sum") return Scalar::ofNumber(sum);
-        const double mean = sum / count;
-        if (m_fn == "Avg") return Scalar::ofNumber(mean);
-        if (m_fn == "Median") {
-            std::vector<double> nums;
-            for (auto& v : present) nums.push_back(v.num);
-            std::sort(nums.begin(), nums.end());
-            size_t mid = nums.size() / 2;
-            return Scalar::ofNumber(nums.size() % 2 ? nums[mid] : (nums[mid - 1] + nums[mid]) / 2);
-        }
-        double squares = 0;
-        for (auto& v : present) squares += (v.num - mean) * (v.num - mean);
-        const bool sample = m_fn == "StDev" || m_fn == "Var";
-        if (sample && count < 2) return none;
-        double variance = squares / (sample ? count - 1 : count);
-        if (m_fn == "Var" || m_fn == "VarP") return Scalar::ofNumber(variance);
-        return Scalar::ofNumber(std::sqrt(variance));
-    }
-
-    // Large/Small(value, n) or (return value, sort value, n): the n-th largest/smallest.
-    Scalar rank(EvalContext& ctx, const std::vector<uint32_t>& rows, const std::vector<Scalar>& first)
-    {
-        const Scalar none = Scalar::nullOf(m_type);
-        Node& nNode = *m_args.back();
-        uint32_t firstRow = rows.empty() ? kNoRow : rows.front();
-        Scalar nth = nNode.eval(ctx, &firstRow, 1).get(0);
-        if (nth.null || nth.num < 1) return none;
-        std::vector<Scalar> keys = m_args.size() == 3 ? column(ctx, *m_args[1], rows) : first;
-        std::vector<size_t> order;
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (!keys[i].null) order.push_back(i);
-        const bool large = m_fn == "Large";
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            int c = compareScalars(keys[a], keys[b]);
-            return large ? c > 0 : c < 0;
-        });
-        if (nth.num > static_cast<double>(order.size())) return none;
-        size_t index = static_cast<size_t>(nth.num) - 1;
-        return first[order[index]];
-    }
-
-    std::string m_fn;
-    std::vector<NodePtr> m_args;
-    bool m_distinct;
-    AggregateRange m_range;
-    uint64_t m_pass = 0;
-    bool m_computed = false;
-    std::vector<Scalar> m_results;
-    std::unordered_map<uint32_t, size_t> m_rangeOf;
-};
-
-// CumulativeSum, CumulativePercent and Percent: a row's value against the rows of its range, in row order.
-class RunningNode : public Node {
-public:
-    RunningNode(std::string fn, NodePtr arg, AggregateRange range)
-        : Node(XType::Number), m_fn(std::move(fn)), m_arg(std::move(arg)), m_range(std::move(range))
-    {
-    }
-    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
-    {
-        if (ctx.pass != m_pass || !m_computed) {
-            m_pass = ctx.pass;
-            m_computed = true;
-            compute(ctx);
-        }
-        m_out.prepare(m_type, n);
-        for (size_t k = 0; k < n; ++k) {
-            auto it = m_byRow.find(rows[k]);
-            if (it == m_byRow.end() || std::isnan(it->second)) m_out.null[k] = 1;
-            else m_out.null[k] = 0, m_out.num[k] = it->second;
-        }
-        return m_out;
-    }
-
-private:
-    void compute(EvalContext& ctx)
-    {
-        m_byRow.clear();
-        for (const auto& rows : rangesOf(ctx, m_range)) computeRange(ctx, rows);
-    }
-
-    void computeRange(EvalContext& ctx, const std::vector<uint32_t>& rows)
-    {
-        std::vector<double> values(rows.size(), std::nan(""));
-        for (size_t at = 0; at < rows.size(); at += ColumnVector::kBatch) {
-            size_t count = std::min(ColumnVector::kBatch, rows.size() - at);
-            const ColumnVector& v = m_arg->eval(ctx, rows.data() + at, count);
-            for (size_t k = 0; k < count; ++k)
-                if (!v.null[k]) values[at + k] = v.num[k];
-        }
-        double total = 0;
-        for (double v : values)
-            if (!std::isnan(v)) total += v;
-        double running = 0;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            double v = values[i];
-            if (!std::isnan(v)) running += v;
-            double out;
-            if (m_fn == "CumulativeSum") out = running;
-            else if (total == 0) out = std::nan("");
-            else if (m_fn == "CumulativePercent") out = running / total;
-            else out = std::isnan(v) ? v : v / total;
-            m_byRow[rows[i]] = out;
-        }
-    }
-
-    std::string m_fn;
-    NodePtr m_arg;
-    AggregateRange m_range;
-    uint64_t m_pass = 0;
-    bool m_computed = false;
-    std::unordered_map<uint32_t, double> m_byRow;
 };
 
 class Binder {
@@ -946,8 +731,8 @@ private:
         if (!typeCall(*f, types, result, err)) return fail(err);
         switch (f->kind) {
         case FnKind::Aggregate:
-            return std::make_unique<AggregateNode>(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
-        case FnKind::Running: return std::make_unique<RunningNode>(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
+            return makeAggregateNode(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
+        case FnKind::Running: return makeRunningNode(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
         case FnKind::Row: return rowFunction(fname, result, std::move(args));
         default: return std::make_unique<CallNode>(*f, result, std::move(args));
         }

@@ -55,6 +55,22 @@ struct Scalar {
     }
 };
 
+// What one operation (a Filter, Find, Sort or Evaluate, with every expression it runs) may spend in the
+// functions it calls: a step of Match, a byte of a string built. Per-call caps do not bound an operation
+// over many rows; this does, and an operation that runs out stops with an error and changes nothing.
+struct WorkBudget {
+    static constexpr long long kPerOperation = 200'000'000;
+    long long remaining = kPerOperation;
+
+    // False once the operation has spent more than its budget.
+    bool spend(long long units)
+    {
+        remaining -= units;
+        return remaining >= 0;
+    }
+    bool exhausted() const { return remaining < 0; }
+};
+
 // Order of two values of one type (NULL first); 0 when equal. Dates against datetimes compare by time.
 int compareScalars(const Scalar& a, const Scalar& b);
 

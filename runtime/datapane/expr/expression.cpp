@@ -41,11 +41,17 @@ std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string
 
 XType Expression::type() const { return m_root->type(); }
 
-void Expression::beginPass() { ++m_pass; }
+bool Expression::isColumnReference() const { return m_root->columnReference() >= 0; }
+
+void Expression::beginPass()
+{
+    ++m_pass;
+    if (!m_sharedBudget) m_ownBudget = WorkBudget{};
+}
 
 const ColumnVector& Expression::evalBatch(const uint32_t* rows, size_t n)
 {
-    EvalContext ctx{m_source, m_pass};
+    EvalContext ctx{m_source, m_pass, &budget(), m_aggregateRows};
     return m_root->eval(ctx, rows, n);
 }
 
@@ -60,11 +66,12 @@ Scalar Expression::evaluate(uint32_t row)
 long Expression::findFirst(const uint32_t* rows, size_t n)
 {
     beginPass();
-    EvalContext ctx{m_source, m_pass};
+    EvalContext ctx{m_source, m_pass, &budget(), m_aggregateRows};
     uint8_t truth[ColumnVector::kBatch];
-    for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
+    for (size_t at = 0; at < n && !overBudget(); at += ColumnVector::kBatch) {
         const size_t count = std::min(ColumnVector::kBatch, n - at);
         m_root->evalTruth(ctx, rows + at, count, truth);
+        if (overBudget()) break;
         if (const void* hit = std::memchr(truth, 1, count))
             return static_cast<long>(at + (static_cast<const uint8_t*>(hit) - truth));
     }
@@ -74,9 +81,9 @@ long Expression::findFirst(const uint32_t* rows, size_t n)
 void Expression::evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth)
 {
     beginPass();
-    EvalContext ctx{m_source, m_pass};
+    EvalContext ctx{m_source, m_pass, &budget(), m_aggregateRows};
     truth.resize(n);
-    for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
+    for (size_t at = 0; at < n && !overBudget(); at += ColumnVector::kBatch) {
         const size_t count = std::min(ColumnVector::kBatch, n - at);
         m_root->evalTruth(ctx, rows + at, count, truth.data() + at);
     }

@@ -39,16 +39,20 @@ public:
                                                    std::string& error, CompileOptions options = {});
 
     XType type() const;
+    // True when the expression is nothing but a column reference ("name" or "#n"): its string values are
+    // then views into the row storage, which outlive the evaluation.
+    bool isColumnReference() const;
     const std::string& text() const { return m_text; }
 
     // The value in one row (kNoRow: no row context).
     Scalar evaluate(uint32_t row);
     // Values for rows[0..n), any n; `sink(offset, batch)` receives each batch of at most kBatch values.
+    // Stops early once the budget is spent (see overBudget()).
     template <class Sink>
     void evaluateRows(const uint32_t* rows, size_t n, Sink&& sink)
     {
         beginPass();
-        for (size_t at = 0; at < n; at += ColumnVector::kBatch) {
+        for (size_t at = 0; at < n && !overBudget(); at += ColumnVector::kBatch) {
             size_t count = std::min(ColumnVector::kBatch, n - at);
             sink(at, evalBatch(rows + at, count));
         }
@@ -58,8 +62,18 @@ public:
     // For a condition: truth[k] = 1 where the value is TRUE (NULL and FALSE give 0).
     void evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth);
 
+    // Each evaluation run (evaluate, evaluateRows, findFirst, evaluateTruth) has a WorkBudget of its own,
+    // unless a budget shared by several expressions of one operation (the keys of a sort) is given here.
+    void shareBudget(WorkBudget* budget) { m_sharedBudget = budget; }
+    // True when the last run spent more than its budget: its answers are incomplete and must not be used.
+    bool overBudget() const { return budget().exhausted(); }
+    // Aggregates run over these rows instead of the source's rows (nullptr: the source's rows again).
+    void setAggregateRows(const std::vector<uint32_t>* rows) { m_aggregateRows = rows; }
+
 private:
     Expression() = default;
+    WorkBudget& budget() { return m_sharedBudget ? *m_sharedBudget : m_ownBudget; }
+    const WorkBudget& budget() const { return m_sharedBudget ? *m_sharedBudget : m_ownBudget; }
     void beginPass();
     const ColumnVector& evalBatch(const uint32_t* rows, size_t n);
 
@@ -67,6 +81,9 @@ private:
     const RowSource* m_source = nullptr;
     std::unique_ptr<Node> m_root;
     uint64_t m_pass = 0;
+    WorkBudget m_ownBudget;
+    WorkBudget* m_sharedBudget = nullptr;
+    const std::vector<uint32_t>* m_aggregateRows = nullptr;
 };
 
 }  // namespace vr::dp

@@ -1,9 +1,9 @@
 // Typed values written as expression literals.
 #include "runtime/datapane/expr/expression_literal.h"
 
+#include <charconv>
 #include <cmath>
 
-#include "runtime/builtins/convert.h"
 
 namespace vr::dp {
 
@@ -46,7 +46,10 @@ std::optional<std::string> expressionLiteral(const Value& value)
         if (!value.isNumeric()) return std::nullopt;
         if (!std::isfinite(value.toDouble())) return std::nullopt;
         {
-            std::string text = String(value.toDouble());
+            // The shortest text that reads back as the same double: 0.1 + 0.2 stays 0.30000000000000004.
+            char buf[64];
+            const auto written = std::to_chars(buf, buf + sizeof buf, value.toDouble());
+            std::string text(buf, written.ptr);
             return text.empty() || text[0] != '-' ? text : "(" + text + ")";
         }
     }

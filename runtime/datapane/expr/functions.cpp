@@ -16,6 +16,7 @@
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
 #include "runtime/core/clock.h"
+#include "runtime/datapane/expr/pattern_match.h"
 #include "runtime/io/profile.h"
 
 namespace vr::dp {
@@ -194,78 +195,6 @@ Scalar number(double v)
 
 double parseNumber(const std::string& s) { return IsNumber(s) ? Double(s) : 0.0; }
 
-// One pattern item at p[pi]: its length in the pattern and whether it matches character c.
-bool itemMatches(std::string_view p, size_t pi, char c, size_t& len, bool& valid)
-{
-    if (p[pi] == '\\' && pi + 1 < p.size()) {
-        len = 2;
-        return c == p[pi + 1];
-    }
-    if (p[pi] == '.') {
-        len = 1;
-        return true;
-    }
-    if (p[pi] == '[') {
-        size_t q = pi + 1;
-        bool negate = q < p.size() && p[q] == '^';
-        if (negate) ++q;
-        bool hit = false;
-        bool first = true;
-        while (q < p.size() && (p[q] != ']' || first)) {
-            first = false;
-            char lo = p[q];
-            char hi = lo;
-            if (q + 2 < p.size() && p[q + 1] == '-' && p[q + 2] != ']') {
-                hi = p[q + 2];
-                q += 3;
-            } else {
-                ++q;
-            }
-            if (c >= lo && c <= hi) hit = true;
-        }
-        if (q >= p.size()) {
-            valid = false;
-            len = p.size() - pi;
-            return false;
-        }
-        len = q + 1 - pi;
-        return hit != negate;
-    }
-    len = 1;
-    return c == p[pi];
-}
-
-bool matchHere(std::string_view t, size_t ti, std::string_view p, size_t pi, long& budget, bool& valid)
-{
-    for (;;) {
-        if (--budget < 0 || !valid) return false;
-        if (pi == p.size()) return true;
-        if (p[pi] == '$' && pi + 1 == p.size()) return ti == t.size();
-        size_t len = 1;
-        bool dummyValid = true;
-        (void)itemMatches(p, pi, ti < t.size() ? t[ti] : '\0', len, dummyValid);
-        if (!dummyValid) {
-            valid = false;
-            return false;
-        }
-        char rep = pi + len < p.size() ? p[pi + len] : '\0';
-        if (rep == '*' || rep == '+' || rep == '?') {
-            size_t maxCount = rep == '?' ? 1 : t.size() - ti;
-            size_t count = 0;
-            while (count < maxCount && ti + count < t.size() && itemMatches(p, pi, t[ti + count], len, valid)) ++count;
-            size_t minCount = rep == '+' ? 1 : 0;
-            for (size_t k = count + 1; k-- > minCount;) {
-                if (matchHere(t, ti + k, p, pi + len + 1, budget, valid)) return true;
-                if (budget < 0) return false;
-            }
-            return false;
-        }
-        if (ti >= t.size() || !itemMatches(p, pi, t[ti], len, valid)) return false;
-        ++ti;
-        pi += len;
-    }
-}
-
 }  // namespace
 
 const std::vector<FunctionInfo>& functionCatalogue()
@@ -323,19 +252,7 @@ std::string wordCap(const std::string& s)
     return out;
 }
 
-bool matchPattern(std::string_view text, std::string_view pattern, bool& valid)
-{
-    valid = true;
-    long budget = 1'000'000;
-    if (!pattern.empty() && pattern[0] == '^') return matchHere(text, 0, pattern, 1, budget, valid) && valid;
-    for (size_t start = 0; start <= text.size(); ++start) {
-        if (matchHere(text, start, pattern, 0, budget, valid)) return valid;
-        if (budget < 0 || !valid) return false;
-    }
-    return false;
-}
-
-Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
+Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n, WorkBudget* budget)
 {
     int id = static_cast<int>(&f - kCatalogue);
     if (id < 0 || id >= kCatalogueSize) {
@@ -463,8 +380,11 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
         return number(part(0) + part(1) * 256 + part(2) * 65536);
     }
     // String
-    if (VR_FN("Fill")) return Scalar::ofString(Fill(S(0), std::min<long>(L(1), kMaxBuilt)));
-    if (VR_FN("Space")) return Scalar::ofString(Space(std::min<long>(L(0), kMaxBuilt)));
+    if (VR_FN("Fill") || VR_FN("Space")) {
+        const long size = std::min<long>(L(VR_FN("Fill") ? 1 : 0), kMaxBuilt);
+        if (budget && !budget->spend(std::max(size, 0L))) return Scalar::nullOf(XType::String);
+        return Scalar::ofString(VR_FN("Fill") ? Fill(S(0), size) : Space(size));
+    }
     if (VR_FN("Left")) return Scalar::ofString(Left(S(0), L(1)));
     if (VR_FN("Right")) return Scalar::ofString(Right(S(0), L(1)));
     if (VR_FN("LeftTrim")) return Scalar::ofString(LeftTrim(S(0)));
@@ -475,9 +395,10 @@ Scalar callScalar(const FunctionInfo& f, const Scalar* a, size_t n)
     if (VR_FN("Upper")) return Scalar::ofString(Upper(S(0)));
     if (VR_FN("WordCap")) return Scalar::ofString(wordCap(S(0)));
     if (VR_FN("Match")) {
-        bool valid = true;
-        bool hit = matchPattern(S(0), S(1), valid);
-        return valid ? Scalar::ofBool(hit) : Scalar::nullOf(XType::Boolean);
+        auto pattern = MatchPattern::compile(S(1));
+        if (!pattern) return Scalar::nullOf(XType::Boolean);
+        if (budget && !budget->spend(static_cast<long long>(pattern->cost(S(0).size())))) return Scalar::nullOf(XType::Boolean);
+        return Scalar::ofBool(pattern->matches(S(0)));
     }
     if (VR_FN("Mid")) return Scalar::ofString(n == 2 ? Mid(S(0), L(1)) : Mid(S(0), L(1), L(2)));
     if (VR_FN("Pos")) return number(n == 2 ? Pos(S(0), S(1)) : Pos(S(0), S(1), L(2)));

@@ -37,12 +37,11 @@ const FunctionInfo* findFunction(std::string_view name);
 // Result type of a call, or an error text.
 bool typeCall(const FunctionInfo& f, const std::vector<XType>& args, XType& result, std::string& error);
 
-// Value of a Scalar-kind function (NULL arguments give NULL unless the function says otherwise).
-Scalar callScalar(const FunctionInfo& f, const Scalar* args, size_t n);
+// Value of a Scalar-kind function (NULL arguments give NULL unless the function says otherwise). The costly
+// ones (Match, Fill, Space) spend from `budget` when given and answer NULL once it is spent.
+Scalar callScalar(const FunctionInfo& f, const Scalar* args, size_t n, WorkBudget* budget = nullptr);
 
 // "Every Word Capitalised", the rest lowered; a word starts after any non-letter.
 std::string wordCap(const std::string& s);
-// Match(text, pattern): ^ $ . [..] [^..] * + ? and "\" escapes, bounded work.
-bool matchPattern(std::string_view text, std::string_view pattern, bool& valid);
 
 }  // namespace vr::dp

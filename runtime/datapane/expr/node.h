@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/datapane/expr/ast.h"
 #include "runtime/datapane/expr/expr_types.h"
@@ -14,6 +15,9 @@ namespace vr::dp {
 struct EvalContext {
     const RowSource* source = nullptr;
     uint64_t pass = 0;  // changes per evaluation run; aggregates recompute once per run
+    WorkBudget* budget = nullptr;  // what the operation may still spend
+    // The rows aggregates run over when not the source's rows (a filter: the filtered rows too).
+    const std::vector<uint32_t>* aggregateRows = nullptr;
 };
 
 class Node {
@@ -21,6 +25,8 @@ public:
     explicit Node(XType t) : m_type(t) {}
     virtual ~Node() = default;
     XType type() const { return m_type; }
+    // The 0-based column this node reads as it stands (a plain column reference), else -1.
+    virtual int columnReference() const { return -1; }
     // Values for rows[0..n), n <= kBatch; the answer stays valid until the next call.
     virtual const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) = 0;
     // For conditions: truth[k] = 1 where the value is TRUE (FALSE and NULL give 0).

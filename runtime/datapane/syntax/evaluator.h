@@ -9,6 +9,8 @@
 
 namespace vr::dp {
 
+class PaneModel;
+
 class Evaluator {
 public:
     virtual ~Evaluator() = default;
@@ -24,10 +26,11 @@ public:
         return std::nullopt;
     }
 
-    // An error text when `expression` does not compile; nullopt when it is valid.
-    virtual std::optional<std::string> checkExpression(std::string_view expression)
+    // An error text when `expression` does not compile against `definition` (its columns and computed
+    // fields); nullopt when it is valid.
+    virtual std::optional<std::string> checkExpression(std::string_view expression, const PaneModel& definition)
     {
-        (void)expression;
+        (void)expression, (void)definition;
         return std::nullopt;
     }
 };

@@ -53,7 +53,7 @@ std::string resolveNumber(const PaneModel& model, const std::string& name)
 void Applier::checkExpression(std::string_view expression, std::size_t at) const
 {
     if (!m_evaluator) return;
-    if (auto error = m_evaluator->checkExpression(expression)) fail(at, *error);
+    if (auto error = m_evaluator->checkExpression(expression, m_work)) fail(at, *error);
 }
 
 void Applier::assign(const std::string& rawPath, const RawValue& value, std::size_t at)
@@ -223,6 +223,10 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
         fail(at, "too many attributes.");
     std::string v = checkedObjectValue(o, attr, value.text, value.offset);
     o.attrs.set(attr, v, value.quote ? value.quote : '"');
+    // A computed field read through its name inlines the fields it uses: with its new expression in place,
+    // that refuses a cycle (c1 uses c2, which uses c1) that checking the text alone cannot see.
+    if (o.kind == "compute" && attr == "expression" && v.find_first_not_of(" \t\r\n") != std::string::npos)
+        checkExpression(o.name, value.offset);
     m_changes.attributes.push_back(lowerAscii(o.name) + "." + attr);
 }
 

@@ -249,11 +249,14 @@ void PaneModelBuilder::build(const RawSyntax& raw)
         fail(m_dataClauses.front()->offset, "the stored values do not fill whole rows.");
     for (const auto& [offset, band] : m_objectBands)
         if (!m_model.isObjectBand(band)) fail(offset, "unknown band \"" + band + "\".");
-    // Every object gets a name, so that each one can be listed and addressed.
+    // Every object gets a name, so that each one can be listed and addressed. The search for a free number
+    // goes on from the last one handed out: names taken stay taken, so starting again from 1 for each
+    // nameless object would make a text of many of them quadratic.
+    std::size_t next = 1;
     for (std::size_t i = 0; i < m_model.m_objects.size(); ++i) {
         PaneObject& o = m_model.m_objects[i];
         if (!o.name.empty()) continue;
-        o.name = m_model.freeObjectName();
+        o.name = m_model.freeObjectName(next);
         o.attrs.set("name", o.name, 0);
         m_model.m_objectIndex[lowerAscii(o.name)] = static_cast<int>(i);
     }
@@ -347,10 +350,10 @@ void PaneModel::reindex()
     for (std::size_t i = 0; i < m_columns.size(); ++i) m_columnIndex[lowerAscii(m_columns[i].name)] = static_cast<int>(i);
 }
 
-std::string PaneModel::freeObjectName() const
+std::string PaneModel::freeObjectName(std::size_t& next) const
 {
-    for (std::size_t n = 1;; ++n) {
-        std::string name = "obj_" + std::to_string(n);
+    for (;; ++next) {
+        std::string name = "obj_" + std::to_string(next);
         if (objectIndex(name) < 0 && columnIndex(name) < 0) return name;
     }
 }

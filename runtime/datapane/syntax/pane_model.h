@@ -80,7 +80,14 @@ public:
     void addObject(PaneObject object);
     void removeObject(std::size_t index);
     // A name no object or column has yet ("obj_1", "obj_2", ...).
-    std::string freeObjectName() const;
+    std::string freeObjectName() const
+    {
+        std::size_t first = 1;
+        return freeObjectName(first);
+    }
+    // The same, searching from "obj_<next>" on; `next` is left at the number answered, so that a caller
+    // naming many objects in a row does not search the taken numbers again.
+    std::string freeObjectName(std::size_t& next) const;
 
     // Retrieval arguments declared by the table's "arguments" attribute.
     std::vector<RetrievalArgument> retrievalArguments() const;

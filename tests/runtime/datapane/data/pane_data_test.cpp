@@ -177,6 +177,53 @@ TEST(DpPaneData, FilterMovesRowsAndBringsThemBack)
     EXPECT_TRUE(d.isSelectedRow(d.find("name = 'jones'", 1, 4))) << "selection kept across filter";
 }
 
+TEST(DpPaneData, AggregatesInAFilterCoverTheFilteredRowsToo)
+{
+    PaneData d({{.name = "amount", .kind = ColumnKind::Number}});
+    ASSERT_EQ(d.importString("1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n"), 10);
+    ASSERT_EQ(d.setFilter("amount < Avg(amount for all)"), 1);
+    for (int run = 1; run <= 3; ++run) {
+        ASSERT_EQ(d.filter(), 1);
+        EXPECT_EQ(d.rowCount(), 5) << "run " << run;
+        EXPECT_EQ(d.filteredCount(), 5) << "run " << run;
+    }
+    ASSERT_EQ(d.setFilter("amount >= Max(amount) - 1"), 1);
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 2) << "the maximum of every row, not of the rows shown";
+}
+
+TEST(DpPaneData, AnOperationOverItsWorkBudgetFailsAndChangesNothing)
+{
+    // Each call stays under the per-call cap; the operation as a whole does not.
+    PaneData d({{.name = "id", .kind = ColumnKind::Long}, {.name = "s", .kind = ColumnKind::Char}});
+    std::string text;
+    for (int i = 300; i > 0; --i) text += std::to_string(i) + "\ta\n";
+    ASSERT_EQ(d.importString(text), 300);
+    const std::string heavy = "Len(Fill(s, 1000000)) > id";
+    ASSERT_EQ(d.setFilter(heavy), 1);
+    EXPECT_EQ(d.filter(), -1);
+    EXPECT_EQ(d.rowCount(), 300);
+    EXPECT_EQ(d.filteredCount(), 0);
+    std::string error;
+    EXPECT_EQ(d.find("Len(Fill(s, 1000000)) < id", 1, 300, &error), -1);
+    EXPECT_NE(error.find("too much work"), std::string::npos) << error;
+    EXPECT_FALSE(d.evaluate("Sum(Len(Fill(s, 1000000)) for all)", 1, &error).has_value());
+    ASSERT_EQ(d.setSort("id A, Fill(s, 1000000) A"), 1);
+    EXPECT_EQ(d.sort(), -1);
+    EXPECT_EQ(d.getItem(1, 1)->toDouble(), 300.0) << "the order is unchanged";
+    // the budget is the operation's: the next one starts afresh
+    EXPECT_EQ(d.find("Len(Fill(s, 1000)) > id", 1, 300), 1);
+
+    // a pattern that takes a backtracking matcher exponential time is linear work here
+    PaneData many({{.name = "s", .kind = ColumnKind::Char}});
+    std::string rows;
+    for (int i = 0; i < 20000; ++i) rows += std::string(40, 'a') + "\n";
+    ASSERT_EQ(many.importString(rows), 20000);
+    ASSERT_EQ(many.setFilter("Match(s, 'a*a*a*a*a*a*a*a*a*a*a*a*a*a*b')"), 1);
+    EXPECT_EQ(many.filter(), 1);
+    EXPECT_EQ(many.rowCount(), 0);
+}
+
 TEST(DpPaneData, SortTable)
 {
     struct Case {
@@ -207,6 +254,27 @@ TEST(DpPaneData, SortTable)
     EXPECT_EQ(d.sortText(), "salary D, name A");
     d.setSort("");
     EXPECT_EQ(d.sortText(), "");
+}
+
+TEST(DpPaneData, SortOnComputedKeysThatStartLikeAColumn)
+{
+    // More rows than one evaluation batch, with strings longer than the sort's 7-byte prefix: the keys of
+    // a computed expression must be copied out before the next batch reuses its storage.
+    PaneData d({{.name = "id", .kind = ColumnKind::Long}, {.name = "s", .kind = ColumnKind::Char}});
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += std::to_string(i) + "\tkey_" + std::to_string((i * 7919) % 3000) + "_tail\n";
+    ASSERT_EQ(d.importString(text), 3000);
+    for (const char* key : {"#2 + 'x' A", "s + 'x' A", "#2+'' D", "#2 A"}) {
+        ASSERT_EQ(d.setSort(key), 1) << key;
+        ASSERT_EQ(d.sort(), 1) << key;
+        const bool down = std::string(key).back() == 'D';
+        long outOfOrder = 0;
+        for (long r = 2; r <= d.rowCount(); ++r) {
+            const std::string a = d.getItem(r - 1, 2)->toString(), b = d.getItem(r, 2)->toString();
+            if (down ? a < b : b < a) ++outOfOrder;
+        }
+        EXPECT_EQ(outOfOrder, 0) << key;
+    }
 }
 
 TEST(DpPaneData, FindTable)
@@ -321,6 +389,44 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
 }
 
+TEST(DpPaneData, RowsCopyTakesTheTargetsWidthAndType)
+{
+    PaneData source = fixture();  // name char(10), salary number, id long, hired date, sort_order char(1)
+    struct Case {
+        const char* what;
+        std::vector<ColumnSpec> target;
+        int rc;
+        const char* first;  // column 1 of the first copied row, "" when nothing may arrive
+    };
+    const Case cases[] = {
+        {"char cut to the narrower column", {{.name = "n", .kind = ColumnKind::Char, .width = 3}}, 1, "smi"},
+        {"number into long", {{.name = "n", .kind = ColumnKind::Char}, {.name = "l", .kind = ColumnKind::Long}}, 1, "smith"},
+        {"char into long", {{.name = "l", .kind = ColumnKind::Long}}, -1, ""},
+        {"long into date",
+         {{.name = "a", .kind = ColumnKind::Char}, {.name = "b", .kind = ColumnKind::Number}, {.name = "d", .kind = ColumnKind::Date}},
+         -1, ""},
+        {"date into datetime",
+         {{.name = "a", .kind = ColumnKind::Char}, {.name = "b", .kind = ColumnKind::Number}, {.name = "c", .kind = ColumnKind::Long},
+          {.name = "d", .kind = ColumnKind::DateTime}},
+         1, "smith"},
+    };
+    for (const auto& c : cases) {
+        PaneData target(c.target);
+        ASSERT_EQ(target.insertRow(0), 1);
+        EXPECT_EQ(source.rowsCopy(1, 4, Buffer::Primary, target, 2147483647, Buffer::Primary), c.rc) << c.what;
+        if (c.rc != 1) {
+            EXPECT_EQ(target.rowCount(), 1) << c.what << ": nothing copied";
+            continue;
+        }
+        ASSERT_EQ(target.rowCount(), 5) << c.what;
+        EXPECT_EQ(target.getItem(2, 1)->toString(), c.first) << c.what;
+    }
+    PaneData narrow({{.name = "n", .kind = ColumnKind::Char, .width = 3}, {.name = "l", .kind = ColumnKind::Long}});
+    ASSERT_EQ(source.rowsCopy(1, 4, Buffer::Primary, narrow, 1, Buffer::Primary), 1);
+    EXPECT_EQ(narrow.getItem(1, 2)->toDouble(), 1500.0);
+    EXPECT_TRUE(narrow.getItem(3, 2)->isNull()) << "NULL stays NULL";
+}
+
 TEST(DpPaneData, FindByValueBuildsSafeTypedLiterals)
 {
     PaneData d = fixture();
@@ -332,6 +438,48 @@ TEST(DpPaneData, FindByValueBuildsSafeTypedLiterals)
     EXPECT_EQ(d.findValue(4, Value(*Date::fromYmd(2019, 6, 1)), 1, 4), 2);
     EXPECT_EQ(d.findValue(4, Value("2019-06-01"), 1, 4), -1) << "a string is not a date";
     EXPECT_EQ(d.findValue(9, Value("x"), 1, 4), -1);
+}
+
+TEST(DpPaneData, LookupsAndValueFiltersCompareValuesNotText)
+{
+    // Doubles that 15 significant digits cannot tell apart from their neighbours.
+    const double third = 1.0 / 3, sum = 0.1 + 0.2;
+    PaneData d({{.name = "x", .kind = ColumnKind::Number}, {.name = "s", .kind = ColumnKind::Char}});
+    ASSERT_EQ(d.importString("0.3\ta\n0.333333333333333\tb\n\tc\n"), 3);
+    ASSERT_EQ(d.insertRow(0), 4);
+    ASSERT_EQ(d.setItem(4, 1, Value(sum)), 1);
+    ASSERT_EQ(d.insertRow(0), 5);
+    ASSERT_EQ(d.setItem(5, 1, Value(third)), 1);
+    EXPECT_EQ(d.findValue(1, Value(sum), 1, 5), 4);
+    EXPECT_EQ(d.findValue(1, Value(third), 1, 5), 5);
+    EXPECT_EQ(d.findValue(1, Value(0.3), 1, 5), 1);
+    EXPECT_EQ(d.findValue(1, Value(third), 5, 1), 5) << "backwards";
+    EXPECT_EQ(d.findValue(1, Value(int32_t(3)), 1, 5), 0);
+    EXPECT_EQ(d.findValue(1, Value("0.3"), 1, 5), -1) << "a string is no number";
+
+    ASSERT_EQ(d.setFilterValue(1, Value(sum)), 1);
+    ASSERT_EQ(d.filter(), 1);
+    ASSERT_EQ(d.rowCount(), 1) << "only the row holding 0.1 + 0.2";
+    EXPECT_EQ(d.getItem(1, 1)->toDouble(), sum);
+    // the text it answers is an equivalent filter: its literal reads back as the same double
+    const std::string text = *d.filterText();
+    ASSERT_EQ(d.setFilter(text), 1) << text;
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 1) << text;
+    EXPECT_EQ(d.getItem(1, 1)->toDouble(), sum);
+
+    ASSERT_EQ(d.setFilterValue(2, Value("it's")), 1);
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 0);
+    ASSERT_EQ(d.setFilterValue(1, Value::nullOf(ValueType::Double)), 1);
+    ASSERT_EQ(d.filter(), 1);
+    ASSERT_EQ(d.rowCount(), 1);
+    EXPECT_EQ(d.getItem(1, 2)->toString(), "c");
+    EXPECT_EQ(d.setFilterValue(3, Value(1.0)), -1);
+    EXPECT_EQ(d.setFilterValue(1, Value("x")), -1);
+    ASSERT_EQ(d.setFilter(""), 1);
+    ASSERT_EQ(d.filter(), 1);
+    EXPECT_EQ(d.rowCount(), 5);
 }
 
 TEST(DpPaneData, SelectionAndDisplay)

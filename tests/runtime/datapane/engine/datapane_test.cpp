@@ -97,6 +97,13 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
     ASSERT_EQ(dp.create(kSyntax, &error), 1) << error;
     EXPECT_EQ(dp.create("datapane(", &error), -1);
     EXPECT_FALSE(error.empty());
+    // a text without a definition is refused and the old definition stays
+    for (const char* empty : {"", "   ", "release 5;", " RELEASE 5; "}) {
+        error.clear();
+        EXPECT_EQ(dp.create(empty, &error), -1) << empty;
+        EXPECT_NE(error.find("no DataPane definition"), std::string::npos) << error;
+        EXPECT_EQ(dp.describe("DataPane.Column.Count"), "4") << empty;
+    }
     EXPECT_EQ(dp.describe("DataPane.Column.Count"), "4");
     EXPECT_EQ(dp.importString("smith\t1500\tA\tD1\njones\t800\tD\tD2\n"), 2);
     EXPECT_EQ(dp.describe("DataPane.Table.Sort"), "name A");
@@ -162,6 +169,37 @@ TEST(DpEngine, DefinitionAndRowsStayInStep)
 
 // Aggregates over the row's group (groups break where a "by" column of that level or a lower one changes)
 // and over the row's page of the virtual layout (2000-unit detail bands: two rows a page).
+TEST(DpEngine, ModifyChecksComputedFieldsAgainstTheDefinitionSoFar)
+{
+    DataPane dp;
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    ASSERT_EQ(dp.importString("smith\t1500\tA\tD1\n"), 1);
+    // one text creating a field and a second one that uses it, as undo texts concatenate them
+    EXPECT_EQ(dp.modify("create compute(band=detail name=c2 expression='salary * 2') "
+                        "create compute(band=detail name=c3 expression='c2 + 1')"),
+              "");
+    EXPECT_EQ(dp.evaluate("c3", 1), "3001");
+    EXPECT_EQ(dp.modify("c3.expression='c2 + 2' c2.expression='salary * 3'"), "");
+    EXPECT_EQ(dp.evaluate("c3", 1), "4502");
+
+    const std::string before = dp.describe("DataPane.Syntax");
+    struct Case {
+        const char* what;
+        const char* text;
+    };
+    const Case refused[] = {
+        {"a cycle of two", "c2.expression='c3 + 1'"},
+        {"a field using itself", "create compute(band=detail name=c4 expression='c4 + 1')"},
+        {"a cycle made in the same text", "create compute(band=detail name=c5 expression='c3 * 2') c2.expression='c5'"},
+        {"a later statement fails the whole text", "create compute(band=detail name=c6 expression='1') c3.expression='nosuch'"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_NE(dp.modify(c.text), "") << c.what;
+        EXPECT_EQ(dp.describe("DataPane.Syntax"), before) << c.what;
+    }
+    EXPECT_EQ(dp.evaluate("c3", 1), "4502");
+}
+
 TEST(DpEngine, AggregatesForGroupAndPage)
 {
     DataPane dp;

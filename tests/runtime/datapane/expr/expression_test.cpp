@@ -188,6 +188,43 @@ TEST(DpExpression, TableOfValues)
     for (const auto& c : cases) EXPECT_EQ(run(f, c.text, c.row), c.want ? c.want : String(800.0 / 2300)) << c.text;
 }
 
+TEST(DpExpression, MatchPatterns)
+{
+    Fixture f;
+    struct Case {
+        const char* text;
+        const char* pattern;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"abc123", "^[a-z]+[0-9]+$", "true"},
+        {"abc", "^b", "false"},
+        {"abc", "b", "true"},
+        {"abc", "c$", "true"},
+        {"abc", "b$", "false"},
+        {"", "^$", "true"},
+        {"x", "^$", "false"},
+        {"", "a*", "true"},
+        {"aab", "^a?ab$", "true"},
+        {"ab", "^a+b", "true"},
+        {"b", "^a+b", "false"},
+        {"a.c", "a\\.c", "true"},
+        {"abc", "a\\.c", "false"},
+        {"a]", "[]]", "true"},
+        {"x-", "^x[^a-c]$", "true"},
+        {"xb", "^x[^a-c]$", "false"},
+        {"a$b", "a$b", "true"},  // "$" inside the pattern is a character
+        {"5*", "5*$", "true"},
+        {"abc", "[a-", "NULL"},  // unterminated class
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "a*a*a*a*a*a*a*a*a*a*a*a*b", "false"},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "^.*.*.*.*.*.*.*.*.*.*.*.*.*.*$", "true"},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("Match('") + c.text + "', '" + c.pattern + "')";
+        EXPECT_EQ(run(f, text, 0), c.want) << text;
+    }
+}
+
 TEST(DpExpression, MalformedAndMistypedTextIsAnError)
 {
     Fixture f;
@@ -289,6 +326,16 @@ TEST(DpExpression, LiteralsFromValuesRoundTrip)
     }
     EXPECT_FALSE(expressionLiteral(Value::nullOf(ValueType::String)).has_value());
     EXPECT_EQ(run(f, *expressionLiteral(Value(*Time::fromHms(10, 20, 30, 5))) + " > Time('10:20:30')", 0), "true");
+
+    // a number literal reads back as the very same double
+    for (double d : {0.1 + 0.2, 1.0 / 3, -2.0 / 3, 1e-300, -1.7976931348623157e308, 5e-324, 123456789.12345679, 1e22}) {
+        auto literal = expressionLiteral(Value(d));
+        ASSERT_TRUE(literal.has_value());
+        std::string err;
+        auto e = Expression::compile(*literal, f, err);
+        ASSERT_TRUE(e) << *literal << ": " << err;
+        EXPECT_EQ(e->evaluate(kNoRow).num, d) << *literal;
+    }
 }
 
 TEST(DpExpression, SortKeysAcceptBlanksAndCommas)

@@ -258,7 +258,7 @@ TEST(Modify, ExpressionsAreCheckedByTheEvaluator)
 {
     struct Checker : Evaluator {
         std::optional<std::string> evaluate(std::string_view, long) override { return std::nullopt; }
-        std::optional<std::string> checkExpression(std::string_view e) override
+        std::optional<std::string> checkExpression(std::string_view e, const PaneModel&) override
         {
             if (e.find("bad") != std::string_view::npos) return std::string("the expression is not valid.");
             return std::nullopt;

@@ -240,8 +240,17 @@ TEST(PaneDefinitionCreate, ReplacesOnlyOnSuccess)
     EXPECT_EQ(d.create("datapane(units=0) report(band=nowhere)", &err), -1);
     EXPECT_EQ(err, "Line 1 Column 19: unknown band \"nowhere\".");
     EXPECT_EQ(d.model().objects().size(), 3u);
-    EXPECT_EQ(d.create("", nullptr), 1);  // an empty text is an empty definition
+    EXPECT_EQ(d.create("", nullptr), 1);  // an empty text is an empty definition (the engine's Create refuses it)
     EXPECT_EQ(d.describe("DataPane.Bands"), "header\tdetail\tsummary\tfooter");
+}
+
+TEST(PaneDefinitionCreate, NamelessObjectsAreNamedInOrderAroundTakenNames)
+{
+    PaneDefinition d;
+    ASSERT_EQ(d.create("table(column=(type=long name=obj_2)) text(text=a) text(name=obj_4 text=b) text(text=c) "
+                       "text(text=d) text(text=e)"),
+              1);
+    EXPECT_EQ(d.describe("DataPane.Objects"), "obj_1\tobj_4\tobj_3\tobj_5\tobj_6");
 }
 
 TEST(CodeTable, EntriesFromTheTableColumnOrTheColumnObject)
