@@ -159,6 +159,8 @@ public:
     {
     }
 
+    void reserve(size_t n) { m_index.reserve(n); }
+
     void merge(const std::vector<ControlDef>& over)
     {
         for (const ControlDef& o : over) {
@@ -519,7 +521,11 @@ std::shared_ptr<const ResolvedWindow> DefinitionResolver::State::window(const Ch
 
     WindowProps p;
     std::vector<ControlDef> controls;
+    size_t declared = 0;
+    for (const Link& l : chain.links) declared += l.entry->controls.size();
+    controls.reserve(declared);
     ControlMerger merger(controls);
+    merger.reserve(declared);
     Link menuFrom = self;
     for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it) {
         const WindowProps& o = it->entry->window;
