@@ -108,10 +108,6 @@ std::unordered_map<std::string, size_t> indexByName(const std::vector<Item>& ite
 void mergeProperties(PropertyList& base, const PropertyList& over)
 {
     if (over.empty()) return;
-    if (base.empty()) {
-        base = over;
-        return;
-    }
     auto index = indexByName(base, [](const auto& p) -> const std::string& { return p.first; });
     for (const auto& entry : over) {
         auto [it, added] = index.emplace(lowerAscii(entry.first), base.size());
@@ -391,10 +387,13 @@ private:
         eff.name = d.name;
         mergeControl(eff, d);
         eff.className = chain.links.front().entry->name;
+        // Popped on failure too: the resolver goes on serving other classes after an error.
+        struct Expanding {
+            std::vector<std::string>& stack;
+            ~Expanding() { stack.pop_back(); }
+        } guard{m_state.expanding};
         m_state.expanding.push_back(lowerAscii(eff.className));
-        ResolvedControl r = plain(eff, depth, isPage);
-        m_state.expanding.pop_back();
-        return r;
+        return plain(eff, depth, isPage);
     }
 
     void check(ObjectKind k, const ControlDef& d, bool hasChildren, bool hasDataObject, bool isPage)
