@@ -2,8 +2,10 @@
 #include "runtime/library/definition_resolver.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "runtime/library/control_kinds.h"
+#include "runtime/library/known_properties.h"
 #include "runtime/library/names.h"
 
 namespace vr::library {
@@ -86,12 +88,31 @@ void overlay(std::optional<T>& base, const std::optional<T>& over)
     if (over) base = over;
 }
 
+template <class T>
+void overlay(T& base, const std::optional<T>& over)
+{
+    if (over) base = *over;
+}
+
+// Positions of named things in a list by lower-case name: merging a descendant into its ancestors looks each
+// name up once instead of scanning the list for it.
+template <class Item, class NameOf>
+std::unordered_map<std::string, size_t> indexByName(const std::vector<Item>& items, NameOf nameOf)
+{
+    std::unordered_map<std::string, size_t> index;
+    index.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) index.emplace(lowerAscii(nameOf(items[i])), i);
+    return index;
+}
+
 void mergeProperties(PropertyList& base, const PropertyList& over)
 {
+    if (over.empty()) return;
+    auto index = indexByName(base, [](const auto& p) -> const std::string& { return p.first; });
     for (const auto& entry : over) {
-        auto it = std::find_if(base.begin(), base.end(), [&](const auto& p) { return equalsIgnoreCase(p.first, entry.first); });
-        if (it != base.end()) it->second = entry.second;
-        else base.push_back(entry);
+        auto [it, added] = index.emplace(lowerAscii(entry.first), base.size());
+        if (added) base.push_back(entry);
+        else base[it->second].second = entry.second;
     }
 }
 
@@ -125,17 +146,44 @@ void mergeControl(ControlDef& base, const ControlDef& over)
     base.origin = over.origin;
 }
 
+// Merges a descendant's controls into the inherited ones, with an index kept across several merges (a
+// window's chain merges into one list).
+class ControlMerger {
+public:
+    explicit ControlMerger(std::vector<ControlDef>& base)
+        : m_base(base), m_index(indexByName(base, [](const ControlDef& c) -> const std::string& { return c.name; }))
+    {
+    }
+
+    void reserve(size_t n) { m_index.reserve(n); }
+
+    void merge(const std::vector<ControlDef>& over)
+    {
+        for (const ControlDef& o : over) {
+            auto [it, added] = m_index.emplace(lowerAscii(o.name), m_base.size());
+            if (added) m_base.push_back(o);
+            else mergeControl(m_base[it->second], o);
+        }
+    }
+
+private:
+    std::vector<ControlDef>& m_base;
+    std::unordered_map<std::string, size_t> m_index;
+};
+
 void mergeControls(std::vector<ControlDef>& base, const std::vector<ControlDef>& over)
 {
-    for (const ControlDef& o : over) {
-        auto it = std::find_if(base.begin(), base.end(), [&](const ControlDef& b) { return equalsIgnoreCase(b.name, o.name); });
-        if (it != base.end()) mergeControl(*it, o);
-        else base.push_back(o);
+    if (over.empty()) return;
+    if (base.empty()) {
+        base = over;
+        return;
     }
+    ControlMerger(base).merge(over);
 }
 
 void mergeItems(std::vector<MenuItemDef>& base, const std::vector<MenuItemDef>& over)
 {
+    if (over.empty()) return;
     // New items go, in their order, before the first inherited item of the level that shifts to the right,
     // else at the end.
     size_t insertAt = base.size();
@@ -145,14 +193,16 @@ void mergeItems(std::vector<MenuItemDef>& base, const std::vector<MenuItemDef>& 
             break;
         }
     }
+    auto index = indexByName(base, [](const MenuItemDef& m) -> const std::string& { return m.name; });
+    std::vector<MenuItemDef> added;
     for (const MenuItemDef& o : over) {
-        auto it = std::find_if(base.begin(), base.end(), [&](const MenuItemDef& b) { return equalsIgnoreCase(b.name, o.name); });
-        if (it == base.end()) {
-            base.insert(base.begin() + static_cast<std::ptrdiff_t>(insertAt), o);
-            ++insertAt;
+        auto it = index.find(lowerAscii(o.name));
+        if (it == index.end()) {
+            // Names are unique within one level of a declaration, so no later item of `over` matches it.
+            added.push_back(o);
             continue;
         }
-        MenuItemDef& b = *it;
+        MenuItemDef& b = base[it->second];
         overlay(b.text, o.text);
         overlay(b.microHelp, o.microHelp);
         overlay(b.toolbarItemName, o.toolbarItemName);
@@ -169,10 +219,27 @@ void mergeItems(std::vector<MenuItemDef>& base, const std::vector<MenuItemDef>& 
         b.pointer = o.pointer;
         b.origin = o.origin;
     }
+    base.insert(base.begin() + static_cast<std::ptrdiff_t>(insertAt), std::make_move_iterator(added.begin()),
+                std::make_move_iterator(added.end()));
+}
+
+// Every property a definition gives must be one its object has.
+void checkProperties(const PropertyList& properties, ObjectKind kind, const std::string& what)
+{
+    for (const auto& [name, value] : properties) {
+        if (!isKnownProperty(kind, name))
+            fail(value.origin, value.pointer, "\"" + name + "\" is not a property of " + what);
+    }
+}
+
+std::string aControl(ObjectKind kind)
+{
+    return "a " + controlKindName(kind);
 }
 
 ResolvedMenuItem materializeItem(const MenuItemDef& d)
 {
+    checkProperties(d.properties, ObjectKind::Menu, "a menu item");
     ResolvedMenuItem r;
     r.name = d.name;
     r.text = d.text.value_or("");
@@ -192,13 +259,71 @@ ResolvedMenuItem materializeItem(const MenuItemDef& d)
     return r;
 }
 
-// Builds controls from merged declarations, expanding user-object classes.
+// A user-object class expanded once: the body every instance starts from, how many controls it holds
+// (itself included) and how deep they nest (itself at depth 1).
+struct Expansion {
+    std::shared_ptr<const ResolvedUserObject> object;
+    size_t count = 0;
+    int height = 1;
+};
+
+template <class T>
+using Kept = std::unordered_map<std::string, Expected<T>>;  // lower-case class name
+
+}  // namespace
+
+struct DefinitionResolver::State {
+    LibraryList list;
+    Kept<Expansion> expansions;
+    Kept<std::shared_ptr<const ResolvedWindow>> windows;
+    Kept<std::shared_ptr<const ResolvedMenu>> menus;
+    std::vector<std::string> expanding;  // user-object classes being expanded, lower case
+    size_t kept = 0;  // controls held by the kept windows and expansions
+    size_t maxKept = DefinitionResolver::kMaxExpandedControls;
+
+    // Counts what a new result keeps, refusing it when the resolver would keep too much.
+    void keep(size_t count, const Link& self)
+    {
+        if (kept + count > maxKept)
+            fail(self.library, self.entry->pointer,
+                 "\"" + self.entry->name + "\" would take the controls of the classes created from this library list past " +
+                     std::to_string(maxKept));
+        kept += count;
+    }
+
+    const Expansion& expansion(const Chain& chain);
+    std::shared_ptr<const ResolvedMenu> menu(std::string_view className, const Library* refLib, const std::string& refPlace);
+    std::shared_ptr<const ResolvedWindow> window(const Chain& chain);
+};
+
+namespace {
+
+// Builds the controls of one window or user object from merged declarations, reusing the expansions of
+// user-object classes.
 class Builder {
 public:
-    explicit Builder(const LibraryList& list) : m_list(list) {}
+    Builder(DefinitionResolver::State& state, std::string objectName) : m_state(state), m_objectName(std::move(objectName)) {}
+
+    size_t total() const { return m_total; }
+    int height() const { return m_height; }
+
+    // The body of a user-object class as the root of its expansion.
+    ResolvedControl root(const ControlDef& body) { return plain(body, 1, false); }
+
+    ResolvedControl build(const ControlDef& d, int depth, bool isPage)
+    {
+        if (d.className.empty()) return plain(d, depth, isPage);
+        Chain chain = chainOf(m_state.list, d.className, EntryKind::UserObject, d.origin, d.pointer + "/class");
+        const std::string& classKey = chain.links.front().entry->name;
+        if (std::find(m_state.expanding.begin(), m_state.expanding.end(), lowerAscii(classKey)) != m_state.expanding.end())
+            fail(d.origin, d.pointer + "/class", "user object \"" + d.className + "\" contains itself");
+        // An instance that changes the class's own controls merges them anew; any other reuses the expansion.
+        if (!d.controls.empty() || !d.pages.empty()) return changedInstance(d, chain, depth, isPage);
+        return instance(d, m_state.expansion(chain), depth, isPage);
+    }
 
     // The body of a user-object class with its ancestors merged; its kind is the chain's built-in kind.
-    ControlDef userObjectBody(const Chain& chain)
+    static ControlDef classBody(const Chain& chain)
     {
         ControlDef acc;
         for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it) mergeControl(acc, it->entry->body);
@@ -208,43 +333,90 @@ public:
         return acc;
     }
 
-    ResolvedControl build(const ControlDef& d, int depth, bool isPage)
+private:
+    void count(size_t n, const ControlDef& d)
     {
-        if (++m_total > DefinitionResolver::kMaxControls)
-            fail(d.origin, d.pointer, "more than " + std::to_string(DefinitionResolver::kMaxControls) + " controls in one object");
+        if (m_total + n > DefinitionResolver::kMaxControls)
+            fail(d.origin, d.pointer, "\"" + m_objectName + "\" holds more than " + std::to_string(DefinitionResolver::kMaxControls) +
+                                          " controls once its user objects are expanded");
+        m_total += n;
+    }
+
+    void reach(int depth, const ControlDef& d)
+    {
         if (depth > DefinitionResolver::kMaxControlDepth) fail(d.origin, d.pointer, "controls nested too deeply");
+        m_height = std::max(m_height, depth);
+    }
 
-        ControlDef eff;
-        bool pushed = false;
-        if (!d.className.empty()) {
-            std::string lower = lowerAscii(d.className);
-            if (std::find(m_classStack.begin(), m_classStack.end(), lower) != m_classStack.end())
-                fail(d.origin, d.pointer + "/class", "user object \"" + d.className + "\" contains itself");
-            Chain chain = chainOf(m_list, d.className, EntryKind::UserObject, d.origin, d.pointer + "/class");
-            eff = userObjectBody(chain);
-            ObjectKind base = *eff.kind;
-            if (d.kind && *d.kind != base)
-                fail(d.origin, d.pointer + "/kind",
-                     "control \"" + d.name + "\" is a " + controlKindName(*d.kind) + " but its class \"" + d.className +
-                         "\" is a " + controlKindName(base));
-            eff.name = d.name;
-            mergeControl(eff, d);
-            eff.className = chain.links.front().entry->name;
-            m_classStack.push_back(lower);
-            pushed = true;
-        } else {
-            eff = d;
-        }
+    // A control of a class, from the class's expansion with the instance's own fields laid over it.
+    ResolvedControl instance(const ControlDef& d, const Expansion& e, int depth, bool isPage)
+    {
+        reach(depth + e.height - 1, d);
+        count(e.count, d);
+        ResolvedControl r = e.object->body;
+        if (d.kind && *d.kind != r.kind)
+            fail(d.origin, d.pointer + "/kind",
+                 "control \"" + d.name + "\" is a " + controlKindName(*d.kind) + " but its class \"" + d.className +
+                     "\" is a " + controlKindName(r.kind));
+        r.name = d.name;
+        overlay(r.text, d.text);
+        overlay(r.title, d.title);
+        overlay(r.pictureName, d.pictureName);
+        overlay(r.tag, d.tag);
+        overlay(r.dataObject, d.dataObject);
+        overlay(r.enabled, d.enabled);
+        overlay(r.visible, d.visible);
+        overlay(r.x, d.x);
+        overlay(r.y, d.y);
+        overlay(r.width, d.width);
+        overlay(r.height, d.height);
+        checkProperties(d.properties, r.kind, aControl(r.kind));
+        mergeProperties(r.properties, d.properties);
+        check(r.kind, d, false, !r.dataObject.empty(), isPage);
+        return r;
+    }
 
+    ResolvedControl changedInstance(const ControlDef& d, const Chain& chain, int depth, bool isPage)
+    {
+        ControlDef eff = classBody(chain);
+        ObjectKind base = *eff.kind;
+        if (d.kind && *d.kind != base)
+            fail(d.origin, d.pointer + "/kind",
+                 "control \"" + d.name + "\" is a " + controlKindName(*d.kind) + " but its class \"" + d.className +
+                     "\" is a " + controlKindName(base));
+        eff.name = d.name;
+        mergeControl(eff, d);
+        eff.className = chain.links.front().entry->name;
+        // Popped on failure too: the resolver goes on serving other classes after an error.
+        struct Expanding {
+            std::vector<std::string>& stack;
+            ~Expanding() { stack.pop_back(); }
+        } guard{m_state.expanding};
+        m_state.expanding.push_back(lowerAscii(eff.className));
+        return plain(eff, depth, isPage);
+    }
+
+    void check(ObjectKind k, const ControlDef& d, bool hasChildren, bool hasDataObject, bool isPage)
+    {
+        if (isPage && k != ObjectKind::UserObject) fail(d.origin, d.pointer, "tab page \"" + d.name + "\" is not a user object");
+        if (hasChildren && k != ObjectKind::UserObject && k != ObjectKind::Tab)
+            fail(d.origin, d.pointer, "control \"" + d.name + "\" is a " + controlKindName(k) + " and cannot hold controls");
+        if (hasDataObject && k != ObjectKind::DataPane)
+            fail(d.origin, d.pointer, "control \"" + d.name + "\" is a " + controlKindName(k) + " and has no DataPane object");
+    }
+
+    ResolvedControl plain(const ControlDef& eff, int depth, bool isPage)
+    {
+        count(1, eff);
+        reach(depth, eff);
         if (!eff.kind) fail(eff.origin, eff.pointer, "control \"" + eff.name + "\" has no kind");
         ObjectKind k = *eff.kind;
-        if (isPage && k != ObjectKind::UserObject) fail(eff.origin, eff.pointer, "tab page \"" + eff.name + "\" is not a user object");
+        check(k, eff, false, eff.dataObject && !eff.dataObject->empty(), isPage);
         if (!eff.controls.empty() && k != ObjectKind::UserObject)
             fail(eff.origin, eff.pointer, "control \"" + eff.name + "\" is a " + controlKindName(k) + " and cannot hold controls");
         if (!eff.pages.empty() && k != ObjectKind::Tab)
             fail(eff.origin, eff.pointer, "control \"" + eff.name + "\" is a " + controlKindName(k) + " and cannot hold tab pages");
-        if (eff.dataObject && !eff.dataObject->empty() && k != ObjectKind::DataPane)
-            fail(eff.origin, eff.pointer, "control \"" + eff.name + "\" is a " + controlKindName(k) + " and has no DataPane object");
+        checkProperties(eff.properties, k, aControl(k));
 
         ResolvedControl r;
         r.name = eff.name;
@@ -265,128 +437,223 @@ public:
         const std::vector<ControlDef>& children = k == ObjectKind::Tab ? eff.pages : eff.controls;
         r.controls.reserve(children.size());
         for (const ControlDef& c : children) r.controls.push_back(build(c, depth + 1, k == ObjectKind::Tab));
-        if (pushed) m_classStack.pop_back();
         return r;
     }
 
-private:
-    const LibraryList& m_list;
-    std::vector<std::string> m_classStack;
+    DefinitionResolver::State& m_state;
+    std::string m_objectName;  // the window or user-object class being built, for the size error
     size_t m_total = 0;
+    int m_height = 1;
 };
-
-ResolvedMenu buildMenu(const LibraryList& list, std::string_view className, const Library* refLib,
-                       const std::string& refPlace)
-{
-    Chain chain = chainOf(list, className, EntryKind::Menu, refLib, refPlace);
-    ResolvedMenu m;
-    m.className = chain.links.front().entry->name;
-    m.ancestors = ancestorNames(chain);
-    std::optional<std::string> text;
-    std::vector<MenuItemDef> items;
-    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it) {
-        overlay(text, it->entry->menuText);
-        mergeItems(items, it->entry->items);
-    }
-    m.text = text.value_or("");
-    m.items.reserve(items.size());
-    for (const MenuItemDef& i : items) m.items.push_back(materializeItem(i));
-    return m;
-}
 
 }  // namespace
 
-Expected<ResolvedWindow> DefinitionResolver::window(std::string_view className) const
+const Expansion& DefinitionResolver::State::expansion(const Chain& chain)
 {
+    const Link& self = chain.links.front();
+    const std::string key = lowerAscii(self.entry->name);
+    if (auto it = expansions.find(key); it != expansions.end()) {
+        if (!it->second) throw Failure{it->second.error()};
+        return it->second.value();
+    }
+    expanding.push_back(key);
     try {
-        Chain chain = chainOf(m_list, className, EntryKind::Window, nullptr, "");
-        ResolvedWindow w;
-        const Link& self = chain.links.front();
-        w.className = self.entry->name;
-        w.ancestors = ancestorNames(chain);
-        w.libraryPath = self.library->path;
+        ControlDef body = Builder::classBody(chain);
+        body.className = self.entry->name;
+        body.pointer = self.entry->pointer;
+        body.origin = self.library;
+        Builder builder(*this, self.entry->name);
+        auto object = std::make_shared<ResolvedUserObject>();
+        object->className = self.entry->name;
+        object->ancestors = ancestorNames(chain);
+        object->body = builder.root(body);
+        keep(builder.total(), self);
+        expanding.pop_back();
+        Expansion e{std::move(object), builder.total(), builder.height()};
+        return expansions.emplace(key, std::move(e)).first->second.value();
+    } catch (const Failure& f) {
+        expanding.pop_back();
+        expansions.emplace(key, f.error);
+        throw;
+    }
+}
 
-        WindowProps p;
-        std::vector<ControlDef> controls;
-        Link menuFrom = self;
+std::shared_ptr<const ResolvedMenu> DefinitionResolver::State::menu(std::string_view className, const Library* refLib,
+                                                                     const std::string& refPlace)
+{
+    // An unknown name is the referrer's error, not the menu's: it is not kept.
+    Chain chain = chainOf(list, className, EntryKind::Menu, refLib, refPlace);
+    const std::string key = lowerAscii(chain.links.front().entry->name);
+    if (auto it = menus.find(key); it != menus.end()) {
+        if (!it->second) throw Failure{it->second.error()};
+        return it->second.value();
+    }
+    try {
+        auto m = std::make_shared<ResolvedMenu>();
+        m->className = chain.links.front().entry->name;
+        m->ancestors = ancestorNames(chain);
+        std::optional<std::string> text;
+        std::vector<MenuItemDef> items;
         for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it) {
-            const WindowProps& o = it->entry->window;
-            overlay(p.title, o.title);
-            overlay(p.windowType, o.windowType);
-            if (o.menuName) {
-                p.menuName = o.menuName;
-                menuFrom = *it;
-            }
-            overlay(p.tag, o.tag);
-            overlay(p.enabled, o.enabled);
-            overlay(p.visible, o.visible);
-            overlay(p.titleBar, o.titleBar);
-            overlay(p.controlMenu, o.controlMenu);
-            overlay(p.resizable, o.resizable);
-            overlay(p.minBox, o.minBox);
-            overlay(p.maxBox, o.maxBox);
-            overlay(p.x, o.x);
-            overlay(p.y, o.y);
-            overlay(p.width, o.width);
-            overlay(p.height, o.height);
-            mergeProperties(p.properties, o.properties);
-            mergeControls(controls, it->entry->controls);
+            overlay(text, it->entry->menuText);
+            mergeItems(items, it->entry->items);
         }
-        w.title = p.title.value_or("");
-        w.windowType = p.windowType.value_or("main");
-        w.menuName = p.menuName.value_or("");
-        w.tag = p.tag.value_or("");
-        w.enabled = p.enabled.value_or(true);
-        w.visible = p.visible.value_or(true);
-        w.titleBar = p.titleBar.value_or(true);
-        w.controlMenu = p.controlMenu.value_or(true);
-        w.resizable = p.resizable.value_or(true);
-        w.minBox = p.minBox.value_or(true);
-        w.maxBox = p.maxBox.value_or(true);
-        w.x = p.x.value_or(0);
-        w.y = p.y.value_or(0);
-        w.width = p.width.value_or(0);
-        w.height = p.height.value_or(0);
-        w.properties = std::move(p.properties);
+        m->text = text.value_or("");
+        m->items.reserve(items.size());
+        for (const MenuItemDef& i : items) m->items.push_back(materializeItem(i));
+        std::shared_ptr<const ResolvedMenu> out = std::move(m);
+        menus.emplace(key, out);
+        return out;
+    } catch (const Failure& f) {
+        menus.emplace(key, f.error);
+        throw;
+    }
+}
 
-        Builder builder(m_list);
-        w.controls.reserve(controls.size());
-        for (const ControlDef& c : controls) w.controls.push_back(builder.build(c, 1, false));
-        if (!w.menuName.empty())
-            w.menu = buildMenu(m_list, w.menuName, menuFrom.library, menuFrom.entry->pointer + "/menuName");
-        return w;
+std::shared_ptr<const ResolvedWindow> DefinitionResolver::State::window(const Chain& chain)
+{
+    const Link& self = chain.links.front();
+    auto w = std::make_shared<ResolvedWindow>();
+    w->className = self.entry->name;
+    w->ancestors = ancestorNames(chain);
+    w->libraryPath = self.library->path;
+
+    WindowProps p;
+    std::vector<ControlDef> controls;
+    size_t declared = 0;
+    for (const Link& l : chain.links) declared += l.entry->controls.size();
+    controls.reserve(declared);
+    ControlMerger merger(controls);
+    merger.reserve(declared);
+    Link menuFrom = self;
+    for (auto it = chain.links.rbegin(); it != chain.links.rend(); ++it) {
+        const WindowProps& o = it->entry->window;
+        overlay(p.title, o.title);
+        overlay(p.windowType, o.windowType);
+        if (o.menuName) {
+            p.menuName = o.menuName;
+            menuFrom = *it;
+        }
+        overlay(p.tag, o.tag);
+        overlay(p.enabled, o.enabled);
+        overlay(p.visible, o.visible);
+        overlay(p.titleBar, o.titleBar);
+        overlay(p.controlMenu, o.controlMenu);
+        overlay(p.resizable, o.resizable);
+        overlay(p.minBox, o.minBox);
+        overlay(p.maxBox, o.maxBox);
+        overlay(p.x, o.x);
+        overlay(p.y, o.y);
+        overlay(p.width, o.width);
+        overlay(p.height, o.height);
+        mergeProperties(p.properties, o.properties);
+        merger.merge(it->entry->controls);
+    }
+    checkProperties(p.properties, ObjectKind::Window, "a window");
+    w->title = p.title.value_or("");
+    w->windowType = p.windowType.value_or("main");
+    w->menuName = p.menuName.value_or("");
+    w->tag = p.tag.value_or("");
+    w->enabled = p.enabled.value_or(true);
+    w->visible = p.visible.value_or(true);
+    w->titleBar = p.titleBar.value_or(true);
+    w->controlMenu = p.controlMenu.value_or(true);
+    w->resizable = p.resizable.value_or(true);
+    w->minBox = p.minBox.value_or(true);
+    w->maxBox = p.maxBox.value_or(true);
+    w->x = p.x.value_or(0);
+    w->y = p.y.value_or(0);
+    w->width = p.width.value_or(0);
+    w->height = p.height.value_or(0);
+    w->properties = std::move(p.properties);
+
+    Builder builder(*this, self.entry->name);
+    w->controls.reserve(controls.size());
+    for (const ControlDef& c : controls) w->controls.push_back(builder.build(c, 1, false));
+    if (!w->menuName.empty()) w->menu = *menu(w->menuName, menuFrom.library, menuFrom.entry->pointer + "/menuName");
+    keep(builder.total(), self);
+    return w;
+}
+
+DefinitionResolver::DefinitionResolver(LibraryList list, size_t maxKeptControls) : m_state(std::make_unique<State>())
+{
+    m_state->list = std::move(list);
+    m_state->maxKept = maxKeptControls;
+}
+
+DefinitionResolver::~DefinitionResolver() = default;
+
+const LibraryList& DefinitionResolver::list() const
+{
+    return m_state->list;
+}
+
+size_t DefinitionResolver::keptControls() const
+{
+    return m_state->kept;
+}
+
+Expected<std::shared_ptr<const ResolvedWindow>> DefinitionResolver::sharedWindow(std::string_view className)
+{
+    try {
+        // An unknown or broken name is not a class of the list: nothing to keep for it.
+        Chain chain = chainOf(m_state->list, className, EntryKind::Window, nullptr, "");
+        const std::string key = lowerAscii(chain.links.front().entry->name);
+        if (auto it = m_state->windows.find(key); it != m_state->windows.end()) return it->second;
+        Expected<std::shared_ptr<const ResolvedWindow>> result = LibraryError{};
+        try {
+            result = m_state->window(chain);
+        } catch (const Failure& f) {
+            result = f.error;
+        }
+        m_state->windows.emplace(key, result);
+        return result;
     } catch (const Failure& f) {
         return f.error;
     }
 }
 
-Expected<ResolvedMenu> DefinitionResolver::menu(std::string_view className) const
+Expected<std::shared_ptr<const ResolvedMenu>> DefinitionResolver::sharedMenu(std::string_view className)
 {
     try {
-        return buildMenu(m_list, className, nullptr, "");
+        return m_state->menu(className, nullptr, "");
     } catch (const Failure& f) {
         return f.error;
     }
 }
 
-Expected<ResolvedUserObject> DefinitionResolver::userObject(std::string_view className) const
+Expected<std::shared_ptr<const ResolvedUserObject>> DefinitionResolver::sharedUserObject(std::string_view className)
 {
     try {
-        Chain chain = chainOf(m_list, className, EntryKind::UserObject, nullptr, "");
-        Builder builder(m_list);
-        ControlDef instance;
-        instance.name = chain.links.front().entry->name;
-        instance.className = instance.name;
-        instance.pointer = chain.links.front().entry->pointer;
-        instance.origin = chain.links.front().library;
-        ResolvedUserObject u;
-        u.className = instance.name;
-        u.ancestors = ancestorNames(chain);
-        u.body = builder.build(instance, 1, false);
-        return u;
+        Chain chain = chainOf(m_state->list, className, EntryKind::UserObject, nullptr, "");
+        return m_state->expansion(chain).object;
     } catch (const Failure& f) {
         return f.error;
     }
+}
+
+namespace {
+template <class T>
+Expected<T> copyOf(const Expected<std::shared_ptr<const T>>& shared)
+{
+    if (!shared) return shared.error();
+    return T(*shared.value());
+}
+}  // namespace
+
+Expected<ResolvedWindow> DefinitionResolver::window(std::string_view className)
+{
+    return copyOf(sharedWindow(className));
+}
+
+Expected<ResolvedMenu> DefinitionResolver::menu(std::string_view className)
+{
+    return copyOf(sharedMenu(className));
+}
+
+Expected<ResolvedUserObject> DefinitionResolver::userObject(std::string_view className)
+{
+    return copyOf(sharedUserObject(className));
 }
 
 }  // namespace vr::library

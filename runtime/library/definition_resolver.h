@@ -1,10 +1,17 @@
 // Applies inheritance across a library list: walks a class's ancestors (which may live in other libraries
 // of the list) up to the built-in kind, and merges the chain into a ResolvedWindow, ResolvedMenu or
 // ResolvedUserObject. Ancestors are looked up only in the list, never among the program's own classes.
-// Every failure (unknown class or ancestor, ancestor loop, wrong kind, a control without a kind, a user
-// object containing itself, an expansion too large) is an error naming the file and the place.
+// Every failure (unknown class or ancestor, ancestor loop, wrong kind, a control without a kind or with a
+// property its kind does not have, a user object containing itself, an expansion too large) is an error
+// naming the file and the place.
+//
+// A resolver keeps what it resolves for the life of its list: each user-object class is merged and expanded
+// once and every instance reuses that expansion, so a class nested with fan-out costs its size, not the
+// number of paths to it, and creating a class again costs nothing. Because the kept expansions stay in
+// memory, the controls they hold in all are bounded too.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "runtime/library/library_error.h"
@@ -17,16 +24,36 @@ class DefinitionResolver {
 public:
     static constexpr int kMaxAncestors = 64;
     static constexpr int kMaxControlDepth = 32;  // after user-object classes are expanded
-    static constexpr size_t kMaxControls = 100000;  // in one created window
+    static constexpr size_t kMaxControls = 100000;  // in one created window or user object
+    static constexpr size_t kMaxExpandedControls = 1000000;  // in all the classes one resolver keeps
 
-    explicit DefinitionResolver(const LibraryList& list) : m_list(list) {}
+    // The resolver holds its own copy of the list (shared libraries), so the list may change after.
+    // `maxKeptControls` bounds the controls of everything it keeps (lower in tests).
+    explicit DefinitionResolver(LibraryList list, size_t maxKeptControls = kMaxExpandedControls);
+    ~DefinitionResolver();
+    DefinitionResolver(const DefinitionResolver&) = delete;
+    DefinitionResolver& operator=(const DefinitionResolver&) = delete;
 
-    Expected<ResolvedWindow> window(std::string_view className) const;
-    Expected<ResolvedMenu> menu(std::string_view className) const;
-    Expected<ResolvedUserObject> userObject(std::string_view className) const;
+    const LibraryList& list() const;
+
+    // The class resolved once and kept: a later call answers the same result, or the same error.
+    Expected<std::shared_ptr<const ResolvedWindow>> sharedWindow(std::string_view className);
+    Expected<std::shared_ptr<const ResolvedMenu>> sharedMenu(std::string_view className);
+    Expected<std::shared_ptr<const ResolvedUserObject>> sharedUserObject(std::string_view className);
+
+    // Copies of the above, for callers that change what they get.
+    Expected<ResolvedWindow> window(std::string_view className);
+    Expected<ResolvedMenu> menu(std::string_view className);
+    Expected<ResolvedUserObject> userObject(std::string_view className);
+
+    // Controls held by what this resolver keeps (windows and user-object expansions).
+    size_t keptControls() const;
+
+    // What the resolver keeps; defined with the resolver's code.
+    struct State;
 
 private:
-    const LibraryList& m_list;
+    std::unique_ptr<State> m_state;
 };
 
 }  // namespace vr::library

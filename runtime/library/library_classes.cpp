@@ -85,9 +85,15 @@ public:
         std::shared_ptr<Object> obj = runtime.factory() ? runtime.factory()() : nullptr;
         if (!obj) throw BuildFailure{"the runtime cannot make an object of class \"" + runtime.name() + "\""};
         if (auto custom = std::dynamic_pointer_cast<CustomControl>(obj)) custom->setFallbackKind(kind);
-        if (libraryClass) obj->setClassInfo(libraryClass);
+        if (libraryClass) {
+            obj->setClassInfo(libraryClass);
+            m_withClass.push_back(obj);
+        }
         return obj;
     }
+
+    // The objects made that point at a library class record.
+    const std::vector<std::shared_ptr<Object>>& withClass() const { return m_withClass; }
 
     Ref<Object> adopt(const std::shared_ptr<Object>& obj)
     {
@@ -198,11 +204,11 @@ public:
         w->setTag(rw.tag);
         w->setEnabled(rw.enabled);
         w->setVisible(rw.visible);
-        w->setProperty("titlebar", rw.titleBar);
-        w->setProperty("controlmenu", rw.controlMenu);
-        w->setProperty("resizable", rw.resizable);
-        w->setProperty("minbox", rw.minBox);
-        w->setProperty("maxbox", rw.maxBox);
+        w->setTitleBar(rw.titleBar);
+        w->setControlMenu(rw.controlMenu);
+        w->setResizable(rw.resizable);
+        w->setMinBox(rw.minBox);
+        w->setMaxBox(rw.maxBox);
         w->setX(rw.x);
         w->setY(rw.y);
         w->setWidth(rw.width);
@@ -214,13 +220,14 @@ public:
             adopt(m);
             w->setMenu(Ref<Menu>(m));
         }
-        w->setProperty("menuname", rw.menuName);
+        w->setProperty("menuname", rw.menuName);  // the menu itself is the library's, set above
         return w;
     }
 
 private:
     LibraryClasses& m_classes;
     std::vector<Ref<Object>> m_adopted;
+    std::vector<std::shared_ptr<Object>> m_withClass;
 };
 
 }  // namespace
@@ -251,13 +258,51 @@ void LibraryClasses::install()
         "component-library", [](std::string_view name) { return LibraryClasses::instance().classInfo(name); }, false);
 }
 
+LibraryClasses::LibraryClasses() = default;
+LibraryClasses::~LibraryClasses() = default;
+
+bool LibraryClasses::Generation::inUse() const
+{
+    return std::any_of(made.begin(), made.end(), [](const std::weak_ptr<Object>& o) { return !o.expired(); });
+}
+
+void LibraryClasses::dropUnusedGenerations()
+{
+    std::erase_if(m_retired, [](const Generation& g) { return !g.inUse(); });
+}
+
+size_t LibraryClasses::retiredClassCount() const
+{
+    size_t n = 0;
+    for (const Generation& g : m_retired) n += g.classes.size();
+    return n;
+}
+
+void LibraryClasses::made(const std::shared_ptr<Object>& obj)
+{
+    m_made.push_back(obj);
+    // Rid the list of gone objects whenever it has doubled, so that it stays as long as what lives.
+    if (m_made.size() >= 2 * m_madeCompacted + 64) {
+        std::erase_if(m_made, [](const std::weak_ptr<Object>& o) { return o.expired(); });
+        m_madeCompacted = m_made.size();
+    }
+}
+
 void LibraryClasses::syncGeneration()
 {
     uint64_t g = LibrarySearchPath::instance().generation();
-    if (g == m_generation) return;
+    if (g == m_generation && m_resolver) return;
     m_generation = g;
-    for (auto& [name, info] : m_classes) m_retired.push_back(std::move(info));
+    // The replaced list's class records live on only while objects made from them do.
+    Generation old;
+    for (auto& [name, info] : m_classes) old.classes.push_back(std::move(info));
+    old.made = std::move(m_made);
     m_classes.clear();
+    m_made.clear();
+    m_madeCompacted = 0;
+    if (old.inUse()) m_retired.push_back(std::move(old));
+    dropUnusedGenerations();
+    m_resolver = std::make_unique<DefinitionResolver>(LibrarySearchPath::instance().list());
 }
 
 const ClassInfo* LibraryClasses::classInfo(std::string_view name)
@@ -265,18 +310,18 @@ const ClassInfo* LibraryClasses::classInfo(std::string_view name)
     syncGeneration();
     std::string key = lowerAscii(name);
     if (auto it = m_classes.find(key); it != m_classes.end()) return it->second.get();
-    const LibraryList& list = LibrarySearchPath::instance().list();
+    const LibraryList& list = m_resolver->list();
     auto found = list.find(name);
     if (!found || found.entry->kind == EntryKind::DataPane) return nullptr;
     if (std::find(m_inProgress.begin(), m_inProgress.end(), key) != m_inProgress.end()) return nullptr;
 
-    // The whole chain, menus and user-object classes included, must resolve before the class exists.
-    DefinitionResolver resolver(list);
+    // The whole chain, menus and user-object classes included, must resolve before the class exists; the
+    // resolver keeps the result for creating it.
     std::optional<LibraryError> problem;
     switch (found.entry->kind) {
-    case EntryKind::Window: if (auto r = resolver.window(name); !r) problem = r.error(); break;
-    case EntryKind::Menu: if (auto r = resolver.menu(name); !r) problem = r.error(); break;
-    case EntryKind::UserObject: if (auto r = resolver.userObject(name); !r) problem = r.error(); break;
+    case EntryKind::Window: if (auto r = m_resolver->sharedWindow(name); !r) problem = r.error(); break;
+    case EntryKind::Menu: if (auto r = m_resolver->sharedMenu(name); !r) problem = r.error(); break;
+    case EntryKind::UserObject: if (auto r = m_resolver->sharedUserObject(name); !r) problem = r.error(); break;
     case EntryKind::DataPane: break;
     }
     if (problem) {
@@ -317,30 +362,33 @@ std::shared_ptr<Object> LibraryClasses::build(const std::string& name)
 {
     const ClassInfo* info = classInfo(name);
     if (!info) return nullptr;
-    const LibraryList& list = LibrarySearchPath::instance().list();
-    auto found = list.find(name);
+    auto found = m_resolver->list().find(name);
     if (!found) return nullptr;
-    DefinitionResolver resolver(list);
     TreeBuilder builder(*this);
+    auto done = [&](std::shared_ptr<Object> obj) {
+        for (const auto& o : builder.withClass()) made(o);
+        return obj;
+    };
     try {
         switch (found.entry->kind) {
         case EntryKind::Window: {
-            auto rw = resolver.window(name);
+            auto rw = m_resolver->sharedWindow(name);
             if (!rw) throw rw.error();
-            return builder.window(rw.value(), *info);
+            return done(builder.window(*rw.value(), *info));
         }
         case EntryKind::Menu: {
-            auto rm = resolver.menu(name);
+            auto rm = m_resolver->sharedMenu(name);
             if (!rm) throw rm.error();
-            return builder.menu(rm.value());
+            return done(builder.menu(*rm.value()));
         }
         case EntryKind::UserObject: {
-            auto ru = resolver.userObject(name);
+            auto ru = m_resolver->sharedUserObject(name);
             if (!ru) throw ru.error();
-            std::shared_ptr<Control> c = builder.control(ru->body);
-            builder.children(*c, ru->body.controls);
-            builder.dataObject(*c, ru->body);
-            return c;
+            const ResolvedControl& body = ru.value()->body;
+            std::shared_ptr<Control> c = builder.control(body);
+            builder.children(*c, body.controls);
+            builder.dataObject(*c, body);
+            return done(c);
         }
         case EntryKind::DataPane: break;
         }

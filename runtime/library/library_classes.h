@@ -27,6 +27,8 @@ class Control;
 
 namespace vr::library {
 
+class DefinitionResolver;
+
 class LibraryClasses {
 public:
     static LibraryClasses& instance();
@@ -54,14 +56,31 @@ public:
     void setDataObjectSetter(DataObjectSetter setter) { m_setDataObject = std::move(setter); }
     void applyDataObject(Control& control, const std::string& dataObject) const;
 
+    // Class records kept for earlier lists because objects made from them are still in memory (tests).
+    size_t retiredClassCount() const;
+
 private:
-    LibraryClasses() = default;
+    // The class records of one library list, and the objects made from them: an object points at its
+    // class record, so the records of a replaced list go only when the last of those objects has gone.
+    struct Generation {
+        std::vector<std::unique_ptr<ClassInfo>> classes;
+        std::vector<std::weak_ptr<Object>> made;
+        bool inUse() const;
+    };
+
+    LibraryClasses();
+    ~LibraryClasses();
     void syncGeneration();
+    void dropUnusedGenerations();
     std::shared_ptr<Object> build(const std::string& name);
+    void made(const std::shared_ptr<Object>& obj);
 
     std::map<std::string, std::unique_ptr<ClassInfo>> m_classes;  // lower-case name
-    // Classes of earlier lists: objects created from them keep pointing at them.
-    std::vector<std::unique_ptr<ClassInfo>> m_retired;
+    std::vector<std::weak_ptr<Object>> m_made;  // objects made from m_classes
+    size_t m_madeCompacted = 0;  // size of m_made after it was last rid of gone objects
+    std::vector<Generation> m_retired;
+    // Resolves the list in force and keeps what it resolved until the list changes.
+    std::unique_ptr<DefinitionResolver> m_resolver;
     std::vector<std::string> m_inProgress;
     uint64_t m_generation = 0;
     bool m_installed = false;

@@ -1,7 +1,9 @@
 // Library file reading and the checks that need only the one file.
 #include "runtime/library/library_loader.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -101,6 +103,35 @@ std::string lineColumn(std::string_view text, size_t offset)
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Where the first number that no double can hold starts (outside strings); the end of the text when none
+// does. The JSON parser reports such a number without its position.
+size_t overflowingNumber(std::string_view text)
+{
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            continue;
+        }
+        if (c != '-' && (c < '0' || c > '9')) continue;
+        size_t end = i;
+        while (end < text.size() && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos) ++end;
+        // Read as the parser reads it: strtod with the locale's decimal point.
+        std::string token(text.substr(i, end - i));
+        for (char& t : token)
+            if (t == '.') t = *std::localeconv()->decimal_point;
+        if (std::isinf(std::strtod(token.c_str(), nullptr))) return i;
+        i = end - 1;
+    }
+    return text.size();
+}
+
 std::optional<DateTime> parseDateTime(const std::string& s)
 {
     // "yyyy-mm-dd hh:mm:ss"
@@ -147,11 +178,12 @@ public:
         const json& entries = doc["entries"];
         if (!entries.is_array()) fail("/entries", "expected an array");
         if (entries.size() > LibraryLoader::kMaxEntries) fail("/entries", "too many entries");
-        std::set<std::string> names;
+        m_lib.entries.reserve(entries.size());
         for (size_t i = 0; i < entries.size(); ++i) {
             std::string p = child("/entries", i);
             EntryDef e = readEntry(entries[i], p);
-            if (!names.insert(lowerAscii(e.name)).second) fail(p + "/name", "duplicate class name \"" + e.name + "\"");
+            if (!m_lib.index.emplace(lowerAscii(e.name), m_lib.entries.size()).second)
+                fail(p + "/name", "duplicate class name \"" + e.name + "\"");
             m_lib.entries.push_back(std::move(e));
         }
     }
@@ -231,7 +263,7 @@ private:
         h = optInt(obj, p, "height", 0, LibraryLoader::kMaxCoordinate);
     }
 
-    static PropertyList properties(const json& obj, const std::string& p)
+    PropertyList properties(const json& obj, const std::string& p) const
     {
         PropertyList out;
         if (!obj.contains("properties")) return out;
@@ -243,6 +275,8 @@ private:
             std::string r = child(q, it.key());
             if (!isIdentifier(it.key(), LibraryLoader::kMaxNameLength)) fail(r, "\"" + it.key() + "\" is not a valid property name");
             PropertyValue v;
+            v.pointer = r;
+            v.origin = &m_lib;
             const json& val = it.value();
             if (val.is_string()) {
                 v.type = PropertyValue::Type::Text;
@@ -552,10 +586,11 @@ Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::stri
         std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
         return error(lineColumn(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON: " + detail);
     } catch (const json::exception& e) {
-        // A number too large for any type ends the parse without a position.
+        // A number too large for any type ends the parse without a position: find the number in the text.
         std::string what = e.what();
         size_t close = what.find("] ");
-        return error("", "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
+        return error(lineColumn(text, overflowingNumber(text)),
+                     "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
     }
 
     auto lib = std::make_shared<Library>();

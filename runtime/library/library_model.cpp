@@ -17,11 +17,10 @@ const char* entryKindName(EntryKind kind)
     return "window";
 }
 
-const EntryDef* Library::find(const std::string& name) const
+const EntryDef* Library::find(std::string_view name) const
 {
-    for (const EntryDef& e : entries)
-        if (equalsIgnoreCase(e.name, name)) return &e;
-    return nullptr;
+    auto it = index.find(lowerAscii(name));
+    return it == index.end() ? nullptr : &entries[it->second];
 }
 
 std::string LibraryError::text() const

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct PropertyValue {
     std::string text;
     double number = 0;
     bool boolean = false;
+    std::string pointer;  // JSON pointer of the value, for error texts
+    const Library* origin = nullptr;  // the library that gives it
 };
 using PropertyList = std::vector<std::pair<std::string, PropertyValue>>;
 
@@ -92,9 +96,11 @@ struct Library {
     std::string path;  // as it was named (a Windows-shaped path or a host path)
     std::string hostPath;  // where it was read from
     std::vector<EntryDef> entries;
+    // Lower-case name -> position in entries, so that resolving a class never scans the library.
+    std::unordered_map<std::string, size_t> index;
 
     // The entry of this name (case-insensitive), or null.
-    const EntryDef* find(const std::string& name) const;
+    const EntryDef* find(std::string_view name) const;
 };
 
 using LibraryPtr = std::shared_ptr<const Library>;

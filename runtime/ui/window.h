@@ -54,13 +54,21 @@ public:
     void setWindowType(WindowType v) { setProperty("windowtype", static_cast<int32_t>(v)); }
     int64_t backColor() const { return getProperty("backcolor").toInt64(); }
     void setBackColor(int64_t v) { setProperty("backcolor", static_cast<int32_t>(v)); }
+    // The frame's options; a shown window's frame follows them.
     bool titleBar() const { return boolProp("titlebar", true); }
+    void setTitleBar(bool v) { setProperty("titlebar", v); }
     bool controlMenu() const { return boolProp("controlmenu", true); }
+    void setControlMenu(bool v) { setProperty("controlmenu", v); }
     bool minBox() const { return boolProp("minbox", true); }
+    void setMinBox(bool v) { setProperty("minbox", v); }
     bool maxBox() const { return boolProp("maxbox", true); }
+    void setMaxBox(bool v) { setProperty("maxbox", v); }
     bool resizable() const { return boolProp("resizable", true); }
+    void setResizable(bool v) { setProperty("resizable", v); }
     bool border() const { return boolProp("border", true); }
+    void setBorder(bool v) { setProperty("border", v); }
     bool topMost() const { return boolProp("topmost"); }
+    void setTopMost(bool v) { setProperty("topmost", v); }
 
     // The menu: MenuName names its class; setting it creates the menu (MenuID). MenuID may be invalid.
     std::string menuName() const { return textProp("menuname"); }

@@ -1,5 +1,7 @@
 // Inheritance across a library list: order of inherited controls, overrides, user-object expansion, menus,
 // and the errors of broken chains.
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -229,8 +231,27 @@ TEST(DefinitionResolver, BrokenChainsGiveTheirErrors)
          {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"tab_1","kind":"tab","pages":[{"name":"tp","class":"u_cb"}]}])") +
                         R"(,{"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00"})"}},
          "w_a", "a.bfl: /entries/0/controls/0/pages/0/kind: control \"tp\" is a userobject but its class \"u_cb\" is a commandbutton"},
+        {"unknown window property", {{"a.bfl", win("w_a", "window", R"(,"properties":{"TitleBarr":false})")}}, "w_a",
+         "a.bfl: /entries/0/properties/TitleBarr: \"TitleBarr\" is not a property of a window"},
+        {"unknown control property",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"cb_1","kind":"commandbutton","properties":{"Defualt":true}}])")}},
+         "w_a", "a.bfl: /entries/0/controls/0/properties/Defualt: \"Defualt\" is not a property of a commandbutton"},
+        {"property of another kind on an instance",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"cb_1","class":"u_cb","properties":{"Mask":"##"}}])") +
+                        R"(,{"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00"})"}},
+         "w_a", "a.bfl: /entries/0/controls/0/properties/Mask: \"Mask\" is not a property of a commandbutton"},
+        {"unknown property of a class",
+         {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"cb_1","class":"u_cb"}])") +
+                        R"(,{"kind":"userobject","name":"u_cb","ancestor":"commandbutton","modified":"2020-01-01 00:00:00",
+                            "properties":{"Default":true,"Colour":1}})"}},
+         "w_a", "a.bfl: /entries/1/properties/Colour: \"Colour\" is not a property of a commandbutton"},
+        {"unknown menu item property",
+         {{"a.bfl", win("w_a", "window", R"(,"menuName":"m_a")") +
+                        R"(,{"kind":"menu","name":"m_a","ancestor":"menu","modified":"2020-01-01 00:00:00",
+                            "items":[{"name":"m_x","items":[{"name":"m_y","properties":{"Default":true}}]}]})"}},
+         "w_a", "a.bfl: /entries/1/items/0/items/0/properties/Default: \"Default\" is not a property of a menu item"},
         {"expansion too large", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo","class":"u_1"}])") + "," + fanOut}},
-         "w_a", "a.bfl: /entries/6/controls/9: more than 100000 controls in one object"},
+         "w_a", "a.bfl: /entries/2/controls/9: \"u_2\" holds more than 100000 controls once its user objects are expanded"},
     };
     for (const BrokenCase& c : cases) {
         LibraryList list = listOf(c.libs);
@@ -251,4 +272,74 @@ TEST(DefinitionResolver, LongAncestorChainsAreRefused)
     ASSERT_FALSE(w.ok());
     EXPECT_EQ(w.error().text(), "a.bfl: /entries/63/ancestor: more than 64 ancestors");
     EXPECT_TRUE(DefinitionResolver(list).window("w_2").ok());
+}
+
+TEST(DefinitionResolver, ManyInheritedControlsMergeInPlace)
+{
+    // The descendant changes every inherited control, last first, and adds as many: each keeps its place.
+    const int n = 3000;
+    std::string base, child;
+    for (int i = 0; i < n; ++i) {
+        base += (i ? "," : "") + std::string(R"({"name":"c)") + std::to_string(i) + R"(","kind":"statictext","x":)" +
+                std::to_string(i) + "}";
+        child += std::string(R"({"name":"C)") + std::to_string(n - 1 - i) + R"(","text":"t)" + std::to_string(n - 1 - i) + "\"},";
+        child += std::string(R"({"name":"n)") + std::to_string(i) + R"(","kind":"checkbox"})" + (i + 1 < n ? "," : "");
+    }
+    LibraryList list = listOf({{"a.bfl", win("w_base", "window", R"(,"controls":[)" + base + "]") + "," +
+                                             win("w_child", "w_base", R"(,"controls":[)" + child + "]")}});
+    auto w = DefinitionResolver(list).window("w_child");
+    ASSERT_TRUE(w.ok()) << w.error().text();
+    ASSERT_EQ(w->controls.size(), 2u * n);
+    for (int i : {0, 1, n / 2, n - 1}) {
+        const ResolvedControl& c = w->controls[i];
+        EXPECT_EQ(c.name, "c" + std::to_string(i));
+        EXPECT_EQ(c.kind, ObjectKind::StaticText);
+        EXPECT_EQ(c.x, i);
+        EXPECT_EQ(c.text, "t" + std::to_string(i));
+        EXPECT_EQ(w->controls[n + i].name, "n" + std::to_string(i));
+    }
+}
+
+TEST(DefinitionResolver, FanOutClassesExpandOnceAndAnswerTheirBound)
+{
+    // u0 holds two u1, each two u2, ... u15 two static texts; sixteen windows each hold one u0.
+    auto lib = LibraryLoader::loadFile(std::string(VR_SOURCE_ROOT) + "/tests/runtime/library/data/library-fanout.bfl");
+    ASSERT_TRUE(lib.ok()) << lib.error().text();
+    DefinitionResolver resolver(LibraryList({lib.value()}));
+    for (int i = 0; i < 16; ++i) {
+        auto w = resolver.window("w" + std::to_string(i));
+        ASSERT_FALSE(w.ok());
+        EXPECT_THAT(w.error().text(),
+                    ::testing::EndsWith(": /entries/0/controls/1: \"u0\" holds more than 100000 controls once its user objects are expanded"));
+    }
+    auto u1 = resolver.sharedUserObject("u1");  // 2^16 - 1 controls: within the bound
+    ASSERT_TRUE(u1.ok()) << u1.error().text();
+    size_t count = 0;
+    std::function<void(const ResolvedControl&)> walk = [&](const ResolvedControl& c) {
+        ++count;
+        for (const ResolvedControl& child : c.controls) walk(child);
+    };
+    walk(u1.value()->body);
+    EXPECT_EQ(count, 65535u);
+    EXPECT_EQ(u1.value()->body.controls[1].controls[0].className, "u3");
+    // Each class is kept once, however many paths lead to it: u1 and the halves below it.
+    EXPECT_LT(resolver.keptControls(), 2u * 65536u);
+    EXPECT_EQ(resolver.sharedUserObject("U1").value(), u1.value());
+}
+
+TEST(DefinitionResolver, KeptClassesAreBoundedInAll)
+{
+    std::string six;
+    for (int i = 0; i < 6; ++i) six += (i ? "," : "") + std::string(R"({"name":"st_)") + std::to_string(i) + R"(","kind":"statictext"})";
+    LibraryList list = listOf({{"a.bfl", win("w_a", "window", R"(,"controls":[)" + six + "]") + "," +
+                                             win("w_b", "window", R"(,"controls":[)" + six + "]")}});
+    DefinitionResolver resolver(list, 10);
+    auto a = resolver.sharedWindow("w_a");
+    ASSERT_TRUE(a.ok());
+    auto b = resolver.window("w_b");
+    ASSERT_FALSE(b.ok());
+    EXPECT_EQ(b.error().text(), "a.bfl: /entries/1: \"w_b\" would take the controls of the classes created from this library list past 10");
+    // What is kept stays usable, and is the same result again.
+    EXPECT_EQ(resolver.sharedWindow("W_A").value(), a.value());
+    EXPECT_EQ(resolver.keptControls(), 6u);
 }

@@ -18,6 +18,7 @@
 #include "runtime/library/library_functions.h"
 #include "runtime/library/library_search_path.h"
 #include "runtime/library/names.h"
+#include "runtime/ui/command_button.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/window.h"
@@ -28,6 +29,12 @@ using namespace vr::library;
 // A program class with the name of a class of the sample libraries: creation from a library must not reach it.
 class w_master : public vr::Window {
     VR_CLASS(w_master, vr::Window)
+};
+
+// A program control class with the name of a library user object: a library control of that class is the
+// library's, never this one.
+class u_cb : public vr::CommandButton {
+    VR_CLASS(u_cb, vr::CommandButton)
 };
 
 namespace {
@@ -357,4 +364,51 @@ TEST_F(LibraryClassesTest, UserObjectsAndMenusCreateOnTheirOwn)
     EXPECT_THAT(items, ::testing::Contains("  m_mergecustomers|&Merge...|Merges two customers|disabled"));
     EXPECT_EQ(m->items()[2]->ClassName(), "m_customers");
     destroy(Ref<Object>(m));
+}
+
+TEST_F(LibraryClassesTest, ControlsOfALibraryClassAreTheLibrarysEvenWhenTheProgramHasOne)
+{
+    Ref<Window> w = LibraryClasses::instance().createWindow("w_response");
+    ASSERT_TRUE(w);
+    Ref<Control> ok = w->findControl("cb_ok");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->classInfo().name(), "u_cb");
+    EXPECT_NE(&ok->classInfo(), &u_cb::staticClassInfo());
+    EXPECT_EQ(&ok->classInfo(), LibraryClasses::instance().classInfo("u_cb"));
+    EXPECT_TRUE(ok->getProperty("default").toBool());
+    destroy(Ref<Object>(w));
+}
+
+TEST_F(LibraryClassesTest, ClassRecordsOfAReplacedListGoWithTheirLastObject)
+{
+    Ref<Window> w = LibraryClasses::instance().createWindow("w_order_entry");
+    ASSERT_TRUE(w);
+    std::shared_ptr<Window> held = w.lock();  // a script may hold the window past its destruction
+    ASSERT_EQ(SetLibraryList("c:\\apps\\framework\\bfbase.bfl"), 0);
+    EXPECT_TRUE(LibraryClasses::instance().classInfo("w_master"));  // the new list is in force
+    EXPECT_GT(LibraryClasses::instance().retiredClassCount(), 0u);
+    EXPECT_EQ(held->ClassName(), "w_order_entry");  // its class record is still there
+    destroy(Ref<Object>(w));
+    held.reset();
+    ASSERT_EQ(SetLibraryList(kOrdersList), 0);
+    EXPECT_TRUE(LibraryClasses::instance().classInfo("w_order_entry"));
+    EXPECT_EQ(LibraryClasses::instance().retiredClassCount(), 0u);
+}
+
+TEST_F(LibraryClassesTest, FanOutLibraryAnswersItsBoundForEveryWindow)
+{
+    ASSERT_EQ(SetLibraryList(std::string(VR_SOURCE_ROOT) + "/tests/runtime/library/data/library-fanout.bfl"), 0);
+    const size_t before = liveObjectCount();
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "w" + std::to_string(i);
+        EXPECT_FALSE(LibraryClasses::instance().createWindow(name)) << name;
+        ASSERT_TRUE(LibraryClasses::instance().lastError().has_value());
+        EXPECT_THAT(LibraryClasses::instance().lastError()->text(),
+                    ::testing::HasSubstr("\"u0\" holds more than 100000 controls once its user objects are expanded"));
+    }
+    EXPECT_EQ(liveObjectCount(), before);
+    Ref<Object> small = LibraryClasses::instance().create("u12");  // 2^5 - 1 controls
+    ASSERT_TRUE(small);
+    EXPECT_EQ(liveObjectCount(), before + 31);
+    destroy(small);
 }

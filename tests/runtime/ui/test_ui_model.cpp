@@ -6,7 +6,6 @@
 #include "runtime/core/globals.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/colors.h"
-#include "runtime/ui/definitions.h"
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/fixed_text_measurer.h"
@@ -352,49 +351,6 @@ TEST_F(UiModel, ControlWithoutParentRaisesMissingParent)
         EXPECT_EQ(e.number(), 543);
     }
     EXPECT_EQ(cb->ClassName(), "commandbutton");
-}
-
-TEST_F(UiModel, ClassesDefinedFromDataInheritAndOverride)
-{
-    vr::MenuSpec menu;
-    menu.items.push_back({"m_file", {{"Text", vr::Value("&File")}}, {{"m_exit", {{"Text", vr::Value("E&xit")}, {"ShiftToRight", vr::Value(true)}}, {}}}});
-    ASSERT_NE(vr::defineMenuClass("m_lib_base", "menu", menu), nullptr);
-    vr::MenuSpec derived;
-    derived.items.push_back({"m_file", {}, {{"m_print", {{"Text", vr::Value("&Print")}}, {}}}});
-    ASSERT_NE(vr::defineMenuClass("m_lib_derived", "m_lib_base", derived), nullptr);
-
-    vr::WindowSpec base;
-    base.properties = {{"Title", vr::Value("Base")}, {"Width", vr::Value(int32_t{1000})}};
-    base.controls.push_back({"cb_ok", vr::ObjectKind::CommandButton, "", {{"Text", vr::Value("OK")}, {"X", vr::Value(int32_t{10})}}, {}});
-    base.controls.push_back({"dw_list", vr::ObjectKind::DataPane, "", {{"Width", vr::Value(int32_t{345})}}, {}});
-    // A user-object class only the library knows: the plain kind, and no run-time error.
-    base.controls.push_back({"uo_panel", vr::ObjectKind::UserObject, "u_libonly", {}, {{"st_in", vr::ObjectKind::StaticText, "", {}, {}}}});
-    ASSERT_NE(vr::defineWindowClass("w_lib_base", "window", base), nullptr);
-    vr::WindowSpec child;
-    child.properties = {{"Title", vr::Value("Child")}, {"MenuName", vr::Value("m_lib_derived")}};
-    child.controls.push_back({"cb_ok", vr::ObjectKind::CommandButton, "", {{"Text", vr::Value("Done")}}, {}});
-    child.controls.push_back({"st_note", vr::ObjectKind::StaticText, "", {{"Text", vr::Value("note")}}, {}});
-    ASSERT_NE(vr::defineWindowClass("w_lib_child", "w_lib_base", child), nullptr);
-
-    auto w = vr::createByName("w_lib_child").as<vr::Window>();
-    ASSERT_TRUE(w.isValid());
-    EXPECT_EQ(w->ClassName(), "w_lib_child");
-    EXPECT_TRUE(w->classInfo().isA("w_lib_base"));
-    EXPECT_EQ(w->title().value(), "Child");
-    EXPECT_EQ(w->width(), 1000);
-    ASSERT_EQ(w->controls().size(), 4u);
-    EXPECT_FALSE(vr::globals().error.isValid());  // nothing was reported
-    EXPECT_EQ(w->findControl("uo_panel")->controls()[0]->ClassName(), "st_in");
-    auto ok = w->controls()[0].as<vr::CommandButton>();
-    EXPECT_EQ(ok->text(), "Done");  // the descendant's same-named control changed the inherited one
-    EXPECT_EQ(ok->x(), 10);  // and kept what it did not give
-    EXPECT_EQ(vr::typeOfName(w->controls()[1]->TypeOf()), "datapane!");
-    EXPECT_EQ(w->controls()[3]->ClassName(), "st_note");
-    auto file = w->MenuID()->findItem("m_file");
-    ASSERT_TRUE(file.isValid());
-    ASSERT_EQ(file->items().size(), 2u);
-    EXPECT_EQ(file->items()[0]->ClassName(), "m_print");  // m_exit shifted to the right of the added item
-    EXPECT_EQ(file->items()[1]->ClassName(), "m_exit");
 }
 
 }  // namespace

@@ -34,7 +34,6 @@
 #include "runtime/core/timer_service.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/custom_control.h"
-#include "runtime/ui/definitions.h"
 #include "runtime/ui/drag.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/qt/peer.h"
@@ -651,7 +650,18 @@ TEST_F(UiWindows, OddPropertyValuesOnEveryShownKindAreHarmless)
     Ref<vr::Window> w = vr::create<vr::Window>();
     int n = 0;
     for (auto kind : kinds) {
-        auto c = vr::createControl(kind);
+        // The runtime class of each kind; a kind whose module is not linked is a custom control answering it.
+        std::string name = vr::typeOfName(kind);
+        if (!name.empty() && name.back() == '!') name.pop_back();
+        const vr::ClassInfo* info = vr::ClassRegistry::instance().find(name);
+        Ref<vr::Control> c;
+        if (info && info->isA("dragobject")) {
+            c = vr::createFrom(*info).as<vr::Control>();
+        } else if (kind == vr::ObjectKind::DataPane) {
+            Ref<vr::CustomControl> custom = vr::create<vr::CustomControl>();
+            custom->setFallbackKind(kind);
+            c = custom;
+        }
         if (!c) continue;
         w->attachControl(c, "c_" + std::to_string(n++));
     }
