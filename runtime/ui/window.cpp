@@ -2,6 +2,7 @@
 #include "runtime/ui/window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
@@ -663,6 +664,25 @@ std::vector<Ref<Window>> openWindows()
         if (w.isValid()) out.push_back(w);
     }
     return out;
+}
+
+void destroyOpenWindows()
+{
+    const auto open = openWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        auto w = it->lock();
+        if (!w) continue;
+        const std::string name = w->ClassName();
+        Window::Access::setOpen(*w, false);
+        // A destructor script that fails cannot stop the end: the other windows still go.
+        try {
+            destroy(Ref<Object>(*it));
+        } catch (const RuntimeError& e) {
+            std::fprintf(stderr, "Error while closing %s: %d %s\n", name.c_str(), e.number(),
+                         e.text().c_str());
+        } catch (const HaltRequest&) {
+        }
+    }
 }
 
 Ref<Window> findWindowByTitle(const std::string& title)
