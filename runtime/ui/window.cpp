@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "runtime/core/class_registry.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
@@ -545,6 +546,19 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     return 1;
 }
 
+// The opening functions answer -1 for a name that is not a window class, and their callers test that
+// answer (the page-setup dialog of the platform service, for one): no run-time error is raised for it, and
+// nothing of another kind is created only to be thrown away.
+Ref<Window> createWindowByName(std::string_view className)
+{
+    const ClassInfo* info = ClassRegistry::instance().resolve(className);
+    if (!info || !info->factory() || !info->isA(Window::staticClassInfo())) return nullptr;
+    Ref<Object> made = createByName(className);
+    Ref<Window> w = made.as<Window>();
+    if (!w) destroy(made);
+    return w;
+}
+
 }  // namespace
 
 int openWindow(const Ref<Window>& window, const Ref<Window>& parent)
@@ -563,12 +577,8 @@ int Open(Ref<Window>& var, std::string_view className, const Ref<Window>& parent
         w->bringToFront();
         return 1;
     }
-    Ref<Object> made = createByName(className);
-    Ref<Window> w = made.as<Window>();
-    if (!w) {
-        destroy(made);
-        return -1;
-    }
+    Ref<Window> w = createWindowByName(className);
+    if (!w) return -1;
     var = w;
     return openWindow(w, parent);
 }
@@ -583,12 +593,8 @@ int OpenSheet(Ref<Window>& var, std::string_view className, const Ref<Window>& f
 {
     auto f = frame.lock();
     if (!f || !f->isOpen() || !f->isFrame()) return -1;
-    Ref<Object> made = createByName(className);
-    Ref<Window> w = made.as<Window>();
-    if (!w) {
-        destroy(made);
-        return -1;
-    }
+    Ref<Window> w = createWindowByName(className);
+    if (!w) return -1;
     var = w;
     const int rc = openSheet(w, frame);
     if (rc != 1 && w.isValid()) destroy(Ref<Object>(w));

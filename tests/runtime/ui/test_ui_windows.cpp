@@ -863,6 +863,10 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
     for (auto s = frame->GetFirstSheet(); s.isValid(); s = frame->GetNextSheet(s)) left.push_back(s);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(frame->GetActiveSheet().sameAs(s1) || frame->GetActiveSheet().sameAs(s2));
+    // A sheet of no window class: -1, and the frame keeps its sheets.
+    Ref<vr::Window> unknown;
+    EXPECT_EQ(vr::OpenSheet(unknown, "no_such_sheet", frame), -1);
+    EXPECT_EQ(frame->GetNextSheet(frame->GetNextSheet(frame->GetFirstSheet())), nullptr);
     EXPECT_EQ(vr::Close(frame), 1);
     EXPECT_FALSE(s1.isValid());
     EXPECT_FALSE(s2.isValid());
