@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QImage>
@@ -59,6 +60,13 @@ namespace {
 using vr::Ref;
 
 std::vector<std::string> g_log;
+
+// Where the pictures of the test windows go, for a person to look at.
+std::string shotPath(const std::string& name)
+{
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
+}
 
 class m_main_open : public vr::Menu {
     VR_CLASS(m_main_open, vr::Menu)
@@ -866,7 +874,7 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
     // A sheet of no window class: -1, and the frame keeps its sheets.
     Ref<vr::Window> unknown;
     EXPECT_EQ(vr::OpenSheet(unknown, "no_such_sheet", frame), -1);
-    EXPECT_EQ(frame->GetNextSheet(frame->GetNextSheet(frame->GetFirstSheet())), nullptr);
+    EXPECT_FALSE(frame->GetNextSheet(frame->GetNextSheet(frame->GetFirstSheet())).isValid());
     EXPECT_EQ(vr::Close(frame), 1);
     EXPECT_FALSE(s1.isValid());
     EXPECT_FALSE(s2.isValid());
@@ -1173,8 +1181,8 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     vr::uitest::settle();
-    ASSERT_TRUE(vr::uitest::grabWindow(*w, "/tmp/ui-shot.png"));
-    QImage img("/tmp/ui-shot.png");
+    ASSERT_TRUE(vr::uitest::grabWindow(*w, shotPath("test_w_main_test")));
+    QImage img(QString::fromStdString(shotPath("test_w_main_test")));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), vr::UnitsToPixels(2400, vr::UnitAxis::Horizontal));
     EXPECT_EQ(img.height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
@@ -1234,7 +1242,32 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "General settings");
     page1->setText("General");
-    ASSERT_TRUE(vr::uitest::grabWindow(*more, "/tmp/ui-shot2.png"));
+    ASSERT_TRUE(vr::uitest::grabWindow(*more, shotPath("test_more_kinds")));
+}
+
+TEST_F(UiWindows, ScreenshotsOfTheOtherTestWindows)
+{
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    Ref<vr::Window> s1, s2;
+    ASSERT_EQ(vr::OpenSheet(s1, "w_sheet_test", frame), 1);
+    ASSERT_EQ(vr::OpenSheet(s2, "w_sheet_test", frame), 1);
+    frame->SetMicroHelp("Ready");
+    EXPECT_EQ(frame->ArrangeSheets(2), 1);
+    EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("test_w_frame_test")));
+    for (const char* name : {"w_events", "w_dragdrop"}) {
+        Ref<vr::Window> w;
+        ASSERT_EQ(vr::Open(w, name), 1);
+        EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath(std::string("test_") + name)));
+    }
+    for (const char* name : {"w_answer", "w_errors"}) {
+        vr::responder().answerResponseWindow([name](vr::Window& w) {
+            EXPECT_TRUE(vr::uitest::grabWindow(w, shotPath(std::string("test_") + name)));
+            vr::Close(w.refAs<vr::Window>());
+        });
+        Ref<vr::Window> w;
+        EXPECT_EQ(vr::Open(w, name), 1);
+    }
 }
 
 TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
