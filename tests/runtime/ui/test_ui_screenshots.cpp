@@ -56,7 +56,7 @@ protected:
         vr::DriveMap::instance().setDrives({{'c', std::string(VR_SAMPLES_DIR) + "/env/c"}});
         vr::library::LibrarySearchPath::instance().reset();
         vr::library::LibraryClasses::instance().install();
-        ASSERT_EQ(vr::library::SetLibraryList(kOrdersList), 0);
+        ASSERT_EQ(vr::SetLibraryList(kOrdersList), 0);
         vr::responder().reset();
         vr::responder().setScripted(true);
         vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
