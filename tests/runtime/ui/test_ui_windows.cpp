@@ -470,6 +470,17 @@ public:
     VR_EVENT(dragdrop)
 };
 
+// Records the client area its open event and its resize events see.
+class w_measure : public vr::Window {
+    VR_CLASS(w_measure, vr::Window)
+public:
+    void open() { inOpen = {WorkSpaceWidth(), WorkSpaceHeight()}; }
+    VR_EVENT(open)
+    void resize(uint32_t, int16_t w, int16_t h) { inResize = {w, h}; }
+    VR_EVENT(resize)
+    std::pair<int32_t, int32_t> inOpen, inResize;
+};
+
 class w_dragdrop : public vr::Window {
     VR_CLASS(w_dragdrop, vr::Window)
 protected:
@@ -1267,6 +1278,54 @@ TEST_F(UiWindows, ScreenshotsOfTheOtherTestWindows)
         });
         Ref<vr::Window> w;
         EXPECT_EQ(vr::Open(w, name), 1);
+    }
+}
+
+TEST_F(UiWindows, WidthAndHeightIncludeTheMenuBarAndTheClientAreaIsOneMeasure)
+{
+    Ref<vr::Window> frame = vr::create<w_frame_test>();
+    frame->setMenuName("m_main");
+    ASSERT_EQ(vr::openWindow(frame), 1);
+    struct Case {
+        const char* what;
+        vr::WindowType type;
+        bool menu, sheet;
+    };
+    for (const Case& c : {Case{"main with menu", vr::WindowType::Main, true, false},
+                          Case{"main without menu", vr::WindowType::Main, false, false},
+                          Case{"response with menu", vr::WindowType::Response, true, false},
+                          Case{"sheet", vr::WindowType::Main, true, true},
+                          Case{"frame", vr::WindowType::MDIHelp, true, false}}) {
+        SCOPED_TRACE(c.what);
+        Ref<w_measure> w = vr::create<w_measure>();
+        w->setWindowType(c.type);
+        w->setWidth(2400);
+        w->setHeight(1600);
+        if (c.type == vr::WindowType::MDIHelp) w->addControl<vr::MdiClient>("mdi_1");
+        if (c.menu) w->setMenuName("m_main");
+        if (c.type == vr::WindowType::Response) {
+            vr::responder().answerResponseWindow([](vr::Window& rw) {
+                auto& m = static_cast<w_measure&>(rw);
+                EXPECT_EQ(m.inOpen, std::make_pair(m.WorkSpaceWidth(), m.WorkSpaceHeight()));
+                EXPECT_LT(m.WorkSpaceHeight(), 1600);  // the menu bar takes its share of the height
+                vr::Close(rw.refAs<vr::Window>());
+            });
+        }
+        ASSERT_EQ(c.sheet ? vr::openSheet(w, frame) : vr::openWindow(w), 1);
+        if (c.type == vr::WindowType::Response) continue;
+        vr::uitest::settle();
+        // The open event measures the client area as the resize events and later reads do.
+        EXPECT_EQ(w->inOpen, w->inResize);
+        EXPECT_EQ(w->inOpen, std::make_pair(w->WorkSpaceWidth(), w->WorkSpaceHeight()));
+        // Width and Height stay the whole window: menu bar, toolbars and status line (or a sheet's frame)
+        // included; a window with none of them has its whole height as client area.
+        EXPECT_EQ(w->height(), 1600);
+        const QWidget* outer = w->peer()->widget();
+        if (c.sheet) outer = outer->parentWidget();
+        EXPECT_EQ(outer->height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
+        if (c.menu || c.sheet) EXPECT_LT(w->WorkSpaceHeight(), 1600);
+        else EXPECT_EQ(w->WorkSpaceHeight(), 1600);
+        EXPECT_EQ(vr::Close(w), 1);
     }
 }
 
