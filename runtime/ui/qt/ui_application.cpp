@@ -18,6 +18,7 @@
 #include "runtime/ui/qt/key_state.h"
 #include "runtime/ui/qt/modal_loops.h"
 #include "runtime/ui/qt/peer.h"
+#include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
@@ -143,6 +144,8 @@ void ensureUiApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(true);
+        // Every window and sheet shows the program's own icon rather than the toolkit's.
+        QApplication::setWindowIcon(ui::applicationIcon());
         // A program that returns from main with windows shown: the object store is destroyed after Qt's
         // own statics, so by then the widgets must be left alone. The store is made first, so that this
         // runs before it goes.

@@ -14,6 +14,7 @@
 #include "runtime/library/library_functions.h"
 #include "runtime/library/library_search_path.h"
 #include "runtime/ui/modal_responder.h"
+#include "runtime/ui/tab.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
@@ -85,6 +86,15 @@ TEST_F(SampleScreenshots, EverySampleWindowIsDrawn)
         ASSERT_EQ(vr::OpenSheet(sheet, name, frame), 1) << name;
         shoot(*sheet, std::string("sample_") + name);
         shoot(*frame, std::string("sample_w_orders_frame_with_") + name);
+        // The other pages of its tabs.
+        for (const auto& c : sheet->controls()) {
+            auto tab = c.as<vr::Tab>().lock();
+            if (!tab) continue;
+            for (int32_t page = 2; page <= static_cast<int32_t>(tab->controls().size()); ++page) {
+                ASSERT_EQ(tab->SelectTab(page), 1);
+                shoot(*sheet, std::string("sample_") + name + "_" + tab->controls()[static_cast<size_t>(page - 1)]->ClassName());
+            }
+        }
         EXPECT_EQ(vr::Close(sheet), 1);
     }
 

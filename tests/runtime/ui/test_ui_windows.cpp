@@ -1614,3 +1614,135 @@ TEST_F(UiWindows, TabPagesRemovedWhileShownTakeTheirTabsAlong)
 }
 
 }  // namespace
+
+namespace {
+
+class m_stock : public vr::Menu {
+    VR_CLASS(m_stock, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto edit = addItem<vr::Menu>("m_edit");
+        edit->setText("&Edit");
+        int n = 0;
+        for (const char* picture : {"Cut!", "Copy!", "Paste!", "SelectAll!", "Replace!", "SaveAs!", "EditDataFreeform!",
+                                    "Custom009!", "Horizontal!", "Layer!", "save!"}) {
+            auto item = edit->addItem<vr::Menu>("m_item" + std::to_string(++n));
+            item->setText(picture);
+            item->setToolbarItemName(picture);
+        }
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+int lightness(QRgb c)
+{
+    return QColor(c).lightness();
+}
+
+}  // namespace
+
+TEST_F(UiWindows, DisabledControlsLookDisabled)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto st = w->addControl<vr::StaticText>("st_1");
+    st->setText("Label");
+    st->setTextColor(255);  // red by program
+    auto cb = w->addControl<vr::CommandButton>("cb_1");
+    cb->setText("Button");
+    auto sle = w->addControl<vr::SingleLineEdit>("sle_1");
+    for (auto c : {Ref<vr::Control>(st), Ref<vr::Control>(cb), Ref<vr::Control>(sle)}) c->setEnabled(false);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    const QPalette app = QApplication::palette();
+    struct Case {
+        Ref<vr::Control> control;
+        QPalette::ColorRole role;
+    };
+    for (const Case& c : {Case{st, QPalette::WindowText}, Case{cb, QPalette::ButtonText}, Case{sle, QPalette::Text},
+                          Case{sle, QPalette::Base}}) {
+        SCOPED_TRACE(c.control->ClassName() + " role " + std::to_string(c.role));
+        const QPalette pal = c.control->peer()->widget()->palette();
+        EXPECT_EQ(pal.color(QPalette::Disabled, c.role), app.color(QPalette::Disabled, c.role));
+    }
+    // The program's colour stays the enabled look.
+    EXPECT_EQ(st->peer()->widget()->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+    st->setEnabled(true);
+    EXPECT_TRUE(st->peer()->widget()->isEnabled());
+}
+
+TEST_F(UiWindows, StaticTextOnATabPageShowsThePageBackground)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto tab = w->addControl<vr::Tab>("tab_1");
+    tab->Resize(1600, 800);
+    auto page = tab->addControl<vr::UserObject>("tabpage_1");
+    page->setText("Page");
+    auto st = page->addControl<vr::StaticText>("st_1");
+    st->setText("A");
+    st->Move(40, 40);
+    st->Resize(800, 80);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    // As the window shows it: inside the label right of its text, and on the page below the label.
+    QWidget* top = w->peer()->widget();
+    const QImage img = top->grab().toImage();
+    QWidget* pageWidget = page->peer()->widget();
+    const int x = vr::UnitsToPixels(700, vr::UnitAxis::Horizontal);
+    const QPoint inLabelAt = pageWidget->mapTo(top, QPoint(x, vr::UnitsToPixels(60, vr::UnitAxis::Vertical)));
+    const QPoint onPageAt = pageWidget->mapTo(top, QPoint(x, vr::UnitsToPixels(400, vr::UnitAxis::Vertical)));
+    const QRgb inLabel = img.pixel(inLabelAt);
+    const QRgb onPage = img.pixel(onPageAt);
+    EXPECT_EQ(QColor(inLabel).name().toStdString(), QColor(onPage).name().toStdString());
+}
+
+TEST_F(UiWindows, LoweredBorderShowsOnAllFourSides)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto uo = w->addControl<vr::UserObject>("uo_1");
+    uo->Move(40, 40);
+    uo->Resize(800, 400);
+    uo->setBorderStyle(5);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    const QImage img = uo->peer()->widget()->grab().toImage();
+    const int W = img.width(), H = img.height();
+    const int inside = lightness(img.pixel(W / 2, H / 2));
+    struct Side {
+        const char* name;
+        int x, y;
+    };
+    for (const Side& s : {Side{"top", W / 2, 0}, Side{"bottom", W / 2, H - 1}, Side{"left", 0, H / 2},
+                          Side{"right", W - 1, H / 2}}) {
+        SCOPED_TRACE(s.name);
+        // Within the outer two pixels of each edge there is a line darker than the inside.
+        int darkest = 255;
+        for (int d = 0; d < 2; ++d) {
+            const int x = s.x == 0 ? d : s.x == W - 1 ? W - 1 - d : s.x;
+            const int y = s.y == 0 ? d : s.y == H - 1 ? H - 1 - d : s.y;
+            darkest = std::min(darkest, lightness(img.pixel(x, y)));
+        }
+        EXPECT_LT(darkest, inside - 20);
+    }
+}
+
+TEST_F(UiWindows, StockToolbarPicturesAndTheProgramIconAreDrawn)
+{
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    frame->setMenuName("m_stock");
+    Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_test", frame), 1);
+    // A sheet's title bar shows the program's icon.
+    const QWidget* sub = sheet->peer()->widget()->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    auto bars = frame->peer()->widget()->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 1);
+    ASSERT_EQ(bars[0]->actions().size(), 11);
+    for (QAction* a : bars[0]->actions()) {
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_FALSE(a->icon().isNull());
+    }
+}
