@@ -136,6 +136,7 @@ void finishApplication()
     s.finishing = false;
     s.haltPending = false;
     restorePointer();
+    eventLoop().shutdown();
     eventLoop().quit();
 }
 

@@ -46,7 +46,8 @@ void reportRuntimeError(const RuntimeError& e);
 // The run-time error of a failed creation by name, unless the application's creating guard is on.
 void reportCreationFailure(const std::string& className, const std::string& reason);
 
-// Runs the application's close then destroy events once (halt, or the end of the run).
+// Runs the application's close then destroy events once (halt, or the end of the run), then lets the event
+// loop's backend release the windows still open.
 void finishApplication();
 
 // Clears dispatch and halt state (tests).

@@ -26,6 +26,9 @@ public:
     virtual void beep() {}
     // Halt: modal loops return at once (their callers then call checkHalt()), and the main loop ends.
     virtual void exitModalLoops() {}
+    // The program has ended (halt, or the end of the run; the application's close and destroy have run):
+    // the windows still open go now, while the toolkit that shows them is alive.
+    virtual void shutdown() {}
     virtual void quit() {}
 };
 

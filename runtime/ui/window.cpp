@@ -2,7 +2,9 @@
 #include "runtime/ui/window.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "runtime/core/class_registry.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
@@ -544,6 +546,19 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     return 1;
 }
 
+// The opening functions answer -1 for a name that is not a window class, and their callers test that
+// answer (the page-setup dialog of the platform service, for one): no run-time error is raised for it, and
+// nothing of another kind is created only to be thrown away.
+Ref<Window> createWindowByName(std::string_view className)
+{
+    const ClassInfo* info = ClassRegistry::instance().resolve(className);
+    if (!info || !info->factory() || !info->isA(Window::staticClassInfo())) return nullptr;
+    Ref<Object> made = createByName(className);
+    Ref<Window> w = made.as<Window>();
+    if (!w) destroy(made);
+    return w;
+}
+
 }  // namespace
 
 int openWindow(const Ref<Window>& window, const Ref<Window>& parent)
@@ -562,12 +577,8 @@ int Open(Ref<Window>& var, std::string_view className, const Ref<Window>& parent
         w->bringToFront();
         return 1;
     }
-    Ref<Object> made = createByName(className);
-    Ref<Window> w = made.as<Window>();
-    if (!w) {
-        destroy(made);
-        return -1;
-    }
+    Ref<Window> w = createWindowByName(className);
+    if (!w) return -1;
     var = w;
     return openWindow(w, parent);
 }
@@ -582,12 +593,8 @@ int OpenSheet(Ref<Window>& var, std::string_view className, const Ref<Window>& f
 {
     auto f = frame.lock();
     if (!f || !f->isOpen() || !f->isFrame()) return -1;
-    Ref<Object> made = createByName(className);
-    Ref<Window> w = made.as<Window>();
-    if (!w) {
-        destroy(made);
-        return -1;
-    }
+    Ref<Window> w = createWindowByName(className);
+    if (!w) return -1;
     var = w;
     const int rc = openSheet(w, frame);
     if (rc != 1 && w.isValid()) destroy(Ref<Object>(w));
@@ -663,6 +670,25 @@ std::vector<Ref<Window>> openWindows()
         if (w.isValid()) out.push_back(w);
     }
     return out;
+}
+
+void destroyOpenWindows()
+{
+    const auto open = openWindows();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        auto w = it->lock();
+        if (!w) continue;
+        const std::string name = w->ClassName();
+        Window::Access::setOpen(*w, false);
+        // A destructor script that fails cannot stop the end: the other windows still go.
+        try {
+            destroy(Ref<Object>(*it));
+        } catch (const RuntimeError& e) {
+            std::fprintf(stderr, "Error while closing %s: %d %s\n", name.c_str(), e.number(),
+                         e.text().c_str());
+        } catch (const HaltRequest&) {
+        }
+    }
 }
 
 Ref<Window> findWindowByTitle(const std::string& title)

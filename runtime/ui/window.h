@@ -216,6 +216,9 @@ Ref<Window> activeWindow();
 Ref<Control> GetFocus();
 // The windows that are open, in opening order.
 std::vector<Ref<Window>> openWindows();
+// The program has ended: every open window is destroyed, newest first (a frame takes its sheets along),
+// without closequery or close, so that no widget outlives the toolkit.
+void destroyOpenWindows();
 // Shows the application's toolbar settings (ToolbarText: large buttons with their text; ToolbarTips: tool
 // tips) on the toolbars of every open window; call it after changing them.
 void applyToolbarSettings();

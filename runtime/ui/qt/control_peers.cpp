@@ -656,29 +656,39 @@ void ControlPeer::applyStyle()
     m_widget->setFont(qfont(m_control.faceName(), m_control.textSize(), m_control.weight(),
                             m_control.getProperty("italic").toBool(), m_control.getProperty("underline").toBool()));
     QPalette pal = m_widget->palette();
+    // The program's colours are the enabled look. A disabled control keeps the style's greyed text and
+    // edit background, so that it looks disabled; a face or window background stays as set.
+    auto enabledLook = [&pal](QPalette::ColorRole role, const QColor& c) {
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+    };
     if (auto c = qcolor(m_control.textColor())) {
-        pal.setColor(QPalette::WindowText, *c);
-        pal.setColor(QPalette::Text, *c);
-        pal.setColor(QPalette::ButtonText, *c);
+        enabledLook(QPalette::WindowText, *c);
+        enabledLook(QPalette::Text, *c);
+        enabledLook(QPalette::ButtonText, *c);
     }
     const bool transparent = !qcolor(m_control.backColor()).has_value();
     if (auto c = qcolor(m_control.backColor())) {
         if (m_kind == ObjectKind::SingleLineEdit || m_kind == ObjectKind::MultiLineEdit ||
             m_kind == ObjectKind::EditMask || m_kind == ObjectKind::ListBox || m_kind == ObjectKind::ListView ||
             m_kind == ObjectKind::DropDownListBox) {
-            pal.setColor(QPalette::Base, *c);
+            enabledLook(QPalette::Base, *c);
         } else {
             pal.setColor(QPalette::Window, *c);
             pal.setColor(QPalette::Button, *c);
         }
     }
     m_widget->setPalette(pal);
-    if (m_kind == ObjectKind::StaticText) m_widget->setAutoFillBackground(!transparent);
+    // Static texts and user objects (tab pages among them) paint their own background, so that a text on a
+    // page shows the same colour as the page around it.
+    if (m_kind == ObjectKind::StaticText || m_kind == ObjectKind::UserObject) m_widget->setAutoFillBackground(!transparent);
     if (auto* f = qobject_cast<QFrame*>(m_widget.data()); f && m_kind != ObjectKind::Graph &&
         m_kind != ObjectKind::OleControl && m_kind != ObjectKind::OleCustomControl) {
-        // Border styles: 5 lowered, 2 raised-box, 1 box, 0 none (and the plain border flag).
+        // Border styles: 5 lowered, 2 raised-box, 1 box, 0 none (and the plain border flag). The lowered
+        // border is the style's sunken frame, drawn on all four sides (a plain sunken panel draws its lower
+        // and right edges in the light colour, which vanishes against a light background).
         switch (m_control.borderStyle()) {
-        case 5: f->setFrameStyle(QFrame::Panel | QFrame::Sunken); break;
+        case 5: f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken); break;
         case 2: f->setFrameStyle(QFrame::Panel | QFrame::Raised); break;
         case 1: f->setFrameStyle(QFrame::Box | QFrame::Plain); break;
         case 6: f->setFrameStyle(QFrame::Box | QFrame::Sunken); break;

@@ -3,14 +3,12 @@
 #include "runtime/ui/qt/menu_bar.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <algorithm>
 #include <map>
@@ -21,6 +19,7 @@
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/peer.h"
+#include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
@@ -138,25 +137,6 @@ void collectButtons(Menu& m, std::vector<Menu*>& out)
             collectButtons(*item, out);
         }
     }
-}
-
-QIcon stockIcon(const std::string& name)
-{
-    static const std::map<std::string, QStyle::StandardPixmap> stock = {
-        {"Save!", QStyle::SP_DialogSaveButton}, {"Exit!", QStyle::SP_DialogCloseButton},
-        {"Custom050!", QStyle::SP_FileIcon}, {"Custom039!", QStyle::SP_DirOpenIcon},
-        {"Undo!", QStyle::SP_ArrowBack}, {"Find!", QStyle::SP_FileDialogContentsView},
-        {"VCRFirst!", QStyle::SP_MediaSkipBackward}, {"VCRPrior!", QStyle::SP_MediaSeekBackward},
-        {"VCRNext!", QStyle::SP_MediaSeekForward}, {"VCRLast!", QStyle::SP_MediaSkipForward},
-        {"Clear!", QStyle::SP_DialogResetButton}, {"Properties!", QStyle::SP_FileDialogInfoView},
-        {"ScriptNo!", QStyle::SP_DialogNoButton}, {"Print!", QStyle::SP_DriveNetIcon},
-        {"Tile!", QStyle::SP_TitleBarNormalButton}, {"Cascade!", QStyle::SP_TitleBarMaxButton},
-    };
-    if (auto it = stock.find(name); it != stock.end() && QApplication::instance()) {
-        return QApplication::style()->standardIcon(it->second);
-    }
-    if (!name.empty() && name.back() != '!') return QIcon(qstr(name));
-    return {};
 }
 
 // Swallows tool tips: the application shows none.

@@ -25,4 +25,9 @@ public:
     virtual void restack(bool bottom) { (void)bottom; }
 };
 
+// At the exit of a program that left windows shown, the toolkit's statics may already be gone: from then on
+// a destroyed object keeps its peer (and widgets) untouched instead of deleting it.
+void abandonPeers();
+bool peersAbandoned();
+
 }  // namespace vr::ui

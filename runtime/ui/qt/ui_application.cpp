@@ -6,16 +6,21 @@
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 
 #include "runtime/core/dispatch.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/environment.h"
 #include "runtime/core/timer_service.h"
 #include "runtime/core/event_loop.h"
+#include "runtime/core/object.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/key_state.h"
 #include "runtime/ui/qt/modal_loops.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
 
 namespace vr {
 
@@ -71,6 +76,11 @@ public:
     }
     void beep() override { QApplication::beep(); }
     void exitModalLoops() override { ui::quitModalLoops(); }
+    void shutdown() override
+    {
+        ui::quitModalLoops();
+        destroyOpenWindows();
+    }
     void quit() override
     {
         ui::quitModalLoops();
@@ -134,6 +144,13 @@ void ensureUiApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(true);
+        // Every window and sheet shows the program's own icon rather than the toolkit's.
+        QApplication::setWindowIcon(ui::applicationIcon());
+        // A program that returns from main with windows shown: the object store is destroyed after Qt's
+        // own statics, so by then the widgets must be left alone. The store is made first, so that this
+        // runs before it goes.
+        liveObjectCount();
+        std::atexit([] { ui::abandonPeers(); });
     }
     // Installed again after a runtime reset put the headless loop back.
     static std::shared_ptr<QtEventLoopBackend> backend = std::make_shared<QtEventLoopBackend>();

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -217,19 +218,31 @@ public:
         else applyState();
     }
 
+    // A sheet goes into its frame's MDI area as soon as it is realised, still hidden, so that its client
+    // area is measured inside the sub-window's frame already while its open event runs.
+    void embedInFrame()
+    {
+        auto frame = m_window.ParentWindow().lock();
+        auto* framePeer = frame ? dynamic_cast<WindowPeer*>(frame->peer()) : nullptr;
+        if (!framePeer || !framePeer->mdiArea() || m_sub) return;
+        m_syncing = true;
+        m_sub = framePeer->mdiArea()->addSubWindow(m_widget);
+        m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_sub->hide();
+        applyGeometry();
+        m_subFilter.peer = this;
+        m_sub->installEventFilter(&m_subFilter);
+        m_syncing = false;
+    }
+
+    // The sub-window of a sheet, else the window's own widget.
+    QWidget* outerWidget() const { return m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data(); }
+
     void show()
     {
         m_syncing = true;
         if (m_window.isSheet()) {
-            auto frame = m_window.ParentWindow().lock();
-            auto* framePeer = frame ? dynamic_cast<WindowPeer*>(frame->peer()) : nullptr;
-            if (framePeer && framePeer->mdiArea()) {
-                m_sub = framePeer->mdiArea()->addSubWindow(m_widget);
-                m_sub->setAttribute(Qt::WA_DeleteOnClose, false);
-                applyGeometry();
-                m_subFilter.peer = this;
-                m_sub->installEventFilter(&m_subFilter);
-            }
+            embedInFrame();
         } else if (m_window.windowType() == WindowType::Popup && !m_window.titleBar()) {
             // A borderless popup of a frame (its status bar) lives inside the frame, placed in the frame's
             // coordinates, and shows without taking the focus.
@@ -504,6 +517,7 @@ void realiseWindow(Window& window)
     auto peer = std::make_unique<WindowPeer>(window);
     WindowPeer* p = peer.get();
     window.setPeer(std::move(peer));
+    if (window.isSheet()) p->embedInFrame();
     for (const auto& c : window.controls()) {
         auto ctl = c.lock();
         if (!ctl) continue;
@@ -579,8 +593,14 @@ bool clientSizePixels(const Window& window, int32_t& width, int32_t& height)
     if (!p || !p->clientWidget()) return false;
     QWidget* c = p->clientWidget();
     if (!window.isOpen()) return false;
-    // Before the first show the layout has not run: the central widget's size comes from the window's.
-    const QSize s = c->isVisible() ? c->size() : p->widget()->size();
+    // Before the first show the layout has not run yet: run it now, so that the client area already leaves
+    // out the menu bar, toolbars and status line (the open event measures what later resizes measure).
+    if (!c->isVisible()) {
+        for (QWidget* w : {p->outerWidget(), p->widget()}) {
+            if (w->layout()) w->layout()->activate();
+        }
+    }
+    const QSize s = c->size();
     width = s.width();
     height = s.height();
     return true;

@@ -2,6 +2,7 @@
 // windows created by class name without opening, and classes defined from data.
 #include <gtest/gtest.h>
 
+#include "runtime/core/application.h"
 #include "runtime/core/error_object.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/controls.h"
@@ -328,17 +329,36 @@ TEST_F(UiModel, WindowCreatedByNameIsNotOpenedAndHasNoWidgets)
     EXPECT_FALSE(open.isValid());
 }
 
+class app_errors : public vr::Application {
+    VR_CLASS(app_errors, vr::Application)
+public:
+    void systemerrorEvent() override { ++errors; }
+    VR_EVENT_AS(systemerrorEvent, "systemerror")
+    int errors = 0;
+};
+
 TEST_F(UiModel, OpeningAClassOfAnotherKindLeavesNothingBehind)
 {
-    vr::globals().creating = true;  // no system-error report for the unknown class
+    // The opener tests the answer: a name that is no window class raises no run-time error.
+    Ref<app_errors> app = vr::create<app_errors>();
+    vr::globals().application = app;
+    vr::setMessageParm(vr::Value());  // the message object exists before the count
     const size_t before = vr::liveObjectCount();
     Ref<vr::Window> w;
     EXPECT_EQ(vr::Open(w, "m_scan"), -1);  // a menu class
     EXPECT_EQ(vr::Open(w, "no_such_window"), -1);
+    EXPECT_EQ(vr::OpenWithParm(w, vr::Value(std::string("parm")), "w_pagesetup_missing"), -1);
+    EXPECT_FALSE(w.isValid());
+    EXPECT_EQ(app->errors, 0);
+    EXPECT_EQ(vr::liveObjectCount(), before);
+    // Creating by name outside an open still reports the unknown class.
+    EXPECT_FALSE(vr::createByName("no_such_window").isValid());
+    EXPECT_EQ(app->errors, 1);
+    const size_t withErrorObject = vr::liveObjectCount();
     auto win = vr::create<vr::Window>();
     EXPECT_EQ(win->setMenuName("w_scanned"), -1);  // a window class as menu
     EXPECT_FALSE(win->MenuID().isValid());
-    EXPECT_EQ(vr::liveObjectCount(), before + 1);
+    EXPECT_EQ(vr::liveObjectCount(), withErrorObject + 1);
 }
 
 TEST_F(UiModel, ControlWithoutParentRaisesMissingParent)

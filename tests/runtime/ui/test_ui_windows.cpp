@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QImage>
@@ -58,6 +59,13 @@ namespace {
 using vr::Ref;
 
 std::vector<std::string> g_log;
+
+// Where the pictures of the test windows go, for a person to look at.
+std::string shotPath(const std::string& name)
+{
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
+}
 
 class m_main_open : public vr::Menu {
     VR_CLASS(m_main_open, vr::Menu)
@@ -459,6 +467,17 @@ public:
                         vr::DraggedObject()->ClassName());
     }
     VR_EVENT(dragdrop)
+};
+
+// Records the client area its open event and its resize events see.
+class w_measure : public vr::Window {
+    VR_CLASS(w_measure, vr::Window)
+public:
+    void open() { inOpen = {WorkSpaceWidth(), WorkSpaceHeight()}; }
+    VR_EVENT(open)
+    void resize(uint32_t, int16_t w, int16_t h) { inResize = {w, h}; }
+    VR_EVENT(resize)
+    std::pair<int32_t, int32_t> inOpen, inResize;
 };
 
 class w_dragdrop : public vr::Window {
@@ -873,6 +892,10 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
     for (auto s = frame->GetFirstSheet(); s.isValid(); s = frame->GetNextSheet(s)) left.push_back(s);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(frame->GetActiveSheet().sameAs(s1) || frame->GetActiveSheet().sameAs(s2));
+    // A sheet of no window class: -1, and the frame keeps its sheets.
+    Ref<vr::Window> unknown;
+    EXPECT_EQ(vr::OpenSheet(unknown, "no_such_sheet", frame), -1);
+    EXPECT_FALSE(frame->GetNextSheet(frame->GetNextSheet(frame->GetFirstSheet())).isValid());
     EXPECT_EQ(vr::Close(frame), 1);
     EXPECT_FALSE(s1.isValid());
     EXPECT_FALSE(s2.isValid());
@@ -1179,8 +1202,8 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     vr::uitest::settle();
-    ASSERT_TRUE(vr::uitest::grabWindow(*w, "/tmp/ui-shot.png"));
-    QImage img("/tmp/ui-shot.png");
+    ASSERT_TRUE(vr::uitest::grabWindow(*w, shotPath("test_w_main_test")));
+    QImage img(QString::fromStdString(shotPath("test_w_main_test")));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), vr::UnitsToPixels(2400, vr::UnitAxis::Horizontal));
     EXPECT_EQ(img.height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
@@ -1240,7 +1263,80 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "General settings");
     page1->setText("General");
-    ASSERT_TRUE(vr::uitest::grabWindow(*more, "/tmp/ui-shot2.png"));
+    ASSERT_TRUE(vr::uitest::grabWindow(*more, shotPath("test_more_kinds")));
+}
+
+TEST_F(UiWindows, ScreenshotsOfTheOtherTestWindows)
+{
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    Ref<vr::Window> s1, s2;
+    ASSERT_EQ(vr::OpenSheet(s1, "w_sheet_test", frame), 1);
+    ASSERT_EQ(vr::OpenSheet(s2, "w_sheet_test", frame), 1);
+    frame->SetMicroHelp("Ready");
+    EXPECT_EQ(frame->ArrangeSheets(2), 1);
+    EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("test_w_frame_test")));
+    for (const char* name : {"w_events", "w_dragdrop"}) {
+        Ref<vr::Window> w;
+        ASSERT_EQ(vr::Open(w, name), 1);
+        EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath(std::string("test_") + name)));
+    }
+    for (const char* name : {"w_answer", "w_errors"}) {
+        vr::responder().answerResponseWindow([name](vr::Window& w) {
+            EXPECT_TRUE(vr::uitest::grabWindow(w, shotPath(std::string("test_") + name)));
+            vr::Close(w.refAs<vr::Window>());
+        });
+        Ref<vr::Window> w;
+        EXPECT_EQ(vr::Open(w, name), 1);
+    }
+}
+
+TEST_F(UiWindows, WidthAndHeightIncludeTheMenuBarAndTheClientAreaIsOneMeasure)
+{
+    Ref<vr::Window> frame = vr::create<w_frame_test>();
+    frame->setMenuName("m_main");
+    ASSERT_EQ(vr::openWindow(frame), 1);
+    struct Case {
+        const char* what;
+        vr::WindowType type;
+        bool menu, sheet;
+    };
+    for (const Case& c : {Case{"main with menu", vr::WindowType::Main, true, false},
+                          Case{"main without menu", vr::WindowType::Main, false, false},
+                          Case{"response with menu", vr::WindowType::Response, true, false},
+                          Case{"sheet", vr::WindowType::Main, true, true},
+                          Case{"frame", vr::WindowType::MDIHelp, true, false}}) {
+        SCOPED_TRACE(c.what);
+        Ref<w_measure> w = vr::create<w_measure>();
+        w->setWindowType(c.type);
+        w->setWidth(2400);
+        w->setHeight(1600);
+        if (c.type == vr::WindowType::MDIHelp) w->addControl<vr::MdiClient>("mdi_1");
+        if (c.menu) w->setMenuName("m_main");
+        if (c.type == vr::WindowType::Response) {
+            vr::responder().answerResponseWindow([](vr::Window& rw) {
+                auto& m = static_cast<w_measure&>(rw);
+                EXPECT_EQ(m.inOpen, std::make_pair(m.WorkSpaceWidth(), m.WorkSpaceHeight()));
+                EXPECT_LT(m.WorkSpaceHeight(), 1600);  // the menu bar takes its share of the height
+                vr::Close(rw.refAs<vr::Window>());
+            });
+        }
+        ASSERT_EQ(c.sheet ? vr::openSheet(w, frame) : vr::openWindow(w), 1);
+        if (c.type == vr::WindowType::Response) continue;
+        vr::uitest::settle();
+        // The open event measures the client area as the resize events and later reads do.
+        EXPECT_EQ(w->inOpen, w->inResize);
+        EXPECT_EQ(w->inOpen, std::make_pair(w->WorkSpaceWidth(), w->WorkSpaceHeight()));
+        // Width and Height stay the whole window: menu bar, toolbars and status line (or a sheet's frame)
+        // included; a window with none of them has its whole height as client area.
+        EXPECT_EQ(w->height(), 1600);
+        const QWidget* outer = w->peer()->widget();
+        if (c.sheet) outer = outer->parentWidget();
+        EXPECT_EQ(outer->height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
+        if (c.menu || c.sheet) EXPECT_LT(w->WorkSpaceHeight(), 1600);
+        else EXPECT_EQ(w->WorkSpaceHeight(), 1600);
+        EXPECT_EQ(vr::Close(w), 1);
+    }
 }
 
 TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
@@ -1528,3 +1624,135 @@ TEST_F(UiWindows, TabPagesRemovedWhileShownTakeTheirTabsAlong)
 }
 
 }  // namespace
+
+namespace {
+
+class m_stock : public vr::Menu {
+    VR_CLASS(m_stock, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto edit = addItem<vr::Menu>("m_edit");
+        edit->setText("&Edit");
+        int n = 0;
+        for (const char* picture : {"Cut!", "Copy!", "Paste!", "SelectAll!", "Replace!", "SaveAs!", "EditDataFreeform!",
+                                    "Custom009!", "Horizontal!", "Layer!", "save!"}) {
+            auto item = edit->addItem<vr::Menu>("m_item" + std::to_string(++n));
+            item->setText(picture);
+            item->setToolbarItemName(picture);
+        }
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+int lightness(QRgb c)
+{
+    return QColor(c).lightness();
+}
+
+}  // namespace
+
+TEST_F(UiWindows, DisabledControlsLookDisabled)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto st = w->addControl<vr::StaticText>("st_1");
+    st->setText("Label");
+    st->setTextColor(255);  // red by program
+    auto cb = w->addControl<vr::CommandButton>("cb_1");
+    cb->setText("Button");
+    auto sle = w->addControl<vr::SingleLineEdit>("sle_1");
+    for (auto c : {Ref<vr::Control>(st), Ref<vr::Control>(cb), Ref<vr::Control>(sle)}) c->setEnabled(false);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    const QPalette app = QApplication::palette();
+    struct Case {
+        Ref<vr::Control> control;
+        QPalette::ColorRole role;
+    };
+    for (const Case& c : {Case{st, QPalette::WindowText}, Case{cb, QPalette::ButtonText}, Case{sle, QPalette::Text},
+                          Case{sle, QPalette::Base}}) {
+        SCOPED_TRACE(c.control->ClassName() + " role " + std::to_string(c.role));
+        const QPalette pal = c.control->peer()->widget()->palette();
+        EXPECT_EQ(pal.color(QPalette::Disabled, c.role), app.color(QPalette::Disabled, c.role));
+    }
+    // The program's colour stays the enabled look.
+    EXPECT_EQ(st->peer()->widget()->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+    st->setEnabled(true);
+    EXPECT_TRUE(st->peer()->widget()->isEnabled());
+}
+
+TEST_F(UiWindows, StaticTextOnATabPageShowsThePageBackground)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto tab = w->addControl<vr::Tab>("tab_1");
+    tab->Resize(1600, 800);
+    auto page = tab->addControl<vr::UserObject>("tabpage_1");
+    page->setText("Page");
+    auto st = page->addControl<vr::StaticText>("st_1");
+    st->setText("A");
+    st->Move(40, 40);
+    st->Resize(800, 80);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    // As the window shows it: inside the label right of its text, and on the page below the label.
+    QWidget* top = w->peer()->widget();
+    const QImage img = top->grab().toImage();
+    QWidget* pageWidget = page->peer()->widget();
+    const int x = vr::UnitsToPixels(700, vr::UnitAxis::Horizontal);
+    const QPoint inLabelAt = pageWidget->mapTo(top, QPoint(x, vr::UnitsToPixels(60, vr::UnitAxis::Vertical)));
+    const QPoint onPageAt = pageWidget->mapTo(top, QPoint(x, vr::UnitsToPixels(400, vr::UnitAxis::Vertical)));
+    const QRgb inLabel = img.pixel(inLabelAt);
+    const QRgb onPage = img.pixel(onPageAt);
+    EXPECT_EQ(QColor(inLabel).name().toStdString(), QColor(onPage).name().toStdString());
+}
+
+TEST_F(UiWindows, LoweredBorderShowsOnAllFourSides)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto uo = w->addControl<vr::UserObject>("uo_1");
+    uo->Move(40, 40);
+    uo->Resize(800, 400);
+    uo->setBorderStyle(5);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    const QImage img = uo->peer()->widget()->grab().toImage();
+    const int W = img.width(), H = img.height();
+    const int inside = lightness(img.pixel(W / 2, H / 2));
+    struct Side {
+        const char* name;
+        int x, y;
+    };
+    for (const Side& s : {Side{"top", W / 2, 0}, Side{"bottom", W / 2, H - 1}, Side{"left", 0, H / 2},
+                          Side{"right", W - 1, H / 2}}) {
+        SCOPED_TRACE(s.name);
+        // Within the outer two pixels of each edge there is a line darker than the inside.
+        int darkest = 255;
+        for (int d = 0; d < 2; ++d) {
+            const int x = s.x == 0 ? d : s.x == W - 1 ? W - 1 - d : s.x;
+            const int y = s.y == 0 ? d : s.y == H - 1 ? H - 1 - d : s.y;
+            darkest = std::min(darkest, lightness(img.pixel(x, y)));
+        }
+        EXPECT_LT(darkest, inside - 20);
+    }
+}
+
+TEST_F(UiWindows, StockToolbarPicturesAndTheProgramIconAreDrawn)
+{
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    Ref<vr::Window> frame;
+    ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
+    frame->setMenuName("m_stock");
+    Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_test", frame), 1);
+    // A sheet's title bar shows the program's icon.
+    const QWidget* sub = sheet->peer()->widget()->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    auto bars = frame->peer()->widget()->findChildren<QToolBar*>();
+    ASSERT_EQ(bars.size(), 1);
+    ASSERT_EQ(bars[0]->actions().size(), 11);
+    for (QAction* a : bars[0]->actions()) {
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_FALSE(a->icon().isNull());
+    }
+}
