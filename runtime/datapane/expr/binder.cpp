@@ -11,6 +11,7 @@
 #include "runtime/datapane/expr/functions.h"
 #include "runtime/datapane/expr/node.h"
 #include "runtime/datapane/expr/parser.h"
+#include "runtime/datapane/expr/string_call_node.h"
 
 namespace vr::dp {
 
@@ -949,7 +950,9 @@ private:
             return std::make_unique<AggregateNode>(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
         case FnKind::Running: return std::make_unique<RunningNode>(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
         case FnKind::Row: return rowFunction(fname, result, std::move(args));
-        default: return std::make_unique<CallNode>(*f, result, std::move(args));
+        default:
+            if (NodePtr onViews = makeStringCall(*f, result, args)) return onViews;
+            return std::make_unique<CallNode>(*f, result, std::move(args));
         }
     }
 
