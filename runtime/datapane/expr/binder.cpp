@@ -950,9 +950,11 @@ private:
             return std::make_unique<AggregateNode>(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
         case FnKind::Running: return std::make_unique<RunningNode>(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
         case FnKind::Row: return rowFunction(fname, result, std::move(args));
-        default:
-            if (NodePtr onViews = makeStringCall(*f, result, args)) return onViews;
+        default: {
+            auto* textColumn = args.empty() ? nullptr : dynamic_cast<ColumnNode*>(args[0].get());
+            if (NodePtr onViews = makeStringCall(*f, result, args, textColumn ? textColumn->column() : -1)) return onViews;
             return std::make_unique<CallNode>(*f, result, std::move(args));
+        }
         }
     }
 

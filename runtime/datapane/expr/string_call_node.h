@@ -12,7 +12,9 @@
 namespace vr::dp {
 
 // The node for a call of `f` with bound, type-checked `args`, or nullptr (and `args` untouched) when `f`
-// is not one of the functions above.
-std::unique_ptr<Node> makeStringCall(const FunctionInfo& f, XType result, std::vector<std::unique_ptr<Node>>& args);
+// is not one of the functions above. `textColumn` is the column the first argument reads when it is a plain
+// column (read then straight from the column's storage), else -1.
+std::unique_ptr<Node> makeStringCall(const FunctionInfo& f, XType result, std::vector<std::unique_ptr<Node>>& args,
+                                     int textColumn);
 
 }  // namespace vr::dp
