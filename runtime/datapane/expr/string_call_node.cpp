@@ -1,9 +1,10 @@
 // String functions over views. A filter such as "Pos(name, 'x') > 0" runs this once per batch; copying
 // each row's text into a scalar first cost an allocation per row and most of the filter's time. The rules
 // (1-based positions, out-of-range positions and lengths, blanks, ASCII case) are those of the text
-// built-ins, which the general call path uses for the same functions.
+// built-ins that callScalar applies; the expression tests hold both to the same answers.
 #include "runtime/datapane/expr/string_call_node.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string_view>
