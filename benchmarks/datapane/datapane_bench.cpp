@@ -1,10 +1,24 @@
-// DataPane rows at scale: filter, sort, find and import over 1,000,000 rows of five columns, each next to a
-// hand-written C++ loop over the same values, and the memory the rows take against the raw values.
+// DataPane rows at scale (1,000,000 rows of five columns) against hand-written C++ over the same values.
+// Each pair does the same visible work; compare the two from one run:
+//   FilterPane / FilterHand        "amount > 500 and code = 'C17'": every row lands in the kept or the
+//                                  filtered list (the pane's primary and filter buffers, two vectors by hand).
+//   FilterPosPane / FilterPosHand  "Pos(name, 'x') > 0": a string function on every row, same two lists.
+//   FilterLowerPane / FilterLowerHand  "Lower(code) = 'c17'": a string function that builds text per row.
+//   FindPane / FindHand            the first row where a name and a code match, about 900,000 rows in; the
+//                                  string comparison runs on every row before it; both must answer one row.
+//   ImportPane / ImportHand        tab-separated text to typed columns (integer, double, text, date from
+//                                  "yyyy-mm-dd", text), then the rows freed: parse, convert and teardown timed.
+//   Memory                         counters: bytes the pane holds against the raw columns (vectors of
+//                                  int32/double/std::string with their heap text); "ratio" = pane / raw.
+//   SortPane / SortHand            "code A, amount D" from a shuffled order: a stable order of the rows
+//                                  (the pane's row list, a vector of row indexes by hand).
+//   SortLongPane / SortLongHand    "name A": a 24-character key whose first 19 characters are shared.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -16,6 +30,8 @@ using namespace vr;
 using namespace vr::dp;
 
 constexpr size_t kRows = 1'000'000;
+// The row the find looks for: far enough in that the scan dominates.
+constexpr size_t kFindTarget = kRows * 9 / 10;
 
 struct Raw {
     std::vector<int32_t> id;
@@ -29,7 +45,7 @@ std::vector<ColumnSpec> specs()
 {
     return {{.name = "id", .kind = ColumnKind::Long},
             {.name = "amount", .kind = ColumnKind::Number},
-            {.name = "name", .kind = ColumnKind::Char, .width = 20},
+            {.name = "name", .kind = ColumnKind::Char, .width = 30},
             {.name = "hired", .kind = ColumnKind::Date},
             {.name = "code", .kind = ColumnKind::Char, .width = 10}};
 }
@@ -46,7 +62,8 @@ const Raw& raw()
         for (size_t i = 0; i < kRows; ++i) {
             out.id.push_back(static_cast<int32_t>(next() % 10'000'000));
             out.amount.push_back((next() % 100'000) / 100.0);
-            out.name.push_back("customer name " + std::to_string(next() % 100'000));
+            std::string number = std::to_string(next() % 100'000);
+            out.name.push_back("customer full name " + std::string(5 - number.size(), '0') + number);
             out.day.push_back(static_cast<int32_t>(730'000 + next() % 3650));
             out.code.push_back("C" + std::to_string(next() % 50));
         }
@@ -55,20 +72,23 @@ const Raw& raw()
     return r;
 }
 
-std::string importText()
+const std::string& importText()
 {
-    const Raw& r = raw();
-    std::string text;
-    text.reserve(kRows * 60);
-    for (size_t i = 0; i < kRows; ++i) {
-        text += std::to_string(r.id[i]) + '\t';
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r.amount[i]);
-        (void)ec;
-        text.append(buf, end);
-        text += '\t' + r.name[i] + '\t';
-        text += Date::fromDayNumber(r.day[i]).toIso() + '\t' + r.code[i] + '\n';
-    }
+    static const std::string text = [] {
+        const Raw& r = raw();
+        std::string out;
+        out.reserve(kRows * 64);
+        for (size_t i = 0; i < kRows; ++i) {
+            out += std::to_string(r.id[i]) + '\t';
+            char buf[32];
+            auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r.amount[i]);
+            (void)ec;
+            out.append(buf, end);
+            out += '\t' + r.name[i] + '\t';
+            out += Date::fromDayNumber(r.day[i]).toIso() + '\t' + r.code[i] + '\n';
+        }
+        return out;
+    }();
     return text;
 }
 
@@ -82,108 +102,172 @@ PaneData& pane()
     return p;
 }
 
-// ---------------------------------------------------------------- filter
-
-void BM_FilterPane(benchmark::State& state)
+// Filters leave the pane's rows in another order; every filter benchmark restores the full row set.
+void clearFilter(PaneData& d)
 {
-    PaneData& d = pane();
-    for (auto _ : state) {
-        d.setFilter("amount > 500 and code = 'C17'");
-        d.filter();
-        benchmark::DoNotOptimize(d.rowCount());
-    }
     d.setFilter("");
     d.filter();
 }
-BENCHMARK(BM_FilterPane)->Unit(benchmark::kMillisecond);
 
-void BM_FilterHand(benchmark::State& state)
+template <class Keep>
+void handFilter(benchmark::State& state, Keep keepRow)
 {
-    const Raw& r = raw();
     std::vector<uint32_t> rows(kRows), keep, out;
-    for (size_t i = 0; i < kRows; ++i) rows[i] = static_cast<uint32_t>(i);
+    std::iota(rows.begin(), rows.end(), 0u);
     for (auto _ : state) {
         keep.clear();
         out.clear();
-        for (uint32_t i : rows) (r.amount[i] > 500 && r.code[i] == "C17" ? keep : out).push_back(i);
+        for (uint32_t i : rows) (keepRow(i) ? keep : out).push_back(i);
         benchmark::DoNotOptimize(keep.size());
     }
 }
-BENCHMARK(BM_FilterHand)->Unit(benchmark::kMillisecond);
 
-// ---------------------------------------------------------------- find
+void paneFilter(benchmark::State& state, const char* condition)
+{
+    PaneData& d = pane();
+    if (d.setFilter(condition) != 1) state.SkipWithError("filter not valid");
+    for (auto _ : state) {
+        d.filter();
+        benchmark::DoNotOptimize(d.rowCount());
+    }
+    clearFilter(d);
+}
+
+// ---------------------------------------------------------------- find (first: it needs the import order)
+
+std::string findCondition()
+{
+    const Raw& r = raw();
+    return "name = '" + r.name[kFindTarget] + "' and code = '" + r.code[kFindTarget] + "'";
+}
+
+long handFind()
+{
+    const Raw& r = raw();
+    const std::string& name = r.name[kFindTarget];
+    const std::string& code = r.code[kFindTarget];
+    for (size_t i = 0; i < kRows; ++i)
+        if (r.name[i] == name && r.code[i] == code) return static_cast<long>(i + 1);
+    return 0;
+}
 
 void BM_FindPane(benchmark::State& state)
 {
     PaneData& d = pane();
+    const std::string condition = findCondition();
+    long row = 0;
     for (auto _ : state) {
-        long row = d.find("amount > 1000 and code = 'C17'", 1, d.rowCount());
+        row = d.find(condition, 1, d.rowCount());
         benchmark::DoNotOptimize(row);
     }
+    if (row != handFind()) state.SkipWithError("the pane found another row than the hand loop");
 }
 BENCHMARK(BM_FindPane)->Unit(benchmark::kMillisecond);
 
 void BM_FindHand(benchmark::State& state)
 {
-    const Raw& r = raw();
-    for (auto _ : state) {
-        long row = 0;
-        for (size_t i = 0; i < kRows; ++i)
-            if (r.amount[i] > 1000 && r.code[i] == "C17") {
-                row = static_cast<long>(i + 1);
-                break;
-            }
-        benchmark::DoNotOptimize(row);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(handFind());
 }
 BENCHMARK(BM_FindHand)->Unit(benchmark::kMillisecond);
 
-// A filter through a string function: every row goes through the function catalogue.
-void BM_FilterFunctionPane(benchmark::State& state)
+// ---------------------------------------------------------------- filter
+
+void BM_FilterPane(benchmark::State& state) { paneFilter(state, "amount > 500 and code = 'C17'"); }
+BENCHMARK(BM_FilterPane)->Unit(benchmark::kMillisecond);
+
+void BM_FilterHand(benchmark::State& state)
 {
-    PaneData& d = pane();
-    for (auto _ : state) {
-        d.setFilter("Lower(code) = 'c17'");
-        d.filter();
-        benchmark::DoNotOptimize(d.rowCount());
-    }
-    d.setFilter("");
-    d.filter();
+    const Raw& r = raw();
+    handFilter(state, [&](uint32_t i) { return r.amount[i] > 500 && r.code[i] == "C17"; });
 }
-BENCHMARK(BM_FilterFunctionPane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterHand)->Unit(benchmark::kMillisecond);
+
+void BM_FilterPosPane(benchmark::State& state) { paneFilter(state, "Pos(name, 'x') > 0"); }
+BENCHMARK(BM_FilterPosPane)->Unit(benchmark::kMillisecond);
+
+void BM_FilterPosHand(benchmark::State& state)
+{
+    const Raw& r = raw();
+    handFilter(state, [&](uint32_t i) { return r.name[i].find("x") != std::string::npos; });
+}
+BENCHMARK(BM_FilterPosHand)->Unit(benchmark::kMillisecond);
+
+void BM_FilterLowerPane(benchmark::State& state) { paneFilter(state, "Lower(code) = 'c17'"); }
+BENCHMARK(BM_FilterLowerPane)->Unit(benchmark::kMillisecond);
+
+void BM_FilterLowerHand(benchmark::State& state)
+{
+    const Raw& r = raw();
+    std::string lower;
+    handFilter(state, [&](uint32_t i) {
+        lower = r.code[i];
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return lower == "c17";
+    });
+}
+BENCHMARK(BM_FilterLowerHand)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- import
 
 void BM_ImportPane(benchmark::State& state)
 {
-    static const std::string text = importText();
+    const std::string& text = importText();
     for (auto _ : state) {
         PaneData d(specs());
-        benchmark::DoNotOptimize(d.importString(text));
-        state.PauseTiming();
-        d.reset();
-        state.ResumeTiming();
+        if (d.importString(text) != static_cast<long>(kRows)) state.SkipWithError("import failed");
+        benchmark::DoNotOptimize(d.rowCount());
     }
 }
 BENCHMARK(BM_ImportPane)->Unit(benchmark::kMillisecond);
 
+// "yyyy-mm-dd" to a day number, as a program reading this file would convert it.
+bool parseDay(std::string_view s, int32_t& day)
+{
+    int y = 0, m = 0, d = 0;
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+    auto ok = [&](size_t at, size_t n, int& out) {
+        return std::from_chars(s.data() + at, s.data() + at + n, out).ptr == s.data() + at + n;
+    };
+    if (!ok(0, 4, y) || !ok(5, 2, m) || !ok(8, 2, d)) return false;
+    auto date = Date::fromYmd(y, m, d);
+    if (!date) return false;
+    day = date->dayNumber();
+    return true;
+}
+
 void BM_ImportHand(benchmark::State& state)
 {
-    static const std::string text = importText();
+    const std::string& text = importText();
     for (auto _ : state) {
-        std::vector<std::vector<std::string>> cols(5);
+        Raw cols;
+        std::string_view all = text;
+        bool ok = true;
         size_t pos = 0;
-        while (pos < text.size()) {
-            size_t eol = text.find('\n', pos);
-            size_t start = pos;
+        while (pos < all.size() && ok) {
+            size_t eol = all.find('\n', pos);
+            std::string_view line = all.substr(pos, eol - pos);
+            pos = eol + 1;
+            std::string_view field[5];
+            size_t start = 0;
             for (int c = 0; c < 5; ++c) {
-                size_t tab = c < 4 ? text.find('\t', start) : eol;
-                cols[c].emplace_back(text, start, tab - start);
+                size_t tab = c < 4 ? line.find('\t', start) : line.size();
+                field[c] = line.substr(start, tab - start);
                 start = tab + 1;
             }
-            pos = eol + 1;
+            int32_t id = 0, day = 0;
+            double amount = 0;
+            ok = std::from_chars(field[0].data(), field[0].data() + field[0].size(), id).ec == std::errc() &&
+                 std::from_chars(field[1].data(), field[1].data() + field[1].size(), amount).ec == std::errc() &&
+                 parseDay(field[3], day);
+            cols.id.push_back(id);
+            cols.amount.push_back(amount);
+            cols.name.emplace_back(field[2]);
+            cols.day.push_back(day);
+            cols.code.emplace_back(field[4]);
         }
-        benchmark::DoNotOptimize(cols.data());
+        if (!ok || cols.id.size() != kRows) state.SkipWithError("import failed");
+        benchmark::DoNotOptimize(cols.id.data());
     }
 }
 BENCHMARK(BM_ImportHand)->Unit(benchmark::kMillisecond);
@@ -193,7 +277,8 @@ BENCHMARK(BM_ImportHand)->Unit(benchmark::kMillisecond);
 void BM_Memory(benchmark::State& state)
 {
     const Raw& r = raw();
-    size_t rawBytes = kRows * (sizeof(int32_t) + sizeof(double) + sizeof(int32_t) + 2 * sizeof(std::string));
+    size_t rawBytes = r.id.capacity() * sizeof(int32_t) + r.amount.capacity() * sizeof(double) +
+                      r.day.capacity() * sizeof(int32_t) + (r.name.capacity() + r.code.capacity()) * sizeof(std::string);
     for (size_t i = 0; i < kRows; ++i)
         for (const std::string* s : {&r.name[i], &r.code[i]})
             if (s->capacity() > 15) rawBytes += s->capacity() + 1;
@@ -205,46 +290,60 @@ void BM_Memory(benchmark::State& state)
 }
 BENCHMARK(BM_Memory)->Iterations(1);
 
-// Last: it leaves the rows in a new order.
-// ---------------------------------------------------------------- sort
+// ---------------------------------------------------------------- sort (last: it leaves the rows reordered)
 
-void BM_SortPane(benchmark::State& state)
+void paneSort(benchmark::State& state, const char* keys)
 {
     PaneData& d = pane();
     for (auto _ : state) {
         state.PauseTiming();
         d.setSort("id A");
-        d.sort();  // a fresh random order for the measured sort
+        d.sort();  // a fresh shuffled order for the measured sort
+        if (d.setSort(keys) != 1) state.SkipWithError("sort not valid");
         state.ResumeTiming();
-        d.setSort("code A, amount D");
         d.sort();
         benchmark::DoNotOptimize(d.rowCount());
     }
 }
+
+template <class Less>
+void handSort(benchmark::State& state, Less less)
+{
+    const Raw& r = raw();
+    std::vector<uint32_t> shuffled(kRows), rows;
+    std::iota(shuffled.begin(), shuffled.end(), 0u);
+    std::stable_sort(shuffled.begin(), shuffled.end(), [&](uint32_t a, uint32_t b) { return r.id[a] < r.id[b]; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        rows = shuffled;
+        state.ResumeTiming();
+        std::stable_sort(rows.begin(), rows.end(), less);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+void BM_SortPane(benchmark::State& state) { paneSort(state, "code A, amount D"); }
 BENCHMARK(BM_SortPane)->Unit(benchmark::kMillisecond);
 
 void BM_SortHand(benchmark::State& state)
 {
     const Raw& r = raw();
-    struct Row {
-        std::string code;
-        double amount;
-        uint32_t index;
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<Row> rows;
-        rows.reserve(kRows);
-        for (size_t i = 0; i < kRows; ++i) rows.push_back({r.code[i], r.amount[i], static_cast<uint32_t>(i)});
-        state.ResumeTiming();
-        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-            if (a.code != b.code) return a.code < b.code;
-            return a.amount > b.amount;
-        });
-        benchmark::DoNotOptimize(rows.data());
-    }
+    handSort(state, [&](uint32_t a, uint32_t b) {
+        if (int c = r.code[a].compare(r.code[b])) return c < 0;
+        return r.amount[a] > r.amount[b];
+    });
 }
 BENCHMARK(BM_SortHand)->Unit(benchmark::kMillisecond);
+
+void BM_SortLongPane(benchmark::State& state) { paneSort(state, "name A"); }
+BENCHMARK(BM_SortLongPane)->Unit(benchmark::kMillisecond);
+
+void BM_SortLongHand(benchmark::State& state)
+{
+    const Raw& r = raw();
+    handSort(state, [&](uint32_t a, uint32_t b) { return r.name[a] < r.name[b]; });
+}
+BENCHMARK(BM_SortLongHand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,14 @@
-// Retrieve and update through a DataPane on SQLite against raw driver loops over the same statements:
-// retrieving 100,000 rows of five columns, and inserting 10,000 new rows in one transaction. Run the
-// whole binary once and compare each pair from the same run.
+// A DataPane on SQLite against raw driver loops over the same statements and values. Each pair does the
+// same visible work; compare the two from one run:
+//   RetrieveDataPane / RetrieveRawDriverLoop   100,000 rows of five columns read into memory (the pane's
+//                                              rows, a vector of native structs by hand), then freed: query,
+//                                              conversion and teardown timed on both sides.
+//   InsertDataPane / InsertRawPreparedLoop     10,000 new rows saved in one transaction: the pane is created,
+//                                              its rows built through InsertRow/SetItem and saved by Update;
+//                                              the raw side prepares one INSERT and binds each row's values.
+//   UpdateDataPane / UpdateRawPreparedLoop     10,000 retrieved rows with two columns changed, saved in one
+//                                              transaction: SetItem on every row and Update, against one
+//                                              prepared UPDATE ... WHERE id = ? bound per row.
 #include <benchmark/benchmark.h>
 
 #include <QSqlDatabase>
@@ -35,6 +43,8 @@ table(column=(type=long name=id dbname="bench.id" key=yes update=yes)
 
 const char* kSelect = "SELECT id, name, amount, day, note FROM bench";
 const char* kInsert = "INSERT INTO bench (id, name, amount, day, note) VALUES (?, ?, ?, ?, ?)";
+// The statement the pane sends for a row whose amount and note changed (the key in the WHERE clause).
+const char* kUpdate = "UPDATE bench SET amount = ?, note = ? WHERE id = ?";
 
 std::string dbFile()
 {
@@ -67,10 +77,10 @@ struct Fixture {
         QSqlDatabase::removeDatabase("bench_raw");
         std::filesystem::remove(dbFile());
     }
-    void fillBench()
+    void fillBench(int rows = kRetrieveRows)
     {
         tr.executeImmediate("DELETE FROM bench");
-        tr.executeImmediate("INSERT INTO bench SELECT * FROM source");
+        tr.execute("INSERT INTO bench SELECT * FROM source WHERE id <= ?", {vr::Value(int32_t(rows))});
         tr.commit();
     }
     void emptyBench()
@@ -112,9 +122,7 @@ void BM_RetrieveRawDriverLoop(benchmark::State& state)
                             q.value(3).toString().toStdString(), q.value(4).toString().toStdString()});
         if (rows.size() != kRetrieveRows) state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.data());
-        state.PauseTiming();
         rows = {};
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }
@@ -131,10 +139,8 @@ void BM_RetrieveDataPane(benchmark::State& state)
     for (auto _ : state) {
         long n = pane.retrieve();
         if (n != kRetrieveRows) state.SkipWithError("wrong row count");
-        state.PauseTiming();
         pane.reset();
         f.tr.commit();
-        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kRetrieveRows);
 }
@@ -165,13 +171,12 @@ void BM_InsertRawPreparedLoop(benchmark::State& state)
 }
 BENCHMARK(BM_InsertRawPreparedLoop)->Unit(benchmark::kMillisecond);
 
-void BM_UpdateDataPaneNewRows(benchmark::State& state)
+void BM_InsertDataPane(benchmark::State& state)
 {
     Fixture& f = fixture();
     f.emptyBench();
     vr::db::TransactionSource source(f.tr);
     for (auto _ : state) {
-        state.PauseTiming();
         vr::dp::DataPane pane;
         pane.create(kPane);
         pane.setUpdateSink(&source);
@@ -183,7 +188,6 @@ void BM_UpdateDataPaneNewRows(benchmark::State& state)
             pane.setItem(r, "day", vr::Value(std::string("2024-01-02")));
             pane.setItem(r, "note", vr::Value("a note for row " + std::to_string(i)));
         }
-        state.ResumeTiming();
         if (pane.update() != 1) state.SkipWithError("update failed");
         f.tr.commit();
         state.PauseTiming();
@@ -192,7 +196,70 @@ void BM_UpdateDataPaneNewRows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kUpdateRows);
 }
-BENCHMARK(BM_UpdateDataPaneNewRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertDataPane)->Unit(benchmark::kMillisecond);
+
+// New values each pass, so that every row really changes.
+double newAmount(int64_t pass, int i) { return static_cast<double>(pass) + i * 0.25; }
+std::string newNote(int64_t pass, int i) { return "changed " + std::to_string(pass) + " for row " + std::to_string(i); }
+
+// After the last pass every row must hold that pass's note.
+bool allRowsChanged(Fixture& f, int64_t pass)
+{
+    QSqlQuery q(f.raw);
+    q.prepare("SELECT count(*) FROM bench WHERE note = ? || id");
+    q.bindValue(0, QString::fromStdString("changed " + std::to_string(pass) + " for row "));
+    return q.exec() && q.next() && q.value(0).toInt() == kUpdateRows;
+}
+
+void BM_UpdateRawPreparedLoop(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.fillBench(kUpdateRows);
+    int64_t pass = 0;
+    for (auto _ : state) {
+        ++pass;
+        f.raw.transaction();
+        QSqlQuery q(f.raw);
+        q.prepare(kUpdate);
+        for (int i = 1; i <= kUpdateRows; ++i) {
+            q.bindValue(0, newAmount(pass, i));
+            q.bindValue(1, QString::fromStdString(newNote(pass, i)));
+            q.bindValue(2, i);
+            if (!q.exec() || q.numRowsAffected() != 1) state.SkipWithError("update failed");
+        }
+        f.raw.commit();
+    }
+    if (!allRowsChanged(f, pass)) state.SkipWithError("rows not changed");
+    state.SetItemsProcessed(state.iterations() * kUpdateRows);
+}
+BENCHMARK(BM_UpdateRawPreparedLoop)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateDataPane(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    f.fillBench(kUpdateRows);
+    vr::db::TransactionSource source(f.tr);
+    vr::dp::DataPane pane;
+    pane.create(kPane);
+    pane.setDataSource(&source);
+    pane.setUpdateSink(&source);
+    if (pane.retrieve() != kUpdateRows) state.SkipWithError("wrong row count");
+    f.tr.commit();
+    int64_t pass = 0;
+    for (auto _ : state) {
+        ++pass;
+        // Rows in the order retrieved: row i holds id i.
+        for (int i = 1; i <= kUpdateRows; ++i) {
+            pane.setItem(i, "amount", vr::Value(newAmount(pass, i)));
+            pane.setItem(i, "note", vr::Value(newNote(pass, i)));
+        }
+        if (pane.update() != 1) state.SkipWithError("update failed");
+        f.tr.commit();
+    }
+    if (!allRowsChanged(f, pass)) state.SkipWithError("rows not changed");
+    state.SetItemsProcessed(state.iterations() * kUpdateRows);
+}
+BENCHMARK(BM_UpdateDataPane)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "runtime/datapane/expr/functions.h"
 #include "runtime/datapane/expr/node.h"
 #include "runtime/datapane/expr/parser.h"
+#include "runtime/datapane/expr/string_call_node.h"
 
 namespace vr::dp {
 
@@ -734,7 +735,11 @@ private:
             return makeAggregateNode(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
         case FnKind::Running: return makeRunningNode(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
         case FnKind::Row: return rowFunction(fname, result, std::move(args));
-        default: return std::make_unique<CallNode>(*f, result, std::move(args));
+        default: {
+            auto* textColumn = args.empty() ? nullptr : dynamic_cast<ColumnNode*>(args[0].get());
+            if (NodePtr onViews = makeStringCall(*f, result, args, textColumn ? textColumn->column() : -1)) return onViews;
+            return std::make_unique<CallNode>(*f, result, std::move(args));
+        }
         }
     }
 

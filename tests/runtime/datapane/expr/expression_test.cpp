@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 
 #include "runtime/builtins/convert.h"
 #include "runtime/core/clock.h"
@@ -368,5 +369,114 @@ TEST(DpExpression, SortKeysAcceptBlanksAndCommas)
     EXPECT_FALSE(Parser::parseSortKeys("a +", keys, error));
 }
 
+
+// A fixture that also lends its text columns' storage, as the row store does: string functions over a
+// plain column then read the stored strings and NULL bits directly instead of a batch of views.
+class StoredFixture : public Fixture {
+public:
+    void store()
+    {
+        texts.assign(cols.size(), {});
+        nullBits.assign(cols.size(), {});
+        for (size_t c = 0; c < cols.size(); ++c) {
+            nullBits[c].assign(cols[c].values.size() / 64 + 1, 0);
+            for (size_t r = 0; r < cols[c].values.size(); ++r) {
+                const Scalar& v = cols[c].values[r];
+                // A NULL slot holds some leftover text, which must never show through.
+                texts[c].push_back(v.null ? "stale" : v.str);
+                if (v.null) nullBits[c][r / 64] |= uint64_t(1) << (r % 64);
+            }
+        }
+    }
+    bool columnData(int column, ColumnData& out) const override
+    {
+        if (cols[column].type != XType::String) return false;
+        out = ColumnData{};
+        out.texts = texts[column].data();
+        out.nullBits = nullBits[column].data();
+        out.size = texts[column].size();
+        return true;
+    }
+
+    std::vector<std::vector<std::string>> texts;
+    std::vector<std::vector<uint64_t>> nullBits;
+};
+
+// The string functions read their text arguments as views: into the argument's batch, or into the column
+// storage for a plain column. Over every pairing of a text (NULL, empty, blanks, longer than a short-string
+// buffer) with a count or position (negative, zero, past the end, fractional, NULL), and for "no row", a
+// whole batch must answer what the scalar functions answer row by row, on both paths.
+TEST(DpExpression, StringFunctionsOnViewsAgreeWithTheScalarFunctions)
+{
+    const std::vector<Scalar> texts = {S(""), S("abcdef"), S("  pad ded  "), S("   "), Null(XType::String),
+                                       S("Mixed Case a-123 and a longer tail")};
+    const std::vector<Scalar> counts = {N(-1), N(0), N(1), N(2.9), N(6), N(7), N(1e12), Null(XType::Number)};
+    StoredFixture f;
+    f.cols = {{"t", XType::String, {}}, {"n", XType::Number, {}}, {"u", XType::String, {}}};
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = 0; j < counts.size(); ++j) {
+            f.cols[0].values.push_back(texts[i]);
+            f.cols[1].values.push_back(counts[j]);
+            f.cols[2].values.push_back(texts[(i + j) % texts.size()]);
+        }
+    f.store();
+    Fixture batchOnly;
+    batchOnly.cols = f.cols;
+    std::vector<uint32_t> ids;
+    for (uint32_t r = 0; r < f.cols[0].values.size(); ++r) ids.push_back(r);
+    ids.push_back(kNoRow);
+
+    auto call = [](const char* fn, std::vector<Scalar> args) { return callScalar(*findFunction(fn), args.data(), args.size()); };
+    struct Case {
+        const char* text;
+        std::function<Scalar(const Scalar& t, const Scalar& n, const Scalar& u)> want;
+    };
+    const Case cases[] = {
+        {"Len(t)", [&](auto& t, auto&, auto&) { return call("Len", {t}); }},
+        {"Upper(t)", [&](auto& t, auto&, auto&) { return call("Upper", {t}); }},
+        {"Lower(t)", [&](auto& t, auto&, auto&) { return call("Lower", {t}); }},
+        {"Trim(t)", [&](auto& t, auto&, auto&) { return call("Trim", {t}); }},
+        {"LeftTrim(t)", [&](auto& t, auto&, auto&) { return call("LeftTrim", {t}); }},
+        {"RightTrim(t)", [&](auto& t, auto&, auto&) { return call("RightTrim", {t}); }},
+        {"Left(t, n)", [&](auto& t, auto& n, auto&) { return call("Left", {t, n}); }},
+        {"Right(t, n)", [&](auto& t, auto& n, auto&) { return call("Right", {t, n}); }},
+        {"Mid(t, n)", [&](auto& t, auto& n, auto&) { return call("Mid", {t, n}); }},
+        {"Mid(t, n, 2)", [&](auto& t, auto& n, auto&) { return call("Mid", {t, n, N(2)}); }},
+        {"Mid(t, 2, n)", [&](auto& t, auto& n, auto&) { return call("Mid", {t, N(2), n}); }},
+        {"Pos(t, 'a')", [&](auto& t, auto&, auto&) { return call("Pos", {t, S("a")}); }},
+        {"Pos(t, '')", [&](auto& t, auto&, auto&) { return call("Pos", {t, S("")}); }},
+        {"Pos(t, 'd  ')", [&](auto& t, auto&, auto&) { return call("Pos", {t, S("d  ")}); }},
+        {"Pos(t, u)", [&](auto& t, auto&, auto& u) { return call("Pos", {t, u}); }},
+        {"Pos(t, 'a', n)", [&](auto& t, auto& n, auto&) { return call("Pos", {t, S("a"), n}); }},
+        {"Match(t, '^[a-z]+$')", [&](auto& t, auto&, auto&) { return call("Match", {t, S("^[a-z]+$")}); }},
+        {"Match(t, '[a')", [&](auto& t, auto&, auto&) { return call("Match", {t, S("[a")}); }},
+        {"Match(t, u)", [&](auto& t, auto&, auto& u) { return call("Match", {t, u}); }},
+        // a view of a view, and a view of text the inner call built
+        {"Left(Trim(t), n)", [&](auto& t, auto& n, auto&) { return call("Left", {call("Trim", {t}), n}); }},
+        {"Trim(Upper(t))", [&](auto& t, auto&, auto&) { return call("Trim", {call("Upper", {t})}); }},
+        {"Pos(Lower(t), Mid(u, 2, 1))",
+         [&](auto& t, auto&, auto& u) { return call("Pos", {call("Lower", {t}), call("Mid", {u, N(2), N(1)})}); }},
+    };
+    for (Fixture* source : {static_cast<Fixture*>(&f), &batchOnly}) {
+        for (const auto& c : cases) {
+            std::string error;
+            auto e = Expression::compile(c.text, *source, error);
+            ASSERT_TRUE(e) << c.text << ": " << error;
+            std::vector<Scalar> got(ids.size());
+            e->evaluateRows(ids.data(), ids.size(), [&](size_t at, const ColumnVector& v) {
+                for (size_t k = 0; k < v.size; ++k) got[at + k] = v.get(k);
+            });
+            for (size_t r = 0; r < ids.size(); ++r) {
+                auto value = [&](int col) { return ids[r] == kNoRow ? Null(f.cols[col].type) : f.cols[col].values[ids[r]]; };
+                const Scalar want = c.want(value(0), value(1), value(2));
+                SCOPED_TRACE(std::string(c.text) + " in row " + std::to_string(r) + (source == &f ? " (stored)" : " (batch)"));
+                ASSERT_EQ(got[r].null, want.null);
+                if (!want.null) {
+                    EXPECT_EQ(scalarText(got[r]), scalarText(want));
+                }
+            }
+        }
+    }
+}
 }  // namespace
 }  // namespace vr::dp
