@@ -400,8 +400,32 @@ Ref<T> create(A&&... args)
 
 }  // namespace vr
 
-// Declares a compiled class: its registered name is the C++ name.
-#define VR_CLASS(Name, Base) VR_CLASS_EX(Name, Base, #Name, ::vr::ObjectKind::Inherit)
+// Declares a compiled class: its registered name is the C++ name. Framework classes get the platform's
+// types by name (runtime/core/types.h); runtime classes (VR_CLASS_EX) keep the built-ins of namespace vr.
+#define VR_CLASS(Name, Base)                                                                            \
+    VR_CLASS_EX(Name, Base, #Name, ::vr::ObjectKind::Inherit)                                           \
+    VR_PLATFORM_TYPES
+
+#define VR_PLATFORM_TYPES                                                                               \
+    using integer_t = ::vr::types::integer_t;                                                           \
+    using uinteger_t = ::vr::types::uinteger_t;                                                         \
+    using long_t = ::vr::types::long_t;                                                                 \
+    using ulong_t = ::vr::types::ulong_t;                                                               \
+    using longlong_t = ::vr::types::longlong_t;                                                         \
+    using Boolean = ::vr::types::Boolean;                                                               \
+    using String = ::vr::types::String;                                                                 \
+    using Char = ::vr::types::Char;                                                                     \
+    using Integer = ::vr::types::Integer;                                                               \
+    using UInt = ::vr::types::UInt;                                                                     \
+    using Long = ::vr::types::Long;                                                                     \
+    using ULong = ::vr::types::ULong;                                                                   \
+    using LongLong = ::vr::types::LongLong;                                                             \
+    using Real = ::vr::types::Real;                                                                     \
+    using Double = ::vr::types::Double;                                                                 \
+    using Dec = ::vr::types::Dec;                                                                       \
+    using NDate = ::vr::types::NDate;                                                                   \
+    using NTime = ::vr::types::NTime;                                                                   \
+    using NDateTime = ::vr::types::NDateTime;
 
 // Declares a compiled class with an explicit registered name and object kind (runtime classes).
 #define VR_CLASS_EX(Name, Base, NameText, Kind)                                                         \

@@ -1,10 +1,11 @@
 // The platform's value types in C++, one set for the whole framework: the plain integer types by their
 // platform names, and the nullable types that framework functions take and answer (every value can be NULL).
 //
-// The nullable names live in vr::types and, for the framework classes (which live in the global
-// namespace), in the global namespace too. They cannot live in vr itself: there String(), Long(),
-// Integer(), Double() and Dec() are the platform's conversion built-ins. Inside namespace vr, write
-// vr::types::String.
+// The names live in vr::types, and VR_CLASS brings them into every class it declares, so that a framework
+// class and its member definitions write `String`, `Long`, `Boolean` (and `zeb_n_cst_foo::String` in a
+// return type before the class is named). They cannot live in vr itself, nor in the global namespace next
+// to `using namespace vr`: there String(), Long(), Integer(), Double() and Dec() are the platform's
+// conversion built-ins.
 #pragma once
 
 #include <cstdint>
@@ -39,23 +40,3 @@ using NTime = vr::Nullable<vr::Time>;
 using NDateTime = vr::Nullable<vr::DateTime>;
 
 }  // namespace vr::types
-
-using vr::types::Boolean;
-using vr::types::Char;
-using vr::types::Dec;
-using vr::types::Double;
-using vr::types::Integer;
-using vr::types::integer_t;
-using vr::types::Long;
-using vr::types::long_t;
-using vr::types::LongLong;
-using vr::types::longlong_t;
-using vr::types::NDate;
-using vr::types::NDateTime;
-using vr::types::NTime;
-using vr::types::Real;
-using vr::types::String;
-using vr::types::UInt;
-using vr::types::uinteger_t;
-using vr::types::ULong;
-using vr::types::ulong_t;

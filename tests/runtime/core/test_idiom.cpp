@@ -211,7 +211,7 @@ public:
 TEST_F(IdiomTest, ServiceSwitchRule)
 {
     auto w = vr::create<w_switching>();
-    const std::vector<std::pair<Boolean, int16_t>> steps = {
+    const std::vector<std::pair<vr::Boolean, int16_t>> steps = {
         {vr::null, -1}, {false, 0}, {true, 1}, {true, 0}, {false, 1}, {false, 0}, {true, 1}};
     for (const auto& [on, expected] : steps) {
         EXPECT_EQ(w->of_setservice(on).value(), expected);
