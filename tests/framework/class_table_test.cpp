@@ -33,6 +33,8 @@ const ClassRow kClasses[] = {
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
 };
+// Classes of one layer: the carriers of structures through the message object.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
 // clang-format on
 
 class FrameworkClasses : public ::testing::Test {
@@ -61,6 +63,11 @@ TEST_F(FrameworkClasses, EveryClassIsCreatedByNameInThreeLayers)
             EXPECT_EQ(made->ClassName(), layer);
             vr::destroy(made);
         }
+    }
+    for (const char* name : kSingleClasses) {
+        vr::Ref<vr::Object> made = vr::createByName(name);
+        ASSERT_TRUE(made.isValid()) << name;
+        vr::destroy(made);
     }
     EXPECT_EQ(vr::liveObjectCount(), 0u);
 }
