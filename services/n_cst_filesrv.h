@@ -21,7 +21,6 @@
 class zeb_n_cst_filesrv : public vr::NonVisualObject {
     VR_CLASS(zeb_n_cst_filesrv, vr::NonVisualObject)
 public:
-
     VR_FUNC(std::string, of_getseparator, ());
     VR_FUNC(String, of_assemblepath, (const String& as_drive, const String& as_dirpath, const String& as_filename,
                                       const String& as_ext));
