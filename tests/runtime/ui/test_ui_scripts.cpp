@@ -91,6 +91,13 @@ protected:
     }
 };
 
+// A control class that forgot nothing: its plain override is its clicked script.
+class u_cb_plain : public vr::CommandButton {
+    VR_CLASS(u_cb_plain, vr::CommandButton)
+public:
+    void clicked() override { g_log.push_back("u_cb_plain clicked"); }
+};
+
 class UiScripts : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,6 +124,15 @@ TEST_F(UiScripts, SameNamedControlsRunTheirOwnWindowsScripts)
     const size_t before = vr::liveObjectCount();
     vr::destroy(first);
     EXPECT_EQ(vr::liveObjectCount(), before - 2);  // the window and its control
+}
+
+TEST_F(UiScripts, ControlClassOverridesClickedWithoutARegistrationLine)
+{
+    auto plain = vr::create<vr::CommandButton>();
+    EXPECT_EQ(plain->TriggerEvent("clicked"), -1);
+    auto button = vr::create<u_cb_plain>();
+    EXPECT_EQ(button->TriggerEvent("clicked"), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"u_cb_plain clicked"});
 }
 
 TEST_F(UiScripts, MenuFromATableSendsItsCommandsThroughTheRoot)
