@@ -4,7 +4,7 @@
 //     class zeb_n_cst_foo : public vr::NonVisualObject {
 //         VR_CLASS(zeb_n_cst_foo, vr::NonVisualObject)
 //     public:
-//         VR_FUNC(vr::Long, of_bar, (const vr::String& as_text));   // callable by name; body in the .cpp
+//         VR_FUNC(Long, of_bar, (const String& as_text));           // callable by name; body in the .cpp
 //         VR_SCRIPT(int32_t, zeb_save, ()) { return 1; }              // an event with a script
 //         VR_HOOK(void, zeb_preopen, ())                              // declared: "no script" until overridden
 //     };
