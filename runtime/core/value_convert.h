@@ -38,6 +38,16 @@ template <class T>
 constexpr bool alwaysFalse = false;
 }  // namespace detail
 
+// Whether a parameter or answer of type T can travel through a call by name (VR_FUNC, VR_SCRIPT, on());
+// the registration of a member with any other type does not compile.
+template <class T>
+constexpr bool canTravelByName = [] {
+    using D = std::remove_cvref_t<T>;
+    return std::is_same_v<D, Value> || detail::IsNullable<D>::value || detail::IsRef<D>::value ||
+           std::is_arithmetic_v<D> || std::is_enum_v<D> || std::is_same_v<D, Decimal> ||
+           std::is_same_v<D, std::string> || detail::isPayload<D> || detail::isBoxable<D>;
+}();
+
 template <class T>
 T fromValue(const Value& v)
 {

@@ -126,6 +126,11 @@ TEST_F(IdiomTest, ArraysAndStructuresTravelWholeByName)
     EXPECT_EQ(vr::ClassName(args[1]), "structure");
 }
 
+// What cannot travel by name is refused when the member is registered, not emptied on the way.
+static_assert(vr::canTravelByName<vr::Array<s_point>> && vr::canTravelByName<s_point&>);
+static_assert(vr::canTravelByName<const vr::Nullable<int32_t>&> && vr::canTravelByName<vr::Ref<vr::Object>>);
+static_assert(!vr::canTravelByName<int*> && !vr::canTravelByName<std::unique_ptr<int>>);
+
 TEST(Arrays, ReadingPastTheEndIsAnErrorOnlyWritingGrows)
 {
     vr::Array<std::string> a{"x"};
