@@ -21,6 +21,21 @@ function(vr_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
+# vr_framework_library(NAME SOURCES ... [DEPS ...]): a library of framework classes (foundation, services,
+# windows, controls, menus ...). Each class registers itself by name from a static initialiser that no code
+# refers to, so from a plain static library the linker would drop every class that nothing names in C++,
+# and creating it by name would fail. Its code is built as NAME_code and linked whole (WHOLE_ARCHIVE)
+# into every program that links NAME; depend on NAME, never on NAME_code.
+function(vr_framework_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name}_code STATIC ${A_SOURCES})
+  target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name}_code PRIVATE ${VR_WARNINGS})
+  target_link_libraries(${name}_code PUBLIC ${A_DEPS})
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
+endfunction()
+
 # vr_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, registered with CTest as one test.
 # GUI tests run headless.
 function(vr_test name)

@@ -19,36 +19,27 @@ public:
     zeb_n_cst_conversion(const zeb_n_cst_conversion&) : vr::NonVisualObject() {}
     zeb_n_cst_conversion& operator=(const zeb_n_cst_conversion&) { return *this; }
 
-    using String = vr::Nullable<std::string>;
-    using Integer = vr::Nullable<int16_t>;
-    using Boolean = vr::Boolean;
-
     // 1 TRUE, 0 FALSE, anything else NULL.
-    virtual Boolean of_boolean(const Integer& ai_val);
+    VR_FUNC(Boolean, of_boolean, (const Integer& ai_val));
     // "TRUE", "T", "YES", "Y", "1" and "FALSE", "F", "NO", "N", "0" in any case, exactly; else NULL.
-    virtual Boolean of_boolean(const String& as_val);
+    VR_FUNC(Boolean, of_boolean, (const String& as_val));
     // "TRUE" / "FALSE" through the two-argument form.
-    virtual String of_string(const Boolean& ab_parm);
-    virtual String of_string(const vr::Nullable<vr::ToolbarAlignment>& ae_alignment);
-    virtual Integer of_integer(const Boolean& ab_arg);
-    virtual Integer of_toolbaralignment(const String& as_align, vr::ToolbarAlignment& ae_toolbaralign);
+    VR_FUNC(String, of_string, (const Boolean& ab_parm));
+    VR_FUNC(String, of_string, (const vr::Nullable<vr::ToolbarAlignment>& ae_alignment));
+    VR_FUNC(Integer, of_integer, (const Boolean& ab_arg));
+    VR_FUNC(Integer, of_toolbaralignment, (const String& as_align, vr::ToolbarAlignment& ae_toolbaralign));
     // The style "TRUEFALSE", "TF", "YESNO", "YN" or "ZEROONE" (any case); "!" for another style.
-    virtual String of_string(const Boolean& ab_parm, const String& as_type);
-    virtual String of_string(const vr::Nullable<vr::SqlPreviewType>& a_sqlpreviewtype);
-    virtual Integer of_sqlpreviewtype(const String& as_source, vr::SqlPreviewType& a_sqlpreviewtype);
-    virtual Integer of_windowstate(const String& as_windowstate, vr::WindowState& aws_windowstate);
-    virtual String of_string(const vr::Nullable<vr::WindowState>& aws_windowstate);
-    virtual String of_string(const vr::Nullable<vr::Icon>& ae_icon);
-    virtual String of_string(const vr::Nullable<vr::Button>& ae_button);
+    VR_FUNC(String, of_string, (const Boolean& ab_parm, const String& as_type));
+    VR_FUNC(String, of_string, (const vr::Nullable<vr::SqlPreviewType>& a_sqlpreviewtype));
+    VR_FUNC(Integer, of_sqlpreviewtype, (const String& as_source, vr::SqlPreviewType& a_sqlpreviewtype));
+    VR_FUNC(Integer, of_windowstate, (const String& as_windowstate, vr::WindowState& aws_windowstate));
+    VR_FUNC(String, of_string, (const vr::Nullable<vr::WindowState>& aws_windowstate));
+    VR_FUNC(String, of_string, (const vr::Nullable<vr::Icon>& ae_icon));
+    VR_FUNC(String, of_string, (const vr::Nullable<vr::Button>& ae_button));
     // Exactly a name, or the name followed by "!", in any case; -1 also for a NULL text.
-    virtual Integer of_icon(const String& as_source, vr::Icon& ae_icon);
-    virtual Integer of_button(const String& as_source, vr::Button& ae_button);
+    VR_FUNC(Integer, of_icon, (const String& as_source, vr::Icon& ae_icon));
+    VR_FUNC(Integer, of_button, (const String& as_source, vr::Button& ae_button));
 };
 
-class zev_n_cst_conversion : public zeb_n_cst_conversion {
-    VR_CLASS(zev_n_cst_conversion, zeb_n_cst_conversion)
-};
-
-class n_cst_conversion : public zev_n_cst_conversion {
-    VR_CLASS(n_cst_conversion, zev_n_cst_conversion)
-};
+VR_LAYER(zev_n_cst_conversion, zeb_n_cst_conversion);
+VR_LAYER(n_cst_conversion, zev_n_cst_conversion);

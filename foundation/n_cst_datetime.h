@@ -18,58 +18,46 @@ public:
     zeb_n_cst_datetime(const zeb_n_cst_datetime&) : vr::NonVisualObject() {}
     zeb_n_cst_datetime& operator=(const zeb_n_cst_datetime&) { return *this; }
 
-    using NDate = vr::Nullable<vr::Date>;
-    using NTime = vr::Nullable<vr::Time>;
-    using NDateTime = vr::Nullable<vr::DateTime>;
-    using Long = vr::Nullable<int32_t>;
-    using Integer = vr::Nullable<int16_t>;
-    using Boolean = vr::Boolean;
-
     // The date of a day number (0 is 1 January of year 0).
-    virtual NDate of_gregorian(const Long& al_julian);
+    VR_FUNC(NDate, of_gregorian, (const Long& al_julian));
     // Whole days / hours in a count of seconds; -1 for a negative count.
-    virtual Long of_days(const Long& al_seconds);
-    virtual Long of_hours(const Long& al_seconds);
+    VR_FUNC(Long, of_days, (const Long& al_seconds));
+    VR_FUNC(Long, of_hours, (const Long& al_seconds));
     // Whole years, weeks and months from start to end, negative when the end is earlier.
-    virtual Long of_yearsafter(const NDate& ad_start, const NDate& ad_end);
-    virtual Long of_weeksafter(const NDate& ad_start, const NDate& ad_end);
+    VR_FUNC(Long, of_yearsafter, (const NDate& ad_start, const NDate& ad_end));
+    VR_FUNC(Long, of_weeksafter, (const NDate& ad_start, const NDate& ad_end));
     // Milliseconds from start to end within one day.
-    virtual Long of_millisecsafter(const NTime& atm_start, const NTime& atm_end);
+    VR_FUNC(Long, of_millisecsafter, (const NTime& atm_start, const NTime& atm_end));
     // Waits, running events, until the clock reaches the target; 1, or -1 for an invalid target date.
-    virtual Integer of_wait(const NDateTime& adtm_target);
+    VR_FUNC(Integer, of_wait, (const NDateTime& adtm_target));
     // Waits the seconds from now; -1 for 0 seconds.
-    virtual Integer of_wait(const vr::Nullable<uint32_t>& al_seconds);
-    virtual Boolean of_isvalid(const NDateTime& adtm_source);
-    virtual NDate of_firstdayofmonth(const NDate& ad_source);
-    virtual Boolean of_isleapyear(const NDate& ad_source);
-    virtual Boolean of_isvalid(const NDate& ad_source);
-    virtual Boolean of_isweekday(const NDate& ad_source);
-    virtual Boolean of_isweekend(const NDate& ad_source);
+    VR_FUNC(Integer, of_wait, (const vr::Nullable<uint32_t>& al_seconds));
+    VR_FUNC(Boolean, of_isvalid, (const NDateTime& adtm_source));
+    VR_FUNC(NDate, of_firstdayofmonth, (const NDate& ad_source));
+    VR_FUNC(Boolean, of_isleapyear, (const NDate& ad_source));
+    VR_FUNC(Boolean, of_isvalid, (const NDate& ad_source));
+    VR_FUNC(Boolean, of_isweekday, (const NDate& ad_source));
+    VR_FUNC(Boolean, of_isweekend, (const NDate& ad_source));
     // The day number of a date; -1 for an invalid date.
-    virtual Long of_julian(const NDate& ad_source);
+    VR_FUNC(Long, of_julian, (const NDate& ad_source));
     // The day of the year, 1 for 1 January.
-    virtual Long of_juliandaynumber(const NDate& ad_source);
-    virtual NDate of_lastdayofmonth(const NDate& ad_source);
-    virtual NDateTime of_relativedatetime(const NDateTime& adtm_start, const Long& al_offset);
+    VR_FUNC(Long, of_juliandaynumber, (const NDate& ad_source));
+    VR_FUNC(NDate, of_lastdayofmonth, (const NDate& ad_source));
+    VR_FUNC(NDateTime, of_relativedatetime, (const NDateTime& adtm_start, const Long& al_offset));
     // Seconds from start to end. Wider than the platform's long: spans beyond 68 years do not wrap.
-    virtual vr::Nullable<int64_t> of_secondsafter(const NDateTime& adtm_start, const NDateTime& adtm_end);
-    virtual NDate of_relativemonth(const NDate& ad_source, const Long& al_month);
-    virtual NDate of_relativeyear(const NDate& ad_source, const Long& al_years);
+    VR_FUNC(vr::Nullable<int64_t>, of_secondsafter, (const NDateTime& adtm_start, const NDateTime& adtm_end));
+    VR_FUNC(NDate, of_relativemonth, (const NDate& ad_source, const Long& al_month));
+    VR_FUNC(NDate, of_relativeyear, (const NDate& ad_source, const Long& al_years));
     // Week of the year, weeks beginning on Sunday, week 1 holding 1 January; -1 for an invalid date.
-    virtual Long of_weeknumber(const NDate& ad_source);
+    VR_FUNC(Long, of_weeknumber, (const NDate& ad_source));
     // 1 Sunday .. 7 Saturday; -1 for an invalid date.
-    virtual Integer of_dayofweek(const NDate& ad_source);
-    virtual Long of_monthsafter(const NDate& ad_start, const NDate& ad_end);
+    VR_FUNC(Integer, of_dayofweek, (const NDate& ad_source));
+    VR_FUNC(Long, of_monthsafter, (const NDate& ad_start, const NDate& ad_end));
 
 private:
     // The date with the day lowered until month/day/year reads as a date, as the month ends need.
     static vr::Date clipDay(int year, int month, int day);
 };
 
-class zev_n_cst_datetime : public zeb_n_cst_datetime {
-    VR_CLASS(zev_n_cst_datetime, zeb_n_cst_datetime)
-};
-
-class n_cst_datetime : public zev_n_cst_datetime {
-    VR_CLASS(n_cst_datetime, zev_n_cst_datetime)
-};
+VR_LAYER(zev_n_cst_datetime, zeb_n_cst_datetime);
+VR_LAYER(n_cst_datetime, zev_n_cst_datetime);

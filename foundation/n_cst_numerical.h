@@ -17,33 +17,23 @@ public:
     zeb_n_cst_numerical(const zeb_n_cst_numerical&) : vr::NonVisualObject() {}
     zeb_n_cst_numerical& operator=(const zeb_n_cst_numerical&) { return *this; }
 
-    using String = vr::Nullable<std::string>;
-    using Long = vr::Nullable<int32_t>;
-    using UInt = vr::Nullable<uint16_t>;
-    using Boolean = vr::Boolean;
-
     // Whether bit ai_bit is set: floor(al_decimal / 2^(ai_bit-1)) is odd. Bit 0 is never set; bits above
     // 32 repeat the sign bit.
-    virtual Boolean of_getbit(const Long& al_decimal, const UInt& ai_bit);
+    VR_FUNC(Boolean, of_getbit, (const Long& al_decimal, const UInt& ai_bit));
     // Base-2 text of a value of 0 or more, without leading zeros; NULL for a negative value.
-    virtual String of_binary(const Long& al_decimal);
+    VR_FUNC(String, of_binary, (const Long& al_decimal));
     // Value of a base-2 text; NULL for "", -1 at the first character other than "0" and "1". 32 digits
     // read as a two's-complement pattern; longer texts keep their low 32 bits.
-    virtual Long of_decimal(const String& as_binary);
-    virtual Long of_bitwiseand(const Long& al_value1, const Long& al_value2);
-    virtual Long of_bitwiseor(const Long& al_value1, const Long& al_value2);
-    virtual Long of_bitwisexor(const Long& al_value1, const Long& al_value2);
-    virtual Long of_bitwisenot(const Long& al_value);
+    VR_FUNC(Long, of_decimal, (const String& as_binary));
+    VR_FUNC(Long, of_bitwiseand, (const Long& al_value1, const Long& al_value2));
+    VR_FUNC(Long, of_bitwiseor, (const Long& al_value1, const Long& al_value2));
+    VR_FUNC(Long, of_bitwisexor, (const Long& al_value1, const Long& al_value2));
+    VR_FUNC(Long, of_bitwisenot, (const Long& al_value));
 
 private:
     // The 32 bits of a value as this object's of_getbit reads them.
     uint32_t bitsOf(int32_t value);
 };
 
-class zev_n_cst_numerical : public zeb_n_cst_numerical {
-    VR_CLASS(zev_n_cst_numerical, zeb_n_cst_numerical)
-};
-
-class n_cst_numerical : public zev_n_cst_numerical {
-    VR_CLASS(n_cst_numerical, zev_n_cst_numerical)
-};
+VR_LAYER(zev_n_cst_numerical, zeb_n_cst_numerical);
+VR_LAYER(n_cst_numerical, zev_n_cst_numerical);

@@ -20,59 +20,60 @@ public:
     zeb_n_cst_string(const zeb_n_cst_string&) : vr::NonVisualObject() {}
     zeb_n_cst_string& operator=(const zeb_n_cst_string&) { return *this; }
 
-    using String = vr::Nullable<std::string>;
-    using Long = vr::Nullable<int32_t>;
-    using Integer = vr::Nullable<int16_t>;
-    using Boolean = vr::Boolean;
-
     // Splits at every occurrence of the delimiter (case-insensitive) into elements 1..n; answers n, or 0
     // for a source that is empty or blanks only. Elements beyond n keep their values.
-    virtual Long of_parsetoarray(const String& as_source, const String& as_delimiter, vr::Array<std::string>& as_array);
+    VR_FUNC(Long, of_parsetoarray, (const String& as_source, const String& as_delimiter,
+                                    vr::Array<std::string>& as_array));
     // The text before the first separator; removes it and the separator from the source.
-    virtual String of_gettoken(String& as_source, const String& as_separator);
-    virtual String of_padleft(const String& as_source, const Long& al_length);
-    virtual String of_padright(const String& as_source, const Long& al_length);
-    virtual Boolean of_islower(const String& as_source);
-    virtual Boolean of_isupper(const String& as_source);
-    virtual Boolean of_iswhitespace(const String& as_source);
-    virtual Boolean of_isalpha(const String& as_source);
-    virtual Boolean of_isalphanum(const String& as_source);
-    virtual String of_quote(const String& as_source);
-    virtual Boolean of_isspace(const String& as_source);
-    virtual Boolean of_ispunctuation(const String& as_source);
+    VR_FUNC(String, of_gettoken, (String& as_source, const String& as_separator));
+    VR_FUNC(String, of_padleft, (const String& as_source, const Long& al_length));
+    VR_FUNC(String, of_padright, (const String& as_source, const Long& al_length));
+    VR_FUNC(Boolean, of_islower, (const String& as_source));
+    VR_FUNC(Boolean, of_isupper, (const String& as_source));
+    VR_FUNC(Boolean, of_iswhitespace, (const String& as_source));
+    VR_FUNC(Boolean, of_isalpha, (const String& as_source));
+    VR_FUNC(Boolean, of_isalphanum, (const String& as_source));
+    VR_FUNC(String, of_quote, (const String& as_source));
+    VR_FUNC(Boolean, of_isspace, (const String& as_source));
+    VR_FUNC(Boolean, of_ispunctuation, (const String& as_source));
     // Position of the last occurrence beginning at or before al_start (0: the end of the text).
-    virtual Long of_lastpos(const String& as_source, const String& as_target, const Long& al_start);
-    virtual Long of_lastpos(const String& as_source, const String& as_target);
-    virtual String of_globalreplace(const String& as_source, const String& as_old, const String& as_new,
-                                    const Boolean& ab_ignorecase);
-    virtual String of_globalreplace(const String& as_source, const String& as_old, const String& as_new);
-    virtual Long of_countoccurrences(const String& as_source, const String& as_target);
-    virtual Long of_countoccurrences(const String& as_source, const String& as_target, const Boolean& ab_ignorecase);
-    virtual String of_righttrim(const String& as_source);
-    virtual String of_lefttrim(const String& as_source);
-    virtual String of_lefttrim(const String& as_source, const Boolean& ab_remove_spaces);
-    virtual String of_lefttrim(const String& as_source, const Boolean& ab_remove_spaces, const Boolean& ab_remove_nonprint);
-    virtual String of_righttrim(const String& as_source, const Boolean& ab_remove_spaces);
-    virtual String of_righttrim(const String& as_source, const Boolean& ab_remove_spaces, const Boolean& ab_remove_nonprint);
-    virtual String of_trim(const String& as_source);
-    virtual String of_trim(const String& as_source, const Boolean& ab_remove_spaces);
-    virtual String of_trim(const String& as_source, const Boolean& ab_remove_spaces, const Boolean& ab_remove_nonprint);
+    VR_FUNC(Long, of_lastpos, (const String& as_source, const String& as_target, const Long& al_start));
+    VR_FUNC(Long, of_lastpos, (const String& as_source, const String& as_target));
+    VR_FUNC(String, of_globalreplace, (const String& as_source, const String& as_old, const String& as_new,
+                                       const Boolean& ab_ignorecase));
+    VR_FUNC(String, of_globalreplace, (const String& as_source, const String& as_old, const String& as_new));
+    VR_FUNC(Long, of_countoccurrences, (const String& as_source, const String& as_target));
+    VR_FUNC(Long, of_countoccurrences, (const String& as_source, const String& as_target,
+                                        const Boolean& ab_ignorecase));
+    VR_FUNC(String, of_righttrim, (const String& as_source));
+    VR_FUNC(String, of_lefttrim, (const String& as_source));
+    VR_FUNC(String, of_lefttrim, (const String& as_source, const Boolean& ab_remove_spaces));
+    VR_FUNC(String, of_lefttrim, (const String& as_source, const Boolean& ab_remove_spaces,
+                                  const Boolean& ab_remove_nonprint));
+    VR_FUNC(String, of_righttrim, (const String& as_source, const Boolean& ab_remove_spaces));
+    VR_FUNC(String, of_righttrim, (const String& as_source, const Boolean& ab_remove_spaces,
+                                   const Boolean& ab_remove_nonprint));
+    VR_FUNC(String, of_trim, (const String& as_source));
+    VR_FUNC(String, of_trim, (const String& as_source, const Boolean& ab_remove_spaces));
+    VR_FUNC(String, of_trim, (const String& as_source, const Boolean& ab_remove_spaces,
+                              const Boolean& ab_remove_nonprint));
     // The value of the first occurrence of the keyword that is followed by "="; "" when there is none.
-    virtual String of_getkeyvalue(const String& as_source, const String& as_keyword, const String& as_separator);
+    VR_FUNC(String, of_getkeyvalue, (const String& as_source, const String& as_keyword, const String& as_separator));
     // Sets every occurrence followed by "="; 1 when one was set, -1 (source unchanged) when none.
-    virtual Integer of_setkeyvalue(String& as_source, const String& as_keyword, const String& as_keyvalue,
-                                   const String& as_separator);
-    virtual String of_wordcap(const String& as_source);
-    virtual String of_removenonprint(const String& as_source);
-    virtual Boolean of_isempty(const String& as_source);
-    virtual Boolean of_isprintable(const String& as_source);
-    virtual Boolean of_isformat(const String& as_source);
-    virtual String of_removewhitespace(const String& as_source);
-    virtual Boolean of_iscomparisonoperator(const String& as_source);
-    virtual Boolean of_isarithmeticoperator(const String& as_source);
+    VR_FUNC(Integer, of_setkeyvalue, (String& as_source, const String& as_keyword, const String& as_keyvalue,
+                                      const String& as_separator));
+    VR_FUNC(String, of_wordcap, (const String& as_source));
+    VR_FUNC(String, of_removenonprint, (const String& as_source));
+    VR_FUNC(Boolean, of_isempty, (const String& as_source));
+    VR_FUNC(Boolean, of_isprintable, (const String& as_source));
+    VR_FUNC(Boolean, of_isformat, (const String& as_source));
+    VR_FUNC(String, of_removewhitespace, (const String& as_source));
+    VR_FUNC(Boolean, of_iscomparisonoperator, (const String& as_source));
+    VR_FUNC(Boolean, of_isarithmeticoperator, (const String& as_source));
     // Joins the elements that are neither NULL nor empty; 1, or -1 (target untouched) for a NULL
     // delimiter or an array without elements.
-    virtual Long of_arraytostring(const vr::Array<String>& as_source, const String& as_delimiter, String& as_ref_string);
+    VR_FUNC(Long, of_arraytostring, (const vr::Array<String>& as_source, const String& as_delimiter,
+                                     String& as_ref_string));
 
     // The by-reference operations for text variables that cannot be NULL; they run the forms above.
     String of_gettoken(std::string& as_source, const String& as_separator);
@@ -82,10 +83,5 @@ public:
     Long of_arraytostring(const vr::Array<std::string>& as_source, const String& as_delimiter, std::string& as_ref_string);
 };
 
-class zev_n_cst_string : public zeb_n_cst_string {
-    VR_CLASS(zev_n_cst_string, zeb_n_cst_string)
-};
-
-class n_cst_string : public zev_n_cst_string {
-    VR_CLASS(n_cst_string, zev_n_cst_string)
-};
+VR_LAYER(zev_n_cst_string, zeb_n_cst_string);
+VR_LAYER(n_cst_string, zev_n_cst_string);

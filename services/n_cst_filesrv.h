@@ -21,66 +21,65 @@
 class zeb_n_cst_filesrv : public vr::NonVisualObject {
     VR_CLASS(zeb_n_cst_filesrv, vr::NonVisualObject)
 public:
-    using String = vr::Nullable<std::string>;
-    using Boolean = vr::Boolean;
-
-    virtual std::string of_getseparator();
-    virtual String of_assemblepath(const String& as_drive, const String& as_dirpath, const String& as_filename,
-                                   const String& as_ext);
-    virtual int of_createdirectory(const String& as_directoryname);
-    virtual std::string of_getcurrentdirectory();
-    virtual bool of_directoryexists(const String& as_directoryname);
-    virtual int of_changedirectory(const String& as_newdirectory);
-    virtual int of_removedirectory(const String& as_directoryname);
-    virtual String of_assemblepath(const String& as_drive, const String& as_dirpath, const String& as_filename);
-    virtual int of_filecopy(const String& as_sourcefile, const String& as_targetfile, const Boolean& ab_append);
+    VR_FUNC(std::string, of_getseparator, ());
+    VR_FUNC(String, of_assemblepath, (const String& as_drive, const String& as_dirpath, const String& as_filename,
+                                      const String& as_ext));
+    VR_FUNC(int, of_createdirectory, (const String& as_directoryname));
+    VR_FUNC(std::string, of_getcurrentdirectory, ());
+    VR_FUNC(bool, of_directoryexists, (const String& as_directoryname));
+    VR_FUNC(int, of_changedirectory, (const String& as_newdirectory));
+    VR_FUNC(int, of_removedirectory, (const String& as_directoryname));
+    VR_FUNC(String, of_assemblepath, (const String& as_drive, const String& as_dirpath, const String& as_filename));
+    VR_FUNC(int, of_filecopy, (const String& as_sourcefile, const String& as_targetfile, const Boolean& ab_append));
     // The file's length (64-bit), or -1.
-    virtual int64_t of_fileread(const String& as_filename, vr::Blob& ablb_data);
+    VR_FUNC(int64_t, of_fileread, (const String& as_filename, vr::Blob& ablb_data));
     // The number of 32,765-byte pieces read into as_text, or -1.
-    virtual int64_t of_fileread(const String& as_filename, vr::Array<std::string>& as_text);
-    virtual int of_filewrite(const String& as_filename, const String& as_text, const Boolean& ab_append);
-    virtual int of_filewrite(const String& as_filename, const vr::Nullable<vr::Blob>& ablb_data,
-                             const Boolean& ab_append);
-    virtual int of_filewrite(const String& as_filename, const String& as_text);
-    virtual int of_filewrite(const String& as_filename, const vr::Nullable<vr::Blob>& ablb_data);
-    virtual int of_filecopy(const String& as_sourcefile, const String& as_targetfile);
-    virtual int of_filerename(const String& as_sourcefile, const String& as_targetfile);
+    VR_FUNC(int64_t, of_fileread, (const String& as_filename, vr::Array<std::string>& as_text));
+    VR_FUNC(int, of_filewrite, (const String& as_filename, const String& as_text, const Boolean& ab_append));
+    VR_FUNC(int, of_filewrite, (const String& as_filename, const vr::Nullable<vr::Blob>& ablb_data,
+                                const Boolean& ab_append));
+    VR_FUNC(int, of_filewrite, (const String& as_filename, const String& as_text));
+    VR_FUNC(int, of_filewrite, (const String& as_filename, const vr::Nullable<vr::Blob>& ablb_data));
+    VR_FUNC(int, of_filecopy, (const String& as_sourcefile, const String& as_targetfile));
+    VR_FUNC(int, of_filerename, (const String& as_sourcefile, const String& as_targetfile));
     // The number of entries (never wraps), or -1.
-    virtual int32_t of_dirlist(const String& as_filespec, const vr::Nullable<int32_t>& al_filetype,
-                               vr::Array<n_cst_dirattrib>& anv_dirlist);
-    virtual int of_setfileattributes(const String& as_filename, const Boolean& ab_readonly, const Boolean& ab_hidden,
-                                     const Boolean& ab_system, const Boolean& ab_archive);
-    virtual int of_getfileattributes(const String& as_filename, Boolean& ab_readonly, Boolean& ab_hidden,
-                                     Boolean& ab_system, Boolean& ab_subdirectory, Boolean& ab_archive);
-    virtual int of_setfilereadonly(const String& as_filename, const Boolean& ab_readonly);
-    virtual int of_setfilehidden(const String& as_filename, const Boolean& ab_hidden);
-    virtual int of_setfilesystem(const String& as_filename, const Boolean& ab_system);
-    virtual int of_setfilearchive(const String& as_filename, const Boolean& ab_archive);
-    virtual std::string of_getlongfilename(const String& as_altfilename);
-    virtual std::string of_getaltfilename(const String& as_longfilename);
-    virtual double of_getfilesize(const String& as_filename);
-    virtual int of_getdrivetype(const vr::Nullable<char>& ac_drive);
-    virtual int of_getlastwritedatetime(const String& as_filename, vr::Date& ad_date, vr::Time& at_time);
-    virtual int of_getcreationdatetime(const String& as_filename, vr::Date& ad_date, vr::Time& at_time);
-    virtual int of_getlastwritedate(const String& as_filename, vr::Date& ad_date);
-    virtual int of_getlastwritetime(const String& as_filename, vr::Time& at_time);
-    virtual int of_getcreationtime(const String& as_filename, vr::Time& at_time);
-    virtual int of_getcreationdate(const String& as_filename, vr::Date& ad_date);
-    virtual int of_getlastaccessdate(const String& as_filename, vr::Date& ad_date);
+    VR_FUNC(int32_t, of_dirlist, (const String& as_filespec, const vr::Nullable<int32_t>& al_filetype,
+                                  vr::Array<n_cst_dirattrib>& anv_dirlist));
+    VR_FUNC(int, of_setfileattributes, (const String& as_filename, const Boolean& ab_readonly,
+                                        const Boolean& ab_hidden, const Boolean& ab_system,
+                                        const Boolean& ab_archive));
+    VR_FUNC(int, of_getfileattributes, (const String& as_filename, Boolean& ab_readonly, Boolean& ab_hidden,
+                                        Boolean& ab_system, Boolean& ab_subdirectory, Boolean& ab_archive));
+    VR_FUNC(int, of_setfilereadonly, (const String& as_filename, const Boolean& ab_readonly));
+    VR_FUNC(int, of_setfilehidden, (const String& as_filename, const Boolean& ab_hidden));
+    VR_FUNC(int, of_setfilesystem, (const String& as_filename, const Boolean& ab_system));
+    VR_FUNC(int, of_setfilearchive, (const String& as_filename, const Boolean& ab_archive));
+    VR_FUNC(std::string, of_getlongfilename, (const String& as_altfilename));
+    VR_FUNC(std::string, of_getaltfilename, (const String& as_longfilename));
+    VR_FUNC(double, of_getfilesize, (const String& as_filename));
+    VR_FUNC(int, of_getdrivetype, (const vr::Nullable<char>& ac_drive));
+    VR_FUNC(int, of_getlastwritedatetime, (const String& as_filename, vr::Date& ad_date, vr::Time& at_time));
+    VR_FUNC(int, of_getcreationdatetime, (const String& as_filename, vr::Date& ad_date, vr::Time& at_time));
+    VR_FUNC(int, of_getlastwritedate, (const String& as_filename, vr::Date& ad_date));
+    VR_FUNC(int, of_getlastwritetime, (const String& as_filename, vr::Time& at_time));
+    VR_FUNC(int, of_getcreationtime, (const String& as_filename, vr::Time& at_time));
+    VR_FUNC(int, of_getcreationdate, (const String& as_filename, vr::Date& ad_date));
+    VR_FUNC(int, of_getlastaccessdate, (const String& as_filename, vr::Date& ad_date));
     // Total and free bytes, 64-bit.
-    virtual int of_getdiskspace(const vr::Nullable<char>& ac_drive, int64_t& al_totalspace, int64_t& al_freespace);
-    virtual int of_setlastwritedatetime(const String& as_filename, const vr::Nullable<vr::Date>& ad_date,
-                                        const vr::Nullable<vr::Time>& at_time);
-    virtual int of_setcreationdatetime(const String& as_filename, const vr::Nullable<vr::Date>& ad_filedate,
-                                       const vr::Nullable<vr::Time>& at_filetime);
-    virtual int of_setlastaccessdate(const String& as_filename, const vr::Nullable<vr::Date>& ad_date);
-    virtual int of_deltree(const String& as_directoryname);
-    virtual int of_parsepath(const String& as_path, String& as_drive, String& as_dirpath, String& as_filename,
-                             String& as_ext);
-    virtual int of_parsepath(const String& as_path, String& as_drive, String& as_dirpath, String& as_filename);
-    virtual int of_sortdirlist(vr::Array<n_cst_dirattrib>& anv_dirlist, const vr::Nullable<int16_t>& ai_sorttype,
-                               const Boolean& ab_ascending);
-    virtual int of_sortdirlist(vr::Array<n_cst_dirattrib>& anv_dirlist, const vr::Nullable<int16_t>& ai_sorttype);
+    VR_FUNC(int, of_getdiskspace, (const vr::Nullable<char>& ac_drive, int64_t& al_totalspace,
+                                   int64_t& al_freespace));
+    VR_FUNC(int, of_setlastwritedatetime, (const String& as_filename, const vr::Nullable<vr::Date>& ad_date,
+                                           const vr::Nullable<vr::Time>& at_time));
+    VR_FUNC(int, of_setcreationdatetime, (const String& as_filename, const vr::Nullable<vr::Date>& ad_filedate,
+                                          const vr::Nullable<vr::Time>& at_filetime));
+    VR_FUNC(int, of_setlastaccessdate, (const String& as_filename, const vr::Nullable<vr::Date>& ad_date));
+    VR_FUNC(int, of_deltree, (const String& as_directoryname));
+    VR_FUNC(int, of_parsepath, (const String& as_path, String& as_drive, String& as_dirpath, String& as_filename,
+                                String& as_ext));
+    VR_FUNC(int, of_parsepath, (const String& as_path, String& as_drive, String& as_dirpath, String& as_filename));
+    VR_FUNC(int, of_sortdirlist, (vr::Array<n_cst_dirattrib>& anv_dirlist, const vr::Nullable<int16_t>& ai_sorttype,
+                                  const Boolean& ab_ascending));
+    VR_FUNC(int, of_sortdirlist, (vr::Array<n_cst_dirattrib>& anv_dirlist, const vr::Nullable<int16_t>& ai_sorttype));
 
 protected:
     // The attribute word to set: the file's current bits with the given flags in their place (NULL keeps
@@ -100,10 +99,5 @@ protected:
     std::string is_allfiles;
 };
 
-class zev_n_cst_filesrv : public zeb_n_cst_filesrv {
-    VR_CLASS(zev_n_cst_filesrv, zeb_n_cst_filesrv)
-};
-
-class n_cst_filesrv : public zev_n_cst_filesrv {
-    VR_CLASS(n_cst_filesrv, zev_n_cst_filesrv)
-};
+VR_LAYER(zev_n_cst_filesrv, zeb_n_cst_filesrv);
+VR_LAYER(n_cst_filesrv, zev_n_cst_filesrv);

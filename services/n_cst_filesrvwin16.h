@@ -36,10 +36,5 @@ protected:
     virtual vr::Time of_converttime(uint16_t aui_time);
 };
 
-class zev_n_cst_filesrvwin16 : public zeb_n_cst_filesrvwin16 {
-    VR_CLASS(zev_n_cst_filesrvwin16, zeb_n_cst_filesrvwin16)
-};
-
-class n_cst_filesrvwin16 : public zev_n_cst_filesrvwin16 {
-    VR_CLASS(n_cst_filesrvwin16, zev_n_cst_filesrvwin16)
-};
+VR_LAYER(zev_n_cst_filesrvwin16, zeb_n_cst_filesrvwin16);
+VR_LAYER(n_cst_filesrvwin16, zev_n_cst_filesrvwin16);

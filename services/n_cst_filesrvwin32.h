@@ -49,10 +49,5 @@ private:
                 int which);
 };
 
-class zev_n_cst_filesrvwin32 : public zeb_n_cst_filesrvwin32 {
-    VR_CLASS(zev_n_cst_filesrvwin32, zeb_n_cst_filesrvwin32)
-};
-
-class n_cst_filesrvwin32 : public zev_n_cst_filesrvwin32 {
-    VR_CLASS(n_cst_filesrvwin32, zev_n_cst_filesrvwin32)
-};
+VR_LAYER(zev_n_cst_filesrvwin32, zeb_n_cst_filesrvwin32);
+VR_LAYER(n_cst_filesrvwin32, zev_n_cst_filesrvwin32);

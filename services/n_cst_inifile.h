@@ -19,24 +19,17 @@ public:
     zeb_n_cst_inifile(const zeb_n_cst_inifile&) : vr::NonVisualObject() {}
     zeb_n_cst_inifile& operator=(const zeb_n_cst_inifile&) { return *this; }
 
-    using String = vr::Nullable<std::string>;
-
     // Section names (not trimmed) from element 1; the count, -2 for a missing file, -1 when unreadable.
-    virtual int of_getsections(const String& as_file, vr::Array<std::string>& as_sections);
+    VR_FUNC(int, of_getsections, (const String& as_file, vr::Array<std::string>& as_sections));
     // Keys of the first section of that name (case-insensitive); the count (0 when the section is missing),
     // -2, -1.
-    virtual int of_getkeys(const String& as_file, const String& as_section, vr::Array<std::string>& as_keys);
+    VR_FUNC(int, of_getkeys, (const String& as_file, const String& as_section, vr::Array<std::string>& as_keys));
     // Removes every occurrence of the section (exact name) with its lines: the write's answer (1 / -1),
     // 0 when not found (the file untouched), -2, -1.
-    virtual int of_delete(const String& as_file, const String& as_section);
+    VR_FUNC(int, of_delete, (const String& as_file, const String& as_section));
     // Removes the first entry of the key (exact) in a section of that name: 1 / -1, 0, -2, -1.
-    virtual int of_delete(const String& as_file, const String& as_section, const String& as_key);
+    VR_FUNC(int, of_delete, (const String& as_file, const String& as_section, const String& as_key));
 };
 
-class zev_n_cst_inifile : public zeb_n_cst_inifile {
-    VR_CLASS(zev_n_cst_inifile, zeb_n_cst_inifile)
-};
-
-class n_cst_inifile : public zev_n_cst_inifile {
-    VR_CLASS(n_cst_inifile, zev_n_cst_inifile)
-};
+VR_LAYER(zev_n_cst_inifile, zeb_n_cst_inifile);
+VR_LAYER(n_cst_inifile, zev_n_cst_inifile);

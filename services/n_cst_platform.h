@@ -15,40 +15,33 @@
 class zeb_n_cst_platform : public vr::NonVisualObject {
     VR_CLASS(zeb_n_cst_platform, vr::NonVisualObject)
 public:
-    using String = vr::Nullable<std::string>;
-    using Boolean = vr::Boolean;
-
     // Window handles are 64-bit; the interface class answers 65535.
-    virtual uint64_t of_findwindow(const String& as_window_name);
-    virtual std::string of_getcomputername();
+    VR_FUNC(uint64_t, of_findwindow, (const String& as_window_name));
+    VR_FUNC(std::string, of_getcomputername, ());
     // Bytes, 64-bit; -1 when not available.
-    virtual int64_t of_getfreememory();
-    virtual int64_t of_getphysicalmemory();
-    virtual std::string of_getuserid();
-    virtual std::string of_getwindowsdirectory();
-    virtual std::string of_getwindowtext(uint64_t ai_handle);
-    virtual Boolean of_isapprunning(const String& as_app_name);
-    virtual std::string of_getsystemdirectory();
-    virtual int of_playsound(const String& as_file);
-    virtual int of_getfreeresources(const vr::Nullable<int16_t>& ai_type);
+    VR_FUNC(int64_t, of_getfreememory, ());
+    VR_FUNC(int64_t, of_getphysicalmemory, ());
+    VR_FUNC(std::string, of_getuserid, ());
+    VR_FUNC(std::string, of_getwindowsdirectory, ());
+    VR_FUNC(std::string, of_getwindowtext, (uint64_t ai_handle));
+    VR_FUNC(Boolean, of_isapprunning, (const String& as_app_name));
+    VR_FUNC(std::string, of_getsystemdirectory, ());
+    VR_FUNC(int, of_playsound, (const String& as_file));
+    VR_FUNC(int, of_getfreeresources, (const vr::Nullable<int16_t>& ai_type));
     // Width and height in pixels of the text in that font, measured for the window; 1, or -1 for an invalid
     // window or a text that cannot be measured (the outputs then keep their values).
-    virtual int of_gettextsize(const vr::Ref<vr::Object>& aw_obj, const String& as_text, const String& as_fontface,
-                               const vr::Nullable<int16_t>& ai_fontsize, const Boolean& ab_bold,
-                               const Boolean& ab_italic, const Boolean& ab_underline, int& ai_height, int& ai_width);
-    virtual int32_t of_printdlg(s_printdlgattrib& astr_printdlg, const vr::Ref<vr::Object>& aw_obj);
+    VR_FUNC(int, of_gettextsize, (const vr::Ref<vr::Object>& aw_obj, const String& as_text,
+                                  const String& as_fontface, const vr::Nullable<int16_t>& ai_fontsize,
+                                  const Boolean& ab_bold, const Boolean& ab_italic, const Boolean& ab_underline,
+                                  int& ai_height, int& ai_width));
+    VR_FUNC(int32_t, of_printdlg, (s_printdlgattrib& astr_printdlg, const vr::Ref<vr::Object>& aw_obj));
     // Runs w_pagesetup over a copy of the structure and takes back what it returned: 1 confirmed, 0 cancelled,
     // -1 not shown (the structure untouched).
-    virtual int32_t of_pagesetupdlg(s_pagesetupattrib& astr_pagesetup);
+    VR_FUNC(int32_t, of_pagesetupdlg, (s_pagesetupattrib& astr_pagesetup));
 
 protected:
     std::string is_separator;
 };
 
-class zev_n_cst_platform : public zeb_n_cst_platform {
-    VR_CLASS(zev_n_cst_platform, zeb_n_cst_platform)
-};
-
-class n_cst_platform : public zev_n_cst_platform {
-    VR_CLASS(n_cst_platform, zev_n_cst_platform)
-};
+VR_LAYER(zev_n_cst_platform, zeb_n_cst_platform);
+VR_LAYER(n_cst_platform, zev_n_cst_platform);

@@ -26,10 +26,5 @@ public:
     int32_t of_printdlg(s_printdlgattrib& astr_printdlg, const vr::Ref<vr::Object>& aw_obj) override;
 };
 
-class zev_n_cst_platformwin16 : public zeb_n_cst_platformwin16 {
-    VR_CLASS(zev_n_cst_platformwin16, zeb_n_cst_platformwin16)
-};
-
-class n_cst_platformwin16 : public zev_n_cst_platformwin16 {
-    VR_CLASS(n_cst_platformwin16, zev_n_cst_platformwin16)
-};
+VR_LAYER(zev_n_cst_platformwin16, zeb_n_cst_platformwin16);
+VR_LAYER(n_cst_platformwin16, zev_n_cst_platformwin16);

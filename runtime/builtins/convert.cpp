@@ -100,7 +100,9 @@ Nullable<std::string> String(const Value& value, const std::string& format)
     return std::visit(
         [&](const auto& v) -> Nullable<std::string> {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Ref<Object>>) return null;
+            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, Ref<Object>> ||
+                          std::is_same_v<T, std::shared_ptr<const BoxedValue>>)
+                return null;
             else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, char> || std::is_same_v<T, Blob>)
                 return String(v);
             else return String(v, format);

@@ -71,4 +71,26 @@ const Handler* ClassInfo::findHandler(std::string_view name, int arity) const
     return nullptr;
 }
 
+const Handler* ClassInfo::findHandler(std::string_view name, const std::vector<Value>& args) const
+{
+    const std::string lower = lowerName(name);
+    const int arity = static_cast<int>(args.size());
+    const Handler* best = nullptr;
+    int bestScore = -1;
+    for (const ClassInfo* c = this; c; c = c->m_ancestor) {
+        for (const Handler& h : c->m_handlers) {
+            if (h.name != lower || !h.hasScript() || h.arity != arity) continue;
+            const int score = h.match ? h.match(args) : 0;
+            // Strictly better only: on a tie the most derived class, then the first registered, wins.
+            if (score > bestScore) {
+                best = &h;
+                bestScore = score;
+            }
+        }
+    }
+    if (best) return best;
+    // No overload accepts the arguments by type: the count decides, as it always did.
+    return findHandler(name, arity);
+}
+
 }  // namespace vr

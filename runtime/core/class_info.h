@@ -18,12 +18,19 @@ class Object;
 
 // Calls one typed handler with arguments by value; by-reference parameters are written back into args.
 using HandlerFn = std::function<Value(Object& self, std::vector<Value>& args)>;
+// How well a list of arguments fits a handler's parameters: -1 when it cannot be called with them, otherwise
+// the sum over the parameters of 2 for an exact type match and 1 for a convertible value.
+using HandlerMatch = int (*)(const std::vector<Value>& args);
 
 struct Handler {
     std::string name;  // lower case
     bool isEvent = true;
     int arity = 0;
     HandlerFn fn;  // empty for an event the class only declares (no script)
+    HandlerMatch match = nullptr;  // null: any arguments of the right count
+    // A hook declared with VR_HOOK: fn calls the virtual member, and the declaring class's own body (which
+    // only a descendant's override replaces) reports that no script ran.
+    bool isHook = false;
     bool hasScript() const { return static_cast<bool>(fn); }
 };
 
@@ -50,6 +57,9 @@ public:
     // otherwise the nearest declaration; null when no class of the chain knows the name. With arity >= 0
     // and several overloads in one class, the one taking that many arguments is preferred.
     const Handler* findHandler(std::string_view name, int arity = -1) const;
+    // The same for a call with these arguments: among the overloads with a script that take that many
+    // arguments, the best fit by type (an exact match before a conversion; the most derived class on a tie).
+    const Handler* findHandler(std::string_view name, const std::vector<Value>& args) const;
     // Handlers declared by this class itself (not its ancestors).
     const std::vector<Handler>& ownHandlers() const { return m_handlers; }
 

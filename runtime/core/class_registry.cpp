@@ -2,6 +2,8 @@
 #include "runtime/core/class_registry.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace vr {
@@ -12,10 +14,19 @@ ClassRegistry& ClassRegistry::instance()
     return registry;
 }
 
-void ClassRegistry::add(const ClassInfo& info)
+void ClassRegistry::addCompiled(const ClassInfo& info)
+{
+    if (add(info)) return;
+    std::fprintf(stderr, "Two classes are declared under the name %s: rename one of them.\n", info.name().c_str());
+    std::abort();
+}
+
+bool ClassRegistry::add(const ClassInfo& info)
 {
     auto [it, inserted] = m_classes.emplace(lowerName(info.name()), &info);
-    if (!inserted && it->second != &info) m_duplicates.push_back(info.name());
+    if (inserted || it->second == &info) return true;
+    m_duplicates.push_back(info.name());
+    return false;
 }
 
 const ClassInfo* ClassRegistry::find(std::string_view name) const

@@ -20,9 +20,12 @@ class ClassRegistry {
 public:
     static ClassRegistry& instance();
 
-    // Called by VR_CLASS for every compiled class. A second, different class of the same name is not
-    // registered; its name is listed by duplicateNames() so that a test can catch the clash.
-    void add(const ClassInfo& info);
+    // Called by VR_CLASS for every compiled class, at start-up. Two compiled classes of one name are a
+    // fault of the program: it stops at once, naming the class, rather than keep one of them silently.
+    void addCompiled(const ClassInfo& info);
+    // A class defined at run time (a component library). A second, different class of the same name is
+    // not registered: false, and its name is listed by duplicateNames().
+    bool add(const ClassInfo& info);
     const std::vector<std::string>& duplicateNames() const { return m_duplicates; }
 
     // The class registered under this name, overrides not applied; null when unknown. Resolvers added with

@@ -27,7 +27,7 @@ ClassInfo& Object::staticClassInfo()
     static const bool declared = [] {
         info.addHandler(Handler{"constructor", true, 0, {}});
         info.addHandler(Handler{"destructor", true, 0, {}});
-        ClassRegistry::instance().add(info);
+        ClassRegistry::instance().addCompiled(info);
         return true;
     }();
     (void)declared;
@@ -38,7 +38,7 @@ ClassInfo& NonVisualObject::staticClassInfo()
 {
     static ClassInfo info("nonvisualobject", &Object::staticClassInfo(), ObjectKind::NonVisualObject,
                           detail::factoryOf<NonVisualObject>());
-    static const bool registered = (ClassRegistry::instance().add(info), true);
+    static const bool registered = (ClassRegistry::instance().addCompiled(info), true);
     (void)registered;
     return info;
 }
@@ -63,6 +63,7 @@ std::string ClassName(const Value& value)
     if (value.type() == ValueType::Object) {
         if (auto obj = value.toObject().lock()) return obj->ClassName();
     }
+    if (const BoxedValue* b = value.boxed()) return b->kindName();
     return typeName(value.type());
 }
 
@@ -72,12 +73,26 @@ int32_t defaultAnswer()
     return msg ? msg->ReturnValue : 0;
 }
 
-Value Object::callHandler(const Handler& h, std::vector<Value>& args)
+Value Object::callHandler(const Handler& h, std::vector<Value>& args, bool* ran)
 {
     // Keep the object in memory while its script runs, even if the script destroys it.
     auto self = weak_from_this().lock();
+    detail::HookCall call{this, h.name};
+    detail::HookCall*& current = detail::currentHookCall();
+    if (h.isHook) {
+        call.outer = current;
+        current = &call;
+    }
+    struct Pop {
+        detail::HookCall* call;
+        ~Pop()
+        {
+            if (call) detail::currentHookCall() = call->outer;
+        }
+    } pop{h.isHook ? &call : nullptr};
+    Value answer;
     try {
-        return h.fn(*this, args);
+        answer = h.fn(*this, args);
     } catch (RuntimeError& e) {
         if (!e.hasContext()) e.setContext(errorWindowName(), ClassName(), h.name);
         throw;
@@ -87,19 +102,42 @@ Value Object::callHandler(const Handler& h, std::vector<Value>& args)
         err.setContext(errorWindowName(), ClassName(), h.name);
         throw err;
     }
+    if (ran) *ran = !call.defaultRan;
+    if (call.defaultRan) return Value::nullOf(ValueType::Unset);
+    return answer;
+}
+
+const Handler* Object::lookup(std::string_view name, const std::vector<Value>& args) const
+{
+    if (m_scripts) {
+        const std::string lower = lowerName(name);
+        const Handler* best = nullptr;
+        int bestScore = -1;
+        for (const Handler& h : *m_scripts) {
+            if (h.name != lower) continue;
+            const int score = h.arity == static_cast<int>(args.size()) && h.match ? h.match(args) : -1;
+            if (!best || score > bestScore) {
+                best = &h;
+                bestScore = score;
+            }
+        }
+        if (best) return best;
+    }
+    return classInfo().findHandler(name, args);
 }
 
 int Object::TriggerEvent(std::string_view name, std::vector<Value> args)
 {
-    const Handler* h = classInfo().findHandler(name, static_cast<int>(args.size()));
+    const Handler* h = lookup(name, args);
     if (!h || !h->isEvent || !h->hasScript()) return -1;
-    callHandler(*h, args);
-    return 1;
+    bool ran = true;
+    callHandler(*h, args, &ran);
+    return ran ? 1 : -1;
 }
 
 Value Object::Dynamic(std::string_view name, std::vector<Value>& args)
 {
-    const Handler* h = classInfo().findHandler(name, static_cast<int>(args.size()));
+    const Handler* h = lookup(name, args);
     if (!h || !h->hasScript()) return Value::nullOf(ValueType::Unset);
     return callHandler(*h, args);
 }
@@ -120,14 +158,81 @@ void Object::PostEvent(std::string_view name, std::vector<Value> args)
 
 bool Object::hasScript(std::string_view name) const
 {
+    if (m_scripts) {
+        const std::string lower = lowerName(name);
+        for (const Handler& h : *m_scripts) {
+            if (h.name == lower) return true;
+        }
+    }
     const Handler* h = classInfo().findHandler(name);
     return h && h->hasScript();
 }
 
 bool Object::hasHandler(std::string_view name) const
 {
-    return classInfo().findHandler(name) != nullptr;
+    return hasScript(name) || classInfo().findHandler(name) != nullptr;
 }
+
+void Object::setScript(Handler h)
+{
+    h.name = lowerName(h.name);
+    if (!m_scripts) m_scripts = std::make_unique<std::vector<Handler>>();
+    std::erase_if(*m_scripts, [&](const Handler& old) { return old.name == h.name && old.arity == h.arity; });
+    m_scripts->push_back(std::move(h));
+}
+
+void Object::removeScript(std::string_view event)
+{
+    if (!m_scripts) return;
+    const std::string lower = lowerName(event);
+    std::erase_if(*m_scripts, [&](const Handler& h) { return h.name == lower; });
+}
+
+void Object::own(const Ref<Object>& part)
+{
+    std::erase_if(m_parts, [](const Ref<Object>& p) { return !p.lockEvenIfDying(); });
+    if (part.lockEvenIfDying() && part.lockEvenIfDying().get() != this) m_parts.push_back(part);
+}
+
+void Object::disown(const Ref<Object>& part)
+{
+    std::erase_if(m_parts, [&](const Ref<Object>& p) { return p.sameAs(part) || !p.lockEvenIfDying(); });
+}
+
+void Object::destroyParts(bool quiet)
+{
+    // The last part made goes first, as a close script switching its services off in reverse would do.
+    while (!m_parts.empty()) {
+        Ref<Object> part = m_parts.back();
+        m_parts.pop_back();
+        if (!quiet) {
+            destroy(part);
+            continue;
+        }
+        try {
+            destroy(part);
+        } catch (...) {
+            // Already unwinding from the owner's own destructor error: the part is gone all the same.
+        }
+    }
+}
+
+namespace detail {
+
+HookCall*& currentHookCall()
+{
+    static HookCall* current = nullptr;
+    return current;
+}
+
+void markHookDefault(const Object* self, const char* name)
+{
+    // Only the call of the hook by name counts; the declaring class calling its own body does not.
+    HookCall* call = currentHookCall();
+    if (call && call->self == self && call->name == lowerName(name)) call->defaultRan = true;
+}
+
+}  // namespace detail
 
 namespace detail {
 
@@ -193,12 +298,14 @@ void destroy(const Ref<Object>& ref)
         std::shared_ptr<Object> obj;
         ~Finish()
         {
+            obj->destroyParts(true);  // left over only when the destructor event failed
             obj->m_destroyed = true;
             obj->onDestroyed();
             store().erase(obj.get());
         }
     } finish{obj};
     obj->TriggerEvent("destructor");
+    obj->destroyParts(false);
 }
 
 size_t liveObjectCount()

@@ -1,19 +1,19 @@
 // The root of every runtime object, the class-declaration macros, and creation and destruction.
 //
-// Declaring a class (one line each layer, next to the declaration):
+// Declaring a class (docs/framework-classes.md has the whole idiom):
 //     class zeb_n_cst_foo : public vr::NonVisualObject {
 //         VR_CLASS(zeb_n_cst_foo, vr::NonVisualObject)
 //     public:
-//         virtual int32_t of_bar(std::string as_text);
-//         VR_FUNCTION(of_bar)
-//         virtual int32_t zeb_preopen() { return 1; }
-//         VR_DECLARED_EVENT(zeb_preopen)  // a hook: callable by name, but "has no script"
+//         VR_FUNC(Long, of_bar, (const String& as_text));           // callable by name; body in the .cpp
+//         VR_SCRIPT(int32_t, zeb_save, ()) { return 1; }              // an event with a script
+//         VR_HOOK(void, zeb_preopen, ())                              // declared: "no script" until overridden
 //     };
-//     class zev_n_cst_foo : public zeb_n_cst_foo { VR_CLASS(zev_n_cst_foo, zeb_n_cst_foo) };
-//     class n_cst_foo : public zev_n_cst_foo { VR_CLASS(n_cst_foo, zev_n_cst_foo) };
+//     VR_LAYER(zev_n_cst_foo, zeb_n_cst_foo);
+//     VR_LAYER(n_cst_foo, zev_n_cst_foo);
 //
-// Objects live in the runtime's object store from vr::create until vr::destroy; everybody else holds a
-// Ref. A class becomes known by name as soon as a linked translation unit includes its header.
+// A descendant overrides any of them with a plain C++ override; calls by name reach it. Objects live in the
+// runtime's object store from vr::create until vr::destroy; everybody else holds a Ref. A class becomes known
+// by name as soon as a linked translation unit includes its header.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,7 @@
 #include "runtime/core/class_info.h"
 #include "runtime/core/class_registry.h"
 #include "runtime/core/ref.h"
+#include "runtime/core/types.h"
 #include "runtime/core/value.h"
 #include "runtime/core/value_convert.h"
 
@@ -36,6 +37,8 @@ namespace vr {
 class Object;
 namespace detail {
 void adopt(const std::shared_ptr<Object>& obj);
+template <class PMF>
+Handler makeOwnerHandler(const char* name, bool isEvent, Object& owner, PMF pmf);
 }
 
 class Object : public std::enable_shared_from_this<Object> {
@@ -91,6 +94,23 @@ public:
         return Ref<T>(std::dynamic_pointer_cast<T>(weak_from_this().lock()));
     }
 
+    // Per-instance scripts: `event` of this one object runs `member` of `owner` (a control's or menu item's
+    // script forwarding to its window's or menu's member, virtual so that a descendant can override it).
+    // It comes before the class's own script; setting it again for the same event replaces it. The owner is
+    // held weakly: once it is destroyed the event has no script.
+    template <class Owner, class PMF>
+    void on(std::string_view event, Owner& owner, PMF member)
+    {
+        setScript(detail::makeOwnerHandler(std::string(event).c_str(), true, owner, member));
+    }
+    void setScript(Handler h);
+    void removeScript(std::string_view event);
+
+    // Parts destroyed with this object, right after its destructor event (a window's or pane's services,
+    // made by their switch): a window created and destroyed without ever opening leaves nothing behind.
+    void own(const Ref<Object>& part);
+    void disown(const Ref<Object>& part);
+
     // The creation and destruction events. Object only declares them; a class gives them a script with
     // VR_EVENT(constructor) / VR_EVENT(destructor) and calls Super::constructor() to extend its ancestor.
     virtual int32_t constructor();
@@ -108,9 +128,14 @@ private:
     friend void destroy(const Ref<Object>& ref);
     friend void releaseAllObjects();
     friend void detail::adopt(const std::shared_ptr<Object>& obj);
-    Value callHandler(const Handler& h, std::vector<Value>& args);
+    // Runs h; ran (when given) is false when h is a hook whose declaring class's own body ran.
+    Value callHandler(const Handler& h, std::vector<Value>& args, bool* ran = nullptr);
+    const Handler* lookup(std::string_view name, const std::vector<Value>& args) const;
+    void destroyParts(bool quiet);
 
     const ClassInfo* m_class = nullptr;
+    std::unique_ptr<std::vector<Handler>> m_scripts;  // per-instance scripts, rare
+    std::vector<Ref<Object>> m_parts;
     bool m_dying = false;
     bool m_destroyed = false;
 };
@@ -164,8 +189,24 @@ ClassInfo::Factory factoryOf()
 
 template <class T>
 struct ClassRegistrar {
-    ClassRegistrar() { ClassRegistry::instance().add(T::staticClassInfo()); }
+    ClassRegistrar() { ClassRegistry::instance().addCompiled(T::staticClassInfo()); }
 };
+
+// Hook bookkeeping: the call of a hook handler in progress, which the declaring class's own body marks.
+struct HookCall {
+    const Object* self;
+    std::string name;  // lower case
+    bool defaultRan = false;
+    HookCall* outer = nullptr;
+};
+HookCall*& currentHookCall();
+void markHookDefault(const Object* self, const char* name);
+template <class R>
+R hookDefault(const Object* self, const char* name)
+{
+    markHookDefault(self, name);
+    if constexpr (!std::is_void_v<R>) return R{};
+}
 
 template <class A>
 std::remove_cvref_t<A> argAt(const std::vector<Value>& args, size_t i)
@@ -223,6 +264,30 @@ Value callMember(Object& self, PMF pmf, std::vector<Value>& args, bool isEvent, 
     return answer;
 }
 
+template <class Args, size_t... I>
+int matchArgs(const std::vector<Value>& args, std::index_sequence<I...>)
+{
+    if (args.size() != sizeof...(I)) return -1;
+    int total = 0;
+    bool fits = true;
+    (
+        [&] {
+            if (!fits) return;
+            const int f = argumentFit<std::tuple_element_t<I, Args>>(args[I]);
+            if (f < 0) fits = false;
+            else total += f;
+        }(),
+        ...);
+    return fits ? total : -1;
+}
+
+template <class PMF>
+int matchFor(const std::vector<Value>& args)
+{
+    using Traits = MemberTraits<PMF>;
+    return matchArgs<typename Traits::Args>(args, std::make_index_sequence<Traits::arity>{});
+}
+
 template <class PMF>
 Handler makeHandler(const char* name, bool isEvent, PMF pmf)
 {
@@ -231,11 +296,47 @@ Handler makeHandler(const char* name, bool isEvent, PMF pmf)
     h.name = name;
     h.isEvent = isEvent;
     h.arity = Traits::arity;
+    h.match = &matchFor<PMF>;
     h.fn = [pmf, isEvent](Object& self, std::vector<Value>& args) {
         return callMember(self, pmf, args, isEvent, std::make_index_sequence<Traits::arity>{});
     };
     return h;
 }
+
+template <class PMF>
+Handler makeOwnerHandler(const char* name, bool isEvent, Object& owner, PMF pmf)
+{
+    using Traits = MemberTraits<PMF>;
+    static_assert(std::is_base_of_v<Object, std::remove_const_t<typename Traits::Class>>,
+                  "a per-instance script runs a member of a runtime object");
+    Handler h = makeHandler(name, isEvent, pmf);
+    // An owner the runtime does not own (an embedded object) is reached by address: it lives as long as
+    // the object that holds it, which is where its parts are.
+    Ref<Object> weak = owner.ref();
+    Object* raw = weak ? nullptr : &owner;
+    h.fn = [pmf, isEvent, weak, raw](Object&, std::vector<Value>& args) {
+        std::shared_ptr<Object> keep = weak.lock();
+        Object* target = raw ? raw : keep.get();
+        if (!target) return Value::nullOf(ValueType::Unset);
+        return callMember(*target, pmf, args, isEvent, std::make_index_sequence<Traits::arity>{});
+    };
+    return h;
+}
+
+enum class HandlerKind { Event, Function, Hook };
+
+// Registers the member that a VR_SCRIPT, VR_FUNC or VR_HOOK line declares. Tag::pmf() is defined inside
+// the class, so the registration may stand before the declaration it names: this constructor is
+// instantiated once the class is complete.
+template <class C, class Tag, HandlerKind K>
+struct DeferredRegistrar {
+    DeferredRegistrar()
+    {
+        Handler h = makeHandler(Tag::text, K != HandlerKind::Function, Tag::pmf());
+        h.isHook = K == HandlerKind::Hook;
+        C::staticClassInfo().addHandler(std::move(h));
+    }
+};
 
 struct HandlerRegistrar {
     template <class PMF>
@@ -299,8 +400,32 @@ Ref<T> create(A&&... args)
 
 }  // namespace vr
 
-// Declares a compiled class: its registered name is the C++ name.
-#define VR_CLASS(Name, Base) VR_CLASS_EX(Name, Base, #Name, ::vr::ObjectKind::Inherit)
+// Declares a compiled class: its registered name is the C++ name. Framework classes get the platform's
+// types by name (runtime/core/types.h); runtime classes (VR_CLASS_EX) keep the built-ins of namespace vr.
+#define VR_CLASS(Name, Base)                                                                            \
+    VR_CLASS_EX(Name, Base, #Name, ::vr::ObjectKind::Inherit)                                           \
+    VR_PLATFORM_TYPES
+
+#define VR_PLATFORM_TYPES                                                                               \
+    using integer_t = ::vr::types::integer_t;                                                           \
+    using uinteger_t = ::vr::types::uinteger_t;                                                         \
+    using long_t = ::vr::types::long_t;                                                                 \
+    using ulong_t = ::vr::types::ulong_t;                                                               \
+    using longlong_t = ::vr::types::longlong_t;                                                         \
+    using Boolean = ::vr::types::Boolean;                                                               \
+    using String = ::vr::types::String;                                                                 \
+    using Char = ::vr::types::Char;                                                                     \
+    using Integer = ::vr::types::Integer;                                                               \
+    using UInt = ::vr::types::UInt;                                                                     \
+    using Long = ::vr::types::Long;                                                                     \
+    using ULong = ::vr::types::ULong;                                                                   \
+    using LongLong = ::vr::types::LongLong;                                                             \
+    using Real = ::vr::types::Real;                                                                     \
+    using Double = ::vr::types::Double;                                                                 \
+    using Dec = ::vr::types::Dec;                                                                       \
+    using NDate = ::vr::types::NDate;                                                                   \
+    using NTime = ::vr::types::NTime;                                                                   \
+    using NDateTime = ::vr::types::NDateTime;
 
 // Declares a compiled class with an explicit registered name and object kind (runtime classes).
 #define VR_CLASS_EX(Name, Base, NameText, Kind)                                                         \
@@ -314,6 +439,8 @@ public:                                                                         
         return s_info;                                                                                  \
     }                                                                                                   \
     const ::vr::ClassInfo& nativeClassInfo() const override { return staticClassInfo(); }               \
+    /* A typed reference to this object (of_setrequestor(self())); null for an embedded instance. */     \
+    ::vr::Ref<Name> self() { return this->template refAs<Name>(); }                                     \
                                                                                                         \
 private:                                                                                                \
     static inline const ::vr::detail::ClassRegistrar<Name> s_vrClassRegistrar{};                        \
@@ -338,3 +465,42 @@ public:
 // An event the class declares without a script (hooks): TriggerEvent answers -1, Dynamic NULL.
 #define VR_DECLARED_EVENT(name)                                                                         \
     static inline const ::vr::detail::HandlerRegistrar s_vrHandler_##name{staticClassInfo(), #name};
+
+#define VR_DETAIL_CAT2(a, b) a##b
+#define VR_DETAIL_CAT(a, b) VR_DETAIL_CAT2(a, b)
+#define VR_DETAIL_REGISTER(Kind, Ret, name, Params)                                                     \
+    struct VR_DETAIL_CAT(vrTag_##name##_, __LINE__) {                                                   \
+        static constexpr const char* text = #name;                                                      \
+        static Ret(ThisClass::*pmf()) Params { return &ThisClass::name; }                               \
+    };                                                                                                  \
+    static inline const ::vr::detail::DeferredRegistrar<ThisClass, VR_DETAIL_CAT(vrTag_##name##_, __LINE__), \
+                                                        ::vr::detail::HandlerKind::Kind>                \
+        VR_DETAIL_CAT(s_vrHandler_##name##_, __LINE__){};
+
+// The one-line forms of the framework idiom: each declares a virtual member and registers it by name. The
+// body follows the line or goes into the source file; a descendant overrides with a plain C++ override
+// (adding `override` after the line's parameters when it re-declares with the macro). Parameters carry
+// no default arguments (the platform has none); overloads each have their own line.
+//
+// An event with a script in this class.
+#define VR_SCRIPT(Ret, name, Params) VR_DETAIL_REGISTER(Event, Ret, name, Params) virtual Ret name Params
+// An object function callable by name.
+#define VR_FUNC(Ret, name, Params) VR_DETAIL_REGISTER(Function, Ret, name, Params) virtual Ret name Params
+// A hook: an event this class declares without a script. TriggerEvent answers -1 and Dynamic NULL until
+// a descendant overrides the member (a plain override is its script: no registration line to forget).
+// The declaring class's body is private so that an override cannot call it as an ancestor script; the
+// line leaves the class in its public part.
+#define VR_HOOK(Ret, name, Params)                                                                      \
+    VR_DETAIL_REGISTER(Hook, Ret, name, Params)                                                         \
+private:                                                                                                \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wunused-parameter\"")             \
+    virtual Ret name Params { return ::vr::detail::hookDefault<Ret>(this, #name); }                     \
+    _Pragma("GCC diagnostic pop")                                                                       \
+public:
+
+// An empty layer of the three (zev_ and the bare extension class): one line, constructors inherited.
+#define VR_LAYER(Name, Base)                                                                            \
+    class Name : public Base {                                                                          \
+        VR_CLASS(Name, Base)                                                                            \
+        using Base::Base;                                                                               \
+    }

@@ -29,6 +29,7 @@ const char* typeName(ValueType t)
     case ValueType::DateTime: return "datetime";
     case ValueType::Blob: return "blob";
     case ValueType::Object: return "object";
+    case ValueType::Boxed: return "structure";
     }
     return "any";
 }
@@ -54,6 +55,7 @@ Value Value::nullOf(ValueType t)
     case ValueType::DateTime: v = Value(DateTime()); break;
     case ValueType::Blob: v = Value(Blob()); break;
     case ValueType::Object: v = Value(Ref<Object>()); break;
+    case ValueType::Boxed: v = Value(std::shared_ptr<const BoxedValue>()); break;
     }
     v.m_null = true;
     return v;
@@ -138,6 +140,13 @@ Ref<Object> Value::toObject() const
     if (isNull()) return {};
     if (auto r = getIf<Ref<Object>>()) return *r;
     return {};
+}
+
+const BoxedValue* Value::boxed() const
+{
+    if (isNull()) return nullptr;
+    if (auto b = getIf<std::shared_ptr<const BoxedValue>>()) return b->get();
+    return nullptr;
 }
 
 namespace {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <variant>
 
 #include "runtime/core/datetime.h"
@@ -21,6 +23,43 @@ struct Blob {
     bool operator==(const Blob&) const = default;
     auto operator<=>(const Blob&) const = default;
 };
+
+// A copy of a C++ value that has no type of its own in an `any` (an array, a structure), so that it travels
+// whole through calls by name. Immutable once made: a by-reference parameter is written back as a new box.
+class BoxedValue {
+public:
+    virtual ~BoxedValue() = default;
+    virtual const std::type_info& type() const = 0;
+    // "array" or "structure", as ClassName of the `any` answers.
+    virtual const char* kindName() const = 0;
+    template <class T>
+    const T* get() const;
+};
+
+template <class T>
+class Array;
+
+namespace detail {
+template <class T>
+struct IsArrayType : std::false_type {};
+template <class T>
+struct IsArrayType<Array<T>> : std::true_type {};
+template <class T>
+class BoxedOf final : public BoxedValue {
+public:
+    explicit BoxedOf(T v) : value(std::move(v)) {}
+    const std::type_info& type() const override { return typeid(T); }
+    const char* kindName() const override { return IsArrayType<T>::value ? "array" : "structure"; }
+    T value;
+};
+}  // namespace detail
+
+template <class T>
+const T* BoxedValue::get() const
+{
+    if (type() != typeid(T)) return nullptr;
+    return &static_cast<const detail::BoxedOf<T>*>(this)->value;
+}
 
 enum class ValueType : uint8_t {
     Unset,  // an `any` that was never assigned
@@ -40,6 +79,7 @@ enum class ValueType : uint8_t {
     DateTime,
     Blob,
     Object,
+    Boxed,  // an array or structure (BoxedValue)
 };
 
 // Lower-case type name as `ClassName(any)` answers it: "integer", "long", "string", ...
@@ -48,7 +88,8 @@ const char* typeName(ValueType t);
 class Value {
 public:
     using Payload = std::variant<std::monostate, int16_t, uint16_t, int32_t, uint32_t, int64_t, float, double,
-                                 Decimal, std::string, bool, char, Date, Time, DateTime, Blob, Ref<Object>>;
+                                 Decimal, std::string, bool, char, Date, Time, DateTime, Blob, Ref<Object>,
+                                 std::shared_ptr<const BoxedValue>>;
 
     Value() = default;  // unset
     Value(int16_t v) : m_type(ValueType::Integer), m_payload(v) {}
@@ -71,6 +112,7 @@ public:
     Value(const Ref<T>& r) : m_type(ValueType::Object), m_payload(Ref<Object>(r))
     {
     }
+    Value(std::shared_ptr<const BoxedValue> v) : m_type(ValueType::Boxed), m_payload(std::move(v)) {}
     // A nullable enumeration is held as a long, like a plain one passed through toValue().
     template <class T>
     Value(const Nullable<T>& v) : Value(plainOf(v.value()))
@@ -105,6 +147,8 @@ public:
     }
     const Payload& payload() const { return m_payload; }
     Ref<Object> toObject() const;
+    // The array or structure held, or null (another type, or a box of another C++ type).
+    const BoxedValue* boxed() const;
 
     // Equality of values: numeric values of different types compare by value; NULL equals nothing.
     Boolean equals(const Value& other) const;

@@ -74,9 +74,10 @@ public:
     // of this control: (source); the DataPane control adds the row and object there.
     virtual std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y);
 
-    // The events every control has; classes give them scripts with VR_EVENT.
-    VR_DECLARED_EVENT(clicked)
-    VR_DECLARED_EVENT(doubleclicked)
+    // The events every control has. A class gives clicked and doubleclicked a script by overriding them
+    // (a plain override counts), the others with VR_SCRIPT; a window gives one control a script with on().
+    VR_HOOK(void, clicked, ())
+    VR_HOOK(void, doubleclicked, ())
     VR_DECLARED_EVENT(getfocus)
     VR_DECLARED_EVENT(losefocus)
     VR_DECLARED_EVENT(rbuttondown)

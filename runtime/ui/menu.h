@@ -86,8 +86,10 @@ public:
     // The user opened the item's drop-down or cascade.
     void userOpened();
 
-    VR_DECLARED_EVENT(clicked)
-    VR_DECLARED_EVENT(selected)
+    // A class gives them a script by overriding them (a plain override counts); a table item's command is
+    // its clicked script (command_item.h).
+    VR_HOOK(void, clicked, ())
+    VR_HOOK(void, selected, ())
 
     void dropPeer() override;
 

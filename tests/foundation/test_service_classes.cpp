@@ -38,3 +38,18 @@ TEST(ServiceClasses, VariablesAreReadyValues)
     EXPECT_EQ(b.of_bitwiseor(1, 2).value(), 3);
     EXPECT_EQ(a.ClassName(), "n_cst_numerical");
 }
+
+TEST(ServiceClasses, FunctionsAreCalledByNameWithArraysAndOverloadsByType)
+{
+    auto lnv_string = vr::create<n_cst_string>();
+    std::vector<vr::Value> args{vr::Value("a,b,c"), vr::Value(","), vr::toValue(vr::Array<std::string>{})};
+    EXPECT_EQ(lnv_string->Dynamic("of_parsetoarray", args).toInt64(), 3);
+    EXPECT_EQ(vr::fromValue<vr::Array<std::string>>(args[2]), (vr::Array<std::string>{"a", "b", "c"}));
+
+    // of_string has a boolean form and several enumeration forms of one argument.
+    auto lnv_conversion = vr::create<n_cst_conversion>();
+    EXPECT_EQ(lnv_conversion->Dynamic("of_string", {vr::Value(true)}).toString(), "TRUE");
+    EXPECT_EQ(lnv_conversion->Dynamic("of_string", {vr::Value(true), vr::Value("yesno")}).toString(), "YES");
+    vr::destroy(lnv_string);
+    vr::destroy(lnv_conversion);
+}

@@ -141,20 +141,20 @@ TEST_P(VariantTest, DirListFiltersAndBracketsDirectories)
     Array<n_cst_dirattrib> list{entry("stale")};
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 0, list), 2);
     EXPECT_EQ(namesOf(list), (std::vector<std::string>{"a.txt", "b.doc"}));
-    EXPECT_EQ(list[1].idb_filesize, 5);
-    EXPECT_TRUE(list[1].ib_archive);
+    EXPECT_EQ(list[1]->idb_filesize, 5);
+    EXPECT_TRUE(list[1]->ib_archive);
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 16 + 2, list), 5);
     EXPECT_EQ(namesOf(list), (std::vector<std::string>{"[..]", ".hid", "a.txt", "b.doc", "[sub]"}));
-    EXPECT_TRUE(list[5].ib_subdirectory);
+    EXPECT_TRUE(list[5]->ib_subdirectory);
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 32768 + 16, list), 2);  // exclusive: only directories
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 16384, list), 3);  // drive c follows the files
-    EXPECT_EQ(list[3].is_filename, "[-c-]");
-    EXPECT_TRUE(list[3].ib_drive);
-    EXPECT_EQ(list[3].is_altfilename, "[-c-]");
-    EXPECT_FALSE(list[3].ib_readonly || list[3].ib_hidden || list[3].ib_system || list[3].ib_subdirectory ||
-                 list[3].ib_archive);
+    EXPECT_EQ(list[3]->is_filename, "[-c-]");
+    EXPECT_TRUE(list[3]->ib_drive);
+    EXPECT_EQ(list[3]->is_altfilename, "[-c-]");
+    EXPECT_FALSE(list[3]->ib_readonly || list[3]->ib_hidden || list[3]->ib_system || list[3]->ib_subdirectory ||
+                 list[3]->ib_archive);
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 32768 + 16384, list), 1);  // the drives alone
-    EXPECT_EQ(list[1].is_filename, "[-c-]");
+    EXPECT_EQ(list[1]->is_filename, "[-c-]");
     EXPECT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), null, list), 2);
 
     // Nothing matches: the 32-bit variant answers -1 and lists no drives, the 16-bit one lists the drives.

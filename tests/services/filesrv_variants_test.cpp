@@ -26,7 +26,7 @@ TEST_F(Win32FileTest, SizesBeyond4GiB)
     EXPECT_EQ(srv->of_getfilesize(String("c:\\big.bin")), 5.0 * 1024 * 1024 * 1024 + 7);
     Array<n_cst_dirattrib> list;
     ASSERT_EQ(srv->of_dirlist(String("c:\\big.*"), 0, list), 1);
-    EXPECT_EQ(list[1].idb_filesize, 5.0 * 1024 * 1024 * 1024 + 7);
+    EXPECT_EQ(list[1]->idb_filesize, 5.0 * 1024 * 1024 * 1024 + 7);
     EXPECT_EQ(srv->of_getfilesize(String("c:\\missing")), -1.0);
     int64_t total = -1, free = -1;
     EXPECT_EQ(srv->of_getdiskspace('C', total, free), 1);

@@ -229,12 +229,12 @@ TEST_F(PlatformTest, PageSetupConfirmCancelAndNotShown)
     EXPECT_EQ(p->of_pagesetupdlg(ps), 1);
     EXPECT_EQ(ps.i_marginleft, 25);
     EXPECT_TRUE(isTrue(ps.b_actiontaken));
-    EXPECT_EQ(ps.str_papersize[1].s_type, "Letter");
+    EXPECT_EQ(ps.str_papersize[1]->s_type, "Letter");
 
     installPageSetup(false);
     s_pagesetupattrib cancelled;
     EXPECT_EQ(p->of_pagesetupdlg(cancelled), 0);
-    EXPECT_EQ(cancelled.str_papersource[1].s_type, "Auto");  // what the window returned
+    EXPECT_EQ(cancelled.str_papersource[1]->s_type, "Auto");  // what the window returned
     EXPECT_EQ(cancelled.i_marginleft, 0);
 
     s_pagesetupattrib flagged;

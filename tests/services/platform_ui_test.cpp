@@ -103,7 +103,7 @@ TEST_F(PlatformUiTest, PageSetupOpensTheWindowByItsClassName)
         ps.i_units = 2;
         EXPECT_EQ(platform->of_pagesetupdlg(ps), confirm ? 1 : 0);
         EXPECT_EQ(ps.i_units, 2);
-        EXPECT_EQ(ps.str_papersize[1].s_type, "A4");
+        EXPECT_EQ(ps.str_papersize[1]->s_type, "A4");
         EXPECT_EQ(ps.i_marginleft, confirm ? 30 : 0);
         EXPECT_EQ(isTrue(ps.b_actiontaken), confirm);
     }

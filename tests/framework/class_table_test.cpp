@@ -1,0 +1,87 @@
+// The table of every class the framework defines: each is known by name and can be created by name, with
+// its three layers, although this program includes none of their headers (the framework libraries are
+// linked whole). A class that registers a zeb_ layer without a row here fails the completeness check, so a
+// new class adds its row in the same change.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "runtime/core/globals.h"
+#include "runtime/core/object.h"
+
+namespace {
+
+struct ClassRow {
+    const char* name;  // the extension layer; zeb_ and zev_ are derived from it
+    const char* ancestor;  // what the zeb_ layer descends from
+};
+
+// clang-format off
+const ClassRow kClasses[] = {
+    // foundation/
+    {"n_cst_conversion", "nonvisualobject"},
+    {"n_cst_datetime", "nonvisualobject"},
+    {"n_cst_numerical", "nonvisualobject"},
+    {"n_cst_string", "nonvisualobject"},
+    // services/
+    {"n_cst_filesrv", "nonvisualobject"},
+    {"n_cst_filesrvwin16", "n_cst_filesrv"},
+    {"n_cst_filesrvwin32", "n_cst_filesrv"},
+    {"n_cst_inifile", "nonvisualobject"},
+    {"n_cst_platform", "nonvisualobject"},
+    {"n_cst_platformwin16", "n_cst_platform"},
+    {"n_cst_platformwin32", "n_cst_platform"},
+};
+// Classes of one layer: the carriers of structures through the message object.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
+// clang-format on
+
+class FrameworkClasses : public ::testing::Test {
+protected:
+    void SetUp() override { vr::resetRuntime(); }
+    void TearDown() override { vr::resetRuntime(); }
+};
+
+TEST_F(FrameworkClasses, EveryClassIsCreatedByNameInThreeLayers)
+{
+    for (const ClassRow& row : kClasses) {
+        const std::string name = row.name;
+        SCOPED_TRACE(name);
+        const vr::ClassInfo* bare = vr::ClassRegistry::instance().find(name);
+        ASSERT_NE(bare, nullptr) << "not linked, or not registered";
+        ASSERT_NE(bare->ancestor(), nullptr);
+        EXPECT_EQ(bare->ancestor()->name(), "zev_" + name);
+        ASSERT_NE(bare->ancestor()->ancestor(), nullptr);
+        const vr::ClassInfo& zeb = *bare->ancestor()->ancestor();
+        EXPECT_EQ(zeb.name(), "zeb_" + name);
+        ASSERT_NE(zeb.ancestor(), nullptr);
+        EXPECT_EQ(vr::lowerName(zeb.ancestor()->name()), row.ancestor);
+        for (const std::string& layer : {"zeb_" + name, "zev_" + name, name}) {
+            vr::Ref<vr::Object> made = vr::createByName(layer);
+            ASSERT_TRUE(made.isValid()) << layer;
+            EXPECT_EQ(made->ClassName(), layer);
+            vr::destroy(made);
+        }
+    }
+    for (const char* name : kSingleClasses) {
+        vr::Ref<vr::Object> made = vr::createByName(name);
+        ASSERT_TRUE(made.isValid()) << name;
+        vr::destroy(made);
+    }
+    EXPECT_EQ(vr::liveObjectCount(), 0u);
+}
+
+TEST_F(FrameworkClasses, TheTableListsEveryRegisteredFrameworkClass)
+{
+    std::set<std::string> listed;
+    for (const ClassRow& row : kClasses) listed.insert(row.name);
+    for (const vr::ClassInfo* info : vr::ClassRegistry::instance().classes()) {
+        const std::string name = vr::lowerName(info->name());
+        if (name.rfind("zeb_", 0) != 0) continue;
+        EXPECT_TRUE(listed.count(name.substr(4))) << name << " has no row in the class table";
+    }
+    EXPECT_TRUE(vr::ClassRegistry::instance().duplicateNames().empty());
+}
+
+}  // namespace
