@@ -49,14 +49,11 @@ function(vr_test name)
     TIMEOUT 600)
 endfunction()
 
-# vr_test_dir(NAME [EXCLUDE file ...] [DEPS ...]): one GoogleTest executable of every *.cpp in the calling
-# folder, so that a new test file needs no list edit; EXCLUDE keeps files that build their own executable.
+# vr_test_dir(NAME [DEPS ...]): one GoogleTest executable of every *.cpp in the calling folder, so that a new
+# test file needs no list edit.
 function(vr_test_dir name)
-  cmake_parse_arguments(A "" "" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(x IN LISTS A_EXCLUDE)
-    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${x})
-  endforeach()
   list(SORT sources)
   vr_test(${name} SOURCES ${sources} DEPS ${A_DEPS})
 endfunction()

@@ -49,13 +49,16 @@ if [ -d fuzz ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   cmake --build build-fuzz -j "$jobs" --target vr_fuzz_all
   seconds=${VR_FUZZ_SECONDS:-15}
   logs=$(mktemp -d)
+  # A failing input is kept here, and its path printed with the report.
+  mkdir -p build-fuzz/artifacts
   # One run per core at a time; each line of fuzzers.txt is "executable|dictionary|maximum input length".
   run_one() {
     local fuzzer=$1 dict=$2 max_len=$3 name work
     name=$(basename "$fuzzer")
     work=$(mktemp -d)
     [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
-    local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0)
+    local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0
+                -artifact_prefix="$root/build-fuzz/artifacts/")
     [ -n "$dict" ] && args+=(-dict="$dict")
     [ -n "$max_len" ] && args+=(-max_len="$max_len")
     echo "-- $name (${seconds}s${dict:+, dictionary}${max_len:+, inputs up to $max_len bytes})"
