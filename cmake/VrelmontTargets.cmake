@@ -2,14 +2,27 @@
 
 set(VR_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # GCC 12 at -O3 reports -Wrestrict inside libstdc++'s own std::string code (a known false positive).
-  list(APPEND VR_WARNINGS -Wno-restrict)
+  # GCC 12 at -O2 and above reports -Wrestrict, -Warray-bounds and -Wstringop-overflow inside libstdc++'s own std::string code
+  # (known false positives; they appear or not with inlining choices, e.g. behind a precompiled header).
+  list(APPEND VR_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
 endif()
 
+# Every sanitizer report stops the program, so that a test or a fuzz run with undefined behaviour fails
+# instead of printing a warning and passing.
+set(VR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 if(VR_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(${VR_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
+if(VR_FUZZ)
+  # The libraries a fuzzer calls carry the coverage and the sanitizers too, not only the fuzzer's own file:
+  # libFuzzer then steers by the code under test, and the sanitizers see inside it.
+  add_compile_options(-fsanitize=fuzzer-no-link ${VR_SANITIZER_FLAGS})
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# Tests include GoogleTest and GoogleMock through a precompiled header (both are heavy to parse).
+option(VR_TEST_PCH "Precompile the GoogleTest headers for the tests" ON)
 
 # vr_library(NAME SOURCES ... [DEPS ...]): a static library of our own code; the include root is the
 # source tree, so headers are included as "runtime/core/value.h".
@@ -37,16 +50,28 @@ function(vr_framework_library name)
 endfunction()
 
 # vr_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, registered with CTest as one test.
-# GUI tests run headless.
+# GUI tests run headless; a sanitizer report ends the test as a failure.
 function(vr_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VR_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(VR_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
     TIMEOUT 600)
+endfunction()
+
+# vr_test_dir(NAME [DEPS ...]): one GoogleTest executable of every *.cpp in the calling folder, so that a new
+# test file needs no list edit.
+function(vr_test_dir name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(SORT sources)
+  vr_test(${name} SOURCES ${sources} DEPS ${A_DEPS})
 endfunction()
 
 # vr_benchmark(NAME SOURCES ... [DEPS ...]): one Google Benchmark executable (not run by the tests).
@@ -57,12 +82,19 @@ function(vr_benchmark name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
 
-# vr_fuzzer(NAME SOURCES ... [DEPS ...]): one libFuzzer target; the test script runs it for a bounded time.
+# vr_fuzzer(NAME SOURCES ... [DEPS ...] [MAX_LEN bytes]): one libFuzzer target; the test script runs it for
+# a bounded time over its corpus (fuzz/corpus/NAME), with the dictionary NAME.dict beside its sources when
+# there is one and inputs up to MAX_LEN bytes (libFuzzer's own default otherwise).
 function(vr_fuzzer name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "MAX_LEN" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  set(dict "")
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+    set(dict ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+  endif()
   set_property(GLOBAL APPEND PROPERTY VR_FUZZERS ${name})
+  set_property(GLOBAL PROPERTY VR_FUZZER_${name} "${dict}|${A_MAX_LEN}")
 endfunction()

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and runs every test: the normal build, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a short bounded time. A PostgreSQL server of its
-# own runs on a loopback port for the database tests and is stopped at the end.
+# Sets up and runs every test: one build under AddressSanitizer and UndefinedBehaviorSanitizer that runs the
+# test suite and compiles the benchmarks (so that they cannot rot; they are not run), then the fuzz targets,
+# built with the libraries they call instrumented too, each run for a short bounded time over its corpus.
+# Every sanitizer report fails the run. A PostgreSQL server of its own runs on a loopback port for the
+# database tests and is stopped at the end. Compilations go through ccache; the cache lives in the user's
+# cache folder and is keyed relative to this tree, so that a fresh clone in another folder hits it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,6 +14,20 @@ bash scripts/setup-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=1
+# Precompiled headers are cacheable only when their macros and time stamps do not count; a fresh clone
+# has fresh modification times.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+
+# Less debug information (line tables are enough for sanitizer stack traces), asserts kept, and the
+# LLVM linker, which links the large test executables several times faster.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
 if [ -f scripts/postgres.sh ]; then
   # shellcheck source=/dev/null
@@ -19,34 +36,50 @@ if [ -f scripts/postgres.sh ]; then
   trap vr_pg_stop EXIT
 fi
 
-echo "== build (release with debug info)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-echo "== tests"
-ctest --test-dir build -j "$jobs" --timeout 600
-
-echo "== build (address and undefined-behaviour sanitizers)"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVR_SANITIZE=ON -DVR_BENCHMARKS=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+echo "== build (address and undefined-behaviour sanitizers, tests and benchmarks)"
+cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS=ON -DVR_UNITY=ON >/dev/null
+cmake --build build-ci -j "$jobs"
 echo "== tests under sanitizers"
-ctest --test-dir build-asan -j "$jobs" --timeout 900
+ctest --test-dir build-ci -j "$jobs" --timeout 900
 
 if [ -d fuzz ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   echo "== fuzz targets (bounded runs)"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVR_FUZZ=ON -DVR_TESTS=OFF -DVR_BENCHMARKS=OFF >/dev/null
+  cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+    -DVR_FUZZ=ON -DVR_TESTS=OFF -DVR_BENCHMARKS=OFF -DVR_UNITY=ON >/dev/null
   cmake --build build-fuzz -j "$jobs" --target vr_fuzz_all
   seconds=${VR_FUZZ_SECONDS:-15}
-  while read -r fuzzer; do
-    [ -n "$fuzzer" ] || continue
+  logs=$(mktemp -d)
+  # A failing input is kept here, and its path printed with the report.
+  mkdir -p build-fuzz/artifacts
+  # One run per core at a time; each line of fuzzers.txt is "executable|dictionary|maximum input length".
+  run_one() {
+    local fuzzer=$1 dict=$2 max_len=$3 name work
     name=$(basename "$fuzzer")
-    corpus="$root/fuzz/corpus/$name"
     work=$(mktemp -d)
-    [ -d "$corpus" ] && cp -r "$corpus/." "$work/"
-    echo "-- $name (${seconds}s)"
-    "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "$work" \
-      >"$work.log" 2>&1 || { tail -50 "$work.log"; echo "fuzz target $name failed"; exit 1; }
-    rm -rf "$work" "$work.log"
+    [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$work/"
+    local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0
+                -artifact_prefix="$root/build-fuzz/artifacts/")
+    [ -n "$dict" ] && args+=(-dict="$dict")
+    [ -n "$max_len" ] && args+=(-max_len="$max_len")
+    echo "-- $name (${seconds}s${dict:+, dictionary}${max_len:+, inputs up to $max_len bytes})"
+    "$fuzzer" "${args[@]}" "$work" >"$logs/$name.log" 2>&1 || touch "$logs/$name.failed"
+    rm -rf "$work"
+  }
+  while IFS='|' read -r fuzzer dict max_len; do
+    [ -n "$fuzzer" ] || continue
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    run_one "$fuzzer" "$dict" "$max_len" &
   done < build-fuzz/fuzzers.txt
+  wait
+  failed=0
+  for marker in "$logs"/*.failed; do
+    [ -e "$marker" ] || continue
+    name=$(basename "$marker" .failed)
+    tail -50 "$logs/$name.log"
+    echo "fuzz target $name failed"
+    failed=1
+  done
+  rm -rf "$logs"
+  [ "$failed" -eq 0 ] || exit 1
 fi
 echo "== all tests passed"

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include "runtime/core/application.h"
 #include "runtime/core/error_object.h"
@@ -27,16 +28,28 @@ DispatchState& state()
     return s;
 }
 
+// True for a source file of the runtime layer itself ("<root>/runtime/<module>/..."), however the compiler
+// spelt the path (absolute, or relative to a build folder when a compiler cache rewrites paths), and not for
+// a test's or program's file in a folder of the same name ("tests/runtime/...").
+bool isRuntimeSource(std::string_view file)
+{
+    for (size_t at = file.find("runtime/"); at != std::string_view::npos; at = file.find("runtime/", at + 1)) {
+        if (at == 0) return true;
+        if (file[at - 1] != '/') continue;
+        const std::string_view before = file.substr(0, at - 1);
+        const size_t slash = before.rfind('/');
+        const std::string_view parent = slash == std::string_view::npos ? before : before.substr(slash + 1);
+        if (parent != "tests") return true;
+    }
+    return false;
+}
+
 // The line is only meaningful when the error was raised in a script's own code; for one raised inside the
 // runtime (a checked reference, an array bound) the runtime's own line would mislead, so it reads 0.
 int32_t scriptLine(const RuntimeError& e)
 {
-    static const std::string runtimeDir = [] {
-        const std::string self = __FILE__;  // <root>/runtime/core/dispatch.cpp
-        return self.substr(0, self.rfind("core/"));
-    }();
-    const std::string file = e.file() ? e.file() : "";
-    if (file.empty() || file.starts_with(runtimeDir)) return 0;
+    const std::string_view file = e.file() ? e.file() : "";
+    if (file.empty() || isRuntimeSource(file)) return 0;
     return e.line();
 }
 

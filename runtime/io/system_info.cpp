@@ -7,9 +7,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "runtime/io/alsa_sound.h"
 #include "runtime/io/drive_map.h"
+#include "runtime/io/wave_file.h"
 
 namespace vr {
 
@@ -73,8 +76,18 @@ MemoryStatus SystemInfo::memoryStatus()
     return m;
 }
 
-int SystemInfo::soundDeviceCount() { return 0; }
-bool SystemInfo::playSound(const std::string&, bool) { return false; }
+int SystemInfo::soundDeviceCount() { return AlsaSound::instance().deviceAvailable() ? 1 : 0; }
+
+bool SystemInfo::playSound(const std::string& file, bool wait)
+{
+    std::string host = DriveMap::instance().toHost(file);
+    if (host.empty()) return false;
+    std::string error;
+    std::optional<WaveFile> wave = WaveFile::read(host, error);
+    if (!wave) return false;
+    return AlsaSound::instance().play(std::move(*wave), wait);
+}
+
 int SystemInfo::freeResources(int) { return -1; }
 
 bool SystemInfo::isModuleInUse(const std::string& name)

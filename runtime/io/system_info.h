@@ -24,9 +24,11 @@ public:
     virtual std::string userName();
     virtual std::string computerName();
     virtual MemoryStatus memoryStatus();
-    // Number of sound output devices; 0 on a headless host.
+    // Number of sound output devices: 1 when the ALSA device (alsa_sound.h) can be opened, 0 otherwise
+    // (a headless host).
     virtual int soundDeviceCount();
-    // Hands the file to the sound system; TRUE when it was accepted. `wait` plays to the end first.
+    // Hands the wave file (a Windows-shaped or host path) to the sound system; TRUE when it was accepted,
+    // FALSE without a device or for a file that is not a readable wave file. `wait` plays to the end first.
     virtual bool playSound(const std::string& file, bool wait);
     // Free part in per cent of a resource kind (0 system, 1 GDI, 2 USER); -1: no such figure on this host.
     virtual int freeResources(int kind);

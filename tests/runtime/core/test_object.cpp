@@ -109,7 +109,9 @@ TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
     EXPECT_THROW(vr::ClassName(vr::Ref<vr::Object>()), vr::RuntimeError);
     EXPECT_EQ(g_log, (std::vector<std::string>{"created bare", "constructor n_cst_probe"}));
     EXPECT_TRUE(obj.as<zeb_n_cst_probe>().isValid());
-    EXPECT_TRUE(vr::ClassRegistry::instance().duplicateNames().empty());
+    // Other tests of this program register clashing names on purpose; the probe's three layers are not among them.
+    for (const std::string& name : vr::ClassRegistry::instance().duplicateNames())
+        EXPECT_EQ(name.find("n_cst_probe"), std::string::npos) << name;
 }
 
 TEST_F(ObjectTest, DestroyRunsOverridesOnceAndInvalidatesEveryReference)

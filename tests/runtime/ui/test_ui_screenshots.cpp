@@ -19,12 +19,6 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
 
-// The font library keeps its configuration cache for the life of the process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 namespace {
 
 using vr::Ref;

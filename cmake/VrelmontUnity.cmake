@@ -1,0 +1,62 @@
+# Unity build of the project's libraries: each library's sources are compiled in batches, one compilation
+# per batch, so the Qt and standard headers are parsed once a batch instead of once a file. CMake's own
+# unity files include the sources by absolute path, which makes every compilation differ between two
+# clones of the tree and defeats the compiler cache; these batches include them relative to the source
+# root (an include directory of every library), so a fresh clone elsewhere hits the cache.
+
+set(VR_UNITY_BATCH 8)
+
+# vr_unity(TARGET): turns the target's .cpp sources into batches of VR_UNITY_BATCH files.
+function(vr_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(content "")
+  set(count 0)
+  set(index 0)
+  foreach(src IN LISTS sources)
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${src}")
+      set(src ${dir}/${src})
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    if(count EQUAL VR_UNITY_BATCH)
+      _vr_unity_batch(${target} ${index} "${content}")
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    _vr_unity_batch(${target} ${index} "${content}")
+  endif()
+endfunction()
+
+function(_vr_unity_batch target index content)
+  set(out ${CMAKE_BINARY_DIR}/unity/${target}_${index}.cpp)
+  file(GENERATE OUTPUT ${out} CONTENT "// Generated: one compilation for a batch of ${target}'s sources.\n${content}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# vr_unity_libraries(DIRS ... EXCLUDE targets ...): every static library defined under the folders, except
+# those whose files still share file-local names (a batch would see them twice).
+function(vr_unity_libraries)
+  cmake_parse_arguments(A "" "" "DIRS;EXCLUDE" ${ARGN})
+  set(dirs ${A_DIRS})
+  while(dirs)
+    list(POP_FRONT dirs d)
+    get_property(subdirs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY" AND NOT t IN_LIST A_EXCLUDE)
+        vr_unity(${t})
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
