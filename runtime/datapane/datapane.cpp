@@ -149,6 +149,7 @@ void DataPane::definitionChanged(const ChangeSet& changes)
     layoutChanged();
     if (changes.replaced) {
         m_children.clear();
+        ++m_childGeneration;
         m_queryMode = false;
         rebuildData();
         return;
@@ -164,6 +165,7 @@ void DataPane::definitionChanged(const ChangeSet& changes)
             std::map<std::string, std::unique_ptr<DataPane>> children;
             for (auto& [index, child] : m_children) children[m_data->columns()[static_cast<size_t>(index)].name] = std::move(child);
             m_children.clear();
+            ++m_childGeneration;  // a removed column's child is gone with it
             const std::string current = getColumnName();
             m_data->reshape(specs);
             for (auto& [name, child] : children)

@@ -164,6 +164,10 @@ public:
     // --- children of drop-down columns
     // The child DataPane of a dddw column (created on first use), nullptr when the column has none.
     DataPane* getChild(std::string_view column);
+    // Changes whenever the children made so far are gone (the definition was replaced): holders of a child
+    // compare it to know their child is no more.
+    unsigned long childGeneration() const { return m_childGeneration; }
+    unsigned long layoutGeneration() const { return m_layoutGeneration; }
 
     // --- query mode
     bool queryMode() const { return m_queryMode; }
@@ -211,6 +215,7 @@ private:
     PaneLayout::AutoHeight m_autoHeight;
     std::optional<PaneLayout> m_pageLayout;
     unsigned long m_layoutGeneration = 0;
+    unsigned long m_childGeneration = 0;
     unsigned long m_pageLayoutGeneration = 0;
     const PaneData* m_pageLayoutData = nullptr;
     long m_pageLayoutRows = -1;

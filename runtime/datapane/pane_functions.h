@@ -22,7 +22,8 @@ namespace vr {
 
 class PaneFunctions {
 public:
-    PaneFunctions();
+    // Owns a new engine, or works on one another object owns (a drop-down child's).
+    explicit PaneFunctions(dp::DataPane* external = nullptr);
     virtual ~PaneFunctions();
     PaneFunctions(const PaneFunctions&) = delete;
     PaneFunctions& operator=(const PaneFunctions&) = delete;
@@ -31,6 +32,8 @@ public:
     // libraries install it. nullopt: no such object.
     using SyntaxProvider = std::function<std::optional<std::string>(const std::string& name)>;
     static void setSyntaxProvider(SyntaxProvider provider);
+    // The syntax the provider gives for a name (nested reports, children); nullopt when unknown.
+    static std::optional<std::string> syntaxFor(const std::string& name);
 
     // --- definition
     // The DataObject property. Setting it loads the named object's definition and discards the rows: 1, or
@@ -102,8 +105,8 @@ public:
     int32_t SetSQLPreview(const std::string& sql);
 
     // The engine, for the database side and the view.
-    dp::DataPane& pane() { return m_pane; }
-    const dp::DataPane& pane() const { return m_pane; }
+    dp::DataPane& pane() { return *m_pane; }
+    const dp::DataPane& pane() const { return *m_pane; }
     // The database side installs its source here (one object may be source and sink); the store keeps
     // it alive as long as it is installed.
     void setDatabase(std::shared_ptr<dp::DataSource> source, dp::UpdateSink* sink);
@@ -119,7 +122,8 @@ private:
 
 private:
     std::shared_ptr<dp::DataSource> m_database;
-    dp::DataPane m_pane;
+    std::unique_ptr<dp::DataPane> m_owned;
+    dp::DataPane* m_pane;
     std::string m_dataObject;
 };
 

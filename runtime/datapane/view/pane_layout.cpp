@@ -105,7 +105,9 @@ public:
 
     void run()
     {
-        const long n = m_data.rowCount();
+        // a composite report shows its nested reports once, with or without rows of its own
+        const bool composite = numberOr(m_model.pane().get("processing", "0"), 0) == 5;
+        const long n = composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
         int levels = 0;
         while (m_model.band("header." + std::to_string(levels + 1)) || m_model.band("trailer." + std::to_string(levels + 1)))
             ++levels;
