@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -312,7 +313,11 @@ bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
 
 void PaneWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (!handleKey(event)) QWidget::keyPressEvent(event);
+    if (handleKey(event)) return;
+    // text typed at the control goes to its edit control
+    QWidget* editor = m_combo->isVisible() ? static_cast<QWidget*>(m_combo) : m_edit->isVisible() ? m_edit : nullptr;
+    if (editor) QApplication::sendEvent(editor, event);
+    else QWidget::keyPressEvent(event);
 }
 
 bool PaneWidget::focusNextPrevChild(bool) { return false; }
