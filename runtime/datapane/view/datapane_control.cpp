@@ -516,7 +516,7 @@ std::string DataPaneControl::ObjectSet(const std::string& path, const Value& val
     const std::string key = lower(path);
     // the preview zoom takes any number; the view clamps it (non-positive values show 100%)
     std::string error = pane().setAttribute(path, text);
-    if (error.empty() && key.find("print.preview") != std::string::npos) m_previewPage = 0;
+    if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) m_previewPage = 0;
     paneChanged();
     return error;
 }

@@ -189,7 +189,14 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         m_p.drawLine(QPointF(at.x() + pxX(n("x1")), at.y() + pxY(n("y1"))), QPointF(at.x() + pxX(n("x2")), at.y() + pxY(n("y2"))));
         return;
     }
-    const QRectF r(at.x() + pxX(n("x")), at.y() + pxY(n("y")), pxX(n("width")), pxY(n("height")));
+    QRectF r(at.x() + pxX(n("x")), at.y() + pxY(n("y")), pxX(n("width")), pxY(n("height")));
+    dp::DataPane* nested = kind == "report" && m_nested ? m_nested(name) : nullptr;
+    std::optional<dp::PaneLayout> nestedLayout;
+    if (nested) {
+        // the report's frame holds all of its nested rows
+        nestedLayout = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
+        r.setHeight(std::max(r.height(), pxY(nestedHeight(*nested, m_pane))));
+    }
     if (r.width() <= 0 && r.height() <= 0) return;
     // background
     const std::string mode = attr(index, name, "background.mode", row, kind == "text" || kind == "column" ? "1" : "2");
@@ -213,13 +220,11 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         return;
     }
     if (kind == "report") {
-        dp::DataPane* nested = m_nested ? m_nested(name) : nullptr;
         if (nested) {
             m_p.save();
-            m_p.setClipRect(QRectF(r.x(), r.y(), r.width(), 1e6), Qt::IntersectClip);
+            m_p.setClipRect(r, Qt::IntersectClip);
             PanePainter inner(*nested, m_p, false);
-            const dp::PaneLayout layout = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
-            inner.paintWhole(layout, r.topLeft());
+            inner.paintWhole(*nestedLayout, r.topLeft());
             m_p.restore();
         }
     }

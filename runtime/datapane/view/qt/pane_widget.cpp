@@ -118,6 +118,7 @@ void PaneWidget::placeEditor()
     if (oi < 0) return;
     const auto& attrs = pane.model().objects()[static_cast<size_t>(oi)].attrs;
     if (spec.editStyle == "checkbox" || spec.editStyle == "radiobuttons") return;  // clicks and Space edit them
+    if (attrs.get("band", "detail") != "detail") return;  // the edit control sits in the row's detail band
     const dp::PaneLayout& layout = c->screenLayout();
     const long top = pane.queryMode() ? (row - 1) * num(pane.model().band("detail") ? pane.model().band("detail")->attrs.get("height", "0") : "0", 0)
                                       : layout.yOfRow(row);
