@@ -146,8 +146,10 @@ std::vector<std::vector<std::string>> groupsOf(const PaneModel& m)
 
 void DataPane::definitionChanged(const ChangeSet& changes)
 {
+    layoutChanged();
     if (changes.replaced) {
         m_children.clear();
+        ++m_childGeneration;
         m_queryMode = false;
         rebuildData();
         return;
@@ -163,6 +165,7 @@ void DataPane::definitionChanged(const ChangeSet& changes)
             std::map<std::string, std::unique_ptr<DataPane>> children;
             for (auto& [index, child] : m_children) children[m_data->columns()[static_cast<size_t>(index)].name] = std::move(child);
             m_children.clear();
+            ++m_childGeneration;  // a removed column's child is gone with it
             const std::string current = getColumnName();
             m_data->reshape(specs);
             for (auto& [name, child] : children)
@@ -232,7 +235,8 @@ void DataPane::rebuildData()
         }
         return std::nullopt;
     };
-    view.rowsPerPage = [this] { return rowsPerPage(); };
+    view.pageOfRow = [this](long row) { return pageLayout().pageOfRow(row); };
+    view.pageCount = [this] { return pageLayout().pageCount(); };
     fresh->setViewContext(std::move(view));
     if (m_viewData) m_viewData->setViewContext({});
     m_viewData = fresh;
@@ -254,29 +258,22 @@ void DataPane::rebuildData()
     loadSortAndFilter();
 }
 
-long DataPane::rowsPerPage() const
+const PaneLayout& DataPane::pageLayout()
 {
-    // The virtual page: a portrait letter page less the print margins, in the pane's units, filled with
-    // detail bands below the header and above the footer.
-    const PaneModel& m = model();
-    auto number = [](const std::string& text, long fallback) {
-        auto v = parseRoundedNumber(text);
-        return v ? static_cast<long>(*v) : fallback;
-    };
-    const long units = number(m.pane().get("units", "0"), 0);
-    long page = 4224;  // 11 inches: 1056 pixels, 4 units a pixel
-    if (units == 1) page = 1056;
-    else if (units == 2) page = 11000;
-    else if (units == 3) page = 27940;
-    page -= number(m.pane().get("print.margin.top", "0"), 0) + number(m.pane().get("print.margin.bottom", "0"), 0);
-    auto bandHeight = [&](const char* name) {
-        const Band* b = m.band(name);
-        return b ? std::max(0L, number(b->attrs.get("height", "0"), 0)) : 0L;
-    };
-    page -= bandHeight("header") + bandHeight("footer");
-    const long detail = bandHeight("detail");
-    if (detail <= 0 || page <= 0) return 1;
-    return std::max(1L, page / detail);
+    if (!m_pageLayout || m_pageLayoutGeneration != m_layoutGeneration || m_pageLayoutData != m_data.get() ||
+        m_pageLayoutRows != rowCount()) {
+        m_pageLayout = PaneLayout::build(model(), *m_data, pageSetupOf(model()), m_autoHeight);
+        m_pageLayoutGeneration = m_layoutGeneration;
+        m_pageLayoutData = m_data.get();
+        m_pageLayoutRows = rowCount();
+    }
+    return *m_pageLayout;
+}
+
+void DataPane::setAutoHeight(PaneLayout::AutoHeight autoHeight)
+{
+    m_autoHeight = std::move(autoHeight);
+    layoutChanged();
 }
 
 void DataPane::loadSortAndFilter()
@@ -487,6 +484,7 @@ int DataPane::setItem(long row, std::string_view column, const Value& value)
     int c = columnOf(column);
     if (c == 0) return -1;
     int rc = m_data->setItem(row, c, value);
+    if (rc == 1) layoutChanged();  // group breaks and autosized heights follow the values
     if (rc == 1 && row == m_currentRow && c == m_currentColumn) enterCell();
     return rc;
 }
@@ -578,6 +576,7 @@ int DataPane::setFilter(const Nullable<std::string>& text)
 int DataPane::filter()
 {
     int rc = m_data->filter();
+    layoutChanged();
     if (rc == 1) fixCurrentRow();
     return rc;
 }
@@ -591,7 +590,11 @@ int DataPane::setSort(const Nullable<std::string>& text)
     return rc;
 }
 
-int DataPane::sort() { return m_data->sort(); }
+int DataPane::sort()
+{
+    layoutChanged();
+    return m_data->sort();
+}
 
 long DataPane::find(std::string_view expression, long start, long end)
 {
@@ -649,18 +652,34 @@ int DataPane::scrollToRow(long row)
 long DataPane::scrollNextPage()
 {
     if (rowCount() == 0) return -1;
-    const long per = rowsPerPage();
-    long first = firstRowOnPage() + per;
-    if (first > rowCount()) first = std::max(1L, ((rowCount() - 1) / per) * per + 1);
-    m_firstRow = first;
-    return first;
+    const PaneLayout& layout = pageLayout();
+    const long page = layout.pageOfRow(firstRowOnPage());
+    // the next page that shows a row; the last such page stays where it is
+    for (long p = page; p < layout.pageCount(); ++p) {
+        const long first = layout.pages()[static_cast<size_t>(p)].firstRow;
+        if (first > 0) {
+            m_firstRow = first;
+            return first;
+        }
+    }
+    m_firstRow = layout.pages()[static_cast<size_t>(page - 1)].firstRow;
+    return firstRowOnPage();
 }
 
 long DataPane::scrollPriorPage()
 {
     if (rowCount() == 0) return -1;
-    m_firstRow = std::max(1L, firstRowOnPage() - rowsPerPage());
-    return m_firstRow;
+    const PaneLayout& layout = pageLayout();
+    const long page = layout.pageOfRow(firstRowOnPage());
+    for (long p = page - 2; p >= 0; --p) {
+        const long first = layout.pages()[static_cast<size_t>(p)].firstRow;
+        if (first > 0) {
+            m_firstRow = first;
+            return first;
+        }
+    }
+    m_firstRow = 1;
+    return 1;
 }
 
 int DataPane::findRequired(Buffer b, long& row, int& column, std::string& columnName, bool updateOnly)

@@ -22,6 +22,7 @@
 #include "runtime/datapane/data_source.h"
 #include "runtime/datapane/datapane_events.h"
 #include "runtime/datapane/syntax/pane_definition.h"
+#include "runtime/datapane/view/pane_layout.h"
 
 namespace vr::dp {
 
@@ -114,10 +115,22 @@ public:
     long getRow() const { return m_currentRow; }
     int setRow(long row);
     int scrollToRow(long row);
-    // Page by page through the virtual page layout: the new first row on the page, -1 without rows.
+    // Page by page through the page layout: the new first row on the page, -1 without rows.
     long scrollNextPage();
     long scrollPriorPage();
     long firstRowOnPage() const { return rowCount() == 0 ? 0 : std::min(std::max(m_firstRow, 1L), rowCount()); }
+    // The view scrolls on its own (normal view): the first row it shows.
+    void setFirstRowOnPage(long row) { m_firstRow = std::max(1L, row); }
+
+    // --- layout
+    // The pages of the print attributes (also the virtual pages of a datastore and a hidden control),
+    // kept until the definition or the rows change.
+    const PaneLayout& pageLayout();
+    // The view measures autosized bands (text, nested reports); without it bands keep their heights.
+    void setAutoHeight(PaneLayout::AutoHeight autoHeight);
+    // Something that moves rows or changes their heights happened: the next layout is built afresh.
+    void layoutChanged() { ++m_layoutGeneration; }
+    const PaneLayout::AutoHeight& autoHeight() const { return m_autoHeight; }
     // -1 for a column that cannot take the focus: no such column, protected (in the current row), or out of
     // the tab order (TabSequence 0).
     int setColumn(std::string_view column);
@@ -151,6 +164,10 @@ public:
     // --- children of drop-down columns
     // The child DataPane of a dddw column (created on first use), nullptr when the column has none.
     DataPane* getChild(std::string_view column);
+    // Changes whenever the children made so far are gone (the definition was replaced): holders of a child
+    // compare it to know their child is no more.
+    unsigned long childGeneration() const { return m_childGeneration; }
+    unsigned long layoutGeneration() const { return m_layoutGeneration; }
 
     // --- query mode
     bool queryMode() const { return m_queryMode; }
@@ -179,7 +196,6 @@ private:
     // rowfocuschanged for a row that became current, then itemfocuschanged for its current item.
     void rowEntered(long row);
     bool canTakeFocus(int column);
-    long rowsPerPage() const;
     void message(const std::string& text);
 
     PaneDefinition m_definition;
@@ -196,6 +212,13 @@ private:
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;
+    PaneLayout::AutoHeight m_autoHeight;
+    std::optional<PaneLayout> m_pageLayout;
+    unsigned long m_layoutGeneration = 0;
+    unsigned long m_childGeneration = 0;
+    unsigned long m_pageLayoutGeneration = 0;
+    const PaneData* m_pageLayoutData = nullptr;
+    long m_pageLayoutRows = -1;
     std::optional<std::string> m_sqlPreview;
     int m_currentColumn = 0;
     std::string m_editText;

@@ -867,24 +867,14 @@ std::optional<std::string> PaneData::lookUpDisplay(int column, uint32_t row) con
     return std::nullopt;
 }
 
-long PaneData::rowsPerPage() const
-{
-    long n = m_view.rowsPerPage ? m_view.rowsPerPage() : 0;
-    return n > 0 ? n : 1;
-}
-
 long PaneData::page(uint32_t row) const
 {
     long number = row == kNoRow ? 1 : rowNumber(row);
     if (number < 1) number = 1;  // row context of row 1 when the row is not in view
-    return (number - 1) / rowsPerPage() + 1;
+    return m_view.pageOfRow ? std::max(1L, m_view.pageOfRow(number)) : 1;
 }
 
-long PaneData::pageCount() const
-{
-    const long rows = rowCount();
-    return rows == 0 ? 1 : (rows + rowsPerPage() - 1) / rowsPerPage();
-}
+long PaneData::pageCount() const { return m_view.pageCount ? std::max(1L, m_view.pageCount()) : 1; }
 
 void PaneData::groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const
 {

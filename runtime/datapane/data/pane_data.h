@@ -56,8 +56,9 @@ public:
         std::function<std::string()> editText;
         std::function<std::string(std::string_view)> describe;
         std::function<std::optional<std::string>(int column, const Value& value)> dropDownDisplay;
-        // Rows that fit on one page of the virtual page layout (Page(), PageCount()).
-        std::function<long()> rowsPerPage;
+        // The page layout's answers (Page(), PageCount()): the 1-based page of a row, the number of pages.
+        std::function<long(long row)> pageOfRow;
+        std::function<long()> pageCount;
     };
     void setViewContext(ViewContext context) { m_view = std::move(context); }
 
@@ -184,7 +185,6 @@ private:
     std::optional<std::function<bool(uint32_t)>> valueTest(int column, const Value& value) const;
     // The same condition as expression text, for Describe.
     std::optional<std::string> valueCondition(int column, const Value& value) const;
-    long rowsPerPage() const;
     // The answer of an operation that spent its WorkBudget: -1 with the message in `error`.
     static long overBudget(std::string* error);
 

@@ -47,16 +47,16 @@ public:
 class n_ds_scripted : public vr::DataStore {
     VR_CLASS(n_ds_scripted, vr::DataStore)
 public:
-    virtual int32_t itemchanged(int32_t row, std::string dwo, std::string data)
+    virtual int32_t itemchanged(int32_t row, vr::Ref<vr::DwObject> dwo, std::string data)
     {
-        g_log.push_back("itemchanged " + std::to_string(row) + " " + dwo + " " + data);
+        g_log.push_back("itemchanged " + std::to_string(row) + " " + dwo->Name() + "/" + dwo->Band() + "/" + dwo->Type() + " " + data);
         if (data == "boom") throw vr::RuntimeError(vr::ErrorCode::DivisionByZero, "Division by zero");
         return data == "bad" ? 1 : vr::defaultAnswer();
     }
     VR_EVENT(itemchanged)
-    virtual int32_t itemerror(int32_t row, std::string dwo, std::string data)
+    virtual int32_t itemerror(int32_t row, vr::Ref<vr::DwObject> dwo, std::string data)
     {
-        g_log.push_back("itemerror " + std::to_string(row) + " " + dwo + " " + data);
+        g_log.push_back("itemerror " + std::to_string(row) + " " + dwo->Name() + "/" + dwo->Band() + "/" + dwo->Type() + " " + data);
         return itemErrorAnswer;
     }
     VR_EVENT(itemerror)
@@ -199,7 +199,7 @@ TEST_F(DataStoreTest, ItemChangedAnswerOneKeepsTheOldValue)
     ds->pane().setText("good");  // the refused text is still in the edit
     EXPECT_EQ(ds->pane().acceptText(), 1);
     EXPECT_EQ(ds->GetItemString(1, "b").value(), "good");
-    EXPECT_EQ(g_log, (std::vector<std::string>{"rowfocuschanged 1", "itemchanged 1 b bad", "itemchanged 1 b good"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"rowfocuschanged 1", "itemchanged 1 b/detail/column bad", "itemchanged 1 b/detail/column good"}));
 
     // the full ReturnValue convention: a script answering the default answers the message's ReturnValue
     message->ReturnValue = 1;
@@ -232,7 +232,7 @@ TEST_F(DataStoreTest, ItemErrorAnswersSteerTheEngine)
         EXPECT_EQ(ds->GetItemNumber(1, "id").isNull(), c.cellNull);
         EXPECT_EQ(!messages.empty(), c.engineMessage);
         ASSERT_FALSE(g_log.empty());
-        EXPECT_EQ(g_log[0], "itemerror 1 id abc");
+        EXPECT_EQ(g_log[0], "itemerror 1 id/detail/column abc");
         ds->pane().setText("5");
         EXPECT_EQ(ds->pane().acceptText(), 1);
         ds->pane().setColumn("b");
@@ -264,7 +264,7 @@ TEST_F(DataStoreTest, ARunTimeErrorInItemChangedReachesSystemError)
         g_log.push_back("not reached");
     });
     EXPECT_FALSE(finished);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"itemchanged 1 b boom", "systemerror 509 itemchanged"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"itemchanged 1 b/detail/column boom", "systemerror 509 itemchanged"}));
 }
 
 TEST_F(DataStoreTest, ClassWithoutScriptsGetsTheEngineDefaults)

@@ -1,0 +1,133 @@
+// The DataPane control's drawing and printing costs: one screen of a 1,000,000-row grid at its first,
+// middle and last row against the same screen of a 100-row pane (the cost must not grow with the rows),
+// scrolling one page against painting one screen, and printing 1,000 rows to PDF against QPrinter drawing
+// the same text rows directly.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include "runtime/core/object.h"
+#include "runtime/datapane/datapane.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/pane_painter.h"
+#include "runtime/ui/ui_application.h"
+
+namespace {
+
+const char* kGrid = R"dp(release 5; datapane(units=1 processing=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24) detail(height=22)
+table(column=(type=char(20) name=name dbname="name") column=(type=long name=n dbname="n"))
+text(name=name_t band=header text="Name" x=2 y=2 width=150 height=20)
+text(name=n_t band=header text="Number" x=156 y=2 width=80 height=20)
+column(name=name band=detail x=2 y=1 width=150 height=20)
+column(name=n band=detail x=156 y=1 width=80 height=20 alignment=1 format="#,##0"))dp";
+
+vr::Ref<vr::DataPaneControl> paneOf(long rows)
+{
+    static std::map<long, vr::Ref<vr::DataPaneControl>> made;
+    auto& held = made[rows];
+    if (held) return held;
+    vr::ensureUiApplication();
+    held = vr::create<vr::DataPaneControl>();
+    held->Create(kGrid);
+    std::vector<std::vector<vr::Value>> data;
+    data.reserve(static_cast<size_t>(rows));
+    for (long i = 1; i <= rows; ++i) data.push_back({vr::Value("row " + std::to_string(i)), vr::Value(static_cast<int32_t>(i))});
+    held->pane().setDataRows(data);
+    return held;
+}
+
+void paintScreen(vr::DataPaneControl& dw, long scrollY, QImage& image)
+{
+    QPainter p(&image);
+    vr::dpview::PanePainter painter(dw.pane(), p, true);
+    painter.paintScreen(dw.screenLayout(), 0, scrollY, QSizeF(image.width(), image.height()));
+}
+
+// Arguments: rows, where (0 first, 1 middle, 2 last).
+void BM_PaintScreen(benchmark::State& state)
+{
+    auto dw = paneOf(state.range(0));
+    const long body = dw->screenLayout().bodyHeight();
+    const long visible = 480 - 24;
+    const long at[] = {0, std::max(0L, body / 2), std::max(0L, body - visible)};
+    QImage image(640, 480, QImage::Format_RGB32);
+    for (auto _ : state) paintScreen(*dw, at[state.range(1)], image);
+}
+BENCHMARK(BM_PaintScreen)->Args({100, 0})->Args({1000000, 0})->Args({1000000, 1})->Args({1000000, 2})->Unit(benchmark::kMicrosecond);
+
+// One page down and the paint of the new screen it needs, against BM_PaintScreen.
+void BM_ScrollOnePage(benchmark::State& state)
+{
+    auto dw = paneOf(1000000);
+    QImage image(640, 480, QImage::Format_RGB32);
+    long y = 0;
+    for (auto _ : state) {
+        y = (y + 456) % (dw->screenLayout().bodyHeight() - 456);
+        const long run = dw->screenLayout().rowAt(0, y);
+        benchmark::DoNotOptimize(run);
+        paintScreen(*dw, y, image);
+    }
+}
+BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
+
+void BM_PrintThousandRows(benchmark::State& state)
+{
+    auto dw = paneOf(1000);
+    const std::string pdf = (std::filesystem::temp_directory_path() / "bench_dp_print.pdf").string();
+    dw->pane().setAttribute("datapane.print.filename", pdf);
+    for (auto _ : state) benchmark::DoNotOptimize(dw->Print());
+    std::filesystem::remove(pdf);
+}
+BENCHMARK(BM_PrintThousandRows)->Unit(benchmark::kMillisecond);
+
+// The baseline: QPrinter drawing the same two text columns of 1,000 rows, 41 rows a page.
+void BM_QPrinterDirect(benchmark::State& state)
+{
+    vr::ensureUiApplication();
+    const std::string pdf = (std::filesystem::temp_directory_path() / "bench_dp_direct.pdf").string();
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        QPainter p(&printer);
+        const double scale = printer.resolution() / 96.0;
+        p.scale(scale, scale);
+        QFont font;
+        font.setPixelSize(11);
+        p.setFont(font);
+        for (int i = 1; i <= 1000; ++i) {
+            const int line = (i - 1) % 41;
+            if (i > 1 && line == 0) printer.newPage();
+            if (line == 0) {
+                p.drawText(QRectF(50, 50, 150, 20), Qt::AlignVCenter, QStringLiteral("Name"));
+                p.drawText(QRectF(204, 50, 80, 20), Qt::AlignVCenter, QStringLiteral("Number"));
+            }
+            const double y = 72 + line * 22;
+            p.drawText(QRectF(50, y, 150, 20), Qt::AlignVCenter, QStringLiteral("row %1").arg(i));
+            p.drawText(QRectF(204, y, 80, 20), Qt::AlignVCenter | Qt::AlignRight, QString::number(i));
+        }
+    }
+    std::filesystem::remove(pdf);
+}
+BENCHMARK(BM_QPrinterDirect)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    vr::ensureUiApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

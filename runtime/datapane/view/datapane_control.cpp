@@ -1,0 +1,564 @@
+// The DataPane control: events, hit testing, current cell, paging and the Object path; the Qt side draws.
+#include "runtime/datapane/view/datapane_control.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+#include "runtime/datapane/view/qt/view_services.h"
+
+namespace vr {
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+long number(const std::string& text, long fallback)
+{
+    auto v = dp::parseRoundedNumber(text);
+    return v ? static_cast<long>(*v) : fallback;
+}
+
+Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
+
+}  // namespace
+
+DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
+{
+    pane().setEvents(m_events.get());
+    // autosized bands grow to their nested reports' full height (composite reports)
+    pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<long> {
+        (void)row;
+        const dp::PaneModel& m = pane().model();
+        const dp::Band* b = m.band(band);
+        long height = b ? number(b->attrs.get("height", "0"), 0) : 0;
+        bool nestedAny = false;
+        for (const dp::PaneObject& o : m.objects()) {
+            if (o.kind != "report" || lower(o.attrs.get("band", "detail")) != band) continue;
+            dp::DataPane* nested = nestedReport(o.name);
+            if (!nested) continue;
+            nestedAny = true;
+            const dp::PaneLayout inner = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
+            const long units = inner.headerHeight() + inner.bodyHeight() + inner.footerHeight();
+            const long scaled = static_cast<long>(units * dp::unitsPerInch(m, false) / dp::unitsPerInch(nested->model(), false));
+            height = std::max(height, number(o.attrs.get("y", "0"), 0) + scaled);
+        }
+        return nestedAny ? std::optional<long>(height) : std::nullopt;
+    });
+    dpview::ensureWidgetFactory();
+}
+
+DataPaneControl::~DataPaneControl()
+{
+    pane().setEvents(nullptr);
+    for (auto& [column, child] : m_children)
+        if (child) destroy(child);
+}
+
+void DataPaneControl::paneChanged()
+{
+    dropStaleChildren();
+    // rows may have gone: the scroll stays within the body
+    setScroll(m_scrollX, m_scrollY);
+    dpview::refresh(*this);
+}
+
+void DataPaneControl::dropStaleChildren()
+{
+    if (m_childGeneration == pane().childGeneration()) return;
+    for (auto& [column, child] : m_children)
+        if (child) destroy(child);
+    m_children.clear();
+    m_childGeneration = pane().childGeneration();
+}
+
+// ---------------------------------------------------------------- layout and hit testing
+
+const dp::PaneLayout& DataPaneControl::screenLayout()
+{
+    dp::DataPane& p = pane();
+    if (!m_screen || m_screenGeneration != p.layoutGeneration() || m_screenData != &p.data() ||
+        m_screenRows != p.rowCount()) {
+        m_screen = dp::PaneLayout::build(p.model(), p.data(), std::nullopt, p.autoHeight());
+        m_screenGeneration = p.layoutGeneration();
+        m_screenData = &p.data();
+        m_screenRows = p.rowCount();
+    }
+    return *m_screen;
+}
+
+int DataPaneControl::zoom() const
+{
+    const long z = number(pane().model().pane().get("zoom", "100"), 100);
+    return z >= 1 && z <= 1000 ? static_cast<int>(z) : 100;
+}
+
+int DataPaneControl::previewZoom() const
+{
+    // Any value may be set through the Object path; the view clamps it and never divides by zero.
+    const long z = number(pane().model().pane().get("print.preview.zoom", "100"), 100);
+    return static_cast<int>(std::clamp(z, 1L, 1000L));
+}
+
+bool DataPaneControl::inPreview() const
+{
+    auto v = dp::parseYesNo(pane().model().pane().get("print.preview", "no"));
+    return v && *v == "yes";
+}
+
+long DataPaneControl::visibleBodyHeight() const
+{
+    const int px = dpview::shownHeight(*this);
+    if (px <= 0) return 0;
+    const dp::PaneModel& m = pane().model();
+    const double units = px * dp::unitsPerInch(m, false) / 96.0 * 100.0 / zoom();
+    const dp::Band* h = m.band("header");
+    const dp::Band* f = m.band("footer");
+    const long frame = (h ? number(h->attrs.get("height", "0"), 0) : 0) + (f ? number(f->attrs.get("height", "0"), 0) : 0);
+    return std::max(0L, static_cast<long>(units) - frame);
+}
+
+void DataPaneControl::setScroll(long x, long y)
+{
+    const long body = screenLayout().bodyHeight();
+    const long visible = visibleBodyHeight();
+    m_scrollY = std::clamp(y, 0L, std::max(0L, body - visible));
+    m_scrollX = std::max(0L, x);
+    if (!inPreview()) {
+        const long row = screenLayout().rowAt(0, m_scrollY);
+        if (row > 0) pane().setFirstRowOnPage(row);
+    }
+}
+
+PaneHit DataPaneControl::hitTest(long x, long y)
+{
+    PaneHit hit;
+    const dp::PaneModel& m = pane().model();
+    const dp::PaneLayout& layout = screenLayout();
+    long inBand = 0;
+    const long header = layout.headerHeight();
+    const long visible = visibleBodyHeight();
+    if (y < header) {
+        hit.band = "header";
+        inBand = y;
+    } else if (visible > 0 && y >= header + visible) {
+        hit.band = "footer";
+        inBand = y - header - visible;
+    } else {
+        const long bodyY = y - header + m_scrollY;
+        const long run = layout.runAt(0, bodyY);
+        if (run < 0 || bodyY >= layout.runs()[static_cast<size_t>(run)].bottom()) {
+            hit.band = "detail";  // below the last row: the detail area, no row
+            return hit;
+        }
+        const dp::BandRun& r = layout.runs()[static_cast<size_t>(run)];
+        hit.band = layout.bandNames()[static_cast<size_t>(r.band)];
+        const long index = r.height > 0 ? (bodyY - r.y) / r.height : 0;
+        hit.row = hit.band == "detail" ? r.firstRow + index : 0;
+        inBand = bodyY - r.y - index * r.height;
+    }
+    const long ux = x + m_scrollX;
+    // the topmost visible object under the point: the last in definition order
+    const auto& objects = m.objects();
+    for (size_t i = objects.size(); i-- > 0;) {
+        const dp::PaneObject& o = objects[i];
+        if (lower(o.attrs.get("band", "detail")) != hit.band || o.name.empty()) continue;
+        if (pane().attributeFor(o.name, "visible", hit.row) == "0") continue;
+        const long ox = number(o.attrs.get("x", "0"), 0), oy = number(o.attrs.get("y", "0"), 0);
+        const long ow = number(o.attrs.get("width", "0"), 0), oh = number(o.attrs.get("height", "0"), 0);
+        if (ux >= ox && ux < ox + ow && inBand >= oy && inBand < oy + oh) {
+            hit.object = o.name;
+            break;
+        }
+    }
+    return hit;
+}
+
+Value DataPaneControl::dwoOf(const PaneHit& hit) { return m_events->dwo(hit.object, hit.band); }
+
+std::string DataPaneControl::GetBandAtPointer() const
+{
+    if (m_pointer.band.empty()) return "";
+    return m_pointer.band + "\t" + std::to_string(m_pointer.row);
+}
+
+std::string DataPaneControl::GetObjectAtPointer() const
+{
+    if (m_pointer.object.empty()) return "";
+    return m_pointer.object + "\t" + std::to_string(m_pointer.row);
+}
+
+// ---------------------------------------------------------------- mouse and keyboard
+
+void DataPaneControl::mousePress(long x, long y, bool right, bool doubleClick)
+{
+    m_pointer = hitTest(x, y);
+    const PaneHit hit = m_pointer;
+    const std::vector<Value> point{longValue(x), longValue(y)};
+    auto withRow = [&] { return std::vector<Value>{longValue(x), longValue(y), longValue(hit.row), dwoOf(hit)}; };
+    if (right) {
+        Dynamic("rbuttondown", withRow());
+        return;
+    }
+    if (doubleClick) {
+        Dynamic("doubleclicked", withRow());
+        return;
+    }
+    Dynamic("lbuttondown", {longValue(0), longValue(x), longValue(y)});
+    m_clickedRow = hit.row;
+    const int column = hit.object.empty() ? 0 : pane().data().columnNumber(hit.object);
+    m_clickedColumn = column;
+    auto answer = PaneEventBridge::numberOf(Dynamic("clicked", withRow()));
+    if (answer.value_or(0) != 0 || hit.row <= 0) return;
+    // the clicked cell becomes current: the row first (rowfocuschanged), then the column
+    if (SetRow(static_cast<int32_t>(hit.row)) != 1) return;
+    if (column > 0 && SetColumn(column) == 1) {
+        const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(column - 1)];
+        if (spec.editStyle == "checkbox") {
+            // a click on a check box flips it; itemchanged reports the new value
+            auto v = pane().getItemString(hit.row, spec.name);
+            const bool on = !v.isNull() && *v == spec.checkOn;
+            pane().setText(on ? spec.checkOff : spec.checkOn);
+            pane().acceptText();
+        } else if (spec.editStyle == "radiobuttons" && !spec.codeTable.empty()) {
+            const int oi = pane().model().columnObjectIndex(spec.name);
+            const auto& attrs = pane().model().objects()[static_cast<size_t>(oi)].attrs;
+            const long across = std::max(1L, number(attrs.get("radiobuttons.columns", "1"), 1));
+            const long ow = std::max(1L, number(attrs.get("width", "1"), 1));
+            const long oh = std::max(1L, number(attrs.get("height", "1"), 1));
+            const long downs = static_cast<long>((spec.codeTable.size() + static_cast<size_t>(across) - 1) / static_cast<size_t>(across));
+            const long ox = number(attrs.get("x", "0"), 0), oy = number(attrs.get("y", "0"), 0);
+            const dp::PaneLayout& layout = screenLayout();
+            const long top = layout.yOfRow(hit.row) + layout.headerHeight() - m_scrollY;
+            const long col = std::clamp((x + m_scrollX - ox) * across / ow, 0L, across - 1);
+            const long line = std::clamp((y - top - oy) * downs / oh, 0L, downs - 1);
+            const size_t pick = static_cast<size_t>(line * across + col);
+            if (pick < spec.codeTable.size()) {
+                pane().setText(spec.codeTable[pick].display);
+                pane().acceptText();
+            }
+        }
+    }
+    paneChanged();
+}
+
+void DataPaneControl::mouseRelease(long x, long y, bool right)
+{
+    m_pointer = hitTest(x, y);
+    if (right) {
+        Dynamic("rbuttonup", {longValue(x), longValue(y), longValue(m_pointer.row), dwoOf(m_pointer)});
+        return;
+    }
+    Dynamic("lbuttonup", {longValue(0), longValue(x), longValue(y)});
+}
+
+bool DataPaneControl::tabToColumn(bool forward)
+{
+    // the tab order: column objects by TabSequence (0 left out); without any, definition order
+    const dp::PaneModel& m = pane().model();
+    std::vector<std::pair<long, int>> order;
+    bool sequenced = false;
+    for (const dp::PaneObject& o : m.objects())
+        if (o.kind == "column" && o.attrs.contains("tabsequence")) sequenced = true;
+    long at = 0;
+    for (const dp::PaneObject& o : m.objects()) {
+        if (o.kind != "column") continue;
+        const int c = pane().data().columnNumber(o.name);
+        if (c <= 0) continue;
+        const long seq = sequenced ? number(o.attrs.get("tabsequence", "0"), 0) : ++at;
+        if (seq > 0) order.emplace_back(seq, c);
+    }
+    std::stable_sort(order.begin(), order.end());
+    if (order.empty()) return false;
+    if (AcceptText() != 1) return true;  // refused: the focus stays
+    auto it = std::find_if(order.begin(), order.end(), [&](const auto& e) { return e.second == GetColumn(); });
+    long row = pane().getRow();
+    size_t next = 0;
+    if (it == order.end()) {
+        next = forward ? 0 : order.size() - 1;
+    } else if (forward) {
+        next = static_cast<size_t>(it - order.begin()) + 1;
+        if (next == order.size()) {
+            if (row >= pane().rowCount()) return false;
+            if (SetRow(static_cast<int32_t>(row + 1)) != 1) return true;
+            next = 0;
+        }
+    } else {
+        if (it == order.begin()) {
+            if (row <= 1) return false;
+            if (SetRow(static_cast<int32_t>(row - 1)) != 1) return true;
+            next = order.size() - 1;
+        } else {
+            next = static_cast<size_t>(it - order.begin()) - 1;
+        }
+    }
+    // a protected column is skipped: try the ones after it
+    for (size_t tries = 0; tries < order.size(); ++tries) {
+        if (pane().setColumn(std::to_string(order[next].second)) == 1) break;
+        next = forward ? (next + 1) % order.size() : (next + order.size() - 1) % order.size();
+    }
+    scrollRowIntoView(pane().getRow());
+    paneChanged();
+    return true;
+}
+
+void DataPaneControl::userEdited(const std::string& text)
+{
+    pane().setText(text);
+    std::string data = text;
+    m_events->editChanged(pane().getRow(), GetColumnName(), data);
+}
+
+// ---------------------------------------------------------------- rows, columns, scrolling
+
+int32_t DataPaneControl::SetRow(int32_t row)
+{
+    const int rc = pane().setRow(row);
+    if (rc == 1) scrollRowIntoView(row);
+    paneChanged();
+    return rc;
+}
+
+void DataPaneControl::scrollRowIntoView(long row)
+{
+    if (inPreview()) {
+        m_previewPage = std::max(0L, pageLayout().pageOfRow(row) - 1);
+        return;
+    }
+    const dp::PaneLayout& layout = screenLayout();
+    const long top = layout.yOfRow(row);
+    if (top < 0) return;
+    const long run = layout.runOfRow(row);
+    const long bottom = top + layout.runs()[static_cast<size_t>(run)].height;
+    const long visible = visibleBodyHeight();
+    if (visible <= 0) {
+        // not shown: the virtual page that holds the row is "in view"
+        const long page = pageLayout().pageOfRow(row);
+        pane().setFirstRowOnPage(pageLayout().pages()[static_cast<size_t>(page - 1)].firstRow);
+        return;
+    }
+    if (top < m_scrollY) setScroll(m_scrollX, top);
+    else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible);
+}
+
+int32_t DataPaneControl::ScrollToRow(int32_t row)
+{
+    if (row < 0) return -1;
+    const long n = pane().rowCount();
+    if (n == 0) return 1;
+    long target = row == 0 ? 1 : std::min<long>(row, n);
+    const int rc = pane().scrollToRow(target);
+    scrollRowIntoView(target);
+    paneChanged();
+    return rc;
+}
+
+int32_t DataPaneControl::ScrollNextPage()
+{
+    if (pane().rowCount() == 0) return -1;
+    if (inPreview()) {
+        m_previewPage = std::min(m_previewPage + 1, pageLayout().pageCount() - 1);
+        paneChanged();
+        return static_cast<int32_t>(m_previewPage + 1);
+    }
+    const long visible = visibleBodyHeight();
+    if (visible <= 0) return static_cast<int32_t>(pane().scrollNextPage());
+    setScroll(m_scrollX, m_scrollY + visible);
+    paneChanged();
+    return static_cast<int32_t>(pane().firstRowOnPage());
+}
+
+int32_t DataPaneControl::ScrollPriorPage()
+{
+    if (pane().rowCount() == 0) return -1;
+    if (inPreview()) {
+        m_previewPage = std::max(0L, m_previewPage - 1);
+        paneChanged();
+        return static_cast<int32_t>(m_previewPage + 1);
+    }
+    const long visible = visibleBodyHeight();
+    if (visible <= 0) return static_cast<int32_t>(pane().scrollPriorPage());
+    setScroll(m_scrollX, m_scrollY - visible);
+    paneChanged();
+    return static_cast<int32_t>(pane().firstRowOnPage());
+}
+
+int32_t DataPaneControl::SetColumn(const std::string& column)
+{
+    const int rc = pane().setColumn(column);
+    paneChanged();
+    return rc;
+}
+
+int32_t DataPaneControl::SetColumn(int32_t column) { return SetColumn(std::to_string(column)); }
+
+int32_t DataPaneControl::SelectRow(int32_t row, bool on)
+{
+    const int rc = pane().selectRow(row, on);
+    paneChanged();
+    return rc;
+}
+
+// ---------------------------------------------------------------- edit control
+
+int32_t DataPaneControl::AcceptText()
+{
+    const int rc = pane().acceptText();
+    paneChanged();
+    return rc;
+}
+
+int32_t DataPaneControl::SetText(const std::string& text)
+{
+    const int rc = pane().setText(text);  // by program: no edit events
+    paneChanged();
+    return rc;
+}
+
+int32_t DataPaneControl::SelectText(int32_t start, int32_t length)
+{
+    const long rc = pane().selectText(start, length);
+    paneChanged();
+    return static_cast<int32_t>(rc);
+}
+
+int32_t DataPaneControl::ReplaceText(const std::string& text)
+{
+    const long rc = pane().replaceText(text);
+    paneChanged();
+    return static_cast<int32_t>(rc);
+}
+
+int32_t DataPaneControl::Copy()
+{
+    const std::string s = pane().selectedText();
+    if (s.empty()) return 0;
+    dpview::setClipboardText(s);
+    return static_cast<int32_t>(s.size());
+}
+
+int32_t DataPaneControl::Cut()
+{
+    const int32_t n = Copy();
+    if (n > 0) pane().clearSelection();
+    paneChanged();
+    return n;
+}
+
+int32_t DataPaneControl::Paste()
+{
+    const std::string s = dpview::clipboardText();
+    if (s.empty()) return 0;
+    const long n = pane().replaceText(s);
+    paneChanged();
+    return static_cast<int32_t>(n);
+}
+
+int32_t DataPaneControl::Clear()
+{
+    const long n = pane().clearSelection();
+    paneChanged();
+    return static_cast<int32_t>(n);
+}
+
+int32_t DataPaneControl::Undo()
+{
+    const int rc = pane().undo();
+    paneChanged();
+    return rc;
+}
+
+// ---------------------------------------------------------------- sort and filter
+
+int32_t DataPaneControl::SetSort(const Nullable<std::string>& text)
+{
+    if (!text.isNull()) return PaneFunctions::SetSort(text);
+    auto chosen = dpview::askSort(*this);
+    if (!chosen) return -1;
+    return PaneFunctions::SetSort(Nullable<std::string>(*chosen));
+}
+
+int32_t DataPaneControl::SetFilter(const Nullable<std::string>& text)
+{
+    if (!text.isNull()) return PaneFunctions::SetFilter(text);
+    auto chosen = dpview::askFilter(*this);
+    if (!chosen) return -1;
+    return PaneFunctions::SetFilter(Nullable<std::string>(*chosen));
+}
+
+// ---------------------------------------------------------------- pages and printing
+
+int32_t DataPaneControl::Page()
+{
+    if (inPreview()) return static_cast<int32_t>(m_previewPage + 1);
+    return static_cast<int32_t>(pageLayout().pageOfRow(pane().firstRowOnPage()));
+}
+
+int32_t DataPaneControl::PageCount() { return static_cast<int32_t>(pageLayout().pageCount()); }
+
+int32_t DataPaneControl::PageCountAcross() { return static_cast<int32_t>(pageLayout().pageCountAcross()); }
+
+int32_t DataPaneControl::Print(bool cancelDialog) { return dpview::print(*this, cancelDialog); }
+
+// ---------------------------------------------------------------- Object path
+
+Value DataPaneControl::ObjectGet(const std::string& path) { return Value(pane().describe(path)); }
+
+std::string DataPaneControl::ObjectSet(const std::string& path, const Value& value)
+{
+    std::string text;
+    if (value.type() == ValueType::Boolean) text = value.toBool() ? "yes" : "no";
+    else text = value.toString();
+    const std::string key = lower(path);
+    // the preview zoom takes any number; the view clamps it (non-positive values show 100%)
+    std::string error = pane().setAttribute(path, text);
+    if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) m_previewPage = 0;
+    paneChanged();
+    return error;
+}
+
+// ---------------------------------------------------------------- nested reports
+
+dp::DataPane* DataPaneControl::nestedReport(const std::string& objectName)
+{
+    if (m_nestedGeneration != pane().childGeneration()) {
+        m_nested.clear();  // a new definition: its reports are other objects
+        m_nestedGeneration = pane().childGeneration();
+    }
+    const std::string key = lower(objectName);
+    auto it = m_nested.find(key);
+    if (it != m_nested.end()) return it->second.get();
+    const int oi = pane().model().objectIndex(objectName);
+    if (oi < 0) return nullptr;
+    const std::string dataObject = pane().model().objects()[static_cast<size_t>(oi)].attrs.get("dataobject");
+    auto syntax = dataObject.empty() ? std::nullopt : syntaxFor(dataObject);
+    auto nested = std::make_unique<dp::DataPane>();
+    if (!syntax || nested->create(*syntax) != 1) nested.reset();
+    dp::DataPane* raw = nested.get();
+    m_nested[key] = std::move(nested);  // a failed one is remembered as null: not looked up every paint
+    return raw;
+}
+
+// ---------------------------------------------------------------- children
+
+int32_t DataPaneControl::GetChild(const std::string& column, Ref<DataPaneChild>& child)
+{
+    dropStaleChildren();
+    dp::DataPane* engineChild = pane().getChild(column);
+    if (!engineChild) return -1;
+    dropStaleChildren();  // making the child does not replace the others, but stay exact
+    const std::string key = lower(column);
+    Ref<DataPaneChild>& held = m_children[key];
+    if (!held || held->isDestroyed() || &held->pane() != engineChild) {
+        if (held && !held->isDestroyed()) destroy(held);
+        held = create<DataPaneChild>(engineChild);
+    }
+    child = held;
+    return 1;
+}
+
+}  // namespace vr

@@ -1,0 +1,171 @@
+// The DataPane control (`datapane`, the framework's u_dw derives from it): a control that owns a DataPane
+// engine (PaneFunctions, shared with the datastore), raises the engine's events and its own mouse and
+// keyboard events on itself by name (dwo as a DwObject), draws its rows in the presentation styles of the
+// definition, edits the current cell, pages, previews and prints. The drawing, the edit control and the
+// printer are Qt, private to runtime/datapane/view/qt; the control works (rows, events, pages, printing)
+// whether or not it is shown.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "runtime/datapane/event_bridge.h"
+#include "runtime/datapane/pane_functions.h"
+#include "runtime/datapane/view/datapane_child.h"
+#include "runtime/datapane/view/pane_layout.h"
+#include "runtime/ui/custom_control.h"
+
+namespace vr {
+
+namespace dp {
+class PaneView;
+}
+
+// Where a point of the control falls: band, row (0 outside rows) and the object there ("" none).
+struct PaneHit {
+    std::string band;
+    long row = 0;
+    std::string object;
+};
+
+class DataPaneControl : public CustomControl, public PaneFunctions {
+    VR_CLASS_EX(DataPaneControl, CustomControl, "datapane", ::vr::ObjectKind::DataPane)
+public:
+    DataPaneControl();
+    ~DataPaneControl() override;
+
+    // --- current row and column, scrolling, selection
+    int32_t SetRow(int32_t row);
+    // 0 the first row, 2147483647 the last; the row becomes current and is scrolled into view (in preview:
+    // its page is shown).
+    int32_t ScrollToRow(int32_t row);
+    int32_t ScrollNextPage();
+    int32_t ScrollPriorPage();
+    int32_t SetColumn(const std::string& column);
+    int32_t SetColumn(int32_t column);
+    std::string GetColumnName() const { return pane().getColumnName(); }
+    int32_t GetColumn() const { return pane().getColumn(); }
+    int32_t SelectRow(int32_t row, bool on);
+    bool IsSelected(int32_t row) const { return pane().isSelected(row); }
+    int32_t GetSelectedRow(int32_t after) const { return static_cast<int32_t>(pane().getSelectedRow(after)); }
+    int32_t GetClickedRow() const { return static_cast<int32_t>(m_clickedRow); }
+    int32_t GetClickedColumn() const { return m_clickedColumn; }
+    // "detail\t5" style: the band under the pointer, a tab and the row.
+    std::string GetBandAtPointer() const;
+    // "name\t5": the object under the pointer and the row; "" outside every object.
+    std::string GetObjectAtPointer() const;
+
+    // --- the edit control over the current cell
+    int32_t AcceptText();
+    std::string GetText() const { return pane().getText(); }
+    int32_t SetText(const std::string& text);
+    int32_t SelectText(int32_t start, int32_t length);
+    std::string SelectedText() const { return pane().selectedText(); }
+    int32_t ReplaceText(const std::string& text);
+    int32_t Cut();
+    int32_t Copy();
+    int32_t Paste();
+    int32_t Clear();
+    int32_t Undo();
+
+    // --- sort and filter: NULL opens the engine's own dialog (the user's criteria), else as the engine
+    int32_t SetSort(const Nullable<std::string>& text);
+    int32_t SetFilter(const Nullable<std::string>& text);
+
+    // --- pages (preview and normal view)
+    int32_t Page();
+    int32_t PageCount();
+    int32_t PageAcross() const { return static_cast<int32_t>(m_pageAcross); }
+    int32_t PageCountAcross();
+    bool inPreview() const;
+
+    // --- printing: 1, or -1 (nothing printed, no partial file left)
+    int32_t Print(bool cancelDialog = false);
+
+    // --- the Object property path: Object.DataPane.Print.Preview and the like
+    Value ObjectGet(const std::string& path);
+    // Text, numbers and booleans ("yes"/"no"); "" on success, else the engine's error text.
+    std::string ObjectSet(const std::string& path, const Value& value);
+
+    // --- children: 1 with `child` set (a checked reference), or -1
+    int32_t GetChild(const std::string& column, Ref<DataPaneChild>& child);
+
+    // --- what the view and tests use
+    PaneEventBridge& bridge() { return *m_events; }
+    // The layout of the screen (one page, the body scrolled) and of the printed pages.
+    const dp::PaneLayout& screenLayout();
+    const dp::PaneLayout& pageLayout() { return pane().pageLayout(); }
+    // Point of the control in pane units (the view's scroll and zoom taken off).
+    PaneHit hitTest(long xUnits, long yUnits);
+    // Body scroll offsets in pane units; the view keeps them within the rows.
+    long scrollY() const { return m_scrollY; }
+    long scrollX() const { return m_scrollX; }
+    void setScroll(long x, long y);
+    long previewPage() const { return m_previewPage; }
+    // The visible body height in pane units (0 when not shown: then one virtual page).
+    long visibleBodyHeight() const;
+    // Zoom percent of the normal view (1-1000).
+    int zoom() const;
+    int previewZoom() const;
+
+    // The engine of a nested report object (composite), made on first use from its DataObject; null when
+    // the object names no known DataPane object.
+    dp::DataPane* nestedReport(const std::string& objectName);
+
+    // The mouse and keyboard, as the view reports them (pane units of the control).
+    void mousePress(long xUnits, long yUnits, bool right, bool doubleClick);
+    void mouseRelease(long xUnits, long yUnits, bool right);
+    // Tab / Shift+Tab: the next or prior column in the tab order (wrapping to the next row); false at the end.
+    bool tabToColumn(bool forward);
+    // The user typed: the edit's whole text after the change (editchanged).
+    void userEdited(const std::string& text);
+    // Where the pointer was last seen (for GetBandAtPointer / GetObjectAtPointer).
+    void pointerAt(long xUnits, long yUnits) { m_pointer = hitTest(xUnits, yUnits); }
+
+    VR_DECLARED_EVENT(itemchanged)
+    VR_DECLARED_EVENT(itemerror)
+    VR_DECLARED_EVENT(itemfocuschanged)
+    VR_DECLARED_EVENT(editchanged)
+    VR_DECLARED_EVENT(rowfocuschanging)
+    VR_DECLARED_EVENT(rowfocuschanged)
+    VR_DECLARED_EVENT(retrievestart)
+    VR_DECLARED_EVENT(retrieverow)
+    VR_DECLARED_EVENT(retrieveend)
+    VR_DECLARED_EVENT(updatestart)
+    VR_DECLARED_EVENT(updateend)
+    VR_DECLARED_EVENT(sqlpreview)
+    VR_DECLARED_EVENT(dberror)
+    VR_DECLARED_EVENT(lbuttondown)
+    VR_DECLARED_EVENT(lbuttonup)
+    VR_DECLARED_EVENT(printstart)
+    VR_DECLARED_EVENT(printend)
+
+protected:
+    void paneChanged() override;
+
+private:
+    void scrollRowIntoView(long row);
+    void dropStaleChildren();
+    Value dwoOf(const PaneHit& hit);
+
+    std::unique_ptr<PaneEventBridge> m_events;
+    std::optional<dp::PaneLayout> m_screen;
+    unsigned long m_screenGeneration = 0;
+    const void* m_screenData = nullptr;
+    long m_screenRows = -1;
+    long m_scrollX = 0;
+    long m_scrollY = 0;
+    long m_previewPage = 0;  // 0-based
+    long m_pageAcross = 1;
+    long m_clickedRow = 0;
+    int32_t m_clickedColumn = 0;
+    PaneHit m_pointer;
+    std::map<std::string, Ref<DataPaneChild>> m_children;
+    std::map<std::string, std::unique_ptr<dp::DataPane>> m_nested;  // by lower-case object name
+    unsigned long m_nestedGeneration = 0;
+    unsigned long m_childGeneration = 0;
+};
+
+}  // namespace vr

@@ -1,0 +1,303 @@
+// Builds the band-and-row layout: the band stream (group headers, detail rows, trailers, summary) packed
+// onto pages framed by the header and footer bands.
+#include "runtime/datapane/view/pane_layout.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/datapane/data/pane_data.h"
+#include "runtime/datapane/syntax/pane_model.h"
+
+namespace vr::dp {
+
+namespace {
+
+long numberOr(const std::string& text, long fallback)
+{
+    auto v = parseRoundedNumber(text);
+    return v ? static_cast<long>(*v) : fallback;
+}
+
+struct Paper {
+    double w, h;
+};
+
+// The known paper codes in inches; every other code prints on letter paper.
+Paper paperOf(long code)
+{
+    switch (code) {
+    case 3: return {11, 17};
+    case 4: return {17, 11};
+    case 5: return {8.5, 14};
+    case 6: return {5.5, 8.5};
+    case 7: return {7.25, 10.5};
+    case 8: return {11.69, 16.54};
+    case 9:
+    case 10: return {8.27, 11.69};
+    case 11: return {5.83, 8.27};
+    case 12: return {9.84, 13.9};
+    case 13: return {7.17, 10.12};
+    default: return {8.5, 11};
+    }
+}
+
+bool autosized(const Band* b)
+{
+    if (!b) return false;
+    auto v = parseYesNo(b->attrs.get("height.autosize", "no"));
+    return v && *v == "yes";
+}
+
+long bandHeight(const Band* b) { return b ? std::max(0L, numberOr(b->attrs.get("height", "0"), 0)) : 0; }
+
+}  // namespace
+
+double unitsPerInch(const PaneModel& model, bool horizontal)
+{
+    switch (numberOr(model.pane().get("units", "0"), 0)) {
+    case 1: return 96;
+    case 2: return 1000;
+    case 3: return 2540;
+    default: return horizontal ? 96.0 * 32 / 7 : 96.0 * 4;
+    }
+}
+
+PageSetup pageSetupOf(const PaneModel& model)
+{
+    const AttributeList& p = model.pane();
+    PageSetup s;
+    Paper paper = paperOf(numberOr(p.get("print.paper.size", "0"), 0));
+    s.landscape = numberOr(p.get("print.orientation", "0"), 0) == 1;
+    if (s.landscape) std::swap(paper.w, paper.h);
+    s.widthInches = paper.w;
+    s.heightInches = paper.h;
+    s.width = static_cast<long>(paper.w * unitsPerInch(model, true));
+    s.height = static_cast<long>(paper.h * unitsPerInch(model, false));
+    s.marginLeft = std::max(0L, numberOr(p.get("print.margin.left", "0"), 0));
+    s.marginRight = std::max(0L, numberOr(p.get("print.margin.right", "0"), 0));
+    s.marginTop = std::max(0L, numberOr(p.get("print.margin.top", "0"), 0));
+    s.marginBottom = std::max(0L, numberOr(p.get("print.margin.bottom", "0"), 0));
+    return s;
+}
+
+// Walks the band stream once and packs it onto pages.
+class LayoutBuilder {
+public:
+    LayoutBuilder(PaneLayout& out, const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
+                  const PaneLayout::AutoHeight& autoHeight)
+        : m_out(out), m_model(model), m_data(data), m_autoHeight(autoHeight)
+    {
+        m_out.m_header = bandHeight(model.band("header"));
+        m_out.m_footer = bandHeight(model.band("footer"));
+        if (page) {
+            m_capacity = page->height - page->marginTop - page->marginBottom - m_out.m_header - m_out.m_footer;
+            m_capacity = std::max(1L, m_capacity);
+            long widest = 0;
+            for (const PaneObject& o : model.objects()) {
+                const long right = o.kind == "line" ? std::max(numberOr(o.attrs.get("x1", "0"), 0), numberOr(o.attrs.get("x2", "0"), 0))
+                                                    : numberOr(o.attrs.get("x", "0"), 0) + numberOr(o.attrs.get("width", "0"), 0);
+                widest = std::max(widest, right);
+            }
+            const long printable = std::max(1L, page->width - page->marginLeft - page->marginRight);
+            m_out.m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
+        }
+    }
+
+    void run()
+    {
+        // a composite report shows its nested reports once, with or without rows of its own
+        const bool composite = numberOr(m_model.pane().get("processing", "0"), 0) == 5;
+        const long n = composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
+        int levels = 0;
+        while (m_model.band("header." + std::to_string(levels + 1)) || m_model.band("trailer." + std::to_string(levels + 1)))
+            ++levels;
+        // breaks[l][r]: a level-(l+1) group starts at row r+1
+        std::vector<std::vector<long>> keys(static_cast<size_t>(levels));
+        for (int l = 0; l < levels; ++l) m_data.groupKeys(l + 1, m_data.rowIds(Buffer::Primary), keys[static_cast<size_t>(l)]);
+        auto startsGroup = [&](int level, long row) {
+            if (row == 1) return true;
+            const auto& k = keys[static_cast<size_t>(level - 1)];
+            return k.size() >= static_cast<size_t>(row) && k[static_cast<size_t>(row - 1)] != k[static_cast<size_t>(row - 2)];
+        };
+        const Band* detail = m_model.band("detail");
+        const bool detailAuto = autosized(detail) && m_autoHeight;
+        const long detailHeight = bandHeight(detail);
+        newPage();
+        long r = 1;
+        while (r <= n) {
+            for (int l = 1; l <= levels; ++l)
+                if (startsGroup(l, r)) place("header." + std::to_string(l), r);
+            // the detail rows up to the next group break go as one run
+            long end = r;
+            if (detailAuto) {
+                place("detail", r);
+            } else {
+                while (end < n) {
+                    bool breaks = false;
+                    for (int l = 1; l <= levels && !breaks; ++l) breaks = startsGroup(l, end + 1);
+                    if (breaks) break;
+                    ++end;
+                }
+                placeRows(r, end, detailHeight);
+            }
+            for (int l = levels; l >= 1; --l)
+                if (end == n || startsGroup(l, end + 1)) place("trailer." + std::to_string(l), end);
+            r = end + 1;
+        }
+        place("summary", n);
+        // the last page's figures
+        finishPage();
+    }
+
+private:
+    int bandIndex(const std::string& name)
+    {
+        auto& names = m_out.m_bandNames;
+        auto it = std::find(names.begin(), names.end(), name);
+        if (it != names.end()) return static_cast<int>(it - names.begin());
+        names.push_back(name);
+        return static_cast<int>(names.size() - 1);
+    }
+
+    long heightOf(const Band* b, const std::string& name, long row)
+    {
+        if (autosized(b) && m_autoHeight)
+            if (auto h = m_autoHeight(name, row)) return std::max(0L, *h);
+        return bandHeight(b);
+    }
+
+    void newPage()
+    {
+        if (!m_out.m_pages.empty()) finishPage();
+        LayoutPage p;
+        p.firstRun = m_out.m_runs.size();
+        m_out.m_pages.push_back(p);
+        m_y = 0;
+    }
+
+    void finishPage()
+    {
+        LayoutPage& p = m_out.m_pages.back();
+        p.runCount = m_out.m_runs.size() - p.firstRun;
+        p.bodyHeight = m_y;
+    }
+
+    bool pageEmpty() const { return m_out.m_runs.size() == m_out.m_pages.back().firstRun; }
+
+    void place(const std::string& name, long row)
+    {
+        const Band* b = m_model.band(name);
+        if (!b) return;
+        const long h = heightOf(b, name, row);
+        if (h <= 0 && name != "detail") return;
+        if (m_capacity > 0 && m_y + h > m_capacity && !pageEmpty()) newPage();
+        BandRun run{bandIndex(name), name == "detail" ? row : (name == "summary" ? 0 : row), 1, m_y, h};
+        if (name == "detail") noteDetail(row);
+        m_out.m_runs.push_back(run);
+        m_y += h;
+    }
+
+    void placeRows(long first, long last, long h)
+    {
+        const int band = bandIndex("detail");
+        while (first <= last) {
+            long fit = last - first + 1;
+            if (m_capacity > 0) {
+                fit = h > 0 ? std::min(fit, (m_capacity - m_y) / h) : fit;
+                if (fit <= 0) {
+                    if (!pageEmpty()) {
+                        newPage();
+                        continue;
+                    }
+                    fit = 1;  // a band taller than the page gets a page of its own, clipped
+                }
+            }
+            noteDetail(first);
+            m_out.m_runs.push_back(BandRun{band, first, fit, m_y, h});
+            m_y += fit * h;
+            first += fit;
+        }
+    }
+
+    void noteDetail(long row)
+    {
+        m_out.m_detailRuns.push_back(static_cast<long>(m_out.m_runs.size()));
+        LayoutPage& p = m_out.m_pages.back();
+        if (p.firstRow == 0) p.firstRow = row;
+        (void)row;
+    }
+
+    PaneLayout& m_out;
+    const PaneModel& m_model;
+    const PaneData& m_data;
+    const PaneLayout::AutoHeight& m_autoHeight;
+    long m_capacity = 0;  // 0: one unbounded page
+    long m_y = 0;
+};
+
+PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
+                             const AutoHeight& autoHeight)
+{
+    PaneLayout out;
+    LayoutBuilder(out, model, data, page, autoHeight).run();
+    // each page's last row, now that the runs are known
+    for (LayoutPage& p : out.m_pages) {
+        for (size_t i = p.firstRun; i < p.firstRun + p.runCount; ++i) {
+            const BandRun& r = out.m_runs[i];
+            if (out.m_bandNames[static_cast<size_t>(r.band)] == "detail") p.lastRow = r.firstRow + r.rows - 1;
+        }
+    }
+    return out;
+}
+
+long PaneLayout::runOfRow(long row) const
+{
+    // detail runs are in row order: the last one starting at or before the row
+    auto it = std::upper_bound(m_detailRuns.begin(), m_detailRuns.end(), row,
+                               [this](long r, long run) { return r < m_runs[static_cast<size_t>(run)].firstRow; });
+    if (it == m_detailRuns.begin()) return -1;
+    const long run = *(it - 1);
+    const BandRun& b = m_runs[static_cast<size_t>(run)];
+    return row < b.firstRow + b.rows ? run : -1;
+}
+
+long PaneLayout::pageOfRow(long row) const
+{
+    if (m_pages.empty()) return 1;
+    const long run = runOfRow(row);
+    if (run < 0) return row <= 0 ? 1 : static_cast<long>(m_pages.size());
+    auto it = std::upper_bound(m_pages.begin(), m_pages.end(), static_cast<size_t>(run),
+                               [](size_t r, const LayoutPage& p) { return r < p.firstRun; });
+    return static_cast<long>(it - m_pages.begin());
+}
+
+long PaneLayout::yOfRow(long row) const
+{
+    const long run = runOfRow(row);
+    if (run < 0) return -1;
+    const BandRun& b = m_runs[static_cast<size_t>(run)];
+    return b.y + (row - b.firstRow) * b.height;
+}
+
+long PaneLayout::runAt(size_t page, long y) const
+{
+    if (page >= m_pages.size()) return -1;
+    const LayoutPage& p = m_pages[page];
+    if (p.runCount == 0) return -1;
+    auto begin = m_runs.begin() + static_cast<long>(p.firstRun);
+    auto end = begin + static_cast<long>(p.runCount);
+    auto it = std::upper_bound(begin, end, y, [](long v, const BandRun& r) { return v < r.y; });
+    if (it == begin) return -1;
+    return static_cast<long>(it - 1 - m_runs.begin());
+}
+
+long PaneLayout::rowAt(size_t page, long y) const
+{
+    const long run = runAt(page, y);
+    if (run < 0) return 0;
+    const BandRun& b = m_runs[static_cast<size_t>(run)];
+    if (y >= b.bottom() || m_bandNames[static_cast<size_t>(b.band)] != "detail" || b.height <= 0) return 0;
+    return b.firstRow + (y - b.y) / b.height;
+}
+
+}  // namespace vr::dp

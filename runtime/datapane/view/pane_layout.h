@@ -1,0 +1,97 @@
+// The one layout of a DataPane's bands and rows, in the pane's own units: the screen, the print preview and
+// the printed page all draw from it, and pagination (Page, PageCount, FirstRowOnPage, ScrollNextPage) reads
+// it. A layout is a list of pages; each page holds runs of bands (a group header, a run of equal-height
+// detail rows, a trailer, the summary) placed from the top of the page's body; the header and footer bands
+// frame every page. The screen's layout is a single page of unbounded height, so a grid of a million rows
+// with fixed-height details is one run and costs nothing to lay out.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vr::dp {
+
+class PaneModel;
+class PaneData;
+
+// A printed page in the pane's units (vertical and horizontal units differ for units 0).
+struct PageSetup {
+    long width = 0;
+    long height = 0;
+    long marginLeft = 0;
+    long marginRight = 0;
+    long marginTop = 0;
+    long marginBottom = 0;
+    bool landscape = false;
+    double widthInches = 8.5;
+    double heightInches = 11.0;
+};
+
+// The page the print attributes ask for: paper size code (0 and unknown codes: letter), orientation, margins.
+PageSetup pageSetupOf(const PaneModel& model);
+// Units a pane measures per inch along an axis (units 0 differ across and down).
+double unitsPerInch(const PaneModel& model, bool horizontal);
+
+struct BandRun {
+    int band = 0;  // index into PaneLayout::bandNames()
+    long firstRow = 0;  // 0 for a band without a row (header, summary, footer)
+    long rows = 1;  // detail rows in the run, each `height` high
+    long y = 0;  // from the top of the page's body
+    long height = 0;  // per row
+    long bottom() const { return y + rows * height; }
+};
+
+struct LayoutPage {
+    size_t firstRun = 0;
+    size_t runCount = 0;
+    long firstRow = 0;  // 0 when the page shows no detail row
+    long lastRow = 0;
+    long bodyHeight = 0;  // the height its runs take
+};
+
+class PaneLayout {
+public:
+    // The height a band needs in a row when it is autosized (height.autosize=yes); nullopt keeps the
+    // band's declared height. Text measuring and nested reports live with the view.
+    using AutoHeight = std::function<std::optional<long>(const std::string& band, long row)>;
+
+    // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page.
+    static PaneLayout build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
+                            const AutoHeight& autoHeight = {});
+
+    const std::vector<std::string>& bandNames() const { return m_bandNames; }
+    const std::vector<BandRun>& runs() const { return m_runs; }
+    const std::vector<LayoutPage>& pages() const { return m_pages; }
+    long headerHeight() const { return m_header; }
+    long footerHeight() const { return m_footer; }
+    // The height of the body of the one screen page.
+    long bodyHeight() const { return m_pages.empty() ? 0 : m_pages.front().bodyHeight; }
+    long pageCount() const { return static_cast<long>(m_pages.size()); }
+    // Pages across: the width of the widest object over the printable width.
+    long pageCountAcross() const { return m_pagesAcross; }
+    // 1-based page that shows the row (the last page for a row past the end, 1 without rows).
+    long pageOfRow(long row) const;
+    // Within one page: the run at body y (the last run above it when past the end), or -1.
+    long runAt(size_t page, long y) const;
+    // The body y of a row's top on its page; -1 when the row is not laid out.
+    long yOfRow(long row) const;
+    // The row (and band run) at body y of a page: row 0 outside every detail row.
+    long rowAt(size_t page, long y) const;
+    // The run that holds a detail row, -1 when none.
+    long runOfRow(long row) const;
+
+private:
+    std::vector<std::string> m_bandNames;
+    std::vector<BandRun> m_runs;
+    std::vector<LayoutPage> m_pages;
+    std::vector<long> m_detailRuns;  // indexes of the runs that hold detail rows, in row order
+    long m_header = 0;
+    long m_footer = 0;
+    long m_pagesAcross = 1;
+    friend class LayoutBuilder;
+};
+
+}  // namespace vr::dp

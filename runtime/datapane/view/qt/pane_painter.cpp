@@ -1,0 +1,359 @@
+// Drawing of bands and objects: texts, columns through their display formats and edit styles, computes,
+// shapes, pictures, group boxes, buttons and nested reports.
+#include "runtime/datapane/view/qt/pane_painter.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPalette>
+
+#include "runtime/builtins/convert.h"
+#include "runtime/datapane/datapane.h"
+#include "runtime/ui/qt/convert.h"
+
+namespace vr::dpview {
+
+namespace {
+
+long num(const std::string& text, long fallback)
+{
+    auto v = dp::parseRoundedNumber(text);
+    return v ? static_cast<long>(*v) : fallback;
+}
+
+std::string lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool truthy(const std::string& v) { return v == "1" || lower(v) == "yes" || lower(v) == "true"; }
+
+std::optional<QColor> colourOf(const std::string& text)
+{
+    auto n = dp::parseRoundedNumber(text);
+    if (!n) return std::nullopt;
+    return ui::qcolor(*n);
+}
+
+}  // namespace
+
+PanePainter::PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
+                         std::function<dp::DataPane*(const std::string&)> nested)
+    : m_pane(pane), m_p(painter), m_screen(screen), m_nested(std::move(nested))
+{
+    m_sx = 96.0 / dp::unitsPerInch(pane.model(), true);
+    m_sy = 96.0 / dp::unitsPerInch(pane.model(), false);
+}
+
+std::string PanePainter::attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback)
+{
+    const dp::PaneObject& o = m_pane.model().objects()[index];
+    const std::string* raw = o.attrs.find(attribute);
+    if (!raw) return fallback;
+    if (name.empty() || !dp::isExpressionForm(*raw)) return *raw;
+    // evaluated for the row; a failing expression answers its default part, and an empty one shows nothing
+    std::string v = m_pane.attributeFor(name, attribute, row);
+    if (v == "!" || v == "?") return fallback;
+    return v;
+}
+
+void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long scrollY, const QSizeF& size)
+{
+    const dp::PaneModel& m = m_pane.model();
+    if (auto bg = colourOf(m.pane().get("color", "16777215"))) m_p.fillRect(QRectF(QPointF(0, 0), size), *bg);
+    const double header = pxY(layout.headerHeight());
+    const double footer = pxY(layout.footerHeight());
+    const double bodyTop = header;
+    const double bodyBottom = std::max(bodyTop, size.height() - footer);
+    const long visible = static_cast<long>((bodyBottom - bodyTop) / m_sy) + 1;
+    m_p.save();
+    m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
+    // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
+    long run = std::max(0L, layout.runAt(0, scrollY));
+    const auto& runs = layout.runs();
+    const dp::LayoutPage& page = layout.pages().front();
+    for (size_t i = static_cast<size_t>(run); i < page.firstRun + page.runCount; ++i) {
+        const dp::BandRun& r = runs[i];
+        if (r.y > scrollY + visible) break;
+        const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
+        long first = 0;
+        if (r.height > 0 && r.y < scrollY) first = (scrollY - r.y) / r.height;
+        for (long k = first; k < r.rows; ++k) {
+            const long y = r.y + k * r.height;
+            if (y > scrollY + visible) break;
+            const long row = band == "detail" ? r.firstRow + k : r.firstRow;
+            paintBand(band, row, QPointF(-pxX(scrollX), bodyTop + pxY(y - scrollY)), r.height, scrollX);
+        }
+    }
+    m_p.restore();
+    const long firstRow = std::max(1L, layout.rowAt(0, scrollY));
+    paintBand("header", firstRow, QPointF(-pxX(scrollX), 0), layout.headerHeight(), scrollX);
+    if (layout.footerHeight() > 0)
+        paintBand("footer", firstRow, QPointF(-pxX(scrollX), bodyBottom), layout.footerHeight(), scrollX);
+}
+
+void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp::PageSetup& setup, long across)
+{
+    if (page >= layout.pages().size()) return;
+    const dp::LayoutPage& pg = layout.pages()[page];
+    const long printable = std::max(1L, setup.width - setup.marginLeft - setup.marginRight);
+    const double left = pxX(setup.marginLeft) - pxX(across * printable);
+    const double top = pxY(setup.marginTop);
+    m_p.save();
+    m_p.setClipRect(QRectF(pxX(setup.marginLeft), 0, pxX(printable), pxY(setup.height)));
+    const long firstRow = pg.firstRow > 0 ? pg.firstRow : std::max(1L, m_pane.rowCount());
+    paintBand("header", firstRow, QPointF(left, top), layout.headerHeight(), 0);
+    const double bodyTop = top + pxY(layout.headerHeight());
+    for (size_t i = pg.firstRun; i < pg.firstRun + pg.runCount; ++i) {
+        const dp::BandRun& r = layout.runs()[i];
+        const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
+        for (long k = 0; k < r.rows; ++k) {
+            const long row = band == "detail" ? r.firstRow + k : r.firstRow;
+            paintBand(band, row, QPointF(left, bodyTop + pxY(r.y + k * r.height)), r.height, 0);
+        }
+    }
+    const double footerTop = pxY(setup.height - setup.marginBottom - layout.footerHeight());
+    paintBand("footer", firstRow, QPointF(left, footerTop), layout.footerHeight(), 0);
+    m_p.restore();
+}
+
+void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at)
+{
+    paintBand("header", 1, at, layout.headerHeight(), 0);
+    const double bodyTop = at.y() + pxY(layout.headerHeight());
+    for (const dp::BandRun& r : layout.runs()) {
+        const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
+        for (long k = 0; k < r.rows; ++k) {
+            const long row = band == "detail" ? r.firstRow + k : r.firstRow;
+            paintBand(band, row, QPointF(at.x(), bodyTop + pxY(r.y + k * r.height)), r.height, 0);
+        }
+    }
+    paintBand("footer", std::max(1L, m_pane.rowCount()), QPointF(at.x(), bodyTop + pxY(layout.bodyHeight())),
+              layout.footerHeight(), 0);
+}
+
+void PanePainter::paintBand(const std::string& band, long row, QPointF at, long height, long scrollX)
+{
+    (void)scrollX;
+    if (height <= 0) return;
+    const dp::PaneModel& m = m_pane.model();
+    const double w = std::max<double>(m_p.window().width(), 4000);
+    const QRectF area(at.x(), at.y(), w, pxY(height));
+    if (const dp::Band* b = m.band(band))
+        if (auto c = colourOf(b->attrs.get("color", "536870912"))) m_p.fillRect(area, *c);
+    const bool detail = band == "detail";
+    if (m_screen && detail && m_pane.isSelected(row)) m_p.fillRect(area, QPalette().color(QPalette::Highlight));
+    const auto& objects = m.objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const dp::PaneObject& o = objects[i];
+        if (lower(o.attrs.get("band", "detail")) != band) continue;
+        paintObject(o.kind, o.name, i, row, at, height);
+    }
+    // grid style: lines between the rows and the columns
+    if (num(m.pane().get("processing", "0"), 0) == 1 && (detail || band == "header")) {
+        m_p.setPen(QPen(QColor(192, 192, 192), 1));
+        m_p.drawLine(area.bottomLeft(), area.bottomRight());
+        for (const dp::PaneObject& o : objects) {
+            if (lower(o.attrs.get("band", "detail")) != band || (o.kind != "column" && o.kind != "text" && o.kind != "compute"))
+                continue;
+            const double x = at.x() + pxX(num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0)) + 1;
+            m_p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
+        }
+    }
+}
+
+void PanePainter::paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
+                              long bandHeight)
+{
+    (void)bandHeight;
+    if (kind == "column" || kind == "compute" || kind == "text" || kind == "rectangle" || kind == "ellipse" ||
+        kind == "roundrectangle" || kind == "bitmap" || kind == "groupbox" || kind == "button" || kind == "report" ||
+        kind == "line") {
+        // drawn below
+    } else {
+        return;  // graphs, OLE and blobs have nothing to show here
+    }
+    const std::string visible = attr(index, name, "visible", row, "1");
+    if (!visible.empty() && !truthy(visible) && num(visible, 1) == 0) return;
+    auto n = [&](const char* a) { return num(attr(index, name, a, row, "0"), 0); };
+    if (kind == "line") {
+        QPen pen(colourOf(attr(index, name, "pen.color", row, "0")).value_or(Qt::black));
+        pen.setWidthF(std::max(1.0, pxX(n("pen.width"))));
+        const long style = n("pen.style");
+        pen.setStyle(style == 1 ? Qt::DashLine : style == 2 ? Qt::DotLine : style == 3 ? Qt::DashDotLine
+                                                         : style == 4 ? Qt::DashDotDotLine : Qt::SolidLine);
+        m_p.setPen(pen);
+        m_p.drawLine(QPointF(at.x() + pxX(n("x1")), at.y() + pxY(n("y1"))), QPointF(at.x() + pxX(n("x2")), at.y() + pxY(n("y2"))));
+        return;
+    }
+    QRectF r(at.x() + pxX(n("x")), at.y() + pxY(n("y")), pxX(n("width")), pxY(n("height")));
+    dp::DataPane* nested = kind == "report" && m_nested ? m_nested(name) : nullptr;
+    std::optional<dp::PaneLayout> nestedLayout;
+    if (nested) {
+        // the report's frame holds all of its nested rows
+        nestedLayout = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
+        r.setHeight(std::max(r.height(), pxY(nestedHeight(*nested, m_pane))));
+    }
+    if (r.width() <= 0 && r.height() <= 0) return;
+    // background
+    const std::string mode = attr(index, name, "background.mode", row, kind == "text" || kind == "column" ? "1" : "2");
+    if (mode == "2")
+        if (auto bg = colourOf(attr(index, name, "background.color", row, "")))
+            if (kind != "rectangle" && kind != "ellipse" && kind != "roundrectangle") m_p.fillRect(r, *bg);
+    const QColor fg = colourOf(attr(index, name, "color", row, "0")).value_or(Qt::black);
+    // shapes
+    if (kind == "rectangle" || kind == "ellipse" || kind == "roundrectangle") {
+        QPen pen(colourOf(attr(index, name, "pen.color", row, "0")).value_or(Qt::black));
+        pen.setWidthF(std::max(1.0, pxX(n("pen.width"))));
+        m_p.setPen(pen);
+        if (auto brush = colourOf(attr(index, name, "brush.color", row, "")))
+            m_p.setBrush(*brush);
+        else
+            m_p.setBrush(Qt::NoBrush);
+        if (kind == "rectangle") m_p.drawRect(r);
+        else if (kind == "ellipse") m_p.drawEllipse(r);
+        else m_p.drawRoundedRect(r, pxX(n("corner.width")) + 4, pxY(n("corner.height")) + 4);
+        m_p.setBrush(Qt::NoBrush);
+        return;
+    }
+    if (kind == "report") {
+        if (nested) {
+            m_p.save();
+            m_p.setClipRect(r, Qt::IntersectClip);
+            PanePainter inner(*nested, m_p, false);
+            inner.paintWhole(*nestedLayout, r.topLeft());
+            m_p.restore();
+        }
+    }
+    // text of the object
+    std::string text;
+    std::string picture;
+    auto& data = m_pane.data();
+    if (kind == "text" || kind == "groupbox" || kind == "button") {
+        text = attr(index, name, "text", row, "");
+    } else if (kind == "column") {
+        const int c = data.columnNumber(name);
+        if (c > 0 && data.validRow(row)) text = data.displayText(row, c);
+    } else if (kind == "compute") {
+        const std::string expression = lower(m_pane.model().objects()[index].attrs.get("expression"));
+        auto v = name.empty() ? std::nullopt : data.getItem(row > 0 ? row : 0, name);
+        if (v && !v->isNull()) {
+            const std::string format = attr(index, name, "format", row, "");
+            if (!format.empty() && lower(format) != "[general]") text = String(*v, format).valueOr(v->toString());
+            else text = v->toString();
+        }
+        if (expression.starts_with("bitmap(")) {
+            picture = text;
+            text.clear();
+        }
+    } else if (kind == "bitmap") {
+        picture = attr(index, name, "filename", row, "");
+    }
+    if (!picture.empty()) {
+        QImage image(ui::qstr(picture));
+        if (!image.isNull()) m_p.drawImage(r, image);
+    }
+    // font
+    QFont font = ui::qfont(attr(index, name, "font.face", row, "MS Sans Serif"), static_cast<int32_t>(n("font.height") ? n("font.height") : -8),
+                           static_cast<int32_t>(num(attr(index, name, "font.weight", row, "400"), 400)),
+                           truthy(attr(index, name, "font.italic", row, "0")), truthy(attr(index, name, "font.underline", row, "0")));
+    const long height = num(attr(index, name, "font.height", row, "-8"), -8);
+    // points become 96-DPI pixels, so the painter's transform scales text with everything else
+    if (height < 0) font.setPixelSize(std::max(1, static_cast<int>(-height * 96 / 72.0 + 0.5)));
+    else if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(pxY(height))));
+    m_p.setFont(font);
+    QColor pen = fg;
+    if (m_screen && m_pane.isSelected(row) && lower(m_pane.model().objects()[index].attrs.get("band", "detail")) == "detail")
+        pen = QPalette().color(QPalette::HighlightedText);
+    m_p.setPen(pen);
+    const long alignment = n("alignment");
+    Qt::Alignment align = Qt::AlignVCenter | (alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    const int c = kind == "column" ? data.columnNumber(name) : 0;
+    const std::string style = c > 0 ? data.columns()[static_cast<size_t>(c - 1)].editStyle : "";
+    if (kind == "groupbox") {
+        m_p.drawRect(r.adjusted(0, 6, 0, 0));
+        const QRectF label(r.x() + 8, r.y(), m_p.fontMetrics().horizontalAdvance(ui::qstr(text)) + 4, 14);
+        m_p.fillRect(label, QPalette().color(QPalette::Window));
+        m_p.drawText(label, Qt::AlignLeft | Qt::AlignTop, ui::qstr(text));
+        return;
+    }
+    if (kind == "button") {
+        m_p.fillRect(r, QPalette().color(QPalette::Button));
+        m_p.setPen(QPalette().color(QPalette::Light));
+        m_p.drawLine(r.topLeft(), r.topRight());
+        m_p.drawLine(r.topLeft(), r.bottomLeft());
+        m_p.setPen(QPalette().color(QPalette::Dark));
+        m_p.drawLine(r.bottomLeft(), r.bottomRight());
+        m_p.drawLine(r.topRight(), r.bottomRight());
+        m_p.setPen(fg);
+        m_p.drawText(r, Qt::AlignCenter, ui::qstr(text));
+        return;
+    }
+    if (c > 0 && data.validRow(row) && (style == "checkbox" || style == "radiobuttons")) {
+        const dp::ColumnSpec& spec = data.columns()[static_cast<size_t>(c - 1)];
+        auto v = data.getItem(row, c);
+        const std::string value = v && !v->isNull() ? v->toString() : "";
+        if (style == "checkbox") {
+            const QRectF box(r.x() + 1, r.center().y() - 6, 12, 12);
+            m_p.drawRect(box);
+            if (value == spec.checkOn) {
+                m_p.drawLine(box.topLeft() + QPointF(2, 6), box.bottomLeft() + QPointF(5, -2));
+                m_p.drawLine(box.bottomLeft() + QPointF(5, -2), box.topRight() + QPointF(-2, 2));
+            }
+            m_p.drawText(r.adjusted(17, 0, 0, 0), align, ui::qstr(m_pane.model().objects()[index].attrs.get("checkbox.text")));
+        } else {
+            const long across = std::max(1L, num(m_pane.model().objects()[index].attrs.get("radiobuttons.columns", "1"), 1));
+            const size_t count = spec.codeTable.size();
+            const long downs = std::max(1L, static_cast<long>((count + static_cast<size_t>(across) - 1) / static_cast<size_t>(across)));
+            for (size_t k = 0; k < count; ++k) {
+                const double cw = r.width() / across, ch = r.height() / downs;
+                const QRectF cell(r.x() + cw * static_cast<double>(static_cast<long>(k) % across),
+                                  r.y() + ch * static_cast<double>(static_cast<long>(k) / across), cw, ch);
+                const QRectF dot(cell.x() + 1, cell.center().y() - 6, 12, 12);
+                m_p.drawEllipse(dot);
+                if (spec.codeTable[k].data == value) {
+                    m_p.setBrush(pen);
+                    m_p.drawEllipse(dot.adjusted(3, 3, -3, -3));
+                    m_p.setBrush(Qt::NoBrush);
+                }
+                m_p.drawText(cell.adjusted(17, 0, 0, 0), align, ui::qstr(spec.codeTable[k].display));
+            }
+        }
+    } else if (!text.empty()) {
+        m_p.save();
+        m_p.setClipRect(r, Qt::IntersectClip);
+        m_p.drawText(r.adjusted(2, 0, -2, 0), align | Qt::TextSingleLine, ui::qstr(text));
+        m_p.restore();
+    }
+    // current cell
+    if (m_screen && c > 0 && row == m_pane.getRow() && c == m_pane.getColumn()) {
+        QPen focus(QPalette().color(QPalette::Highlight));
+        focus.setStyle(Qt::DotLine);
+        m_p.setPen(focus);
+        m_p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    // border
+    const long border = n("border");
+    if (border > 0) {
+        m_p.setPen(QPen(border == 5 || border == 6 ? QColor(128, 128, 128) : QColor(Qt::black), 1));
+        if (border == 4) m_p.drawLine(r.bottomLeft(), r.bottomRight());
+        else m_p.drawRect(r.adjusted(0, 0, -1, -1));
+        if (border == 1) {
+            m_p.drawLine(r.bottomLeft() + QPointF(2, 1), r.bottomRight() + QPointF(1, 1));
+            m_p.drawLine(r.topRight() + QPointF(1, 2), r.bottomRight() + QPointF(1, 1));
+        }
+    }
+}
+
+long nestedHeight(dp::DataPane& nested, dp::DataPane& parent)
+{
+    const dp::PaneLayout layout = dp::PaneLayout::build(nested.model(), nested.data(), std::nullopt);
+    const long units = layout.headerHeight() + layout.bodyHeight() + layout.footerHeight();
+    // nested units to the parent's
+    return static_cast<long>(units * dp::unitsPerInch(parent.model(), false) / dp::unitsPerInch(nested.model(), false));
+}
+
+}  // namespace vr::dpview

@@ -1,0 +1,59 @@
+// Draws a DataPane's bands and rows onto a QPainter, the same way on the screen, in the preview and on
+// paper: coordinates are 96-DPI pixels of the pane at 100%, the caller's painter transform adds zoom and
+// device resolution. Every object kind of the definition is drawn at its place with its attributes
+// evaluated for the row; an attribute whose expression fails shows nothing and the paint goes on.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QPainter>
+#include <QRectF>
+
+#include "runtime/datapane/view/pane_layout.h"
+
+namespace vr {
+class DataPaneControl;
+}
+namespace vr::dp {
+class DataPane;
+}
+
+namespace vr::dpview {
+
+class PanePainter {
+public:
+    // `nested` finds a report object's engine (composite reports); `screen` draws the selection highlight
+    // and the current cell.
+    PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
+                std::function<dp::DataPane*(const std::string&)> nested = {});
+
+    double pxX(long units) const { return units * m_sx; }
+    double pxY(long units) const { return units * m_sy; }
+
+    // The screen: header at the top, the body scrolled by (scrollX, scrollY) units, footer at the bottom.
+    void paintScreen(const dp::PaneLayout& layout, long scrollX, long scrollY, const QSizeF& size);
+    // One page of a paginated layout, `origin` the paper's top-left; `across` shifts the page sideways.
+    void paintPage(const dp::PaneLayout& layout, size_t page, const dp::PageSetup& setup, long across = 0);
+    // One band of a row with its top-left at `at` (pixels); `height` in units.
+    void paintBand(const std::string& band, long row, QPointF at, long height, long scrollX);
+    // The whole content of a pane from `at`, for nested reports: header, body, summary, footer.
+    void paintWhole(const dp::PaneLayout& layout, QPointF at);
+
+private:
+    void paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
+                     long bandHeight);
+    std::string attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback);
+
+    dp::DataPane& m_pane;
+    QPainter& m_p;
+    bool m_screen;
+    std::function<dp::DataPane*(const std::string&)> m_nested;
+    double m_sx = 1;
+    double m_sy = 1;
+};
+
+// Heights in units of an autosized band for a row: the nested reports' full height below their top.
+long nestedHeight(dp::DataPane& nested, dp::DataPane& parent);
+
+}  // namespace vr::dpview

@@ -1,0 +1,156 @@
+// Printing a DataPane: the page layout of the print attributes drawn page by page onto a QPrinter (a PDF
+// file when print.filename is set), with page ranges, copies, collation and the non-modal cancel dialog.
+// A file is written beside its target and renamed only once complete, so a failed or cancelled print
+// leaves no partial file.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include <QApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+
+#include "runtime/datapane/datapane.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/pane_painter.h"
+#include "runtime/datapane/view/qt/view_services.h"
+#include "runtime/io/drive_map.h"
+#include "runtime/ui/qt/convert.h"
+
+namespace vr::dpview {
+
+namespace {
+
+long num(const std::string& text, long fallback)
+{
+    auto v = dp::parseRoundedNumber(text);
+    return v ? static_cast<long>(*v) : fallback;
+}
+
+// "" every page; "2-5", "1,3,6-8": those pages (1-based, within the count); nullopt for a malformed range.
+std::optional<std::vector<long>> pagesOf(const std::string& range, long count)
+{
+    std::vector<long> pages;
+    if (range.find_first_not_of(' ') == std::string::npos) {
+        for (long p = 1; p <= count; ++p) pages.push_back(p);
+        return pages;
+    }
+    std::set<long> chosen;
+    size_t at = 0;
+    while (at <= range.size()) {
+        const size_t comma = std::min(range.find(',', at), range.size());
+        const std::string part = range.substr(at, comma - at);
+        const size_t dash = part.find('-');
+        auto from = dp::parseRoundedNumber(part.substr(0, dash));
+        auto to = dash == std::string::npos ? from : dp::parseRoundedNumber(part.substr(dash + 1));
+        if (!from || !to || *from < 1 || *to < *from) return std::nullopt;
+        for (long long p = *from; p <= std::min<long long>(*to, count); ++p) chosen.insert(static_cast<long>(p));
+        at = comma + 1;
+    }
+    pages.assign(chosen.begin(), chosen.end());
+    return pages;
+}
+
+}  // namespace
+
+int print(DataPaneControl& control, bool cancelDialog)
+{
+    dp::DataPane& source = control.pane();
+    const dp::PaneModel& m = source.model();
+    const std::string range = m.pane().get("print.page.range", "");
+    // "selection" prints the selected rows only: a pane of the same definition holding just them
+    std::unique_ptr<dp::DataPane> selection;
+    dp::DataPane* pane = &source;
+    if (range == "selection") {
+        selection = std::make_unique<dp::DataPane>();
+        if (selection->create(m.toText()) != 1) return -1;
+        selection->reset();
+        for (long r = source.getSelectedRow(0); r > 0; r = source.getSelectedRow(r))
+            source.rowsCopy(r, r, dp::Buffer::Primary, *selection, 0, dp::Buffer::Primary);
+        pane = selection.get();
+    }
+    const dp::PaneLayout& layout = pane->pageLayout();
+    auto pages = pagesOf(range == "selection" ? "" : range, layout.pageCount());
+    if (!pages) return -1;
+    const long copies = std::max(1L, num(m.pane().get("print.copies", "1"), 1));
+    const bool collate = dp::parseYesNo(m.pane().get("print.collate", "yes")).value_or("yes") == "yes";
+    const dp::PageSetup setup = dp::pageSetupOf(m);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QSizeF(setup.widthInches, setup.heightInches), QPageSize::Inch));
+    printer.setDocName(ui::qstr(m.pane().get("print.documentname", "")));
+    std::string target, partial;
+    std::string file = m.pane().get("print.filename", "");
+    if (!file.empty()) {
+        target = DriveMap::instance().toHost(file);
+        if (target.empty()) return -1;
+        if (std::filesystem::path(target).extension().empty()) target += ".pdf";
+        partial = target + ".partial";
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(ui::qstr(partial));
+    }
+    auto discard = [&] {
+        std::error_code ec;
+        if (!partial.empty()) std::filesystem::remove(partial, ec);
+    };
+    std::vector<long> order;
+    for (long c = 0; c < (collate ? copies : 1); ++c)
+        for (long p : *pages)
+            for (long k = 0; k < (collate ? 1 : copies); ++k) order.push_back(p);
+    control.Dynamic("printstart", {Value(static_cast<int32_t>(order.size()))});
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        discard();
+        return -1;
+    }
+    std::unique_ptr<QProgressDialog> progress;
+    if (cancelDialog && QApplication::instance()) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
+                                                     static_cast<int>(order.size()));
+        progress->setModal(false);
+        progress->show();
+    }
+    const double scale = printer.resolution() / 96.0;
+    painter.scale(scale, scale);
+    PanePainter drawer(*pane, painter, false, [&control](const std::string& name) { return control.nestedReport(name); });
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            discard();
+            return -1;
+        }
+        for (long across = 0; across < layout.pageCountAcross(); ++across) {
+            if (across > 0) printer.newPage();
+            drawer.paintPage(layout, static_cast<size_t>(order[i] - 1), setup, across);
+        }
+        if (progress) {
+            progress->setValue(static_cast<int>(i + 1));
+            QApplication::processEvents();
+            if (progress->wasCanceled()) {
+                painter.end();
+                discard();
+                return -1;
+            }
+        }
+    }
+    if (!painter.end()) {
+        discard();
+        return -1;
+    }
+    if (!partial.empty()) {
+        std::error_code ec;
+        std::filesystem::rename(partial, target, ec);
+        if (ec) {
+            discard();
+            return -1;
+        }
+    }
+    control.Dynamic("printend", {Value(static_cast<int32_t>(order.size()))});
+    return 1;
+}
+
+}  // namespace vr::dpview

@@ -1,0 +1,342 @@
+// The DataPane control's widget: painting, mouse, keys, scrolling and the edit control.
+#include "runtime/datapane/view/qt/pane_widget.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "runtime/datapane/datapane.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/pane_painter.h"
+#include "runtime/ui/qt/convert.h"
+
+namespace vr::dpview {
+
+namespace {
+
+long num(const std::string& text, long fallback)
+{
+    auto v = dp::parseRoundedNumber(text);
+    return v ? static_cast<long>(*v) : fallback;
+}
+
+}  // namespace
+
+PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
+    : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new QComboBox(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_edit->hide();
+    m_combo->hide();
+    m_edit->setFrame(false);
+    m_edit->installEventFilter(this);
+    m_combo->installEventFilter(this);
+    setFocusProxy(m_edit);
+    connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_syncing || !control()) return;
+        control()->setScroll(control()->scrollX(), v);
+        sync();
+    });
+    connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) {
+        if (m_syncing || !control()) return;
+        control()->setScroll(v, control()->scrollY());
+        sync();
+    });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (control()) control()->userEdited(ui::bytes(text));
+    });
+    connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
+        if (m_syncing || !control()) return;
+        control()->userEdited(ui::bytes(text));
+        control()->AcceptText();
+    });
+}
+
+DataPaneControl* PaneWidget::control() const { return m_ref && !m_ref->isDestroyed() ? m_control : nullptr; }
+
+double PaneWidget::scaleX() const
+{
+    if (!control()) return 1;
+    return 96.0 / dp::unitsPerInch(control()->pane().model(), true) * control()->zoom() / 100.0;
+}
+
+double PaneWidget::scaleY() const
+{
+    if (!control()) return 1;
+    return 96.0 / dp::unitsPerInch(control()->pane().model(), false) * control()->zoom() / 100.0;
+}
+
+long PaneWidget::unitsX(double px) const { return static_cast<long>(std::floor(px / scaleX())); }
+long PaneWidget::unitsY(double px) const { return static_cast<long>(std::floor(px / scaleY())); }
+
+void PaneWidget::sync()
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    m_syncing = true;
+    const dp::PaneLayout& layout = c->screenLayout();
+    const long visible = c->visibleBodyHeight();
+    const bool preview = c->inPreview();
+    m_vbar->setVisible(!preview && layout.bodyHeight() > visible && visible > 0);
+    m_vbar->setRange(0, static_cast<int>(std::min<long>(std::max(0L, layout.bodyHeight() - visible), 2147483647L)));
+    m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
+    m_vbar->setValue(static_cast<int>(c->scrollY()));
+    long widest = 0;
+    for (const dp::PaneObject& o : c->pane().model().objects())
+        widest = std::max(widest, num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0));
+    const long across = unitsX(width());
+    m_hbar->setVisible(!preview && widest > across);
+    m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
+    m_hbar->setValue(static_cast<int>(c->scrollX()));
+    placeEditor();
+    m_syncing = false;
+    update();
+}
+
+void PaneWidget::placeEditor()
+{
+    DataPaneControl* c = control();
+    dp::DataPane& pane = c->pane();
+    const long row = pane.getRow();
+    const int column = pane.getColumn();
+    m_edit->hide();
+    m_combo->hide();
+    if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return;
+    const dp::ColumnSpec& spec = pane.data().columns()[static_cast<size_t>(column - 1)];
+    const int oi = pane.model().columnObjectIndex(spec.name);
+    if (oi < 0) return;
+    const auto& attrs = pane.model().objects()[static_cast<size_t>(oi)].attrs;
+    if (spec.editStyle == "checkbox" || spec.editStyle == "radiobuttons") return;  // clicks and Space edit them
+    if (attrs.get("band", "detail") != "detail") return;  // the edit control sits in the row's detail band
+    const dp::PaneLayout& layout = c->screenLayout();
+    const long top = pane.queryMode() ? (row - 1) * num(pane.model().band("detail") ? pane.model().band("detail")->attrs.get("height", "0") : "0", 0)
+                                      : layout.yOfRow(row);
+    if (top < 0) return;
+    const double y = (layout.headerHeight() + top - c->scrollY() + num(attrs.get("y", "0"), 0)) * scaleY();
+    const double x = (num(attrs.get("x", "0"), 0) - c->scrollX()) * scaleX();
+    const QRect r(static_cast<int>(x), static_cast<int>(y), static_cast<int>(num(attrs.get("width", "0"), 0) * scaleX()),
+                  static_cast<int>(num(attrs.get("height", "0"), 0) * scaleY()));
+    const QString text = ui::qstr(pane.getText());
+    const bool dropDown = !pane.queryMode() && (spec.editStyle == "ddlb" || spec.editStyle == "dddw");
+    if (dropDown) {
+        QStringList items;
+        if (spec.editStyle == "ddlb") {
+            for (const auto& e : spec.codeTable) items << ui::qstr(e.display);
+        } else if (dp::DataPane* child = pane.getChild(spec.name)) {
+            const std::string shown = spec.dddwDisplayColumn.empty() ? spec.name : spec.dddwDisplayColumn;
+            for (long r2 = 1; r2 <= child->rowCount(); ++r2)
+                items << ui::qstr(child->getItemString(r2, shown).valueOr(""));
+        }
+        m_combo->blockSignals(true);
+        m_combo->clear();
+        m_combo->addItems(items);
+        m_combo->setEditable(dp::parseYesNo(attrs.get(spec.editStyle + ".allowedit", "no")).value_or("no") == "yes");
+        m_combo->setCurrentText(text);
+        m_combo->blockSignals(false);
+        m_combo->setGeometry(r);
+        m_combo->show();
+        setFocusProxy(m_combo);
+        return;
+    }
+    setFocusProxy(m_edit);
+    if (m_edit->text() != text) m_edit->setText(text);
+    // the engine's selection is the edit's
+    const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
+    if (length > 0) m_edit->setSelection(start, length);
+    else m_edit->setCursorPosition(start);
+    m_edit->setReadOnly(dp::parseYesNo(attrs.get("edit.displayonly", "no")).value_or("no") == "yes");
+    m_edit->setGeometry(r);
+    m_edit->show();
+}
+
+void PaneWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    DataPaneControl* c = control();
+    if (!c) return;
+    if (c->inPreview()) {
+        paintPreview(p);
+        return;
+    }
+    p.fillRect(rect(), Qt::white);
+    const double z = c->zoom() / 100.0;
+    p.scale(z, z);
+    PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
+    painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, height() / z));
+}
+
+void PaneWidget::paintPreview(QPainter& p)
+{
+    DataPaneControl* c = control();
+    p.fillRect(rect(), QColor(128, 128, 128));
+    const dp::PaneModel& m = c->pane().model();
+    const dp::PageSetup setup = dp::pageSetupOf(m);
+    const bool rulers = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes";
+    const double z = c->previewZoom() / 100.0;  // clamped to 1-1000 %: never zero
+    const double ruler = rulers ? 18 : 0;
+    const QPointF origin(ruler + 10, ruler + 10);
+    const double pageW = setup.widthInches * 96 * z, pageH = setup.heightInches * 96 * z;
+    p.fillRect(QRectF(origin, QSizeF(pageW, pageH)), Qt::white);
+    if (rulers) {
+        p.fillRect(QRectF(0, 0, width(), ruler), QColor(240, 240, 240));
+        p.fillRect(QRectF(0, 0, ruler, height()), QColor(240, 240, 240));
+        p.setPen(Qt::black);
+        for (int i = 0; i * 96 * z / 4 < std::max(pageW, pageH); ++i) {
+            const double at = i * 96 * z / 4;
+            const double tick = i % 4 == 0 ? ruler : ruler / 3;
+            p.drawLine(QPointF(origin.x() + at, ruler - tick), QPointF(origin.x() + at, ruler));
+            p.drawLine(QPointF(ruler - tick, origin.y() + at), QPointF(ruler, origin.y() + at));
+            if (i % 4 == 0 && i > 0) p.drawText(QPointF(origin.x() + at + 2, 10), QString::number(i / 4));
+        }
+    }
+    p.save();
+    p.translate(origin);
+    p.scale(z, z);
+    PanePainter painter(c->pane(), p, false, [c](const std::string& name) { return c->nestedReport(name); });
+    painter.paintPage(c->pageLayout(), static_cast<size_t>(c->previewPage()), setup, c->PageAcross() - 1);
+    p.restore();
+}
+
+void PaneWidget::mousePressEvent(QMouseEvent* event)
+{
+    DataPaneControl* c = control();
+    if (!c || c->inPreview()) return;
+    const QPointF pos = event->position();
+    // grid columns resize by their header's right edge
+    const dp::PaneModel& m = c->pane().model();
+    if (event->button() == Qt::LeftButton && num(m.pane().get("processing", "0"), 0) == 1 &&
+        unitsY(pos.y()) < c->screenLayout().headerHeight()) {
+        for (const dp::PaneObject& o : m.objects()) {
+            if (o.attrs.get("band") != "header" || o.name.empty()) continue;
+            const double right = (num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0) - c->scrollX()) * scaleX();
+            if (std::abs(pos.x() - right) <= 3) {
+                m_resizing = o.name;
+                return;
+            }
+        }
+    }
+    c->mousePress(unitsX(pos.x()), unitsY(pos.y()), event->button() == Qt::RightButton, false);
+    if (control()) {
+        sync();
+        setFocus();
+    }
+}
+
+void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (DataPaneControl* c = control())
+        c->mousePress(unitsX(event->position().x()), unitsY(event->position().y()), false, true);
+}
+
+void PaneWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    if (!m_resizing.empty()) {
+        const dp::PaneModel& m = c->pane().model();
+        const int oi = m.objectIndex(m_resizing);
+        if (oi < 0) return;
+        const long x = num(m.objects()[static_cast<size_t>(oi)].attrs.get("x", "0"), 0);
+        const long w = std::max(1L, unitsX(event->position().x()) + c->scrollX() - x);
+        std::string text = m_resizing + ".width='" + std::to_string(w) + "'";
+        // the header text "<col>_t" carries its column along
+        if (m_resizing.size() > 2 && m_resizing.ends_with("_t") && m.objectIndex(m_resizing.substr(0, m_resizing.size() - 2)) >= 0)
+            text += " " + m_resizing.substr(0, m_resizing.size() - 2) + ".width='" + std::to_string(w) + "'";
+        c->Modify(text);
+        return;
+    }
+    c->pointerAt(unitsX(event->position().x()), unitsY(event->position().y()));
+}
+
+void PaneWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_resizing.empty()) {
+        m_resizing.clear();
+        return;
+    }
+    if (DataPaneControl* c = control())
+        c->mouseRelease(unitsX(event->position().x()), unitsY(event->position().y()), event->button() == Qt::RightButton);
+}
+
+bool PaneWidget::handleKey(QKeyEvent* event)
+{
+    DataPaneControl* c = control();
+    if (!c) return false;
+    switch (event->key()) {
+    case Qt::Key_Tab: c->tabToColumn(true); break;
+    case Qt::Key_Backtab: c->tabToColumn(false); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: c->AcceptText(); break;
+    case Qt::Key_Down:
+        if (c->AcceptText() == 1 && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
+        break;
+    case Qt::Key_Up:
+        if (c->AcceptText() == 1 && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
+        break;
+    case Qt::Key_PageDown: c->ScrollNextPage(); break;
+    case Qt::Key_PageUp: c->ScrollPriorPage(); break;
+    case Qt::Key_Space: {
+        const int col = c->pane().getColumn();
+        if (col < 1) return false;
+        const dp::ColumnSpec& spec = c->pane().data().columns()[static_cast<size_t>(col - 1)];
+        if (spec.editStyle != "checkbox") return false;
+        auto v = c->pane().getItemString(c->pane().getRow(), spec.name);
+        c->pane().setText(!v.isNull() && *v == spec.checkOn ? spec.checkOff : spec.checkOn);
+        c->AcceptText();
+        break;
+    }
+    default: return false;
+    }
+    if (control()) sync();
+    return true;
+}
+
+bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_edit || watched == m_combo) && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space) return false;  // a space is text in an edit
+        return handleKey(key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaneWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (handleKey(event)) return;
+    // text typed at the control goes to its edit control
+    QWidget* editor = m_combo->isVisible() ? static_cast<QWidget*>(m_combo) : m_edit->isVisible() ? m_edit : nullptr;
+    if (editor) QApplication::sendEvent(editor, event);
+    else QWidget::keyPressEvent(event);
+}
+
+bool PaneWidget::focusNextPrevChild(bool) { return false; }
+
+void PaneWidget::wheelEvent(QWheelEvent* event)
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    c->setScroll(c->scrollX(), c->scrollY() - unitsY(event->angleDelta().y() / 2.0));
+    sync();
+}
+
+void PaneWidget::resizeEvent(QResizeEvent*)
+{
+    const int bar = m_vbar->sizeHint().width();
+    m_vbar->setGeometry(width() - bar, 0, bar, height());
+    m_hbar->setGeometry(0, height() - bar, width() - bar, bar);
+    if (control()) sync();
+}
+
+}  // namespace vr::dpview

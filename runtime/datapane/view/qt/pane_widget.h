@@ -1,0 +1,64 @@
+// The widget of a shown DataPane control: paints the screen (or the preview page) from the layout, turns
+// the mouse and keys into the control's events, scrolls, resizes grid columns, and places the edit
+// control over the current cell. Private to the runtime.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "runtime/core/ref.h"
+
+class QLineEdit;
+class QComboBox;
+class QScrollBar;
+
+namespace vr {
+class DataPaneControl;
+}
+
+namespace vr::dpview {
+
+class PaneWidget : public QWidget {
+public:
+    PaneWidget(DataPaneControl& control, QWidget* parent);
+    // The engine changed: scroll bars, edit control and picture follow.
+    void sync();
+    // Pixels per pane unit on this screen at the control's zoom.
+    double scaleX() const;
+    double scaleY() const;
+    QLineEdit* editor() const { return m_edit; }
+    QComboBox* dropDown() const { return m_combo; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab moves between the cells, not out of the control.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    DataPaneControl* control() const;
+    // Keys the widget and its edit control share: false when the key is not ours.
+    bool handleKey(QKeyEvent* event);
+    void placeEditor();
+    void paintPreview(QPainter& p);
+    long unitsX(double px) const;
+    long unitsY(double px) const;
+
+    Ref<Object> m_ref;  // the control, checked before every use
+    DataPaneControl* m_control;
+    QScrollBar* m_vbar;
+    QScrollBar* m_hbar;
+    QLineEdit* m_edit;
+    QComboBox* m_combo;
+    std::string m_resizing;  // the grid column whose width the user drags
+    bool m_syncing = false;
+};
+
+}  // namespace vr::dpview

@@ -1,0 +1,125 @@
+// The Qt side of the DataPane control's services: the widget factory, repaint, the sort and filter
+// dialogs and the clipboard.
+#include "runtime/datapane/view/qt/view_services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/pane_widget.h"
+#include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/custom_widget.h"
+
+namespace vr::dpview {
+
+namespace {
+
+PaneWidget* widgetOf(const DataPaneControl& control)
+{
+    if (!QApplication::instance()) return nullptr;
+    return dynamic_cast<PaneWidget*>(ui::customWidget(control));
+}
+
+}  // namespace
+
+void ensureWidgetFactory()
+{
+    static const bool registered = [] {
+        ui::registerCustomWidgetFactory("datapane", [](CustomControl& c, QWidget* parent) -> QWidget* {
+            auto* pane = dynamic_cast<DataPaneControl*>(&c);
+            if (!pane) return nullptr;
+            return new PaneWidget(*pane, parent);
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+void refresh(DataPaneControl& control)
+{
+    if (PaneWidget* w = widgetOf(control)) w->sync();
+}
+
+int shownHeight(const DataPaneControl& control)
+{
+    PaneWidget* w = widgetOf(control);
+    return w ? w->height() : 0;
+}
+
+std::optional<std::string> askSort(DataPaneControl& control)
+{
+    // the columns, checked to sort on them in list order, each ascending or descending
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Specify Sort Columns"));
+    dialog.setObjectName(QStringLiteral("datapane_sort"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget(&dialog);
+    list->setObjectName(QStringLiteral("columns"));
+    for (const dp::ColumnSpec& spec : control.pane().data().columns()) {
+        auto* item = new QListWidgetItem(ui::qstr(spec.name), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto* order = new QComboBox(&dialog);
+    order->setObjectName(QStringLiteral("order"));
+    order->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(list);
+    layout->addWidget(order);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    std::string criteria;
+    const char* direction = order->currentIndex() == 1 ? " D" : " A";
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() != Qt::Checked) continue;
+        if (!criteria.empty()) criteria += ", ";
+        criteria += ui::bytes(list->item(i)->text()) + direction;
+    }
+    return criteria;
+}
+
+std::optional<std::string> askFilter(DataPaneControl& control)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Specify Filter"));
+    dialog.setObjectName(QStringLiteral("datapane_filter"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("expression"));
+    edit->setText(ui::qstr(control.pane().data().filterText().value_or("")));
+    auto* list = new QListWidget(&dialog);
+    for (const dp::ColumnSpec& spec : control.pane().data().columns()) list->addItem(ui::qstr(spec.name));
+    // a double-clicked column name goes into the expression at the caret
+    QObject::connect(list, &QListWidget::itemDoubleClicked, edit, [edit](QListWidgetItem* item) { edit->insert(item->text()); });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(new QLabel(QStringLiteral("Filter expression:"), &dialog));
+    layout->addWidget(edit);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ui::bytes(edit->text());
+}
+
+std::string clipboardText()
+{
+    if (!QApplication::instance()) return "";
+    return ui::bytes(QApplication::clipboard()->text());
+}
+
+void setClipboardText(const std::string& text)
+{
+    if (QApplication::instance()) QApplication::clipboard()->setText(ui::qstr(text));
+}
+
+}  // namespace vr::dpview

@@ -1,0 +1,30 @@
+// What the DataPane control asks of its Qt side, in Qt-free terms: repainting and the edit control while
+// shown, the engine's sort and filter dialogs, the clipboard, and printing. Implemented in the Qt sources
+// of runtime/datapane/view/qt; the control's plain C++ calls these.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vr {
+class DataPaneControl;
+}
+
+namespace vr::dpview {
+
+// Registers the control's widget factory with the UI layer (once).
+void ensureWidgetFactory();
+// The shown widget follows the engine: repaint, and move the edit control to the current cell.
+void refresh(DataPaneControl& control);
+// The shown widget's height in pixels, 0 when not shown.
+int shownHeight(const DataPaneControl& control);
+// The engine's sort dialog: the criteria the user chose ("col A, col2 D"), nullopt when cancelled.
+std::optional<std::string> askSort(DataPaneControl& control);
+// The engine's filter dialog: the expression the user wrote ("" for none), nullopt when cancelled.
+std::optional<std::string> askFilter(DataPaneControl& control);
+std::string clipboardText();
+void setClipboardText(const std::string& text);
+// Prints the current presentation with the print attributes: 1, or -1.
+int print(DataPaneControl& control, bool cancelDialog);
+
+}  // namespace vr::dpview

@@ -1,0 +1,454 @@
+// The DataPane control realised in a window, driven headless: clicks on headers and rows, typing, Tab,
+// drop-downs and check boxes with their events; drawing of each presentation style (PNG files for a look);
+// printing to PDF; preview paging and zoom; children by checked reference; the sort dialog; the clipboard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "runtime/core/application.h"
+#include "runtime/core/globals.h"
+#include "runtime/datapane/dw_object.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+
+using vr::Ref;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class dw_test : public vr::DataPaneControl {
+    VR_CLASS(dw_test, vr::DataPaneControl)
+public:
+    virtual int32_t clicked(int32_t, int32_t, int32_t row, Ref<vr::DwObject> dwo)
+    {
+        g_log.push_back("clicked " + std::to_string(row) + " " + dwo->Name() + " " + dwo->Band() + " " + dwo->Type());
+        return 0;
+    }
+    VR_EVENT(clicked)
+    virtual int32_t rowfocuschanged(int32_t row)
+    {
+        g_log.push_back("rowfocuschanged " + std::to_string(row));
+        return 0;
+    }
+    VR_EVENT(rowfocuschanged)
+    virtual int32_t itemchanged(int32_t row, Ref<vr::DwObject> dwo, std::string data)
+    {
+        g_log.push_back("itemchanged " + std::to_string(row) + " " + dwo->Name() + " " + data);
+        return 0;
+    }
+    VR_EVENT(itemchanged)
+    virtual int32_t editchanged(int32_t, Ref<vr::DwObject>, std::string data)
+    {
+        g_log.push_back("editchanged " + data);
+        return 0;
+    }
+    VR_EVENT(editchanged)
+    virtual int32_t itemerror(int32_t row, Ref<vr::DwObject> dwo, std::string data)
+    {
+        g_log.push_back("itemerror " + std::to_string(row) + " " + dwo->Name() + " " + data);
+        return 1;
+    }
+    VR_EVENT(itemerror)
+    virtual int32_t lbuttondown(uint32_t, int32_t, int32_t)
+    {
+        g_log.push_back("lbuttondown");
+        return 0;
+    }
+    VR_EVENT(lbuttondown)
+    virtual int32_t lbuttonup(uint32_t, int32_t, int32_t)
+    {
+        g_log.push_back("lbuttonup");
+        return 0;
+    }
+    VR_EVENT(lbuttonup)
+};
+
+// A grid with a header text per column; "n" is Required, "flag" a check box, "kind" a drop-down list.
+const char* kGrid = R"dp(release 5; datapane(units=1 processing=1 color=16777215 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24 color=12632256) detail(height=22) footer(height=18) summary(height=0)
+table(column=(type=char(20) name=name dbname="name") column=(type=long name=n dbname="n")
+ column=(type=char(1) name=flag dbname="flag") column=(type=char(1) name=kind dbname="kind" values="Alpha	a/Beta	b/"))
+text(name=name_t band=header text="Name" x=2 y=2 width=150 height=20 font.weight=700)
+text(name=n_t band=header text="Number" x=156 y=2 width=80 height=20 font.weight=700 alignment=1)
+text(name=flag_t band=header text="Flag" x=240 y=2 width=60 height=20 font.weight=700)
+text(name=kind_t band=header text="Kind" x=304 y=2 width=90 height=20 font.weight=700)
+column(name=name band=detail x=2 y=1 width=150 height=20 tabsequence=10 color="0~tif(n > 5, 255, 0)")
+column(name=n band=detail x=156 y=1 width=80 height=20 tabsequence=20 alignment=1 edit.required=yes format="#,##0")
+column(name=flag band=detail x=240 y=1 width=60 height=20 tabsequence=30 checkbox.on="Y" checkbox.off="N" checkbox.text="on")
+column(name=kind band=detail x=304 y=1 width=90 height=20 tabsequence=40 ddlb.allowedit=no)
+compute(name=total band=footer expression="sum(n for all)" x=156 y=0 width=80 height=18 alignment=1)
+)dp";
+
+class DpView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        g_log.clear();
+        vr::responder().reset();
+    }
+    void TearDown() override
+    {
+        vr::PaneFunctions::setSyntaxProvider({});
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+    }
+
+    Ref<dw_test> open(const std::string& syntax, int width = 420, int height = 240)
+    {
+        window = vr::create<vr::Window>();
+        Ref<dw_test> dw = window->addControl<dw_test>("dw_1");
+        dw->Move(0, 0);
+        dw->Resize(width * 32 / 7, height * 4);
+        window->Resize(width * 32 / 7 + 40, height * 4 + 80);
+        std::string error;
+        EXPECT_EQ(dw->Create(syntax, error), 1) << error;
+        EXPECT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        return dw;
+    }
+    static QWidget* widget(vr::DataPaneControl& dw) { return vr::ui::customWidget(dw); }
+    static void press(QWidget* w, QPoint at, QEvent::Type type = QEvent::MouseButtonPress)
+    {
+        QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void clickAt(QWidget* w, QPoint at)
+    {
+        press(w, at);
+        press(w, at, QEvent::MouseButtonRelease);
+    }
+    static std::string grab(vr::DataPaneControl& dw, const std::string& name)
+    {
+        const std::string path = (std::filesystem::temp_directory_path() / ("dp_view_" + name + ".png")).string();
+        widget(dw)->grab().save(QString::fromStdString(path));
+        return path;
+    }
+
+    Ref<vr::Window> window;
+};
+
+QDialog* shownDialog(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+std::string rowsText(int n)
+{
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "row " + std::to_string(i) + "\t" + std::to_string(i) + "\tN\ta\n";
+    return s;
+}
+
+}  // namespace
+
+TEST_F(DpView, ClicksOnHeadersAndRowsRaiseTheirEventsWithTheObject)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString(rowsText(20)), 20);
+    QWidget* w = widget(*dw);
+    ASSERT_NE(w, nullptr);
+    g_log.clear();
+    clickAt(w, QPoint(60, 10));  // the "Name" header
+    EXPECT_EQ(g_log, (std::vector<std::string>{"lbuttondown", "clicked 0 name_t header text", "lbuttonup"}));
+    EXPECT_EQ(dw->GetRow(), 1) << "a header click moves no row";
+    g_log.clear();
+    clickAt(w, QPoint(190, 24 + 22 * 2 + 5));  // row 3, column n
+    EXPECT_EQ(g_log, (std::vector<std::string>{"lbuttondown", "clicked 3 n detail column", "rowfocuschanged 3", "lbuttonup"}));
+    EXPECT_EQ(dw->GetRow(), 3);
+    EXPECT_EQ(dw->GetColumnName(), "n");
+    EXPECT_EQ(dw->GetClickedRow(), 3);
+    EXPECT_EQ(dw->GetClickedColumn(), 2);
+    EXPECT_EQ(dw->GetBandAtPointer(), "detail\t3");
+    EXPECT_EQ(dw->GetObjectAtPointer(), "n\t3");
+    // below the last row: the detail band without a row
+    g_log.clear();
+    EXPECT_EQ(dw->RowCount(), 20);
+    dw->RowsDiscard(4, 20, vr::dp::Buffer::Primary);
+    clickAt(w, QPoint(60, 200));
+    EXPECT_EQ(g_log[1], "clicked 0 datapane detail datapane");
+}
+
+TEST_F(DpView, TypingTabbingAndValidationGoThroughTheEditControl)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString(rowsText(3)), 3);
+    ASSERT_EQ(dw->SetColumn("n"), 1);
+    EXPECT_EQ(dw->GetText(), "1");
+    EXPECT_EQ(dw->SelectedText(), "1") << "entering a cell by program selects its text";
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "42"));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"editchanged 4", "editchanged 42"}));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+    EXPECT_EQ(dw->GetItemNumber(1, "n").value(), 42.0);
+    EXPECT_EQ(dw->GetColumnName(), "flag");
+    EXPECT_EQ(g_log.back(), "itemchanged 1 n 42");
+    // Required: an empty number is refused, the focus stays
+    ASSERT_EQ(dw->SetColumn("n"), 1);
+    ASSERT_EQ(dw->SetText(""), 1);
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+    EXPECT_EQ(dw->GetColumnName(), "n");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"itemerror 1 n "}));
+    ASSERT_EQ(dw->SetText("7"), 1);
+    // Tab past the last column goes to the next row's first
+    ASSERT_EQ(dw->SetColumn("kind"), 1);
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+    EXPECT_EQ(dw->GetRow(), 2);
+    EXPECT_EQ(dw->GetColumnName(), "name");
+    // Cut, Copy and Paste work on the edit's selection
+    ASSERT_EQ(dw->SetText("abcdef"), 1);
+    ASSERT_EQ(dw->SelectText(2, 3), 3);
+    EXPECT_EQ(dw->Cut(), 3);
+    EXPECT_EQ(dw->GetText(), "aef");
+    ASSERT_EQ(dw->SelectText(4, 0), 0);
+    EXPECT_EQ(dw->Paste(), 3);
+    EXPECT_EQ(dw->GetText(), "aefbcd");
+    ASSERT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemString(2, "name").value(), "aefbcd");
+}
+
+TEST_F(DpView, CheckBoxesAndDropDownsStoreTheirDataValues)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString(rowsText(3)), 3);
+    QWidget* w = widget(*dw);
+    g_log.clear();
+    clickAt(w, QPoint(250, 24 + 22 + 10));  // row 2's check box
+    EXPECT_EQ(dw->GetItemString(2, "flag").value(), "Y");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"lbuttondown", "clicked 2 flag detail column", "rowfocuschanged 2",
+                                               "itemchanged 2 flag Y", "lbuttonup"}))
+        << "the clicked row is current before itemchanged reports the value";
+    ASSERT_EQ(dw->SetColumn("kind"), 1);
+    auto* combo = w->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->count(), 2);
+    g_log.clear();
+    combo->setCurrentIndex(1);
+    emit combo->textActivated(combo->currentText());
+    EXPECT_EQ(dw->GetItemString(2, "kind").value(), "b");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"editchanged Beta", "itemchanged 2 kind Beta"}));
+}
+
+TEST_F(DpView, GridDrawsRowsHighlightAndSurvivesFailingAttributeExpressions)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString(rowsText(30)), 30);
+    ASSERT_EQ(dw->SelectRow(2, true), 1);
+    // an attribute whose expression fails at run time shows nothing for it; the paint goes on
+    EXPECT_EQ(dw->Modify("name.background.color=\"16777215~tlong('x' + name)\" name.background.mode=2"), "");
+    ASSERT_EQ(dw->ScrollToRow(25), 1);
+    EXPECT_GT(dw->scrollY(), 0) << "the current row is scrolled into view";
+    const std::string png = grab(*dw, "grid");
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(dw->ScrollToRow(0), 1);
+    vr::uitest::settle();
+    QImage top = widget(*dw)->grab().toImage();
+    // the selected row 2 is filled with the highlight colour across the row
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    EXPECT_EQ(top.pixelColor(400, 24 + 22 + 20), highlight);
+    EXPECT_NE(top.pixelColor(400, 24 + 44 + 20), highlight);
+    // zoom: 200% shows half as many rows
+    EXPECT_EQ(dw->Modify("datapane.zoom=200"), "");
+    EXPECT_NE(dw->Modify("datapane.zoom=0"), "") << "zero zoom is refused";
+    EXPECT_EQ(dw->zoom(), 200);
+}
+
+TEST_F(DpView, PrintsAThousandRowsToPdfAndLeavesNoFileWhenItCannotWrite)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString(rowsText(1000)), 1000);
+    const auto dir = std::filesystem::temp_directory_path() / "dp_view_print";
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "grid.pdf").string();
+    std::filesystem::remove(pdf);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    const long pages = dw->PageCount();
+    EXPECT_EQ(pages, (1000 * 22 + (1056 - 96 - 24 - 18) - 1) / ((1056 - 96 - 24 - 18) / 22 * 22));
+    ASSERT_EQ(dw->Print(true), 1);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".partial"));
+    const std::string txt = (dir / "grid.txt").string();
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+    std::ifstream in(txt);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> pageTexts;
+    std::string page;
+    for (char ch : all.str()) {
+        if (ch == '\f') {
+            pageTexts.push_back(page);
+            page.clear();
+        } else {
+            page += ch;
+        }
+    }
+    ASSERT_EQ(static_cast<long>(pageTexts.size()), pages);
+    EXPECT_NE(pageTexts.front().find("row 1 "), std::string::npos);
+    EXPECT_NE(pageTexts.front().find("Number"), std::string::npos) << "the header prints on every page";
+    EXPECT_NE(pageTexts.back().find("row 1000"), std::string::npos);
+    EXPECT_NE(pageTexts.back().find("Name"), std::string::npos);
+    // a page range prints just those pages
+    EXPECT_EQ(dw->ObjectSet("datapane.print.page.range", vr::Value("2-3")), "");
+    ASSERT_EQ(dw->Print(), 1);
+    ASSERT_EQ(std::system(("pdftotext '" + pdf + "' '" + txt + "'").c_str()), 0);
+    std::ifstream again(txt);
+    std::stringstream two;
+    two << again.rdbuf();
+    const std::string twoPages = two.str();
+    EXPECT_EQ(std::count(twoPages.begin(), twoPages.end(), '\f'), 2);
+    // an unwritable place: -1 and no file at all
+    const std::string bad = "/proc/dp_view_no/grid.pdf";
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(bad)), "");
+    EXPECT_EQ(dw->Print(), -1);
+    EXPECT_FALSE(std::filesystem::exists(bad));
+    EXPECT_FALSE(std::filesystem::exists(bad + ".partial"));
+    EXPECT_EQ(dw->ObjectSet("datapane.print.page.range", vr::Value("5-2")), "");
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    EXPECT_EQ(dw->Print(), -1) << "a malformed range prints nothing";
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DpView, PreviewPagesThroughTheSameLayoutAndRefusesNoZoom)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString(rowsText(200)), 200);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview.rulers", vr::Value(true)), "");
+    EXPECT_EQ(dw->ObjectGet("datapane.print.preview").toString(), "yes");
+    EXPECT_EQ(dw->Page(), 1);
+    EXPECT_EQ(dw->PageCount(), 5);
+    EXPECT_EQ(dw->PageCountAcross(), 1);
+    EXPECT_EQ(dw->ScrollNextPage(), 2);
+    EXPECT_EQ(dw->Page(), 2);
+    ASSERT_EQ(dw->ScrollToRow(200), 1);
+    EXPECT_EQ(dw->Page(), 5) << "ScrollToRow in preview shows the row's page";
+    EXPECT_EQ(dw->ScrollPriorPage(), 4);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(35)), "");
+    for (int zoom : {0, -50}) {
+        EXPECT_NE(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(zoom)), "") << "refused: " << zoom;
+        widget(*dw)->repaint();
+    }
+    EXPECT_EQ(dw->previewZoom(), 35) << "a refused zoom leaves the last one";
+    grab(*dw, "preview");
+}
+
+TEST_F(DpView, GroupFreeformAndCompositeReportsDraw)
+{
+    const char* group = R"dp(release 5; datapane(units=1) header(height=22) detail(height=20) summary(height=24) footer(height=0)
+header.1(height=24 by="dept" color=15790320) trailer.1(height=22 by="dept")
+table(column=(type=char(10) name=dept dbname="dept") column=(type=char(20) name=who dbname="who") column=(type=long name=pay dbname="pay"))
+text(name=who_t band=header text="Employee" x=20 y=2 width=150 height=18 font.weight=700)
+text(name=pay_t band=header text="Pay" x=180 y=2 width=80 height=18 font.weight=700 alignment=1)
+column(name=dept band=header.1 x=2 y=3 width=150 height=18 font.weight=700)
+column(name=who band=detail x=20 y=1 width=150 height=18)
+column(name=pay band=detail x=180 y=1 width=80 height=18 alignment=1)
+compute(name=dept_sum band=trailer.1 expression="sum(pay for group 1)" x=180 y=2 width=80 height=18 alignment=1 border=4)
+line(name=l1 band=trailer.1 x1=20 y1=1 x2=260 y2=1 pen.width=1)
+compute(name=grand band=summary expression="sum(pay for all)" x=180 y=2 width=80 height=18 alignment=1 font.weight=700)
+)dp";
+    auto dw = open(group);
+    ASSERT_EQ(dw->ImportString("A\tann\t10\nA\tbob\t20\nB\tcid\t5\n"), 3);
+    EXPECT_EQ(dw->screenLayout().runs().size(), 7u);
+    grab(*dw, "group");
+
+    const char* freeform = R"dp(release 5; datapane(units=1 color=15790320) header(height=0) detail(height=200)
+table(column=(type=char(20) name=who dbname="who") column=(type=char(1) name=kind dbname="kind" values="Full	F/Part	P/"))
+groupbox(name=gb band=detail text="Person" x=4 y=4 width=380 height=150)
+text(name=who_t band=detail text="Name:" x=16 y=26 width=60 height=20)
+column(name=who band=detail x=80 y=26 width=160 height=20 border=5 background.mode=2 background.color=16777215)
+text(name=kind_t band=detail text="Kind:" x=16 y=60 width=60 height=20)
+column(name=kind band=detail x=80 y=60 width=200 height=22 radiobuttons.columns=2)
+rectangle(name=r1 band=detail x=260 y=20 width=100 height=60 brush.color=65535 pen.color=255)
+ellipse(name=e1 band=detail x=270 y=90 width=80 height=50 brush.color=16711680)
+button(name=b1 band=detail text="OK" x=16 y=110 width=80 height=26)
+)dp";
+    auto ff = open(freeform);
+    ASSERT_EQ(ff->ImportString("Dana\tP\n"), 1);
+    QWidget* w = widget(*ff);
+    clickAt(w, QPoint(80 + 20, 60 + 10));  // the first radio button: "Full"
+    EXPECT_EQ(ff->GetItemString(1, "kind").value(), "F");
+    grab(*ff, "freeform");
+
+    vr::PaneFunctions::setSyntaxProvider([&](const std::string& name) -> std::optional<std::string> {
+        if (name == "d_people") return std::string(freeform) + " data(\"Eve\" \"F\")";
+        if (name == "d_pay") return group;
+        return std::nullopt;
+    });
+    const char* composite = R"dp(release 5; datapane(units=0 color=16777215 processing=5 print.orientation = 0 ) detail(height=289 color='16777215'  height.autosize=yes) table(column=(type=char(10) name=a dbname='a' ) unbound = 'yes')  report(band=detail dataobject='d_people' x='1' y='1' height='97' width='1800' height.autosize=yes criteria='' border='2' trail_footer=yes slideup=AboveAll) report(band=detail dataobject='d_missing' x='1' y='101' height='97' width='1800' height.autosize=yes criteria='' border='2' trail_footer=yes slideup=AboveAll))dp";
+    auto cp = open(composite);
+    EXPECT_EQ(cp->screenLayout().runs().size(), 1u) << "a composite shows its reports once without rows of its own";
+    EXPECT_GE(cp->screenLayout().bodyHeight(), 200 * 4) << "the detail grows to the nested report's height";
+    grab(*cp, "composite");
+}
+
+TEST_F(DpView, ChildrenAreCheckedReferencesThatDieWithTheDefinition)
+{
+    const char* withChild = R"dp(release 5; datapane(units=1) detail(height=20)
+table(column=(type=char(10) name=code dbname="code"))
+column(name=code band=detail x=0 y=0 width=100 height=20 dddw.name=d_codes dddw.datacolumn=code dddw.displaycolumn=label))dp";
+    auto dw = open(withChild);
+    Ref<vr::DataPaneChild> child;
+    ASSERT_EQ(dw->GetChild("code", child), 1);
+    ASSERT_TRUE(child.isValid());
+    EXPECT_EQ(child->InsertRow(0), 1);
+    EXPECT_EQ(child->SetItem(1, "label", vr::Value("First")), 1);
+    Ref<vr::DataPaneChild> again;
+    ASSERT_EQ(dw->GetChild("code", again), 1);
+    EXPECT_EQ(again.get(), child.get());
+    EXPECT_EQ(dw->GetChild("nosuch", again), -1);
+    ASSERT_EQ(dw->Create(kGrid), 1);
+    EXPECT_FALSE(child.isValid()) << "a new definition takes the old child along";
+}
+
+TEST_F(DpView, SortWithNullOpensTheEnginesDialog)
+{
+    auto dw = open(kGrid);
+    ASSERT_EQ(dw->ImportString("b\t1\tN\ta\na\t2\tN\ta\nc\t3\tN\ta\n"), 3);
+    QTimer::singleShot(0, [] {
+        auto* dialog = shownDialog("datapane_sort");
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>("columns");
+        list->item(0)->setCheckState(Qt::Checked);
+        dialog->findChild<QComboBox*>("order")->setCurrentIndex(1);
+        dialog->accept();
+    });
+    ASSERT_EQ(dw->SetSort(vr::Nullable<std::string>(vr::null)), 1);
+    ASSERT_EQ(dw->Sort(), 1);
+    EXPECT_EQ(dw->Describe("datapane.table.sort"), "name D");
+    EXPECT_EQ(dw->GetItemString(1, "name").value(), "c");
+    QTimer::singleShot(0, [] {
+        auto* dialog = shownDialog("datapane_filter");
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    EXPECT_EQ(dw->SetFilter(vr::Nullable<std::string>(vr::null)), -1) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(dw->Describe("datapane.table.filter"), "?");
+}
