@@ -121,7 +121,7 @@ bool Menu::hasToolbarButton() const
 
 void Menu::structureChanged()
 {
-    if (auto w = ParentWindow().lock(); w && w->peer()) ui::rebuildMenuBar(*w);
+    if (auto w = ParentWindow().lock(); w && w->isRealised()) ui::rebuildMenuBar(*w);
 }
 
 void Menu::propertyChanged(const std::string& lowerName)
