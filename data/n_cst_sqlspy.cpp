@@ -74,7 +74,7 @@ int32_t zeb_n_cst_sqlspy::destructor()
 zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_sqlsyntax(const String& as_heading, String& as_syntax,
                                                          const Boolean& ab_oktopause)
 {
-    if (as_heading.isNull() || as_syntax.isNull() || ab_oktopause.isNull()) return Integer();
+    if (as_heading.isNull() || as_syntax.isNull() || ab_oktopause.isNull()) return vr::null;
     String heading = as_heading;
     int16_t answer = 0;
     if (*ab_oktopause && !ib_batchmode) {
@@ -96,14 +96,14 @@ zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_sqlsyntax(const String& as_headin
 
 zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_sqlsyntax(const String& as_heading, const String& as_syntax)
 {
-    if (as_heading.isNull() || as_syntax.isNull()) return Integer();
+    if (as_heading.isNull() || as_syntax.isNull()) return vr::null;
     String syntax = as_syntax;
     return of_sqlsyntax(as_heading, syntax, Boolean(false));
 }
 
 zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_sqlsyntax(const String& as_heading)
 {
-    if (as_heading.isNull()) return Integer();
+    if (as_heading.isNull()) return vr::null;
     String syntax = std::string();
     return of_sqlsyntax(as_heading, syntax, Boolean(false));
 }
@@ -125,7 +125,7 @@ zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_sqlpreview(const String& as_contr
 
 zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_addtohistory(const String& as_heading, const String& as_syntax)
 {
-    if (as_heading.isNull() || as_syntax.isNull()) return Integer();
+    if (as_heading.isNull() || as_syntax.isNull()) return vr::null;
     std::string entry = is_history.empty() ? std::string() : std::string("\r\n\r\n");
     entry += "/*** " + *as_heading + "    TimeStamp: " + timeStamp() + " ***/";
     if (!as_syntax->empty()) entry += "\r\n" + *as_syntax;
@@ -138,7 +138,7 @@ zeb_n_cst_sqlspy::Integer zeb_n_cst_sqlspy::of_addtohistory(const String& as_hea
 
 zeb_n_cst_sqlspy::String zeb_n_cst_sqlspy::of_preventhistoryoverflow(const String& as_history, const String& al_newentry)
 {
-    if (as_history.isNull() || al_newentry.isNull()) return String();
+    if (as_history.isNull() || al_newentry.isNull()) return vr::null;
     const std::string& history = *as_history;
     if (history.size() <= kHistoryLimit) return history;
     // The search starts at the position equal to the new entry's length (counted from 1).

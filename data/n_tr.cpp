@@ -272,7 +272,7 @@ zeb_n_tr::Long zeb_n_tr::of_distinctvalues(const String& as_table, const String&
     int32_t result = cursor->fetch();
     while (result == 0) {
         const vr::Value v = cursor->value(1);
-        as_values[as_values.upperBound() + 1] = v.isNull() ? String() : String(v.toString());
+        as_values[as_values.upperBound() + 1] = v.isNull() ? String(vr::null) : String(v.toString());
         result = cursor->fetch();
     }
     cursor->close();
