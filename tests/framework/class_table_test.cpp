@@ -32,6 +32,13 @@ const ClassRow kClasses[] = {
     {"n_cst_platform", "nonvisualobject"},
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
+    // data/
+    {"n_cst_debug", "nonvisualobject"},
+    {"n_cst_dwcache", "nonvisualobject"},
+    {"n_cst_sqlspy", "nonvisualobject"},
+    {"n_cst_trregistration", "nonvisualobject"},
+    {"n_ds", "datastore"},
+    {"n_tr", "transaction"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
