@@ -32,6 +32,13 @@ const ClassRow kClasses[] = {
     {"n_cst_platform", "nonvisualobject"},
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
+    // dwservices/
+    {"n_cst_dssrv", "nonvisualobject"},
+    {"n_cst_dwobjectattrib", "nonvisualobject"},
+    {"n_cst_dwsrv", "nonvisualobject"},
+    {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
+    {"n_cst_sortattrib", "nonvisualobject"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
