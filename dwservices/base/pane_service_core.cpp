@@ -110,6 +110,15 @@ bool toBuffer(const PaneServiceCore::Integer& number, vr::dp::Buffer& buffer)
     return true;
 }
 
+// A datetime from one text: the date and the time conversion each read it; a text the date conversion
+// cannot read whole ("2021-05-06 07:08:09") gives its date before the first blank and its time after it.
+vr::DateTime dateTimeOf(const std::string& text)
+{
+    const auto blank = text.find(' ');
+    if (vr::IsDate(text) || blank == std::string::npos) return vr::DateTime(vr::ToDate(text), vr::ToTime(text));
+    return vr::DateTime(vr::ToDate(text.substr(0, blank)), vr::ToTime(text.substr(blank + 1)));
+}
+
 template <class T>
 vr::types::String formatted(const vr::Nullable<T>& value, const std::string& format)
 {
@@ -312,8 +321,7 @@ PaneServiceCore::Integer PaneServiceCore::setItem(const Long& row, const String&
     } else if (key == "date") {
         typed = value.isNull() ? vr::Value::nullOf(vr::ValueType::Date) : vr::Value(vr::ToDate(*value));
     } else if (key == "datet") {
-        typed = value.isNull() ? vr::Value::nullOf(vr::ValueType::DateTime)
-                               : vr::Value(vr::DateTime(vr::ToDate(*value), vr::ToTime(*value)));
+        typed = value.isNull() ? vr::Value::nullOf(vr::ValueType::DateTime) : vr::Value(dateTimeOf(*value));
     } else if (key == "time" || key == "times") {
         typed = value.isNull() ? vr::Value::nullOf(vr::ValueType::Time) : vr::Value(vr::ToTime(*value));
     } else if (key == "decim") {
