@@ -167,8 +167,12 @@ zeb_n_cst_dwsrv_rowselection::Integer zeb_n_cst_dwsrv_rowselection::of_buttonup(
 {
     if (!idw_requestor) return -1;
     Integer result = int16_t(1);
-    if (isTrue(ii_style == int16_t(2)) && isTrue(il_prevclickedrow > 0))
-        result = of_rowselectext(il_prevclickedrow, ib_prevcntrl, ib_prevshift);
+    if (isTrue(ii_style == int16_t(2)) && isTrue(il_prevclickedrow > 0)) {
+        // Copies: of_rowselectext clears the waiting state while it works on the row.
+        const Long row = il_prevclickedrow;
+        const Boolean ctrl = ib_prevcntrl, shift = ib_prevshift;
+        result = of_rowselectext(row, ctrl, shift);
+    }
     il_prevclickedrow = 0;
     ib_prevcntrl = false;
     ib_prevshift = false;
