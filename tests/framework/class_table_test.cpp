@@ -39,6 +39,13 @@ const ClassRow kClasses[] = {
     {"n_cst_trregistration", "nonvisualobject"},
     {"n_ds", "datastore"},
     {"n_tr", "transaction"},
+    // dwservices/
+    {"n_cst_dssrv", "nonvisualobject"},
+    {"n_cst_dwobjectattrib", "nonvisualobject"},
+    {"n_cst_dwsrv", "nonvisualobject"},
+    {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
+    {"n_cst_sortattrib", "nonvisualobject"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
