@@ -32,6 +32,9 @@ const ClassRow kClasses[] = {
     {"n_cst_platform", "nonvisualobject"},
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
+    // dwcontrol/ (with its menu, menus/m_dw)
+    {"u_dw", "datapane"},
+    {"m_dw", "menu"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
