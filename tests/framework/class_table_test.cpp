@@ -46,6 +46,9 @@ const ClassRow kClasses[] = {
     {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
     {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
     {"n_cst_sortattrib", "nonvisualobject"},
+    // dwcontrol/ (with its menu, menus/m_dw)
+    {"u_dw", "datapane"},
+    {"m_dw", "menu"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
