@@ -12,9 +12,9 @@ namespace vr {
 void DropDownListBox::propertyChanged(const std::string& lowerName)
 {
     ListControl::propertyChanged(lowerName);
-    // Text set by program: the caret goes to the start, as in the edit controls.
+    // Text set by program: the caret goes after it, where the edit box puts it.
     if (lowerName == "text") {
-        m_selStart = 1;
+        m_selStart = static_cast<int32_t>(text().size()) + 1;
         m_selLength = 0;
     }
 }
