@@ -34,6 +34,7 @@ struct PeerAccess {
     VR_PEER_ACTION(userOpened)
     VR_PEER_ACTION(userEdited)
     VR_PEER_ACTION(userSelected)
+    VR_PEER_ACTION(userSelectedText)
     VR_PEER_ACTION(userLeft)
     VR_PEER_ACTION(userSpun)
     VR_PEER_ACTION(userSetStates)

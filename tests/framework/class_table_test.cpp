@@ -24,6 +24,22 @@ const ClassRow kClasses[] = {
     {"n_cst_datetime", "nonvisualobject"},
     {"n_cst_numerical", "nonvisualobject"},
     {"n_cst_string", "nonvisualobject"},
+    // controls/
+    {"u_cb", "commandbutton"},
+    {"u_cbx", "checkbox"},
+    {"u_ddlb", "dropdownlistbox"},
+    {"u_em", "editmask"},
+    {"u_gb", "groupbox"},
+    {"u_lb", "listbox"},
+    {"u_lv", "listview"},
+    {"u_mle", "multilineedit"},
+    {"u_p", "picture"},
+    {"u_rb", "radiobutton"},
+    {"u_sle", "singlelineedit"},
+    {"u_st", "statictext"},
+    // menus/ (the popup menus of the controls)
+    {"m_edit", "menu"},
+    {"m_view", "menu"},
     // services/
     {"n_cst_filesrv", "nonvisualobject"},
     {"n_cst_filesrvwin16", "n_cst_filesrv"},

@@ -859,7 +859,13 @@ void ControlPeer::syncSelection()
     } else if (auto* cb = qobject_cast<QComboBox*>(m_widget.data())) {
         auto& lc = static_cast<ListControl&>(m_control);
         cb->setCurrentIndex(lc.selectedIndex() - 1);
-        if (cb->isEditable()) cb->setEditText(qstr(m_control.text()));
+        if (cb->isEditable()) {
+            cb->setEditText(qstr(m_control.text()));
+            if (auto* dd = dynamic_cast<DropDownListBox*>(&m_control); dd && cb->lineEdit()) {
+                if (dd->SelectedLength() > 0) cb->lineEdit()->setSelection(dd->SelectedStart() - 1, dd->SelectedLength());
+                else cb->lineEdit()->setCursorPosition(dd->SelectedStart() - 1);
+            }
+        }
     } else if (auto* e = qobject_cast<QLineEdit*>(m_widget.data())) {
         auto& ec = static_cast<EditControl&>(m_control);
         if (ec.SelectedLength() > 0) e->setSelection(ec.SelectedStart() - 1, ec.SelectedLength());
@@ -929,11 +935,26 @@ void ControlPeer::sync(const std::string& p)
             if (cb->isEditable() != editable) {
                 cb->setEditable(editable);
                 if (editable && cb->lineEdit()) {
+                    // The platform's edit box completes nothing by itself and adds no items: what the user
+                    // typed stays as typed unless a script completes it.
+                    cb->setCompleter(nullptr);
+                    cb->setInsertPolicy(QComboBox::NoInsert);
                     auto* dd = static_cast<DropDownListBox*>(&m_control);
-                    QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, &m_ctx, [this, dd](const QString& t) {
+                    QLineEdit* le = cb->lineEdit();
+                    QObject::connect(le, &QLineEdit::textEdited, &m_ctx, [this, dd, le](const QString& t) {
                         if (m_syncing) return;
                         const std::string s = bytes(t);
-                        raise([dd, s] { ui::PeerAccess::userEdited(*dd, s); });
+                        const int caret = le->cursorPosition() + 1;
+                        raise([dd, s, caret] { ui::PeerAccess::userEdited(*dd, s, caret); });
+                    });
+                    QObject::connect(le, &QLineEdit::selectionChanged, &m_ctx, [this, dd, le] {
+                        if (m_syncing) return;
+                        if (le->hasSelectedText()) ui::PeerAccess::userSelectedText(*dd, le->selectionStart() + 1, static_cast<int32_t>(le->selectedText().size()));
+                        else ui::PeerAccess::userSelectedText(*dd, le->cursorPosition() + 1, 0);
+                    });
+                    QObject::connect(le, &QLineEdit::cursorPositionChanged, &m_ctx, [this, dd, le](int, int now) {
+                        if (m_syncing || le->hasSelectedText()) return;
+                        ui::PeerAccess::userSelectedText(*dd, now + 1, 0);
                     });
                 }
             }

@@ -322,7 +322,21 @@ Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
                 continue;
             }
             if (!child->items().empty()) {
-                fill(target->addMenu(menuCaption(child->text())), *child);
+                QMenu* sub = target->addMenu(menuCaption(child->text()));
+                fill(sub, *child);
+                // Opening a cascade raises its clicked event first (it may set its items' states), and the
+                // cascade then shows its items as they stand.
+                const Ref<Menu> cascade = child->refAs<Menu>();
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen] {
+                    if (auto c = cascade.lock()) fire(*c, [c] { c->userOpened(); });
+                    for (QAction* a : sub->actions()) {
+                        auto it = chosen.find(a);
+                        if (it == chosen.end()) continue;
+                        a->setEnabled(it->second->enabled());
+                        a->setCheckable(it->second->checked());
+                        a->setChecked(it->second->checked());
+                    }
+                });
                 continue;
             }
             QAction* a = target->addAction(menuCaption(child->text()));
