@@ -117,9 +117,10 @@ protected:
         reader.disconnect();
         return out;
     }
-    std::vector<std::string> templateRows(const std::string& window)
+    std::vector<std::string> templateRows(const std::string& window, const std::string& app = "")
     {
-        auto r = rows("SELECT control, object_type, description FROM security_template WHERE \"window\" = '" + window + "'");
+        auto r = rows("SELECT control, object_type, description FROM security_template WHERE \"window\" = '" + window + "'" +
+                      (app.empty() ? "" : " AND application = '" + app + "'"));
         std::sort(r.begin(), r.end());
         return r;
     }

@@ -129,12 +129,12 @@ TEST_P(SecurityScanTest, RescanKeepsAddsAndDeletesOnlyThatWindowsRows)
     *std::find(expected.begin(), expected.end(), "cb_ok|CommandButton|&OK") = "cb_ok|CommandButton|old text";
     expected.push_back("cb_new|CommandButton|New");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(templateRows("w_fix"), expected);
+    EXPECT_EQ(templateRows("w_fix", "fixapp"), expected);
     EXPECT_EQ(templateRows("w_other"), std::vector<std::string>{"cb_keep|CommandButton|kept"});
     EXPECT_EQ(rows("SELECT control FROM security_template WHERE application = 'otherapp'"), std::vector<std::string>{"sle_name"});
     // A third scan of the unchanged window changes nothing.
     EXPECT_EQ(scan(again, "w_fix"), 1);
-    EXPECT_EQ(templateRows("w_fix"), expected);
+    EXPECT_EQ(templateRows("w_fix", "fixapp"), expected);
 }
 
 TEST_P(SecurityScanTest, MenuItemsAreMetRootFirstThenLastItemFirst)
