@@ -33,8 +33,8 @@ const ClassRow kClasses[] = {
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
 };
-// Classes of one layer: the carriers of structures through the message object.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
+// Classes of one layer: the carriers of structures through the message object, and the security object.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
 // clang-format on
 
 class FrameworkClasses : public ::testing::Test {
