@@ -66,8 +66,8 @@ const ClassRow kClasses[] = {
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
 };
-// Classes of one layer: the carriers of structures through the message object.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
+// Classes of one layer: the carriers of structures through the message object, and the security object.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
 // clang-format on
 
 class FrameworkClasses : public ::testing::Test {
