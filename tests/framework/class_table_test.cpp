@@ -32,6 +32,14 @@ const ClassRow kClasses[] = {
     {"n_cst_platform", "nonvisualobject"},
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
+    // app/
+    {"n_cst_aboutattrib", "nonvisualobject"},
+    {"n_cst_appmanager", "nonvisualobject"},
+    {"n_cst_error", "nonvisualobject"},
+    {"n_cst_errorattrib", "nonvisualobject"},
+    {"n_cst_logonattrib", "nonvisualobject"},
+    {"n_cst_splashattrib", "nonvisualobject"},
+    {"n_msg", "message"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
