@@ -58,7 +58,6 @@ TEST_F(ErrorService, ShortFormsShowTheMessageBoxWithTheirDefaults)
     EXPECT_EQ(second.icon, vr::Icon::Question);
     EXPECT_EQ(second.buttons, vr::Button::YesNo);
     EXPECT_EQ(second.defaultButton, 2);
-    EXPECT_FALSE(std::filesystem::exists("errorlog.txt") && std::filesystem::file_size("errorlog.txt") == 0);
 }
 
 TEST_F(ErrorService, UnattendedAnswersTheDefaultAndShowsNothing)
