@@ -65,6 +65,14 @@ const ClassRow kClasses[] = {
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
+    // app/
+    {"n_cst_aboutattrib", "nonvisualobject"},
+    {"n_cst_appmanager", "nonvisualobject"},
+    {"n_cst_error", "nonvisualobject"},
+    {"n_cst_errorattrib", "nonvisualobject"},
+    {"n_cst_logonattrib", "nonvisualobject"},
+    {"n_cst_splashattrib", "nonvisualobject"},
+    {"n_msg", "message"},
 };
 // Classes of one layer: the carriers of structures through the message object, and the security object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
