@@ -13,6 +13,7 @@
 namespace vr {
 class Transaction;
 class DataStore;
+class PaneFunctions;
 }
 
 namespace vr::db {
@@ -56,6 +57,9 @@ namespace vr {
 // or -1 for a null or destroyed reference.
 int32_t SetTransObject(DataStore& ds, Transaction& tr);
 int32_t SetTransObject(DataStore& ds, const Ref<Transaction>& tr);
+// The same for any owner of a pane's functions: the DataPane control placed on a window.
+int32_t SetTransObject(PaneFunctions& pane, Transaction& tr);
+int32_t SetTransObject(PaneFunctions& pane, const Ref<Transaction>& tr);
 std::string GetSQLSelect(const DataStore& ds);
 // One SELECT statement, checked before it replaces the store's own: 1 or -1 (definition unchanged).
 int32_t SetSQLSelect(DataStore& ds, std::string_view sql);

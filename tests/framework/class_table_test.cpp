@@ -32,6 +32,15 @@ const ClassRow kClasses[] = {
     {"n_cst_platform", "nonvisualobject"},
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
+    // windows/
+    {"n_cst_menu", "nonvisualobject"},
+    {"n_cst_resize", "nonvisualobject"},
+    {"n_cst_winsrv", "nonvisualobject"},
+    {"n_cst_winsrv_preference", "n_cst_winsrv"},
+    {"w_main", "w_master"},
+    {"w_master", "window"},
+    {"w_popup", "w_master"},
+    {"w_response", "w_master"},
 };
 // Classes of one layer: the carriers of structures through the message object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
