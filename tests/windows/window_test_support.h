@@ -17,6 +17,7 @@
 #include "runtime/io/registry.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
+#include "runtime/ui/window.h"
 #include "windows/appmanager_link.h"
 #include "windows/linked_pane.h"
 
