@@ -1,5 +1,6 @@
 // The DataPane control: events, hit testing, current cell, paging and the Object path; the Qt side draws.
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,12 +11,6 @@
 namespace vr {
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 long number(const std::string& text, long fallback)
 {
@@ -38,7 +33,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
         long height = b ? number(b->attrs.get("height", "0"), 0) : 0;
         bool nestedAny = false;
         for (const dp::PaneObject& o : m.objects()) {
-            if (o.kind != "report" || lower(o.attrs.get("band", "detail")) != band) continue;
+            if (o.kind != "report" || vr::lowerAscii(o.attrs.get("band", "detail")) != band) continue;
             dp::DataPane* nested = nestedReport(o.name);
             if (!nested) continue;
             nestedAny = true;
@@ -166,7 +161,7 @@ PaneHit DataPaneControl::hitTest(long x, long y)
     const auto& objects = m.objects();
     for (size_t i = objects.size(); i-- > 0;) {
         const dp::PaneObject& o = objects[i];
-        if (lower(o.attrs.get("band", "detail")) != hit.band || o.name.empty()) continue;
+        if (vr::lowerAscii(o.attrs.get("band", "detail")) != hit.band || o.name.empty()) continue;
         if (pane().attributeFor(o.name, "visible", hit.row) == "0") continue;
         const long ox = number(o.attrs.get("x", "0"), 0), oy = number(o.attrs.get("y", "0"), 0);
         const long ow = number(o.attrs.get("width", "0"), 0), oh = number(o.attrs.get("height", "0"), 0);
@@ -513,7 +508,7 @@ std::string DataPaneControl::ObjectSet(const std::string& path, const Value& val
     std::string text;
     if (value.type() == ValueType::Boolean) text = value.toBool() ? "yes" : "no";
     else text = value.toString();
-    const std::string key = lower(path);
+    const std::string key = vr::lowerAscii(path);
     // the preview zoom takes any number; the view clamps it (non-positive values show 100%)
     std::string error = pane().setAttribute(path, text);
     if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) m_previewPage = 0;
@@ -529,7 +524,7 @@ dp::DataPane* DataPaneControl::nestedReport(const std::string& objectName)
         m_nested.clear();  // a new definition: its reports are other objects
         m_nestedGeneration = pane().childGeneration();
     }
-    const std::string key = lower(objectName);
+    const std::string key = vr::lowerAscii(objectName);
     auto it = m_nested.find(key);
     if (it != m_nested.end()) return it->second.get();
     const int oi = pane().model().objectIndex(objectName);
@@ -551,7 +546,7 @@ int32_t DataPaneControl::GetChild(const std::string& column, Ref<DataPaneChild>&
     dp::DataPane* engineChild = pane().getChild(column);
     if (!engineChild) return -1;
     dropStaleChildren();  // making the child does not replace the others, but stay exact
-    const std::string key = lower(column);
+    const std::string key = vr::lowerAscii(column);
     Ref<DataPaneChild>& held = m_children[key];
     if (!held || held->isDestroyed() || &held->pane() != engineChild) {
         if (held && !held->isDestroyed()) destroy(held);

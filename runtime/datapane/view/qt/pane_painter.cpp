@@ -1,6 +1,7 @@
 // Drawing of bands and objects: texts, columns through their display formats and edit styles, computes,
 // shapes, pictures, group boxes, buttons and nested reports.
 #include "runtime/datapane/view/qt/pane_painter.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,13 +24,7 @@ long num(const std::string& text, long fallback)
     return v ? static_cast<long>(*v) : fallback;
 }
 
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool truthy(const std::string& v) { return v == "1" || lower(v) == "yes" || lower(v) == "true"; }
+bool truthy(const std::string& v) { return v == "1" || vr::lowerAscii(v) == "yes" || vr::lowerAscii(v) == "true"; }
 
 std::optional<QColor> colourOf(const std::string& text)
 {
@@ -149,7 +144,7 @@ void PanePainter::paintBand(const std::string& band, long row, QPointF at, long 
     const auto& objects = m.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
         const dp::PaneObject& o = objects[i];
-        if (lower(o.attrs.get("band", "detail")) != band) continue;
+        if (vr::lowerAscii(o.attrs.get("band", "detail")) != band) continue;
         paintObject(o.kind, o.name, i, row, at, height);
     }
     // grid style: lines between the rows and the columns
@@ -157,7 +152,7 @@ void PanePainter::paintBand(const std::string& band, long row, QPointF at, long 
         m_p.setPen(QPen(QColor(192, 192, 192), 1));
         m_p.drawLine(area.bottomLeft(), area.bottomRight());
         for (const dp::PaneObject& o : objects) {
-            if (lower(o.attrs.get("band", "detail")) != band || (o.kind != "column" && o.kind != "text" && o.kind != "compute"))
+            if (vr::lowerAscii(o.attrs.get("band", "detail")) != band || (o.kind != "column" && o.kind != "text" && o.kind != "compute"))
                 continue;
             const double x = at.x() + pxX(num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0)) + 1;
             m_p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
@@ -238,11 +233,11 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         const int c = data.columnNumber(name);
         if (c > 0 && data.validRow(row)) text = data.displayText(row, c);
     } else if (kind == "compute") {
-        const std::string expression = lower(m_pane.model().objects()[index].attrs.get("expression"));
+        const std::string expression = vr::lowerAscii(m_pane.model().objects()[index].attrs.get("expression"));
         auto v = name.empty() ? std::nullopt : data.getItem(row > 0 ? row : 0, name);
         if (v && !v->isNull()) {
             const std::string format = attr(index, name, "format", row, "");
-            if (!format.empty() && lower(format) != "[general]") text = String(*v, format).valueOr(v->toString());
+            if (!format.empty() && vr::lowerAscii(format) != "[general]") text = String(*v, format).valueOr(v->toString());
             else text = v->toString();
         }
         if (expression.starts_with("bitmap(")) {
@@ -266,7 +261,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
     else if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(pxY(height))));
     m_p.setFont(font);
     QColor pen = fg;
-    if (m_screen && m_pane.isSelected(row) && lower(m_pane.model().objects()[index].attrs.get("band", "detail")) == "detail")
+    if (m_screen && m_pane.isSelected(row) && vr::lowerAscii(m_pane.model().objects()[index].attrs.get("band", "detail")) == "detail")
         pen = QPalette().color(QPalette::HighlightedText);
     m_p.setPen(pen);
     const long alignment = n("alignment");
