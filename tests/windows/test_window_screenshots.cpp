@@ -18,6 +18,12 @@
 #include "windows/w_popup.h"
 #include "windows/w_response.h"
 
+// The font library keeps its configuration cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 using vr::Ref;
