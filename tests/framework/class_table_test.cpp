@@ -73,6 +73,15 @@ const ClassRow kClasses[] = {
     {"n_cst_logonattrib", "nonvisualobject"},
     {"n_cst_splashattrib", "nonvisualobject"},
     {"n_msg", "message"},
+    // windows/
+    {"n_cst_menu", "nonvisualobject"},
+    {"n_cst_resize", "nonvisualobject"},
+    {"n_cst_winsrv", "nonvisualobject"},
+    {"n_cst_winsrv_preference", "n_cst_winsrv"},
+    {"w_main", "w_master"},
+    {"w_master", "window"},
+    {"w_popup", "w_master"},
+    {"w_response", "w_master"},
 };
 // Classes of one layer: the carriers of structures through the message object, and the security object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
