@@ -6,6 +6,7 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/service_switch.h"
+#include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 
 using String = n_zebscanner_appmanager::String;
@@ -60,7 +61,14 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     Super::zeb_logon(as_userid, as_password);
     vr::SetPointer(vr::Pointer::HourGlass);
     vr::Ref<n_tr> tr = sqlca();
-    Integer li_init = tr.isValid() ? tr->of_init(of_getappinifile(), std::string("Database")) : Integer(int16_t(-1));
+    // A bare INI name is found where the INI functions find it (working folder, then the Windows folder);
+    // the transaction's own file test looks only in the working folder.
+    String ls_inifile = of_getappinifile();
+    if (!ls_inifile.isNull() && !ls_inifile->empty()) {
+        const std::string ls_host = vr::profileHostPath(*ls_inifile, false);
+        if (!ls_host.empty()) ls_inifile = ls_host;
+    }
+    Integer li_init = tr.isValid() ? tr->of_init(ls_inifile, std::string("Database")) : Integer(int16_t(-1));
     if (li_init.isNull() || *li_init == -1) {
         vr::MessageBox("Connect", "Connection Initial Error");
         return -1;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/n_cst_logonattrib.h"
@@ -170,17 +171,22 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
         EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist")));
 
         // Watch the title while the run yields; grab it once it shows the progress.
-        std::function<void()> watch = [&] {
+        // A timer of the toolkit fires once per pass of the loop, so it sees each title the run shows.
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!wl->isScanning()) return;
             const std::string t = wl->title().valueOr("");
             if (titles.empty() || titles.back() != t) titles.push_back(t);
+            EXPECT_TRUE(wl->cb_cancel->enabled());
             if (t == "Select Windows (2 of 3)" && !std::filesystem::exists(shot("scanner_scanning")))
                 vr::uitest::grabWindow(*wl, shot("scanner_scanning"));
-            if (wl->isScanning()) vr::post(watch);
-        };
+        });
+        std::filesystem::remove(shot("scanner_scanning"));
         vr::responder().answerMessageBox(1);
+        timer.start(0);
         vr::uitest::click(*wl->cb_scan);
-        vr::post(watch);
         settle();
+        timer.stop();
         EXPECT_FALSE(wl->isScanning());
         EXPECT_EQ(wl->title().valueOr(""), "Select Windows");
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow*;w_beta|second*;w_broken|*;") << "the selection comes back";
@@ -204,9 +210,9 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
         settle();
         EXPECT_FALSE(vr::IsValid(wl));
     });
-    EXPECT_EQ(titles.size() >= 3 ? std::vector<std::string>(titles.begin(), titles.begin() + 3) : titles,
-              (std::vector<std::string>{"Select Windows (1 of 3)", "Select Windows (2 of 3)", "Select Windows (3 of 3)"}))
-        << "first titles seen while the run yields";
+    EXPECT_EQ(titles, (std::vector<std::string>{"Select Windows", "Select Windows (1 of 3)", "Select Windows (2 of 3)",
+                                                "Select Windows (3 of 3)"}))
+        << "the titles seen while the first run yields";
     EXPECT_FALSE(vr::globals().gnv_app.isValid()) << "close destroyed the manager";
     EXPECT_FALSE(vr::globals().sqlca.isValid()) << "the registration ended sqlca";
 }
