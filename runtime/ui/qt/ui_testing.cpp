@@ -118,6 +118,8 @@ bool typeText(Control& control, const std::string& text)
 bool chooseMenuItem(Menu& item)
 {
     auto window = item.ParentWindow().lock();
+    // A sheet's menu shows in its frame's menu bar.
+    if (window && window->isSheet()) window = window->ParentWindow().lock();
     if (!window || !window->peer() || !item.peer()) return false;
     auto* host = qobject_cast<QMainWindow*>(window->peer()->widget());
     if (!host) return false;
