@@ -24,6 +24,9 @@ const ClassRow kClasses[] = {
     {"n_cst_datetime", "nonvisualobject"},
     {"n_cst_numerical", "nonvisualobject"},
     {"n_cst_string", "nonvisualobject"},
+    // menus/
+    {"m_frame", "m_master"},
+    {"m_master", "menu"},
     // services/
     {"n_cst_filesrv", "nonvisualobject"},
     {"n_cst_filesrvwin16", "n_cst_filesrv"},
