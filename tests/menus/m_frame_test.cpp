@@ -152,7 +152,19 @@ TEST_F(FrameMenu, PicturesOfTheFrame)
     // With a sheet open, the master menu and its toolbar show in the frame.
     vr::Ref<vr::Window> sheet;
     ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_double", frame), 1);
+    // The sheet's bar: the gaps before Print, Cut, Undo and Find; the hidden buttons leave none.
+    auto* host = qobject_cast<QMainWindow*>(frame->peer()->widget());
+    Names shown;
+    for (QToolBar* tb : host->findChildren<QToolBar*>()) {
+        for (QAction* a : tb->actions()) {
+            if (a->isVisible()) shown.push_back(a->isSeparator() ? "|" : a->text().toStdString());
+        }
+        shown.push_back("/");
+    }
+    EXPECT_EQ(shown, (Names{"Sort", "Filter", "/", "Sort", "Filter", "New", "Open", "Save", "|", "Print", "Print Preview",
+                            "|", "Cut", "Copy", "Paste", "|", "Undo", "|", "Find", "Replace", "/"}));
     shootWithDropDown(*frame, "&Edit", "menus_frame_sheet_edit");
+    ASSERT_TRUE(vr::uitest::grabWindow(*frame, std::string(VR_SCREENSHOT_DIR) + "/menus_frame_sheet.png"));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ protected:
         Super::onCreated();
         setWindowType(vr::WindowType::MDIHelp);
         setTitle(std::string("Vrelmont Utility"));
-        setWidth(3200);
+        setWidth(4000);
         setHeight(2000);
         addControl<vr::MdiClient>("mdi_1");
         setMenuName("m_frame");
