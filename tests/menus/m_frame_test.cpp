@@ -12,6 +12,12 @@
 #include "menus_fixture.h"
 #include "runtime/ui/qt/peer.h"
 
+// The system font library keeps a cache for the life of the process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace menus_test {
 namespace {
 
