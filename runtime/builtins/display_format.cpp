@@ -1,5 +1,6 @@
 // The display-format language shared by String(value, format) and the DataPane's column formats.
 #include "runtime/builtins/display_format.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 #include <vector>
@@ -9,8 +10,6 @@
 namespace vr::detail {
 
 namespace {
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // Splits at ";" outside double quotes and backslash escapes.
 std::vector<std::string> sections(const std::string& format)
@@ -123,7 +122,7 @@ struct Token {
 bool startsWithNoCase(const std::string& s, size_t i, const char* word)
 {
     for (size_t k = 0; word[k]; ++k)
-        if (i + k >= s.size() || lower(s[i + k]) != word[k]) return false;
+        if (i + k >= s.size() || vr::lowerAscii(s[i + k]) != word[k]) return false;
     return true;
 }
 
@@ -136,7 +135,7 @@ std::vector<Token> tokenize(const std::string& format)
     };
     for (size_t i = 0; i < format.size();) {
         const char c = format[i];
-        const char lc = lower(c);
+        const char lc = vr::lowerAscii(c);
         if (c == '"') {
             const size_t end = format.find('"', i + 1);
             addLiteral(format.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
@@ -152,7 +151,7 @@ std::vector<Token> tokenize(const std::string& format)
             i += 3;
         } else if (lc == 'y' || lc == 'm' || lc == 'd' || lc == 'h' || lc == 's' || lc == 'f') {
             size_t j = i;
-            while (j < format.size() && lower(format[j]) == lc) ++j;
+            while (j < format.size() && vr::lowerAscii(format[j]) == lc) ++j;
             const int count = static_cast<int>(j - i);
             const Tok kind = lc == 'y' ? Tok::Year
                            : lc == 'm' ? Tok::Month

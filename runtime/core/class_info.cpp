@@ -1,16 +1,13 @@
 // Class descriptions and handler lookup along the ancestor chain.
 #include "runtime/core/class_info.h"
 
+#include "runtime/core/ascii.h"
+
 #include <cctype>
 
 namespace vr {
 
-std::string lowerName(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string lowerName(std::string_view s) { return lowerAscii(s); }
 
 ClassInfo::ClassInfo(std::string name, const ClassInfo* ancestor, ObjectKind kind, Factory factory)
     : m_name(std::move(name)), m_ancestor(ancestor), m_kind(kind), m_factory(std::move(factory))

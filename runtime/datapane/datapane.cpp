@@ -1,5 +1,6 @@
 // The DataPane engine: definition and rows kept in step, current row and edit, events, database seams.
 #include "runtime/datapane/datapane.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,13 +15,6 @@
 namespace vr::dp {
 
 namespace {
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool yes(const std::string& v)
 {
@@ -915,7 +909,7 @@ DataPane* DataPane::getChild(std::string_view column)
         std::string dataCol = spec.dddwDataColumn.empty() ? spec.name : spec.dddwDataColumn;
         std::string shownCol = spec.dddwDisplayColumn.empty() ? dataCol : spec.dddwDisplayColumn;
         std::string table = "table(column=(type=char(255) name=" + dataCol + " dbname=\"" + dataCol + "\")";
-        if (lower(shownCol) != lower(dataCol))
+        if (vr::lowerAscii(shownCol) != vr::lowerAscii(dataCol))
             table += " column=(type=char(255) name=" + shownCol + " dbname=\"" + shownCol + "\")";
         table += ")";
         if (child->create("release 5; datapane(units=0) detail(height=60) " + table) != 1) child->create("release 5; datapane(units=0)");

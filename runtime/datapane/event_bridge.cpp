@@ -1,5 +1,6 @@
 // Raises the engine's events on the owning object by name and maps the answers back.
 #include "runtime/datapane/event_bridge.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 #include <utility>
@@ -13,12 +14,6 @@ namespace vr {
 namespace {
 
 Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Events whose default answer would otherwise be a leftover message.ReturnValue: while one runs, the
 // default answer is 0, so only an answer the script gives itself steers the engine.
@@ -53,7 +48,7 @@ Value PaneEventBridge::dwo(const std::string& objectName)
     const dp::PaneModel& m = m_pane.model();
     const int oi = objectName.empty() ? -1 : m.objectIndex(objectName);
     std::string band = oi >= 0 ? m.objects()[static_cast<size_t>(oi)].attrs.get("band", "detail") : "detail";
-    return dwo(objectName, lower(band));
+    return dwo(objectName, vr::lowerAscii(band));
 }
 
 Value PaneEventBridge::dwo(const std::string& objectName, const std::string& band)
@@ -71,7 +66,7 @@ Value PaneEventBridge::dwo(const std::string& objectName, const std::string& ban
         name = "datapane";
         type = "datapane";
     }
-    const std::string key = lower(name) + '\n' + band;
+    const std::string key = vr::lowerAscii(name) + '\n' + band;
     Ref<DwObject>& held = m_objects[key];
     if (!held || held->isDestroyed()) held = create<DwObject>();
     held->set(name, band, type);

@@ -1,18 +1,12 @@
 // Parsing of the connection properties. Kept free of the driver so that every rule is testable alone.
 #include "runtime/db/connection_settings.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 
 namespace vr::db {
 
 namespace {
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view trim(std::string_view s)
 {
@@ -33,7 +27,7 @@ bool isKey(std::string_view k)
 
 std::optional<Backend> parseDbms(std::string_view dbms, bool* trace)
 {
-    std::string name = lower(trim(dbms));
+    std::string name = vr::lowerAscii(trim(dbms));
     bool traced = false;
     if (name.rfind("trace", 0) == 0 && (name.size() == 5 || std::isspace(static_cast<unsigned char>(name[5])))) {
         traced = true;
@@ -64,7 +58,7 @@ std::optional<std::vector<DbParmEntry>> parseDbParm(std::string_view text, std::
         if (i >= text.size()) break;
         size_t eq = text.find('=', i);
         if (eq == std::string_view::npos) return fail("DBParm entry without '=' at position " + std::to_string(i + 1) + ".");
-        std::string key = lower(trim(text.substr(i, eq - i)));
+        std::string key = vr::lowerAscii(trim(text.substr(i, eq - i)));
         if (!isKey(key)) return fail("DBParm has an invalid key at position " + std::to_string(i + 1) + ".");
         i = eq + 1;
         while (i < text.size() && text[i] == ' ') ++i;
@@ -88,7 +82,7 @@ std::optional<std::vector<DbParmEntry>> parseDbParm(std::string_view text, std::
 
 std::optional<Isolation> parseLock(std::string_view lock)
 {
-    std::string l = lower(trim(lock));
+    std::string l = vr::lowerAscii(trim(lock));
     if (l.empty()) return Isolation::Default;
     if (l == "ru" || l == "read uncommitted") return Isolation::ReadUncommitted;
     if (l == "rc" || l == "read committed") return Isolation::ReadCommitted;

@@ -77,7 +77,7 @@ std::optional<Decimal> decimalAtPlaces(double x, int places)
 Value argumentValue(const Value& v, const std::string& type)
 {
     if (v.isNull()) return Value::nullOf(ValueType::String);
-    if (dp::lowerAscii(type) == "string" && v.type() != ValueType::String) return Value(v.toString());
+    if (vr::lowerAscii(type) == "string" && v.type() != ValueType::String) return Value(v.toString());
     return v;
 }
 
@@ -118,7 +118,7 @@ bool criteriaCondition(const dp::PaneModel& model, const std::vector<std::vector
                     error = "A query criterion has an unknown operator.";
                     return false;
                 }
-                if (!terms.empty()) terms += dp::lowerAscii(t.connector) == "or" ? " OR " : " AND ";
+                if (!terms.empty()) terms += vr::lowerAscii(t.connector) == "or" ? " OR " : " AND ";
                 if (t.value.isNull()) {
                     terms += *quoted + (op == "<>" ? " IS NOT NULL" : " IS NULL");
                 } else {
@@ -154,8 +154,8 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
     Backend backend = TransactionAccess::session(tr)->backend();
     std::vector<std::string> names;
     for (const auto& c : model.columns()) {
-        names.push_back(dp::lowerAscii(c.name));
-        names.push_back(dp::lowerAscii(columnPart(c.attrs.get("dbname"))));
+        names.push_back(vr::lowerAscii(c.name));
+        names.push_back(vr::lowerAscii(columnPart(c.attrs.get("dbname"))));
     }
     std::string sql = quoteReservedColumns(select, names, backend);
 
@@ -200,7 +200,7 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
             }
         }
         auto it = std::find_if(declared.begin(), declared.end(),
-                               [&](const dp::RetrievalArgument& a) { return dp::equalsIgnoreCase(a.name, name); });
+                               [&](const dp::RetrievalArgument& a) { return vr::equalsIgnoreCase(a.name, name); });
         if (name.empty() || it == declared.end())
             return fail(tr, f, "07001",
                         "The SELECT uses \"" + (name.empty() ? std::string("?") : ":" + name) +
@@ -270,13 +270,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         const auto& col = model.columns()[i];
         ColumnUse use;
         use.index = static_cast<int>(i);
-        use.update = dp::lowerAscii(col.attrs.get("update")) == "yes";
-        use.key = dp::lowerAscii(col.attrs.get("key")) == "yes";
+        use.update = vr::lowerAscii(col.attrs.get("update")) == "yes";
+        use.key = vr::lowerAscii(col.attrs.get("key")) == "yes";
         if (!use.update && !use.key) continue;
         std::string dbName = col.attrs.get("dbname");
         if (dbName.empty()) dbName = col.name;
         size_t dot = dbName.rfind('.');
-        if (dot != std::string::npos && !dp::equalsIgnoreCase(dbName.substr(0, dot), table)) continue;
+        if (dot != std::string::npos && !vr::equalsIgnoreCase(dbName.substr(0, dot), table)) continue;
         auto qc = quoteIdentifier(columnPart(dbName), backend);
         if (!qc)
             return fail(tr, f, "42000", "The database name of column \"" + col.name + "\" is not a valid name.", "",
@@ -288,7 +288,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         return fail(tr, f, "42000", "The DataPane object has no key column for its update table.", "", firstBuffer,
                     firstRow);
     const int where = std::atoi(model.table().get("updatewhere", "0").c_str());
-    const bool keyInPlace = dp::lowerAscii(model.table().get("updatekeyinplace", "no")) == "yes";
+    const bool keyInPlace = vr::lowerAscii(model.table().get("updatekeyinplace", "no")) == "yes";
 
     // --- the statements, in the order of the changes
     auto at = [](const std::vector<Value>* v, int i) {

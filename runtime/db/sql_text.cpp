@@ -1,6 +1,7 @@
 // A tiny SQL lexer shared by the placeholder rewriting, the statement tests and the quoting of reserved
 // column names: it only needs to know where literals, quoted names and comments begin and end.
 #include "runtime/db/sql_text.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,13 +13,6 @@ namespace {
 
 bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // Length of the literal, quoted name or comment starting at i, or 0 when none starts there. One that is
 // never closed runs to the end of the text, and `closed` (when given) says so.
@@ -83,7 +77,7 @@ std::optional<std::string> quoteIdentifier(std::string_view dotted, Backend back
         if (!isPlainIdentifier(part)) return std::nullopt;
         if (!out.empty()) out += '.';
         out += '"';
-        out += backend == Backend::PostgreSQL ? lower(part) : std::string(part);
+        out += backend == Backend::PostgreSQL ? vr::lowerAscii(part) : std::string(part);
         out += '"';
         if (dot == std::string_view::npos) break;
         start = dot + 1;
@@ -93,7 +87,7 @@ std::optional<std::string> quoteIdentifier(std::string_view dotted, Backend back
 
 bool isReservedWord(std::string_view word)
 {
-    std::string w = lower(word);
+    std::string w = vr::lowerAscii(word);
     return std::find(std::begin(kReserved), std::end(kReserved), w) != std::end(kReserved);
 }
 
@@ -117,7 +111,7 @@ PositionalSql toPositional(std::string_view sql)
         if (c == ':' && i + 1 < sql.size() && identStart(sql[i + 1])) {
             size_t j = i + 1;
             while (j < sql.size() && identChar(sql[j])) ++j;
-            out.names.push_back(lower(sql.substr(i + 1, j - i - 1)));
+            out.names.push_back(vr::lowerAscii(sql.substr(i + 1, j - i - 1)));
             out.sql += '?';
             i = j;
             continue;
@@ -160,7 +154,7 @@ std::string quoteReservedColumns(std::string_view sql, const std::vector<std::st
             size_t j = i;
             while (j < sql.size() && identChar(sql[j])) ++j;
             std::string_view word = sql.substr(i, j - i);
-            std::string lw = lower(word);
+            std::string lw = vr::lowerAscii(word);
             if (isReservedWord(lw) && std::find(columns.begin(), columns.end(), lw) != columns.end())
                 out += *quoteIdentifier(word, backend);
             else
@@ -274,7 +268,7 @@ std::optional<std::string> addWhereCondition(std::string_view sql, std::string_v
         if (l.kind == SqlLexeme::Symbol && c == '(') ++depth;
         if (l.kind == SqlLexeme::Symbol && c == ')') --depth;
         if (l.kind != SqlLexeme::Word || depth != 0) continue;
-        std::string w = lower(sql.substr(l.begin, l.end - l.begin));
+        std::string w = vr::lowerAscii(sql.substr(l.begin, l.end - l.begin));
         if (w == "union" || w == "intersect" || w == "except")
             return fail("A condition cannot be added to a compound SELECT (UNION, INTERSECT, EXCEPT).");
         if (w == "where" && wherePos == std::string_view::npos) {
@@ -324,7 +318,7 @@ StatementKind statementKind(std::string_view sql)
     }
     size_t j = i;
     while (j < sql.size() && identChar(sql[j])) ++j;
-    std::string w = lower(sql.substr(i, j - i));
+    std::string w = vr::lowerAscii(sql.substr(i, j - i));
     if (w == "select" || w == "with" || w == "values") return StatementKind::Select;
     if (w == "insert") return StatementKind::Insert;
     if (w == "update") return StatementKind::Update;

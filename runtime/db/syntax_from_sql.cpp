@@ -34,7 +34,7 @@ bool writesData(std::string_view sql)
         if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
             size_t j = i;
             while (j < text.size() && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '_')) ++j;
-            std::string w = dp::lowerAscii(std::string_view(text).substr(i, j - i));
+            std::string w = vr::lowerAscii(std::string_view(text).substr(i, j - i));
             for (const char* k : kWords)
                 if (w == k) return true;
             i = j;
@@ -132,7 +132,7 @@ std::string Transaction::SyntaxFromSQL(std::string_view select, std::string_view
     std::vector<ResultColumn> cols;
     for (int i = 1; i <= cursor->columnCount(); ++i) {
         ResultColumn c;
-        std::string raw = dp::lowerAscii(cursor->columnName(i));
+        std::string raw = vr::lowerAscii(cursor->columnName(i));
         c.name = dp::isIdentifier(raw) ? raw : "column_" + std::to_string(i);
         for (const auto& other : cols)
             if (other.name == c.name) c.name += "_" + std::to_string(i);
@@ -161,14 +161,14 @@ std::string Transaction::SyntaxFromSQL(std::string_view select, std::string_view
     bool form = false;
     int topMargin = 4, bottomMargin = 8;
     for (const auto& clause : pres->clauses) {
-        std::string k = dp::lowerAscii(clause.keyword);
+        std::string k = vr::lowerAscii(clause.keyword);
         if (k == "datapane") paneAttrs.insert(paneAttrs.end(), clause.items.begin(), clause.items.end());
         else if (k == "column") columnAttrs.insert(columnAttrs.end(), clause.items.begin(), clause.items.end());
         else if (k == "text") textAttrs.insert(textAttrs.end(), clause.items.begin(), clause.items.end());
         else if (k == "style")
             for (const auto& item : clause.items) {
-                std::string n = dp::lowerAscii(item.name);
-                if (n == "type") form = dp::lowerAscii(item.value.text) == "form";
+                std::string n = vr::lowerAscii(item.name);
+                if (n == "type") form = vr::lowerAscii(item.value.text) == "form";
                 else if (n == "header_top_margin") topMargin = std::max(0, std::atoi(item.value.text.c_str()));
                 else if (n == "header_bottom_margin") bottomMargin = std::max(0, std::atoi(item.value.text.c_str()));
             }

@@ -157,7 +157,7 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
 
 namespace vr {
 
-int32_t SetTransObject(DataStore& ds, Transaction& tr)
+int32_t SetTransObject(PaneFunctions& ds, Transaction& tr)
 {
     if (tr.isDestroyed()) return -1;
     if (auto* current = dynamic_cast<db::TransactionSource*>(ds.database())) {
@@ -169,7 +169,7 @@ int32_t SetTransObject(DataStore& ds, Transaction& tr)
     return 1;
 }
 
-int32_t SetTransObject(DataStore& ds, const Ref<Transaction>& tr)
+int32_t SetTransObject(PaneFunctions& ds, const Ref<Transaction>& tr)
 {
     Transaction* t = tr.get();
     return t ? SetTransObject(ds, *t) : -1;

@@ -1,5 +1,6 @@
 // Drive map and Windows-path resolution onto the host file system.
 #include "runtime/io/drive_map.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -20,16 +21,6 @@ std::string envOr(const char* name, const std::string& fallback)
 }
 
 std::string homeDir() { return envOr("HOME", "/tmp"); }
-
-char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool equalsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerChar(a[i]) != lowerChar(b[i])) return false;
-    return true;
-}
 
 std::string trimmed(const std::string& s)
 {
@@ -55,7 +46,7 @@ void parseEntries(const std::string& text, char separator, std::map<char, std::s
         std::string folder = trimmed(entry.substr(eq + 1));
         if (letter.size() == 2 && letter[1] == ':') letter.resize(1);
         if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) || folder.empty()) continue;
-        out[lowerChar(letter[0])] = folder;
+        out[vr::lowerAscii(letter[0])] = folder;
     }
 }
 
@@ -102,7 +93,7 @@ std::string resolveCaseInsensitive(const std::string& base, const std::string& r
         fs::directory_iterator it(current.empty() ? "." : current, ec);
         for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
             std::string n = it->path().filename().string();
-            if (equalsNoCase(n, part)) {
+            if (vr::equalsIgnoreCase(n, part)) {
                 found = n;
                 break;
             }
@@ -141,12 +132,12 @@ void DriveMap::reload()
 void DriveMap::setDrives(const std::map<char, std::string>& drives)
 {
     m_drives.clear();
-    for (const auto& [letter, folder] : drives) m_drives[lowerChar(letter)] = folder;
+    for (const auto& [letter, folder] : drives) m_drives[vr::lowerAscii(letter)] = folder;
 }
 
 std::string DriveMap::driveFolder(char letter) const
 {
-    auto it = m_drives.find(lowerChar(letter));
+    auto it = m_drives.find(vr::lowerAscii(letter));
     return it == m_drives.end() ? std::string() : it->second;
 }
 

@@ -1,5 +1,6 @@
 // POSIX implementation of the file and directory calls of the operating-system layer.
 #include "runtime/io/os_files.h"
+#include "runtime/core/ascii.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,8 +27,6 @@ constexpr uint32_t kStoredBits = kAttrHidden | kAttrSystem | kAttrArchive;
 constexpr int64_t kEpochDiffSeconds = 11644473600LL;  // 1601-01-01 to 1970-01-01
 
 std::string host(const std::string& name) { return DriveMap::instance().toHost(name); }
-
-char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 FileTime fromTimespec(const struct timespec& ts)
 {
@@ -114,7 +113,7 @@ bool globMatch(const char* p, const char* s)
             return globMatch(p + 1, s + std::char_traits<char>::length(s));
         }
         if (!*s) return false;
-        if (*p != '?' && lowerChar(*p) != lowerChar(*s)) return false;
+        if (*p != '?' && vr::lowerAscii(*p) != vr::lowerAscii(*s)) return false;
         ++s;
     }
     return *s == '\0';
@@ -278,7 +277,7 @@ std::vector<FindEntry> osFindFiles(const std::string& spec)
     }
     std::sort(found.begin(), found.end(), [](const FindEntry& a, const FindEntry& b) {
         return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                            [](char x, char y) { return lowerChar(x) < lowerChar(y); });
+                                            [](char x, char y) { return vr::lowerAscii(x) < vr::lowerAscii(y); });
     });
     for (const char* dot : {".", ".."}) {
         if (!wildcardMatch(pattern, dot)) continue;

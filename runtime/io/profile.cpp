@@ -1,5 +1,6 @@
 // INI profile reading and writing over whole-file reads and atomic rewrites.
 #include "runtime/io/profile.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 #include <cerrno>
@@ -17,12 +18,6 @@ namespace fs = std::filesystem;
 namespace vr {
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trim(const std::string& s)
 {
@@ -83,16 +78,16 @@ bool findValue(const std::string& host, const std::string& section, const std::s
     std::vector<std::string> lines;
     bool crlf = true;
     if (!readLines(host, lines, crlf)) return false;
-    std::string wantSection = lower(trim(section));
-    std::string wantKey = lower(trim(key));
+    std::string wantSection = vr::lowerAscii(trim(section));
+    std::string wantKey = vr::lowerAscii(trim(key));
     bool inSection = false;
     for (const auto& line : lines) {
         std::string name, k, v;
         if (sectionOf(line, name)) {
-            inSection = lower(name) == wantSection;
+            inSection = vr::lowerAscii(name) == wantSection;
             continue;
         }
-        if (inSection && keyValueOf(line, k, v) && lower(k) == wantKey) {
+        if (inSection && keyValueOf(line, k, v) && vr::lowerAscii(k) == wantKey) {
             out = v;
             return true;
         }
@@ -153,8 +148,8 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     if (fs::exists(host, ec) && !readLines(host, lines, crlf)) return -1;
     if (!fs::exists(host, ec)) fs::create_directories(fs::path(host).parent_path(), ec);
 
-    std::string wantSection = lower(trim(section));
-    std::string wantKey = lower(trim(key));
+    std::string wantSection = vr::lowerAscii(trim(section));
+    std::string wantKey = vr::lowerAscii(trim(key));
     bool inSection = false;
     long sectionLine = -1;  // index of the header of the first matching section
     long lastInSection = -1;  // last non-blank line of that section
@@ -163,13 +158,13 @@ int SetProfileString(const std::string& file, const std::string& section, const 
         std::string name, k, v;
         if (sectionOf(lines[i], name)) {
             if (inSection) break;  // only the first matching section is written
-            inSection = lower(name) == wantSection;
+            inSection = vr::lowerAscii(name) == wantSection;
             if (inSection) sectionLine = lastInSection = static_cast<long>(i);
             continue;
         }
         if (!inSection) continue;
         if (!trim(lines[i]).empty()) lastInSection = static_cast<long>(i);
-        if (keyValueOf(lines[i], k, v) && lower(k) == wantKey) {
+        if (keyValueOf(lines[i], k, v) && vr::lowerAscii(k) == wantKey) {
             lines[i] = k + "=" + value;
             done = true;
         }

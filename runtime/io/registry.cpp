@@ -1,5 +1,6 @@
 // File-backed registry store: a tree of keys, each with values and subkeys, kept as JSON.
 #include "runtime/io/registry.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -21,12 +22,6 @@ std::string& fileOverride()
 {
     static std::string path;
     return path;
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 // Key path split into its parts, empty parts dropped.
@@ -79,7 +74,7 @@ json* findNode(json& root, const std::vector<std::string>& parts, bool create)
             if (!create) return nullptr;
             keys = json::object();
         }
-        std::string k = lower(part);
+        std::string k = vr::lowerAscii(part);
         if (!keys.contains(k)) {
             if (!create) return nullptr;
             keys[k] = json{{"name", part}, {"values", json::object()}, {"keys", json::object()}};
@@ -93,8 +88,8 @@ json* findNode(json& root, const std::vector<std::string>& parts, bool create)
 bool defaultValue(const std::string& key, const std::string& valueName, std::string& value)
 {
     std::string k;
-    for (const auto& p : splitKey(lower(key))) k += (k.empty() ? "" : "\\") + p;
-    std::string v = lower(valueName);
+    for (const auto& p : splitKey(vr::lowerAscii(key))) k += (k.empty() ? "" : "\\") + p;
+    std::string v = vr::lowerAscii(valueName);
     if (k == "hkey_current_user\\control panel\\colors" && v == "buttonface") {
         value = "192 192 192";
         return true;
@@ -129,7 +124,7 @@ int RegistryGet(const std::string& key, const std::string& valueName, std::strin
     json* node = findNode(root, parts, false);
     if (node && node->contains("values") && (*node)["values"].is_object()) {
         const json& values = (*node)["values"];
-        auto it = values.find(lower(valueName));
+        auto it = values.find(vr::lowerAscii(valueName));
         if (it != values.end() && it->is_array() && it->size() == 2 && (*it)[1].is_string()) {
             value = (*it)[1].get<std::string>();
             return 1;
@@ -147,7 +142,7 @@ int RegistrySet(const std::string& key, const std::string& valueName, const std:
     if (!node) return -1;
     json& values = (*node)["values"];
     if (!values.is_object()) values = json::object();
-    values[lower(valueName)] = json::array({valueName, value});
+    values[vr::lowerAscii(valueName)] = json::array({valueName, value});
     return save(root) ? 1 : -1;
 }
 
@@ -159,12 +154,12 @@ int RegistryDelete(const std::string& key, const std::string& valueName)
     if (valueName.empty()) {
         std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
         json* parent = findNode(root, parentParts, false);
-        if (!parent || !parent->contains("keys") || !(*parent)["keys"].contains(lower(parts.back()))) return -1;
-        (*parent)["keys"].erase(lower(parts.back()));
+        if (!parent || !parent->contains("keys") || !(*parent)["keys"].contains(vr::lowerAscii(parts.back()))) return -1;
+        (*parent)["keys"].erase(vr::lowerAscii(parts.back()));
     } else {
         json* node = findNode(root, parts, false);
-        if (!node || !node->contains("values") || !(*node)["values"].contains(lower(valueName))) return -1;
-        (*node)["values"].erase(lower(valueName));
+        if (!node || !node->contains("values") || !(*node)["values"].contains(vr::lowerAscii(valueName))) return -1;
+        (*node)["values"].erase(vr::lowerAscii(valueName));
     }
     return save(root) ? 1 : -1;
 }

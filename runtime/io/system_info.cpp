@@ -1,5 +1,6 @@
 // Host answers of the operating-system facts.
 #include "runtime/io/system_info.h"
+#include "runtime/core/ascii.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -22,14 +23,6 @@ std::shared_ptr<SystemInfo>& infoSlot()
 {
     static std::shared_ptr<SystemInfo> slot = std::make_shared<SystemInfo>();
     return slot;
-}
-
-bool equalsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 }  // namespace
@@ -98,7 +91,7 @@ bool SystemInfo::isModuleInUse(const std::string& name)
     std::string n = name;
     if (auto slash = n.find_last_of("\\/"); slash != std::string::npos) n = n.substr(slash + 1);
     if (auto dot = n.rfind('.'); dot != std::string::npos) n = n.substr(0, dot);
-    return !n.empty() && equalsNoCase(n, self);
+    return !n.empty() && vr::equalsIgnoreCase(n, self);
 }
 
 std::string SystemInfo::windowsDirectory()

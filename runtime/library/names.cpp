@@ -1,33 +1,15 @@
 // Name rules of component libraries.
 #include "runtime/library/names.h"
+#include "runtime/core/ascii.h"
 
 namespace vr::library {
 
 namespace {
-char lowerChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 bool isAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 }  // namespace
-
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = lowerChar(c);
-    return out;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerChar(a[i]) != lowerChar(b[i])) return false;
-    return true;
-}
 
 bool isIdentifier(std::string_view s, size_t maxLength)
 {

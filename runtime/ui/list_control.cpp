@@ -1,21 +1,12 @@
 // Items and selection of the list kinds.
 #include "runtime/ui/list_control.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 
 #include "runtime/ui/qt/peer.h"
 
 namespace vr {
-
-namespace {
-std::string lower(std::string s)
-{
-    for (char& c : s) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return s;
-}
-}  // namespace
 
 ListControl::ListControl()
 {
@@ -36,7 +27,7 @@ void ListControl::setSorted(bool v)
     std::vector<size_t> order(m_items.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return lower(m_items[a]) < lower(m_items[b]); });
+                     [&](size_t a, size_t b) { return vr::lowerAscii(m_items[a]) < vr::lowerAscii(m_items[b]); });
     std::vector<std::string> items;
     std::vector<bool> sel;
     for (size_t i : order) {
@@ -52,9 +43,9 @@ int32_t ListControl::AddItem(const std::string& item)
 {
     size_t pos = m_items.size();
     if (sorted()) {
-        const std::string key = lower(item);
+        const std::string key = vr::lowerAscii(item);
         pos = 0;
-        while (pos < m_items.size() && lower(m_items[pos]) <= key) ++pos;
+        while (pos < m_items.size() && vr::lowerAscii(m_items[pos]) <= key) ++pos;
     }
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(pos), item);
     m_selected.insert(m_selected.begin() + static_cast<std::ptrdiff_t>(pos), false);
@@ -97,9 +88,9 @@ std::string ListControl::Text(int32_t index) const
 
 int32_t ListControl::FindItem(const std::string& text, int32_t start) const
 {
-    const std::string key = lower(text);
+    const std::string key = vr::lowerAscii(text);
     for (int32_t i = std::max(start, 0) + 1; i <= TotalItems(); ++i) {
-        if (lower(m_items[static_cast<size_t>(i - 1)]).compare(0, key.size(), key) == 0) return i;
+        if (vr::lowerAscii(m_items[static_cast<size_t>(i - 1)]).compare(0, key.size(), key) == 0) return i;
     }
     return -1;
 }

@@ -87,7 +87,7 @@ TEST_F(FrameMenu, OnlyFileAndHelpWithTheirFiveCommandsShow)
 TEST_F(FrameMenu, ShowsInTheFrameWithoutSheetsAndItsCommandsTakeTheMastersRoad)
 {
     openFrame(0);
-    auto* host = qobject_cast<QMainWindow*>(frame->peer()->widget());
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
     ASSERT_NE(host, nullptr);
     Names bar;
     ASSERT_EQ(frame->MenuID()->ClassName(), "m_frame");
@@ -127,7 +127,7 @@ void shootWithDropDown(vr::Window& w, const std::string& title, const std::strin
 {
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     const std::string path = std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-    auto* host = qobject_cast<QMainWindow*>(w.peer()->widget());
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(w)->widget());
     ASSERT_NE(host, nullptr);
     QAction* titleAction = nullptr;
     for (QAction* a : host->menuBar()->actions()) {
@@ -159,7 +159,7 @@ TEST_F(FrameMenu, PicturesOfTheFrame)
     vr::Ref<vr::Window> sheet;
     ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_double", frame), 1);
     // The sheet's bar: the gaps before Print, Cut, Undo and Find; the hidden buttons leave none.
-    auto* host = qobject_cast<QMainWindow*>(frame->peer()->widget());
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
     Names shown;
     for (QToolBar* tb : host->findChildren<QToolBar*>()) {
         for (QAction* a : tb->actions()) {

@@ -1,5 +1,6 @@
 // Rows, buffers and statuses of a DataPane, and filter, sort and find over compiled expressions.
 #include "runtime/datapane/data/pane_data.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,13 +18,6 @@ namespace {
 
 // ImportFile refuses files above this size instead of reading without bound.
 constexpr std::streamoff kImportFileCap = 256LL << 20;
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 uint64_t originalKey(uint32_t id, int column) { return (uint64_t(id) << 16) | static_cast<uint16_t>(column); }
 
@@ -67,14 +61,14 @@ void escapeField(const std::string& s, std::string& out)
 PaneData::PaneData(std::vector<ColumnSpec> columns) : m_specs(std::move(columns))
 {
     for (size_t i = 0; i < m_specs.size(); ++i) {
-        m_columnIndex.emplace(lower(m_specs[i].name), static_cast<int>(i));
+        m_columnIndex.emplace(vr::lowerAscii(m_specs[i].name), static_cast<int>(i));
         m_stores.emplace_back(m_specs[i]);
     }
 }
 
 int PaneData::columnNumber(std::string_view name) const
 {
-    auto it = m_columnIndex.find(lower(name));
+    auto it = m_columnIndex.find(vr::lowerAscii(name));
     return it == m_columnIndex.end() ? 0 : it->second + 1;
 }
 
@@ -82,7 +76,7 @@ bool PaneData::refreshSpecs(const std::vector<ColumnSpec>& columns)
 {
     if (columns.size() != m_specs.size()) return false;
     for (size_t i = 0; i < columns.size(); ++i)
-        if (lower(columns[i].name) != lower(m_specs[i].name) || columns[i].kind != m_specs[i].kind ||
+        if (vr::lowerAscii(columns[i].name) != vr::lowerAscii(m_specs[i].name) || columns[i].kind != m_specs[i].kind ||
             columns[i].width != m_specs[i].width)
             return false;
     m_specs = columns;
@@ -98,7 +92,7 @@ void PaneData::setCodeTable(int column, std::vector<CodeEntry> entries)
 void PaneData::setComputedFields(std::map<std::string, std::string> fields)
 {
     m_computedText.clear();
-    for (auto& [name, text] : fields) m_computedText[lower(name)] = text;
+    for (auto& [name, text] : fields) m_computedText[vr::lowerAscii(name)] = text;
     m_computedCache.clear();
 }
 
@@ -141,7 +135,7 @@ void PaneData::freeId(uint32_t id)
 bool PaneData::initialValue(const ColumnSpec& spec, Value& v) const
 {
     if (spec.initial.empty()) return false;
-    if (lower(spec.initial) == "today") {
+    if (vr::lowerAscii(spec.initial) == "today") {
         DateTime now = clock().now();
         if (spec.kind == ColumnKind::Date) v = Value(now.date());
         else if (spec.kind == ColumnKind::Time) v = Value(now.time());
@@ -174,7 +168,7 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
     stores.reserve(columns.size());
     for (size_t i = 0; i < columns.size(); ++i) {
         const ColumnSpec& spec = columns[i];
-        auto it = m_columnIndex.find(lower(spec.name));
+        auto it = m_columnIndex.find(vr::lowerAscii(spec.name));
         const int j = it == m_columnIndex.end() ? -1 : it->second;
         oldIndex[i] = j;
         if (j >= 0 && m_specs[j].kind == spec.kind && m_specs[j].width == spec.width) {
@@ -227,7 +221,7 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
     m_stores = std::move(stores);
     m_specs = columns;
     m_columnIndex.clear();
-    for (size_t i = 0; i < m_specs.size(); ++i) m_columnIndex.emplace(lower(m_specs[i].name), static_cast<int>(i));
+    for (size_t i = 0; i < m_specs.size(); ++i) m_columnIndex.emplace(vr::lowerAscii(m_specs[i].name), static_cast<int>(i));
     m_computedCache.clear();
 }
 
@@ -418,7 +412,7 @@ std::optional<Value> PaneData::getItem(long row, std::string_view name, Buffer b
 {
     if (int c = columnNumber(name)) return getItem(row, c, b, original);
     if (b != Buffer::Primary || !validRow(row)) return std::nullopt;
-    Expression* e = computed(lower(name));
+    Expression* e = computed(vr::lowerAscii(name));
     if (!e) return std::nullopt;
     Scalar s = e->evaluate(rowId(row, b));
     switch (s.type) {
@@ -489,7 +483,7 @@ std::string PaneData::displayText(long row, int column, Buffer b) const
     if (auto shown = lookUpDisplay(column - 1, rowId(row, b))) return *shown;
     const ColumnSpec& spec = m_specs[column - 1];
     const std::string& format = !spec.format.empty() ? spec.format : spec.editMask;
-    if (format.empty() || lower(format) == "[general]") return v->toString();
+    if (format.empty() || vr::lowerAscii(format) == "[general]") return v->toString();
     auto text = String(*v, format);
     return text.isNull() ? "" : text.value();
 }
@@ -801,9 +795,9 @@ size_t PaneData::memoryBytes() const
 
 NameBinding PaneData::bind(std::string_view name) const
 {
-    auto it = m_columnIndex.find(lower(name));
+    auto it = m_columnIndex.find(vr::lowerAscii(name));
     if (it != m_columnIndex.end()) return {NameBinding::Kind::Column, it->second, columnXType(m_specs[it->second].kind), ""};
-    auto c = m_computedText.find(lower(name));
+    auto c = m_computedText.find(vr::lowerAscii(name));
     if (c != m_computedText.end()) return {NameBinding::Kind::Computed, -1, XType::Any, c->second};
     return {};
 }

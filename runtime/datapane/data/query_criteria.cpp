@@ -1,5 +1,6 @@
 // The criteria grid of query mode and its strict cell grammar.
 #include "runtime/datapane/data/query_criteria.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 
@@ -23,7 +24,7 @@ size_t nextConnector(std::string_view s, size_t from, size_t& length)
             if (j + word.size() > s.size()) continue;
             bool same = true;
             for (size_t k = 0; k < word.size(); ++k)
-                same = same && std::tolower(static_cast<unsigned char>(s[j + k])) == word[k];
+                same = same && vr::lowerAscii(s[j + k]) == word[k];
             if (same && j + word.size() < s.size() && isBlank(s[j + word.size()])) {
                 length = j + word.size() - i;
                 return i;
@@ -125,7 +126,7 @@ bool QueryCriteria::parseCell(const ColumnSpec& column, std::string_view text, s
             return false;
         }
         std::string_view word = trim(std::string_view(spaced).substr(0, len));
-        connector = std::tolower(static_cast<unsigned char>(word[0])) == 'a' ? "and" : "or";
+        connector = vr::lowerAscii(word[0]) == 'a' ? "and" : "or";
         rest = trim(rest.substr(len - 1));
         if (rest.empty()) {
             error = "Missing value after " + connector + " in \"" + std::string(text) + "\"";

@@ -1,6 +1,7 @@
 // The binder and the node types of a bound expression. Operators, column reads and literals run as tight
 // loops over a batch; functions run per row over scalars; aggregates compute once per evaluation run.
 #include <algorithm>
+#include "runtime/core/ascii.h"
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -612,7 +613,7 @@ private:
         if (b.kind == NameBinding::Kind::Column) return std::make_unique<ColumnNode>(b.column, b.type);
         if (b.kind == NameBinding::Kind::Computed) {
             std::string lower = text;
-            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (char& c : lower) c = vr::lowerAscii(c);
             if (std::find(m_computing.begin(), m_computing.end(), lower) != m_computing.end() || m_computing.size() > 16)
                 return fail("Computed field \"" + text + "\" refers to itself");
             std::string err;

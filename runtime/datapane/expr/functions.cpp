@@ -2,6 +2,7 @@
 // (a domain error, a value out of range) gives NULL rather than an error, so that one bad row never stops
 // a filter or a sort.
 #include "runtime/datapane/expr/functions.h"
+#include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -141,15 +142,6 @@ constexpr int fid(std::string_view name)
     throw "unknown function";
 }
 
-bool iequals(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 XType letterType(char c)
 {
     switch (c) {
@@ -206,7 +198,7 @@ const std::vector<FunctionInfo>& functionCatalogue()
 const FunctionInfo* findFunction(std::string_view name)
 {
     for (const auto& f : kCatalogue)
-        if (iequals(f.name, name)) return &f;
+        if (vr::equalsIgnoreCase(f.name, name)) return &f;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Recursive-descent parser of the expression language, with a depth limit so that no input can exhaust the
 // stack.
 #include "runtime/datapane/expr/parser.h"
+#include "runtime/core/ascii.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -13,15 +14,6 @@ constexpr int kMaxDepth = 200;
 // Operators chain into a left-deep tree that binding and evaluation walk recursively: bounding their number
 // bounds that depth for any input.
 constexpr int kMaxOperators = 1000;
-
-bool iequals(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentChar(char c)
@@ -175,7 +167,7 @@ public:
                                                      : "Unexpected character \"" + m_tok.text + "\"");
     }
     bool isOp(std::string_view op) const { return m_tok.kind == Token::Kind::Op && m_tok.text == op; }
-    bool isWord(std::string_view w) const { return m_tok.kind == Token::Kind::Ident && iequals(m_tok.text, w); }
+    bool isWord(std::string_view w) const { return m_tok.kind == Token::Kind::Ident && vr::equalsIgnoreCase(m_tok.text, w); }
     void fail(std::string message)
     {
         if (m_error.empty()) m_error = message + " at position " + std::to_string(m_tok.begin + 1);
@@ -364,7 +356,7 @@ private:
                 return a;
             }
             advance();
-            if (iequals(name, "case")) return caseForm(at);
+            if (vr::equalsIgnoreCase(name, "case")) return caseForm(at);
             return call(std::move(name), at);
         }
         case Token::Kind::Op:
@@ -438,7 +430,7 @@ private:
             return false;
         }
         a.scope = m_tok.text;
-        for (char& c : a.scope) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : a.scope) c = vr::lowerAscii(c);
         advance();
         if (a.scope == "group") {
             if (m_tok.kind != Token::Kind::Number || !(m_tok.number >= 1 && m_tok.number <= 99)

@@ -1,5 +1,6 @@
 // The engine's escape rules for quoted values, shared by the parser (unescape) and every builder (escape).
 #include "runtime/datapane/syntax/escape.h"
+#include "runtime/core/ascii.h"
 
 namespace vr::dp {
 
@@ -77,26 +78,6 @@ bool isIdentifier(std::string_view name, bool allowDot)
         partStart = false;
     }
     return !partStart;
-}
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 }  // namespace vr::dp

@@ -2,6 +2,8 @@
 // every quoted value is escaped with the engine's own rules, every name is checked as an identifier.
 #pragma once
 
+#include "runtime/core/ascii.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,8 +25,6 @@ std::string unescapeSyntaxValue(std::string_view body);
 // (qualified names such as "table.column" or "header.1").
 bool isIdentifier(std::string_view name, bool allowDot = false);
 
-// ASCII lower case; names and keywords of the syntax compare in this form.
-std::string lowerAscii(std::string_view text);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// Names and keywords of the syntax compare with ASCII case folded (vr::lowerAscii, vr::equalsIgnoreCase).
 
 }  // namespace vr::dp
