@@ -106,8 +106,8 @@ TEST_F(FrameMenu, ShowsInTheFrameWithoutSheetsAndItsCommandsTakeTheMastersRoad)
                             "about hourglass", "exit"}));
     // Hidden and disabled commands do nothing, their shortcuts included.
     g_log.clear();
-    itemOf(frame, "m_save")->userChose();
-    itemOf(frame, "m_cascade")->userChose();
+    vr::ui::PeerAccess::userChose(*itemOf(frame, "m_save"));
+    vr::ui::PeerAccess::userChose(*itemOf(frame, "m_cascade"));
     EXPECT_TRUE(g_log.empty());
 
     // A sheet with the master menu takes the bar over while it is open.

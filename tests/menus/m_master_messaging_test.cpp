@@ -160,7 +160,7 @@ TEST_F(Messaging, ItemsWithoutACommandRunNothing)
         SCOPED_TRACE(name);
         auto item = itemOf(sheets[0], name);
         EXPECT_EQ(item->TriggerEvent("clicked"), -1);
-        item->userChose();
+        vr::ui::PeerAccess::userChose(*item);
     }
     EXPECT_TRUE(g_log.empty());
 }
@@ -180,7 +180,7 @@ TEST_F(Messaging, ItemsCallTheMostDerivedMenusSendMessage)
 {
     openFrame(1);
     sheets[0]->setMenuName("m_master_logging");
-    itemOf(sheets[0], "m_copy")->userChose();
+    vr::ui::PeerAccess::userChose(*itemOf(sheets[0], "m_copy"));
     EXPECT_EQ(g_log, (std::vector<std::string>{"descendant zeb_copy", "sheet zeb_copy arrow"}));
 }
 

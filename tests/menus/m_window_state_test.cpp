@@ -30,7 +30,7 @@ protected:
     // Opens the Window drop-down of the window's menu as the user does, and reads the six items.
     Names openWindowMenu(const vr::Ref<vr::Window>& w)
     {
-        itemOf(w, "m_window")->userOpened();
+        vr::ui::PeerAccess::userOpened(*itemOf(w, "m_window"));
         Names enabled;
         for (const char* name : {"m_cascade", "m_tilehorizontal", "m_tilevertical", "m_layer", "m_minimizeall", "m_undoarrange"}) {
             if (itemOf(w, name)->enabled()) enabled.push_back(name);

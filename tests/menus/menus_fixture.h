@@ -14,6 +14,7 @@
 #include "runtime/core/globals.h"
 #include "runtime/ui/mdi_client.h"
 #include "runtime/ui/modal_responder.h"
+#include "runtime/ui/peer_access.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"

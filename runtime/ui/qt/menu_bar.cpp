@@ -331,7 +331,7 @@ Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
                 // cascade then shows its items as they stand.
                 const Ref<Menu> cascade = child->refAs<Menu>();
                 QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen] {
-                    if (auto c = cascade.lock()) fire(*c, [c] { c->userOpened(); });
+                    if (auto c = cascade.lock()) fire(*c, [c] { ui::PeerAccess::userOpened(*c); });
                     for (QAction* a : sub->actions()) {
                         auto it = chosen.find(a);
                         if (it == chosen.end()) continue;
