@@ -1,26 +1,17 @@
 // Lookup of the built-in DataPane objects and their place in the DataObject search.
 #include "data/builtin_datapanes.h"
+#include "data/builtin_datapane_entry.h"
 
-#include <cstring>
-#include <strings.h>
-
+#include "runtime/core/ascii.h"
 #include "runtime/datapane/pane_functions.h"
 #include "runtime/library/library_search_path.h"
 
 namespace vr::data {
 
-struct BuiltinDataPane {
-    const char* name;
-    const char* syntax;
-};
-// Generated from data/datapanes/*.dps (builtin_datapanes.cpp.in).
-extern const BuiltinDataPane kBuiltinDataPanes[];
-extern const size_t kBuiltinDataPaneCount;
-
 std::optional<std::string> builtinDataPaneSyntax(const std::string& name)
 {
     for (size_t i = 0; i < kBuiltinDataPaneCount; ++i)
-        if (strcasecmp(kBuiltinDataPanes[i].name, name.c_str()) == 0) return std::string(kBuiltinDataPanes[i].syntax);
+        if (vr::equalsIgnoreCase(kBuiltinDataPanes[i].name, name)) return std::string(kBuiltinDataPanes[i].syntax);
     return std::nullopt;
 }
 

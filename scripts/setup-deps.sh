@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libpq-dev libasound2-dev
   clang libclang-rt-14-dev
   postgresql sqlite3 xvfb xauth
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 
 missing=()

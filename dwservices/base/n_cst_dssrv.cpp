@@ -3,7 +3,7 @@
 #include "dwservices/base/n_cst_dssrv.h"
 
 namespace {
-const zeb_n_cst_dssrv::Integer kPrimary = int16_t(0);
+const zeb_n_cst_dssrv::Integer kDsPrimary = int16_t(0);
 }
 
 void zeb_n_cst_dssrv::of_setrequestor(const vr::Ref<vr::DataStore>& adw_requestor)
@@ -37,12 +37,12 @@ zeb_n_cst_dssrv::String zeb_n_cst_dssrv::of_getheadername(const String& as_colum
 
 zeb_n_cst_dssrv::String zeb_n_cst_dssrv::of_getitem(const Long& al_row, const String& as_column)
 {
-    return of_getitem(al_row, as_column, kPrimary, Boolean(false));
+    return of_getitem(al_row, as_column, kDsPrimary, Boolean(false));
 }
 
 zeb_n_cst_dssrv::String zeb_n_cst_dssrv::of_getitem(const Long& al_row, const Integer& ai_column)
 {
-    return of_getitem(al_row, columnName(ai_column, "name"), kPrimary, Boolean(false));
+    return of_getitem(al_row, columnName(ai_column, "name"), kDsPrimary, Boolean(false));
 }
 
 zeb_n_cst_dssrv::String zeb_n_cst_dssrv::of_getitem(const Long& al_row, const Integer& ai_column,
@@ -95,7 +95,7 @@ vr::Value zeb_n_cst_dssrv::of_getitemany(const Long& al_row, const String& as_co
 
 vr::Value zeb_n_cst_dssrv::of_getitemany(const Long& al_row, const Integer& ai_column)
 {
-    return of_getitemany(al_row, columnName(ai_column, "name"), kPrimary, Boolean(false));
+    return of_getitemany(al_row, columnName(ai_column, "name"), kDsPrimary, Boolean(false));
 }
 
 vr::Value zeb_n_cst_dssrv::of_getitemany(const Long& al_row, const Integer& ai_column, const Integer& adw_buffer,
@@ -106,7 +106,7 @@ vr::Value zeb_n_cst_dssrv::of_getitemany(const Long& al_row, const Integer& ai_c
 
 vr::Value zeb_n_cst_dssrv::of_getitemany(const Long& al_row, const String& as_column)
 {
-    return of_getitemany(al_row, as_column, kPrimary, Boolean(false));
+    return of_getitemany(al_row, as_column, kDsPrimary, Boolean(false));
 }
 
 zeb_n_cst_dssrv::Long zeb_n_cst_dssrv::of_getheight() { return height(); }

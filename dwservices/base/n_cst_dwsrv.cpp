@@ -6,7 +6,7 @@
 #include "runtime/datapane/syntax/escape.h"
 
 namespace {
-const zeb_n_cst_dwsrv::Integer kPrimary = int16_t(0);
+const zeb_n_cst_dwsrv::Integer kDwPrimary = int16_t(0);
 }
 
 void zeb_n_cst_dwsrv::of_setrequestor(const vr::Ref<vr::DataPaneControl>& adw_requestor)
@@ -40,12 +40,12 @@ zeb_n_cst_dwsrv::String zeb_n_cst_dwsrv::of_getheadername(const String& as_colum
 
 zeb_n_cst_dwsrv::String zeb_n_cst_dwsrv::of_getitem(const Long& al_row, const String& as_column)
 {
-    return of_getitem(al_row, as_column, kPrimary, Boolean(false));
+    return of_getitem(al_row, as_column, kDwPrimary, Boolean(false));
 }
 
 zeb_n_cst_dwsrv::String zeb_n_cst_dwsrv::of_getitem(const Long& al_row, const Integer& ai_column)
 {
-    return of_getitem(al_row, columnName(ai_column, "name"), kPrimary, Boolean(false));
+    return of_getitem(al_row, columnName(ai_column, "name"), kDwPrimary, Boolean(false));
 }
 
 zeb_n_cst_dwsrv::String zeb_n_cst_dwsrv::of_getitem(const Long& al_row, const Integer& ai_column,
@@ -122,7 +122,7 @@ vr::Value zeb_n_cst_dwsrv::of_getitemany(const Long& al_row, const String& as_co
 
 vr::Value zeb_n_cst_dwsrv::of_getitemany(const Long& al_row, const Integer& ai_column)
 {
-    return of_getitemany(al_row, columnName(ai_column, "name"), kPrimary, Boolean(false));
+    return of_getitemany(al_row, columnName(ai_column, "name"), kDwPrimary, Boolean(false));
 }
 
 vr::Value zeb_n_cst_dwsrv::of_getitemany(const Long& al_row, const Integer& ai_column, const Integer& adw_buffer,
@@ -133,7 +133,7 @@ vr::Value zeb_n_cst_dwsrv::of_getitemany(const Long& al_row, const Integer& ai_c
 
 vr::Value zeb_n_cst_dwsrv::of_getitemany(const Long& al_row, const String& as_column)
 {
-    return of_getitemany(al_row, as_column, kPrimary, Boolean(false));
+    return of_getitemany(al_row, as_column, kDwPrimary, Boolean(false));
 }
 
 zeb_n_cst_dwsrv::Long zeb_n_cst_dwsrv::of_getheight() { return height(); }

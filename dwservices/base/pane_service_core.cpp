@@ -11,7 +11,7 @@
 namespace {
 
 using vr::dp::isIdentifier;
-using vr::dp::lowerAscii;
+using vr::lowerAscii;
 
 constexpr const char* kNoObject = "!";
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using vr::dp::lowerAscii;
+using vr::lowerAscii;
 
 std::string trimBlanks(const std::string& text)
 {
@@ -20,7 +20,7 @@ std::string trimBlanks(const std::string& text)
 
 bool startsWithIgnoreCase(const std::string& text, const std::string& prefix)
 {
-    return text.size() >= prefix.size() && vr::dp::equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && vr::equalsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The criteria cut at the commas between them; a comma inside parentheses or quotes (the format of a
@@ -215,7 +215,7 @@ std::string zeb_n_cst_dwsrv_sort::displayExpression(const std::string& column)
     const std::string key = typeKey(describeAttribute(column, "ColType"));
     if (key != "date" && key != "datet" && key != "time" && key != "times") return "";
     const std::string format = describeAttribute(column, "Format");
-    if (format.empty() || format == "?" || format == "!" || vr::dp::equalsIgnoreCase(format, "[general]")) return "";
+    if (format.empty() || format == "?" || format == "!" || vr::equalsIgnoreCase(format, "[general]")) return "";
     return "String(" + column + ", " + vr::dp::quoteExpressionString(format) + ")";
 }
 

@@ -27,6 +27,7 @@
 #include "controls_fixture.h"
 #include "runtime/db/transaction.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/peer_access.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(ListViewTest, LabelEditsWriteTheRowAndARefusedLabelStays)
     ASSERT_EQ(bind(), 1);
     lv->of_addcolumns();
     lv->of_populate();
-    lv->userEditedLabel(1, "Anna");
+    vr::ui::PeerAccess::userEditedLabel(*lv, 1, "Anna");
     vr::Ref<vr::DataStore> ds;
     lv->of_getdatasource(ds);
     EXPECT_EQ(ds->GetItemString(1, "name").value(), "Anna");
@@ -154,7 +155,7 @@ TEST_F(ListViewTest, LabelEditsWriteTheRowAndARefusedLabelStays)
     // A label column that refuses the text: the label stays as the row has it.
     EXPECT_EQ(num(lv->of_setdatasource(vr::types::String("d_people"), tr, vr::types::String("age"))), 1);
     lv->of_populate();
-    lv->userEditedLabel(1, "old");
+    vr::ui::PeerAccess::userEditedLabel(*lv, 1, "old");
     EXPECT_EQ(vr::ListView::columnText(label(1), 1), "30");
 }
 
@@ -166,12 +167,12 @@ TEST_F(ListViewTest, ColumnSortTogglesAndTheViewMenuShowsTheView)
     vr::types::Integer col = 0;
     vr::GrSortType dir = vr::GrSortType::Unsorted;
     EXPECT_EQ(num(lv->of_getcurrentsort(col, dir)), 0);
-    lv->userColumnClicked(2);
+    vr::ui::PeerAccess::userColumnClicked(*lv, 2);
     EXPECT_EQ(num(lv->of_getcurrentsort(col, dir)), 1);
     EXPECT_EQ(num(col), 2);
     EXPECT_EQ(dir, vr::GrSortType::Ascending);
     EXPECT_EQ(label(1), "Ann\t30");
-    lv->userColumnClicked(2);
+    vr::ui::PeerAccess::userColumnClicked(*lv, 2);
     lv->of_getcurrentsort(col, dir);
     EXPECT_EQ(dir, vr::GrSortType::Descending);
     EXPECT_EQ(label(1), "O'Hara\t50");
@@ -179,7 +180,7 @@ TEST_F(ListViewTest, ColumnSortTogglesAndTheViewMenuShowsTheView)
     lv->setView(1);
     show();
     // The background: Details checked as View opens, columns offered, Auto Arrange off in details.
-    lv->userRightPressed(0);
+    vr::ui::PeerAccess::userRightPressed(*lv, 0);
     vr::responder().choosePopMenuItem("m_smallicon");
     lv->Dynamic("rbuttonup", {vr::Value(uint32_t{0}), vr::Value(int16_t{0}), vr::Value(int16_t{0})});
     EXPECT_EQ(lv->view(), 2);
@@ -192,7 +193,7 @@ TEST_F(ListViewTest, ColumnSortTogglesAndTheViewMenuShowsTheView)
     lv->of_getcurrentsort(col, dir);
     EXPECT_EQ(num(col), 1);
     const size_t shown = vr::responder().shown().size();
-    lv->userRightPressed(1);
+    vr::ui::PeerAccess::userRightPressed(*lv, 1);
     lv->Dynamic("rbuttonup", {vr::Value(uint32_t{0}), vr::Value(int16_t{0}), vr::Value(int16_t{0})});
     EXPECT_EQ(vr::responder().shown().size(), shown);
 }
@@ -228,7 +229,7 @@ TEST_F(ListViewTest, AWindowWithEveryControlKind)
     bool grabbed = false;
     QTimer::singleShot(200, [&] {
         QWidget* popup = QApplication::activePopupWidget();
-        QWidget* host = window->peer() ? window->peer()->widget() : nullptr;
+        QWidget* host = vr::ui::PeerAccess::peer(*window) ? vr::ui::PeerAccess::peer(*window)->widget() : nullptr;
         if (host) {
             QPixmap pic = host->grab();
             if (popup) {

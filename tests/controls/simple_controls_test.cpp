@@ -11,6 +11,7 @@
 #include "runtime/ui/tab.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/user_object.h"
+#include "runtime/ui/peer_access.h"
 
 // A command button whose window lookup a descendant overrides.
 class ctl_u_cb_elsewhere : public u_cb {
@@ -132,7 +133,7 @@ TEST_F(ControlsTest, ListBoxSelectionOperationsNeedMultiSelect)
     show();
     // The user picks the second and the fourth item.
     lb->SetState(2, false);
-    lb->userSetStates({false, true, false, true, false});
+    vr::ui::PeerAccess::userSetStates(*lb, std::vector<bool>{false, true, false, true, false});
     for (int i = 1; i <= 5; ++i) records[i].ref() = n_cst_itemattrib{};
     records[5].ref().is_itemtext = "old";
     EXPECT_EQ(num(lb->of_getselected(records)), 2);

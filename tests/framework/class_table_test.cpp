@@ -67,6 +67,23 @@ const ClassRow kClasses[] = {
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
+    // app/
+    {"n_cst_aboutattrib", "nonvisualobject"},
+    {"n_cst_appmanager", "nonvisualobject"},
+    {"n_cst_error", "nonvisualobject"},
+    {"n_cst_errorattrib", "nonvisualobject"},
+    {"n_cst_logonattrib", "nonvisualobject"},
+    {"n_cst_splashattrib", "nonvisualobject"},
+    {"n_msg", "message"},
+    // windows/
+    {"n_cst_menu", "nonvisualobject"},
+    {"n_cst_resize", "nonvisualobject"},
+    {"n_cst_winsrv", "nonvisualobject"},
+    {"n_cst_winsrv_preference", "n_cst_winsrv"},
+    {"w_main", "w_master"},
+    {"w_master", "window"},
+    {"w_popup", "w_master"},
+    {"w_response", "w_master"},
 };
 // Classes of one layer: the carriers of structures through the message object, and the security object.
 const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};

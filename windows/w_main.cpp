@@ -1,0 +1,11 @@
+// The main window's type, position and size.
+#include "windows/w_main.h"
+
+zeb_w_main::zeb_w_main()
+{
+    setClassDefault("windowtype", static_cast<int32_t>(vr::WindowType::Main));
+    setClassDefault("x", 473);
+    setClassDefault("y", 372);
+    setClassDefault("width", 2692);
+    setClassDefault("height", 1732);
+}

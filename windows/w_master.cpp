@@ -1,0 +1,188 @@
+// The base window: life cycle, services, help, focus tracking and menu-command routing. The save process
+// and the close query are in w_master_save.cpp.
+#include "windows/w_master.h"
+
+#include "runtime/builtins/text.h"
+#include "runtime/core/service_switch.h"
+#include "runtime/ui/help_display.h"
+#include "runtime/ui/platform_dialogs.h"
+#include "windows/appmanager_link.h"
+
+namespace {
+
+const char* const kLibraryTitle = "Brindleforge Class Library";
+
+bool blank(const vr::Nullable<std::string>& s) { return s.isNull() || s->empty(); }
+
+void debugMessage(const std::string& title, const std::string& text)
+{
+    if (appmanager_link::debugOn()) vr::MessageBox(title, text, vr::Icon::Exclamation);
+}
+
+}  // namespace
+
+zeb_w_master::zeb_w_master()
+{
+    setClassDefault("x", 473);
+    setClassDefault("y", 372);
+    setClassDefault("width", 2678);
+    setClassDefault("height", 1725);
+    setClassDefault("titlebar", true);
+    setClassDefault("controlmenu", true);
+    setClassDefault("minbox", true);
+    setClassDefault("maxbox", true);
+    setClassDefault("resizable", true);
+    setClassDefault("backcolor", 79741120);
+}
+
+vr::Array<vr::Ref<vr::Object>> zeb_w_master::controlArray() const
+{
+    vr::Array<vr::Ref<vr::Object>> la_controls;
+    for (const vr::Ref<vr::Control>& c : controls()) la_controls.append(c);
+    return la_controls;
+}
+
+void zeb_w_master::zeb_controlgotfocus(const vr::Ref<vr::Control>& adrg_control)
+{
+    auto c = adrg_control.lock();
+    if (!c || c->TypeOf() != vr::ObjectKind::DataPane) return;
+    if (c->TriggerEvent("zeb_descendant") == 1) idw_active = adrg_control;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)
+{
+    if (as_message.isNull() || vr::Trim(*as_message).empty()) return -1;
+    const std::string ls_message = *as_message;
+    if (TriggerEvent(ls_message) == 1) return 1;
+    // The focus may be in another window (a modeless dialog): the command goes where the user works.
+    vr::Ref<vr::Control> lgo_focus = vr::GetFocus();
+    if (lgo_focus.isValid() && lgo_focus->TriggerEvent(ls_message) == 1) return 1;
+    if (idw_active.isValid()) return idw_active->TriggerEvent(ls_message) == 1 ? 1 : 0;
+    return 0;
+}
+
+zeb_w_master::long_t zeb_w_master::move(const Integer&, const Integer&)
+{
+    if (inv_preference.isValid() && windowState() == vr::WindowState::Normal) {
+        inv_preference->PostEvent("of_setpossize");
+    }
+    return vr::defaultAnswer();
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_help()
+{
+    const vr::Nullable<std::string> ls_helpfile = appmanager_link::helpFile();
+    if (ls_helpfile.isNull() || vr::Trim(*ls_helpfile).empty()) {
+        debugMessage(kLibraryTitle, std::string("Help has been requested but the") +
+                                        " Required Help File Name has Not been Set.  Use of_SetHelpFile" +
+                                        " on The Application Manager to Set The attribute.");
+        return 0;
+    }
+    const std::string ls_type = vr::Lower(vr::ClassName(ia_helptypeid));
+    if (ls_type == "long" && !ia_helptypeid.isNull()) {
+        return int16_t(vr::ShowHelp(*ls_helpfile, vr::HelpCommand::Topic, int32_t(ia_helptypeid.toInt64())));
+    }
+    if (ls_type == "string" && !ia_helptypeid.isNull()) {
+        return int16_t(vr::ShowHelp(*ls_helpfile, vr::HelpCommand::Keyword, ia_helptypeid.toString()));
+    }
+    return int16_t(vr::ShowHelp(*ls_helpfile, vr::HelpCommand::Keyword, std::string()));
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_endtran(const Integer&) { return 1; }
+
+void zeb_w_master::zeb_microhelp(const String&) {}
+
+void zeb_w_master::zeb_close() { vr::Close(self()); }
+
+zeb_w_master::Integer zeb_w_master::of_setresize(const Boolean& ab_switch)
+{
+    return int16_t(vr::switchService(inv_resize, ab_switch, this, [this](n_cst_resize& s) {
+        s.of_setorigsize(int16_t(WorkSpaceWidth()), int16_t(WorkSpaceHeight()));
+    }));
+}
+
+zeb_w_master::Integer zeb_w_master::of_setbase(const Boolean& ab_switch)
+{
+    return int16_t(vr::switchService(inv_base, ab_switch, this, [this](n_cst_winsrv& s) { s.of_setrequestor(self()); }));
+}
+
+zeb_w_master::Integer zeb_w_master::of_setpreference(const Boolean& ab_switch)
+{
+    return int16_t(vr::switchService(inv_preference, ab_switch, this,
+                                     [this](n_cst_winsrv_preference& s) { s.of_setrequestor(self()); }));
+}
+
+zeb_w_master::long_t zeb_w_master::open()
+{
+    TriggerEvent("zeb_preopen");
+    PostEvent("zeb_postopen");
+    const vr::Nullable<std::string> ls_title = title();
+    if (!ls_title.isNull() && ls_title->empty()) {
+        const vr::Nullable<std::string> ls_name = appmanager_link::displayName();
+        if (!ls_name.isNull()) setTitle(*ls_name);
+    }
+    if (inv_preference.isValid()) keepPreferences(false);
+    return vr::defaultAnswer();
+}
+
+zeb_w_master::long_t zeb_w_master::resize(const ULong& sizetype, const Integer&, const Integer&)
+{
+    if (inv_resize.isValid()) {
+        inv_resize->TriggerEvent("zeb_resize", {vr::Value(sizetype.valueOr(0)), vr::Value(int16_t(WorkSpaceWidth())),
+                                                vr::Value(int16_t(WorkSpaceHeight()))});
+    }
+    if (inv_preference.isValid() && windowState() == vr::WindowState::Normal) {
+        inv_preference->PostEvent("of_setpossize");
+    }
+    return vr::defaultAnswer();
+}
+
+zeb_w_master::long_t zeb_w_master::close()
+{
+    if (inv_preference.isValid()) keepPreferences(true);
+    of_setbase(false);
+    of_setresize(false);
+    of_setpreference(false);
+    return vr::defaultAnswer();
+}
+
+void zeb_w_master::keepPreferences(bool save)
+{
+    const std::string ls_service = save ? "The ZEB Window Preferences service" : "The ZEB User Preferences service";
+    if (appmanager_link::registryAvailable()) {
+        const vr::Nullable<std::string> ls_key = appmanager_link::userKey();
+        if (blank(ls_key)) {
+            if (save) {
+                debugMessage(kLibraryTitle, ls_service + " has been requested but The Required registry attribute has not" +
+                                                " been Set.  Use of_SetRegistryUserKey on The Application Manager" +
+                                                " to Set The attribute.");
+            } else {
+                debugMessage("Brindleforge Foundation Class Library",
+                             ls_service + " has been requested but The UserRegistrykey property has not" +
+                                 " been Set on The application manager Object.\r\n\r\n" +
+                                 "Call of_SetRegistryUserKey on The Application Manager" + " to Set The property.");
+            }
+            return;
+        }
+        const std::string ls_regkey = *ls_key + "\\" + ClassName() + "\\Preferences";
+        if (save) inv_preference->of_save(ls_regkey);
+        else inv_preference->of_restore(ls_regkey);
+        return;
+    }
+    const vr::Nullable<std::string> ls_inifile = appmanager_link::userIniFile();
+    if (blank(ls_inifile)) {
+        if (save) {
+            debugMessage(kLibraryTitle, ls_service + " has been requested but The Required inifile attribute has not" +
+                                            " been Set.  Use of_SetUserIniFile on The Application Manager" +
+                                            " to Set The attribute.");
+        } else {
+            debugMessage(kLibraryTitle, ls_service + " has been requested but The UserINIFile property has not" +
+                                            " been Set on The application manager Object.\r\n\r\n" +
+                                            "Call of_SetUserIniFile on The Application Manager" + " to Set The property.");
+        }
+        return;
+    }
+    const std::string ls_section = ClassName() + " Preferences";
+    if (save) inv_preference->of_save(*ls_inifile, ls_section);
+    else inv_preference->of_restore(*ls_inifile, ls_section);
+}

@@ -1,0 +1,85 @@
+// The base of every window of the framework: the open and close sequence with the window services
+// (base, preference, resize), help, the window's active framework DataPane, the routing of menu commands
+// by event name, the save process over every DataPane of the window and the close query built on it.
+#pragma once
+
+#include "runtime/core/array.h"
+#include "runtime/core/object.h"
+#include "runtime/ui/control.h"
+#include "runtime/ui/window.h"
+#include "windows/n_cst_resize.h"
+#include "windows/n_cst_winsrv.h"
+#include "windows/n_cst_winsrv_preference.h"
+
+class zeb_w_master : public vr::Window {
+    VR_CLASS(zeb_w_master, vr::Window)
+public:
+    zeb_w_master();
+
+    vr::Ref<n_cst_winsrv> inv_base;
+    vr::Ref<n_cst_winsrv_preference> inv_preference;
+    vr::Ref<n_cst_resize> inv_resize;
+
+    // Records a framework DataPane that got focus as the window's active one.
+    VR_SCRIPT(void, zeb_controlgotfocus, (const vr::Ref<vr::Control>& adrg_control));
+    VR_HOOK(void, zeb_preopen, ())
+    // Delivers a menu command to the window, else the control with focus, else the active DataPane:
+    // 1 delivered, 0 nobody has a script for it, -1 for a NULL or blank name.
+    VR_SCRIPT(Integer, zeb_messagerouter, (const String& as_message));
+    VR_HOOK(void, zeb_new, ())
+    VR_HOOK(void, zeb_open, ())
+    VR_HOOK(void, zeb_postopen, ())
+    VR_SCRIPT(long_t, move, (const Integer& xpos, const Integer& ypos));
+    VR_SCRIPT(Integer, zeb_help, ());
+    VR_HOOK(Integer, zeb_print, ())
+    VR_HOOK(Integer, zeb_printimmediate, ())
+    VR_HOOK(Integer, zeb_pagesetup, ())
+    VR_SCRIPT(Integer, zeb_preclose, ()) { return 1; }
+    VR_SCRIPT(Integer, zeb_preupdate, ()) { return 1; }
+    VR_SCRIPT(Integer, zeb_updatespending, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
+    VR_SCRIPT(Integer, zeb_update, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
+    VR_SCRIPT(Integer, zeb_postupdate, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
+    // The save process: 1 saved, 0 nothing to save, -1 to -8 the step that failed.
+    VR_SCRIPT(Integer, zeb_save, ());
+    VR_SCRIPT(Integer, zeb_begintran, ()) { return 1; }
+    VR_SCRIPT(Integer, zeb_endtran, (const Integer& ai_update_results));
+    VR_SCRIPT(Integer, zeb_validation, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
+    VR_SCRIPT(Integer, zeb_accepttext, (const vr::Array<vr::Ref<vr::Object>>& apo_control, const Boolean& ab_focusonerror));
+    // The frame window shows the text; a plain window ignores it.
+    VR_SCRIPT(void, zeb_microhelp, (const String& as_microhelp));
+    VR_SCRIPT(void, zeb_close, ());
+    VR_HOOK(void, zeb_saveas, ())
+    // The marker of a framework window: triggered by name, its answer 1 is the proof.
+    VR_SCRIPT(Boolean, zeb_descendant, ()) { return true; }
+    VR_FUNC(Boolean, of_getclosestatus, ()) { return ib_closestatus; }
+    VR_FUNC(Integer, of_setresize, (const Boolean& ab_switch));
+    VR_FUNC(Integer, of_setbase, (const Boolean& ab_switch));
+    VR_FUNC(Integer, of_setpreference, (const Boolean& ab_switch));
+
+    // Platform events: 0 lets the close go ahead, 1 stops it.
+    VR_SCRIPT(long_t, closequery, ());
+    VR_SCRIPT(long_t, open, ());
+    VR_SCRIPT(long_t, resize, (const ULong& sizetype, const Integer& newwidth, const Integer& newheight));
+    VR_SCRIPT(long_t, close, ());
+
+    // The window's own Control[] as the save process walks it.
+    vr::Array<vr::Ref<vr::Object>> controlArray() const;
+
+protected:
+    // -1 NULL or gone, 0 plain DataPane, 1 framework DataPane, 2 framework DataPane with a linkage service.
+    virtual Integer of_getdwtype(const vr::Ref<vr::Object>& adw_dw);
+    // Accept, pending check and validation: 1, 0 nothing pending, -1, -2, -3.
+    virtual Integer of_updatechecks();
+
+    bool ib_closestatus = false;
+    bool ib_disableclosequery = false;
+    vr::Ref<vr::Control> idw_active;
+    vr::Value ia_helptypeid;
+    vr::Array<vr::Ref<vr::Object>> ipo_pendingupdates;
+
+private:
+    // Restores (at open) or saves (at close) the preferences in the registry or the user INI file.
+    void keepPreferences(bool save);
+};
+VR_LAYER(zev_w_master, zeb_w_master);
+VR_LAYER(w_master, zev_w_master);

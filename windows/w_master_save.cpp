@@ -1,0 +1,260 @@
+// The base window's save process over every DataPane of the window (tab pages, user objects and linked
+// trees included) and the close query built on it. A step that answers NULL counts as a success.
+#include <string>
+
+#include "runtime/core/object_kind.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/platform_dialogs.h"
+#include "windows/appmanager_link.h"
+#include "windows/linked_pane.h"
+#include "windows/w_master.h"
+
+namespace {
+
+using Controls = vr::Array<vr::Ref<vr::Object>>;
+
+enum class Walk { Into, Pane, Other };
+
+// How the walk treats an element: tabs and user objects (tab pages too) are entered, DataPanes handled.
+Walk walkKind(const vr::Ref<vr::Object>& element)
+{
+    auto o = element.lock();
+    if (!o) return Walk::Other;
+    switch (o->TypeOf()) {
+    case vr::ObjectKind::Tab:
+    case vr::ObjectKind::UserObject: return Walk::Into;
+    case vr::ObjectKind::DataPane: return Walk::Pane;
+    default: return Walk::Other;
+    }
+}
+
+Controls childrenOf(const vr::Ref<vr::Object>& element)
+{
+    Controls la_children;
+    auto g = element.as<vr::GraphicObject>();
+    if (!g.isValid()) return la_children;
+    for (const vr::Ref<vr::Control>& c : g->controls()) la_children.append(c);
+    return la_children;
+}
+
+vr::DataPaneControl* paneOf(const vr::Ref<vr::Object>& element) { return dynamic_cast<vr::DataPaneControl*>(element.get()); }
+
+vr::Ref<vr::Object> linkageOf(const vr::Ref<vr::Object>& element)
+{
+    auto* linked = dynamic_cast<linked_pane*>(element.get());
+    return linked ? linked->linkageService() : vr::Ref<vr::Object>();
+}
+
+// An answer by name as a number; NULL (no script, or a NULL answer) stays NULL.
+vr::Nullable<int64_t> number(const vr::Value& v)
+{
+    if (v.isNull()) return vr::null;
+    return v.toInt64();
+}
+
+bool below0(const vr::Nullable<int64_t>& v) { return !v.isNull() && *v < 0; }
+bool failsOne(const zeb_w_master::Integer& v) { return !v.isNull() && *v != 1; }
+
+}  // namespace
+
+zeb_w_master::Integer zeb_w_master::of_getdwtype(const vr::Ref<vr::Object>& adw_dw)
+{
+    if (!adw_dw.isValid()) return -1;
+    if (adw_dw->TriggerEvent("zeb_descendant") != 1) return 0;
+    return linkageOf(adw_dw).isValid() ? 2 : 1;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_accepttext(const Controls& apo_control, const Boolean& ab_focusonerror)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_control) {
+        const Walk lw = walkKind(lpo);
+        if (lw == Walk::Into) {
+            const Integer li_rc = zeb_accepttext(childrenOf(lpo), ab_focusonerror);
+            if (!li_rc.isNull() && *li_rc < 0) return -1;
+            continue;
+        }
+        if (lw != Walk::Pane) continue;
+        const Integer li_kind = of_getdwtype(lpo);
+        if (*li_kind < 0) return -1;
+        if (*li_kind == 2) {
+            if (below0(number(linkageOf(lpo)->Dynamic("of_accepttext", {vr::Value(ab_focusonerror)})))) return -1;
+            continue;
+        }
+        auto* pane = paneOf(lpo);
+        const int32_t rc = pane ? pane->AcceptText() : -1;
+        if (rc < 0) {
+            if (vr::isTrue(ab_focusonerror)) {
+                if (auto c = lpo.as<vr::Control>(); c.isValid()) c->SetFocus();
+            }
+            return -1;
+        }
+    }
+    return 1;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_updatespending(const Controls& apo_control)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_control) {
+        const Walk lw = walkKind(lpo);
+        if (lw == Walk::Into) {
+            const Integer li_rc = zeb_updatespending(childrenOf(lpo));
+            if (!li_rc.isNull() && *li_rc < 0) return li_rc;
+            continue;
+        }
+        if (lw != Walk::Pane) continue;
+        const Integer li_kind = of_getdwtype(lpo);
+        if (*li_kind < 0) return -1;
+        bool lb_pending = false;
+        if (*li_kind == 1) {
+            const vr::Nullable<int64_t> ll_rc = number(lpo->Dynamic("zeb_updatespending"));
+            if (below0(ll_rc)) return -1;
+            lb_pending = !ll_rc.isNull() && *ll_rc > 0;
+        } else if (*li_kind == 2) {
+            // A detail of a linked tree is never listed: its root answers for it.
+            vr::Ref<vr::Object> lnv_linkage = linkageOf(lpo);
+            const vr::Value lv_isroot = lnv_linkage->Dynamic("of_isroot");
+            if (lv_isroot.isNull() || !lv_isroot.toBool()) continue;
+            const vr::Nullable<int64_t> ll_rc = number(lnv_linkage->Dynamic("of_getupdatespending"));
+            if (below0(ll_rc)) return -1;
+            lb_pending = !ll_rc.isNull() && *ll_rc > 0;
+        } else {
+            auto* pane = paneOf(lpo);
+            lb_pending = pane && pane->ModifiedCount() + pane->DeletedCount() > 0;
+        }
+        if (lb_pending) ipo_pendingupdates.append(lpo);
+    }
+    return ipo_pendingupdates.upperBound() > 0 ? 1 : 0;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_validation(const Controls& apo_control)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_control) {
+        const Walk lw = walkKind(lpo);
+        if (lw == Walk::Into) {
+            const Integer li_rc = zeb_validation(childrenOf(lpo));
+            if (!li_rc.isNull() && *li_rc < 0) return -1;
+            continue;
+        }
+        if (lw != Walk::Pane) continue;
+        const Integer li_kind = of_getdwtype(lpo);
+        if (*li_kind < 0) return -1;
+        if (*li_kind == 1) {
+            if (below0(number(lpo->Dynamic("zeb_validation")))) return -1;
+        } else if (*li_kind == 2) {
+            if (below0(number(linkageOf(lpo)->Dynamic("of_validation")))) return -1;
+        } else {
+            // A plain DataPane may offer ue_validation; only an integer or long answer below 0 fails.
+            const vr::Value la_answer = lpo->Dynamic("ue_validation");
+            const std::string ls_type = vr::ClassName(la_answer);
+            if ((ls_type == "integer" || ls_type == "long") && below0(number(la_answer))) return -1;
+        }
+    }
+    return 1;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_update(const Controls& apo_control)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_control) {
+        if (walkKind(lpo) != Walk::Pane && lpo.isValid()) continue;
+        const Integer li_kind = of_getdwtype(lpo);
+        if (*li_kind < 0) return -1;
+        vr::Nullable<int64_t> ll_rc;
+        if (*li_kind == 1) {
+            ll_rc = number(lpo->Dynamic("zeb_update", {vr::Value(true), vr::Value(false)}));
+        } else if (*li_kind == 2) {
+            ll_rc = number(linkageOf(lpo)->Dynamic("of_update", {vr::Value(true), vr::Value(false)}));
+        } else {
+            auto* pane = paneOf(lpo);
+            ll_rc = pane ? pane->Update(true, false) : -1;
+        }
+        if (below0(ll_rc)) return int16_t(*ll_rc);
+    }
+    return 1;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_postupdate(const Controls& apo_control)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_control) {
+        if (walkKind(lpo) != Walk::Pane && lpo.isValid()) continue;
+        const Integer li_kind = of_getdwtype(lpo);
+        if (*li_kind < 0) return -1;
+        vr::Nullable<int64_t> ll_rc;
+        if (*li_kind == 2) {
+            ll_rc = number(linkageOf(lpo)->Dynamic("of_resetupdate"));
+        } else {
+            auto* pane = paneOf(lpo);
+            ll_rc = pane ? pane->ResetUpdate() : -1;
+        }
+        if (!ll_rc.isNull() && *ll_rc != 1) return int16_t(*ll_rc);
+    }
+    return 1;
+}
+
+zeb_w_master::Integer zeb_w_master::of_updatechecks()
+{
+    const Integer li_accept = zeb_accepttext(controlArray(), !ib_closestatus);
+    if (!li_accept.isNull() && *li_accept < 0) return -1;
+    ipo_pendingupdates.clear();
+    const Integer li_pending = zeb_updatespending(controlArray());
+    if (!li_pending.isNull() && *li_pending < 0) return -2;
+    if (!li_pending.isNull() && *li_pending == 0) return 0;
+    const Integer li_valid = zeb_validation(ipo_pendingupdates);
+    if (!li_valid.isNull() && *li_valid < 0) return -3;
+    return 1;
+}
+
+zeb_w_master::Integer zeb_w_master::zeb_save()
+{
+    if (!ib_closestatus) {
+        const Integer li_checks = of_updatechecks();
+        if (!li_checks.isNull() && *li_checks < 1) return li_checks;
+    }
+    if (failsOne(zeb_preupdate())) return -4;
+    if (failsOne(zeb_begintran())) return -5;
+    const Integer li_update = zeb_update(ipo_pendingupdates);
+    // The end of the transaction runs whatever the update gave, so that a descendant can roll back.
+    if (failsOne(zeb_endtran(li_update))) return -7;
+    if (failsOne(li_update)) return -6;
+    if (failsOne(zeb_postupdate(ipo_pendingupdates))) return -8;
+    return 1;
+}
+
+zeb_w_master::long_t zeb_w_master::closequery()
+{
+    if (ib_disableclosequery) return 0;
+    if (failsOne(zeb_preclose())) return 1;
+    ib_closestatus = true;
+    const Integer li_checks = of_updatechecks();
+    if (!li_checks.isNull() && *li_checks == 0) return 0;
+    const std::string ls_title = appmanager_link::titleName();
+    vr::Ref<vr::Object> lnv_error = appmanager_link::errorService();
+    auto ask = [&](const char* msgid, const std::string& text, vr::Button buttons, int defaultButton) -> int64_t {
+        if (lnv_error.isValid()) {
+            const vr::Value answer = lnv_error->Dynamic(
+                "of_message", {vr::Value(std::string(msgid)), vr::toValue(vr::Array<String>()), vr::Value(ls_title)});
+            return answer.isNull() ? 0 : answer.toInt64();
+        }
+        return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);
+    };
+    if (li_checks.isNull() || *li_checks < 0) {
+        const int64_t ll_answer =
+            ask("zeb_closequery_failsvalidation",
+                std::string("The information entered does not pass validation and ") +
+                    "must be corrected before changes can be saved." + "\r\n\r\n" + "Close without saving changes?",
+                vr::Button::YesNo, 2);
+        if (ll_answer == 1) return 0;
+        ib_closestatus = false;
+        return 1;
+    }
+    const int64_t ll_answer =
+        ask("zeb_closequery_savechanges", "Do you want to save changes?", vr::Button::YesNoCancel, 1);
+    if (ll_answer == 1) {
+        const Integer li_save = zeb_save();
+        if (li_save.isNull() || *li_save >= 1) return 0;
+        ib_closestatus = false;
+        return 1;
+    }
+    if (ll_answer == 2) return 0;
+    ib_closestatus = false;
+    return 1;
+}

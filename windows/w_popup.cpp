@@ -1,0 +1,11 @@
+// The popup window's type, position and size.
+#include "windows/w_popup.h"
+
+zeb_w_popup::zeb_w_popup()
+{
+    setClassDefault("windowtype", static_cast<int32_t>(vr::WindowType::Popup));
+    setClassDefault("x", 214);
+    setClassDefault("y", 221);
+    setClassDefault("width", 2497);
+    setClassDefault("height", 1492);
+}
