@@ -8,6 +8,7 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/platform_dialogs.h"
+#include "windows/n_cst_menu.h"
 
 namespace {
 
@@ -36,14 +37,13 @@ void zeb_m_master::onCreated()
     findItem("m_window")->on("selected", *this, &zeb_m_master::m_window_selected);
 }
 
-vr::Ref<vr::Window> zeb_m_master::mdiFrameOf(const vr::Menu& am_source)
+vr::Ref<vr::Window> zeb_m_master::mdiFrameOf(vr::Menu& am_source)
 {
-    vr::Ref<vr::Window> lw_window = am_source.ParentWindow();
-    while (lw_window.isValid()) {
-        if (lw_window->isFrame()) return lw_window;
-        lw_window = lw_window->ParentWindow();
-    }
-    return nullptr;
+    // Only whether a valid frame comes back counts, not the function's answer.
+    n_cst_menu lnv_menu;
+    vr::Ref<vr::Window> lw_frame;
+    lnv_menu.of_getmdiframe(am_source.refAs<vr::Menu>(), lw_frame);
+    return lw_frame;
 }
 
 zeb_m_master::Integer zeb_m_master::of_sendmessage(const String& as_message)

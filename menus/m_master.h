@@ -28,9 +28,9 @@ public:
 
 protected:
     void onCreated() override;
-    // The MDI frame that the menu belongs to: its window when that is a frame, else the nearest frame up the
-    // window's parent chain; null when there is none (a stand-alone window, or no window).
-    static vr::Ref<vr::Window> mdiFrameOf(const vr::Menu& am_source);
+    // The MDI frame that the menu belongs to (the menu service's answer): its window when that is a frame,
+    // else the nearest frame up the window's parent chain; null when there is none.
+    static vr::Ref<vr::Window> mdiFrameOf(vr::Menu& am_source);
 };
 VR_LAYER(zev_m_master, zeb_m_master);
 VR_LAYER(m_master, zev_m_master);
