@@ -37,8 +37,10 @@ const ClassRow kClasses[] = {
     {"u_rb", "radiobutton"},
     {"u_sle", "singlelineedit"},
     {"u_st", "statictext"},
-    // menus/ (the popup menus of the controls)
+    // menus/
     {"m_edit", "menu"},
+    {"m_frame", "m_master"},
+    {"m_master", "menu"},
     {"m_view", "menu"},
     // services/
     {"n_cst_filesrv", "nonvisualobject"},
