@@ -47,6 +47,8 @@ function(vr_framework_library name)
   target_link_libraries(${name}_code PUBLIC ${A_DEPS})
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
+  # The class table test links every framework library there is.
+  set_property(GLOBAL APPEND PROPERTY VR_FRAMEWORK_LIBRARIES ${name})
 endfunction()
 
 # vr_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, registered with CTest as one test.

@@ -10,7 +10,8 @@ packages=(
   poppler-utils
   nlohmann-json3-dev libsqlite3-dev libpq-dev libasound2-dev
   clang libclang-rt-14-dev
-  postgresql
+  postgresql sqlite3 xvfb xauth
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 
 missing=()

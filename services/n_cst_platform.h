@@ -10,7 +10,7 @@
 #include "runtime/core/nullable.h"
 #include "runtime/core/object.h"
 #include "services/s_pagesetupattrib.h"
-#include "services/s_printdlgattrib.h"
+#include "dwcontrol/s_printdlgattrib.h"
 
 class zeb_n_cst_platform : public vr::NonVisualObject {
     VR_CLASS(zeb_n_cst_platform, vr::NonVisualObject)

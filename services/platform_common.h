@@ -5,7 +5,7 @@
 
 #include "runtime/core/nullable.h"
 #include "runtime/core/ref.h"
-#include "services/s_printdlgattrib.h"
+#include "dwcontrol/s_printdlgattrib.h"
 
 namespace vr {
 class Object;

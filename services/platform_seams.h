@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runtime/core/ref.h"
-#include "services/s_printdlgattrib.h"
+#include "dwcontrol/s_printdlgattrib.h"
 
 namespace vr {
 class Object;

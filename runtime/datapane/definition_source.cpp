@@ -7,7 +7,7 @@ namespace vr::dp {
 
 namespace {
 
-bool yes(const std::string& v)
+bool flagIsYes(const std::string& v)
 {
     auto y = parseYesNo(v);
     return y && *y == "yes";
@@ -60,8 +60,8 @@ std::vector<ColumnSpec> specsOf(const PaneModel& model)
         s.width = tc.type.size;
         s.dbName = tc.attrs.get("dbname");
         s.initial = tc.attrs.get("initial");
-        s.update = yes(tc.attrs.get("update", "no"));
-        s.key = yes(tc.attrs.get("key", "no"));
+        s.update = flagIsYes(tc.attrs.get("update", "no"));
+        s.key = flagIsYes(tc.attrs.get("key", "no"));
         std::string values = tc.attrs.get("values");
         int oi = model.columnObjectIndex(tc.name);
         if (oi >= 0) {
@@ -74,8 +74,8 @@ std::vector<ColumnSpec> specsOf(const PaneModel& model)
             s.checkOff = a.get("checkbox.off");
             s.dddwDataColumn = a.get("dddw.datacolumn");
             s.dddwDisplayColumn = a.get("dddw.displaycolumn");
-            s.required = yes(a.get(s.editStyle + ".required", "no"));
-            s.nilIsNull = yes(a.get(s.editStyle + ".nilisnull", "no"));
+            s.required = flagIsYes(a.get(s.editStyle + ".required", "no"));
+            s.nilIsNull = flagIsYes(a.get(s.editStyle + ".nilisnull", "no"));
         }
         s.codeTable = parseCodeTable(values);
         specs.push_back(std::move(s));

@@ -157,27 +157,19 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
 
 namespace vr {
 
-int32_t SetTransObject(PaneFunctions& pane, Transaction& tr)
+int32_t SetTransObject(PaneFunctions& ds, Transaction& tr)
 {
     if (tr.isDestroyed()) return -1;
-    if (auto* current = dynamic_cast<db::TransactionSource*>(pane.database())) {
+    if (auto* current = dynamic_cast<db::TransactionSource*>(ds.database())) {
         current->setTransObject(tr);
         return 1;
     }
     auto source = std::make_shared<db::TransactionSource>(tr);
-    pane.setDatabase(source, source.get());
+    ds.setDatabase(source, source.get());
     return 1;
 }
 
-int32_t SetTransObject(PaneFunctions& pane, const Ref<Transaction>& tr)
-{
-    Transaction* t = tr.get();
-    return t ? SetTransObject(pane, *t) : -1;
-}
-
-int32_t SetTransObject(DataStore& ds, Transaction& tr) { return SetTransObject(static_cast<PaneFunctions&>(ds), tr); }
-
-int32_t SetTransObject(DataStore& ds, const Ref<Transaction>& tr)
+int32_t SetTransObject(PaneFunctions& ds, const Ref<Transaction>& tr)
 {
     Transaction* t = tr.get();
     return t ? SetTransObject(ds, *t) : -1;

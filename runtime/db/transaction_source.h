@@ -52,14 +52,11 @@ int setSqlSelect(dp::DataPane& pane, std::string_view sql);
 
 namespace vr {
 
-// The datastore's database functions. SetTransObject: from now on the store retrieves and updates through
-// `tr` (one the runtime owns and later destroys is reported at the next retrieve or update, not used): 1,
+// The datastore's database functions. SetTransObject (a datastore's or a DataPane control's engine): from
+// now on it retrieves and updates through `tr` (one the runtime owns and later destroys is reported at the next retrieve or update, not used): 1,
 // or -1 for a null or destroyed reference.
-int32_t SetTransObject(DataStore& ds, Transaction& tr);
-int32_t SetTransObject(DataStore& ds, const Ref<Transaction>& tr);
-// The same for any owner of a pane's functions: the DataPane control placed on a window.
-int32_t SetTransObject(PaneFunctions& pane, Transaction& tr);
-int32_t SetTransObject(PaneFunctions& pane, const Ref<Transaction>& tr);
+int32_t SetTransObject(PaneFunctions& ds, Transaction& tr);
+int32_t SetTransObject(PaneFunctions& ds, const Ref<Transaction>& tr);
 std::string GetSQLSelect(const DataStore& ds);
 // One SELECT statement, checked before it replaces the store's own: 1 or -1 (definition unchanged).
 int32_t SetSQLSelect(DataStore& ds, std::string_view sql);

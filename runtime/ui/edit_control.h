@@ -40,12 +40,6 @@ public:
     Boolean CanUndo() const { return m_canUndo; }
     int32_t Undo();
 
-    // The screen side: the user changed the text or the selection (raises the edit events).
-    void userEdited(std::string newText, int32_t selStart, int32_t selLength);
-    void userSelected(int32_t selStart, int32_t selLength);
-    // The user left the control after changing it (raises modified).
-    virtual void userLeft();
-
     VR_DECLARED_EVENT(modified)
     VR_DECLARED_EVENT(enchange)
 
@@ -61,6 +55,15 @@ private:
     bool m_userChanged = false;
     bool m_internal = false;
     std::string m_undoText;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
+    // The screen side: the user changed the text or the selection (raises the edit events).
+    void userEdited(std::string newText, int32_t selStart, int32_t selLength);
+    void userSelected(int32_t selStart, int32_t selLength);
+    // The user left the control after changing it (raises modified).
+    virtual void userLeft();
 };
 
 }  // namespace vr

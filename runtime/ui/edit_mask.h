@@ -40,14 +40,17 @@ public:
     // '^' any lower-cased; nullopt for a literal. "@" and "X"/"A" are positions too.
     static std::optional<char> positionKind(char maskChar);
 
+protected:
+    void propertyChanged(const std::string& lowerName) override;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
     // The screen side: the user pressed the spin's up (steps > 0) or down. The number moves by Increment
     // within MinMax and is shown under the mask; this counts as the user's edit.
     void userSpun(int32_t steps);
     // Leaving shows the typed number under the mask before modified is raised.
     void userLeft() override;
-
-protected:
-    void propertyChanged(const std::string& lowerName) override;
 };
 
 }  // namespace vr

@@ -1,5 +1,6 @@
 // Property bag, Control[] and the peer hook shared by windows, controls and menus.
 #include "runtime/ui/graphic_object.h"
+#include "runtime/ui/peer_access.h"
 
 #include <memory>
 #include <vector>
@@ -153,6 +154,11 @@ void GraphicObject::onDestroyed()
             destroy(Ref<Object>(c));
         }
     }
+}
+
+void ui::PeerAccess::setPeer(GraphicObject& object, std::unique_ptr<Peer> peer)
+{
+    object.setPeer(std::move(peer));
 }
 
 }  // namespace vr

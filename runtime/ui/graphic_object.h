@@ -18,6 +18,7 @@ class Window;
 
 namespace ui {
 class Peer;
+struct PeerAccess;
 }
 
 class GraphicObject : public Object {
@@ -55,16 +56,20 @@ public:
     // The direct child of that name (case-insensitive), or null.
     Ref<Control> findControl(std::string_view name) const;
 
-    // The on-screen peer; null while the object is not shown. Used by the Qt layer only.
+    // True while the object is shown: it has its on-screen widgets.
+    bool isRealised() const { return m_peer != nullptr; }
+
+protected:
+    // The screen side's hooks, for the Qt layer only (through ui::PeerAccess, peer_access.h).
+    friend struct ui::PeerAccess;
+    // The on-screen peer; null while the object is not shown.
     ui::Peer* peer() const { return m_peer.get(); }
     void setPeer(std::unique_ptr<ui::Peer> peer);
     // Destroys the peers of this object and of its controls (the object itself stays).
     virtual void dropPeer();
-
     // Writes a property from the screen side (the user typed, clicked, moved): no echo to the peer.
     void storeFromPeer(std::string_view name, Value value);
 
-protected:
     // Class defaults: what getProperty answers until the property is set.
     void setClassDefault(std::string_view name, Value value);
     std::string textProp(std::string_view name) const;

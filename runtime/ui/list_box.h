@@ -18,6 +18,10 @@ public:
     int32_t State(int32_t index) const;
     int32_t SetState(int32_t index, bool selected);
     int32_t TotalSelected() const;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
     // The screen side of a multiple selection.
     void userSetStates(const std::vector<bool>& selected);
 };

@@ -38,9 +38,6 @@ public:
     std::string SelectedItem() const;
     const std::vector<std::string>& items() const { return m_items; }
 
-    // The screen side: the user chose item index (raises selectionchanged).
-    void userSelected(int32_t index);
-
     VR_DECLARED_EVENT(selectionchanged)
 
 protected:
@@ -48,6 +45,12 @@ protected:
     std::vector<bool> m_selected;
     void itemsChanged();
     void setSelected(int32_t index, bool on, bool exclusive);
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
+    // The screen side: the user chose item index (raises selectionchanged).
+    void userSelected(int32_t index);
 };
 
 }  // namespace vr

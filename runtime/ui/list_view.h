@@ -67,15 +67,6 @@ public:
     // The shown text of column `column` of an item.
     static std::string columnText(const std::string& label, int32_t column);
 
-    // The screen side. rightclicked comes for every right press, index 0 on the background; endlabeledit's
-    // answer 1 refuses the new label. An edited label replaces only the label's first part: the detail
-    // columns stay.
-    void userRightPressed(int32_t index);
-    void userColumnClicked(int32_t column);
-    void userEditedLabel(int32_t index, std::string newLabel);
-    void userSelected(int32_t index);
-    void userDoubleClicked(int32_t index);
-
     VR_DECLARED_EVENT(columnclick)
     VR_DECLARED_EVENT(rightclicked)
     VR_DECLARED_EVENT(endlabeledit)
@@ -86,6 +77,18 @@ private:
     std::vector<ListViewItem> m_items;
     std::vector<ListViewColumn> m_columns;
     std::vector<std::string> m_large, m_small, m_state;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
+    // The screen side. rightclicked comes for every right press, index 0 on the background; endlabeledit's
+    // answer 1 refuses the new label. An edited label replaces only the label's first part: the detail
+    // columns stay.
+    void userRightPressed(int32_t index);
+    void userColumnClicked(int32_t column);
+    void userEditedLabel(int32_t index, std::string newLabel);
+    void userSelected(int32_t index);
+    void userDoubleClicked(int32_t index);
 };
 
 }  // namespace vr

@@ -121,7 +121,7 @@ bool Menu::hasToolbarButton() const
 
 void Menu::structureChanged()
 {
-    if (auto w = ParentWindow().lock(); w && w->peer()) ui::rebuildMenuBar(*w);
+    if (auto w = ParentWindow().lock(); w && w->isRealised()) ui::rebuildMenuBar(*w);
 }
 
 void Menu::propertyChanged(const std::string& lowerName)
@@ -166,7 +166,17 @@ int Menu::PopMenu(int32_t x, int32_t y)
         if (!responder().take(shown, answer) || answer.cancel) return 1;
         Ref<Menu> chosen = findItemDeep(answer.text);
         auto item = chosen.lock();
-        if (!item || !item->visible() || !item->enabled()) {
+        if (!item) {
+            responder().fail("Popup menu " + ClassName() + " has no visible, enabled item " + answer.text);
+            return 1;
+        }
+        // The user opens each cascade on the way to the item, as on the screen.
+        std::vector<Ref<Menu>> cascades;
+        for (Ref<Menu> up = item->GetParent(); up && !up.sameAs(self); up = up->GetParent()) cascades.insert(cascades.begin(), up);
+        for (const Ref<Menu>& c : cascades) {
+            if (auto p = c.lock()) p->userOpened();
+        }
+        if (!item->visible() || !item->enabled()) {
             responder().fail("Popup menu " + ClassName() + " has no visible, enabled item " + answer.text);
             return 1;
         }

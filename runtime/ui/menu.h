@@ -80,20 +80,14 @@ public:
     // Shows the item's items as a popup at (x, y) in the units of the active window; returns after the
     // menu closed and the chosen item's clicked event has run. 1, or -1 when nothing can be shown.
     int PopMenu(int32_t x, int32_t y);
-    // A user's choice of the item (menu, shortcut or toolbar button): raises clicked, unless the item is
-    // hidden or disabled (their shortcuts never fire).
-    void userChose();
-    // The user opened the item's drop-down or cascade.
-    void userOpened();
 
     // A class gives them a script by overriding them (a plain override counts); a table item's command is
     // its clicked script (command_item.h).
     VR_HOOK(void, clicked, ())
     VR_HOOK(void, selected, ())
 
-    void dropPeer() override;
-
 protected:
+    void dropPeer() override;
     void onDestroyed() override;
     void propertyChanged(const std::string& lowerName) override;
 
@@ -103,6 +97,15 @@ private:
     Window* m_window = nullptr;  // root only; cleared when the window goes
     std::string m_name;
     std::vector<Ref<Menu>> m_items;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
+    // A user's choice of the item (menu, shortcut or toolbar button): raises clicked, unless the item is
+    // hidden or disabled (their shortcuts never fire).
+    void userChose();
+    // The user opened the item's drop-down or cascade.
+    void userOpened();
 };
 
 }  // namespace vr

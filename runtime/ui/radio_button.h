@@ -15,6 +15,10 @@ public:
     bool checked() const { return boolProp("checked"); }
     // Checking one unchecks the other radio buttons of the same parent; the program may uncheck all.
     void setChecked(bool v);
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
     // What a user's click does: check it (unchecking the others), then the clicked event.
     void userClick();
 };

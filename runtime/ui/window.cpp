@@ -191,7 +191,7 @@ void Window::activated()
                                         [&](const Ref<Window>& r) { return !r.isValid() || r.sameAs(self); }),
                          sheets.end());
             sheets.insert(sheets.begin(), self);
-            if (frame->peer()) ui::rebuildMenuBar(*frame);
+            if (frame->isRealised()) ui::rebuildMenuBar(*frame);
         }
     }
     TriggerEvent("activate");
@@ -301,7 +301,7 @@ int Window::ArrangeSheets(int32_t arrangement)
             place(*sheets[static_cast<size_t>(i)], stepX * k, stepY * k, w, h);
         }
         for (int32_t i = n - 1; i >= 0; --i) {
-            if (sheets[static_cast<size_t>(i)]->peer()) ui::raiseWindow(*sheets[static_cast<size_t>(i)]);
+            if (sheets[static_cast<size_t>(i)]->isRealised()) ui::raiseWindow(*sheets[static_cast<size_t>(i)]);
         }
         break;
     }
@@ -659,7 +659,7 @@ Ref<Window> activeWindow()
 void applyToolbarSettings()
 {
     for (const auto& w : openWindows()) {
-        if (auto p = w.lock(); p && p->peer() && !p->isSheet()) ui::rebuildMenuBar(*p);
+        if (auto p = w.lock(); p && p->isRealised() && !p->isSheet()) ui::rebuildMenuBar(*p);
     }
 }
 

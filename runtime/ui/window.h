@@ -127,10 +127,6 @@ public:
     int SetToolbarPos(int32_t bar, int32_t x, int32_t y, bool floating);
     int SetToolbarPos(int32_t bar, int32_t x, int32_t y, int32_t width, int32_t height);
     const std::map<int32_t, ToolbarState>& toolbarStates() const { return m_toolbars; }
-    // The screen side: the user moved toolbar `bar`. Docked: its edge, the line of that edge (0 nearest
-    // the window's border) and its offset along the line in units; floating: its geometry in units.
-    // Stored as SetToolbar/SetToolbarPos would store them, leaving the shown bars alone.
-    void userMovedToolbar(int32_t bar, ToolbarAlignment alignment, int32_t x, int32_t y, int32_t width, int32_t height);
 
     // A control opened on the window at run time and closed again: 1 / -1.
     int OpenUserObject(const Ref<Control>& control, std::string name, int32_t x = 0, int32_t y = 0);
@@ -174,6 +170,14 @@ private:
     std::string m_microHelp;
     std::vector<Ref<Window>> m_sheets;  // a frame's sheets, most recently active first
     std::map<int32_t, ToolbarState> m_toolbars;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
+    // The screen side: the user moved toolbar `bar`. Docked: its edge, the line of that edge (0 nearest
+    // the window's border) and its offset along the line in units; floating: its geometry in units.
+    // Stored as SetToolbar/SetToolbarPos would store them, leaving the shown bars alone.
+    void userMovedToolbar(int32_t bar, ToolbarAlignment alignment, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
 // Opening. `var` receives the window; when it already holds an open window, that window comes to the front

@@ -1,13 +1,14 @@
+-- Run on any database: tables are created when missing and never dropped.
 -- The security tables for the embedded SQLite database. Every text column is varchar, so values come
 -- back without blank padding. "window" is quoted because it is a keyword of SQL.
 
-CREATE TABLE security_apps (
+CREATE TABLE IF NOT EXISTS security_apps (
     application varchar(32) NOT NULL,
     description varchar(64),
     PRIMARY KEY (application)
 );
 
-CREATE TABLE security_template (
+CREATE TABLE IF NOT EXISTS security_template (
     application varchar(32) NOT NULL,
     "window" varchar(64) NOT NULL,
     control varchar(64) NOT NULL,
@@ -16,7 +17,7 @@ CREATE TABLE security_template (
     PRIMARY KEY (application, "window", control)
 );
 
-CREATE TABLE security_users (
+CREATE TABLE IF NOT EXISTS security_users (
     name varchar(16) NOT NULL,
     description varchar(32),
     priority integer,
@@ -24,13 +25,13 @@ CREATE TABLE security_users (
     PRIMARY KEY (name)
 );
 
-CREATE TABLE security_groupings (
+CREATE TABLE IF NOT EXISTS security_groupings (
     group_name varchar(16) NOT NULL,
     user_name varchar(16) NOT NULL,
     PRIMARY KEY (group_name, user_name)
 );
 
-CREATE TABLE security_info (
+CREATE TABLE IF NOT EXISTS security_info (
     application varchar(32) NOT NULL,
     "window" varchar(64) NOT NULL,
     control varchar(64) NOT NULL,

@@ -1,6 +1,7 @@
 // Runs the worked example of docs/framework-classes.md and checks that the document shows exactly the code
 // compiled here (the block between its "example" markers is the header, byte for byte).
 #include <gtest/gtest.h>
+#include "runtime/ui/peer_access.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -65,7 +66,7 @@ TEST_F(FrameworkExample, WindowControlsMenuServiceAndHook)
     // The menu's command reaches the window's script through the router.
     auto save = w->MenuID()->findItemDeep("m_save");
     ASSERT_TRUE(save.isValid());
-    save->userChose();
+    vr::ui::PeerAccess::userChose(*save);
     EXPECT_EQ(w->il_saves, 2);
     EXPECT_EQ(w->MenuID()->Dynamic("of_sendmessage", {vr::Value("zeb_unknown")}).toInt64(), 0);
 

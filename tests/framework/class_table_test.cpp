@@ -24,6 +24,22 @@ const ClassRow kClasses[] = {
     {"n_cst_datetime", "nonvisualobject"},
     {"n_cst_numerical", "nonvisualobject"},
     {"n_cst_string", "nonvisualobject"},
+    // controls/
+    {"u_cb", "commandbutton"},
+    {"u_cbx", "checkbox"},
+    {"u_ddlb", "dropdownlistbox"},
+    {"u_em", "editmask"},
+    {"u_gb", "groupbox"},
+    {"u_lb", "listbox"},
+    {"u_lv", "listview"},
+    {"u_mle", "multilineedit"},
+    {"u_p", "picture"},
+    {"u_rb", "radiobutton"},
+    {"u_sle", "singlelineedit"},
+    {"u_st", "statictext"},
+    // menus/ (the popup menus of the controls)
+    {"m_edit", "menu"},
+    {"m_view", "menu"},
     // services/
     {"n_cst_filesrv", "nonvisualobject"},
     {"n_cst_filesrvwin16", "n_cst_filesrv"},
@@ -32,6 +48,31 @@ const ClassRow kClasses[] = {
     {"n_cst_platform", "nonvisualobject"},
     {"n_cst_platformwin16", "n_cst_platform"},
     {"n_cst_platformwin32", "n_cst_platform"},
+    // data/
+    {"n_cst_debug", "nonvisualobject"},
+    {"n_cst_dwcache", "nonvisualobject"},
+    {"n_cst_sqlspy", "nonvisualobject"},
+    {"n_cst_trregistration", "nonvisualobject"},
+    {"n_ds", "datastore"},
+    {"n_tr", "transaction"},
+    // dwservices/
+    {"n_cst_dssrv", "nonvisualobject"},
+    {"n_cst_dwobjectattrib", "nonvisualobject"},
+    {"n_cst_dwsrv", "nonvisualobject"},
+    {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
+    {"n_cst_sortattrib", "nonvisualobject"},
+    // dwcontrol/ (with its menu, menus/m_dw)
+    {"u_dw", "datapane"},
+    {"m_dw", "menu"},
+    // app/
+    {"n_cst_aboutattrib", "nonvisualobject"},
+    {"n_cst_appmanager", "nonvisualobject"},
+    {"n_cst_error", "nonvisualobject"},
+    {"n_cst_errorattrib", "nonvisualobject"},
+    {"n_cst_logonattrib", "nonvisualobject"},
+    {"n_cst_splashattrib", "nonvisualobject"},
+    {"n_msg", "message"},
     // windows/
     {"n_cst_menu", "nonvisualobject"},
     {"n_cst_resize", "nonvisualobject"},
@@ -42,8 +83,8 @@ const ClassRow kClasses[] = {
     {"w_popup", "w_master"},
     {"w_response", "w_master"},
 };
-// Classes of one layer: the carriers of structures through the message object.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm"};
+// Classes of one layer: the carriers of structures through the message object, and the security object.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
 // clang-format on
 
 class FrameworkClasses : public ::testing::Test {

@@ -120,6 +120,12 @@ private:
 // Helpers shared by the parser and Modify.
 // Whole number (optionally signed); fractions rounded half away from zero. nullopt when not a number.
 std::optional<long long> parseRoundedNumber(std::string_view text);
+// An attribute's whole number, or the fallback when it is not a number (a blank or unset attribute).
+inline long roundedNumberOr(std::string_view text, long fallback)
+{
+    auto v = parseRoundedNumber(text);
+    return v ? static_cast<long>(*v) : fallback;
+}
 // yes/no/true/false/1/0 in any case → "yes"/"no".
 std::optional<std::string> parseYesNo(std::string_view text);
 // A value is an expression form when it holds "<default>\t<expr>".

@@ -12,12 +12,6 @@ namespace vr {
 
 namespace {
 
-long number(const std::string& text, long fallback)
-{
-    auto v = dp::parseRoundedNumber(text);
-    return v ? static_cast<long>(*v) : fallback;
-}
-
 Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 
 }  // namespace
@@ -30,7 +24,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
         (void)row;
         const dp::PaneModel& m = pane().model();
         const dp::Band* b = m.band(band);
-        long height = b ? number(b->attrs.get("height", "0"), 0) : 0;
+        long height = b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0;
         bool nestedAny = false;
         for (const dp::PaneObject& o : m.objects()) {
             if (o.kind != "report" || vr::lowerAscii(o.attrs.get("band", "detail")) != band) continue;
@@ -40,7 +34,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
             const dp::PaneLayout inner = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
             const long units = inner.headerHeight() + inner.bodyHeight() + inner.footerHeight();
             const long scaled = static_cast<long>(units * dp::unitsPerInch(m, false) / dp::unitsPerInch(nested->model(), false));
-            height = std::max(height, number(o.attrs.get("y", "0"), 0) + scaled);
+            height = std::max(height, dp::roundedNumberOr(o.attrs.get("y", "0"), 0) + scaled);
         }
         return nestedAny ? std::optional<long>(height) : std::nullopt;
     });
@@ -88,14 +82,14 @@ const dp::PaneLayout& DataPaneControl::screenLayout()
 
 int DataPaneControl::zoom() const
 {
-    const long z = number(pane().model().pane().get("zoom", "100"), 100);
+    const long z = dp::roundedNumberOr(pane().model().pane().get("zoom", "100"), 100);
     return z >= 1 && z <= 1000 ? static_cast<int>(z) : 100;
 }
 
 int DataPaneControl::previewZoom() const
 {
     // Any value may be set through the Object path; the view clamps it and never divides by zero.
-    const long z = number(pane().model().pane().get("print.preview.zoom", "100"), 100);
+    const long z = dp::roundedNumberOr(pane().model().pane().get("print.preview.zoom", "100"), 100);
     return static_cast<int>(std::clamp(z, 1L, 1000L));
 }
 
@@ -113,7 +107,7 @@ long DataPaneControl::visibleBodyHeight() const
     const double units = px * dp::unitsPerInch(m, false) / 96.0 * 100.0 / zoom();
     const dp::Band* h = m.band("header");
     const dp::Band* f = m.band("footer");
-    const long frame = (h ? number(h->attrs.get("height", "0"), 0) : 0) + (f ? number(f->attrs.get("height", "0"), 0) : 0);
+    const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) + (f ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
     return std::max(0L, static_cast<long>(units) - frame);
 }
 
@@ -163,8 +157,8 @@ PaneHit DataPaneControl::hitTest(long x, long y)
         const dp::PaneObject& o = objects[i];
         if (vr::lowerAscii(o.attrs.get("band", "detail")) != hit.band || o.name.empty()) continue;
         if (pane().attributeFor(o.name, "visible", hit.row) == "0") continue;
-        const long ox = number(o.attrs.get("x", "0"), 0), oy = number(o.attrs.get("y", "0"), 0);
-        const long ow = number(o.attrs.get("width", "0"), 0), oh = number(o.attrs.get("height", "0"), 0);
+        const long ox = dp::roundedNumberOr(o.attrs.get("x", "0"), 0), oy = dp::roundedNumberOr(o.attrs.get("y", "0"), 0);
+        const long ow = dp::roundedNumberOr(o.attrs.get("width", "0"), 0), oh = dp::roundedNumberOr(o.attrs.get("height", "0"), 0);
         if (ux >= ox && ux < ox + ow && inBand >= oy && inBand < oy + oh) {
             hit.object = o.name;
             break;
@@ -222,11 +216,11 @@ void DataPaneControl::mousePress(long x, long y, bool right, bool doubleClick)
         } else if (spec.editStyle == "radiobuttons" && !spec.codeTable.empty()) {
             const int oi = pane().model().columnObjectIndex(spec.name);
             const auto& attrs = pane().model().objects()[static_cast<size_t>(oi)].attrs;
-            const long across = std::max(1L, number(attrs.get("radiobuttons.columns", "1"), 1));
-            const long ow = std::max(1L, number(attrs.get("width", "1"), 1));
-            const long oh = std::max(1L, number(attrs.get("height", "1"), 1));
+            const long across = std::max(1L, dp::roundedNumberOr(attrs.get("radiobuttons.columns", "1"), 1));
+            const long ow = std::max(1L, dp::roundedNumberOr(attrs.get("width", "1"), 1));
+            const long oh = std::max(1L, dp::roundedNumberOr(attrs.get("height", "1"), 1));
             const long downs = static_cast<long>((spec.codeTable.size() + static_cast<size_t>(across) - 1) / static_cast<size_t>(across));
-            const long ox = number(attrs.get("x", "0"), 0), oy = number(attrs.get("y", "0"), 0);
+            const long ox = dp::roundedNumberOr(attrs.get("x", "0"), 0), oy = dp::roundedNumberOr(attrs.get("y", "0"), 0);
             const dp::PaneLayout& layout = screenLayout();
             const long top = layout.yOfRow(hit.row) + layout.headerHeight() - m_scrollY;
             const long col = std::clamp((x + m_scrollX - ox) * across / ow, 0L, across - 1);
@@ -264,7 +258,7 @@ bool DataPaneControl::tabToColumn(bool forward)
         if (o.kind != "column") continue;
         const int c = pane().data().columnNumber(o.name);
         if (c <= 0) continue;
-        const long seq = sequenced ? number(o.attrs.get("tabsequence", "0"), 0) : ++at;
+        const long seq = sequenced ? dp::roundedNumberOr(o.attrs.get("tabsequence", "0"), 0) : ++at;
         if (seq > 0) order.emplace_back(seq, c);
     }
     std::stable_sort(order.begin(), order.end());

@@ -119,8 +119,6 @@ public:
     void mouseRelease(long xUnits, long yUnits, bool right);
     // Tab / Shift+Tab: the next or prior column in the tab order (wrapping to the next row); false at the end.
     bool tabToColumn(bool forward);
-    // The user typed: the edit's whole text after the change (editchanged).
-    void userEdited(const std::string& text);
     // Where the pointer was last seen (for GetBandAtPointer / GetObjectAtPointer).
     void pointerAt(long xUnits, long yUnits) { m_pointer = hitTest(xUnits, yUnits); }
 
@@ -166,6 +164,12 @@ private:
     std::map<std::string, std::unique_ptr<dp::DataPane>> m_nested;  // by lower-case object name
     unsigned long m_nestedGeneration = 0;
     unsigned long m_childGeneration = 0;
+
+protected:
+    // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
+    friend struct ::vr::ui::PeerAccess;
+    // The user typed: the edit's whole text after the change (editchanged).
+    void userEdited(const std::string& text);
 };
 
 }  // namespace vr

@@ -12,12 +12,6 @@ namespace vr::dp {
 
 namespace {
 
-long numberOr(const std::string& text, long fallback)
-{
-    auto v = parseRoundedNumber(text);
-    return v ? static_cast<long>(*v) : fallback;
-}
-
 struct Paper {
     double w, h;
 };
@@ -48,13 +42,13 @@ bool autosized(const Band* b)
     return v && *v == "yes";
 }
 
-long bandHeight(const Band* b) { return b ? std::max(0L, numberOr(b->attrs.get("height", "0"), 0)) : 0; }
+long bandHeight(const Band* b) { return b ? std::max(0L, dp::roundedNumberOr(b->attrs.get("height", "0"), 0)) : 0; }
 
 }  // namespace
 
 double unitsPerInch(const PaneModel& model, bool horizontal)
 {
-    switch (numberOr(model.pane().get("units", "0"), 0)) {
+    switch (dp::roundedNumberOr(model.pane().get("units", "0"), 0)) {
     case 1: return 96;
     case 2: return 1000;
     case 3: return 2540;
@@ -66,17 +60,17 @@ PageSetup pageSetupOf(const PaneModel& model)
 {
     const AttributeList& p = model.pane();
     PageSetup s;
-    Paper paper = paperOf(numberOr(p.get("print.paper.size", "0"), 0));
-    s.landscape = numberOr(p.get("print.orientation", "0"), 0) == 1;
+    Paper paper = paperOf(dp::roundedNumberOr(p.get("print.paper.size", "0"), 0));
+    s.landscape = dp::roundedNumberOr(p.get("print.orientation", "0"), 0) == 1;
     if (s.landscape) std::swap(paper.w, paper.h);
     s.widthInches = paper.w;
     s.heightInches = paper.h;
     s.width = static_cast<long>(paper.w * unitsPerInch(model, true));
     s.height = static_cast<long>(paper.h * unitsPerInch(model, false));
-    s.marginLeft = std::max(0L, numberOr(p.get("print.margin.left", "0"), 0));
-    s.marginRight = std::max(0L, numberOr(p.get("print.margin.right", "0"), 0));
-    s.marginTop = std::max(0L, numberOr(p.get("print.margin.top", "0"), 0));
-    s.marginBottom = std::max(0L, numberOr(p.get("print.margin.bottom", "0"), 0));
+    s.marginLeft = std::max(0L, dp::roundedNumberOr(p.get("print.margin.left", "0"), 0));
+    s.marginRight = std::max(0L, dp::roundedNumberOr(p.get("print.margin.right", "0"), 0));
+    s.marginTop = std::max(0L, dp::roundedNumberOr(p.get("print.margin.top", "0"), 0));
+    s.marginBottom = std::max(0L, dp::roundedNumberOr(p.get("print.margin.bottom", "0"), 0));
     return s;
 }
 
@@ -94,8 +88,8 @@ public:
             m_capacity = std::max(1L, m_capacity);
             long widest = 0;
             for (const PaneObject& o : model.objects()) {
-                const long right = o.kind == "line" ? std::max(numberOr(o.attrs.get("x1", "0"), 0), numberOr(o.attrs.get("x2", "0"), 0))
-                                                    : numberOr(o.attrs.get("x", "0"), 0) + numberOr(o.attrs.get("width", "0"), 0);
+                const long right = o.kind == "line" ? std::max(dp::roundedNumberOr(o.attrs.get("x1", "0"), 0), dp::roundedNumberOr(o.attrs.get("x2", "0"), 0))
+                                                    : dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0);
                 widest = std::max(widest, right);
             }
             const long printable = std::max(1L, page->width - page->marginLeft - page->marginRight);
@@ -106,7 +100,7 @@ public:
     void run()
     {
         // a composite report shows its nested reports once, with or without rows of its own
-        const bool composite = numberOr(m_model.pane().get("processing", "0"), 0) == 5;
+        const bool composite = dp::roundedNumberOr(m_model.pane().get("processing", "0"), 0) == 5;
         const long n = composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
         int levels = 0;
         while (m_model.band("header." + std::to_string(levels + 1)) || m_model.band("trailer." + std::to_string(levels + 1)))

@@ -41,6 +41,7 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 namespace vr::ui {
 
@@ -252,7 +253,7 @@ public:
             return;
         }
         for (const auto& c : m_control.controls()) {
-            if (auto p = c.lock(); p && !p->peer()) realiseControlIn(*p, childArea());
+            if (auto p = c.lock(); p && !ui::PeerAccess::peer(*p)) realiseControlIn(*p, childArea());
         }
     }
 
@@ -319,7 +320,7 @@ private:
         const auto& pages = m_control.controls();
         for (size_t i = 0; i < pages.size(); ++i) {
             auto p = pages[i].lock();
-            if (p && p->peer() && p->peer()->widget() && p->peer()->widget()->parentWidget() == page) {
+            if (p && ui::PeerAccess::peer(*p) && ui::PeerAccess::peer(*p)->widget() && ui::PeerAccess::peer(*p)->widget()->parentWidget() == page) {
                 return static_cast<int32_t>(i + 1);
             }
         }
@@ -331,8 +332,8 @@ private:
         const auto& pages = m_control.controls();
         if (!tabs || pageIndex < 1 || pageIndex > static_cast<int32_t>(pages.size())) return -1;
         auto p = pages[static_cast<size_t>(pageIndex - 1)].lock();
-        if (!p || !p->peer() || !p->peer()->widget()) return -1;
-        return tabs->indexOf(p->peer()->widget()->parentWidget());
+        if (!p || !ui::PeerAccess::peer(*p) || !ui::PeerAccess::peer(*p)->widget()) return -1;
+        return tabs->indexOf(ui::PeerAccess::peer(*p)->widget()->parentWidget());
     }
     // One of the list view's inner views (they take the focus for it).
     bool isFace(QObject* o) const
@@ -386,7 +387,7 @@ void ControlPeer::build(QWidget* area)
         QObject::connect(b, &QCheckBox::clicked, &m_ctx, [this, b] {
             auto* cb = static_cast<CheckBox*>(&m_control);
             const Qt::CheckState st = b->checkState();
-            cb->storeFromPeer("checked", st == Qt::PartiallyChecked ? Value::nullOf(ValueType::Boolean)
+            ui::PeerAccess::storeFromPeer(*cb, "checked", st == Qt::PartiallyChecked ? Value::nullOf(ValueType::Boolean)
                                                                    : Value(st == Qt::Checked));
             raise([cb] { cb->TriggerEvent("clicked"); });
         });
@@ -398,7 +399,7 @@ void ControlPeer::build(QWidget* area)
         b->setAutoExclusive(false);
         QObject::connect(b, &QRadioButton::clicked, &m_ctx, [this] {
             auto* rb = static_cast<RadioButton*>(&m_control);
-            raise([rb] { rb->userClick(); });
+            raise([rb] { ui::PeerAccess::userClick(*rb); });
         });
         m_widget = b;
         break;
@@ -426,16 +427,16 @@ void ControlPeer::build(QWidget* area)
             // A string mask's field with no position filled shows only its literals: it is empty.
             if (auto* em = dynamic_cast<EditMask*>(ec); em && !e->inputMask().isEmpty() && t == em->maskLiterals()) t.clear();
             const int pos = e->cursorPosition() + 1;
-            raise([ec, t, pos] { ec->userEdited(t, pos, 0); });
+            raise([ec, t, pos] { ui::PeerAccess::userEdited(*ec, t, pos, 0); });
         });
         QObject::connect(e, &QLineEdit::selectionChanged, &m_ctx, [this, e, ec] {
             if (m_syncing) return;
-            if (e->hasSelectedText()) ec->userSelected(e->selectionStart() + 1, static_cast<int32_t>(e->selectedText().size()));
-            else ec->userSelected(e->cursorPosition() + 1, 0);
+            if (e->hasSelectedText()) ui::PeerAccess::userSelected(*ec, e->selectionStart() + 1, static_cast<int32_t>(e->selectedText().size()));
+            else ui::PeerAccess::userSelected(*ec, e->cursorPosition() + 1, 0);
         });
         QObject::connect(e, &QLineEdit::cursorPositionChanged, &m_ctx, [this, e, ec](int, int now) {
             if (m_syncing || e->hasSelectedText()) return;
-            ec->userSelected(now + 1, 0);
+            ui::PeerAccess::userSelected(*ec, now + 1, 0);
         });
         m_widget = e;
         break;
@@ -448,7 +449,7 @@ void ControlPeer::build(QWidget* area)
             if (m_syncing) return;
             const std::string t = bytes(e->toPlainText());
             const int pos = e->textCursor().position() + 1;
-            raise([ec, t, pos] { ec->userEdited(t, pos, 0); });
+            raise([ec, t, pos] { ui::PeerAccess::userEdited(*ec, t, pos, 0); });
         });
         m_widget = e;
         break;
@@ -459,7 +460,7 @@ void ControlPeer::build(QWidget* area)
         auto* dd = static_cast<DropDownListBox*>(&c);
         QObject::connect(cb, qOverload<int>(&QComboBox::activated), &m_ctx, [this, dd](int index) {
             if (m_syncing) return;
-            raise([dd, index] { dd->userSelected(index + 1); });
+            raise([dd, index] { ui::PeerAccess::userSelected(*dd, index + 1); });
         });
         m_widget = cb;
         break;
@@ -473,11 +474,11 @@ void ControlPeer::build(QWidget* area)
             if (lb->multiSelect()) {
                 std::vector<bool> states(static_cast<size_t>(lw->count()));
                 for (int i = 0; i < lw->count(); ++i) states[static_cast<size_t>(i)] = lw->item(i)->isSelected();
-                lb->userSetStates(states);
+                ui::PeerAccess::userSetStates(*lb, states);
                 return;
             }
             const int row = lw->currentRow();
-            raise([lb, row] { lb->userSelected(row + 1); });
+            raise([lb, row] { ui::PeerAccess::userSelected(*lb, row + 1); });
         });
         QObject::connect(lw, &QListWidget::itemDoubleClicked, &m_ctx, [this, lw, lb](QListWidgetItem* item) {
             const int row = lw->row(item) + 1;
@@ -492,23 +493,23 @@ void ControlPeer::build(QWidget* area)
         QTreeWidget* tw = box->tree;
         QListWidget* lw = box->list;
         QObject::connect(tw->header(), &QHeaderView::sectionClicked, &m_ctx, [this, lv](int col) {
-            raise([lv, col] { lv->userColumnClicked(col + 1); });
+            raise([lv, col] { ui::PeerAccess::userColumnClicked(*lv, col + 1); });
         });
         QObject::connect(tw, &QTreeWidget::itemClicked, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int) {
             const int row = tw->indexOfTopLevelItem(item) + 1;
-            raise([lv, row] { lv->userSelected(row); });
+            raise([lv, row] { ui::PeerAccess::userSelected(*lv, row); });
         });
         QObject::connect(lw, &QListWidget::itemClicked, &m_ctx, [this, lw, lv](QListWidgetItem* item) {
             const int row = lw->row(item) + 1;
-            raise([lv, row] { lv->userSelected(row); });
+            raise([lv, row] { ui::PeerAccess::userSelected(*lv, row); });
         });
         QObject::connect(tw, &QTreeWidget::itemDoubleClicked, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int) {
             const int row = tw->indexOfTopLevelItem(item) + 1;
-            raise([lv, row] { lv->userDoubleClicked(row); });
+            raise([lv, row] { ui::PeerAccess::userDoubleClicked(*lv, row); });
         });
         QObject::connect(lw, &QListWidget::itemDoubleClicked, &m_ctx, [this, lw, lv](QListWidgetItem* item) {
             const int row = lw->row(item) + 1;
-            raise([lv, row] { lv->userDoubleClicked(row); });
+            raise([lv, row] { ui::PeerAccess::userDoubleClicked(*lv, row); });
         });
         QObject::connect(tw, &QTreeWidget::itemChanged, &m_ctx, [this, tw, lv](QTreeWidgetItem* item, int col) {
             if (m_syncing) return;
@@ -524,7 +525,7 @@ void ControlPeer::build(QWidget* area)
             const int row = tw->indexOfTopLevelItem(item) + 1;
             const std::string label = bytes(item->text(0));
             const QPointer<QObject> alive(&m_ctx);  // the event may close the window
-            raise([lv, row, label] { lv->userEditedLabel(row, label); });
+            raise([lv, row, label] { ui::PeerAccess::userEditedLabel(*lv, row, label); });
             if (alive) showLabel(row);
         });
         QObject::connect(lw, &QListWidget::itemChanged, &m_ctx, [this, lw, lv](QListWidgetItem* item) {
@@ -532,7 +533,7 @@ void ControlPeer::build(QWidget* area)
             const int row = lw->row(item) + 1;
             const std::string label = bytes(item->text());
             const QPointer<QObject> alive(&m_ctx);  // the event may close the window
-            raise([lv, row, label] { lv->userEditedLabel(row, label); });
+            raise([lv, row, label] { ui::PeerAccess::userEditedLabel(*lv, row, label); });
             if (alive) showLabel(row);
         });
         tw->viewport()->installEventFilter(&m_filter);
@@ -554,7 +555,7 @@ void ControlPeer::build(QWidget* area)
         QObject::connect(tabs, &QTabWidget::currentChanged, &m_ctx, [this, tab](int index) {
             if (m_syncing) return;
             const int32_t page = pageOfTab(index);
-            if (page > 0) raise([tab, page] { tab->userSelected(page); });
+            if (page > 0) raise([tab, page] { ui::PeerAccess::userSelected(*tab, page); });
         });
         m_widget = tabs;
         break;
@@ -607,14 +608,14 @@ void ControlPeer::rebuildTabs()
     m_syncing = true;
     for (const auto& c : m_control.controls()) {
         auto page = c.lock();
-        if (!page || page->peer()) continue;
+        if (!page || ui::PeerAccess::peer(*page)) continue;
         auto* pageWidget = new QFrame;
         tabs->addTab(pageWidget, qstr(page->text().empty() ? page->ClassName() : page->text()));
         // The page's own peer is a plain container filling the tab's page widget.
         realiseControlIn(*page, pageWidget);
         auto* layout = new QVBoxLayout(pageWidget);
         layout->setContentsMargins(0, 0, 0, 0);
-        if (page->peer() && page->peer()->widget()) layout->addWidget(page->peer()->widget());
+        if (ui::PeerAccess::peer(*page) && ui::PeerAccess::peer(*page)->widget()) layout->addWidget(ui::PeerAccess::peer(*page)->widget());
     }
     tabs->setCurrentIndex(tabOfPage(static_cast<Tab&>(m_control).selectedTab()));
     m_syncing = false;
@@ -825,7 +826,7 @@ void ControlPeer::syncSpin()
             b->setFocusPolicy(Qt::NoFocus);
             b->setAutoRepeat(true);
             QObject::connect(b, &QToolButton::clicked, &m_ctx, [this, em, step] {
-                raise([em, step] { em->userSpun(step); });
+                raise([em, step] { ui::PeerAccess::userSpun(*em, step); });
             });
         }
         up = e->findChild<QToolButton*>(QStringLiteral("spin_up"), Qt::FindDirectChildrenOnly);
@@ -858,7 +859,13 @@ void ControlPeer::syncSelection()
     } else if (auto* cb = qobject_cast<QComboBox*>(m_widget.data())) {
         auto& lc = static_cast<ListControl&>(m_control);
         cb->setCurrentIndex(lc.selectedIndex() - 1);
-        if (cb->isEditable()) cb->setEditText(qstr(m_control.text()));
+        if (cb->isEditable()) {
+            cb->setEditText(qstr(m_control.text()));
+            if (auto* dd = dynamic_cast<DropDownListBox*>(&m_control); dd && cb->lineEdit()) {
+                if (dd->SelectedLength() > 0) cb->lineEdit()->setSelection(dd->SelectedStart() - 1, dd->SelectedLength());
+                else cb->lineEdit()->setCursorPosition(dd->SelectedStart() - 1);
+            }
+        }
     } else if (auto* e = qobject_cast<QLineEdit*>(m_widget.data())) {
         auto& ec = static_cast<EditControl&>(m_control);
         if (ec.SelectedLength() > 0) e->setSelection(ec.SelectedStart() - 1, ec.SelectedLength());
@@ -928,11 +935,26 @@ void ControlPeer::sync(const std::string& p)
             if (cb->isEditable() != editable) {
                 cb->setEditable(editable);
                 if (editable && cb->lineEdit()) {
+                    // The platform's edit box completes nothing by itself and adds no items: what the user
+                    // typed stays as typed unless a script completes it.
+                    cb->setCompleter(nullptr);
+                    cb->setInsertPolicy(QComboBox::NoInsert);
                     auto* dd = static_cast<DropDownListBox*>(&m_control);
-                    QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, &m_ctx, [this, dd](const QString& t) {
+                    QLineEdit* le = cb->lineEdit();
+                    QObject::connect(le, &QLineEdit::textEdited, &m_ctx, [this, dd, le](const QString& t) {
                         if (m_syncing) return;
                         const std::string s = bytes(t);
-                        raise([dd, s] { dd->userEdited(s); });
+                        const int caret = le->cursorPosition() + 1;
+                        raise([dd, s, caret] { ui::PeerAccess::userEdited(*dd, s, caret); });
+                    });
+                    QObject::connect(le, &QLineEdit::selectionChanged, &m_ctx, [this, dd, le] {
+                        if (m_syncing) return;
+                        if (le->hasSelectedText()) ui::PeerAccess::userSelectedText(*dd, le->selectionStart() + 1, static_cast<int32_t>(le->selectedText().size()));
+                        else ui::PeerAccess::userSelectedText(*dd, le->cursorPosition() + 1, 0);
+                    });
+                    QObject::connect(le, &QLineEdit::cursorPositionChanged, &m_ctx, [this, dd, le](int, int now) {
+                        if (m_syncing || le->hasSelectedText()) return;
+                        ui::PeerAccess::userSelectedText(*dd, now + 1, 0);
                     });
                 }
             }
@@ -1010,7 +1032,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         if (o == m_widget || isFace(o)) {
             Control* c = &m_control;
             raise([c] {
-                if (auto* ec = dynamic_cast<EditControl*>(c)) ec->userLeft();
+                if (auto* ec = dynamic_cast<EditControl*>(c)) ui::PeerAccess::userLeft(*ec);
                 c->TriggerEvent("losefocus");
             });
         }
@@ -1024,7 +1046,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (em && em->spin() && (key == Qt::Key_Up || key == Qt::Key_Down)) {
             const int step = key == Qt::Key_Up ? 1 : -1;
-            raise([em, step] { em->userSpun(step); });
+            raise([em, step] { ui::PeerAccess::userSpun(*em, step); });
             return true;
         }
         break;
@@ -1034,7 +1056,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {
             const int row = static_cast<ListViewWidget*>(m_widget.data())->itemAt(static_cast<QWidget*>(o), me->position().toPoint());
             auto* lv = static_cast<ListView*>(&m_control);
-            raise([lv, row] { lv->userRightPressed(row); });
+            raise([lv, row] { ui::PeerAccess::userRightPressed(*lv, row); });
         }
         break;
     }
@@ -1066,17 +1088,17 @@ void fire(GraphicObject& object, const std::function<void()>& fn)
 
 void realiseControlIn(Control& control, QWidget* area)
 {
-    if (control.peer() || !area) return;
-    control.setPeer(std::make_unique<ControlPeer>(control, area));
+    if (ui::PeerAccess::peer(control) || !area) return;
+    ui::PeerAccess::setPeer(control, std::make_unique<ControlPeer>(control, area));
     if (control.TypeOf() != ObjectKind::Tab && control.TypeOf() != ObjectKind::UserObject) {
-        realiseChildren(control, control.peer()->childArea());
+        realiseChildren(control, ui::PeerAccess::peer(control)->childArea());
     }
 }
 
 void realiseChildren(GraphicObject& parent, QWidget* area)
 {
     for (const auto& c : parent.controls()) {
-        if (auto p = c.lock(); p && !p->peer()) realiseControlIn(*p, area);
+        if (auto p = c.lock(); p && !ui::PeerAccess::peer(*p)) realiseControlIn(*p, area);
     }
     linkAccelerators(parent);
 }
@@ -1087,19 +1109,19 @@ void linkAccelerators(GraphicObject& parent)
     const auto& controls = parent.controls();
     for (size_t i = 0; i < controls.size(); ++i) {
         auto label = controls[i].lock();
-        if (!label || label->TypeOf() != ObjectKind::StaticText || !label->peer()) continue;
-        auto* ql = qobject_cast<QLabel*>(label->peer()->widget());
+        if (!label || label->TypeOf() != ObjectKind::StaticText || !ui::PeerAccess::peer(*label)) continue;
+        auto* ql = qobject_cast<QLabel*>(ui::PeerAccess::peer(*label)->widget());
         if (!ql || label->text().find('&') == std::string::npos) continue;
         for (size_t j = i + 1; j < controls.size(); ++j) {
             auto next = controls[j].lock();
-            if (!next || !next->peer() || !next->peer()->widget()) continue;
+            if (!next || !ui::PeerAccess::peer(*next) || !ui::PeerAccess::peer(*next)->widget()) continue;
             const ObjectKind k = next->TypeOf();
             if (k == ObjectKind::StaticText || k == ObjectKind::GroupBox || k == ObjectKind::Line ||
                 k == ObjectKind::Rectangle || k == ObjectKind::Oval || k == ObjectKind::RoundRectangle ||
                 k == ObjectKind::Picture) {
                 continue;
             }
-            ql->setBuddy(next->peer()->widget());
+            ql->setBuddy(ui::PeerAccess::peer(*next)->widget());
             break;
         }
     }
@@ -1121,7 +1143,7 @@ std::vector<Control*> tabChain(GraphicObject& root)
     std::vector<Control*> chain;
     for (Control* c : all) {
         const bool skipped = c->hasProperty("taborder") && c->tabOrder() == 0;
-        if (!skipped && c->peer() && c->peer()->widget() && c->peer()->widget()->focusPolicy() != Qt::NoFocus) chain.push_back(c);
+        if (!skipped && ui::PeerAccess::peer(*c) && ui::PeerAccess::peer(*c)->widget() && ui::PeerAccess::peer(*c)->widget()->focusPolicy() != Qt::NoFocus) chain.push_back(c);
     }
     // Unset tab orders keep creation order, after the numbered ones.
     std::stable_sort(chain.begin(), chain.end(), [](Control* a, Control* b) {
@@ -1139,8 +1161,8 @@ void applyTabOrder(GraphicObject& window)
         for (const auto& c : parent.controls()) {
             auto p = c.lock();
             if (!p) continue;
-            if (p->hasProperty("taborder") && p->tabOrder() == 0 && p->peer() && p->peer()->widget()) {
-                p->peer()->widget()->setFocusPolicy(Qt::NoFocus);
+            if (p->hasProperty("taborder") && p->tabOrder() == 0 && ui::PeerAccess::peer(*p) && ui::PeerAccess::peer(*p)->widget()) {
+                ui::PeerAccess::peer(*p)->widget()->setFocusPolicy(Qt::NoFocus);
             }
             skip(*p);
         }
@@ -1148,14 +1170,14 @@ void applyTabOrder(GraphicObject& window)
     skip(window);
     const auto chain = tabChain(window);
     for (size_t i = 1; i < chain.size(); ++i) {
-        QWidget::setTabOrder(chain[i - 1]->peer()->widget(), chain[i]->peer()->widget());
+        QWidget::setTabOrder(ui::PeerAccess::peer(*chain[i - 1])->widget(), ui::PeerAccess::peer(*chain[i])->widget());
     }
 }
 
 void focusFirstControl(GraphicObject& window)
 {
     for (Control* c : tabChain(window)) {
-        if (c->visible() && c->enabled() && c->peer()->focus()) return;
+        if (c->visible() && c->enabled() && ui::PeerAccess::peer(*c)->focus()) return;
     }
 }
 
@@ -1179,7 +1201,7 @@ void unregisterCustomWidgetFactory(const std::string& key)
 
 QWidget* customWidget(const CustomControl& control)
 {
-    return control.peer() ? control.peer()->widget() : nullptr;
+    return ui::PeerAccess::peer(control) ? ui::PeerAccess::peer(control)->widget() : nullptr;
 }
 
 }  // namespace vr::ui
@@ -1192,7 +1214,7 @@ Ref<Control> GetFocus()
     QWidget* focused = QApplication::focusWidget();
     // Without a window manager no window may be active: the active window's own focus child counts.
     if (!focused) {
-        if (auto w = activeWindow().lock(); w && w->peer() && w->peer()->widget()) focused = w->peer()->widget()->focusWidget();
+        if (auto w = activeWindow().lock(); w && ui::PeerAccess::peer(*w) && ui::PeerAccess::peer(*w)->widget()) focused = ui::PeerAccess::peer(*w)->widget()->focusWidget();
     }
     Control* c = ui::controlOfWidget(focused);
     return c ? c->refAs<Control>() : nullptr;

@@ -15,6 +15,7 @@
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/units.h"
+#include "runtime/ui/peer_access.h"
 
 namespace vr {
 
@@ -43,8 +44,8 @@ public:
             if (!under) under = qobject_cast<QWidget*>(o);
             Control* target = ui::controlOfWidget(under);
             int32_t x = 0, y = 0;
-            if (target && target->peer() && target->peer()->widget()) {
-                const QPoint local = target->peer()->widget()->mapFromGlobal(me->globalPosition().toPoint());
+            if (target && ui::PeerAccess::peer(*target) && ui::PeerAccess::peer(*target)->widget()) {
+                const QPoint local = ui::PeerAccess::peer(*target)->widget()->mapFromGlobal(me->globalPosition().toPoint());
                 x = PixelsToUnits(local.x(), UnitAxis::Horizontal);
                 y = PixelsToUnits(local.y(), UnitAxis::Vertical);
             }

@@ -22,6 +22,7 @@
 #include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 namespace vr::ui {
 
@@ -91,15 +92,15 @@ private:
 
 MenuItemPeer* itemPeer(Menu& item)
 {
-    if (!item.peer()) item.setPeer(std::make_unique<MenuItemPeer>(item));
-    return static_cast<MenuItemPeer*>(item.peer());
+    if (!ui::PeerAccess::peer(item)) ui::PeerAccess::setPeer(item, std::make_unique<MenuItemPeer>(item));
+    return static_cast<MenuItemPeer*>(ui::PeerAccess::peer(item));
 }
 
 void connectChoice(QAction* a, Menu& item)
 {
     Ref<Menu> ref = item.refAs<Menu>();
     QObject::connect(a, &QAction::triggered, a, [ref] {
-        if (auto m = ref.lock()) fire(*m, [m] { m->userChose(); });
+        if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userChose(*m); });
     });
 }
 
@@ -118,7 +119,7 @@ void fillMenu(QMenu* qm, Menu& parent)
             itemPeer(*item)->add(sub->menuAction());
             Ref<Menu> ref = item->refAs<Menu>();
             QObject::connect(sub, &QMenu::aboutToShow, sub, [ref] {
-                if (auto m = ref.lock()) fire(*m, [m] { m->userOpened(); });
+                if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userOpened(*m); });
             });
             fillMenu(sub, *item);
             continue;
@@ -156,7 +157,7 @@ void storePlace(QToolBar* tb, Window& owner, int32_t bar)
     auto* host = qobject_cast<QMainWindow*>(tb->parentWidget());
     if (tb->isFloating() || !host) {
         const QRect g = tb->geometry();
-        owner.userMovedToolbar(bar, ToolbarAlignment::Floating, PixelsToUnits(g.x(), UnitAxis::Horizontal),
+        ui::PeerAccess::userMovedToolbar(owner, bar, ToolbarAlignment::Floating, PixelsToUnits(g.x(), UnitAxis::Horizontal),
                                PixelsToUnits(g.y(), UnitAxis::Vertical), PixelsToUnits(g.width(), UnitAxis::Horizontal),
                                PixelsToUnits(g.height(), UnitAxis::Vertical));
         return;
@@ -180,7 +181,7 @@ void storePlace(QToolBar* tb, Window& owner, int32_t bar)
     if (area == Qt::LeftToolBarArea) alignment = ToolbarAlignment::Left;
     else if (area == Qt::RightToolBarArea) alignment = ToolbarAlignment::Right;
     else if (area == Qt::BottomToolBarArea) alignment = ToolbarAlignment::Bottom;
-    owner.userMovedToolbar(bar, alignment, line, offset, 0, 0);
+    ui::PeerAccess::userMovedToolbar(owner, bar, alignment, line, offset, 0, 0);
 }
 
 // The user moves a toolbar by its handle (the drop ends with the mouse release on the bar) or floats and
@@ -218,9 +219,9 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
 {
     if (!host) return;
     // The menus' item peers are rebuilt with the new bar.
-    if (menu) menu->dropPeer();
+    if (menu) ui::PeerAccess::dropPeer(*menu);
     for (const auto& src : sources) {
-        if (src.menu) src.menu->dropPeer();
+        if (src.menu) ui::PeerAccess::dropPeer(*src.menu);
     }
     for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         host->removeToolBar(tb);
@@ -238,7 +239,7 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
             itemPeer(*title)->add(qm->menuAction());
             Ref<Menu> ref = title->refAs<Menu>();
             QObject::connect(qm, &QMenu::aboutToShow, qm, [ref] {
-                if (auto m = ref.lock()) fire(*m, [m] { m->userOpened(); });
+                if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userOpened(*m); });
             });
             fillMenu(qm, *title);
         }
@@ -321,7 +322,21 @@ Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
                 continue;
             }
             if (!child->items().empty()) {
-                fill(target->addMenu(menuCaption(child->text())), *child);
+                QMenu* sub = target->addMenu(menuCaption(child->text()));
+                fill(sub, *child);
+                // Opening a cascade raises its clicked event first (it may set its items' states), and the
+                // cascade then shows its items as they stand.
+                const Ref<Menu> cascade = child->refAs<Menu>();
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen] {
+                    if (auto c = cascade.lock()) fire(*c, [c] { ui::PeerAccess::userOpened(*c); });
+                    for (QAction* a : sub->actions()) {
+                        auto it = chosen.find(a);
+                        if (it == chosen.end()) continue;
+                        a->setEnabled(it->second->enabled());
+                        a->setCheckable(it->second->checked());
+                        a->setChecked(it->second->checked());
+                    }
+                });
                 continue;
             }
             QAction* a = target->addAction(menuCaption(child->text()));

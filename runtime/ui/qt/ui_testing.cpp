@@ -24,6 +24,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 namespace vr::uitest {
 
@@ -31,7 +32,7 @@ namespace {
 
 QWidget* widgetOf(const GraphicObject& o)
 {
-    return o.peer() ? o.peer()->widget() : nullptr;
+    return ui::PeerAccess::peer(o) ? ui::PeerAccess::peer(o)->widget() : nullptr;
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos)
@@ -118,8 +119,8 @@ bool typeText(Control& control, const std::string& text)
 bool chooseMenuItem(Menu& item)
 {
     auto window = item.ParentWindow().lock();
-    if (!window || !window->peer() || !item.peer()) return false;
-    auto* host = qobject_cast<QMainWindow*>(window->peer()->widget());
+    if (!window || !ui::PeerAccess::peer(*window) || !ui::PeerAccess::peer(item)) return false;
+    auto* host = qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
     if (!host) return false;
     const QString caption = ui::menuCaption(item.text());
     for (QAction* a : host->menuBar()->findChildren<QAction*>()) {

@@ -26,6 +26,7 @@
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 namespace vr::ui {
 
@@ -68,7 +69,7 @@ public:
             QObject::connect(m_area.data(), &QMdiArea::subWindowActivated, m_area.data(), [this](QMdiSubWindow* sub) {
                 if (!sub) return;
                 for (Window* s : collectSheets()) {
-                    if (s->peer() && s->peer()->widget() == sub->widget()) {
+                    if (ui::PeerAccess::peer(*s) && ui::PeerAccess::peer(*s)->widget() == sub->widget()) {
                         if (m_window.GetActiveSheet().get() != s) fire(*s, [s] { s->activated(); });
                         break;
                     }
@@ -118,7 +119,7 @@ public:
     {
         // New controls of a shown window get widgets at once.
         for (const auto& c : m_window.controls()) {
-            if (auto p = c.lock(); p && !p->peer() && p->TypeOf() != ObjectKind::MdiClient) realiseControlIn(*p, m_client);
+            if (auto p = c.lock(); p && !ui::PeerAccess::peer(*p) && p->TypeOf() != ObjectKind::MdiClient) realiseControlIn(*p, m_client);
         }
     }
 
@@ -223,7 +224,7 @@ public:
     void embedInFrame()
     {
         auto frame = m_window.ParentWindow().lock();
-        auto* framePeer = frame ? dynamic_cast<WindowPeer*>(frame->peer()) : nullptr;
+        auto* framePeer = frame ? dynamic_cast<WindowPeer*>(ui::PeerAccess::peer(*frame)) : nullptr;
         if (!framePeer || !framePeer->mdiArea() || m_sub) return;
         m_syncing = true;
         m_sub = framePeer->mdiArea()->addSubWindow(m_widget);
@@ -247,8 +248,8 @@ public:
             // A borderless popup of a frame (its status bar) lives inside the frame, placed in the frame's
             // coordinates, and shows without taking the focus.
             auto parent = m_window.ParentWindow().lock();
-            if (parent && parent->isFrame() && parent->peer() && parent->peer()->widget()) {
-                m_widget->setParent(parent->peer()->widget(), Qt::Widget);
+            if (parent && parent->isFrame() && ui::PeerAccess::peer(*parent) && ui::PeerAccess::peer(*parent)->widget()) {
+                m_widget->setParent(ui::PeerAccess::peer(*parent)->widget(), Qt::Widget);
                 m_widget->setAttribute(Qt::WA_ShowWithoutActivating);
                 m_embedded = true;
                 m_embedOffset = QPoint(UnitsToPixels(parent->x(), UnitAxis::Horizontal),
@@ -276,8 +277,8 @@ public:
         m_lastSize = s;
         // X, Y, Width and Height hold the normal geometry; a minimized or maximized size is not stored.
         if (!inSpecialState()) {
-            m_window.storeFromPeer("width", PixelsToUnits(s.width(), UnitAxis::Horizontal));
-            m_window.storeFromPeer("height", PixelsToUnits(s.height(), UnitAxis::Vertical));
+            ui::PeerAccess::storeFromPeer(m_window, "width", PixelsToUnits(s.width(), UnitAxis::Horizontal));
+            ui::PeerAccess::storeFromPeer(m_window, "height", PixelsToUnits(s.height(), UnitAxis::Vertical));
         }
         Window* w = &m_window;
         fire(m_window, [w] {
@@ -300,7 +301,7 @@ public:
         const auto state = target->isMinimized() ? vr::WindowState::Minimized
                            : target->isMaximized() ? vr::WindowState::Maximized
                                                    : vr::WindowState::Normal;
-        m_window.storeFromPeer("windowstate", static_cast<int32_t>(state));
+        ui::PeerAccess::storeFromPeer(m_window, "windowstate", static_cast<int32_t>(state));
     }
 
     // The user moves, resizes, minimizes or maximizes a sheet through its MDI sub-window.
@@ -358,8 +359,8 @@ public:
         if (m_syncing || !m_shown || m_embedded || p == m_lastPos) return;
         m_lastPos = p;
         if (inSpecialState()) return;
-        m_window.storeFromPeer("x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
-        m_window.storeFromPeer("y", PixelsToUnits(p.y(), UnitAxis::Vertical));
+        ui::PeerAccess::storeFromPeer(m_window, "x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
+        ui::PeerAccess::storeFromPeer(m_window, "y", PixelsToUnits(p.y(), UnitAxis::Vertical));
         Window* w = &m_window;
         fire(m_window, [w] {
             w->TriggerEvent("move", {Value(static_cast<int16_t>(w->x())), Value(static_cast<int16_t>(w->y()))});
@@ -483,7 +484,7 @@ void WindowWidget::keyPressEvent(QKeyEvent* e)
 
 WindowPeer* peerOf(const Window& w)
 {
-    return dynamic_cast<WindowPeer*>(w.peer());
+    return dynamic_cast<WindowPeer*>(ui::PeerAccess::peer(w));
 }
 
 }  // namespace
@@ -513,10 +514,10 @@ void quitModalLoops()
 
 void realiseWindow(Window& window)
 {
-    if (window.peer()) return;
+    if (ui::PeerAccess::peer(window)) return;
     auto peer = std::make_unique<WindowPeer>(window);
     WindowPeer* p = peer.get();
-    window.setPeer(std::move(peer));
+    ui::PeerAccess::setPeer(window, std::move(peer));
     if (window.isSheet()) p->embedInFrame();
     for (const auto& c : window.controls()) {
         auto ctl = c.lock();
@@ -532,9 +533,9 @@ void realiseWindow(Window& window)
 
 void realiseControl(Control& control)
 {
-    if (control.peer() || !control.hasParent()) return;
+    if (ui::PeerAccess::peer(control) || !control.hasParent()) return;
     auto parent = control.GetParent().lock();
-    if (parent && parent->peer()) realiseControlIn(control, parent->peer()->childArea());
+    if (parent && ui::PeerAccess::peer(*parent)) realiseControlIn(control, ui::PeerAccess::peer(*parent)->childArea());
 }
 
 void rebuildMenuBar(Window& window)

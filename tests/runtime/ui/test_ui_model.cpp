@@ -12,6 +12,7 @@
 #include "runtime/ui/fixed_text_measurer.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 namespace {
 
@@ -178,36 +179,36 @@ TEST_F(UiModel, EditMaskTextFollowsItsMaskAndSpinsWithinMinMax)
     em->setSpin(true);
     em->setMinMax("10~200");
     em->setText("");
-    em->userSpun(1);
+    vr::ui::PeerAccess::userSpun(*em, 1);
     EXPECT_EQ(em->text(), "10");
     em->setText("199");
-    em->userSpun(1);
-    em->userSpun(1);
+    vr::ui::PeerAccess::userSpun(*em, 1);
+    vr::ui::PeerAccess::userSpun(*em, 1);
     EXPECT_EQ(em->text(), "200");
     em->setText("15");
-    em->userSpun(-1);
+    vr::ui::PeerAccess::userSpun(*em, -1);
     EXPECT_EQ(em->text(), "14");
     em->setIncrement(10);
-    em->userSpun(-1);
+    vr::ui::PeerAccess::userSpun(*em, -1);
     EXPECT_EQ(em->text(), "10");
     em->setMinMax("0~");
     em->setText("5");
-    em->userSpun(-3);
+    vr::ui::PeerAccess::userSpun(*em, -3);
     EXPECT_EQ(em->text(), "0");
     em->setMinMax("nonsense");
     em->setIncrement(-4);  // a useless increment steps by one
-    em->userSpun(-1);
+    vr::ui::PeerAccess::userSpun(*em, -1);
     EXPECT_EQ(em->text(), "-1");
     em->setDisplayOnly(true);
-    em->userSpun(1);
+    vr::ui::PeerAccess::userSpun(*em, 1);
     EXPECT_EQ(em->text(), "-1");
 
     // Typed text shows under the mask when the user leaves.
     em->setDisplayOnly(false);
     em->setMask("##0.00#");
-    em->userEdited("2.5", 4, 0);
+    vr::ui::PeerAccess::userEdited(*em, "2.5", 4, 0);
     EXPECT_EQ(em->text(), "2.5");
-    em->userLeft();
+    vr::ui::PeerAccess::userLeft(*em);
     EXPECT_EQ(em->text(), "2.50");
 }
 
@@ -291,13 +292,13 @@ TEST_F(UiModel, WindowCreatedByNameIsNotOpenedAndHasNoWidgets)
     EXPECT_FALSE(w->isOpen());
     EXPECT_EQ(g_opens, 0);
     EXPECT_EQ(vr::typeOfName(w->TypeOf()), "window!");
-    EXPECT_EQ(w->peer(), nullptr);
+    EXPECT_EQ(vr::ui::PeerAccess::peer(*w), nullptr);
 
     std::vector<std::string> walk;
     std::function<void(vr::GraphicObject&)> visit = [&](vr::GraphicObject& parent) {
         for (const auto& c : parent.controls()) {
             auto p = c.lock();
-            EXPECT_EQ(p->peer(), nullptr);
+            EXPECT_EQ(vr::ui::PeerAccess::peer(*p), nullptr);
             EXPECT_TRUE(p->GetParent().sameAs(parent.ref()));
             walk.push_back(p->ClassName() + ":" + vr::typeOfName(p->TypeOf()));
             visit(*p);

@@ -8,6 +8,7 @@
 #include "runtime/ui/command_button.h"
 #include "runtime/ui/command_item.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(UiScripts, MenuFromATableSendsItsCommandsThroughTheRoot)
     EXPECT_FALSE(menu->findItemDeep("m_dash")->hasToolbarButton());
     EXPECT_FALSE(menu->findItemDeep("m_print")->visible());
 
-    save->userChose();
+    vr::ui::PeerAccess::userChose(*save);
     EXPECT_EQ(g_log, std::vector<std::string>{"sent zeb_save"});
     EXPECT_EQ(menu->findItemDeep("m_file")->TriggerEvent("clicked"), -1);  // titles have no script
     EXPECT_EQ(menu->findItemDeep("m_dash")->TriggerEvent("clicked"), -1);
@@ -165,7 +166,7 @@ TEST_F(UiScripts, DescendantMenuChangesAnInheritedItemInPlace)
     ASSERT_EQ(file->items().size(), 3u);
     EXPECT_EQ(file->items()[0]->ClassName(), "m_save");
     EXPECT_EQ(file->items()[0]->text(), "&Keep");
-    file->items()[0]->userChose();
+    vr::ui::PeerAccess::userChose(*file->items()[0]);
     EXPECT_EQ(g_log, std::vector<std::string>{"sent zeb_keep"});
 }
 

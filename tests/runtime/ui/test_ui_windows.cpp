@@ -47,6 +47,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/peer_access.h"
 
 // The font library keeps its configuration cache for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
@@ -523,7 +524,7 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     EXPECT_TRUE(w->isOpen());
     EXPECT_EQ(g_log, (std::vector<std::string>{"open", "resize 11"}));
     // Every control has its widget and shows its properties.
-    for (const auto& c : w->controls()) EXPECT_NE(c->peer(), nullptr) << c->ClassName();
+    for (const auto& c : w->controls()) EXPECT_NE(vr::ui::PeerAccess::peer(*c), nullptr) << c->ClassName();
     EXPECT_EQ(vr::uitest::shownText(*w->cb_ok), "OK");
     EXPECT_EQ(vr::uitest::shownText(*w->findControl("mle_notes")), "Line one\nLine two");
 
@@ -536,7 +537,7 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     g_log.clear();
     auto ctrlO = [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, "o");
-        QApplication::sendEvent(w->sle_name->peer()->widget(), &press);
+        QApplication::sendEvent(vr::ui::PeerAccess::peer(*w->sle_name)->widget(), &press);
     };
     ctrlO();
     EXPECT_EQ(g_log, std::vector<std::string>{"m_open clicked in w_main_test"});
@@ -551,7 +552,7 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     ctrlO();
     EXPECT_TRUE(g_log.empty());
     g_log.clear();
-    open->userChose();
+    vr::ui::PeerAccess::userChose(*open);
     EXPECT_TRUE(g_log.empty());
     EXPECT_EQ(w->toolbarIndexes(), std::vector<int32_t>{1});
     bool visible = false;
@@ -611,7 +612,7 @@ TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
     EXPECT_EQ(g_log, (std::vector<std::string>{"hide", "show"}));
     // A right click on the window's background.
     g_log.clear();
-    QWidget* client = qobject_cast<QMainWindow*>(w->peer()->widget())->centralWidget();
+    QWidget* client = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*w)->widget())->centralWidget();
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(14, 10), QPointF(14, 10), Qt::RightButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(client, &up);
     EXPECT_EQ(g_log, std::vector<std::string>{"rbuttonup 8 64,40"});
@@ -824,9 +825,9 @@ TEST_F(UiWindows, KeysClipboardAndDefaultButton)
     vr::uitest::pressKey(*w->sle_name, Qt::Key_Return);
     EXPECT_TRUE(g_log.empty());
     // The "&" of a static text points at the control after it.
-    auto* label = qobject_cast<QLabel*>(w->findControl("st_name")->peer()->widget());
+    auto* label = qobject_cast<QLabel*>(vr::ui::PeerAccess::peer(*w->findControl("st_name"))->widget());
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->buddy(), w->sle_name->peer()->widget());
+    EXPECT_EQ(label->buddy(), vr::ui::PeerAccess::peer(*w->sle_name)->widget());
 }
 
 TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
@@ -873,7 +874,7 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
     EXPECT_EQ(s2->windowState(), vr::WindowState::Normal);
     // Undoing an arrangement writes the state first, then the geometry: the geometry is the normal one and
     // a maximized sheet stays maximized.
-    auto* sub2 = s2->peer()->widget()->parentWidget();
+    auto* sub2 = vr::ui::PeerAccess::peer(*s2)->widget()->parentWidget();
     s2->setWindowState(vr::WindowState::Maximized);
     s2->setWidth(640);
     s2->setHeight(400);
@@ -959,7 +960,7 @@ TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
     Ref<vr::Window> frame, sheet;
     ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
     ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_test", frame), 1);
-    auto* sub = sheet->peer()->widget()->parentWidget();
+    auto* sub = vr::ui::PeerAccess::peer(*sheet)->widget()->parentWidget();
     ASSERT_NE(sub, nullptr);
     sub->setGeometry(14, 20, 280, 200);  // as the user drags it
     EXPECT_EQ(sheet->x(), 64);
@@ -971,8 +972,8 @@ TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
     auto st = vr::create<vr::StaticText>();
     st->setText("measure me");
     ASSERT_EQ(sheet->OpenUserObject(st, "st_temp", 32, 40), 1);
-    ASSERT_NE(st->peer(), nullptr);
-    EXPECT_EQ(st->peer()->widget()->pos(), QPoint(7, 10));
+    ASSERT_NE(vr::ui::PeerAccess::peer(*st), nullptr);
+    EXPECT_EQ(vr::ui::PeerAccess::peer(*st)->widget()->pos(), QPoint(7, 10));
     EXPECT_EQ(st->ClassName(), "st_temp");
     // A temporary invisible picture takes its image's own size.
     QImage image(35, 20, QImage::Format_RGB32);
@@ -1108,7 +1109,7 @@ TEST_F(UiWindows, ActiveSheetMenuReplacesTheFrameMenuBar)
     Ref<vr::Window> frame;
     ASSERT_EQ(vr::Open(frame, "w_frame_test"), 1);
     frame->setMenuName("m_main");
-    auto* host = qobject_cast<QMainWindow*>(frame->peer()->widget());
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
     auto titles = [&] {
         std::vector<std::string> out;
         for (QAction* a : host->menuBar()->actions()) out.push_back(a->text().toStdString());
@@ -1131,8 +1132,8 @@ TEST_F(UiWindows, UserEventsReachTheControlsAndTabOrderHolds)
     ASSERT_EQ(vr::Open(w, "w_events"), 1);
     // The first enabled control in tab order has the focus; TabOrder 0 is skipped.
     EXPECT_TRUE(vr::GetFocus().sameAs(w->findControl("sle_a")));
-    EXPECT_EQ(w->findControl("cb_skip")->peer()->widget()->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(w->findControl("sle_a")->peer()->widget()->nextInFocusChain(), w->findControl("sle_b")->peer()->widget());
+    EXPECT_EQ(vr::ui::PeerAccess::peer(*w->findControl("cb_skip"))->widget()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(vr::ui::PeerAccess::peer(*w->findControl("sle_a"))->widget()->nextInFocusChain(), vr::ui::PeerAccess::peer(*w->findControl("sle_b"))->widget());
 
     // Typing raises modified only when the user leaves the edit.
     g_log.clear();
@@ -1153,7 +1154,7 @@ TEST_F(UiWindows, UserEventsReachTheControlsAndTabOrderHolds)
     // A right press on the list view's background gives rightclicked(0), then the release rbuttonup.
     g_log.clear();
     auto lv = w->findControl("lv_1");
-    auto* tree = lv->peer()->widget()->findChild<QWidget*>("qt_scrollarea_viewport");
+    auto* tree = vr::ui::PeerAccess::peer(*lv)->widget()->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_NE(tree, nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 120), QPointF(200, 120), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(tree, &press);
@@ -1187,10 +1188,10 @@ TEST_F(UiWindows, BorderlessPopupOfAFrameSitsInsideIt)
     Ref<vr::Window> bar;
     ASSERT_EQ(vr::Open(bar, "w_statusbar_test", frame), 1);
     bar->Move(frame->x() + 400, frame->y() + 200);
-    QWidget* widget = bar->peer()->widget();
-    EXPECT_EQ(widget->parentWidget(), frame->peer()->widget());
+    QWidget* widget = vr::ui::PeerAccess::peer(*bar)->widget();
+    EXPECT_EQ(widget->parentWidget(), vr::ui::PeerAccess::peer(*frame)->widget());
     EXPECT_EQ(widget->pos(), QPoint(vr::UnitsToPixels(400, vr::UnitAxis::Horizontal), vr::UnitsToPixels(200, vr::UnitAxis::Vertical)));
-    auto labels = frame->peer()->widget()->findChildren<QLabel*>();
+    auto labels = vr::ui::PeerAccess::peer(*frame)->widget()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Ready"; }));
     // Closing the frame first leaves the popup's widget gone with it, harmlessly.
     EXPECT_EQ(vr::Close(frame), 1);
@@ -1259,7 +1260,7 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     ASSERT_EQ(vr::openWindow(more), 1);
     EXPECT_EQ(vr::uitest::shownText(*em), "100");
     page1->setText("General settings");
-    auto* tabs = qobject_cast<QTabWidget*>(tab->peer()->widget());
+    auto* tabs = qobject_cast<QTabWidget*>(vr::ui::PeerAccess::peer(*tab)->widget());
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "General settings");
     page1->setText("General");
@@ -1330,7 +1331,7 @@ TEST_F(UiWindows, WidthAndHeightIncludeTheMenuBarAndTheClientAreaIsOneMeasure)
         // Width and Height stay the whole window: menu bar, toolbars and status line (or a sheet's frame)
         // included; a window with none of them has its whole height as client area.
         EXPECT_EQ(w->height(), 1600);
-        const QWidget* outer = w->peer()->widget();
+        const QWidget* outer = vr::ui::PeerAccess::peer(*w)->widget();
         if (c.sheet) outer = outer->parentWidget();
         EXPECT_EQ(outer->height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
         if (c.menu || c.sheet) EXPECT_LT(w->WorkSpaceHeight(), 1600);
@@ -1354,7 +1355,7 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
         lv->AddItem(item);
     }
     ASSERT_EQ(vr::openWindow(w), 1);
-    QWidget* box = lv->peer()->widget();
+    QWidget* box = vr::ui::PeerAccess::peer(*lv)->widget();
     auto* tree = box->findChild<QTreeWidget*>();
     auto* list = box->findChild<QListWidget*>();
     ASSERT_TRUE(tree && list);
@@ -1466,7 +1467,7 @@ TEST_F(UiWindows, EditMaskWidgetTakesOnlyWhatItsMaskAllowsAndSpins)
     EXPECT_EQ(margin->text(), "123.50");
     EXPECT_EQ(vr::uitest::shownText(*margin), "123.50");
     EXPECT_EQ(g_log.back(), "modified 123.50");
-    auto* marginEdit = qobject_cast<QLineEdit*>(margin->peer()->widget());
+    auto* marginEdit = qobject_cast<QLineEdit*>(vr::ui::PeerAccess::peer(*margin)->widget());
     ASSERT_NE(marginEdit, nullptr);
     EXPECT_TRUE(marginEdit->alignment() & Qt::AlignHCenter);
 
@@ -1478,7 +1479,7 @@ TEST_F(UiWindows, EditMaskWidgetTakesOnlyWhatItsMaskAllowsAndSpins)
     EXPECT_EQ(zoom->text(), "200");
     EXPECT_EQ(vr::uitest::shownText(*zoom), "200");
     EXPECT_EQ(g_log, std::vector<std::string>{"enchange 200"});
-    auto* down = zoom->peer()->widget()->findChild<QToolButton*>("spin_down");
+    auto* down = vr::ui::PeerAccess::peer(*zoom)->widget()->findChild<QToolButton*>("spin_down");
     ASSERT_NE(down, nullptr);
     EXPECT_TRUE(down->isVisible());
     down->click();
@@ -1520,7 +1521,7 @@ TEST_F(UiWindows, ToolbarsFollowTheApplicationSettingsAndKeepUserMoves)
     w->setMenuName("m_bars");
     ASSERT_EQ(vr::openWindow(w), 1);
     vr::uitest::settle();
-    auto* host = qobject_cast<QMainWindow*>(w->peer()->widget());
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*w)->widget());
     ASSERT_NE(host, nullptr);
     auto barTitled = [&](const char* button) -> QToolBar* {
         for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -1598,7 +1599,7 @@ TEST_F(UiWindows, TabPagesRemovedWhileShownTakeTheirTabsAlong)
     }
     pages[1]->addControl<vr::SingleLineEdit>("sle_on_b");
     ASSERT_EQ(vr::openWindow(w), 1);
-    auto* tabs = qobject_cast<QTabWidget*>(tab->peer()->widget());
+    auto* tabs = qobject_cast<QTabWidget*>(vr::ui::PeerAccess::peer(*tab)->widget());
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tab->SelectTab(3), 1);
@@ -1672,13 +1673,13 @@ TEST_F(UiWindows, DisabledControlsLookDisabled)
     for (const Case& c : {Case{st, QPalette::WindowText}, Case{cb, QPalette::ButtonText}, Case{sle, QPalette::Text},
                           Case{sle, QPalette::Base}}) {
         SCOPED_TRACE(c.control->ClassName() + " role " + std::to_string(c.role));
-        const QPalette pal = c.control->peer()->widget()->palette();
+        const QPalette pal = vr::ui::PeerAccess::peer(*c.control)->widget()->palette();
         EXPECT_EQ(pal.color(QPalette::Disabled, c.role), app.color(QPalette::Disabled, c.role));
     }
     // The program's colour stays the enabled look.
-    EXPECT_EQ(st->peer()->widget()->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(vr::ui::PeerAccess::peer(*st)->widget()->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
     st->setEnabled(true);
-    EXPECT_TRUE(st->peer()->widget()->isEnabled());
+    EXPECT_TRUE(vr::ui::PeerAccess::peer(*st)->widget()->isEnabled());
 }
 
 TEST_F(UiWindows, StaticTextOnATabPageShowsThePageBackground)
@@ -1695,9 +1696,9 @@ TEST_F(UiWindows, StaticTextOnATabPageShowsThePageBackground)
     ASSERT_EQ(vr::openWindow(w), 1);
     vr::uitest::settle();
     // As the window shows it: inside the label right of its text, and on the page below the label.
-    QWidget* top = w->peer()->widget();
+    QWidget* top = vr::ui::PeerAccess::peer(*w)->widget();
     const QImage img = top->grab().toImage();
-    QWidget* pageWidget = page->peer()->widget();
+    QWidget* pageWidget = vr::ui::PeerAccess::peer(*page)->widget();
     const int x = vr::UnitsToPixels(700, vr::UnitAxis::Horizontal);
     const QPoint inLabelAt = pageWidget->mapTo(top, QPoint(x, vr::UnitsToPixels(60, vr::UnitAxis::Vertical)));
     const QPoint onPageAt = pageWidget->mapTo(top, QPoint(x, vr::UnitsToPixels(400, vr::UnitAxis::Vertical)));
@@ -1715,7 +1716,7 @@ TEST_F(UiWindows, LoweredBorderShowsOnAllFourSides)
     uo->setBorderStyle(5);
     ASSERT_EQ(vr::openWindow(w), 1);
     vr::uitest::settle();
-    const QImage img = uo->peer()->widget()->grab().toImage();
+    const QImage img = vr::ui::PeerAccess::peer(*uo)->widget()->grab().toImage();
     const int W = img.width(), H = img.height();
     const int inside = lightness(img.pixel(W / 2, H / 2));
     struct Side {
@@ -1745,10 +1746,10 @@ TEST_F(UiWindows, StockToolbarPicturesAndTheProgramIconAreDrawn)
     Ref<vr::Window> sheet;
     ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_test", frame), 1);
     // A sheet's title bar shows the program's icon.
-    const QWidget* sub = sheet->peer()->widget()->parentWidget();
+    const QWidget* sub = vr::ui::PeerAccess::peer(*sheet)->widget()->parentWidget();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
-    auto bars = frame->peer()->widget()->findChildren<QToolBar*>();
+    auto bars = vr::ui::PeerAccess::peer(*frame)->widget()->findChildren<QToolBar*>();
     ASSERT_EQ(bars.size(), 1);
     ASSERT_EQ(bars[0]->actions().size(), 11);
     for (QAction* a : bars[0]->actions()) {

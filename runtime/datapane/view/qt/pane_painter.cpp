@@ -18,12 +18,6 @@ namespace vr::dpview {
 
 namespace {
 
-long num(const std::string& text, long fallback)
-{
-    auto v = dp::parseRoundedNumber(text);
-    return v ? static_cast<long>(*v) : fallback;
-}
-
 bool truthy(const std::string& v) { return v == "1" || vr::lowerAscii(v) == "yes" || vr::lowerAscii(v) == "true"; }
 
 std::optional<QColor> colourOf(const std::string& text)
@@ -148,13 +142,13 @@ void PanePainter::paintBand(const std::string& band, long row, QPointF at, long 
         paintObject(o.kind, o.name, i, row, at, height);
     }
     // grid style: lines between the rows and the columns
-    if (num(m.pane().get("processing", "0"), 0) == 1 && (detail || band == "header")) {
+    if (dp::roundedNumberOr(m.pane().get("processing", "0"), 0) == 1 && (detail || band == "header")) {
         m_p.setPen(QPen(QColor(192, 192, 192), 1));
         m_p.drawLine(area.bottomLeft(), area.bottomRight());
         for (const dp::PaneObject& o : objects) {
             if (vr::lowerAscii(o.attrs.get("band", "detail")) != band || (o.kind != "column" && o.kind != "text" && o.kind != "compute"))
                 continue;
-            const double x = at.x() + pxX(num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0)) + 1;
+            const double x = at.x() + pxX(dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0)) + 1;
             m_p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         }
     }
@@ -172,8 +166,8 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         return;  // graphs, OLE and blobs have nothing to show here
     }
     const std::string visible = attr(index, name, "visible", row, "1");
-    if (!visible.empty() && !truthy(visible) && num(visible, 1) == 0) return;
-    auto n = [&](const char* a) { return num(attr(index, name, a, row, "0"), 0); };
+    if (!visible.empty() && !truthy(visible) && dp::roundedNumberOr(visible, 1) == 0) return;
+    auto n = [&](const char* a) { return dp::roundedNumberOr(attr(index, name, a, row, "0"), 0); };
     if (kind == "line") {
         QPen pen(colourOf(attr(index, name, "pen.color", row, "0")).value_or(Qt::black));
         pen.setWidthF(std::max(1.0, pxX(n("pen.width"))));
@@ -253,9 +247,9 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
     }
     // font
     QFont font = ui::qfont(attr(index, name, "font.face", row, "MS Sans Serif"), static_cast<int32_t>(n("font.height") ? n("font.height") : -8),
-                           static_cast<int32_t>(num(attr(index, name, "font.weight", row, "400"), 400)),
+                           static_cast<int32_t>(dp::roundedNumberOr(attr(index, name, "font.weight", row, "400"), 400)),
                            truthy(attr(index, name, "font.italic", row, "0")), truthy(attr(index, name, "font.underline", row, "0")));
-    const long height = num(attr(index, name, "font.height", row, "-8"), -8);
+    const long height = dp::roundedNumberOr(attr(index, name, "font.height", row, "-8"), -8);
     // points become 96-DPI pixels, so the painter's transform scales text with everything else
     if (height < 0) font.setPixelSize(std::max(1, static_cast<int>(-height * 96 / 72.0 + 0.5)));
     else if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(pxY(height))));
@@ -300,7 +294,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
             }
             m_p.drawText(r.adjusted(17, 0, 0, 0), align, ui::qstr(m_pane.model().objects()[index].attrs.get("checkbox.text")));
         } else {
-            const long across = std::max(1L, num(m_pane.model().objects()[index].attrs.get("radiobuttons.columns", "1"), 1));
+            const long across = std::max(1L, dp::roundedNumberOr(m_pane.model().objects()[index].attrs.get("radiobuttons.columns", "1"), 1));
             const size_t count = spec.codeTable.size();
             const long downs = std::max(1L, static_cast<long>((count + static_cast<size_t>(across) - 1) / static_cast<size_t>(across)));
             for (size_t k = 0; k < count; ++k) {

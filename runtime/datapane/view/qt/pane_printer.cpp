@@ -24,12 +24,6 @@ namespace vr::dpview {
 
 namespace {
 
-long num(const std::string& text, long fallback)
-{
-    auto v = dp::parseRoundedNumber(text);
-    return v ? static_cast<long>(*v) : fallback;
-}
-
 // "" every page; "2-5", "1,3,6-8": those pages (1-based, within the count); nullopt for a malformed range.
 std::optional<std::vector<long>> pagesOf(const std::string& range, long count)
 {
@@ -75,7 +69,7 @@ int print(DataPaneControl& control, bool cancelDialog)
     const dp::PaneLayout& layout = pane->pageLayout();
     auto pages = pagesOf(range == "selection" ? "" : range, layout.pageCount());
     if (!pages) return -1;
-    const long copies = std::max(1L, num(m.pane().get("print.copies", "1"), 1));
+    const long copies = std::max(1L, dp::roundedNumberOr(m.pane().get("print.copies", "1"), 1));
     const bool collate = dp::parseYesNo(m.pane().get("print.collate", "yes")).value_or("yes") == "yes";
     const dp::PageSetup setup = dp::pageSetupOf(m);
 

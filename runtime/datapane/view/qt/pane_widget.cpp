@@ -17,16 +17,11 @@
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/datapane/view/qt/pane_painter.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/peer_access.h"
 
 namespace vr::dpview {
 
 namespace {
-
-long num(const std::string& text, long fallback)
-{
-    auto v = dp::parseRoundedNumber(text);
-    return v ? static_cast<long>(*v) : fallback;
-}
 
 }  // namespace
 
@@ -54,11 +49,11 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
         sync();
     });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (control()) control()->userEdited(ui::bytes(text));
+        if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(text));
     });
     connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
         if (m_syncing || !control()) return;
-        control()->userEdited(ui::bytes(text));
+        ui::PeerAccess::userEdited(*control(), ui::bytes(text));
         control()->AcceptText();
     });
 }
@@ -94,7 +89,7 @@ void PaneWidget::sync()
     m_vbar->setValue(static_cast<int>(c->scrollY()));
     long widest = 0;
     for (const dp::PaneObject& o : c->pane().model().objects())
-        widest = std::max(widest, num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0));
+        widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
     const long across = unitsX(width());
     m_hbar->setVisible(!preview && widest > across);
     m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
@@ -120,13 +115,13 @@ void PaneWidget::placeEditor()
     if (spec.editStyle == "checkbox" || spec.editStyle == "radiobuttons") return;  // clicks and Space edit them
     if (attrs.get("band", "detail") != "detail") return;  // the edit control sits in the row's detail band
     const dp::PaneLayout& layout = c->screenLayout();
-    const long top = pane.queryMode() ? (row - 1) * num(pane.model().band("detail") ? pane.model().band("detail")->attrs.get("height", "0") : "0", 0)
+    const long top = pane.queryMode() ? (row - 1) * dp::roundedNumberOr(pane.model().band("detail") ? pane.model().band("detail")->attrs.get("height", "0") : "0", 0)
                                       : layout.yOfRow(row);
     if (top < 0) return;
-    const double y = (layout.headerHeight() + top - c->scrollY() + num(attrs.get("y", "0"), 0)) * scaleY();
-    const double x = (num(attrs.get("x", "0"), 0) - c->scrollX()) * scaleX();
-    const QRect r(static_cast<int>(x), static_cast<int>(y), static_cast<int>(num(attrs.get("width", "0"), 0) * scaleX()),
-                  static_cast<int>(num(attrs.get("height", "0"), 0) * scaleY()));
+    const double y = (layout.headerHeight() + top - c->scrollY() + dp::roundedNumberOr(attrs.get("y", "0"), 0)) * scaleY();
+    const double x = (dp::roundedNumberOr(attrs.get("x", "0"), 0) - c->scrollX()) * scaleX();
+    const QRect r(static_cast<int>(x), static_cast<int>(y), static_cast<int>(dp::roundedNumberOr(attrs.get("width", "0"), 0) * scaleX()),
+                  static_cast<int>(dp::roundedNumberOr(attrs.get("height", "0"), 0) * scaleY()));
     const QString text = ui::qstr(pane.getText());
     const bool dropDown = !pane.queryMode() && (spec.editStyle == "ddlb" || spec.editStyle == "dddw");
     if (dropDown) {
@@ -215,11 +210,11 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
     const QPointF pos = event->position();
     // grid columns resize by their header's right edge
     const dp::PaneModel& m = c->pane().model();
-    if (event->button() == Qt::LeftButton && num(m.pane().get("processing", "0"), 0) == 1 &&
+    if (event->button() == Qt::LeftButton && dp::roundedNumberOr(m.pane().get("processing", "0"), 0) == 1 &&
         unitsY(pos.y()) < c->screenLayout().headerHeight()) {
         for (const dp::PaneObject& o : m.objects()) {
             if (o.attrs.get("band") != "header" || o.name.empty()) continue;
-            const double right = (num(o.attrs.get("x", "0"), 0) + num(o.attrs.get("width", "0"), 0) - c->scrollX()) * scaleX();
+            const double right = (dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0) - c->scrollX()) * scaleX();
             if (std::abs(pos.x() - right) <= 3) {
                 m_resizing = o.name;
                 return;
@@ -247,7 +242,7 @@ void PaneWidget::mouseMoveEvent(QMouseEvent* event)
         const dp::PaneModel& m = c->pane().model();
         const int oi = m.objectIndex(m_resizing);
         if (oi < 0) return;
-        const long x = num(m.objects()[static_cast<size_t>(oi)].attrs.get("x", "0"), 0);
+        const long x = dp::roundedNumberOr(m.objects()[static_cast<size_t>(oi)].attrs.get("x", "0"), 0);
         const long w = std::max(1L, unitsX(event->position().x()) + c->scrollX() - x);
         std::string text = m_resizing + ".width='" + std::to_string(w) + "'";
         // the header text "<col>_t" carries its column along

@@ -1,4 +1,5 @@
-// The print-dialog structure: the dialog's initial choices, and the user's choices written back on confirm.
+// The print-dialog structure: the dialog's initial choices, filled from the DataPane's print attributes,
+// and the user's choices, written back in place when the dialog is confirmed.
 #pragma once
 
 #include <cstdint>

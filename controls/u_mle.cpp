@@ -1,0 +1,60 @@
+// The multi-line edit's edit events, focus, popup menu and stored values.
+#include "controls/u_mle.h"
+
+#include "controls/control_support.h"
+#include "controls/edit_popup.h"
+#include "runtime/ui/platform_dialogs.h"
+
+zeb_u_mle::zeb_u_mle()
+{
+    setWidth(349);
+    setHeight(250);
+    setProperty("autovscroll", true);
+    setTabOrder(1);
+    setBorderStyle(5);
+    setBackColor(16777215);
+    vr::controls::storeStandardFont(*this);
+}
+
+zeb_u_mle::Integer zeb_u_mle::zeb_undo()
+{
+    if (!vr::isTrue(CanUndo())) return 0;
+    return int16_t(Undo());
+}
+
+zeb_u_mle::Integer zeb_u_mle::zeb_selectall()
+{
+    return int16_t(SelectText(1, static_cast<int32_t>(text().size())));
+}
+
+zeb_u_mle::long_t zeb_u_mle::rbuttonup(const ULong&, const Integer&, const Integer&)
+{
+    if (!ib_rmbmenu.isNull() && !ib_rmbmenu.value()) return 1;
+    vr::Ref<vr::Window> lw_parent;
+    of_getparentwindow(lw_parent);
+    vr::controls::EditMenuState state;
+    const bool selected = !SelectedText().empty();
+    state.copy = selected && !password();
+    state.cut = state.copy && !displayOnly();
+    state.paste = !vr::Clipboard().empty() && !displayOnly();
+    state.selectAll = !text().empty();
+    return vr::controls::popEditMenu(*this, lw_parent, state, [this](vr::Ref<m_edit>& am_edit) { zeb_prermbmenu(am_edit); });
+}
+
+zeb_u_mle::long_t zeb_u_mle::getfocus()
+{
+    if (vr::controls::microHelpOn()) {
+        vr::Ref<vr::Window> lw_parent;
+        of_getparentwindow(lw_parent);
+        vr::controls::notifyWindowOfFocus(*this, lw_parent);
+    }
+    // After the focus change and what is queued before it: the platform places the caret first.
+    if (vr::isTrue(ib_autoselect)) PostEvent("zeb_selectall");
+    return vr::defaultAnswer();
+}
+
+zeb_u_mle::Integer zeb_u_mle::of_getparentwindow(vr::Ref<vr::Window>& aw_parent)
+{
+    aw_parent = vr::controls::findParentWindow(*this);
+    return int16_t(aw_parent ? 1 : -1);
+}

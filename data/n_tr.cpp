@@ -1,0 +1,292 @@
+// The system's transaction: profile, statements reported to the SQL spy, tracing, copying, distinct
+// values and the end of its life.
+#include "data/n_tr.h"
+
+#include "data/app_data_services.h"
+#include "data/n_cst_sqlspy.h"
+#include "data/n_cst_trregistration.h"
+#include "foundation/n_cst_conversion.h"
+#include "runtime/builtins/text.h"
+#include "runtime/core/globals.h"
+#include "runtime/db/connection_settings.h"
+#include "runtime/io/file_functions.h"
+#include "runtime/io/profile.h"
+#include "runtime/io/registry.h"
+
+namespace {
+
+using vr::types::Boolean;
+using vr::types::String;
+
+std::string trimmed(const std::string& s)
+{
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string lowered(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool blank(const String& s) { return s.isNull() || trimmed(*s).empty(); }
+
+// The keys of the profile, in the order of the properties they fill.
+const char* const kProfileKeys[9] = {"DBMS",   "Database", "LogID", "LogPassword", "ServerName",
+                                     "UserID", "DatabasePassword", "Lock", "DBParm"};
+
+}  // namespace
+
+std::string zeb_n_tr::spyName() const { return is_name.empty() ? ClassName() : is_name; }
+
+void zeb_n_tr::reportHeading(const std::string& heading)
+{
+    if (vr::Ref<n_cst_sqlspy> spy = vr::data::activeSqlSpy()) spy->of_sqlsyntax(String(heading));
+}
+
+std::string zeb_n_tr::masked(const std::string& text) const
+{
+    std::vector<std::string> secrets{LogPass, DBPass};
+    std::string error;
+    if (auto entries = vr::db::parseDbParm(DBParm, &error))
+        for (const auto& e : *entries)
+            if (e.key == "password" || e.key == "pwd") secrets.push_back(e.value);
+    return vr::db::maskSecrets(text, secrets);
+}
+
+int32_t zeb_n_tr::destructor()
+{
+    if (isTrue(of_isconnected())) {
+        if (ib_autorollback)
+            of_rollback();
+        else
+            of_commit();
+        of_disconnect();
+    }
+    // sqlca stays registered until the registration ends; every other transaction leaves it.
+    vr::Ref<vr::Object> me = ref();
+    if (!vr::globals().sqlca.sameAs(me)) {
+        if (vr::data::AppDataServices* app = vr::data::appDataServices()) {
+            if (vr::Ref<n_cst_trregistration> reg = app->inv_trregistration) {
+                vr::Ref<zeb_n_tr> self = refAs<zeb_n_tr>();
+                if (isTrue(reg->of_isregistered(self))) reg->of_unregister(self);
+            }
+        }
+    }
+    return vr::defaultAnswer();
+}
+
+zeb_n_tr::Boolean zeb_n_tr::of_isconnected() { return DBHandle() != 0; }
+
+zeb_n_tr::Long zeb_n_tr::of_commit()
+{
+    if (!isTrue(of_isconnected())) return -10;
+    reportHeading("Commit using " + spyName());
+    commit();
+    return SQLCode;
+}
+
+zeb_n_tr::Long zeb_n_tr::of_rollback()
+{
+    // Rolls back whenever connected: without an application manager only the report is left out.
+    if (!isTrue(of_isconnected())) return -10;
+    reportHeading("Rollback using " + spyName());
+    rollback();
+    return SQLCode;
+}
+
+zeb_n_tr::Long zeb_n_tr::of_connect()
+{
+    reportHeading("Connect using " + spyName());
+    connect();
+    return SQLCode;
+}
+
+zeb_n_tr::Long zeb_n_tr::of_disconnect()
+{
+    reportHeading("Disconnect using " + spyName());
+    disconnect();
+    return SQLCode;
+}
+
+zeb_n_tr::String zeb_n_tr::of_getsqlstate()
+{
+    const std::string& t = SQLErrText;
+    const size_t eq = t.find('=');
+    if (t.empty() || eq == std::string::npos) return std::string();
+    const size_t start = eq + 2;
+    // The state ends at the line end before "[", or at the first line end when the text has no "[".
+    size_t end = t.find('[');
+    if (end != std::string::npos)
+        end = end >= 2 ? end - 2 : 0;
+    else
+        end = t.find("\r\n", start);
+    if (end == std::string::npos || end <= start) return std::string();
+    return t.substr(start, end - start);
+}
+
+zeb_n_tr::Boolean zeb_n_tr::of_gettrace() { return ib_trace; }
+
+zeb_n_tr::Long zeb_n_tr::of_execute(const String& as_sqlstatement)
+{
+    if (!isTrue(of_isconnected())) return -10;
+    auto refuse = [this](const char* text) {
+        SQLCode = -1;
+        SQLDBCode = 0;
+        SQLNRows = 0;
+        SQLErrText = text;
+        return Long(-1);
+    };
+    if (as_sqlstatement.isNull() || trimmed(*as_sqlstatement).empty()) return refuse("No SQL statement to execute");
+    std::string sql = *as_sqlstatement;
+    if (vr::Ref<n_cst_sqlspy> spy = vr::data::activeSqlSpy()) {
+        // The spy sees the statement with any password masked; an unedited statement runs as given.
+        const std::string shown = masked(sql);
+        String syntax = shown;
+        Integer answer = spy->of_sqlsyntax(String("Dynamic SQL using " + spyName()), syntax, Boolean(true));
+        if (!answer.isNull() && *answer > 0) return refuse(kCancelledText);
+        if (!syntax.isNull() && *syntax != shown) sql = *syntax;
+    }
+    executeImmediate(sql);
+    return SQLCode;
+}
+
+zeb_n_tr::Boolean zeb_n_tr::of_getautorollback() { return ib_autorollback; }
+
+zeb_n_tr::Integer zeb_n_tr::of_settrace(const Boolean& ab_trace)
+{
+    if (ab_trace.isNull()) return -1;
+    if (*ab_trace == ib_trace) return 0;
+    ib_trace = *ab_trace;
+    const size_t found = lowered(DBMS).find("trace ");
+    if (ib_trace) {
+        if (found != std::string::npos) return -1;
+        DBMS = "trace " + DBMS;
+    } else {
+        if (found == std::string::npos) return -1;
+        DBMS = DBMS.substr(found + 6);
+    }
+    if (isTrue(of_isconnected())) {
+        of_disconnect();
+        of_connect();
+    }
+    return 1;
+}
+
+zeb_n_tr::Integer zeb_n_tr::of_copyto(const vr::Ref<zeb_n_tr>& atr_target)
+{
+    auto target = atr_target.lock();
+    if (!target) return -1;
+    target->DBMS = DBMS;
+    target->Database = Database;
+    target->LogID = LogID;
+    target->LogPass = LogPass;
+    target->ServerName = ServerName;
+    target->UserID = UserID;
+    target->DBPass = DBPass;
+    target->Lock = Lock;
+    target->DBParm = DBParm;
+    target->AutoCommit = AutoCommit;
+    target->SQLCode = SQLCode;
+    target->SQLDBCode = SQLDBCode;
+    target->SQLNRows = SQLNRows;
+    target->SQLErrText = SQLErrText;
+    target->SQLReturnData = SQLReturnData;
+    target->of_setautorollback(ib_autorollback);
+    target->of_settrace(ib_trace);
+    target->of_setname(is_name);
+    return 1;
+}
+
+zeb_n_tr::Integer zeb_n_tr::of_setname(const String& as_name)
+{
+    if (as_name.isNull()) return -1;
+    is_name = *as_name;
+    return 1;
+}
+
+zeb_n_tr::String zeb_n_tr::of_getname() { return is_name; }
+
+void zeb_n_tr::loadProfile(const std::string values[9], const std::string& autoCommit)
+{
+    DBMS = values[0];
+    Database = values[1];
+    LogID = values[2];
+    LogPass = values[3];
+    ServerName = values[4];
+    UserID = values[5];
+    DBPass = values[6];
+    Lock = values[7];
+    DBParm = values[8];
+    n_cst_conversion lnv_conversion;
+    Boolean on = lnv_conversion.of_boolean(String(autoCommit));
+    AutoCommit = isTrue(on);
+}
+
+zeb_n_tr::Integer zeb_n_tr::of_init(const String& as_inifile, const String& as_inisection)
+{
+    if (blank(as_inifile) || blank(as_inisection) || !vr::FileExists(*as_inifile)) return -1;
+    std::string values[9];
+    for (int i = 0; i < 9; ++i) values[i] = vr::ProfileString(*as_inifile, *as_inisection, kProfileKeys[i], "");
+    loadProfile(values, vr::ProfileString(*as_inifile, *as_inisection, "AutoCommit", "false"));
+    return 1;
+}
+
+zeb_n_tr::Integer zeb_n_tr::of_init(const String& as_registrykey)
+{
+    if (blank(as_registrykey)) return -1;
+    std::string values[9];
+    for (int i = 0; i < 9; ++i) vr::RegistryGet(*as_registrykey, kProfileKeys[i], values[i]);
+    std::string autoCommit;
+    vr::RegistryGet(*as_registrykey, "AutoCommit", autoCommit);
+    loadProfile(values, autoCommit);
+    return 1;
+}
+
+void zeb_n_tr::of_setuser(const String& as_userid, const String& as_password)
+{
+    // The platform's properties hold no NULL: a NULL argument is stored as the empty text.
+    UserID = as_userid.isNull() ? std::string() : *as_userid;
+    DBPass = as_password.isNull() ? std::string() : *as_password;
+}
+
+zeb_n_tr::Long zeb_n_tr::of_distinctvalues(const String& as_table, const String& as_column,
+                                          vr::Array<String>& as_values)
+{
+    const std::string table = as_table.isNull() ? std::string() : quoteIdentifier(*as_table);
+    const std::string column = as_column.isNull() ? std::string() : quoteIdentifier(*as_column);
+    if (table.empty() || column.empty()) {
+        SQLCode = -1;
+        SQLDBCode = 0;
+        SQLErrText = "Not a valid table or column name";
+        return -1;
+    }
+    const std::string sql = "SELECT DISTINCT " + column + " FROM " + table;
+    if (vr::Ref<n_cst_sqlspy> spy = vr::data::activeSqlSpy())
+        spy->of_sqlsyntax(String("Dynamic SQL using " + spyName()), String(sql));
+    std::unique_ptr<vr::db::Cursor> cursor = openCursor(sql);
+    if (!cursor) return SQLCode;
+    int32_t result = cursor->fetch();
+    while (result == 0) {
+        const vr::Value v = cursor->value(1);
+        as_values[as_values.upperBound() + 1] = v.isNull() ? String(vr::null) : String(v.toString());
+        result = cursor->fetch();
+    }
+    cursor->close();
+    SQLCode = result;
+    return result;
+}
+
+zeb_n_tr::Long zeb_n_tr::of_begin() { return -1; }
+
+zeb_n_tr::Long zeb_n_tr::of_end() { return -1; }
+
+zeb_n_tr::Integer zeb_n_tr::of_setautorollback(const Boolean& ab_autorollback)
+{
+    if (ab_autorollback.isNull()) return -1;
+    ib_autorollback = *ab_autorollback;
+    return 1;
+}

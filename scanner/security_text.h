@@ -1,0 +1,17 @@
+// Small text helpers of the security object: lower case, trimming, and quoting a value for the DataPane
+// expression language so that a name can never change what a filter or a search means.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace scanner {
+
+std::string lower(std::string_view s);
+std::string trim(std::string_view s);
+// The value between double quotes, with the engine's escape (~) before every quote and tilde.
+std::string exprQuote(std::string_view s);
+// A plain DataPane column name: a letter or "_" first, then letters, digits and "_".
+bool isColumnName(std::string_view s);
+
+}  // namespace scanner

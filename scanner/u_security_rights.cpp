@@ -1,0 +1,271 @@
+// The run-time half of the security object: identifies a user and the user's groups in an application,
+// loads their rights window by window into a cache, and enables, disables or hides a window's menu items,
+// controls and DataPane columns accordingly. Rights fail closed: a lookup that fails is a failure, and a
+// window whose rights cannot be read is left disabled.
+#include <algorithm>
+
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/db/transaction_source.h"
+#include "scanner/security_text.h"
+#include "scanner/u_security.h"
+
+using scanner::exprQuote;
+using scanner::lower;
+
+namespace {
+
+std::string lowerOrEmpty(const vr::types::String& s)
+{
+    return s.isNull() ? std::string() : lower(*s);
+}
+
+}  // namespace
+
+u_security::Integer u_security::of_initsecurity(const vr::Ref<vr::Transaction>& a_trans, const String& as_app,
+                                                const String& as_user_id, const String& as_default_group)
+{
+    // Whatever the outcome, nothing of an earlier user's rights survives this call.
+    ib_initsecurity = false;
+    is_app.clear();
+    is_userid.clear();
+    is_defaultgroup.clear();
+    ii_numgroups = 0;
+    il_numberofrows = 0;
+    ids_items->Reset();
+    if (!vr::IsValid(a_trans) || a_trans->DBHandle() == 0) return int16_t(-1);
+    const std::string ls_group = lowerOrEmpty(as_default_group);
+    const std::string ls_app = lowerOrEmpty(as_app);
+    const std::string ls_user = lowerOrEmpty(as_user_id);
+
+    auto lookup = [&](const char* dataobject, const std::string& arg) {
+        ids_groups->setDataObject(dataobject);
+        vr::SetTransObject(*ids_groups, a_trans);
+        return ids_groups->Retrieve(arg);
+    };
+    int32_t rc = lookup("d_security_applookup", ls_app);
+    if (rc < 0) return int16_t(-6);
+    if (rc == 0) return int16_t(-2);
+    rc = lookup("d_security_userlookup", ls_user);
+    if (rc < 0) return int16_t(-6);
+    if (rc == 0) return int16_t(-3);
+    rc = lookup("d_security_grouplookup", ls_user);
+    if (rc < 0) return int16_t(-6);
+    if (rc == 0) {
+        if (as_default_group.isNull() || ls_group.empty()) return int16_t(-5);
+        rc = lookup("d_security_groupverify", ls_group);
+        if (rc < 0) return int16_t(-6);
+        if (rc == 0) return int16_t(-4);
+    }
+    ii_numgroups = rc;
+    ids_items->setDataObject("d_security_controllist");
+    vr::SetTransObject(*ids_items, a_trans);
+    itr_trans = a_trans;
+    ib_initsecurity = true;
+    is_defaultgroup = ls_group;
+    is_app = ls_app;
+    is_userid = ls_user;
+    return int16_t(1);
+}
+
+bool u_security::of_loadsecurity(const std::string& as_win)
+{
+    const std::string ls_win = lower(as_win);
+    ib_loadfailed = false;
+    ids_items->SetFilter("window=" + exprQuote(ls_win));
+    ids_items->Filter();
+    il_numberofrows = ids_items->RowCount();
+    if (il_numberofrows != 0) return false;
+
+    // The cache keeps every window loaded so far; each retrieval is added after the rows it holds, the
+    // user's own rows first, then each group's in the order of the group list.
+    vr::Ref<vr::DataStore> lds_load = vr::create<vr::DataStore>();
+    lds_load->setDataObject("d_security_controllist");
+    vr::SetTransObject(*lds_load, itr_trans);
+    auto load = [&](const std::string& name) {
+        int32_t rc = lds_load->Retrieve(is_app, ls_win, name);
+        if (rc < 0) return false;
+        if (rc > 0)
+            lds_load->RowsCopy(1, rc, vr::dp::Buffer::Primary, *ids_items, ids_items->RowCount() + 1,
+                               vr::dp::Buffer::Primary);
+        return true;
+    };
+    bool ok = load(is_userid);
+    for (int32_t i = 1; ok && i <= ii_numgroups; ++i) {
+        vr::Nullable<std::string> ls_group = ids_groups->GetItemString(i, "group_name");
+        if (!ls_group.isNull()) ok = load(lower(*ls_group));
+    }
+    vr::destroy(lds_load);
+    ids_items->Filter();
+    il_numberofrows = ids_items->RowCount();
+    if (!ok) {
+        // Nothing half-loaded stays in the cache: the next call reads the window again.
+        if (il_numberofrows > 0) ids_items->RowsDiscard(1, il_numberofrows, vr::dp::Buffer::Primary);
+        il_numberofrows = 0;
+        ib_loadfailed = true;
+    }
+    return il_numberofrows == 0;
+}
+
+int32_t u_security::of_setstate(const std::string& as_win, const std::string& as_itemname, bool& ab_enabled,
+                                bool& ab_visible)
+{
+    const int32_t last = std::min(il_numberofrows, ids_items->RowCount());
+    for (int32_t row = 1; row <= last; ++row) {
+        vr::Nullable<std::string> ls_window = ids_items->GetItemString(row, "window");
+        vr::Nullable<std::string> ls_control = ids_items->GetItemString(row, "control");
+        if (ls_window.isNull() || ls_control.isNull() || *ls_window != as_win || *ls_control != as_itemname) continue;
+        vr::Nullable<std::string> ls_status = ids_items->GetItemString(row, "status");
+        if (ls_status.isNull() || ls_status->size() != 1) return 1;
+        const char status = (*ls_status)[0];
+        if (status == 'E') {
+            ab_enabled = true;
+            ab_visible = true;
+        } else if (status == 'D') {
+            ab_enabled = false;
+        } else if (status == 'I') {
+            ab_enabled = false;
+            ab_visible = false;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win)
+{
+    if (!ib_initsecurity || !vr::IsValid(aw_win)) return false;
+    const std::string ls_win = lower(aw_win->ClassName());
+    bool lb_none = of_loadsecurity(ls_win);
+    if (ib_loadfailed) {
+        closeAll(aw_win);
+        return false;
+    }
+    if (lb_none) return false;
+    il_numberofrows = ids_items->RowCount();
+
+    if (!aw_win->menuName().empty() && vr::IsValid(aw_win->MenuID())) {
+        std::vector<str_menu> lstr_stack{{aw_win->MenuID(), false}};
+        while (!lstr_stack.empty()) {
+            str_menu top = lstr_stack.back();
+            lstr_stack.pop_back();
+            of_setmenustatus(*top.mnu, ls_win, top.override);
+            const bool lb_override = !top.mnu->visible() || !top.mnu->enabled();
+            for (const vr::Ref<vr::Menu>& item : top.mnu->items()) lstr_stack.push_back({item, lb_override});
+        }
+    }
+    of_setcontrolarray(ls_win, aw_win->controls(), "");
+    return true;
+}
+
+void u_security::closeAll(const vr::Ref<vr::Window>& aw_win)
+{
+    if (vr::IsValid(aw_win->MenuID())) {
+        std::vector<vr::Ref<vr::Menu>> stack{aw_win->MenuID()};
+        while (!stack.empty()) {
+            vr::Ref<vr::Menu> m = stack.back();
+            stack.pop_back();
+            if (!m->isRoot()) m->setEnabled(false);
+            for (const vr::Ref<vr::Menu>& item : m->items()) stack.push_back(item);
+        }
+    }
+    std::vector<vr::Ref<vr::Control>> stack(aw_win->controls().begin(), aw_win->controls().end());
+    while (!stack.empty()) {
+        vr::Ref<vr::Control> c = stack.back();
+        stack.pop_back();
+        if (!vr::IsValid(c)) continue;
+        c->setEnabled(false);
+        for (const vr::Ref<vr::Control>& child : c->controls()) stack.push_back(child);
+    }
+}
+
+int32_t u_security::of_setmenustatus(vr::Menu& am_item, const std::string& as_window, bool ab_override)
+{
+    const std::string ls_item = lower(am_item.ClassName());
+    if (ab_override) {
+        if (am_item.enabled()) am_item.setEnabled(false);
+        if (am_item.toolbarItemVisible()) am_item.setToolbarItemVisible(false);
+        return 1;
+    }
+    bool lb_enabled = am_item.enabled(), lb_visible = am_item.visible();
+    of_setstate(as_window, ls_item, lb_enabled, lb_visible);
+    am_item.setEnabled(lb_enabled);
+    am_item.setVisible(lb_visible);
+    if (!lb_visible) am_item.setToolbarItemVisible(false);
+    return 1;
+}
+
+int32_t u_security::of_setcontrolarray(const std::string& as_window, const std::vector<vr::Ref<vr::Control>>& ao_objects,
+                                       const std::string& as_object_name)
+{
+    for (const vr::Ref<vr::Control>& lo : ao_objects) {
+        if (!vr::IsValid(lo)) continue;
+        const vr::ObjectKind kind = lo->TypeOf();
+        if (kind == vr::ObjectKind::MdiClient) continue;
+        of_setcontrolstatus(*lo, as_window, as_object_name);
+        if (kind != vr::ObjectKind::UserObject && kind != vr::ObjectKind::Tab) continue;
+        const std::string ls_path = (as_object_name.empty() ? "" : as_object_name + ".") + lower(lo->ClassName());
+        if (kind == vr::ObjectKind::UserObject) {
+            of_setcontrolarray(as_window, lo->controls(), ls_path);
+            continue;
+        }
+        for (const vr::Ref<vr::Control>& page : lo->controls()) {
+            if (!vr::IsValid(page)) continue;
+            of_setcontrolstatus(*page, as_window, ls_path);
+            of_setcontrolarray(as_window, page->controls(), ls_path + "." + lower(page->ClassName()));
+        }
+    }
+    return 1;
+}
+
+int32_t u_security::of_setcontrolstatus(vr::GraphicObject& a_item, const std::string& as_window, const std::string& as_object)
+{
+    const std::string ls_item = (as_object.empty() ? "" : as_object + ".") + lower(a_item.ClassName());
+    using K = vr::ObjectKind;
+    const K kind = a_item.TypeOf();
+    bool lb_enabled = a_item.enabled(), lb_visible = a_item.visible();
+    switch (kind) {
+    case K::Menu: {
+        of_setstate(as_window, ls_item, lb_enabled, lb_visible);
+        auto& menu = static_cast<vr::Menu&>(a_item);
+        menu.setEnabled(lb_enabled);
+        menu.setVisible(lb_visible);
+        if (!lb_visible) menu.setToolbarItemVisible(false);
+        return 1;
+    }
+    // Scroll bars and drawing objects have no Enabled of their own: only their visibility follows.
+    case K::VScrollBar: case K::HScrollBar: case K::Line: case K::Rectangle: case K::Oval: case K::RoundRectangle:
+        of_setstate(as_window, ls_item, lb_enabled, lb_visible);
+        a_item.setVisible(lb_visible);
+        return 1;
+    case K::CommandButton: case K::CheckBox: case K::RadioButton: case K::DataPane: case K::UserObject: case K::Tab:
+    case K::ListBox: case K::DropDownListBox: case K::DropDownPictureListBox: case K::SingleLineEdit:
+    case K::MultiLineEdit: case K::EditMask: case K::PictureListBox: case K::RichTextEdit: case K::StaticText:
+    case K::GroupBox: case K::TreeView: case K::ListView: case K::OleControl: case K::OleCustomControl:
+    case K::PictureButton: case K::Graph: case K::Picture:
+        of_setstate(as_window, ls_item, lb_enabled, lb_visible);
+        a_item.setEnabled(lb_enabled);
+        a_item.setVisible(lb_visible);
+        break;
+    default: return 1;  // a kind that holds no rights of its own is passed over
+    }
+    if (kind != K::DataPane) return 1;
+
+    // Column rows: exactly this DataPane's key, a dot and one plain column name that the DataPane has.
+    auto* pane = dynamic_cast<vr::DataPaneControl*>(&a_item);
+    if (!pane) return 1;
+    const std::string ls_prefix = scanner::trim(ls_item) + ".";
+    const int32_t last = std::min(il_numberofrows, ids_items->RowCount());
+    for (int32_t row = 1; row <= last; ++row) {
+        vr::Nullable<std::string> ls_window = ids_items->GetItemString(row, "window");
+        vr::Nullable<std::string> ls_control = ids_items->GetItemString(row, "control");
+        vr::Nullable<std::string> ls_status = ids_items->GetItemString(row, "status");
+        if (ls_window.isNull() || *ls_window != as_window || ls_control.isNull() || ls_status.isNull()) continue;
+        if (*ls_status == "E" || ls_control->compare(0, ls_prefix.size(), ls_prefix) != 0) continue;
+        const std::string ls_column = ls_control->substr(ls_prefix.size());
+        if (!scanner::isColumnName(ls_column) || lower(pane->Describe(ls_column + ".type")) != "column") continue;
+        std::string ls_modify = ls_column + ".border=\"" + is_disabledborder + "\" " + ls_column + ".tabsequence=0 ";
+        if (*ls_status == "I") ls_modify += ls_column + ".visible=\"0\" ";
+        pane->Modify(ls_modify);
+    }
+    return 1;
+}

@@ -1,0 +1,297 @@
+// What the DataPane control's tests share: recording doubles of the services (named as the services are,
+// so the control's switches make them), of the framework window and of the application manager with its
+// error service and SQL spy; a u_dw on a realised window over a SQLite table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "dwcontrol/u_dw.h"
+#include "runtime/core/application.h"
+#include "runtime/core/globals.h"
+#include "runtime/core/message.h"
+#include "runtime/db/transaction.h"
+#include "runtime/db/transaction_source.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+
+namespace dwtest {
+
+inline std::vector<std::string> g_log;
+
+inline std::string lastLog()
+{
+    return g_log.empty() ? std::string() : g_log.back();
+}
+
+// A service double: keeps its DataPane and logs each call with its arguments.
+class FakeService : public vr::NonVisualObject {
+    VR_CLASS(FakeService, vr::NonVisualObject)
+public:
+    vr::Ref<vr::DataPaneControl> requestor;
+    int32_t answer = 1;
+    bool enabled = false;
+    bool ruler = false;
+    VR_FUNC(Integer, of_setrequestor, (const vr::Ref<vr::DataPaneControl>& dw))
+    {
+        requestor = dw;
+        return 1;
+    }
+    VR_SCRIPT(int32_t, destructor, ()) override
+    {
+        g_log.push_back(ClassName() + " destroyed");
+        return 0;
+    }
+    void log(const std::string& what) { g_log.push_back(ClassName() + "." + what); }
+    VR_SCRIPT(Integer, zeb_clicked, (const Integer& x, const Integer& y, const Long& row, vr::Ref<vr::DwObject>& dwo))
+    {
+        log("zeb_clicked " + std::to_string(*x) + " " + std::to_string(*y) + " " + std::to_string(*row) + " " + dwo->Name());
+        return 1;
+    }
+    VR_SCRIPT(void, zeb_lbuttondown, (const ULong&, const Integer&, const Integer&)) { log("zeb_lbuttondown"); }
+    VR_SCRIPT(void, zeb_lbuttonup, (const ULong&, const Integer&, const Integer&)) { log("zeb_lbuttonup"); }
+    VR_SCRIPT(void, zeb_rbuttondown, (const Integer&, const Integer&, const Long& row, const vr::Ref<vr::DwObject>&))
+    {
+        log("zeb_rbuttondown " + std::to_string(*row));
+    }
+    VR_SCRIPT(void, zeb_rbuttonup, (const Integer&, const Integer&, const Long& row, const vr::Ref<vr::DwObject>&))
+    {
+        log("zeb_rbuttonup " + std::to_string(*row));
+    }
+    VR_SCRIPT(Integer, zeb_rowfocuschanged, (const Long& row))
+    {
+        log("zeb_rowfocuschanged " + std::to_string(*row));
+        return 1;
+    }
+    VR_SCRIPT(Integer, zeb_insertrow, (const Long& row))
+    {
+        log("zeb_insertrow " + std::to_string(*row));
+        return answer;
+    }
+    VR_SCRIPT(Long, zeb_addrow, ())
+    {
+        log("zeb_addrow");
+        return answer;
+    }
+    VR_SCRIPT(Integer, zeb_deleterow, (const Long& row))
+    {
+        log("zeb_deleterow " + std::to_string(*row));
+        return answer;
+    }
+    VR_SCRIPT(Long, zeb_deleterow, ())
+    {
+        log("zeb_deleterow");
+        return answer;
+    }
+    VR_SCRIPT(Long, zeb_restorerow, ())
+    {
+        log("zeb_restorerow");
+        return answer;
+    }
+    VR_SCRIPT(Integer, zeb_sortdlg, ()) { log("zeb_sortdlg"); return answer; }
+    VR_SCRIPT(Integer, zeb_filterdlg, ()) { log("zeb_filterdlg"); return answer; }
+    VR_SCRIPT(Integer, zeb_values, ()) { log("zeb_values"); return answer; }
+    VR_SCRIPT(Integer, zeb_operators, ()) { log("zeb_operators"); return answer; }
+    VR_SCRIPT(void, zeb_finddlg, ()) { log("zeb_finddlg"); }
+    VR_SCRIPT(void, zeb_replacedlg, ()) { log("zeb_replacedlg"); }
+    VR_FUNC(Boolean, of_getenabled, ()) { return enabled; }
+    VR_FUNC(Integer, of_setenabled, (const Boolean& on)) { enabled = isTrue(on); log(std::string("of_setenabled ") + (enabled ? "1" : "0")); return 1; }
+    VR_FUNC(Boolean, of_getruler, ()) { return ruler; }
+    VR_FUNC(Integer, of_setruler, (const Boolean& on)) { ruler = isTrue(on); log(std::string("of_setruler ") + (ruler ? "1" : "0")); return 1; }
+    VR_FUNC(Integer, of_setzoom, ()) { log("of_setzoom"); return answer; }
+    VR_FUNC(Integer, of_update, (const Boolean&, const Boolean&)) { log("of_update"); return answer; }
+    VR_FUNC(Integer, of_settonullifempty, (const Long& row, const String& column, const String& text))
+    {
+        log("of_settonullifempty " + std::to_string(*row) + " " + *column + " [" + *text + "]");
+        return answer;
+    }
+    VR_FUNC(Long, of_selectedcount, (vr::Array<int32_t>& rows))
+    {
+        long n = 0;
+        for (int32_t r = requestor->GetSelectedRow(0); r > 0; r = requestor->GetSelectedRow(r)) rows[++n] = r;
+        return int32_t(n);
+    }
+};
+#define DWTEST_SERVICE(name)           \
+    class name : public FakeService {  \
+        VR_CLASS(name, FakeService)    \
+    };
+DWTEST_SERVICE(n_cst_dwsrv)
+DWTEST_SERVICE(n_cst_dwsrv_dropdownsearch)
+DWTEST_SERVICE(n_cst_dwsrv_filter)
+DWTEST_SERVICE(n_cst_dwsrv_find)
+DWTEST_SERVICE(n_cst_dwsrv_linkage)
+DWTEST_SERVICE(n_cst_dwsrv_multitable)
+DWTEST_SERVICE(n_cst_dwsrv_printpreview)
+DWTEST_SERVICE(n_cst_dwsrv_querymode)
+DWTEST_SERVICE(n_cst_dwsrv_report)
+DWTEST_SERVICE(n_cst_dwsrv_rowmanager)
+DWTEST_SERVICE(n_cst_dwsrv_rowselection)
+DWTEST_SERVICE(n_cst_dwsrv_sort)
+DWTEST_SERVICE(n_cst_dwsrv_reqcolumn)
+
+// The framework window's side: closing flag, focus and micro-help notifications.
+class w_fake_master : public vr::Window {
+    VR_CLASS(w_fake_master, vr::Window)
+public:
+    bool closing = false;
+    VR_SCRIPT(bool, zeb_descendant, ()) { return true; }
+    VR_FUNC(Boolean, of_getclosestatus, ()) { return closing; }
+    VR_SCRIPT(void, zeb_controlgotfocus, (const vr::Ref<vr::Object>& control)) { g_log.push_back("gotfocus " + control->ClassName()); }
+    VR_SCRIPT(void, zeb_microhelp, (const String& text)) { g_log.push_back("microhelp [" + *text + "]"); }
+};
+
+// The application manager's side: micro-help switch, error service, debug service with its SQL spy.
+class FakeError : public vr::NonVisualObject {
+    VR_CLASS(FakeError, vr::NonVisualObject)
+public:
+    VR_FUNC(Integer, of_message, (const String& id, const vr::Array<std::string>& parms, const String& title))
+    {
+        std::string line = "of_message " + *id + " [" + *title + "]";
+        for (long i = 1; i <= parms.upperBound(); ++i) line += " {" + parms[i] + "}";
+        g_log.push_back(line);
+        return 1;
+    }
+};
+class FakeSpy : public vr::NonVisualObject {
+    VR_CLASS(FakeSpy, vr::NonVisualObject)
+public:
+    int32_t answer = 0;
+    std::string rewrite;
+    VR_FUNC(Integer, of_sqlpreview, (const String& control, const Long&, const Long& type, String& sql, const Long&, const Long&))
+    {
+        g_log.push_back("of_sqlpreview " + *control + " " + std::to_string(*type));
+        if (!rewrite.empty()) sql = rewrite;
+        return int16_t(answer);
+    }
+};
+class FakeDebug : public vr::NonVisualObject {
+    VR_CLASS(FakeDebug, vr::NonVisualObject)
+public:
+    vr::Ref<FakeSpy> spy;
+    VR_FUNC(vr::Ref<vr::Object>, of_getsqlspy, ()) { return spy; }
+};
+class FakeAppManager : public vr::NonVisualObject {
+    VR_CLASS(FakeAppManager, vr::NonVisualObject)
+public:
+    bool microhelp = false;
+    vr::Ref<FakeError> error;
+    vr::Ref<FakeDebug> debug;
+    VR_FUNC(Boolean, of_getmicrohelp, ()) { return microhelp; }
+    VR_FUNC(vr::Ref<vr::Object>, of_geterror, ()) { return error; }
+    VR_FUNC(vr::Ref<vr::Object>, of_getdebug, ()) { return debug; }
+};
+
+// The control's definition: a key, a required name (edit style, micro-help in its tag), a quantity.
+inline const char* kItems = R"SYN(release 5;
+datapane(units=0 processing=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=80) detail(height=76)
+table(column=(type=long name=id dbname="items.id" key=yes update=yes)
+ column=(type=char(20) name=name dbname="items.name" update=yes)
+ column=(type=number name=qty dbname="items.qty" update=yes)
+ retrieve="SELECT id, name, qty FROM items ORDER BY id"
+ update="items" updatewhere=0 updatekeyinplace=no)
+text(name=id_t band=header text="Id" x=9 y=8 width=160 height=64)
+text(name=name_t band=header text="Name" x=178 y=8 width=500 height=64)
+text(name=qty_t band=header text="Quantity" x=686 y=8 width=300 height=64)
+column(name=id band=detail x=9 y=4 width=160 height=64 tabsequence=10)
+column(name=name band=detail x=178 y=4 width=500 height=64 tabsequence=20 edit.required=yes tag="microhelp= The item's name ;other=x")
+column(name=qty band=detail x=686 y=4 width=300 height=64 tabsequence=30 format="#,##0.00")
+compute(name=total band=detail x=1000 y=4 width=200 height=64 expression="qty * 2")
+)SYN";
+
+class u_dw_test : public u_dw {
+    VR_CLASS(u_dw_test, u_dw)
+public:
+    std::vector<std::pair<std::string, std::string>> menuStates;  // item, "VE" visible / enabled flags
+    void setRmbMenu(const Boolean& v) { ib_rmbmenu = v; }
+    void setRmbFocusChange(const Boolean& v) { ib_rmbfocuschange = v; }
+    void zeb_prermbmenu(vr::Ref<m_dw>& am_dw) override
+    {
+        menuStates.clear();
+        for (const auto& item : am_dw->m_table->items())
+            menuStates.emplace_back(item->ClassName(), std::string(item->visible() ? "V" : "-") + (item->enabled() ? "E" : "-"));
+    }
+};
+
+class DwFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+        g_log.clear();
+        vr::responder().reset();
+        vr::responder().setScripted(true);
+        vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
+        app = vr::create<vr::Application>();
+        app->DisplayName = "Vrelmont Utility";
+        vr::globals().application = app;
+        vr::globals().message = vr::create<vr::Message>();
+        manager = vr::create<FakeAppManager>();
+        vr::globals().gnv_app = manager;
+        dbFile = (std::filesystem::temp_directory_path() / ("vr_dwc_" + std::to_string(::getpid()) + ".db")).string();
+        std::filesystem::remove(dbFile);
+        tr = vr::create<vr::Transaction>();
+        tr->DBMS = "SQLite";
+        tr->Database = dbFile;
+        ASSERT_EQ(tr->connect(), 0) << tr->SQLErrText;
+        ASSERT_EQ(tr->executeImmediate("CREATE TABLE items (id integer primary key, name varchar(20) NOT NULL, qty real)"), 0);
+        const char* names[] = {"Anchor", "Bolt", "Chain", "Davit", "Eyelet"};
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_EQ(tr->execute("INSERT INTO items (id, name, qty) VALUES (?, ?, ?)",
+                                  {vr::Value(int32_t(i)), vr::Value(std::string(names[i - 1])), vr::Value(i * 1.5)}), 0);
+        tr->commit();
+        window = vr::create<w_fake_master>();
+        window->setTitle(std::string("Items"));
+        dw = window->addControl<u_dw_test>("dw_items");
+        dw->Move(20, 20);
+        dw->Resize(1400, 560);
+        window->Resize(1500, 700);
+        std::string error;
+        ASSERT_EQ(dw->Create(kItems, error), 1) << error;
+        ASSERT_EQ(*dw->of_settransobject(tr), 1);
+        ASSERT_EQ(dw->Retrieve(), 5);
+    }
+    void TearDown() override
+    {
+        vr::responder().setScripted(false);
+        vr::responder().reset();
+        if (tr) tr->disconnect();
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+        std::filesystem::remove(dbFile);
+    }
+    void openWindow()
+    {
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+    }
+    std::vector<std::string> tableRows()
+    {
+        std::vector<std::string> out;
+        auto cursor = tr->openCursor("SELECT id, name FROM items ORDER BY id");
+        while (cursor && cursor->fetch() == 0) out.push_back(cursor->value(1).toString() + "=" + cursor->value(2).toString());
+        return out;
+    }
+    vr::Ref<vr::DwObject> dwo(const std::string& name) { return dw->bridge().dwo(name).toObject().as<vr::DwObject>(); }
+    vr::Ref<FakeService> service(const vr::Ref<vr::NonVisualObject>& s) { return s.as<FakeService>(); }
+
+    vr::Ref<vr::Application> app;
+    vr::Ref<FakeAppManager> manager;
+    vr::Ref<vr::Transaction> tr;
+    vr::Ref<w_fake_master> window;
+    vr::Ref<u_dw_test> dw;
+    std::string dbFile;
+};
+
+}  // namespace dwtest

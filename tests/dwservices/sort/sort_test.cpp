@@ -1,0 +1,108 @@
+// The sort service on a shown DataPane: header clicks with the ascending/descending toggle, display values
+// of a code table and of a formatted date, sort strings, styles and the record for a framework dialog.
+#include <gtest/gtest.h>
+
+#include "runtime/core/globals.h"
+#include "tests/dwservices/rowselection/dw_host.h"
+
+using vr::Ref;
+using String = vr::types::String;
+
+namespace {
+
+const char* kList = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24) detail(height=22) footer(height=0) summary(height=0)
+table(column=(type=char(20) name=name dbname="name") column=(type=char(1) name=kind dbname="kind" values="Zulu	a/Alpha	b/")
+ column=(type=date name=hired dbname="hired"))
+text(name=name_t band=header text="Name" x=2 y=2 width=100 height=20)
+text(name=kind_t band=header text="Kind" x=106 y=2 width=80 height=20)
+text(name=hired_t band=header text="Hired" x=190 y=2 width=90 height=20)
+text(name=title band=header text="It's ~"x~"" x=290 y=2 width=60 height=20)
+column(name=name band=detail x=2 y=1 width=100 height=20)
+column(name=kind band=detail x=106 y=1 width=80 height=20 edit.codetable=yes)
+column(name=hired band=detail x=190 y=1 width=90 height=20 format="dd/mm/yyyy")
+)dp";
+
+class SortService : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        window = vr::create<vr::Window>();
+        dw = window->addControl<dw_host>("dw_1");
+        dw->Resize(420 * 32 / 7, 200 * 4);
+        window->Resize(460 * 32 / 7, 240 * 4);
+        ASSERT_EQ(dw->Create(kList), 1);
+        ASSERT_EQ(dw->ImportString("b\ta\t2024-01-02\na\tb\t2023-02-01\nc\ta\t2022-03-03\n"), 3);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(dw->of_setsort(true), 1);
+    }
+    void TearDown() override
+    {
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+    }
+    std::string names()
+    {
+        std::string s;
+        for (int r = 1; r <= dw->RowCount(); ++r) s += dw->GetItemString(r, "name").value();
+        return s;
+    }
+
+    Ref<vr::Window> window;
+    Ref<dw_host> dw;
+};
+
+TEST_F(SortService, HeaderClicksToggleTheOrderAndSortOnDisplayValues)
+{
+    auto& srv = *dw->inv_sort;
+    clickPane(*dw, QPoint(20, 10));
+    EXPECT_EQ(dw->sortAnswer, 0) << "column-header sorting is off by default";
+    EXPECT_EQ(names(), "bac");
+    srv.of_setcolumnheader(true);
+    struct Step {
+        QPoint at;
+        int answer;
+        const char* sort;
+        const char* rows;
+    };
+    const Step steps[] = {
+        {QPoint(20, 10), 1, "name A", "abc"},
+        {QPoint(20, 10), 1, "name D", "cba"},
+        {QPoint(20, 10), 1, "name A", "abc"},
+        {QPoint(120, 10), 1, "kind A", "bca"},  // stored values: a, a, b
+        {QPoint(20, 40), 0, "kind A", "bca"},   // the detail band
+        {QPoint(300, 10), -1, "kind A", "bca"},  // a header text that names no column
+    };
+    for (const Step& s : steps) {
+        clickPane(*dw, s.at);
+        EXPECT_EQ(dw->sortAnswer, s.answer);
+        EXPECT_EQ(dw->Describe("datapane.table.sort"), s.sort);
+        EXPECT_EQ(names(), s.rows);
+    }
+    srv.of_setusedisplay(true);
+    clickPane(*dw, QPoint(120, 10));  // "Kind" again: descending, on the code table's display text
+    EXPECT_EQ(*srv.of_getsort(), "LookUpDisplay(kind) D");
+    EXPECT_EQ(names(), "bca") << "Zulu, Zulu, Alpha";
+    clickPane(*dw, QPoint(200, 10));  // "Hired": the date as shown, day first
+    EXPECT_EQ(names(), "abc") << "01/02/2023 (a) before 02/01/2024 (b) and 03/03/2022 (c); by value it is cab";
+}
+
+TEST_F(SortService, SortStringsStylesAndTheDialogRecord)
+{
+    auto& srv = *dw->inv_sort;
+    EXPECT_EQ(*srv.of_setsort(String("name D")), 1);
+    EXPECT_EQ(names(), "bac") << "setting criteria does not sort";
+    EXPECT_EQ(*srv.of_sort(), 1);
+    EXPECT_EQ(names(), "cba");
+    EXPECT_LT(*srv.of_setsort(String("name A, x') + ('")), 0) << "criteria that are no column are refused";
+    for (int16_t bad : {-1, 4}) EXPECT_EQ(*srv.of_setstyle(bad), -1);
+    EXPECT_EQ(*srv.of_getstyle(), 0);
+    EXPECT_EQ(*srv.of_setstyle(int16_t(2)), 1);
+    EXPECT_EQ(*srv.zeb_sortdlg(), -1) << "the framework dialogs are not part of this program";
+}
+
+}  // namespace

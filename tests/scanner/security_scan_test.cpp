@@ -1,0 +1,247 @@
+// The security object's scan of created windows against the security tables: keys by path, menu order,
+// type names and descriptions, rescans that keep, add and delete, a window that cannot be read or created,
+// a key met twice, long keys and descriptions, and the application row.
+#include "runtime/library/library_classes.h"
+#include "runtime/library/library_functions.h"
+#include "scanner/u_security.h"
+#include "tests/scanner/scanner_fixture.h"
+
+namespace scannertest {
+namespace {
+
+// A fixture library: one window with a menu, every container kind and a DataPane whose object has a
+// column, a computed field and a text.
+std::string fixtureLibrary(const std::string& extraControl, bool withEdit)
+{
+    std::string edit = withEdit ? R"J({ "name": "SLE_Name", "kind": "singlelineedit", "tag": "microhelp=Customer name;x=1" },)J" : "";
+    return R"J({ "format": "vrelmont-library", "version": 1, "entries": [
+  { "kind": "window", "name": "W_Fix", "ancestor": "window", "modified": "2024-01-02 03:04:05", "comment": "fixture",
+    "menuName": "m_fix",
+    "controls": [
+      { "name": "CB_OK", "kind": "commandbutton", "text": "&OK" },
+      )J" + edit + R"J(
+      { "name": "st_blank", "kind": "statictext", "text": " " },
+      { "name": "lb_list", "kind": "listbox", "text": "shown", "tag": "a tag without the keyword" },
+      { "name": "p_logo", "kind": "picture", "pictureName": "logo.bmp" },
+      { "name": "ln_1", "kind": "line" },
+      { "name": "mdi_1", "kind": "mdiclient" },
+      { "name": "uo_a", "kind": "userobject", "text": "", "tag": "microhelp=Outer",
+        "controls": [ { "name": "uo_b", "kind": "userobject", "controls": [ { "name": "cb_x", "kind": "commandbutton", "text": "X" } ] } ] },
+      { "name": "tab_1", "kind": "tab", "tag": "microhelp=Tabs",
+        "pages": [ { "name": "tabpage_1", "text": "First", "controls": [
+            { "name": "dw_1", "kind": "datapane", "dataObject": "d_fix", "title": "Fixture data" } ] } ] },
+      { "name": "dw_2", "kind": "datapane", "dataObject": "d_missing", "tag": "microhelp=No object" })J" + extraControl + R"J(
+    ] },
+  { "kind": "menu", "name": "m_fix", "ancestor": "menu", "modified": "2024-01-02 03:04:05",
+    "items": [ { "name": "m_a", "text": "&A" },
+               { "name": "m_b", "text": "&B", "items": [ { "name": "m_b1", "text": "B&1" }, { "name": "m_b2", "text": "B&2" } ] },
+               { "name": "m_c", "text": "&C" } ] },
+  { "kind": "datapane", "name": "d_fix", "modified": "2024-01-02 03:04:05", "syntax": [
+    "release 5;", "datapane(units=0)", "header(height=80)", "detail(height=84)",
+    "table(column=(type=long key=yes name=ID dbname=\"fix.id\") column=(type=char(20) name=label dbname=\"fix.label\")",
+    " retrieve=\"SELECT id, label FROM fix\")",
+    "text(band=header text=\"Id\" x=\"1\" y=\"1\" height=\"60\" width=\"200\" name=id_t)",
+    "column(band=detail id=1 x=\"1\" y=\"1\" height=\"60\" width=\"200\" name=ID)",
+    "column(band=detail id=2 x=\"210\" y=\"1\" height=\"60\" width=\"200\" name=label)",
+    "compute(band=detail expression=\"id * 2\" x=\"420\" y=\"1\" height=\"60\" width=\"200\" name=twice)" ] }
+] })J";
+}
+
+class SecurityScanTest : public ScannerTest {
+protected:
+    void useFixture(const std::string& extra = "", bool withEdit = true)
+    {
+        writeFile(host("apps/fix/fix.bfl"), fixtureLibrary(extra, withEdit));
+        ASSERT_EQ(vr::SetLibraryList("c:\\apps\\fix\\fix.bfl"), 0);
+    }
+    vr::Ref<u_security> prepared(const std::string& app = "FixApp")
+    {
+        vr::Ref<u_security> sec = vr::create<u_security>();
+        vr::Array<std::string> libs;
+        libs[1] = "c:\\apps\\fix\\fix.bfl";
+        EXPECT_EQ(*sec->of_initscanprocess(tr, app, libs), 1);
+        return sec;
+    }
+    int scan(const vr::Ref<u_security>& sec, const std::string& window)
+    {
+        vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow(window);
+        int rc = *sec->of_scanwindow(w);
+        if (vr::IsValid(w)) vr::destroy(w);
+        return rc;
+    }
+};
+
+const std::vector<std::string> kFirstScan = [] {
+    std::vector<std::string> v = {
+    "cb_ok|CommandButton|&OK",
+    "dw_2|DataPane|No object",
+    "lb_list|ListBox|a tag without the keyword",
+    "ln_1|Line|",
+    "m_a|MenuItem|&A",
+    "m_b|MenuItem|&B",
+    "m_b1|MenuItem|B&1",
+    "m_b2|MenuItem|B&2",
+    "m_c|MenuItem|&C",
+    "m_fix|MenuItem|Top Level Menu Object",
+    "p_logo|Picture|logo.bmp",
+    "sle_name|SingleLineEdit|Customer name",
+    "st_blank|StaticText| ",
+    "tab_1|Tab|Tabs",
+    "tab_1.tabpage_1|TabPage|First",
+    "tab_1.tabpage_1.dw_1|DataPane|Fixture data",
+    "tab_1.tabpage_1.dw_1.id|Column|fix.id : long",
+    "tab_1.tabpage_1.dw_1.label|Column|fix.label : char(20)",
+    "uo_a|UserObject|Outer",
+    "uo_a.uo_b|UserObject|",
+    "uo_a.uo_b.cb_x|CommandButton|X",
+    };
+    std::sort(v.begin(), v.end());
+    return v;
+}();
+
+TEST_P(SecurityScanTest, FirstScanRecordsEveryObjectByPathAndTheApplication)
+{
+    useFixture();
+    auto sec = prepared();
+    EXPECT_EQ(scan(sec, "w_fix"), 1);
+    EXPECT_EQ(templateRows("w_fix"), kFirstScan);
+    EXPECT_EQ(rows("SELECT application, description FROM security_apps"), std::vector<std::string>{"fixapp|fixapp"});
+    EXPECT_EQ(rows("SELECT DISTINCT application FROM security_template"), std::vector<std::string>{"fixapp"});
+}
+
+TEST_P(SecurityScanTest, RescanKeepsAddsAndDeletesOnlyThatWindowsRows)
+{
+    useFixture();
+    auto sec = prepared();
+    ASSERT_EQ(scan(sec, "w_fix"), 1);
+    // Rows of another window and another application are never touched.
+    tr->executeImmediate("INSERT INTO security_template VALUES ('fixapp', 'w_other', 'cb_keep', 'CommandButton', 'kept')");
+    tr->executeImmediate("INSERT INTO security_template VALUES ('otherapp', 'w_fix', 'sle_name', 'SingleLineEdit', 'kept')");
+    // A recorded row whose description changed stays as it was recorded.
+    tr->executeImmediate("UPDATE security_template SET description = 'old text' WHERE control = 'cb_ok'");
+    tr->commit();
+    // The library changes: the edit goes, a button comes.
+    useFixture(R"J(, { "name": "cb_new", "kind": "commandbutton", "text": "New" })J", false);
+    auto again = prepared();
+    EXPECT_EQ(scan(again, "w_fix"), 1);
+    std::vector<std::string> expected = kFirstScan;
+    expected.erase(std::find(expected.begin(), expected.end(), "sle_name|SingleLineEdit|Customer name"));
+    *std::find(expected.begin(), expected.end(), "cb_ok|CommandButton|&OK") = "cb_ok|CommandButton|old text";
+    expected.push_back("cb_new|CommandButton|New");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(templateRows("w_fix", "fixapp"), expected);
+    EXPECT_EQ(templateRows("w_other"), std::vector<std::string>{"cb_keep|CommandButton|kept"});
+    EXPECT_EQ(rows("SELECT control FROM security_template WHERE application = 'otherapp'"), std::vector<std::string>{"sle_name"});
+    // A third scan of the unchanged window changes nothing.
+    EXPECT_EQ(scan(again, "w_fix"), 1);
+    EXPECT_EQ(templateRows("w_fix", "fixapp"), expected);
+}
+
+TEST_P(SecurityScanTest, MenuItemsAreMetRootFirstThenLastItemFirst)
+{
+    useFixture();
+    auto sec = prepared();
+    // Record the order in which rows are added: the serial order of the inserts follows the order of meeting.
+    vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow("w_fix");
+    ASSERT_TRUE(vr::IsValid(w));
+    EXPECT_EQ(w->MenuID()->text(), "");
+    ASSERT_EQ(*sec->of_scanwindow(w), 1);
+    EXPECT_EQ(w->MenuID()->text(), "Top Level Menu Object");
+    vr::destroy(w);
+    std::vector<std::string> menu;
+    // The working set after the commit holds the added rows in the order met.
+    for (int32_t row = 1; row <= sec->ids_updates->RowCount(); ++row) {
+        std::string c = *sec->ids_updates->GetItemString(row, "control");
+        if (c.rfind("m_", 0) == 0) menu.push_back(c);
+    }
+    EXPECT_EQ(menu, (std::vector<std::string>{"m_fix", "m_c", "m_b", "m_b2", "m_b1", "m_a"}));
+}
+
+TEST_P(SecurityScanTest, KeyMetTwiceIsRecordedOnceAndRescanStaysClean)
+{
+    // A control named like a menu item.
+    useFixture(R"J(, { "name": "m_a", "kind": "commandbutton", "text": "Same name" })J");
+    auto sec = prepared();
+    EXPECT_EQ(scan(sec, "w_fix"), 1);
+    EXPECT_EQ(rows("SELECT object_type, description FROM security_template WHERE control = 'm_a'"),
+              std::vector<std::string>{"MenuItem|&A"});
+    EXPECT_EQ(scan(sec, "w_fix"), 1);
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM security_template WHERE control = 'm_a'"), std::vector<std::string>{"1"});
+}
+
+TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCut)
+{
+    std::string longName(40, 'u');
+    std::string nested = R"J(, { "name": ")J" + longName + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + longName +
+                         R"J(", "kind": "multilineedit", "text": ")J" + std::string(300, 'd') + R"J(" } ] })J" +
+                         R"J(, { "name": "mle_tabbed", "kind": "multilineedit", "text": "one\ttwo\r\nthree" })J";
+    useFixture(nested);
+    auto sec = prepared();
+    EXPECT_EQ(scan(sec, "w_fix"), 1);
+    EXPECT_NE(sec->lastScanProblem().find("longer than 64"), std::string::npos);
+    EXPECT_EQ(rows("SELECT control FROM security_template WHERE control LIKE 'uuu%'"), std::vector<std::string>{longName});
+    EXPECT_EQ(rows("SELECT description FROM security_template WHERE control = 'mle_tabbed'"),
+              std::vector<std::string>{"one\ttwo\r\nthree"});
+}
+
+TEST_P(SecurityScanTest, AWindowThatCannotBeCreatedOrReadWritesAndDeletesNothing)
+{
+    useFixture();
+    auto sec = prepared();
+    ASSERT_EQ(scan(sec, "w_fix"), 1);
+    auto before = templateRows("w_fix");
+    EXPECT_EQ(*sec->of_scanwindow(vr::Ref<vr::Window>()), -1);
+    EXPECT_EQ(sec->lastScanProblem(), "it could not be created");
+    // The table cannot be read: the scan writes nothing rather than taking every object for new.
+    tr->executeImmediate("ALTER TABLE security_template RENAME TO security_template_away");
+    tr->commit();
+    EXPECT_EQ(scan(sec, "w_fix"), -1);
+    EXPECT_EQ(sec->lastScanProblem(), "its recorded rows could not be read");
+    tr->executeImmediate("ALTER TABLE security_template_away RENAME TO security_template");
+    tr->commit();
+    EXPECT_EQ(templateRows("w_fix"), before);
+}
+
+TEST_P(SecurityScanTest, UnconnectedTransactionIsRefusedAndFailedWindowResendsTheApplicationRow)
+{
+    useFixture();
+    vr::Ref<u_security> sec = vr::create<u_security>();
+    vr::Ref<vr::Transaction> idle = vr::create<vr::Transaction>();
+    EXPECT_EQ(*sec->of_initscanprocess(idle, "x", vr::Array<std::string>()), -1);
+    EXPECT_FALSE(sec->ib_initscanning);
+    EXPECT_EQ(sec->ids_updates->dataObject(), "");
+    auto ready = prepared("NewApp");
+    // The first window fails (no such table), so the application row is sent again with the next one.
+    tr->executeImmediate("ALTER TABLE security_template RENAME TO security_template_away");
+    tr->commit();
+    EXPECT_EQ(scan(ready, "w_fix"), -1);
+    EXPECT_TRUE(rows("SELECT application FROM security_apps").empty());
+    tr->executeImmediate("ALTER TABLE security_template_away RENAME TO security_template");
+    tr->commit();
+    EXPECT_EQ(scan(ready, "w_fix"), 1);
+    EXPECT_EQ(rows("SELECT application, description FROM security_apps"), std::vector<std::string>{"newapp|newapp"});
+}
+
+TEST_P(SecurityScanTest, SampleApplicationScansEveryWindowOfItsLibraries)
+{
+    const std::string list = "c:\\apps\\orders\\orders.bfl,c:\\apps\\orders\\ordcommon.bfl,c:\\apps\\framework\\bfbase.bfl";
+    ASSERT_EQ(vr::SetLibraryList(list), 0);
+    vr::Ref<u_security> sec = vr::create<u_security>();
+    vr::Array<std::string> libs;
+    libs[1] = "c:\\apps\\orders\\orders.bfl";
+    ASSERT_EQ(*sec->of_initscanprocess(tr, "orders", libs), 1);
+    for (const char* w : {"w_orders_frame", "w_order_entry", "w_order_options", "w_order_dashboard", "w_customer_list",
+                          "w_customer_detail"}) {
+        SCOPED_TRACE(w);
+        EXPECT_EQ(scan(sec, w), 1) << sec->lastScanProblem();
+        EXPECT_FALSE(templateRows(w).empty());
+    }
+    // Every type name stored is one of the vocabulary.
+    for (const std::string& t : rows("SELECT DISTINCT object_type FROM security_template"))
+        EXPECT_NE(t, "Unknown") << "an object of a kind the scan does not know";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SecurityScanTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace scannertest
