@@ -78,10 +78,4 @@ vr::Nullable<std::string> userKey() { return textOf("of_getuserkey"); }
 vr::Nullable<std::string> userIniFile() { return textOf("of_getuserinifile"); }
 vr::Nullable<std::string> helpFile() { return textOf("of_gethelpfile"); }
 
-bool microHelpOn()
-{
-    vr::Value v = callManager("of_getmicrohelp");
-    return !v.isNull() && v.toBool();
-}
-
 }  // namespace appmanager_link

@@ -32,6 +32,5 @@ bool registryAvailable();
 vr::Nullable<std::string> userKey();
 vr::Nullable<std::string> userIniFile();
 vr::Nullable<std::string> helpFile();
-bool microHelpOn();
 
 }  // namespace appmanager_link
