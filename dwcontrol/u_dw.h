@@ -19,13 +19,17 @@
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/db/transaction.h"
 #include "runtime/ui/window.h"
+#include "windows/linked_pane.h"
 
 
 
-class zeb_u_dw : public vr::DataPaneControl {
+class zeb_u_dw : public vr::DataPaneControl, public linked_pane {
     VR_CLASS(zeb_u_dw, vr::DataPaneControl)
 public:
     zeb_u_dw();
+
+    // The window's save process asks the linkage service to act for the whole tree.
+    vr::Ref<vr::Object> linkageService() const override { return inv_linkage; }
 
     // The transaction handed to of_settransobject; the services retrieve their lists through it.
     vr::Ref<vr::Transaction> itr_object;

@@ -1,7 +1,9 @@
-// The window layer's reach into the application manager: getters by name, service fields through the
-// reader the manager registers (decided by the manager's own class, which builds above this layer).
+// The window layer's reach into the application manager: getters by name, service fields from the typed
+// manager (or from the reader registered in its place).
 #include "windows/appmanager_link.h"
 
+#include "app/gnv_app.h"
+#include "app/n_cst_error.h"
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
 
@@ -39,7 +41,8 @@ vr::Nullable<std::string> displayName()
 {
     if (!hasManager()) return vr::null;
     if (fields().displayName) return fields().displayName();
-    vr::Ref<vr::Application> app = vr::globals().application;
+    vr::Ref<n_cst_appmanager> manager = gnv_app_ref();
+    vr::Ref<vr::Application> app = manager.isValid() ? manager->iapp_object : vr::globals().application;
     if (!app.isValid()) return vr::null;
     return app->DisplayName;
 }
@@ -52,14 +55,17 @@ std::string titleName()
 
 bool debugOn()
 {
+    // The manager offers no debug service yet: only a registered reader can say it is on.
     if (!hasManager() || !fields().debug) return false;
     return fields().debug().isValid();
 }
 
 vr::Ref<vr::Object> errorService()
 {
-    if (!hasManager() || !fields().error) return {};
-    return fields().error();
+    if (!hasManager()) return {};
+    if (fields().error) return fields().error();
+    vr::Ref<n_cst_appmanager> manager = gnv_app_ref();
+    return manager.isValid() ? vr::Ref<vr::Object>(manager->inv_error) : vr::Ref<vr::Object>();
 }
 
 bool registryAvailable()
@@ -71,11 +77,5 @@ bool registryAvailable()
 vr::Nullable<std::string> userKey() { return textOf("of_getuserkey"); }
 vr::Nullable<std::string> userIniFile() { return textOf("of_getuserinifile"); }
 vr::Nullable<std::string> helpFile() { return textOf("of_gethelpfile"); }
-
-bool microHelpOn()
-{
-    vr::Value v = callManager("of_getmicrohelp");
-    return !v.isNull() && v.toBool();
-}
 
 }  // namespace appmanager_link

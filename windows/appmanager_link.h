@@ -1,7 +1,7 @@
 // How the windows reach the application manager (gnv_app): its getters are called by name on the global
-// slot, and its service fields (the debug and error services) through the reader the manager registers,
-// so that the window layer does not depend on the manager's class. Without a manager every answer is the
-// "nothing set" one: empty texts, no registry, no services.
+// slot, and its fields (the application object, the error service) are read from the typed manager, or
+// through a reader registered in its place (a test double; the debug service, which the manager does not
+// hold yet). Without a manager every answer is the "nothing set" one: empty texts, no registry, no services.
 #pragma once
 
 #include <functional>
@@ -12,7 +12,8 @@
 
 namespace appmanager_link {
 
-// The manager's public service fields, as the manager (or a test double of it) hands them over.
+// The manager's public fields, as a stand-in for the manager hands them over; an unset reader reads the
+// typed manager.
 struct ServiceFields {
     std::function<vr::Ref<vr::Object>()> debug;  // inv_debug
     std::function<vr::Ref<vr::Object>()> error;  // inv_error
@@ -31,6 +32,5 @@ bool registryAvailable();
 vr::Nullable<std::string> userKey();
 vr::Nullable<std::string> userIniFile();
 vr::Nullable<std::string> helpFile();
-bool microHelpOn();
 
 }  // namespace appmanager_link

@@ -231,7 +231,7 @@ zeb_w_master::long_t zeb_w_master::closequery()
     auto ask = [&](const char* msgid, const std::string& text, vr::Button buttons, int defaultButton) -> int64_t {
         if (lnv_error.isValid()) {
             const vr::Value answer = lnv_error->Dynamic(
-                "of_message", {vr::Value(std::string(msgid)), vr::toValue(vr::Array<String>()), vr::Value(ls_title)});
+                "of_message", {vr::Value(std::string(msgid)), vr::toValue(vr::Array<std::string>()), vr::Value(ls_title)});
             return answer.isNull() ? 0 : answer.toInt64();
         }
         return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);

@@ -3,6 +3,7 @@
 // After every outcome the database holds exactly what the outcome promises.
 #include <optional>
 
+#include "dwcontrol/u_dw.h"
 #include "runtime/datapane/datastore.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
@@ -244,6 +245,25 @@ TEST_F(SaveProcess, StepsAnsweringNullCountAsSuccess)
     w->ii_endtran = vr::types::Integer(vr::null);
     EXPECT_EQ(*w->zeb_save(), 1);
     EXPECT_EQ(stored("t_plain"), "1:changed");
+}
+
+// The framework's own DataPane control: a framework DataPane, linked once its linkage service is on, and
+// saved through its own events.
+TEST_F(SaveProcess, TheFrameworkDataPaneControl)
+{
+    auto dw = w->addControl<u_dw>("dw_real");
+    bind(*dw, "t_plain");
+    EXPECT_EQ(*w->dwType(dw), 1);
+    auto link = vr::create<linkage_double>();
+    link->idw_self = w->dw_plain.as<u_dw_double>();
+    dw->inv_linkage = link;
+    EXPECT_EQ(*w->dwType(dw), 2);
+    dw->inv_linkage.reset();
+    vr::destroy(link);
+    rename(*dw, "framework");
+    EXPECT_EQ(*w->zeb_save(), 1);
+    EXPECT_EQ(stored("t_plain"), "1:framework");
+    EXPECT_EQ(dw->ModifiedCount(), 0);
 }
 
 // A plain DataPane's own ue_validation: an integer or long below 0 fails, any other answer passes.

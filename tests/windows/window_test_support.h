@@ -49,7 +49,7 @@ class test_errorservice : public vr::NonVisualObject {
 public:
     std::vector<std::string> is_asked;
     std::vector<int16_t> ii_answers;
-    VR_FUNC(Integer, of_message, (const String& as_msgid, const vr::Array<String>& as_parms, const String& as_title))
+    VR_FUNC(Integer, of_message, (const String& as_msgid, const vr::Array<std::string>& as_parms, const String& as_title))
     {
         is_asked.push_back(as_msgid.valueOr("") + "|" + std::to_string(as_parms.upperBound()) + "|" + as_title.valueOr(""));
         if (ii_answers.empty()) return 3;
