@@ -47,6 +47,8 @@ void zeb_w_sqlspy::onCreated()
     st_history->setText("SQL History:");
     st_history->Move(47, 141);
     st_history->Resize(285, 58);
+    // A label of an active window, not a greyed one.
+    st_history->setEnabled(true);
 
     cb_print->on("clicked", *this, &zeb_w_sqlspy::cb_print_clicked);
     cb_save->on("clicked", *this, &zeb_w_sqlspy::cb_save_clicked);
@@ -132,5 +134,6 @@ zev_w_sqlspy::zev_w_sqlspy()
 void zev_w_sqlspy::onCreated()
 {
     Super::onCreated();
-    cbx_batchmode->setWidth(1267);
+    // As wide as the history below it: narrower, the desktop's fonts cut the end of the check box's text.
+    cbx_batchmode->setWidth(1451);
 }

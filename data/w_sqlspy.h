@@ -36,7 +36,8 @@ protected:
     void onCreated() override;
 };
 
-// The window as opened: a little larger than painted, on another system colour, with a wider check box.
+// The window as opened: a little larger than painted, on another system colour, with a check box as wide as
+// the history.
 class zev_w_sqlspy : public zeb_w_sqlspy {
     VR_CLASS(zev_w_sqlspy, zeb_w_sqlspy)
 public:

@@ -92,7 +92,7 @@ TEST_F(DiagnosticWindows, SpyWindowLayoutWithAndWithoutTheCheckBox)
     spy->of_setallowinspect(true);
     w = openSpyWindow(spy);
     EXPECT_TRUE(w->cbx_batchmode->visible());
-    EXPECT_EQ(w->cbx_batchmode->width(), 1267);
+    EXPECT_EQ(w->cbx_batchmode->width(), 1451);
     EXPECT_EQ(w->mle_history->y(), 199);
     EXPECT_EQ(w->mle_history->height(), 1028);
     // the history grows with the window, the buttons keep to the lower right
