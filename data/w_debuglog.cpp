@@ -2,6 +2,8 @@
 // its buttons.
 #include "data/w_debuglog.h"
 
+#include <cstdlib>
+
 #include "data/builtin_datapanes.h"
 #include "data/diagnostic_window_support.h"
 #include "runtime/ui/platform_dialogs.h"
