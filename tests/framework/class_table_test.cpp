@@ -57,6 +57,9 @@ const ClassRow kClasses[] = {
     {"n_cst_trregistration", "nonvisualobject"},
     {"n_ds", "datastore"},
     {"n_tr", "transaction"},
+    {"w_debuglog", "w_main"},
+    {"w_sqlspy", "w_popup"},
+    {"w_sqlspyinspect", "w_response"},
     // dwservices/
     {"n_cst_dssrv", "nonvisualobject"},
     {"n_cst_dwobjectattrib", "nonvisualobject"},

@@ -260,7 +260,11 @@ public:
         }
         m_shown = true;
         if (m_window.visible()) setShown(true);
-        if (!m_embedded) focusFirstControl(m_window);
+        // A control the open script gave the focus keeps it; otherwise the first one in tab order gets it.
+        if (!m_embedded) {
+            Control* asked = m_widget->focusWidget() ? controlOfWidget(m_widget->focusWidget()) : nullptr;
+            if (!asked || !asked->visible() || !ui::PeerAccess::peer(*asked)->focus()) focusFirstControl(m_window);
+        }
         m_syncing = false;
     }
 

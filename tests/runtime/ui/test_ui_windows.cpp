@@ -1126,6 +1126,36 @@ TEST_F(UiWindows, ActiveSheetMenuReplacesTheFrameMenuBar)
     EXPECT_EQ(titles(), std::vector<std::string>{"&File"});
 }
 
+// A window whose open script puts the focus in its second edit.
+class w_focus_at_open : public vr::Window {
+    VR_CLASS(w_focus_at_open, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        for (auto [name, x, tab] : {std::tuple{"sle_first", 20, 10}, std::tuple{"sle_second", 500, 20}}) {
+            auto e = addControl<vr::SingleLineEdit>(name);
+            e->Move(x, 20);
+            e->Resize(400, 88);
+            e->setTabOrder(tab);
+        }
+        return 0;
+    }
+    VR_EVENT(constructor)
+    int32_t open()
+    {
+        findControl("sle_second")->SetFocus();
+        return 0;
+    }
+    VR_EVENT(open)
+};
+
+TEST_F(UiWindows, TheOpenScriptsFocusOutranksTheTabOrder)
+{
+    Ref<vr::Window> w;
+    ASSERT_EQ(vr::Open(w, "w_focus_at_open"), 1);
+    EXPECT_TRUE(vr::GetFocus().sameAs(w->findControl("sle_second")));
+}
+
 TEST_F(UiWindows, UserEventsReachTheControlsAndTabOrderHolds)
 {
     Ref<vr::Window> w;
