@@ -102,6 +102,7 @@ TEST_F(DwFixture, PopupItemsFitTheObjectUnderThePointer)
 TEST_F(DwFixture, NoPopupWhenSwitchedOffOverAGraphOrInPreview)
 {
     openWindow();
+    vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_rowselection", "rowselect_spy");
     dw->of_setrowselect(true);
     g_log.clear();
     dw->setRmbMenu(false);
@@ -116,6 +117,7 @@ TEST_F(DwFixture, NoPopupWhenSwitchedOffOverAGraphOrInPreview)
 TEST_F(DwFixture, ChosenPopupItemRunsItsCommand)
 {
     openWindow();
+    vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_rowselection", "rowselect_spy");
     dw->of_setrowselect(true);
     g_log.clear();
     vr::responder().choosePopMenuItem("m_addrow");
