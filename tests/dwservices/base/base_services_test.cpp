@@ -170,6 +170,30 @@ TEST_F(BaseServices, DisplayTextFollowsTypeFormatMaskAndLookup)
     EXPECT_SAME(srv->of_getitem(Long(1), String("name"), Integer(int16_t(0)), Boolean(true)), String("Ann"));
 }
 
+TEST_F(BaseServices, DisplayTextFollowsAChangedDefinitionAndANewRequestor)
+{
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("01/03/2024"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("kind")), String("Alpha"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("phone")), String("abc-123"));
+    ASSERT_EQ(ds->Modify("hired.format='yyyy' kind.edit.codetable=no phone.editmask.mask='###-!!!'"), "");
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("2024"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("kind")), String("a"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("phone")), String("abc-123"));
+    ASSERT_EQ(ds->Modify("phone.editmask.mask='!!-!!!!'"), "");
+    EXPECT_SAME(srv->of_getitem(Long(1), String("phone")), String("ab-c123"));
+
+    // Another store whose "hired" is text: the new requestor's columns are read afresh.
+    auto other = vr::create<vr::DataStore>();
+    ASSERT_EQ(other->Create(R"dp(release 5; datapane(units=0) detail(height=60)
+table(column=(type=char(10) name=hired dbname="hired"))
+column(name=hired band=detail x=10 y=1 width=200 height=50))dp"), 1);
+    ASSERT_EQ(other->ImportString("soon\n"), 1);
+    srv->of_setrequestor(other);
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("soon"));
+    srv->of_setrequestor(ds);
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("2024"));
+}
+
 TEST_F(BaseServices, AComputedExpressionWithQuotesIsEvaluatedWhole)
 {
     // The expression holds apostrophes: it reaches the engine escaped and evaluates as written.
