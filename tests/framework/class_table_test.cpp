@@ -83,8 +83,9 @@ const ClassRow kClasses[] = {
     {"w_popup", "w_master"},
     {"w_response", "w_master"},
 };
-// Classes of one layer: the carriers of structures through the message object, and the security object.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
+// Classes of one layer: the carriers of structures through the message object, and the scanner's classes.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security", "n_zebscanner_appmanager",
+                                      "w_zebsecurity_applist", "w_zebsecurity_windowlist", "zebvrelmont"};
 // clang-format on
 
 class FrameworkClasses : public ::testing::Test {
