@@ -16,14 +16,19 @@ zeb_u_dw::zeb_u_dw()
     setProperty("livescroll", true);
 }
 
-int zeb_u_dw::switchService(vr::Ref<vr::NonVisualObject>& slot, const Boolean& on, const char* className)
+template <class S>
+int zeb_u_dw::switchService(vr::Ref<S>& slot, const Boolean& on, const char* className)
 {
     // The bare-named class, made by name: an application's extension of it stands in. A class that is not
-    // linked into the program answers null, which the switch raises as the create-failed run-time error.
-    auto make = [className]() -> vr::Ref<vr::NonVisualObject> {
+    // linked into the program, or is no S, answers null, which the switch raises as the create-failed
+    // run-time error.
+    auto make = [className]() -> vr::Ref<S> {
         const vr::ClassInfo* info = vr::ClassRegistry::instance().find(className);
         if (!info) return {};
-        return vr::createFrom(*info).as<vr::NonVisualObject>();
+        vr::Ref<vr::Object> made = vr::createFrom(*info);
+        vr::Ref<S> typed = made.template as<S>();
+        if (!typed && made) vr::destroy(made);
+        return typed;
     };
     auto setup = [this](vr::NonVisualObject& service) { service.Dynamic("of_setrequestor", {vr::Value(self())}); };
     return vr::switchServiceWith(slot, on, this, make, setup);

@@ -2,10 +2,9 @@
 // switches on, answers its window's save process, forwards mouse, focus and row events to its services and
 // window, carries the edit, row, page, print and page-setup commands, and pops up its own menu m_dw.
 //
-// The services live in dwservices/, which builds on this class, so the control holds each one as a plain
-// non-visual reference and calls it by name; a switch creates the bare-named class by name, so that an
-// application's extension of a service (ClassRegistry::setOverride) is the one made. An owner that wants
-// the typed service writes `dw->inv_sort.as<n_cst_dwsrv_sort>()`.
+// The base, sort and row-selection services are held typed and called directly; the others are held as
+// plain non-visual references and called by name. A switch creates the bare-named class by name, so that
+// an application's extension of a service (ClassRegistry::setOverride) is the one made.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +12,9 @@
 
 #include "dwcontrol/s_pagesetupattrib.h"
 #include "dwcontrol/s_printdlgattrib.h"
+#include "dwservices/base/n_cst_dwsrv.h"
+#include "dwservices/rowselection/n_cst_dwsrv_rowselection.h"
+#include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "menus/m_dw.h"
 #include "runtime/core/object.h"
 #include "runtime/datapane/dw_object.h"
@@ -20,8 +22,6 @@
 #include "runtime/db/transaction.h"
 #include "runtime/ui/window.h"
 #include "windows/linked_pane.h"
-
-
 
 class zeb_u_dw : public vr::DataPaneControl, public linked_pane {
     VR_CLASS(zeb_u_dw, vr::DataPaneControl)
@@ -34,14 +34,14 @@ public:
     // The transaction handed to of_settransobject; the services retrieve their lists through it.
     vr::Ref<vr::Transaction> itr_object;
     // The services, each on while its reference holds a valid object.
-    vr::Ref<vr::NonVisualObject> inv_base;
+    vr::Ref<n_cst_dwsrv> inv_base;
     vr::Ref<vr::NonVisualObject> inv_rowmanager;
     vr::Ref<vr::NonVisualObject> inv_querymode;
     vr::Ref<vr::NonVisualObject> inv_linkage;
     vr::Ref<vr::NonVisualObject> inv_report;
     vr::Ref<vr::NonVisualObject> inv_multitable;
-    vr::Ref<vr::NonVisualObject> inv_rowselect;
-    vr::Ref<vr::NonVisualObject> inv_sort;
+    vr::Ref<n_cst_dwsrv_rowselection> inv_rowselect;
+    vr::Ref<n_cst_dwsrv_sort> inv_sort;
     vr::Ref<vr::NonVisualObject> inv_filter;
     vr::Ref<vr::NonVisualObject> inv_reqcolumn;
     vr::Ref<vr::NonVisualObject> inv_dropdownsearch;
@@ -131,7 +131,8 @@ protected:
     Boolean ib_rmbfocuschange = true;
 
 private:
-    int switchService(vr::Ref<vr::NonVisualObject>& slot, const Boolean& on, const char* className);
+    template <class S>
+    int switchService(vr::Ref<S>& slot, const Boolean& on, const char* className);
     // The parent window when it is a framework window whose close query is running the save checks.
     bool windowIsClosing();
     // Shows a message through the application's error service when it is on, else in a message box.

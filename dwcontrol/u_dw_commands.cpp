@@ -122,7 +122,10 @@ zeb_u_dw::integer_t zeb_u_dw::zeb_filterdlg()
 
 zeb_u_dw::integer_t zeb_u_dw::zeb_sortdlg()
 {
-    return inv_sort.isValid() ? static_cast<int16_t>(answerOf(inv_sort->Dynamic("zeb_sortdlg"))) : int16_t(-1);
+    auto service = inv_sort.lock();
+    if (!service) return -1;
+    const Integer rc = service->zeb_sortdlg();
+    return rc.isNull() ? int16_t(-1) : *rc;
 }
 
 zeb_u_dw::integer_t zeb_u_dw::zeb_values()

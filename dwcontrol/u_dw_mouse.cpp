@@ -8,29 +8,34 @@
 int32_t zeb_u_dw::clicked(const Integer& xpos, const Integer& ypos, const Long& row, const vr::Ref<vr::DwObject>& dwo)
 {
     if (xpos.isNull() || ypos.isNull() || row.isNull() || !dwo) return vr::defaultAnswer();
-    const std::vector<vr::Value> args{vr::Value(xpos), vr::Value(ypos), vr::Value(row), vr::Value(dwo)};
-    if (inv_rowselect.isValid()) inv_rowselect->Dynamic("zeb_clicked", std::vector<vr::Value>(args));
-    if (inv_sort.isValid()) inv_sort->Dynamic("zeb_clicked", std::vector<vr::Value>(args));
+    // Each service gets its own reference to the object: a service may change what its argument refers to.
+    if (auto service = inv_rowselect.lock()) {
+        vr::Ref<vr::DwObject> object = dwo;
+        service->zeb_clicked(xpos, ypos, row, object);
+    }
+    if (auto service = inv_sort.lock()) {
+        vr::Ref<vr::DwObject> object = dwo;
+        service->zeb_clicked(xpos, ypos, row, object);
+    }
     return vr::defaultAnswer();
 }
 
 int32_t zeb_u_dw::lbuttondown(const ULong& flags, const Integer& xpos, const Integer& ypos)
 {
-    if (inv_rowselect.isValid()) inv_rowselect->Dynamic("zeb_lbuttondown", {vr::Value(flags), vr::Value(xpos), vr::Value(ypos)});
+    if (auto service = inv_rowselect.lock()) service->zeb_lbuttondown(flags, xpos, ypos);
     return vr::defaultAnswer();
 }
 
 int32_t zeb_u_dw::lbuttonup(const ULong& flags, const Integer& xpos, const Integer& ypos)
 {
-    if (inv_rowselect.isValid()) inv_rowselect->Dynamic("zeb_lbuttonup", {vr::Value(flags), vr::Value(xpos), vr::Value(ypos)});
+    if (auto service = inv_rowselect.lock()) service->zeb_lbuttonup(flags, xpos, ypos);
     return vr::defaultAnswer();
 }
 
 int32_t zeb_u_dw::rbuttondown(const Integer& xpos, const Integer& ypos, const Long& row, const vr::Ref<vr::DwObject>& dwo)
 {
     if (!isTrue(ib_rmbfocuschange) || !dwo.isValid() || !isTrue(row > 0)) return vr::defaultAnswer();
-    if (inv_rowselect.isValid())
-        inv_rowselect->Dynamic("zeb_rbuttondown", {vr::Value(xpos), vr::Value(ypos), vr::Value(row), vr::Value(dwo)});
+    if (auto service = inv_rowselect.lock()) service->zeb_rbuttondown(xpos, ypos, row, dwo);
     if (!dwo.isValid() || dwo->Type() != "column") return vr::defaultAnswer();
     const std::string clicked = dwo->Name();
     if (clicked == GetColumnName() && *row == GetRow()) return vr::defaultAnswer();

@@ -148,8 +148,7 @@ int32_t zeb_u_dw::rbuttonup(const Integer& xpos, const Integer& ypos, const Long
     }
 
     zeb_prermbmenu(lm_dw);
-    if (inv_rowselect.isValid())
-        inv_rowselect->Dynamic("zeb_rbuttonup", {vr::Value(xpos), vr::Value(ypos), vr::Value(row), vr::Value(dwo)});
+    if (auto service = inv_rowselect.lock()) service->zeb_rbuttonup(xpos, ypos, row, dwo);
     if (auto popup = lm_dw.lock()) {
         if (auto table = popup->m_table.lock()) {
             auto w = lw_parent.checked();

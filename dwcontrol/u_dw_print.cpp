@@ -3,7 +3,6 @@
 #include "dwcontrol/u_dw.h"
 #include "foundation/n_cst_conversion.h"
 #include "runtime/builtins/builtins.h"
-#include "runtime/core/class_registry.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "services/f_setplatform.h"
 
@@ -80,24 +79,21 @@ zeb_u_dw::integer_t zeb_u_dw::zeb_printdlg(s_printdlgattrib& astr_printdlg)
     return int16_t(rc);
 }
 
-// The rows selected, ascending: through the row-selection service when it is on (or can be switched on
-// for the count), else by walking the selection directly.
+// The rows selected, ascending: through the row-selection service, switched on for the count when it is
+// off.
 static std::vector<int32_t> selectedRows(zeb_u_dw& dw)
 {
     std::vector<int32_t> rows;
     const bool wasOn = dw.inv_rowselect.isValid();
-    if (!wasOn && vr::ClassRegistry::instance().find("n_cst_dwsrv_rowselection")) dw.of_setrowselect(true);
+    if (!wasOn) dw.of_setrowselect(true);
     if (auto service = dw.inv_rowselect.lock()) {
-        std::vector<vr::Value> args{vr::toValue(vr::Array<int32_t>())};
-        vr::Value count = service->Dynamic("of_selectedcount", args);
+        n_cst_dwsrv_rowselection::LongArray list;
+        const vr::types::Long count = service->of_selectedcount(list);
         if (!wasOn) dw.of_setrowselect(false);
-        const vr::BoxedValue* box = args[0].boxed();
-        const vr::Array<int32_t>* list = box ? box->get<vr::Array<int32_t>>() : nullptr;
-        if (count.isNull() || count.toInt64() <= 0 || !list) return rows;
-        for (long i = 1; i <= list->upperBound(); ++i) rows.push_back((*list)[i]);
-        return rows;
+        if (count.isNull() || *count <= 0) return rows;
+        for (long i = 1; i <= list.upperBound(); ++i)
+            if (const vr::types::Long& row = list.at(i); !row.isNull()) rows.push_back(*row);
     }
-    for (int32_t r = dw.GetSelectedRow(0); r > 0; r = dw.GetSelectedRow(r)) rows.push_back(r);
     return rows;
 }
 

@@ -9,6 +9,7 @@ const zeb_n_cst_dssrv::Integer kDsPrimary = int16_t(0);
 void zeb_n_cst_dssrv::of_setrequestor(const vr::Ref<vr::DataStore>& adw_requestor)
 {
     ids_requestor = adw_requestor;
+    forgetColumns();
 }
 
 zeb_n_cst_dssrv::Integer zeb_n_cst_dssrv::of_getobjects(StringArray& as_objlist, const String& as_objtype,

@@ -12,6 +12,7 @@ const zeb_n_cst_dwsrv::Integer kDwPrimary = int16_t(0);
 void zeb_n_cst_dwsrv::of_setrequestor(const vr::Ref<vr::DataPaneControl>& adw_requestor)
 {
     idw_requestor = adw_requestor;
+    forgetColumns();
 }
 
 zeb_n_cst_dwsrv::Integer zeb_n_cst_dwsrv::of_getobjects(StringArray& as_objlist, const String& as_objtype,

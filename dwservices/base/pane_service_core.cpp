@@ -262,18 +262,13 @@ PaneServiceCore::String PaneServiceCore::getItem(const Long& row, const String& 
     if (!isIdentifier(col)) return std::string();
     vr::PaneFunctions& pane = corePane();
     const bool orig = *original;
-
-    // The display format: the edit mask when the column has one, else its display format.
-    std::string format = describeAttribute(col, "format");
-    const std::string mask = describeAttribute(col, "editmask.mask");
-    const bool fromMask = mask != "!" && mask != "?";
-    if (fromMask) format = mask;
-    if (format == "!" || format == "?") format.clear();
+    const ColumnFacts& facts = columnFacts(col);
+    const std::string& format = facts.format;
+    const std::string& key = facts.key;
 
     String text;
-    const std::string key = typeKey(describeAttribute(col, "ColType"));
     if (key == "char(") {
-        text = formatted(pane.GetItemString(*row, col, buffer, orig), fromMask ? maskAsStringFormat(format) : format);
+        text = formatted(pane.GetItemString(*row, col, buffer, orig), facts.fromMask ? maskAsStringFormat(format) : format);
     } else if (key == "date") {
         text = formatted(pane.GetItemDate(*row, col, buffer, orig), format);
     } else if (key == "datet") {
@@ -291,24 +286,47 @@ PaneServiceCore::String PaneServiceCore::getItem(const Long& row, const String& 
     } else if (key == "time" || key == "times") {
         text = formatted(pane.GetItemTime(*row, col, buffer, orig), format);
     } else {
-        if (describeAttribute(col, "Type") != "compute") return std::string();
-        const std::string value = evaluate(describeAttribute(col, "Expression"), *row);
-        return vr::String(value, format);
+        if (!facts.isCompute) return std::string();
+        return vr::String(evaluate(facts.expression, *row), format);
     }
 
     if (buffer != vr::dp::Buffer::Primary) return text;
-    const std::string editCodeTable = lowerAscii(describeAttribute(col, "Edit.CodeTable"));
-    const std::string maskCodeTable = lowerAscii(describeAttribute(col, "EditMask.CodeTable"));
-    const std::string radioColumns = describeAttribute(col, "RadioButtons.Columns");
-    const std::string dataColumn = describeAttribute(col, "DDDW.DataColumn");
-    const std::string lookup = "LookUpDisplay(" + col + ")";
-    if (editCodeTable == "yes" || maskCodeTable == "yes" || radioColumns != "0" || dataColumn > "?")
-        return evaluate(lookup, *row);
-    if (describeAttribute(col, "CheckBox.On") != "?") {
+    if (facts.lookup) return evaluate("LookUpDisplay(" + col + ")", *row);
+    if (facts.checkBox) {
         if (text.isNull()) return text;
-        return *text + "\t" + evaluate(lookup, *row);
+        return *text + "\t" + evaluate("LookUpDisplay(" + col + ")", *row);
     }
     return text;
+}
+
+const PaneServiceCore::ColumnFacts& PaneServiceCore::columnFacts(const std::string& column)
+{
+    // Any change of the definition moves the pane's layout generation on (so do row changes, which only
+    // make the facts be read again).
+    const vr::dp::DataPane& pane = corePane().pane();
+    if (m_factsPane != &pane || m_factsGeneration != pane.layoutGeneration()) {
+        m_columnFacts.clear();
+        m_factsPane = &pane;
+        m_factsGeneration = pane.layoutGeneration();
+    }
+    if (auto found = m_columnFacts.find(column); found != m_columnFacts.end()) return found->second;
+
+    ColumnFacts facts;
+    facts.format = describeAttribute(column, "format");
+    const std::string mask = describeAttribute(column, "editmask.mask");
+    facts.fromMask = mask != "!" && mask != "?";
+    if (facts.fromMask) facts.format = mask;
+    if (facts.format == "!" || facts.format == "?") facts.format.clear();
+    facts.key = typeKey(describeAttribute(column, "ColType"));
+    facts.isCompute = describeAttribute(column, "Type") == "compute";
+    if (facts.isCompute) facts.expression = describeAttribute(column, "Expression");
+    const std::string editCodeTable = lowerAscii(describeAttribute(column, "Edit.CodeTable"));
+    const std::string maskCodeTable = lowerAscii(describeAttribute(column, "EditMask.CodeTable"));
+    const std::string radioColumns = describeAttribute(column, "RadioButtons.Columns");
+    const std::string dataColumn = describeAttribute(column, "DDDW.DataColumn");
+    facts.lookup = editCodeTable == "yes" || maskCodeTable == "yes" || radioColumns != "0" || dataColumn > "?";
+    facts.checkBox = describeAttribute(column, "CheckBox.On") != "?";
+    return m_columnFacts.emplace(column, std::move(facts)).first->second;
 }
 
 PaneServiceCore::Integer PaneServiceCore::setItem(const Long& row, const String& column, const String& value)

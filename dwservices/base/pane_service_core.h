@@ -8,6 +8,7 @@
 // statements of its own. A name that is no identifier is treated as naming no object.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "dwservices/base/n_cst_dwobjectattrib.h"
@@ -71,7 +72,30 @@ protected:
                          const Boolean& visible);
     Long height();
     Long width();
+    // A new requestor: what was read of the old one's columns is dropped (a new pane may even take the
+    // old one's place in memory).
+    void forgetColumns()
+    {
+        m_columnFacts.clear();
+        m_factsPane = nullptr;
+    }
 
 private:
+    // What a cell's display text needs of its column that is the same on every row, read by Describe once
+    // and kept until the pane's definition (or the pane) changes.
+    struct ColumnFacts {
+        std::string format;  // the edit mask when there is one, else the display format; "" for none
+        bool fromMask = false;
+        std::string key;  // typeKey of ColType
+        bool isCompute = false;
+        std::string expression;  // a compute's expression
+        bool lookup = false;  // the primary buffer shows a code table's or drop-down's display value
+        bool checkBox = false;
+    };
+    const ColumnFacts& columnFacts(const std::string& column);
     std::string evaluate(const std::string& expression, long row);
+
+    std::map<std::string, ColumnFacts, std::less<>> m_columnFacts;
+    const void* m_factsPane = nullptr;
+    unsigned long m_factsGeneration = 0;
 };

@@ -1,5 +1,6 @@
 // The DataPane control's switches, its answers to the save process on a SQLite table, its data events,
-// and its mouse, focus, row and command events, against recording doubles of its services and window.
+// and its mouse, focus, row and command events, against its real base, sort and row-selection services and
+// recording doubles of the other services and of its window.
 #include "dw_fixture.h"
 
 using namespace dwtest;
@@ -19,7 +20,6 @@ TEST_F(DwFixture, EverySwitchCreatesHandsOverAndDestroysItsService)
         const char* cls;
     };
     const Row rows[] = {
-        {&zeb_u_dw::of_setbase, &zeb_u_dw::inv_base, "n_cst_dwsrv"},
         {&zeb_u_dw::of_setdropdownsearch, &zeb_u_dw::inv_dropdownsearch, "n_cst_dwsrv_dropdownsearch"},
         {&zeb_u_dw::of_setfilter, &zeb_u_dw::inv_filter, "n_cst_dwsrv_filter"},
         {&zeb_u_dw::of_setfind, &zeb_u_dw::inv_find, "n_cst_dwsrv_find"},
@@ -29,31 +29,37 @@ TEST_F(DwFixture, EverySwitchCreatesHandsOverAndDestroysItsService)
         {&zeb_u_dw::of_setquerymode, &zeb_u_dw::inv_querymode, "n_cst_dwsrv_querymode"},
         {&zeb_u_dw::of_setreport, &zeb_u_dw::inv_report, "n_cst_dwsrv_report"},
         {&zeb_u_dw::of_setrowmanager, &zeb_u_dw::inv_rowmanager, "n_cst_dwsrv_rowmanager"},
-        {&zeb_u_dw::of_setrowselect, &zeb_u_dw::inv_rowselect, "n_cst_dwsrv_rowselection"},
-        {&zeb_u_dw::of_setsort, &zeb_u_dw::inv_sort, "n_cst_dwsrv_sort"},
         {&zeb_u_dw::of_setreqcolumn, &zeb_u_dw::inv_reqcolumn, "n_cst_dwsrv_reqcolumn"},
     };
     zeb_u_dw& c = *dw;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.cls);
-        EXPECT_EQ(*(c.*r.fn)(zeb_u_dw::Boolean(vr::null)), -1);
-        EXPECT_FALSE((c.*r.slot).isValid());
-        EXPECT_EQ(*(c.*r.fn)(true), 1);
-        auto first = c.*r.slot;
+    // The switch rule on one slot; handedOver tells whether the service serves this control.
+    auto check = [&c](SwitchFn fn, auto slot, const char* cls, auto handedOver) {
+        SCOPED_TRACE(cls);
+        EXPECT_EQ(*(c.*fn)(zeb_u_dw::Boolean(vr::null)), -1);
+        EXPECT_FALSE((c.*slot).isValid());
+        EXPECT_EQ(*(c.*fn)(true), 1);
+        auto first = c.*slot;
         ASSERT_TRUE(first.isValid());
-        EXPECT_EQ(first->ClassName(), r.cls);
-        EXPECT_EQ(service(first)->requestor.get(), static_cast<vr::DataPaneControl*>(dw.get()));
-        EXPECT_EQ(*(c.*r.fn)(true), 0);
-        EXPECT_EQ((c.*r.slot).get(), first.get()) << "the running service stays";
-        EXPECT_EQ(*(c.*r.fn)(zeb_u_dw::Boolean(vr::null)), -1);
+        EXPECT_EQ(first->ClassName(), cls);
+        EXPECT_TRUE(handedOver(first));
+        EXPECT_EQ(*(c.*fn)(true), 0);
+        EXPECT_EQ((c.*slot).get(), first.get()) << "the running service stays";
+        EXPECT_EQ(*(c.*fn)(zeb_u_dw::Boolean(vr::null)), -1);
         EXPECT_TRUE(first.isValid());
-        EXPECT_EQ(*(c.*r.fn)(false), 1);
+        EXPECT_EQ(*(c.*fn)(false), 1);
         EXPECT_FALSE(first.isValid());
-        EXPECT_EQ(*(c.*r.fn)(false), 0);
-        EXPECT_EQ(*(c.*r.fn)(true), 1);
-        EXPECT_NE((c.*r.slot).get(), first.get()) << "a fresh service";
-        EXPECT_EQ(*(c.*r.fn)(false), 1);
-    }
+        EXPECT_EQ(*(c.*fn)(false), 0);
+        EXPECT_EQ(*(c.*fn)(true), 1);
+        EXPECT_NE((c.*slot).get(), first.get()) << "a fresh service";
+        EXPECT_EQ(*(c.*fn)(false), 1);
+    };
+    for (const Row& r : rows)
+        check(r.fn, r.slot, r.cls, [this](auto& s) { return service(s)->requestor.get() == static_cast<vr::DataPaneControl*>(dw.get()); });
+    // The real services read the control's cells.
+    auto readsCells = [](auto& s) { return isTrue(s->of_getitem(zeb_u_dw::Long(2), zeb_u_dw::String("name")) == "Bolt"); };
+    check(&zeb_u_dw::of_setbase, &zeb_u_dw::inv_base, "n_cst_dwsrv", readsCells);
+    check(&zeb_u_dw::of_setrowselect, &zeb_u_dw::inv_rowselect, "n_cst_dwsrv_rowselection", readsCells);
+    check(&zeb_u_dw::of_setsort, &zeb_u_dw::inv_sort, "n_cst_dwsrv_sort", readsCells);
     // An application's extension of a service is the one made.
     vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_sort", "my_sort");
     EXPECT_EQ(*dw->of_setsort(true), 1);
@@ -63,12 +69,13 @@ TEST_F(DwFixture, EverySwitchCreatesHandsOverAndDestroysItsService)
 
 TEST_F(DwFixture, DestroyingTheControlSwitchesItsServicesOffInOrder)
 {
+    dw->of_setfilter(true);
     dw->of_setsort(true);
-    dw->of_setrowselect(true);
+    dw->of_setreqcolumn(true);
     auto sort = dw->inv_sort;
     g_log.clear();
     vr::destroy(dw);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"n_cst_dwsrv_rowselection destroyed", "n_cst_dwsrv_sort destroyed"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"n_cst_dwsrv_reqcolumn destroyed", "n_cst_dwsrv_filter destroyed"}));
     EXPECT_FALSE(sort.isValid());
 }
 
@@ -203,25 +210,40 @@ TEST_F(DwFixture, SqlPreviewGoesToTheSpyWhichMaySkipAStatement)
     EXPECT_EQ(tableRows()[0], "1=Anchor") << "the statement was skipped";
 }
 
-TEST_F(DwFixture, ClicksReachRowSelectionThenSort)
+TEST_F(DwFixture, UserClicksSelectRowsAndSortThroughTheServices)
 {
-    EXPECT_EQ(dw->clicked(1, 2, 3, dwo("name")), 0);
-    dw->of_setrowselect(true);
-    dw->of_setsort(true);
-    g_log.clear();
-    dw->clicked(1, 2, 0, dwo("name_t"));
-    dw->clicked(1, 2, vr::types::Long(vr::null), dwo("name"));
-    dw->lbuttondown(0, 4, 5);
-    dw->lbuttonup(0, 4, 5);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"n_cst_dwsrv_rowselection.zeb_clicked 1 2 0 name_t",
-                                               "n_cst_dwsrv_sort.zeb_clicked 1 2 0 name_t",
-                                               "n_cst_dwsrv_rowselection.zeb_lbuttondown",
-                                               "n_cst_dwsrv_rowselection.zeb_lbuttonup"}));
+    openWindow();
+    clickObject("name", 2);
+    EXPECT_EQ(selectedRows(), "") << "no service: nothing selected";
+    ASSERT_EQ(*dw->of_setrowselect(true), 1);
+    ASSERT_EQ(*dw->of_setsort(true), 1);
+    ASSERT_EQ(*dw->inv_sort->of_setcolumnheader(true), 1);
+    ASSERT_EQ(*dw->inv_rowselect->of_setstyle(zeb_u_dw::Integer(int16_t(1))), 1);
+
+    clickObject("name", 2);
+    clickObject("qty", 4);
+    EXPECT_EQ(selectedRows(), "24") << "each click toggles its row";
+    clickObject("name", 2);
+    EXPECT_EQ(selectedRows(), "4");
+
+    clickObject("name_t");
+    EXPECT_EQ(dw->Describe("datapane.table.sort"), "name A");
+    EXPECT_EQ(names(), "ABCDE");
+    EXPECT_EQ(selectedRows(), "4") << "a header click selects nothing";
+    clickObject("name_t");
+    EXPECT_EQ(dw->Describe("datapane.table.sort"), "name D");
+    EXPECT_EQ(names(), "EDCBA");
+    EXPECT_EQ(dw->GetItemString(dw->GetSelectedRow(0), "name").value(), "Davit") << "the selection moves with its row";
+    clickObject("qty_t");
+    EXPECT_EQ(names(), "ABCDE");
+
+    // Null arguments reach no service.
+    EXPECT_EQ(dw->clicked(1, 2, vr::types::Long(vr::null), dwo("name")), 0);
+    EXPECT_EQ(names(), "ABCDE");
 }
 
 TEST_F(DwFixture, RightPressMovesTheCurrentCell)
 {
-    dw->of_setrowselect(true);
     struct Case {
         const char* what;
         bool focusChange;
@@ -229,7 +251,7 @@ TEST_F(DwFixture, RightPressMovesTheCurrentCell)
         const char* object;
         int32_t wantRow;
         const char* wantColumn;
-        bool told;
+        bool told;  // the row-selection service (single style) then selects the pressed row
     };
     const Case cases[] = {
         {"another row and column", true, 4, "qty", 4, "qty", true},
@@ -244,11 +266,17 @@ TEST_F(DwFixture, RightPressMovesTheCurrentCell)
         dw->SetRow(1);
         dw->SetColumn("id");
         dw->setRmbFocusChange(c.focusChange);
-        g_log.clear();
         dw->rbuttondown(5, 6, c.row, dwo(c.object));
         EXPECT_EQ(dw->GetRow(), c.wantRow);
         EXPECT_EQ(dw->GetColumnName(), c.wantColumn);
-        EXPECT_EQ(std::find(g_log.begin(), g_log.end(), "n_cst_dwsrv_rowselection.zeb_rbuttondown " + std::to_string(c.row)) != g_log.end(), c.told);
+    }
+    dw->of_setrowselect(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dw->SelectRow(0, false);
+        dw->setRmbFocusChange(c.focusChange);
+        dw->rbuttondown(5, 6, c.row, dwo(c.object));
+        EXPECT_EQ(selectedRows(), c.told ? std::to_string(c.row) : "");
     }
 }
 

@@ -1,9 +1,14 @@
-// What the DataPane control's tests share: recording doubles of the services (named as the services are,
-// so the control's switches make them), of the framework window and of the application manager with its
+// What the DataPane control's tests share: recording doubles of the services not built yet (named as the
+// services are, so the control's switches make them; base, sort and row selection are the real ones), of the framework window and of the application manager with its
 // error service and SQL spy; a u_dw on a realised window over a SQLite table.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include <filesystem>
 #include <string>
@@ -12,11 +17,14 @@
 
 #include "dwcontrol/u_dw.h"
 #include "runtime/core/application.h"
+#include "runtime/core/class_registry.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
 #include "runtime/ui/modal_responder.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
@@ -111,18 +119,11 @@ public:
         log("of_settonullifempty " + std::to_string(*row) + " " + *column + " [" + *text + "]");
         return answer;
     }
-    VR_FUNC(Long, of_selectedcount, (vr::Array<int32_t>& rows))
-    {
-        long n = 0;
-        for (int32_t r = requestor->GetSelectedRow(0); r > 0; r = requestor->GetSelectedRow(r)) rows[++n] = r;
-        return int32_t(n);
-    }
 };
 #define DWTEST_SERVICE(name)           \
     class name : public FakeService {  \
         VR_CLASS(name, FakeService)    \
     };
-DWTEST_SERVICE(n_cst_dwsrv)
 DWTEST_SERVICE(n_cst_dwsrv_dropdownsearch)
 DWTEST_SERVICE(n_cst_dwsrv_filter)
 DWTEST_SERVICE(n_cst_dwsrv_find)
@@ -132,9 +133,19 @@ DWTEST_SERVICE(n_cst_dwsrv_printpreview)
 DWTEST_SERVICE(n_cst_dwsrv_querymode)
 DWTEST_SERVICE(n_cst_dwsrv_report)
 DWTEST_SERVICE(n_cst_dwsrv_rowmanager)
-DWTEST_SERVICE(n_cst_dwsrv_rowselection)
-DWTEST_SERVICE(n_cst_dwsrv_sort)
 DWTEST_SERVICE(n_cst_dwsrv_reqcolumn)
+
+// The real row-selection service, telling the log when the right button comes up; the tests that watch
+// for it register it to stand in for the service.
+class rowselect_spy : public n_cst_dwsrv_rowselection {
+    VR_CLASS(rowselect_spy, n_cst_dwsrv_rowselection)
+public:
+    void zeb_rbuttonup(const Integer& x, const Integer& y, const Long& row, const vr::Ref<vr::DwObject>& dwo) override
+    {
+        g_log.push_back("n_cst_dwsrv_rowselection.zeb_rbuttonup " + std::to_string(*row));
+        n_cst_dwsrv_rowselection::zeb_rbuttonup(x, y, row, dwo);
+    }
+};
 
 // The framework window's side: closing flag, focus and micro-help notifications.
 class w_fake_master : public vr::Window {
@@ -262,6 +273,7 @@ protected:
     }
     void TearDown() override
     {
+        vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_rowselection", "");
         vr::responder().setScripted(false);
         vr::responder().reset();
         if (tr) tr->disconnect();
@@ -281,6 +293,44 @@ protected:
         std::vector<std::string> out;
         auto cursor = tr->openCursor("SELECT id, name FROM items ORDER BY id");
         while (cursor && cursor->fetch() == 0) out.push_back(cursor->value(1).toString() + "=" + cursor->value(2).toString());
+        return out;
+    }
+    // A left click by the user in the middle of a shown object of the control, Ctrl held down as a key.
+    void clickObject(const std::string& object, int32_t row = 1, bool ctrl = false)
+    {
+        auto number = [this, &object](const char* attribute) { return std::stoi(dw->Describe(object + "." + attribute)); };
+        const int32_t detailHeight = std::stoi(dw->Describe("datapane.detail.height"));
+        const int32_t top = dw->Describe(object + ".band") == "detail" ? std::stoi(dw->Describe("datapane.header.height")) +
+                                                                            (row - 1) * detailHeight
+                                                                      : 0;
+        const QPoint at(vr::UnitsToPixels(number("x") + number("width") / 2, vr::UnitAxis::Horizontal),
+                        vr::UnitsToPixels(top + number("y") + number("height") / 2, vr::UnitAxis::Vertical));
+        QWidget* w = vr::ui::customWidget(*dw);
+        // The keys go to the application object, where the runtime's key tracker sees them.
+        auto key = [](bool down) {
+            QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::instance(), &e);
+        };
+        if (ctrl) key(true);
+        const Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                          Qt::LeftButton, mods);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                            Qt::NoButton, mods);
+        QApplication::sendEvent(w, &release);
+        if (ctrl) key(false);
+    }
+    std::string selectedRows()
+    {
+        std::string out;
+        for (int32_t r = dw->GetSelectedRow(0); r > 0; r = dw->GetSelectedRow(r)) out += std::to_string(r);
+        return out;
+    }
+    std::string names()
+    {
+        std::string out;
+        for (int32_t r = 1; r <= dw->RowCount(); ++r) out += dw->GetItemString(r, "name").value().substr(0, 1);
         return out;
     }
     vr::Ref<vr::DwObject> dwo(const std::string& name) { return dw->bridge().dwo(name).toObject().as<vr::DwObject>(); }

@@ -102,6 +102,7 @@ TEST_F(DwFixture, PopupItemsFitTheObjectUnderThePointer)
 TEST_F(DwFixture, NoPopupWhenSwitchedOffOverAGraphOrInPreview)
 {
     openWindow();
+    vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_rowselection", "rowselect_spy");
     dw->of_setrowselect(true);
     g_log.clear();
     dw->setRmbMenu(false);
@@ -116,6 +117,7 @@ TEST_F(DwFixture, NoPopupWhenSwitchedOffOverAGraphOrInPreview)
 TEST_F(DwFixture, ChosenPopupItemRunsItsCommand)
 {
     openWindow();
+    vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_rowselection", "rowselect_spy");
     dw->of_setrowselect(true);
     g_log.clear();
     vr::responder().choosePopMenuItem("m_addrow");
@@ -246,21 +248,45 @@ TEST_F(DwFixture, PageSetupReadsAndWritesThePrintAttributes)
     platform_seams::setWindowOpener({});
 }
 
+// The darkest grey level of the text drawn for an action of a shown menu (255: nothing drawn).
+int darkestInk(QMenu& menu, QAction* action)
+{
+    const QImage image = menu.grab().toImage();
+    const QRect r = menu.actionGeometry(action);
+    int darkest = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// The popup as shown carries each visible item's state, and a disabled item is drawn greyed. Entering the
+// cell by program selects its text, so Cut and Copy are enabled here and Paste (nothing to paste) is not.
 TEST_F(DwFixture, PictureOfTheControlWithItsPopupOpen)
 {
     openWindow();
     dw->SetRow(2);
     dw->SetColumn("name");
+    vr::Clipboard(std::string());
     vr::responder().setScripted(false);
     const std::string dir = std::string(VR_BUILD_DIR) + "/screenshots";
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/dwcontrol_popup.png";
     bool grabbed = false;
+    std::vector<std::pair<std::string, bool>> shownItems;  // caption, enabled
+    int cutInk = -1, pasteInk = -1;
     QTimer::singleShot(300, [&] {
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QWidget* top = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && !qobject_cast<QMenu*>(w) && w->windowTitle() == "Items") top = w;
+        if (menu) {
+            for (QAction* a : menu->actions()) {
+                if (!a->isVisible()) continue;
+                shownItems.emplace_back(a->text().toStdString(), a->isEnabled());
+                if (a->text() == "C&ut") cutInk = darkestInk(*menu, a);
+                if (a->text() == "&Paste") pasteInk = darkestInk(*menu, a);
+            }
+        }
         if (top) {
             QPixmap shot = top->grab();
             if (menu) {
@@ -274,4 +300,15 @@ TEST_F(DwFixture, PictureOfTheControlWithItsPopupOpen)
     dw->rbuttonup(10, 10, 2, dwo("name"));
     vr::responder().setScripted(true);
     EXPECT_TRUE(grabbed);
+    EXPECT_EQ(dw->SelectedText(), "Bolt");
+    EXPECT_EQ(states(*dw, {"m_cut", "m_copy", "m_paste", "m_selectall"}), "m_cut=VE m_copy=VE m_paste=V- m_selectall=VE");
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"C&ut", true},    {"&Copy", true}, {"&Paste", false}, {"Select A&ll", true},
+        {"", true},        {"&Insert", true}, {"&Add", true},  {"&Delete", true}};
+    EXPECT_EQ(shownItems, expected) << "the popup shows the items' states as the control set them";
+    ASSERT_GE(cutInk, 0);
+    ASSERT_GE(pasteInk, 0);
+    EXPECT_LT(cutInk, 80) << "an enabled item is drawn dark";
+    EXPECT_GT(pasteInk, 120) << "a disabled item is drawn greyed";
+    EXPECT_LT(pasteInk, 255) << "a disabled item's caption is still drawn";
 }

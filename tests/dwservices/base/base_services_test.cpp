@@ -11,6 +11,7 @@
 #include "dwservices/base/n_cst_dssrv.h"
 #include "dwservices/base/n_cst_dwsrv.h"
 #include "runtime/core/globals.h"
+#include "runtime/datapane/data_source.h"
 #include "runtime/datapane/datastore.h"
 #include "runtime/datapane/view/datapane_control.h"
 
@@ -64,6 +65,34 @@ column(name=phone band=detail x=740 y=1 width=80 height=50 editmask.mask="!!!-##
 column(name=big band=detail x=830 y=1 width=80 height=50)
 compute(name=label band=detail expression="if(qty > 1, 'many', 'one')" x=920 y=1 width=80 height=50)
 )dp";
+
+// A control that keeps the columns whose drop-down rows it was asked to retrieve itself.
+class dddw_host : public vr::DataPaneControl {
+    VR_CLASS(dddw_host, vr::DataPaneControl)
+public:
+    std::vector<std::string> asked;
+    VR_SCRIPT(int32_t, zeb_retrievedddw, (const String& column))
+    {
+        asked.push_back(*column);
+        return 0;
+    }
+};
+
+// A database that answers every retrieval with two rows of two texts, counting the retrievals.
+class TwoRows : public vr::dp::DataSource {
+public:
+    int retrievals = 0;
+    bool retrieve(const vr::dp::RetrieveRequest&, const std::function<bool(std::vector<vr::Value>&)>& row,
+                  vr::dp::DbError&) override
+    {
+        ++retrievals;
+        for (const char* code : {"a", "b"}) {
+            std::vector<vr::Value> values{vr::Value(std::string(code)), vr::Value(std::string("Title ") + code)};
+            if (!row(values)) break;
+        }
+        return true;
+    }
+};
 
 class BaseServices : public ::testing::Test {
 protected:
@@ -168,6 +197,30 @@ TEST_F(BaseServices, DisplayTextFollowsTypeFormatMaskAndLookup)
     EXPECT_SAME(srv->of_getitem(Long(1), Integer(int16_t(1))), String("Ann"));
     ASSERT_EQ(ds->SetItem(1, "name", vr::Value("changed")), 1);
     EXPECT_SAME(srv->of_getitem(Long(1), String("name"), Integer(int16_t(0)), Boolean(true)), String("Ann"));
+}
+
+TEST_F(BaseServices, DisplayTextFollowsAChangedDefinitionAndANewRequestor)
+{
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("01/03/2024"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("kind")), String("Alpha"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("phone")), String("abc-123"));
+    ASSERT_EQ(ds->Modify("hired.format='yyyy' kind.edit.codetable=no phone.editmask.mask='###-!!!'"), "");
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("2024"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("kind")), String("a"));
+    EXPECT_SAME(srv->of_getitem(Long(1), String("phone")), String("abc-123"));
+    ASSERT_EQ(ds->Modify("phone.editmask.mask='!!-!!!!'"), "");
+    EXPECT_SAME(srv->of_getitem(Long(1), String("phone")), String("ab-c123"));
+
+    // Another store whose "hired" is text: the new requestor's columns are read afresh.
+    auto other = vr::create<vr::DataStore>();
+    ASSERT_EQ(other->Create(R"dp(release 5; datapane(units=0) detail(height=60)
+table(column=(type=char(10) name=hired dbname="hired"))
+column(name=hired band=detail x=10 y=1 width=200 height=50))dp"), 1);
+    ASSERT_EQ(other->ImportString("soon\n"), 1);
+    srv->of_setrequestor(other);
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("soon"));
+    srv->of_setrequestor(ds);
+    EXPECT_SAME(srv->of_getitem(Long(1), String("hired")), String("2024"));
 }
 
 TEST_F(BaseServices, AComputedExpressionWithQuotesIsEvaluatedWhole)
@@ -288,8 +341,51 @@ TEST_F(BaseServices, TheControlsServiceBehavesAsTheDatastoresAndRefreshesDropDow
     EXPECT_SAME(dwsrv->of_getheadername(String("amount")), String("Its Big Money"));
     EXPECT_SAME(dwsrv->of_refreshdddws(), Integer(int16_t(0))) << "no drop-down DataPane column";
 
+    vr::destroy(dw);
+
     auto unset = vr::create<n_cst_dwsrv>();
     EXPECT_THROW(unset->of_getheight(), vr::RuntimeError) << "no requestor is the null-object error";
+}
+
+TEST_F(BaseServices, RefreshingDropDownsRetrievesChildrenOrAsksTheControlForThoseWithArguments)
+{
+    const char* child = R"dp(release 5; datapane(units=0) detail(height=60)
+table(column=(type=char(10) name=code dbname="code") column=(type=char(20) name=title dbname="title")
+ retrieve="SELECT code, title FROM lists" %s)
+column(name=code band=detail x=10 y=1 width=100 height=50)
+column(name=title band=detail x=120 y=1 width=200 height=50))dp";
+    vr::PaneFunctions::setSyntaxProvider([child](const std::string& name) -> std::optional<std::string> {
+        char text[1024];
+        if (name == "d_dept") std::snprintf(text, sizeof text, child, "");
+        else if (name == "d_region") std::snprintf(text, sizeof text, child, R"a(arguments="ARG(NAME = ~"country~" TYPE = String)")a");
+        else return std::nullopt;
+        return std::string(text);
+    });
+    auto dw = vr::create<dddw_host>();
+    ASSERT_EQ(dw->Create(R"dp(release 5; datapane(units=0) detail(height=60)
+table(column=(type=char(10) name=name dbname="name") column=(type=char(10) name=dept dbname="dept")
+ column=(type=char(10) name=region dbname="region") column=(type=char(10) name=gone dbname="gone"))
+column(name=name band=detail x=10 y=1 width=100 height=50)
+column(name=dept band=detail x=120 y=1 width=100 height=50 dddw.name=d_dept dddw.datacolumn=code dddw.displaycolumn=title)
+column(name=region band=detail x=230 y=1 width=100 height=50 dddw.name=d_region dddw.datacolumn=code dddw.displaycolumn=title)
+column(name=gone band=detail x=340 y=1 width=100 height=50 dddw.name=d_missing dddw.datacolumn=code dddw.displaycolumn=title))dp"),
+              1);
+    Ref<vr::DataPaneChild> dept;
+    ASSERT_EQ(dw->GetChild("dept", dept), 1);
+    auto database = std::make_shared<TwoRows>();
+    dept->setDatabase(database, nullptr);
+    auto dwsrv = vr::create<n_cst_dwsrv>();
+    dwsrv->of_setrequestor(dw);
+
+    EXPECT_SAME(dwsrv->of_refreshdddws(), Integer(int16_t(3))) << "every drop-down column counts";
+    EXPECT_EQ(database->retrievals, 1);
+    EXPECT_EQ(dept->RowCount(), 2) << "a child without arguments retrieves itself";
+    EXPECT_EQ(dw->asked, std::vector<std::string>{"region"}) << "a child with arguments is left to the control";
+    EXPECT_SAME(dwsrv->of_refreshdddws(), Integer(int16_t(3)));
+    EXPECT_EQ(database->retrievals, 2);
+    EXPECT_EQ(dept->RowCount(), 2) << "the rows are retrieved afresh, not added";
+    vr::destroy(dw);
+    vr::PaneFunctions::setSyntaxProvider({});
 }
 
 }  // namespace

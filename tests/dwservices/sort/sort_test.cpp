@@ -2,6 +2,11 @@
 // of a code table and of a formatted date, sort strings, styles and the record for a framework dialog.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QTimer>
+
 #include "runtime/core/globals.h"
 #include "tests/dwservices/rowselection/dw_host.h"
 
@@ -22,6 +27,21 @@ column(name=name band=detail x=2 y=1 width=100 height=20)
 column(name=kind band=detail x=106 y=1 width=80 height=20 edit.codetable=yes)
 column(name=hired band=detail x=190 y=1 width=90 height=20 format="dd/mm/yyyy")
 )dp";
+
+// The sort service with its dialog record's builder and parser in reach.
+class sort_probe : public n_cst_dwsrv_sort {
+    VR_CLASS(sort_probe, n_cst_dwsrv_sort)
+public:
+    using zeb_n_cst_dwsrv_sort::of_buildsortattrib;
+    using zeb_n_cst_dwsrv_sort::of_parsesortattrib;
+};
+
+std::vector<std::string> texts(const vr::Array<String>& a)
+{
+    std::vector<std::string> out;
+    for (const String& v : a) out.push_back(v.isNull() ? "NULL" : *v);
+    return out;
+}
 
 class SortService : public ::testing::Test {
 protected:
@@ -103,6 +123,91 @@ TEST_F(SortService, SortStringsStylesAndTheDialogRecord)
     EXPECT_EQ(*srv.of_getstyle(), 0);
     EXPECT_EQ(*srv.of_setstyle(int16_t(2)), 1);
     EXPECT_EQ(*srv.zeb_sortdlg(), -1) << "the framework dialogs are not part of this program";
+}
+
+TEST_F(SortService, TheDialogRecordListsSortableColumnsTheirNamesAndTheCriteriaInForce)
+{
+    auto probe = vr::create<sort_probe>();
+    probe->of_setrequestor(dw);
+    ASSERT_EQ(dw->SetSort(std::string("name D, LookUpDisplay(kind) A, String(hired, 'dd/mm/yyyy') D")), 1);
+    auto record = vr::create<n_cst_sortattrib>();
+    EXPECT_EQ(*probe->of_buildsortattrib(record), 1);
+    EXPECT_EQ(*record->is_sort, "name D,LookUpDisplay(kind) A,String(hired,'dd/mm/yyyy') D") << "no blank after a comma";
+    EXPECT_EQ(texts(record->is_origcolumns), (std::vector<std::string>{"name", "kind", "hired"}));
+    EXPECT_EQ(texts(record->is_origorder), (std::vector<std::string>{"D", "A", "D"}));
+    EXPECT_EQ(texts(record->is_sortcolumns), (std::vector<std::string>{"name", "kind", "hired"}));
+    EXPECT_EQ(texts(record->is_colnamedisplay), (std::vector<std::string>{"name", "kind", "hired"}));
+    EXPECT_EQ(record->ib_usedisplay.upperBound(), 3);
+    for (const auto& use : record->ib_usedisplay) EXPECT_FALSE(isTrue(use)) << "display values are off";
+
+    // Header texts as names, display values on, an excluded column (matched without regard to case).
+    probe->of_setcolumnnamesource(int16_t(2));
+    probe->of_setusedisplay(true);
+    probe->of_setexclude(vr::Array<String>{String("NAME")});
+    auto second = vr::create<n_cst_sortattrib>();
+    EXPECT_EQ(*probe->of_buildsortattrib(second), 1);
+    EXPECT_EQ(texts(second->is_sortcolumns), (std::vector<std::string>{"kind", "hired"}));
+    EXPECT_EQ(texts(second->is_colnamedisplay), (std::vector<std::string>{"Kind", "Hired"}));
+    ASSERT_EQ(second->ib_usedisplay.upperBound(), 2);
+    EXPECT_TRUE(isTrue(second->ib_usedisplay.at(1))) << "a code table";
+    EXPECT_TRUE(isTrue(second->ib_usedisplay.at(2))) << "a formatted date";
+
+    // The parser on its own: blanks, a criterion without an order and an empty sort.
+    struct Case {
+        const char* sort;
+        std::vector<std::string> columns;
+        std::vector<std::string> orders;
+    };
+    const Case cases[] = {
+        {"", {}, {}},
+        {"name", {"name"}, {""}},
+        {"LookUpDisplay(kind) D,name A", {"kind", "name"}, {"D", "A"}},
+        {"String(hired, 'yyyy, mm') A", {"hired"}, {"A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        auto parsed = vr::create<n_cst_sortattrib>();
+        EXPECT_EQ(*probe->of_parsesortattrib(String(c.sort), parsed), 1);
+        EXPECT_EQ(texts(parsed->is_origcolumns), c.columns);
+        EXPECT_EQ(texts(parsed->is_origorder), c.orders);
+        vr::destroy(parsed);
+    }
+    vr::Ref<n_cst_sortattrib> none;
+    EXPECT_EQ(*probe->of_buildsortattrib(none), -1);
+    EXPECT_THROW(probe->of_parsesortattrib(String("name A"), none), vr::RuntimeError) << "the null-object error";
+    vr::destroy(record);
+    vr::destroy(second);
+    vr::destroy(probe);
+}
+
+TEST_F(SortService, StyleZeroOpensTheEnginesOwnSortDialog)
+{
+    auto& srv = *dw->inv_sort;
+    ASSERT_EQ(*srv.of_getstyle(), 0);
+    auto dialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "datapane_sort" && w->isVisible()) return qobject_cast<QDialog*>(w);
+        return static_cast<QDialog*>(nullptr);
+    };
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QDialog* d = dialog();
+        if (!d) return;
+        shown = true;
+        d->findChild<QListWidget*>("columns")->item(0)->setCheckState(Qt::Checked);
+        d->findChild<QComboBox*>("order")->setCurrentIndex(1);
+        d->accept();
+    });
+    EXPECT_EQ(*srv.zeb_sortdlg(), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(dw->Describe("datapane.table.sort"), "name D");
+    EXPECT_EQ(names(), "cba") << "the chosen criteria are applied";
+
+    QTimer::singleShot(0, [&] {
+        if (QDialog* d = dialog()) d->reject();
+    });
+    EXPECT_EQ(*srv.zeb_sortdlg(), 0) << "a cancelled dialog answers 0 and sorts nothing";
+    EXPECT_EQ(dw->Describe("datapane.table.sort"), "name D");
 }
 
 }  // namespace
