@@ -25,6 +25,7 @@
 #include "controls/u_sle.h"
 #include "controls/u_st.h"
 #include "controls_fixture.h"
+#include "data/builtin_datapanes.h"
 #include "runtime/db/transaction.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/peer_access.h"
@@ -57,7 +58,8 @@ protected:
         ControlsTest::SetUp();
         vr::PaneFunctions::setSyntaxProvider([](const std::string& name) -> std::optional<std::string> {
             if (name == "d_people") return std::string(kPeople);
-            return std::nullopt;
+            // The framework datastore installs its own lookup unless this one knows its built-in objects.
+            return vr::data::builtinDataPaneSyntax(name);
         });
         dbFile = (std::filesystem::temp_directory_path() / ("vr_lv_" + std::to_string(::getpid()) + ".db")).string();
         std::filesystem::remove(dbFile);
@@ -98,7 +100,7 @@ protected:
 TEST_F(ListViewTest, BindingAnswers)
 {
     using S = vr::types::String;
-    vr::Ref<vr::DataStore> ds;
+    vr::Ref<n_ds> ds;
     EXPECT_EQ(num(lv->of_getdatasource(ds)), -1);
     EXPECT_EQ(num(lv->of_setdatasource(S(""), tr, S("name"))), -3);
     EXPECT_EQ(num(lv->of_getdatasource(ds)), -1);
@@ -108,6 +110,8 @@ TEST_F(ListViewTest, BindingAnswers)
     EXPECT_EQ(num(lv->of_setdatasource(S("d_people"), tr, S("name"), S(""), S(""), S(""), S(""), S("zz"))), -2);
     EXPECT_EQ(num(lv->of_setdatasource(S("d_people"), vr::Ref<vr::Transaction>(), S("name"))), -4);
     EXPECT_EQ(num(lv->of_getdatasource(ds)), 1);
+    // The framework's datastore, with its base service on: the key and the columns are read through it.
+    EXPECT_TRUE(ds->inv_base.isValid());
 }
 
 TEST_F(ListViewTest, ItemsKeysAndLookupsBothWays)
@@ -124,7 +128,7 @@ TEST_F(ListViewTest, ItemsKeysAndLookupsBothWays)
     EXPECT_EQ(label(1), "Ann\t30");
     EXPECT_EQ(label(3), "O'Hara\t50");
     // Keys (1, 17) and (11, 7) are told apart, and the apostrophe key finds its own row.
-    vr::Ref<vr::DataStore> ds;
+    vr::Ref<n_ds> ds;
     vr::types::Long row = 0;
     for (int32_t item = 1; item <= 3; ++item) {
         SCOPED_TRACE(item);
@@ -147,7 +151,7 @@ TEST_F(ListViewTest, LabelEditsWriteTheRowAndARefusedLabelStays)
     lv->of_addcolumns();
     lv->of_populate();
     vr::ui::PeerAccess::userEditedLabel(*lv, 1, "Anna");
-    vr::Ref<vr::DataStore> ds;
+    vr::Ref<n_ds> ds;
     lv->of_getdatasource(ds);
     EXPECT_EQ(ds->GetItemString(1, "name").value(), "Anna");
     EXPECT_EQ(label(1), "Anna\t30");
