@@ -2,6 +2,8 @@
 // key with an apostrophe included), delete and label write-back through the datastore, the sort toggle and
 // the view menu's marks; and a picture of a window with every control kind.
 #include <QImage>
+#include <QCursor>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include "runtime/db/transaction.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/peer_access.h"
+#include "runtime/ui/units.h"
 
 namespace {
 
@@ -50,6 +53,26 @@ column(band=detail id=4 name=age x="0" y="0" height="10" width="150" alignment="
 )SYN";
 
 }  // namespace
+
+// A list view that keeps the view menu its hook is given, to read the items' states after a popup.
+class ctl_u_lv : public u_lv {
+    VR_CLASS(ctl_u_lv, u_lv)
+public:
+    void zeb_prermbmenu(vr::Ref<m_view>& am_view) override { menu = am_view; }
+    vr::Ref<m_view> menu;
+};
+
+// A sheet holding one list view.
+class ctl_w_sheet : public vr::Window {
+    VR_CLASS(ctl_w_sheet, vr::Window)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setWidth(1400);
+        setHeight(900);
+    }
+};
 
 class ListViewTest : public ControlsTest {
 protected:
@@ -75,7 +98,7 @@ protected:
                                   {vr::Value(int32_t(r.a)), vr::Value(int32_t(r.b)), vr::Value(r.name), vr::Value(int32_t(r.age))}), 0);
         }
         tr->commit();
-        lv = window->addControl<u_lv>("lv_people");
+        lv = window->addControl<ctl_u_lv>("lv_people");
     }
     void TearDown() override
     {
@@ -94,7 +117,15 @@ protected:
 
     std::string dbFile;
     vr::Ref<vr::Transaction> tr;
-    vr::Ref<u_lv> lv;
+    vr::Ref<ctl_u_lv> lv;
+    // The background right click: rightclicked with no item, then the release.
+    void rightClickBackground(ctl_u_lv& on)
+    {
+        vr::ui::PeerAccess::userRightPressed(on, 0);
+        on.Dynamic("rbuttonup", {vr::Value(uint32_t{0}), vr::Value(int16_t{0}), vr::Value(int16_t{0})});
+    }
+    bool checked(const char* item) { return lv->menu->findItemDeep(item)->checked(); }
+    bool visibleItem(const char* item) { return lv->menu->findItemDeep(item)->visible(); }
 };
 
 TEST_F(ListViewTest, BindingAnswers)
@@ -200,6 +231,93 @@ TEST_F(ListViewTest, ColumnSortTogglesAndTheViewMenuShowsTheView)
     vr::ui::PeerAccess::userRightPressed(*lv, 1);
     lv->Dynamic("rbuttonup", {vr::Value(uint32_t{0}), vr::Value(int16_t{0}), vr::Value(int16_t{0})});
     EXPECT_EQ(vr::responder().shown().size(), shown);
+}
+
+TEST_F(ListViewTest, ViewMenuMarksShowTheViewAsItOpens)
+{
+    ASSERT_EQ(bind(), 1);
+    show();
+    const struct {
+        int32_t view;
+        bool autoArrange;
+        const char* marked;  // the one view item with a check mark
+        bool autoEnabled, autoChecked;
+    } cases[] = {
+        {0, true, "m_largeicon", true, true},  {0, false, "m_largeicon", true, false},
+        {2, true, "m_smallicon", true, true},  {3, true, "m_list", false, false},
+        {1, true, "m_details", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked + std::string(c.autoArrange ? " arranged" : ""));
+        lv->setView(c.view);
+        lv->setAutoArrange(c.autoArrange);
+        vr::responder().dismissPopMenu();
+        rightClickBackground(*lv);
+        ASSERT_TRUE(lv->menu);
+        // The user opens the View cascade.
+        vr::ui::PeerAccess::userOpened(*lv->menu->findItemDeep("m_viewdisplay"));
+        for (const char* item : {"m_largeicon", "m_smallicon", "m_list", "m_details"})
+            EXPECT_EQ(checked(item), std::string(item) == c.marked) << item;
+        EXPECT_EQ(lv->menu->findItemDeep("m_autoarrange")->enabled(), c.autoEnabled);
+        EXPECT_EQ(checked("m_autoarrange"), c.autoChecked);
+    }
+}
+
+TEST_F(ListViewTest, ViewMenuOffersOnlyTheColumnsTheListViewHas)
+{
+    ASSERT_EQ(bind(), 1);
+    lv->of_addcolumns();
+    show();
+    vr::responder().dismissPopMenu();
+    rightClickBackground(*lv);
+    ASSERT_TRUE(lv->menu);
+    EXPECT_EQ(lv->menu->findItemDeep("m_2")->text(), "by Age");
+    EXPECT_TRUE(visibleItem("m_2"));
+    // An item left visible from before (a descendant's hook, an earlier binding) is hidden again.
+    lv->menu->findItemDeep("m_3")->setItemVisible(true);
+    vr::responder().dismissPopMenu();
+    rightClickBackground(*lv);
+    EXPECT_FALSE(visibleItem("m_3"));
+    // Beyond ten columns the menu offers the first ten.
+    for (int k = 3; k <= 12; ++k) lv->AddColumn("c" + std::to_string(k), 0, 100);
+    vr::responder().dismissPopMenu();
+    rightClickBackground(*lv);
+    EXPECT_TRUE(visibleItem("m_10"));
+    EXPECT_EQ(lv->menu->findItemDeep("m_10")->text(), "by c10");
+}
+
+TEST_F(ListViewTest, ViewMenuOnASheetPopsAtTheFramePointer)
+{
+    vr::Ref<vr::Window> frame = vr::create<vr::Window>();
+    frame->setWindowType(vr::WindowType::MDI);
+    frame->setWidth(2400);
+    frame->setHeight(2000);
+    ASSERT_EQ(vr::openWindow(frame), 1);
+    vr::Ref<ctl_w_sheet> sheet = vr::create<ctl_w_sheet>();
+    auto sheetLv = sheet->addControl<ctl_u_lv>("lv_sheet");
+    ASSERT_EQ(vr::openSheet(sheet, frame), 1);
+    sheet->Move(400, 200);
+    vr::processUiEvents();
+    auto* area = vr::ui::PeerAccess::peer(*frame)->widget()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QCursor::setPos(area->mapToGlobal(QPoint(150, 120)));
+    const int32_t px = frame->PointerX(), py = frame->PointerY();
+    ASSERT_GT(px, 0);
+    // Where the menu shows: 5 units right of and 10 below the pointer, in the frame's units.
+    const QPoint expected = area->mapToGlobal(QPoint(vr::UnitsToPixels(px + 5, vr::UnitAxis::Horizontal),
+                                                     vr::UnitsToPixels(py + 10, vr::UnitAxis::Vertical)));
+    vr::responder().setScripted(false);
+    QPoint shownAt(-1, -1);
+    QTimer::singleShot(100, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            shownAt = popup->pos();
+            popup->close();
+        }
+    });
+    rightClickBackground(*sheetLv);
+    EXPECT_EQ(shownAt, expected);
+    vr::destroy(sheet);
+    vr::destroy(frame);
 }
 
 TEST_F(ListViewTest, AWindowWithEveryControlKind)
