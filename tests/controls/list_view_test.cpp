@@ -6,6 +6,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -324,30 +329,63 @@ TEST_F(ListViewTest, AWindowWithEveryControlKind)
 {
     int32_t y = 20;
     auto place = [&y](vr::Control& c, int32_t height) { c.setX(40); c.setY(y); y += height + 20; };
-    auto st = window->addControl<u_st>("st_title"); st->setText("Customer"); place(*st, 65);
+    // A static text is stored disabled: one enabled beside one left so, to compare.
+    auto st = window->addControl<u_st>("st_title"); st->setText("Customer"); st->setEnabled(true); place(*st, 65);
+    auto stOff = window->addControl<u_st>("st_closed"); stOff->setText("Closed"); stOff->setEnabled(false); place(*stOff, 65);
     auto sle = window->addControl<u_sle>("sle_name"); sle->setText("O'Hara"); place(*sle, 77);
-    auto em = window->addControl<u_em>("em_amount"); em->setText("1234.5"); place(*em, 84);
+    auto em = window->addControl<u_em>("em_amount"); em->setText("1234.5"); em->setWidth(400); place(*em, 84);
     auto mle = window->addControl<u_mle>("mle_notes"); mle->setText("Two lines\r\nof notes"); mle->setHeight(150); place(*mle, 150);
     auto dd = window->addControl<u_ddlb>("ddlb_kind"); dd->setAllowEdit(true); dd->AddItem("alpha"); dd->setText("alpha"); place(*dd, 90);
     auto lb = window->addControl<u_lb>("lb_items"); lb->setX(40); lb->setY(y); lb->setHeight(200);
     for (const char* t : {"one", "two", "three"}) lb->AddItem(t);
     y += 220;
-    auto cbx = window->addControl<u_cbx>("cbx_active"); cbx->setText("Active"); place(*cbx, 68);
-    auto rb = window->addControl<u_rb>("rb_new"); rb->setText("New customer"); place(*rb, 68);
+    auto cbx = window->addControl<u_cbx>("cbx_active"); cbx->setText("Active"); cbx->setWidth(300); place(*cbx, 68);
+    // The stored width fits the stored font's text; the screen's standard font is wider.
+    auto rb = window->addControl<u_rb>("rb_new"); rb->setText("New customer"); rb->setWidth(600); place(*rb, 68);
     auto cb = window->addControl<u_cb>("cb_ok"); cb->setText("OK"); place(*cb, 93);
     auto gb = window->addControl<u_gb>("gb_data"); gb->setText("People"); gb->setX(560); gb->setY(10); gb->setWidth(1400); gb->setHeight(700);
     lv->setX(600); lv->setY(80); lv->setWidth(1300); lv->setHeight(600);
     auto p = window->addControl<u_p>("p_logo"); p->setX(600); p->setY(760);
+    const std::string logo = std::string(VR_SCREENSHOT_DIR) + "/controls_logo.png";
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(QColor(40, 90, 160));
+        QPainter painter(&img);
+        painter.fillRect(8, 8, 16, 16, QColor(240, 200, 60));
+        painter.end();
+        ASSERT_TRUE(img.save(QString::fromStdString(logo), "PNG"));
+    }
+    p->setPictureName(logo);
     ASSERT_EQ(bind(), 1);
     lv->of_addcolumns();
     lv->of_populate();
     lv->setView(1);
     show();
     sle->SelectText(1, 2);
+    // Every control shows inside the window, and no button's text is cut off at its width.
+    QWidget* client = vr::ui::PeerAccess::peer(*window)->widget();
+    for (vr::Control* c : std::initializer_list<vr::Control*>{st.get(), stOff.get(), sle.get(), em.get(), mle.get(), dd.get(),
+                                                               lb.get(), cbx.get(), rb.get(), cb.get(), gb.get(), lv.get(), p.get()}) {
+        SCOPED_TRACE(c->ClassName());
+        QWidget* w = vr::ui::PeerAccess::peer(*c)->widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(client->rect().contains(QRect(w->mapTo(client, QPoint(0, 0)), w->size())));
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const auto element = qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+            const int textLeft = b->style()->subElementRect(element, &option, b).left();
+            EXPECT_LE(textLeft + b->fontMetrics().horizontalAdvance(b->text()), b->width());
+        }
+    }
+    EXPECT_FALSE(vr::ui::PeerAccess::peer(*stOff)->widget()->isEnabled());
+    // The pointer rests in the free space below the group box, so the menu covers no control.
+    QCursor::setPos(client->mapToGlobal(QPoint(200, 190)));
     // The edit popup menu, open: the picture is taken while it shows.
     vr::responder().setScripted(false);
     const std::string path = std::string(VR_SCREENSHOT_DIR) + "/controls_every_kind.png";
-    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     bool grabbed = false;
     QTimer::singleShot(200, [&] {
         QWidget* popup = QApplication::activePopupWidget();
