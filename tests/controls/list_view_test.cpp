@@ -38,6 +38,13 @@
 #include "runtime/ui/peer_access.h"
 #include "runtime/ui/units.h"
 
+// The font library keeps its configuration cache for the life of the process (one definition for the
+// whole test program).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 namespace {
 
 const char* kPeople = R"SYN(release 5;
