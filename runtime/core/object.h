@@ -338,6 +338,26 @@ struct DeferredRegistrar {
     }
 };
 
+// Registers the public instance variable that a VR_FIELD line declares: reading it by name answers its
+// value, so that a class can read another's field without including its header (a menu reading its frame's
+// sheet manager, the framework reading the application manager's debug service).
+template <class C, class Tag>
+struct FieldRegistrar {
+    FieldRegistrar()
+    {
+        Handler h;
+        h.name = Tag::text;
+        h.isEvent = false;
+        h.arity = 0;
+        h.fn = [](Object& self, std::vector<Value>&) {
+            auto* target = dynamic_cast<C*>(&self);
+            if (!target) return Value::nullOf(ValueType::Unset);
+            return toValue(target->*Tag::pmd());
+        };
+        C::staticClassInfo().addHandler(std::move(h));
+    }
+};
+
 struct HandlerRegistrar {
     template <class PMF>
     HandlerRegistrar(ClassInfo& info, const char* name, bool isEvent, PMF pmf)
@@ -497,6 +517,17 @@ private:                                                                        
     virtual Ret name Params { return ::vr::detail::hookDefault<Ret>(this, #name); }                     \
     _Pragma("GCC diagnostic pop")                                                                       \
 public:
+
+// A public instance variable that other classes may read by name: `obj->Dynamic("inv_debug")` answers its
+// value (a reference travels as the object); C++ code reads the member as usual.
+#define VR_FIELD(Type, name)                                                                            \
+    struct VR_DETAIL_CAT(vrField_##name##_, __LINE__) {                                                 \
+        static constexpr const char* text = #name;                                                      \
+        static auto pmd() { return &ThisClass::name; }                                                  \
+    };                                                                                                  \
+    static inline const ::vr::detail::FieldRegistrar<ThisClass, VR_DETAIL_CAT(vrField_##name##_, __LINE__)> \
+        VR_DETAIL_CAT(s_vrField_##name##_, __LINE__){};                                                 \
+    Type name
 
 // An empty layer of the three (zev_ and the bare extension class): one line, constructors inherited.
 #define VR_LAYER(Name, Base)                                                                            \

@@ -44,6 +44,8 @@ void applyRow(CommandItem& item, const MenuItemRow& row)
     item.setItemVisible(row.visible);
     item.setItemEnabled(row.enabled);
     item.setShiftToRight(row.shiftToRight);
+    if (row.mergeOption) item.setMergeOption(*row.mergeOption);
+    if (row.menuItemType) item.setMenuItemType(row.menuItemType);
     item.setCommand(row.event, row.hourglass);
 }
 
@@ -63,6 +65,24 @@ void addMenuItems(Menu& root, std::span<const MenuItemRow> rows)
             item = p->addItem<CommandItem>(row.name);
         }
         applyRow(*item.checked(), row);
+    }
+}
+
+void changeMenuItems(Menu& root, std::span<const MenuItemChange> changes)
+{
+    std::vector<Ref<Menu>> items;
+    items.reserve(changes.size());
+    for (const MenuItemChange& change : changes) {
+        Ref<Menu> item = root.findItemDeep(change.name);
+        if (!item) throw RuntimeError(ErrorCode::BadArgument, "Menu item " + change.name + " does not exist");
+        items.push_back(item);
+    }
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const MenuItemChange& change = changes[i];
+        Menu& item = *items[i].checked();
+        if (change.toolbarItemName) item.setToolbarItemName(*change.toolbarItemName);
+        if (change.visible) item.setItemVisible(*change.visible);
+        if (change.enabled) item.setItemEnabled(*change.enabled);
     }
 }
 

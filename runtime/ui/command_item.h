@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -31,6 +32,18 @@ struct MenuItemRow {
     bool visible = true;
     bool enabled = true;
     bool shiftToRight = false;
+    std::optional<int16_t> mergeOption;  // the platform's merge option (0 file, 2 window); unset: none
+    int16_t menuItemType = 0;  // 1 the item that exits, 2 the about item; 0 a normal item
+};
+
+// A descendant menu's change of an inherited item: only the properties given are written, so that
+// everything else the ancestor's row sets (caption, micro-help, shortcut, toolbar order) reaches the
+// descendant unchanged.
+struct MenuItemChange {
+    std::string name;  // the item, at any depth below the root
+    std::optional<std::string> toolbarItemName;  // "" takes the toolbar picture away
+    std::optional<bool> visible;
+    std::optional<bool> enabled;
 };
 
 class CommandItem : public Menu {
@@ -51,5 +64,8 @@ private:
 // that item in place (a descendant menu's version of an inherited item); a row's parent must come first.
 // A missing parent raises a run-time error naming the row.
 void addMenuItems(Menu& root, std::span<const MenuItemRow> rows);
+// Applies the changes in order; a change naming no item raises a run-time error naming it, before
+// anything is written.
+void changeMenuItems(Menu& root, std::span<const MenuItemChange> changes);
 
 }  // namespace vr

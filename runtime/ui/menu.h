@@ -60,6 +60,12 @@ public:
     void setShortcut(int32_t v) { setProperty("shortcut", v); }
     bool shiftToRight() const { return boolProp("shifttoright"); }
     void setShiftToRight(bool v) { setProperty("shifttoright", v); }
+    // The platform's merge option (0 file, 2 window; -1 never set) and menu item type (0 normal, 1 exit,
+    // 2 about): kept for whoever reads them.
+    int32_t mergeOption() const { return intProp("mergeoption", -1); }
+    void setMergeOption(int32_t v) { setProperty("mergeoption", v); }
+    int32_t menuItemType() const { return intProp("menuitemtype"); }
+    void setMenuItemType(int32_t v) { setProperty("menuitemtype", v); }
     // Toolbar button: "" (or never set without ToolbarItemText) means none.
     std::string toolbarItemName() const { return textProp("toolbaritemname"); }
     void setToolbarItemName(std::string v) { setProperty("toolbaritemname", std::move(v)); }

@@ -452,6 +452,8 @@ void Window::onDestroyed()
             sheets.erase(std::remove_if(sheets.begin(), sheets.end(),
                                         [this](const Ref<Window>& r) { return !r.isValid() || r.get() == this; }),
                          sheets.end());
+            // The closed sheet's menu leaves the frame's bar: the next sheet's, or the frame's own, shows.
+            if (frame->isRealised()) ui::rebuildMenuBar(*frame);
         }
     }
     // Sheets go with their frame.

@@ -37,8 +37,10 @@ const ClassRow kClasses[] = {
     {"u_rb", "radiobutton"},
     {"u_sle", "singlelineedit"},
     {"u_st", "statictext"},
-    // menus/ (the popup menus of the controls)
+    // menus/
     {"m_edit", "menu"},
+    {"m_frame", "m_master"},
+    {"m_master", "menu"},
     {"m_view", "menu"},
     // services/
     {"n_cst_filesrv", "nonvisualobject"},
@@ -83,8 +85,9 @@ const ClassRow kClasses[] = {
     {"w_popup", "w_master"},
     {"w_response", "w_master"},
 };
-// Classes of one layer: the carriers of structures through the message object, and the security object.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security"};
+// Classes of one layer: the carriers of structures through the message object, and the scanner's classes.
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security", "n_zebscanner_appmanager",
+                                      "w_zebsecurity_applist", "w_zebsecurity_windowlist", "zebvrelmont"};
 // clang-format on
 
 class FrameworkClasses : public ::testing::Test {

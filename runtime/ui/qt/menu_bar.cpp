@@ -284,7 +284,10 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
                 if (large) tb->setIconSize(QSize(32, 32));
                 watchToolbar(tb, *src.owner, index);
             }
-            if (item->toolbarItemSpace() > 0 && !tb->actions().isEmpty()) tb->addSeparator();
+            // The space before a button goes with it: a hidden button leaves no gap, nor does the first shown.
+            const QList<QAction*> before = tb->actions();
+            const bool shownBefore = std::any_of(before.begin(), before.end(), [](QAction* b) { return b->isVisible() && !b->isSeparator(); });
+            if (item->toolbarItemSpace() > 0 && item->toolbarItemVisible() && shownBefore) tb->addSeparator();
             const QIcon icon = stockIcon(item->toolbarItemName());
             QAction* a = tb->addAction(icon, qstr(item->toolbarItemText().empty() ? item->text() : item->toolbarItemText()));
             a->setProperty("vrToolbar", true);

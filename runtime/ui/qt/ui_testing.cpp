@@ -119,6 +119,8 @@ bool typeText(Control& control, const std::string& text)
 bool chooseMenuItem(Menu& item)
 {
     auto window = item.ParentWindow().lock();
+    // A sheet's menu shows in its frame's menu bar.
+    if (window && window->isSheet()) window = window->ParentWindow().lock();
     if (!window || !ui::PeerAccess::peer(*window) || !ui::PeerAccess::peer(item)) return false;
     auto* host = qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
     if (!host) return false;

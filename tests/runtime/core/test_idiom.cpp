@@ -50,6 +50,14 @@ public:
     }
 };
 VR_LAYER(zev_n_cst_idiom, zeb_n_cst_idiom);
+
+// A class whose public fields other classes read by name.
+class n_fields_holder : public vr::NonVisualObject {
+    VR_CLASS(n_fields_holder, vr::NonVisualObject)
+public:
+    VR_FIELD(vr::Ref<zeb_n_cst_idiom>, inv_service);
+    VR_FIELD(int32_t, il_count) = 3;
+};
 VR_LAYER(n_cst_idiom, zev_n_cst_idiom);
 
 // An application's descendant: plain C++ overrides, no registration lines.
@@ -235,6 +243,23 @@ TEST_F(IdiomTest, CreatedAndDestroyedOwnerLeavesNoObjectBehind)
     vr::destroy(w);
     EXPECT_EQ(vr::liveObjectCount(), before);
     EXPECT_EQ(g_log, std::vector<std::string>{"service destroyed"});
+}
+
+TEST_F(IdiomTest, PublicFieldsAreReadByName)
+{
+    auto owner = vr::create<n_fields_holder>();
+    // A reference that holds nothing answers a null object; once set, the object itself.
+    vr::Value none = owner->Dynamic("inv_service");
+    EXPECT_FALSE(none.toObject().isValid());
+    EXPECT_EQ(owner->Dynamic("IL_COUNT").toInt64(), 3);
+    auto service = vr::create<zeb_n_cst_idiom>();
+    owner->inv_service = service;
+    EXPECT_TRUE(owner->Dynamic("inv_service").toObject().sameAs(service));
+    // An unknown name answers NULL as ever.
+    EXPECT_TRUE(owner->Dynamic("inv_missing").isNull());
+    vr::destroy(service);
+    EXPECT_FALSE(owner->Dynamic("inv_service").toObject().isValid());
+    vr::destroy(owner);
 }
 
 TEST(ClassNames, TwoCompiledClassesOfOneNameStopTheProgram)

@@ -170,6 +170,42 @@ TEST_F(UiScripts, DescendantMenuChangesAnInheritedItemInPlace)
     EXPECT_EQ(g_log, std::vector<std::string>{"sent zeb_keep"});
 }
 
+TEST_F(UiScripts, ChangesWriteOnlyWhatTheyGiveAndCheckEveryNameFirst)
+{
+    auto menu = vr::create<m_table>();
+    const vr::MenuItemChange changes[] = {{.name = "m_save", .toolbarItemName = "", .visible = false},
+                                          {.name = "m_print", .enabled = false}};
+    vr::changeMenuItems(*menu, changes);
+    auto save = menu->findItemDeep("m_save");
+    EXPECT_FALSE(save->hasToolbarButton());
+    EXPECT_FALSE(save->visible());
+    EXPECT_TRUE(save->enabled());
+    // What the change does not name stays as the row made it.
+    EXPECT_EQ(save->text(), "&Save\tCtrl+S");
+    EXPECT_EQ(save->shortcut(), 339);
+    EXPECT_EQ(save->toolbarItemOrder(), 25);
+    EXPECT_EQ(save->toolbarItemText(), "Save");
+    EXPECT_FALSE(menu->findItemDeep("m_print")->enabled());
+
+    // One unknown name: nothing is written.
+    const vr::MenuItemChange bad[] = {{.name = "m_print", .visible = true}, {.name = "m_nothing", .visible = false}};
+    EXPECT_THROW(vr::changeMenuItems(*menu, bad), vr::RuntimeError);
+    EXPECT_FALSE(menu->findItemDeep("m_print")->visible());
+}
+
+TEST_F(UiScripts, RowsKeepMergeOptionAndItemType)
+{
+    auto menu = vr::create<vr::Menu>();
+    const vr::MenuItemRow rows[] = {{.name = "m_file", .text = "&File", .mergeOption = 0},
+                                    {.parent = "m_file", .name = "m_exit", .text = "E&xit", .menuItemType = 1},
+                                    {.parent = "m_file", .name = "m_plain", .text = "Plain"}};
+    vr::addMenuItems(*menu, rows);
+    EXPECT_EQ(menu->findItem("m_file")->mergeOption(), 0);
+    EXPECT_EQ(menu->findItemDeep("m_exit")->menuItemType(), 1);
+    EXPECT_EQ(menu->findItemDeep("m_plain")->mergeOption(), -1);
+    EXPECT_EQ(menu->findItemDeep("m_plain")->menuItemType(), 0);
+}
+
 TEST_F(UiScripts, RowWithoutItsParentIsAClearError)
 {
     auto menu = vr::create<vr::Menu>();

@@ -1,0 +1,229 @@
+// The window list window: loading the libraries' window lists, the layout, and the scan run.
+#include "scanner/w_zebsecurity_windowlist.h"
+
+#include "data/n_tr.h"
+#include "runtime/builtins/builtins.h"
+#include "runtime/core/ascii.h"
+#include "runtime/core/event_loop.h"
+#include "runtime/core/globals.h"
+#include "runtime/core/message.h"
+#include "runtime/library/library_classes.h"
+#include "runtime/library/library_functions.h"
+#include "runtime/ui/platform_dialogs.h"
+#include "scanner/n_zebscanner_appmanager.h"
+#include "scanner/u_security.h"
+
+namespace {
+
+// Sets the manager's creating flag (and the runtime's guard with it) for one creation or destruction.
+void setCreating(bool on)
+{
+    if (vr::Ref<n_zebscanner_appmanager> app = vr::globals().gnv_app.as<n_zebscanner_appmanager>(); app.isValid())
+        app->ib_creating = on;
+    vr::globals().creating = on;
+}
+
+}  // namespace
+
+void w_zebsecurity_windowlist::onCreated()
+{
+    Super::onCreated();
+    setTitle(std::string("Select Windows"));
+    Resize(2834, 1255);
+    dw_windows = addControl<u_dw>("dw_windows");
+    dw_windows->Move(72, 1);
+    dw_windows->Resize(2721, 925);
+    dw_windows->setProperty("TabOrder", vr::Value(int32_t(30)));
+    dw_windows->setDataObject("d_zebsecurity_window_list");
+    // Extended selection: click, Ctrl+click and Shift+click.
+    dw_windows->of_setrowselect(true);
+    if (dw_windows->inv_rowselect.isValid()) dw_windows->inv_rowselect->Dynamic("of_setstyle", {vr::Value(int16_t(2))});
+    dw_windows->on("zeb_clear", *this, &w_zebsecurity_windowlist::dw_windows_zeb_clear);
+    cb_exit = addControl<u_cb>("cb_exit");
+    cb_exit->Move(1465, 967);
+    cb_exit->setText("E&xit");
+    cb_exit->setProperty("TabOrder", vr::Value(int32_t(40)));
+    cb_exit->on("clicked", *this, &w_zebsecurity_windowlist::cb_exit_clicked);
+    cb_cancel = addControl<u_cb>("cb_cancel");
+    cb_cancel->Move(1099, 967);
+    cb_cancel->setText("Cancel");
+    cb_cancel->setCancelButton(true);
+    cb_cancel->setProperty("TabOrder", vr::Value(int32_t(10)));
+    cb_cancel->on("clicked", *this, &w_zebsecurity_windowlist::cb_cancel_clicked);
+    cb_scan = addControl<u_cb>("cb_scan");
+    cb_scan->Move(726, 967);
+    cb_scan->setText("&Scan");
+    cb_scan->setProperty("TabOrder", vr::Value(int32_t(20)));
+    cb_scan->on("clicked", *this, &w_zebsecurity_windowlist::cb_scan_clicked);
+}
+
+w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::open()
+{
+    Super::open();
+    is_liblist = vr::globals().message.isValid() ? vr::globals().message->StringParm : std::string();
+    const size_t tab = is_liblist.find('\t');
+    is_app = is_liblist.substr(0, tab == std::string::npos ? is_liblist.size() : tab);
+    is_liblist = tab == std::string::npos ? std::string() : is_liblist.substr(tab + 1);
+    il_gutter = int16_t(cb_exit->y() - (dw_windows->y() + dw_windows->height()));
+    dw_windows->of_setsort(true);
+    if (dw_windows->inv_sort.isValid()) dw_windows->inv_sort->Dynamic("of_setcolumnheader", {vr::Value(true)});
+    cb_cancel->setEnabled(false);
+    return vr::defaultAnswer();
+}
+
+void w_zebsecurity_windowlist::zeb_postopen()
+{
+    vr::SetPointer(vr::Pointer::HourGlass);
+    std::string ls_work = is_liblist;
+    while (!ls_work.empty()) {
+        const std::string ls_lib = inv_string.of_gettoken(ls_work, std::string(";")).valueOr("");
+        std::string ls_text = vr::LibraryDirectory(ls_lib, vr::LibDirType::Window);
+        if (ls_text.empty()) continue;
+        // A comment written over several lines becomes one line; the entries stay apart by their line feeds.
+        ls_text = *inv_string.of_globalreplace(ls_text, std::string("\r\n"), std::string(""));
+        ls_text = *inv_string.of_globalreplace(ls_text, std::string("\r"), std::string(""));
+        if (!ls_text.empty() && ls_text.back() == '\n') ls_text.pop_back();
+        ls_text = ls_lib + "\t" + *inv_string.of_globalreplace(ls_text, std::string("\n"), "\n" + ls_lib + "\t");
+        dw_windows->ImportString(vr::lowerAscii(ls_text));
+    }
+    dw_windows->ResetUpdate();
+}
+
+w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::resize(const ULong& sizetype, const Integer& newwidth,
+                                                                  const Integer& newheight)
+{
+    Super::resize(sizetype, newwidth, newheight);
+    if (newwidth.isNull() || newheight.isNull()) return vr::defaultAnswer();
+    const int32_t li_width = *newwidth - dw_windows->x();
+    int32_t li_third = li_width / 3;
+    const int32_t li_height = *newheight - dw_windows->y() - cb_exit->height() - 2 * il_gutter;
+    dw_windows->Resize(li_width, li_height);
+    const int32_t a = int32_t(li_third + cb_exit->width() / 2.0);
+    const int32_t b = int32_t(li_width - li_third - cb_scan->width() / 2.0);
+    if (a > b) {
+        li_third -= a - b;
+        if (li_third < 0) li_third = 0;
+    }
+    const int32_t li_y = dw_windows->y() + li_height + il_gutter;
+    cb_scan->Move(int32_t(li_third - cb_scan->width() / 2.0), li_y);
+    cb_exit->Move(int32_t(li_width - li_third - cb_exit->width() / 2.0), li_y);
+    cb_cancel->Move(cb_scan->x() + (cb_exit->x() - cb_scan->x()) / 2, li_y);
+    return vr::defaultAnswer();
+}
+
+w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::closequery()
+{
+    // A close during a run (Exit, the title bar) cancels it; the window closes once the run has ended.
+    if (ib_running) {
+        ib_canceled = true;
+        ib_closeafterrun = true;
+        return 1;
+    }
+    return Super::closequery();
+}
+
+void w_zebsecurity_windowlist::cb_exit_clicked() { vr::Close(self()); }
+
+void w_zebsecurity_windowlist::cb_cancel_clicked() { ib_canceled = true; }
+
+void w_zebsecurity_windowlist::cb_scan_clicked()
+{
+    // One run at a time: a Scan pressed while a run yields is ignored.
+    if (!ib_running) PostEvent("ue_scanlist");
+}
+
+w_zebsecurity_windowlist::integer_t w_zebsecurity_windowlist::dw_windows_zeb_clear()
+{
+    dw_windows->SelectRow(0, false);
+    return 0;
+}
+
+void w_zebsecurity_windowlist::ue_scanlist()
+{
+    if (ib_running) return;
+    const std::string ls_title = title().valueOr("");
+
+    vr::Array<std::string> lib_list_array;
+    std::string ls_copy = is_liblist;
+    for (int32_t i = 1; !ls_copy.empty(); ++i) lib_list_array[i] = inv_string.of_gettoken(ls_copy, std::string(";")).valueOr("");
+    std::string ls_commalist = *inv_string.of_globalreplace(is_liblist, std::string(";"), std::string(","));
+    if (!ls_commalist.empty() && ls_commalist.back() == ',') ls_commalist.pop_back();
+
+    const int li_code = vr::SetLibraryList(ls_commalist);
+    if (li_code == -1) {
+        vr::MessageBox("", "Setlibrraylist may not be called from the development environment. You have to make an exe "
+                           "out of this applicaiotn and then run the application");
+        return;
+    }
+    if (li_code < -1) {
+        vr::MessageBox("", "Setlibrraylist failed. return code = " + std::to_string(li_code) + "\r\n" + ls_commalist);
+        return;
+    }
+
+    ib_running = true;
+    ib_canceled = false;
+    cb_cancel->setEnabled(true);
+    vr::Ref<u_security> lnvo_security = vr::create<u_security>();
+    const Integer li_init = lnvo_security->of_initscanprocess(vr::globals().sqlca.as<vr::Transaction>(), is_app, lib_list_array);
+
+    dw_windows->SetFilter(std::string("isSelected()"));
+    dw_windows->Filter();
+    const int32_t ll_count = dw_windows->RowCount();
+    // The classes are read once, here: clicks on the list while the run yields cannot change what is scanned.
+    std::vector<std::string> ls_names;
+    for (int32_t row = 1; row <= ll_count; ++row) ls_names.push_back(dw_windows->GetItemString(row, "name").valueOr(""));
+
+    std::vector<std::string> ls_notrecorded;
+    if (li_init.isNull() || *li_init != 1) {
+        // Without a prepared scan process nothing could be recorded: the run stops before the first window.
+        vr::MessageBox("", "The scan could not start: the security database is not connected. No window was recorded.");
+    } else {
+        dw_windows->SelectRow(0, false);
+        for (int32_t row = 1; row <= ll_count; ++row) {
+            vr::Yield();
+            if (ib_canceled) break;
+            setTitle(ls_title + " (" + std::to_string(row) + " of " + std::to_string(ll_count) + ")");
+            if (row <= dw_windows->RowCount()) {
+                dw_windows->ScrollToRow(row);
+                dw_windows->SelectRow(row, true);
+            }
+            const std::string& ls_name = ls_names[size_t(row - 1)];
+            setCreating(true);
+            vr::Ref<vr::Window> iw_created = vr::library::LibraryClasses::instance().createWindow(ls_name);
+            setCreating(false);
+            if (!iw_created.isValid()) {
+                // Nothing was created, so nothing is scanned and none of the window's rows is touched.
+                ls_notrecorded.push_back(ls_name + " (the window could not be created)");
+            } else {
+                const Integer li_rc = lnvo_security->of_scanwindow(iw_created);
+                if (li_rc.isNull() || *li_rc != 1) {
+                    const std::string& why = lnvo_security->lastScanProblem();
+                    ls_notrecorded.push_back(ls_name + (why.empty() ? std::string() : " (" + why + ")"));
+                }
+            }
+            vr::Yield();
+            setCreating(true);
+            if (iw_created.isValid()) vr::destroy(iw_created);
+            setCreating(false);
+        }
+    }
+
+    setTitle(ls_title);
+    dw_windows->SelectRow(0, true);
+    dw_windows->SetFilter(std::string(""));
+    dw_windows->Filter();
+    dw_windows->Sort();
+    vr::destroy(lnvo_security);
+    cb_cancel->setEnabled(false);
+    ib_running = false;
+
+    if (!ls_notrecorded.empty()) {
+        std::string ls_text = "These windows were not recorded:";
+        for (const std::string& s : ls_notrecorded) ls_text += "\r\n" + s;
+        vr::MessageBox("Select Windows", ls_text);
+    }
+    if (ib_closeafterrun) {
+        ib_closeafterrun = false;
+        vr::Close(self());
+    }
+}

@@ -1,0 +1,179 @@
+// Test doubles for what the menus reach by name (the application manager, framework frames and sheets with
+// their routers, a sheet manager) and a fixture that realises an MDI frame with sheets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/m_frame.h"
+#include "menus/m_master.h"
+#include "runtime/core/array.h"
+#include "runtime/core/event_loop.h"
+#include "runtime/core/globals.h"
+#include "runtime/ui/mdi_client.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+
+namespace menus_test {
+
+// What the doubles saw, in order: "sheet zeb_save hourglass", "frame zeb_new arrow", "exit", "about".
+inline std::vector<std::string> g_log;
+
+inline std::string pointerWord()
+{
+    return vr::currentPointer() == vr::Pointer::HourGlass ? "hourglass" : "arrow";
+}
+
+// The application manager as the menus use it: its debug service field, Exit's event and About's function.
+class n_appmanager_double : public vr::NonVisualObject {
+    VR_CLASS(n_appmanager_double, vr::NonVisualObject)
+public:
+    VR_FIELD(vr::Ref<vr::Object>, inv_debug);
+    VR_SCRIPT(void, zeb_exit, ()) { g_log.push_back("exit"); }
+    VR_FUNC(Integer, of_about, ())
+    {
+        g_log.push_back("about " + pointerWord());
+        return int16_t{1};
+    }
+};
+
+// A framework window's router: logs the name with the pointer shape and answers as told.
+#define MENUS_TEST_ROUTER(Who)                                                                            \
+    Integer ii_answer = int16_t{1};                                                                       \
+    VR_SCRIPT(Integer, zeb_messagerouter, (const String& as_message))                                    \
+    {                                                                                                     \
+        g_log.push_back(std::string(Who) + " " + *as_message + " " + pointerWord());                     \
+        return ii_answer;                                                                                 \
+    }                                                                                                     \
+    VR_SCRIPT(Boolean, zeb_descendant, ()) { return true; }
+
+// The sheet manager as the Window drop-down reads it.
+class n_sheetmanager_double : public vr::NonVisualObject {
+    VR_CLASS(n_sheetmanager_double, vr::NonVisualObject)
+public:
+    vr::Ref<vr::Window> iw_frame;
+    vr::Nullable<int16_t> ie_arrange = vr::null;  // nothing recorded
+    VR_FUNC(Integer, of_getsheets, (vr::Array<vr::Ref<vr::Window>>& aw_sheet))
+    {
+        int16_t li_count = 0;
+        for (auto lw = iw_frame->GetFirstSheet(); lw.isValid(); lw = iw_frame->GetNextSheet(lw)) aw_sheet[++li_count] = lw;
+        return li_count;
+    }
+    VR_FUNC(vr::Nullable<int16_t>, of_getcurrentstate, ()) { return ie_arrange; }
+};
+
+// A framework MDI frame with micro-help, its client area and the frame menu.
+class w_frame_double : public vr::Window {
+    VR_CLASS(w_frame_double, vr::Window)
+public:
+    MENUS_TEST_ROUTER("frame")
+    VR_FIELD(vr::Ref<n_sheetmanager_double>, inv_sheetmanager);
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setWindowType(vr::WindowType::MDIHelp);
+        setTitle(std::string("Vrelmont Utility"));
+        setWidth(4000);
+        setHeight(2000);
+        addControl<vr::MdiClient>("mdi_1");
+        setMenuName("m_frame");
+    }
+};
+
+// A framework sheet with the master menu.
+class w_sheet_double : public vr::Window {
+    VR_CLASS(w_sheet_double, vr::Window)
+public:
+    MENUS_TEST_ROUTER("sheet")
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Orders"));
+        setWidth(1800);
+        setHeight(1000);
+        setMenuName("m_master");
+    }
+};
+
+// A sheet of a window class that is not a framework window: it has no router.
+class w_plain_sheet : public vr::Window {
+    VR_CLASS(w_plain_sheet, vr::Window)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Plain"));
+        setMenuName("m_master");
+    }
+};
+
+// A stand-alone framework window (no frame) with the master menu.
+class w_main_double : public vr::Window {
+    VR_CLASS(w_main_double, vr::Window)
+public:
+    MENUS_TEST_ROUTER("main")
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Main"));
+        setMenuName("m_master");
+    }
+};
+
+class MenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+        vr::responder().reset();
+        vr::responder().setScripted(true);
+        vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
+        g_log.clear();
+        app = vr::create<n_appmanager_double>();
+        vr::globals().gnv_app = app;
+    }
+    void TearDown() override
+    {
+        vr::destroyOpenWindows();
+        vr::uitest::settle();
+        vr::responder().setFailureHandler(nullptr);
+        vr::responder().reset();
+        vr::resetRuntime();
+    }
+    void debugOn() { app->inv_debug = vr::create<vr::NonVisualObject>(); }
+
+    // A realised frame with `sheets` framework sheets open (the last one active).
+    void openFrame(int sheets)
+    {
+        ASSERT_EQ(vr::Open(frame, "w_frame_double"), 1);
+        for (int i = 0; i < sheets; ++i) {
+            vr::Ref<vr::Window> sheet;
+            ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_double", frame), 1);
+            this->sheets.push_back(sheet.as<w_sheet_double>());
+        }
+    }
+    w_frame_double& theFrame() { return *frame.as<w_frame_double>().checked(); }
+    // The item of the window's menu, by name at any depth.
+    static vr::Ref<vr::Menu> itemOf(const vr::Ref<vr::Window>& w, const char* name)
+    {
+        return w->MenuID()->findItemDeep(name);
+    }
+
+    vr::Ref<n_appmanager_double> app;
+    vr::Ref<vr::Window> frame;
+    std::vector<vr::Ref<w_sheet_double>> sheets;
+};
+
+}  // namespace menus_test
