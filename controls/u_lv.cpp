@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "controls/control_support.h"
+#include "dwservices/base/n_cst_dssrv.h"
 #include "runtime/builtins/convert.h"
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
-#include "runtime/core/class_registry.h"
 #include "runtime/db/transaction_source.h"
 
 namespace {
@@ -57,10 +57,8 @@ zeb_u_lv::Integer zeb_u_lv::of_setdatasource(const String& as_datapane, const vr
 {
     if (!as_datapane.isNull() && as_datapane.value().empty()) return -3;
     if (!ids_source) {
-        // The framework datastore where it is linked, else the platform's own.
-        if (vr::ClassRegistry::instance().find("n_ds")) ids_source = vr::createByName("n_ds").as<vr::DataStore>();
-        if (!ids_source) ids_source = vr::create<vr::DataStore>();
-        ids_source->Dynamic("of_setbase", {vr::Value(true)});
+        ids_source = vr::create<n_ds>();
+        ids_source->of_setbase(Boolean(true));
     }
     ids_source->setDataObject(textOf(as_datapane));
     if (vr::SetTransObject(*ids_source, at_trans) != 1) return -4;
@@ -107,7 +105,7 @@ zeb_u_lv::Integer zeb_u_lv::of_setdatasource(const String& a, const vr::Ref<vr::
     return of_setdatasource(a, t, l, String(""), String(""), String(""), String(""), String(""));
 }
 
-zeb_u_lv::Integer zeb_u_lv::of_getdatasource(vr::Ref<vr::DataStore>& ads_source)
+zeb_u_lv::Integer zeb_u_lv::of_getdatasource(vr::Ref<n_ds>& ads_source)
 {
     if (!ids_source) return -1;
     ads_source = ids_source;
@@ -116,17 +114,14 @@ zeb_u_lv::Integer zeb_u_lv::of_getdatasource(vr::Ref<vr::DataStore>& ads_source)
 
 std::vector<std::string> zeb_u_lv::objectNames(bool ab_visibleonly)
 {
-    // The base service's object list (every band and type), read from the DataPane object directly.
     std::vector<std::string> names;
-    const std::string list = ids_source->Describe("Datapane.Objects");
-    if (list == "!" || list == "?") return names;
-    size_t start = 0;
-    while (start <= list.size()) {
-        const size_t tab = list.find('\t', start);
-        std::string name = list.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        if (!name.empty() && (!ab_visibleonly || ids_source->Describe(name + ".visible") == "1")) names.push_back(name);
-        if (tab == std::string::npos) break;
-        start = tab + 1;
+    const vr::Ref<n_cst_dssrv> lnv_base = ids_source->inv_base.as<n_cst_dssrv>();
+    if (!lnv_base) return names;
+    n_cst_dssrv::StringArray ls_objects;
+    const Integer count = lnv_base->of_getobjects(ls_objects, String("*"), String("*"), Boolean(ab_visibleonly));
+    for (long k = 1; !count.isNull() && k <= count.value(); ++k) {
+        const String& name = ls_objects.at(k);
+        if (!name.isNull()) names.push_back(name.value());
     }
     return names;
 }
@@ -369,7 +364,7 @@ zeb_u_lv::Long zeb_u_lv::of_additem(const Long& al_row)
     return index;
 }
 
-zeb_u_lv::Integer zeb_u_lv::of_getdatarow(const Long& al_item, vr::Ref<vr::DataStore>& ads_source, Long& al_row)
+zeb_u_lv::Integer zeb_u_lv::of_getdatarow(const Long& al_item, vr::Ref<n_ds>& ads_source, Long& al_row)
 {
     vr::ListViewItem lvi_item;
     if (!ids_source || al_item.isNull() || GetItem(al_item.value(), lvi_item) == -1) return -1;
@@ -411,7 +406,7 @@ zeb_u_lv::Integer zeb_u_lv::of_refreshitem(const Long& al_item, const Long& al_r
 
 zeb_u_lv::Integer zeb_u_lv::of_refreshitem(const Long& al_item)
 {
-    vr::Ref<vr::DataStore> lds_source;
+    vr::Ref<n_ds> lds_source;
     Long ll_row = 0;
     if (vr::isTrue(of_getdatarow(al_item, lds_source, ll_row) == -1)) return -1;
     return of_refreshitem(al_item, ll_row);
@@ -459,7 +454,7 @@ zeb_u_lv::long_t zeb_u_lv::endlabeledit(const Integer& index, const String& newl
     if (index.isNull() || GetItem(index.value(), lvi_item) == -1) return vr::defaultAnswer();
     // The user edits the first part of the label: the label column's text.
     if (textOf(newlabel) == vr::ListView::columnText(lvi_item.Label, 1)) return vr::defaultAnswer();
-    vr::Ref<vr::DataStore> lds_source;
+    vr::Ref<n_ds> lds_source;
     Long ll_row = 0;
     if (vr::isTrue(of_getdatarow(Long(index.value()), lds_source, ll_row) != -1)) {
         // A label the column refuses is refused on the screen too, so the item never shows what the row lacks.

@@ -4,10 +4,10 @@
 // the column rejects) and offers the view popup menu on the background.
 #pragma once
 
+#include "data/n_ds.h"
 #include "menus/m_view.h"
 #include "runtime/core/array.h"
 #include "runtime/core/object.h"
-#include "runtime/datapane/datastore.h"
 #include "runtime/db/transaction.h"
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/window.h"
@@ -28,7 +28,7 @@ public:
     VR_FUNC(Integer, of_addcolumn, (const String& as_columnname));
     VR_FUNC(Integer, of_addcolumns, ());
     // Rows and items.
-    VR_FUNC(Integer, of_getdatarow, (const Long& al_item, vr::Ref<vr::DataStore>& ads_source, Long& al_row));
+    VR_FUNC(Integer, of_getdatarow, (const Long& al_item, vr::Ref<n_ds>& ads_source, Long& al_row));
     VR_FUNC(Long, of_getitemforrow, (const Long& al_row));
     VR_FUNC(Long, of_populate, (const vr::Array<vr::Value>& aa_args));
     VR_FUNC(Long, of_populate, ());
@@ -42,7 +42,7 @@ public:
     VR_FUNC(Integer, of_update, (const Boolean& ab_accept, const Boolean& ab_resetflags));
     VR_FUNC(String, of_formatdata, (const String& as_columnname, const String& as_colformat, const String& as_coltype,
                                     const Long& al_row));
-    VR_FUNC(Integer, of_getdatasource, (vr::Ref<vr::DataStore>& ads_source));
+    VR_FUNC(Integer, of_getdatasource, (vr::Ref<n_ds>& ads_source));
     VR_FUNC(Integer, of_refreshitemforrow, (const Long& al_row));
     VR_FUNC(Integer, of_resetupdate, ());
     // Binding: 1; -1 no key can be built; -2 a column argument names no column; -3 no DataPane object name;
@@ -77,7 +77,7 @@ protected:
     virtual Integer of_createkey();
     virtual Integer of_setattributes(const Long& al_row, vr::ListViewItem& alvi_item);
 
-    vr::Ref<vr::DataStore> ids_source;
+    vr::Ref<n_ds> ids_source;
     std::string is_labelcolumn;
     std::string is_picturecolumn;
     std::string is_statecolumn;
@@ -94,7 +94,8 @@ protected:
     vr::Ref<m_view> im_view;
 
 private:
-    // The names of the DataPane object's objects, in its order; visible ones only when asked.
+    // The names of the DataPane object's objects in its order, as the datastore's base service lists
+    // them; visible ones only when asked.
     std::vector<std::string> objectNames(bool ab_visibleonly);
     // The key text of a row ("" for a NULL or unreadable key), and the first row carrying a key text.
     std::string keyOfRow(int32_t al_row);

@@ -185,6 +185,8 @@ int Menu::PopMenu(int32_t x, int32_t y)
     }
     ui::ensureApplication();
     Ref<Window> w = activeWindow();
+    // A sheet's popup is placed in its frame's units, where scripts read the pointer for it.
+    if (auto sheet = w.lock(); sheet && sheet->isSheet() && sheet->ParentWindow()) w = sheet->ParentWindow();
     const int32_t px = UnitsToPixels(x, UnitAxis::Horizontal), py = UnitsToPixels(y, UnitAxis::Vertical);
     Menu* chosen = ui::execPopup(*this, w.get(), px, py);
     if (chosen && self.isValid()) {

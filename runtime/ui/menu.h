@@ -83,8 +83,9 @@ public:
     bool hasToolbarButton() const;
     bool isSeparator() const { return text() == "-"; }
 
-    // Shows the item's items as a popup at (x, y) in the units of the active window; returns after the
-    // menu closed and the chosen item's clicked event has run. 1, or -1 when nothing can be shown.
+    // Shows the item's items as a popup at (x, y) in the units of the active window (of its MDI frame when
+    // that is a sheet); returns after the menu closed and the chosen item's clicked event has run. 1, or -1
+    // when nothing can be shown.
     int PopMenu(int32_t x, int32_t y);
 
     // A class gives them a script by overriding them (a plain override counts); a table item's command is

@@ -2,6 +2,9 @@
 // right clicks: auto-select after the focus arrives, the edit popup menu's item states (a password never
 // offered to the clipboard), its commands reaching the control, and type-ahead.
 #include <QKeyEvent>
+#include <QComboBox>
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 
 #include "controls/u_ddlb.h"
 #include "controls/u_em.h"
@@ -262,4 +265,28 @@ TEST_F(ControlsTest, DropDownMenuAndAutoSelectNeedAllowEdit)
     EXPECT_EQ(dd->text(), "");
     EXPECT_EQ(vr::Clipboard(), "alpha");
     EXPECT_EQ(dd->TriggerEvent("zeb_undo"), -1);  // no undo on a drop-down list
+}
+
+TEST_F(ControlsTest, DropDownEditBoxShowsItsText)
+{
+    // Text set before the window opens, after it opens, and AllowEdit switched on at run time: the edit box
+    // shows the object's text each time.
+    auto early = window->addControl<u_ddlb>("ddlb_early");
+    early->setAllowEdit(true);
+    early->AddItem("alpha");
+    early->setText("alpha");
+    auto late = window->addControl<u_ddlb>("ddlb_late");
+    late->AddItem("alpha");
+    show();
+    late->setText("typed");
+    late->setAllowEdit(true);
+    vr::processUiEvents();
+    const auto shown = [](vr::Control& c) {
+        return qobject_cast<QComboBox*>(vr::ui::PeerAccess::peer(c)->widget())->currentText().toStdString();
+    };
+    EXPECT_EQ(shown(*early), "alpha");
+    EXPECT_EQ(shown(*late), "typed");
+    early->setText("beta");
+    vr::processUiEvents();
+    EXPECT_EQ(shown(*early), "beta");
 }

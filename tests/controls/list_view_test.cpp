@@ -2,8 +2,15 @@
 // key with an apostrophe included), delete and label write-back through the datastore, the sort toggle and
 // the view menu's marks; and a picture of a window with every control kind.
 #include <QImage>
+#include <QCursor>
+#include <QMdiArea>
 #include <QMenu>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -25,9 +32,18 @@
 #include "controls/u_sle.h"
 #include "controls/u_st.h"
 #include "controls_fixture.h"
+#include "data/builtin_datapanes.h"
 #include "runtime/db/transaction.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/peer_access.h"
+#include "runtime/ui/units.h"
+
+// The font library keeps its configuration cache for the life of the process (one definition for the
+// whole test program).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
 
 namespace {
 
@@ -50,6 +66,26 @@ column(band=detail id=4 name=age x="0" y="0" height="10" width="150" alignment="
 
 }  // namespace
 
+// A list view that keeps the view menu its hook is given, to read the items' states after a popup.
+class ctl_u_lv : public u_lv {
+    VR_CLASS(ctl_u_lv, u_lv)
+public:
+    void zeb_prermbmenu(vr::Ref<m_view>& am_view) override { menu = am_view; }
+    vr::Ref<m_view> menu;
+};
+
+// A sheet holding one list view.
+class ctl_w_sheet : public vr::Window {
+    VR_CLASS(ctl_w_sheet, vr::Window)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setWidth(1400);
+        setHeight(900);
+    }
+};
+
 class ListViewTest : public ControlsTest {
 protected:
     void SetUp() override
@@ -57,7 +93,8 @@ protected:
         ControlsTest::SetUp();
         vr::PaneFunctions::setSyntaxProvider([](const std::string& name) -> std::optional<std::string> {
             if (name == "d_people") return std::string(kPeople);
-            return std::nullopt;
+            // The framework datastore installs its own lookup unless this one knows its built-in objects.
+            return vr::data::builtinDataPaneSyntax(name);
         });
         dbFile = (std::filesystem::temp_directory_path() / ("vr_lv_" + std::to_string(::getpid()) + ".db")).string();
         std::filesystem::remove(dbFile);
@@ -73,7 +110,7 @@ protected:
                                   {vr::Value(int32_t(r.a)), vr::Value(int32_t(r.b)), vr::Value(r.name), vr::Value(int32_t(r.age))}), 0);
         }
         tr->commit();
-        lv = window->addControl<u_lv>("lv_people");
+        lv = window->addControl<ctl_u_lv>("lv_people");
     }
     void TearDown() override
     {
@@ -92,13 +129,21 @@ protected:
 
     std::string dbFile;
     vr::Ref<vr::Transaction> tr;
-    vr::Ref<u_lv> lv;
+    vr::Ref<ctl_u_lv> lv;
+    // The background right click: rightclicked with no item, then the release.
+    void rightClickBackground(ctl_u_lv& on)
+    {
+        vr::ui::PeerAccess::userRightPressed(on, 0);
+        on.Dynamic("rbuttonup", {vr::Value(uint32_t{0}), vr::Value(int16_t{0}), vr::Value(int16_t{0})});
+    }
+    bool checked(const char* item) { return lv->menu->findItemDeep(item)->checked(); }
+    bool visibleItem(const char* item) { return lv->menu->findItemDeep(item)->visible(); }
 };
 
 TEST_F(ListViewTest, BindingAnswers)
 {
     using S = vr::types::String;
-    vr::Ref<vr::DataStore> ds;
+    vr::Ref<n_ds> ds;
     EXPECT_EQ(num(lv->of_getdatasource(ds)), -1);
     EXPECT_EQ(num(lv->of_setdatasource(S(""), tr, S("name"))), -3);
     EXPECT_EQ(num(lv->of_getdatasource(ds)), -1);
@@ -108,6 +153,8 @@ TEST_F(ListViewTest, BindingAnswers)
     EXPECT_EQ(num(lv->of_setdatasource(S("d_people"), tr, S("name"), S(""), S(""), S(""), S(""), S("zz"))), -2);
     EXPECT_EQ(num(lv->of_setdatasource(S("d_people"), vr::Ref<vr::Transaction>(), S("name"))), -4);
     EXPECT_EQ(num(lv->of_getdatasource(ds)), 1);
+    // The framework's datastore, with its base service on: the key and the columns are read through it.
+    EXPECT_TRUE(ds->inv_base.isValid());
 }
 
 TEST_F(ListViewTest, ItemsKeysAndLookupsBothWays)
@@ -124,7 +171,7 @@ TEST_F(ListViewTest, ItemsKeysAndLookupsBothWays)
     EXPECT_EQ(label(1), "Ann\t30");
     EXPECT_EQ(label(3), "O'Hara\t50");
     // Keys (1, 17) and (11, 7) are told apart, and the apostrophe key finds its own row.
-    vr::Ref<vr::DataStore> ds;
+    vr::Ref<n_ds> ds;
     vr::types::Long row = 0;
     for (int32_t item = 1; item <= 3; ++item) {
         SCOPED_TRACE(item);
@@ -147,7 +194,7 @@ TEST_F(ListViewTest, LabelEditsWriteTheRowAndARefusedLabelStays)
     lv->of_addcolumns();
     lv->of_populate();
     vr::ui::PeerAccess::userEditedLabel(*lv, 1, "Anna");
-    vr::Ref<vr::DataStore> ds;
+    vr::Ref<n_ds> ds;
     lv->of_getdatasource(ds);
     EXPECT_EQ(ds->GetItemString(1, "name").value(), "Anna");
     EXPECT_EQ(label(1), "Anna\t30");
@@ -198,34 +245,154 @@ TEST_F(ListViewTest, ColumnSortTogglesAndTheViewMenuShowsTheView)
     EXPECT_EQ(vr::responder().shown().size(), shown);
 }
 
+TEST_F(ListViewTest, ViewMenuMarksShowTheViewAsItOpens)
+{
+    ASSERT_EQ(bind(), 1);
+    show();
+    const struct {
+        int32_t view;
+        bool autoArrange;
+        const char* marked;  // the one view item with a check mark
+        bool autoEnabled, autoChecked;
+    } cases[] = {
+        {0, true, "m_largeicon", true, true},  {0, false, "m_largeicon", true, false},
+        {2, true, "m_smallicon", true, true},  {3, true, "m_list", false, false},
+        {1, true, "m_details", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked + std::string(c.autoArrange ? " arranged" : ""));
+        lv->setView(c.view);
+        lv->setAutoArrange(c.autoArrange);
+        vr::responder().dismissPopMenu();
+        rightClickBackground(*lv);
+        ASSERT_TRUE(lv->menu);
+        // The user opens the View cascade.
+        vr::ui::PeerAccess::userOpened(*lv->menu->findItemDeep("m_viewdisplay"));
+        for (const char* item : {"m_largeicon", "m_smallicon", "m_list", "m_details"})
+            EXPECT_EQ(checked(item), std::string(item) == c.marked) << item;
+        EXPECT_EQ(lv->menu->findItemDeep("m_autoarrange")->enabled(), c.autoEnabled);
+        EXPECT_EQ(checked("m_autoarrange"), c.autoChecked);
+    }
+}
+
+TEST_F(ListViewTest, ViewMenuOffersOnlyTheColumnsTheListViewHas)
+{
+    ASSERT_EQ(bind(), 1);
+    lv->of_addcolumns();
+    show();
+    vr::responder().dismissPopMenu();
+    rightClickBackground(*lv);
+    ASSERT_TRUE(lv->menu);
+    EXPECT_EQ(lv->menu->findItemDeep("m_2")->text(), "by Age");
+    EXPECT_TRUE(visibleItem("m_2"));
+    // An item left visible from before (a descendant's hook, an earlier binding) is hidden again.
+    lv->menu->findItemDeep("m_3")->setItemVisible(true);
+    vr::responder().dismissPopMenu();
+    rightClickBackground(*lv);
+    EXPECT_FALSE(visibleItem("m_3"));
+    // Beyond ten columns the menu offers the first ten.
+    for (int k = 3; k <= 12; ++k) lv->AddColumn("c" + std::to_string(k), 0, 100);
+    vr::responder().dismissPopMenu();
+    rightClickBackground(*lv);
+    EXPECT_TRUE(visibleItem("m_10"));
+    EXPECT_EQ(lv->menu->findItemDeep("m_10")->text(), "by c10");
+}
+
+TEST_F(ListViewTest, ViewMenuOnASheetPopsAtTheFramePointer)
+{
+    vr::Ref<vr::Window> frame = vr::create<vr::Window>();
+    frame->setWindowType(vr::WindowType::MDI);
+    frame->setWidth(2400);
+    frame->setHeight(2000);
+    ASSERT_EQ(vr::openWindow(frame), 1);
+    vr::Ref<ctl_w_sheet> sheet = vr::create<ctl_w_sheet>();
+    auto sheetLv = sheet->addControl<ctl_u_lv>("lv_sheet");
+    ASSERT_EQ(vr::openSheet(sheet, frame), 1);
+    sheet->Move(400, 200);
+    vr::processUiEvents();
+    auto* area = vr::ui::PeerAccess::peer(*frame)->widget()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QCursor::setPos(area->mapToGlobal(QPoint(150, 120)));
+    const int32_t px = frame->PointerX(), py = frame->PointerY();
+    ASSERT_GT(px, 0);
+    // Where the menu shows: 5 units right of and 10 below the pointer, in the frame's units.
+    const QPoint expected = area->mapToGlobal(QPoint(vr::UnitsToPixels(px + 5, vr::UnitAxis::Horizontal),
+                                                     vr::UnitsToPixels(py + 10, vr::UnitAxis::Vertical)));
+    vr::responder().setScripted(false);
+    QPoint shownAt(-1, -1);
+    QTimer::singleShot(100, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            shownAt = popup->pos();
+            popup->close();
+        }
+    });
+    rightClickBackground(*sheetLv);
+    EXPECT_EQ(shownAt, expected);
+    vr::destroy(sheet);
+    vr::destroy(frame);
+}
+
 TEST_F(ListViewTest, AWindowWithEveryControlKind)
 {
     int32_t y = 20;
     auto place = [&y](vr::Control& c, int32_t height) { c.setX(40); c.setY(y); y += height + 20; };
-    auto st = window->addControl<u_st>("st_title"); st->setText("Customer"); place(*st, 65);
+    // A static text is stored disabled: one enabled beside one left so, to compare.
+    auto st = window->addControl<u_st>("st_title"); st->setText("Customer"); st->setEnabled(true); place(*st, 65);
+    auto stOff = window->addControl<u_st>("st_closed"); stOff->setText("Closed"); stOff->setEnabled(false); place(*stOff, 65);
     auto sle = window->addControl<u_sle>("sle_name"); sle->setText("O'Hara"); place(*sle, 77);
-    auto em = window->addControl<u_em>("em_amount"); em->setText("1234.5"); place(*em, 84);
+    auto em = window->addControl<u_em>("em_amount"); em->setText("1234.5"); em->setWidth(400); place(*em, 84);
     auto mle = window->addControl<u_mle>("mle_notes"); mle->setText("Two lines\r\nof notes"); mle->setHeight(150); place(*mle, 150);
     auto dd = window->addControl<u_ddlb>("ddlb_kind"); dd->setAllowEdit(true); dd->AddItem("alpha"); dd->setText("alpha"); place(*dd, 90);
     auto lb = window->addControl<u_lb>("lb_items"); lb->setX(40); lb->setY(y); lb->setHeight(200);
     for (const char* t : {"one", "two", "three"}) lb->AddItem(t);
     y += 220;
-    auto cbx = window->addControl<u_cbx>("cbx_active"); cbx->setText("Active"); place(*cbx, 68);
-    auto rb = window->addControl<u_rb>("rb_new"); rb->setText("New customer"); place(*rb, 68);
+    auto cbx = window->addControl<u_cbx>("cbx_active"); cbx->setText("Active"); cbx->setWidth(300); place(*cbx, 68);
+    // The stored width fits the stored font's text; the screen's standard font is wider.
+    auto rb = window->addControl<u_rb>("rb_new"); rb->setText("New customer"); rb->setWidth(600); place(*rb, 68);
     auto cb = window->addControl<u_cb>("cb_ok"); cb->setText("OK"); place(*cb, 93);
     auto gb = window->addControl<u_gb>("gb_data"); gb->setText("People"); gb->setX(560); gb->setY(10); gb->setWidth(1400); gb->setHeight(700);
     lv->setX(600); lv->setY(80); lv->setWidth(1300); lv->setHeight(600);
     auto p = window->addControl<u_p>("p_logo"); p->setX(600); p->setY(760);
+    const std::string logo = std::string(VR_SCREENSHOT_DIR) + "/controls_logo.png";
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(QColor(40, 90, 160));
+        QPainter painter(&img);
+        painter.fillRect(8, 8, 16, 16, QColor(240, 200, 60));
+        painter.end();
+        ASSERT_TRUE(img.save(QString::fromStdString(logo), "PNG"));
+    }
+    p->setPictureName(logo);
     ASSERT_EQ(bind(), 1);
     lv->of_addcolumns();
     lv->of_populate();
     lv->setView(1);
     show();
     sle->SelectText(1, 2);
+    // Every control shows inside the window, and no button's text is cut off at its width.
+    QWidget* client = vr::ui::PeerAccess::peer(*window)->widget();
+    for (vr::Control* c : std::initializer_list<vr::Control*>{st.get(), stOff.get(), sle.get(), em.get(), mle.get(), dd.get(),
+                                                               lb.get(), cbx.get(), rb.get(), cb.get(), gb.get(), lv.get(), p.get()}) {
+        SCOPED_TRACE(c->ClassName());
+        QWidget* w = vr::ui::PeerAccess::peer(*c)->widget();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(client->rect().contains(QRect(w->mapTo(client, QPoint(0, 0)), w->size())));
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QPushButton*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const auto element = qobject_cast<QRadioButton*>(w) ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents;
+            const int textLeft = b->style()->subElementRect(element, &option, b).left();
+            EXPECT_LE(textLeft + b->fontMetrics().horizontalAdvance(b->text()), b->width());
+        }
+    }
+    EXPECT_FALSE(vr::ui::PeerAccess::peer(*stOff)->widget()->isEnabled());
+    // The pointer rests in the free space below the group box, so the menu covers no control.
+    QCursor::setPos(client->mapToGlobal(QPoint(200, 190)));
     // The edit popup menu, open: the picture is taken while it shows.
     vr::responder().setScripted(false);
     const std::string path = std::string(VR_SCREENSHOT_DIR) + "/controls_every_kind.png";
-    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     bool grabbed = false;
     QTimer::singleShot(200, [&] {
         QWidget* popup = QApplication::activePopupWidget();

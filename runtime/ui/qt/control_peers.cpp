@@ -957,6 +957,10 @@ void ControlPeer::sync(const std::string& p)
                         ui::PeerAccess::userSelectedText(*dd, now + 1, 0);
                     });
                 }
+                // A new edit box starts from the combo box's current item (none before a selection): it
+                // shows the object's text and caret instead, also when the text was set before the
+                // control was first shown.
+                syncSelection();
             }
         }
     }
