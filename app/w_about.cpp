@@ -33,6 +33,7 @@ void zeb_w_about::onCreated()
         st->Resize(1167, height);
         st->setTextColor(33554432);
         st->setBackColor(79741120);
+        st->setEnabled(true);  // read by the user: not greyed as a disabled static text draws
         return st;
     };
     st_application = text("st_application", "Application name...", 58, 65);

@@ -76,6 +76,8 @@ void zeb_w_logon::onCreated()
     st_3->setText("Password:");
     st_3->Move(417, 308);
     st_3->Resize(257, 65);
+    // Labels the user reads: in their text colour, not greyed as a disabled static text draws.
+    for (vr::Ref<u_st>* st : {&st_help, &st_2, &st_3}) (*st)->setEnabled(true);
 }
 
 zeb_w_logon::long_t zeb_w_logon::open()
@@ -179,15 +181,18 @@ void w_logon::onCreated()
     setY(365);
     setHeight(573);
     p_logo->setY(33);
-    st_help->setX(619);
-    st_help->Resize(1163, 119);
+    // The labels start left of the design's 619 and take the room up to the fields: the bold "Password:"
+    // of the desktop's font is wider than the design's 257 units and ran under its field.
+    st_help->setX(560);
+    st_help->Resize(1222, 119);
     st_help->setWeight(700);
     for (vr::Ref<u_sle>* sle : {&sle_userid, &sle_password}) {
         (*sle)->setX(882);
         (*sle)->setWidth(886);
     }
     for (vr::Ref<u_st>* st : {&st_2, &st_3}) {
-        (*st)->setX(619);
+        (*st)->setX(560);
+        (*st)->setWidth(314);
         (*st)->setBackColor(79741120);
         (*st)->setWeight(700);
     }

@@ -73,6 +73,7 @@ void zeb_w_message::onCreated()
     st_userinput->Move(225, 586);
     st_userinput->Resize(345, 61);
     st_userinput->setTabOrder(0);
+    st_userinput->setEnabled(true);  // read by the user: not greyed as a disabled static text draws
 
     lv_bmp = addControl<u_lv>("lv_bmp");
     lv_bmp->Move(1, 52);

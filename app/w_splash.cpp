@@ -18,7 +18,6 @@ zeb_w_splash::zeb_w_splash()
     setClassDefault("y", 781);
     setClassDefault("width", 2145);
     setClassDefault("height", 913);
-    setClassDefault("enabled", false);
     setClassDefault("titlebar", false);
     setClassDefault("controlmenu", false);
     setClassDefault("minbox", false);
@@ -35,7 +34,7 @@ void zeb_w_splash::onCreated()
     st_copyright->setText("Copyright notice...");
     st_copyright->Move(118, 781);
     st_copyright->Resize(1953, 65);
-    st_copyright->setProperty("alignment", int32_t{2});
+    st_copyright->setProperty("alignment", int32_t{1});
     st_copyright->setBackColor(79741120);
     st_copyright->setTextSize(-6);
 
@@ -59,6 +58,10 @@ void zeb_w_splash::onCreated()
     gb_allaround->Resize(2049, 836);
     gb_allaround->setTabOrder(0);
     gb_allaround->setBackColor(79741120);
+
+    // Labels the user reads: in their text colour, not greyed as a disabled static text draws (they take no
+    // focus either way). The window itself stays enabled for the same reason: nothing on it reacts to input.
+    for (vr::Ref<u_st>* st : {&st_copyright, &st_version, &st_application}) (*st)->setEnabled(true);
 
     struct LineSpec {
         vr::Ref<vr::Line>* line;

@@ -235,7 +235,6 @@ TEST_F(Dialogs, SplashClosesItselfAfterItsTimeWithoutBlockingItsOpener)
     vr::Ref<w_splash> splash = found.as<w_splash>();
     ASSERT_TRUE(splash.isValid()) << "the opener goes on while the splash is up";
     EXPECT_TRUE(splash->topMost());
-    EXPECT_FALSE(splash->enabled());
     EXPECT_EQ(splash->st_application->text(), "Vrelmont Utility");
     EXPECT_EQ(splash->st_version->text(), "Version 5.0");
     EXPECT_EQ(splash->st_copyright->text(), "") << "never the placeholder";

@@ -7,6 +7,7 @@
 
 #include "app_fixture.h"
 #include "runtime/core/application.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/message.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"

@@ -419,6 +419,8 @@ void ControlPeer::build(QWidget* area)
     case ObjectKind::StaticText: {
         auto* l = new QLabel(area);
         l->setAutoFillBackground(true);
+        // A static text taller than one line breaks its text at words, as the platform's does.
+        l->setWordWrap(true);
         m_widget = l;
         break;
     }

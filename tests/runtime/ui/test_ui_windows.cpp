@@ -863,6 +863,7 @@ TEST_F(UiWindows, KeysClipboardAndDefaultButton)
     auto* label = qobject_cast<QLabel*>(vr::ui::PeerAccess::peer(*w->findControl("st_name"))->widget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->buddy(), vr::ui::PeerAccess::peer(*w->sle_name)->widget());
+    EXPECT_TRUE(label->wordWrap()) << "a static text breaks at words where it is tall enough";
 }
 
 TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
