@@ -15,6 +15,7 @@
 #include "services/f_setplatform.h"
 #include "services/platform_seams.h"
 #include "services/service_factory.h"
+#include "app/appmanager_link.h"
 
 using String = zeb_n_cst_appmanager::String;
 using Integer = zeb_n_cst_appmanager::Integer;
@@ -61,12 +62,32 @@ int32_t zeb_n_cst_appmanager::constructor()
         vr::Ref<n_cst_appmanager> app = gnv_app_ref();
         return app.isValid() ? app->ienv_object : vr::Ref<vr::Environment>();
     });
+    // The windows read the running manager's service fields through this reader: they build below it.
+    appmanager_link::setServiceFields(
+        {[] {
+             vr::Ref<n_cst_appmanager> app = gnv_app_ref();
+             return app.isValid() ? vr::Ref<vr::Object>(app->inv_debug) : vr::Ref<vr::Object>();
+         },
+         [] {
+             vr::Ref<n_cst_appmanager> app = gnv_app_ref();
+             return app.isValid() ? vr::Ref<vr::Object>(app->inv_error) : vr::Ref<vr::Object>();
+         },
+         []() -> vr::Nullable<std::string> {
+             vr::Ref<n_cst_appmanager> app = gnv_app_ref();
+             if (!app.isValid() || !app->iapp_object.isValid()) return vr::null;
+             return app->iapp_object->DisplayName;
+         }});
     return vr::defaultAnswer();
 }
 
 int32_t zeb_n_cst_appmanager::destructor()
 {
-    // The error service goes last: the services switched off before it may still report through it.
+    // The transaction registration goes first: it ends every transaction still registered (sqlca among
+    // them), so nothing after it may touch those again. The error service goes last: the services switched
+    // off before it may still report through it.
+    of_settrregistration(false);
+    of_setdwcache(false);
+    of_setdebug(false);
     of_seterror(false);
     return vr::defaultAnswer();
 }
@@ -89,6 +110,21 @@ Boolean zeb_n_cst_appmanager::of_isregistryavailable()
     }
     if (env.OSType == vr::OperatingSystem::WindowsNT) available = true;
     return available;
+}
+
+Integer zeb_n_cst_appmanager::of_settrregistration(const Boolean& ab_switch)
+{
+    return int16_t(vr::switchService(inv_trregistration, ab_switch, this));
+}
+
+Integer zeb_n_cst_appmanager::of_setdwcache(const Boolean& ab_switch)
+{
+    return int16_t(vr::switchService(inv_dwcache, ab_switch, this));
+}
+
+Integer zeb_n_cst_appmanager::of_setdebug(const Boolean& ab_switch)
+{
+    return int16_t(vr::switchService(inv_debug, ab_switch, this));
 }
 
 Integer zeb_n_cst_appmanager::of_seterror(const Boolean& ab_switch)
@@ -206,6 +242,14 @@ void zeb_n_cst_appmanager::zeb_systemerror()
         inv_error->of_message(std::string("zeb_systemerror"), ls_parms);
     } else {
         vr::MessageBox("System Error", ls_text, vr::Icon::StopSign, vr::Button::OK);
+    }
+    // Ending the run commits what the registered transactions still hold; after a run-time error that work
+    // may be half done, so the end of this run rolls it back instead.
+    if (inv_trregistration.isValid()) {
+        vr::Array<vr::Ref<zeb_n_tr>> ltr_registered;
+        inv_trregistration->of_getregistered(ltr_registered);
+        for (vr::Ref<zeb_n_tr>& ltr : ltr_registered)
+            if (ltr.isValid()) ltr->of_setautorollback(true);
     }
     TriggerEvent("zeb_exit");
 }

@@ -2,12 +2,18 @@
 // application-wide (INI files, registry keys, version, logo, legal notice, help file, micro-help, user ID,
 // the MDI frame), the optional application-wide services it switches on and off, the logon, about and
 // splash dialogs, and the handler of run-time errors. An application derives its own manager from
-// n_cst_appmanager and keeps it in gnv_app (app/gnv_app.h reaches it typed).
+// n_cst_appmanager and keeps it in gnv_app (app/gnv_app.h reaches it typed). The data services' fields
+// (inv_trregistration, inv_dwcache, inv_debug) come from vr::data::AppDataServices, so that the data
+// classes, which build below this library, find them.
 #pragma once
 
 #include "app/n_cst_aboutattrib.h"
 #include "app/n_cst_logonattrib.h"
 #include "app/n_cst_splashattrib.h"
+#include "data/app_data_services.h"
+#include "data/n_cst_debug.h"
+#include "data/n_cst_dwcache.h"
+#include "data/n_cst_trregistration.h"
 #include "runtime/core/application.h"
 #include "runtime/core/environment.h"
 #include "runtime/core/object.h"
@@ -15,7 +21,7 @@
 
 class n_cst_error;
 
-class zeb_n_cst_appmanager : public vr::NonVisualObject {
+class zeb_n_cst_appmanager : public vr::NonVisualObject, public vr::data::AppDataServices {
     VR_CLASS(zeb_n_cst_appmanager, vr::NonVisualObject)
 public:
     vr::Ref<vr::Application> iapp_object;
@@ -65,6 +71,9 @@ public:
     VR_FUNC(String, of_getuserkey, ()) { return is_userkey; }
     VR_FUNC(vr::Ref<vr::Window>, of_getframe, ()) { return iw_frame; }
     VR_FUNC(Integer, of_logondlg, ());
+    VR_FUNC(Integer, of_settrregistration, (const Boolean& ab_switch));
+    VR_FUNC(Integer, of_setdwcache, (const Boolean& ab_switch));
+    VR_FUNC(Integer, of_setdebug, (const Boolean& ab_switch));
     VR_FUNC(Integer, of_seterror, (const Boolean& ab_switch));
     VR_FUNC(Integer, of_setframe, (const vr::Ref<vr::Window>& aw_frame))
     {

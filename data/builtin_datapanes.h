@@ -1,6 +1,6 @@
-// The program's own DataPane objects (the SQL spy's print, the debug log, the predefined messages), kept
-// as syntax text in data/datapanes/ and built into the program. They are found before any library's
-// object of the same name, so a scanned library can never stand in for one of them.
+// The program's own DataPane objects (the SQL spy's print, the message window's print, the debug log, the
+// predefined messages), kept as syntax text in data/datapanes/ and built into the program. They are found
+// before any library's object of the same name, so a scanned library can never stand in for one of them.
 #pragma once
 
 #include <optional>

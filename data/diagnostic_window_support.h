@@ -6,7 +6,7 @@
 #include "data/app_data_services.h"
 #include "data/n_cst_debug.h"
 #include "data/n_cst_sqlspy.h"
-#include "windows/appmanager_link.h"
+#include "app/appmanager_link.h"
 #include "windows/w_master.h"
 
 namespace vr::data {

@@ -1,8 +1,13 @@
-// The DataPane control's reads of the application manager, by name.
+// The DataPane control's reads of the application manager: its micro-help switch by name, its error
+// service through the reader the manager registers for the windows, the SQL spy through the data services'
+// fields the manager carries.
 #include "dwcontrol/app_link.h"
 
+#include "data/app_data_services.h"
+#include "data/n_cst_sqlspy.h"
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
+#include "app/appmanager_link.h"
 
 namespace dwcontrol {
 
@@ -11,16 +16,6 @@ namespace {
 vr::Ref<vr::Object> manager()
 {
     return vr::globals().gnv_app;
-}
-
-vr::Ref<vr::Object> objectAnswer(const vr::Ref<vr::Object>& on, const char* function)
-{
-    auto p = on.lock();
-    if (!p || !p->hasHandler(function)) return {};
-    vr::Value v = p->Dynamic(function);
-    if (v.isNull() || v.type() != vr::ValueType::Object) return {};
-    vr::Ref<vr::Object> answer = v.toObject();
-    return answer.isValid() ? answer : vr::Ref<vr::Object>();
 }
 
 }  // namespace
@@ -35,12 +30,13 @@ bool microHelpOn()
 
 vr::Ref<vr::Object> errorService()
 {
-    return objectAnswer(manager(), "of_geterror");
+    vr::Ref<vr::Object> error = appmanager_link::errorService();
+    return error.isValid() ? error : vr::Ref<vr::Object>();
 }
 
 vr::Ref<vr::Object> sqlSpy()
 {
-    return objectAnswer(objectAnswer(manager(), "of_getdebug"), "of_getsqlspy");
+    return vr::data::activeSqlSpy();
 }
 
 std::string displayName()

@@ -42,11 +42,6 @@ int32_t n_zebscanner_appmanager::destructor()
     return 0;
 }
 
-Integer n_zebscanner_appmanager::of_settrregistration(const Boolean& ab_switch)
-{
-    return int16_t(vr::switchService(inv_trregistration, ab_switch, this));
-}
-
 void n_zebscanner_appmanager::zeb_open(const String& as_commandline)
 {
     Super::zeb_open(as_commandline);

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "app/n_cst_appmanager.h"
-#include "data/app_data_services.h"
 
-class n_zebscanner_appmanager : public n_cst_appmanager, public vr::data::AppDataServices {
+class n_zebscanner_appmanager : public n_cst_appmanager {
     VR_CLASS(n_zebscanner_appmanager, n_cst_appmanager)
 public:
     // True only around the creation and the destruction of a scanned window.
@@ -17,8 +16,4 @@ public:
     void zeb_open(const String& as_commandline) override;
     // 1 connected; -1 the INI file could not be read or the connection was refused (after a message box).
     Integer zeb_logon(const String& as_userid, const String& as_password) override;
-
-    // Transaction registration: the framework manager has no switch of its own for it yet, so the scanner's
-    // manager switches the registration service itself (the usual switch answers).
-    VR_FUNC(Integer, of_settrregistration, (const Boolean& ab_switch));
 };

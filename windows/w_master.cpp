@@ -6,7 +6,7 @@
 #include "runtime/core/service_switch.h"
 #include "runtime/ui/help_display.h"
 #include "runtime/ui/platform_dialogs.h"
-#include "windows/appmanager_link.h"
+#include "app/appmanager_link.h"
 
 namespace {
 

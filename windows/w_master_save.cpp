@@ -5,7 +5,7 @@
 #include "runtime/core/object_kind.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/platform_dialogs.h"
-#include "windows/appmanager_link.h"
+#include "app/appmanager_link.h"
 #include "windows/linked_pane.h"
 #include "windows/w_master.h"
 

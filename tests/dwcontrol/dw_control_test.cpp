@@ -200,9 +200,7 @@ TEST_F(DwFixture, SqlPreviewGoesToTheSpyWhichMaySkipAStatement)
 {
     dw->SetItem(1, "name", vr::Value(std::string("Ankle")));
     EXPECT_EQ(dw->sqlpreview(2, 2, std::string("UPDATE"), 0, 1), 0) << "without a spy nothing happens";
-    manager->debug = vr::create<FakeDebug>();
-    manager->debug->spy = vr::create<FakeSpy>();
-    manager->debug->spy->answer = 2;
+    manager->switchSpyOn()->answer = 2;
     g_log.clear();
     EXPECT_EQ(dw->zeb_update(true, true), 1);
     ASSERT_EQ(g_log.size(), 1u);

@@ -15,6 +15,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "data/app_data_services.h"
+#include "data/n_cst_debug.h"
+#include "data/n_cst_sqlspy.h"
 #include "dwcontrol/u_dw.h"
 #include "runtime/core/application.h"
 #include "runtime/core/class_registry.h"
@@ -28,6 +31,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "app/appmanager_link.h"
 
 namespace dwtest {
 
@@ -170,33 +174,38 @@ public:
         return 1;
     }
 };
-class FakeSpy : public vr::NonVisualObject {
-    VR_CLASS(FakeSpy, vr::NonVisualObject)
+// The SQL spy as the control reaches it, through the manager's debug service.
+class FakeSpy : public n_cst_sqlspy {
+    VR_CLASS(FakeSpy, n_cst_sqlspy)
 public:
     int32_t answer = 0;
     std::string rewrite;
-    VR_FUNC(Integer, of_sqlpreview, (const String& control, const Long&, const Long& type, String& sql, const Long&, const Long&))
+    Integer of_sqlpreview(const String& control, const Long&, const vr::Nullable<vr::SqlPreviewType>& type, String& sql,
+                          const Long&, const Long&) override
     {
-        g_log.push_back("of_sqlpreview " + *control + " " + std::to_string(*type));
+        g_log.push_back("of_sqlpreview " + *control + " " + std::to_string(static_cast<int>(*type)));
         if (!rewrite.empty()) sql = rewrite;
         return int16_t(answer);
     }
 };
-class FakeDebug : public vr::NonVisualObject {
-    VR_CLASS(FakeDebug, vr::NonVisualObject)
-public:
-    vr::Ref<FakeSpy> spy;
-    VR_FUNC(vr::Ref<vr::Object>, of_getsqlspy, ()) { return spy; }
-};
-class FakeAppManager : public vr::NonVisualObject {
+// The manager's fields as the real manager carries them: the data services' fields, the error service
+// through the windows' reader (registered by the fixture).
+class FakeAppManager : public vr::NonVisualObject, public vr::data::AppDataServices {
     VR_CLASS(FakeAppManager, vr::NonVisualObject)
 public:
     bool microhelp = false;
     vr::Ref<FakeError> error;
-    vr::Ref<FakeDebug> debug;
     VR_FUNC(Boolean, of_getmicrohelp, ()) { return microhelp; }
-    VR_FUNC(vr::Ref<vr::Object>, of_geterror, ()) { return error; }
-    VR_FUNC(vr::Ref<vr::Object>, of_getdebug, ()) { return debug; }
+    // The debug service with the recording spy in place of its own.
+    vr::Ref<FakeSpy> switchSpyOn()
+    {
+        inv_debug = vr::create<n_cst_debug>();
+        vr::Ref<FakeSpy> spy = vr::create<FakeSpy>();
+        inv_debug->inv_sqlspy = spy;
+        own(spy);
+        own(inv_debug);
+        return spy;
+    }
 };
 
 // The control's definition: a key, a required name (edit style, micro-help in its tag), a quantity.
@@ -248,6 +257,8 @@ protected:
         vr::globals().message = vr::create<vr::Message>();
         manager = vr::create<FakeAppManager>();
         vr::globals().gnv_app = manager;
+        appmanager_link::setServiceFields(
+            {{}, [this] { return manager.isValid() ? vr::Ref<vr::Object>(manager->error) : vr::Ref<vr::Object>(); }, {}});
         dbFile = (std::filesystem::temp_directory_path() / ("vr_dwc_" + std::to_string(::getpid()) + ".db")).string();
         std::filesystem::remove(dbFile);
         tr = vr::create<vr::Transaction>();
@@ -276,6 +287,7 @@ protected:
         vr::ClassRegistry::instance().setOverride("n_cst_dwsrv_rowselection", "");
         vr::responder().setScripted(false);
         vr::responder().reset();
+        appmanager_link::setServiceFields({});
         if (tr) tr->disconnect();
         for (auto& w : vr::openWindows()) vr::destroy(w);
         vr::processUiEvents();

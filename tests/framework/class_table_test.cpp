@@ -78,6 +78,10 @@ const ClassRow kClasses[] = {
     {"n_cst_logonattrib", "nonvisualobject"},
     {"n_cst_splashattrib", "nonvisualobject"},
     {"n_msg", "message"},
+    {"w_about", "w_response"},
+    {"w_logon", "w_response"},
+    {"w_message", "w_response"},
+    {"w_splash", "w_popup"},
     // windows/
     {"n_cst_menu", "nonvisualobject"},
     {"n_cst_resize", "nonvisualobject"},

@@ -18,7 +18,7 @@
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/window.h"
-#include "windows/appmanager_link.h"
+#include "app/appmanager_link.h"
 #include "windows/linked_pane.h"
 
 namespace wintest {

@@ -53,6 +53,14 @@ std::unordered_map<const QWidget*, Control*>& widgetMap()
     return m;
 }
 
+// The control a window's open script gave the focus before the window was shown, by the window's top-level
+// widget: the window's show focuses it instead of the first control of the tab order.
+std::map<const QWidget*, QPointer<QWidget>>& pendingFocus()
+{
+    static std::map<const QWidget*, QPointer<QWidget>> m;
+    return m;
+}
+
 std::map<std::string, CustomWidgetFactory>& customFactories()
 {
     static std::map<std::string, CustomWidgetFactory> m;
@@ -260,6 +268,10 @@ public:
     bool focus() override
     {
         if (!m_widget || !m_widget->isEnabled()) return false;
+        if (QWidget* top = m_widget->window(); top && !top->isVisible()) {
+            pendingFocus()[top] = m_widget;
+            return true;
+        }
         // Focus events only reach widgets of the active window: make it active now, not when the window
         // system gets round to it.
         if (QWidget* top = m_widget->window(); top && top->isVisible() && QApplication::activeWindow() != top) {
@@ -407,6 +419,8 @@ void ControlPeer::build(QWidget* area)
     case ObjectKind::StaticText: {
         auto* l = new QLabel(area);
         l->setAutoFillBackground(true);
+        // A static text taller than one line breaks its text at words, as the platform's does.
+        l->setWordWrap(true);
         m_widget = l;
         break;
     }
@@ -1180,6 +1194,16 @@ void applyTabOrder(GraphicObject& window)
 
 void focusFirstControl(GraphicObject& window)
 {
+    if (Peer* peer = ui::PeerAccess::peer(window); peer && peer->widget()) {
+        auto it = pendingFocus().find(peer->widget()->window());
+        if (it != pendingFocus().end()) {
+            QPointer<QWidget> wanted = it->second;
+            pendingFocus().erase(it);
+            if (wanted && wanted->isEnabled() && wanted->isVisibleTo(wanted->window())) {
+                if (Control* c = controlOfWidget(wanted); c && ui::PeerAccess::peer(*c)->focus()) return;
+            }
+        }
+    }
     for (Control* c : tabChain(window)) {
         if (c->visible() && c->enabled() && ui::PeerAccess::peer(*c)->focus()) return;
     }

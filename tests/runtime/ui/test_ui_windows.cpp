@@ -593,6 +593,41 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     EXPECT_FALSE(menu.isValid());
 }
 
+// A window whose open script puts the focus on its second control, before the window is shown.
+class w_focus_test : public vr::Window {
+    VR_CLASS(w_focus_test, vr::Window)
+public:
+    Ref<vr::SingleLineEdit> sle_first;
+    Ref<vr::SingleLineEdit> sle_second;
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Focus Test"));
+        sle_first = addControl<vr::SingleLineEdit>("sle_first");
+        sle_first->Move(40, 40);
+        sle_first->Resize(600, 88);
+        sle_second = addControl<vr::SingleLineEdit>("sle_second");
+        sle_second->Move(40, 160);
+        sle_second->Resize(600, 88);
+    }
+
+public:
+    VR_SCRIPT(int32_t, open, ())
+    {
+        sle_second->SetFocus();
+        return 0;
+    }
+};
+
+TEST_F(UiWindows, FocusPlacedByTheOpenScriptHoldsOnceTheWindowShows)
+{
+    Ref<w_focus_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    EXPECT_TRUE(vr::GetFocus().sameAs(w->sle_second));
+    vr::Close(w);
+}
+
 TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
 {
     Ref<vr::Window> w;
@@ -828,6 +863,7 @@ TEST_F(UiWindows, KeysClipboardAndDefaultButton)
     auto* label = qobject_cast<QLabel*>(vr::ui::PeerAccess::peer(*w->findControl("st_name"))->widget());
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->buddy(), vr::ui::PeerAccess::peer(*w->sle_name)->widget());
+    EXPECT_TRUE(label->wordWrap()) << "a static text breaks at words where it is tall enough";
 }
 
 TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)

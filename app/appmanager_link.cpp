@@ -1,6 +1,6 @@
 // The window layer's reach into the application manager: getters by name, service fields from the typed
 // manager (or from the reader registered in its place).
-#include "windows/appmanager_link.h"
+#include "app/appmanager_link.h"
 
 #include "app/gnv_app.h"
 #include "app/n_cst_error.h"

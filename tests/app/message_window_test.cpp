@@ -1,0 +1,330 @@
+// The message window: its layout from the text (sizes, button rows, comment area, centring over its
+// parent), icons and button sets, every closing path with its answer, the time-out, the comment area,
+// printing, and the error service's style-1 path through it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/n_cst_error.h"
+#include "app/w_message.h"
+#include "data/builtin_datapanes.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/event_loop.h"
+#include "runtime/datapane/pane_functions.h"
+#include "window_fixture.h"
+#include "windows/w_main.h"
+
+namespace {
+
+using MessageWindow = WindowFixture;
+using Integer = vr::types::Integer;
+
+n_cst_errorattrib record(const std::string& title, const std::string& text, vr::Button buttons,
+                         vr::Icon icon = vr::Icon::Information)
+{
+    n_cst_errorattrib r;
+    r.is_title = title;
+    r.is_text = text;
+    r.ie_buttonstyle = buttons;
+    r.ie_icon = icon;
+    return r;
+}
+
+// A shown parent at 0, 0, 3000 x 2000, active, so the message window centres over it.
+vr::Ref<w_main> openParent()
+{
+    vr::Ref<w_main> parent = vr::create<w_main>();
+    parent->setTitle(std::string("Parent"));
+    parent->Move(0, 0);
+    parent->Resize(3000, 2000);
+    EXPECT_EQ(vr::openWindow(parent), 1);
+    parent->Move(0, 0);
+    parent->Resize(3000, 2000);
+    return parent;
+}
+
+TEST_F(MessageWindow, OneShortLineLaysOutAndCentresOverItsParent)
+{
+    openParent();
+    vr::Ref<n_cst_errorattrib> answer = openDriven<n_cst_errorattrib, w_message>(
+        "w_message", record("0123456789", "abcdefghijklmnopqrst", vr::Button::OK), [](w_message& w) {
+            EXPECT_EQ(w.mle_message->width(), 710);
+            EXPECT_EQ(w.mle_message->height(), 130);
+            EXPECT_EQ(w.mle_message->x(), 228);
+            EXPECT_EQ(w.cb_print->x(), 988);
+            EXPECT_EQ(w.cb_userinput->x(), 988);
+            EXPECT_EQ(w.width(), 988);
+            EXPECT_EQ(w.height(), 480);
+            EXPECT_EQ(w.cb_1->x(), 317);
+            EXPECT_EQ(w.cb_1->y(), 267);
+            EXPECT_FALSE(w.cb_2->visible());
+            EXPECT_TRUE(w.cb_1->defaultButton());
+            EXPECT_EQ(w.gb_userinput->y(), 360);
+            EXPECT_EQ(w.st_userinput->y(), 446);
+            EXPECT_EQ(w.mle_userinput->y(), 512);
+            EXPECT_EQ(w.mle_userinput->width(), 710);
+            EXPECT_FALSE(w.mle_userinput->visible());
+            EXPECT_EQ(w.x(), 906);
+            EXPECT_EQ(w.y(), 660);
+            EXPECT_EQ(*w.title(), "0123456789");
+            // Opening the comment area once makes the window 120 below the comment box.
+            w.TriggerEvent("zeb_userinput");
+            EXPECT_EQ(w.height(), 921);
+            EXPECT_TRUE(w.mle_userinput->visible());
+            w.TriggerEvent("zeb_close");
+        });
+    ASSERT_TRUE(answer.isValid());
+    EXPECT_EQ(*answer->ii_rc, -99) << "zeb_close hands the record back as it came";
+}
+
+TEST_F(MessageWindow, LayoutCases)
+{
+    struct Case {
+        const char* what;
+        n_cst_errorattrib rec;
+        std::function<void(w_message&)> check;
+    };
+    n_cst_errorattrib three = record("T", "short", vr::Button::YesNoCancel);
+    three.ib_print = true;
+    std::string twelve;
+    for (int i = 1; i <= 12; ++i) twelve += (i > 1 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+    n_cst_errorattrib inputOnly = record("T", "x", vr::Button::OK);
+    inputOnly.ib_userinput = true;
+    n_cst_errorattrib emptyTitle = record("", "", vr::Button::OKCancel);
+    const Case cases[] = {
+        {"three buttons with Print", three,
+         [](w_message& w) {
+             EXPECT_EQ(w.mle_message->width(), 1040);
+             EXPECT_EQ(w.width(), 1721);
+             EXPECT_EQ(w.cb_1->x(), 134);
+             EXPECT_EQ(w.cb_2->x(), 507);
+             EXPECT_EQ(w.cb_3->x(), 880);
+             EXPECT_EQ(w.cb_3->text(), "Cancel");
+         }},
+        {"twelve lines scroll", record("T", twelve, vr::Button::OK),
+         [](w_message& w) {
+             EXPECT_EQ(w.mle_message->height(), 520);
+             EXPECT_TRUE(w.mle_message->getProperty("vscrollbar").toBool());
+             EXPECT_EQ(w.mle_message->width(), (10 + 4) * 33 + 50) << "the button row's minimum, then 4 for the bar";
+         }},
+        {"a tab counts six", record("T", "a\tb\tc", vr::Button::OK),
+         [](w_message& w) { EXPECT_EQ(w.mle_message->width(), 15 * 33 + 50); }},
+        {"a long title sets the width", record(std::string(40, 'T'), "x", vr::Button::OK),
+         [](w_message& w) { EXPECT_EQ(w.mle_message->width(), 40 * 33 + 50); }},
+        {"an empty text is two lines high; an empty title counts 0", emptyTitle,
+         [](w_message& w) {
+             EXPECT_EQ(w.mle_message->height(), 130);
+             EXPECT_EQ(w.mle_message->width(), 20 * 33 + 50);
+             EXPECT_EQ(w.cb_1->x(), 0 + (228 + 710 + 50) / 2 - (353 + 20));
+             EXPECT_EQ(w.cb_2->x(), (228 + 710 + 50) / 2 + 20);
+             EXPECT_EQ(*w.title(), "Vrelmont Utility") << "an empty title shows the application's name";
+         }},
+        {"only In&put >> shows, at its own height", inputOnly,
+         [](w_message& w) {
+             EXPECT_FALSE(w.cb_print->visible());
+             EXPECT_TRUE(w.cb_userinput->visible());
+             EXPECT_EQ(w.cb_userinput->y(), 164);
+             EXPECT_EQ(w.mle_message->width(), 25 * 33 + 50);
+         }},
+        {"without a parent the window keeps its place", record("T", "x", vr::Button::OK),
+         [](w_message& w) {
+             EXPECT_EQ(w.x(), 4);
+             EXPECT_EQ(w.y(), 804);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openDriven<n_cst_errorattrib, w_message>("w_message", c.rec, [&](w_message& w) {
+            c.check(w);
+            w.TriggerEvent("zeb_close");
+        });
+    }
+}
+
+TEST_F(MessageWindow, IconsAndButtonSets)
+{
+    struct Case {
+        vr::Nullable<vr::Icon> icon;
+        int picture;  // 0: no picture box
+    };
+    const Case icons[] = {{vr::Icon::Information, 1}, {vr::Icon::StopSign, 2}, {vr::Icon::Exclamation, 3},
+                          {vr::Icon::Question, 4},    {vr::Icon::None, 0},     {vr::null, 0}};
+    for (const Case& c : icons) {
+        n_cst_errorattrib r = record("T", "x", vr::Button::OK);
+        r.ie_icon = c.icon;
+        openDriven<n_cst_errorattrib, w_message>("w_message", r, [&](w_message& w) {
+            EXPECT_EQ(w.lv_bmp->visible(), c.picture > 0);
+            if (c.picture > 0) {
+                vr::ListViewItem item;
+                ASSERT_EQ(w.lv_bmp->GetItem(1, item), 1);
+                EXPECT_EQ(item.PictureIndex, c.picture);
+            }
+            EXPECT_EQ(w.mle_message->x(), 228) << "the message keeps its place without a picture";
+            w.TriggerEvent("zeb_close");
+        });
+    }
+
+    struct Buttons {
+        vr::Nullable<vr::Button> style;
+        int16_t idefault;
+        const char* texts;  // visible captions, "|"-joined
+        int defaultButton;  // 0 none
+    };
+    const Buttons sets[] = {
+        {vr::Button::OK, 2, "OK", 1},
+        {vr::Button::OKCancel, 2, "OK|Cancel", 2},
+        {vr::Button::YesNo, 3, "&Yes|&No", 1},
+        {vr::Button::RetryCancel, 1, "Retry|Cancel", 1},
+        {vr::Button::YesNoCancel, 3, "&Yes|&No|Cancel", 3},
+        {vr::Button::AbortRetryIgnore, 2, "Abort|Retry|Ignore", 2},
+        {vr::null, 1, "1|2|3", 0},
+    };
+    for (const Buttons& b : sets) {
+        n_cst_errorattrib r = record("T", "x", vr::Button::OK);
+        r.ie_buttonstyle = b.style;
+        r.ii_default = b.idefault;
+        openDriven<n_cst_errorattrib, w_message>("w_message", r, [&](w_message& w) {
+            std::string shown;
+            int def = 0;
+            int n = 0;
+            for (auto* cb : {&w.cb_1, &w.cb_2, &w.cb_3}) {
+                ++n;
+                if (!(*cb)->visible()) continue;
+                shown += (shown.empty() ? "" : "|") + (*cb)->text();
+                if ((*cb)->defaultButton()) def = n;
+            }
+            EXPECT_EQ(shown, b.texts);
+            EXPECT_EQ(def, b.defaultButton);
+            w.TriggerEvent("zeb_close");
+        });
+    }
+}
+
+TEST_F(MessageWindow, ClosingPathsAnswerAsTheirRowSays)
+{
+    n_cst_errorattrib r = record("T", "x", vr::Button::AbortRetryIgnore);
+    r.ib_userinput = true;
+    r.is_usertext = std::string("caller's");
+    r.ii_default = 2;
+    struct Case {
+        const char* what;
+        std::function<void(w_message&)> drive;
+        int16_t rc, button;
+        const char* usertext;
+    };
+    const Case cases[] = {
+        {"comment typed, Ignore clicked",
+         [](w_message& w) {
+             ASSERT_TRUE(vr::uitest::click(*w.cb_userinput));
+             EXPECT_FALSE(w.cb_userinput->enabled()) << "the comment area opens once";
+             ASSERT_TRUE(vr::uitest::typeText(*w.mle_userinput, "abc"));
+             ASSERT_TRUE(vr::uitest::click(*w.cb_3));
+         },
+         1, 3, "abc"},
+        {"zeb_default by itself", [](w_message& w) { w.TriggerEvent("zeb_default"); }, 1, 0, ""},
+        {"zeb_cancel", [](w_message& w) { w.TriggerEvent("zeb_cancel"); }, 0, 0, "caller's"},
+        {"zeb_close", [](w_message& w) { w.TriggerEvent("zeb_close"); }, -99, 0, "caller's"},
+        {"closed by the desktop", [](w_message& w) { ASSERT_TRUE(vr::uitest::closeByUser(w)); }, 0, 0, "caller's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vr::Ref<n_cst_errorattrib> answer = openDriven<n_cst_errorattrib, w_message>("w_message", r, c.drive);
+        ASSERT_TRUE(answer.isValid());
+        EXPECT_EQ(*answer->ii_rc, c.rc);
+        EXPECT_EQ(*answer->ii_buttonclicked, c.button);
+        EXPECT_EQ(*answer->is_usertext, c.usertext);
+        vr::destroy(answer);
+    }
+}
+
+TEST_F(MessageWindow, TimeOutAnswersTheDefaultEvenWithoutSuchAButton)
+{
+    auto manual = std::make_shared<vr::ManualClock>(vr::clock().now());
+    vr::setClock(manual);
+    n_cst_errorattrib r = record("T", "x", vr::Button::YesNo);
+    r.ii_default = 3;
+    r.ii_timeout = 5;
+    vr::Ref<n_cst_errorattrib> answer = openDriven<n_cst_errorattrib, w_message>("w_message", r, [&](w_message& w) {
+        manual->advance(4'900'000);
+        vr::Yield();
+        EXPECT_TRUE(w.isOpen()) << "not yet";
+        manual->advance(200'000);
+        vr::Yield();
+    });
+    ASSERT_TRUE(answer.isValid());
+    EXPECT_EQ(*answer->ii_rc, 1);
+    EXPECT_EQ(*answer->ii_buttonclicked, 3);
+    EXPECT_EQ(*answer->is_usertext, "");
+}
+
+TEST_F(MessageWindow, ErrorServiceStyleOneOpensTheWindowAndTakesItsAnswer)
+{
+    app->of_seterror(true);
+    n_cst_error& err = *app->inv_error.checked();
+    EXPECT_EQ(*err.of_setstyle(1), 1);
+    vr::responder().answerResponseWindow(
+        [](vr::Window& win) {
+            auto& w = dynamic_cast<w_message&>(win);
+            EXPECT_EQ(w.cb_1->text(), "&Yes");
+            EXPECT_EQ(w.cb_2->text(), "&No");
+            EXPECT_TRUE(w.cb_2->defaultButton());
+            EXPECT_FALSE(w.timerRunning());
+            ASSERT_TRUE(vr::uitest::click(*w.cb_1));
+        },
+        "w_message");
+    EXPECT_EQ(*err.of_message(std::string("Title"), std::string("Go on?"), vr::Icon::Question, vr::Button::YesNo,
+                              Integer(2)),
+              1);
+    for (int bad : {2, -1}) EXPECT_EQ(*err.of_setstyle(Integer(int16_t(bad))), -1);
+    EXPECT_EQ(*err.of_setstyle(vr::null), -1);
+    EXPECT_EQ(*err.of_getstyle(), 1);
+
+    // A time-out of 10 seconds: the message left alone answers its default button.
+    auto manual = std::make_shared<vr::ManualClock>(vr::clock().now());
+    vr::setClock(manual);
+    err.of_settimeout(10);
+    vr::responder().answerResponseWindow([&](vr::Window& w) {
+        EXPECT_TRUE(w.timerRunning());
+        manual->advance(10'000'000);
+        vr::Yield();
+    });
+    EXPECT_EQ(*err.of_message(std::string("Title"), std::string("Go on?"), vr::Icon::Question, vr::Button::OKCancel,
+                              Integer(2)),
+              2);
+    EXPECT_EQ(*err.currentMessage().ii_rc, 1);
+}
+
+TEST_F(MessageWindow, PrintWritesTitleMessageAndComments)
+{
+    const std::string pdf = path("message.pdf");
+    vr::PaneFunctions::setSyntaxProvider([pdf](const std::string& name) -> std::optional<std::string> {
+        auto text = vr::data::builtinDataPaneSyntax(name);
+        if (!text) return text;
+        return text->replace(text->find("print.documentname="), 0, "print.filename=\"" + pdf + "\" ");
+    });
+    n_cst_errorattrib r = record("Disk Check", "The disk is nearly full.", vr::Button::OK);
+    r.ib_print = true;
+    r.ib_userinput = true;
+    openDriven<n_cst_errorattrib, w_message>("w_message", r, [](w_message& w) {
+        ASSERT_TRUE(vr::uitest::click(*w.cb_userinput));
+        ASSERT_TRUE(vr::uitest::typeText(*w.mle_userinput, "Seen by Ann"));
+        ASSERT_TRUE(vr::uitest::click(*w.cb_print));
+        vr::runPosted();
+        EXPECT_TRUE(w.isOpen()) << "printing leaves the window open";
+        EXPECT_TRUE(w.cb_print->enabled());
+        w.TriggerEvent("zeb_close");
+    });
+    vr::PaneFunctions::setSyntaxProvider({});
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string txt = path("message.txt");
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+    std::ifstream in(txt);
+    std::stringstream all;
+    all << in.rdbuf();
+    for (const char* part : {"Disk Check", "The disk is nearly full.", "Seen by Ann"})
+        EXPECT_NE(all.str().find(part), std::string::npos) << part;
+}
+
+}  // namespace
