@@ -1,6 +1,7 @@
 // Widgets for every control kind. Each peer places its widget at the control's unit geometry, follows
 // property changes (signals blocked, so that the program's changes raise no user events), writes the user's
 // changes back to the control and raises its events through the dispatch boundary.
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -46,6 +47,14 @@
 namespace vr::ui {
 
 namespace {
+
+// The scrolling part of a control's widget: the widget itself, or the lists and views it holds.
+QList<QAbstractScrollArea*> scrollAreasOf(QWidget* widget)
+{
+    if (!widget) return {};
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) return {area};
+    return widget->findChildren<QAbstractScrollArea*>(Qt::FindDirectChildrenOnly);
+}
 
 std::unordered_map<const QWidget*, Control*>& widgetMap()
 {
@@ -998,9 +1007,21 @@ void ControlPeer::sync(const std::string& p)
         }
     }
     if (all || p == "vscrollbar") {
+        // Without its scroll bar a multi-line edit shows none at all, as on the platform.
         if (auto* pe = qobject_cast<QPlainTextEdit*>(m_widget.data())) {
             pe->setVerticalScrollBarPolicy(m_control.getProperty("vscrollbar").toBool() ? Qt::ScrollBarAlwaysOn
-                                                                                        : Qt::ScrollBarAsNeeded);
+                                                                                        : Qt::ScrollBarAlwaysOff);
+        }
+    }
+    if ((all || p == "border") && m_control.hasProperty("border")) {
+        // A scrolling control (edit box, list) drawn without its frame when its Border is off.
+        for (QAbstractScrollArea* area : scrollAreasOf(m_widget.data()))
+            area->setFrameShape(m_control.getProperty("border").toBool() ? QFrame::StyledPanel : QFrame::NoFrame);
+    }
+    if ((all || p == "scrolling") && m_control.hasProperty("scrolling") && !m_control.getProperty("scrolling").toBool()) {
+        for (QAbstractScrollArea* area : scrollAreasOf(m_widget.data())) {
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
     }
     if (p == "scroll") {

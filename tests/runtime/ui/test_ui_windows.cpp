@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -1746,6 +1747,34 @@ TEST_F(UiWindows, DisabledControlsLookDisabled)
     EXPECT_EQ(vr::ui::PeerAccess::peer(*st)->widget()->palette().color(QPalette::Active, QPalette::WindowText), QColor(255, 0, 0));
     st->setEnabled(true);
     EXPECT_TRUE(vr::ui::PeerAccess::peer(*st)->widget()->isEnabled());
+}
+
+TEST_F(UiWindows, BorderAndScrollBarsFollowTheirProperties)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    auto plain = w->addControl<vr::MultiLineEdit>("mle_plain");
+    plain->setProperty("border", false);
+    auto framed = w->addControl<vr::MultiLineEdit>("mle_framed");
+    framed->setVScrollBar(true);
+    auto lv = w->addControl<vr::ListView>("lv_1");
+    lv->setProperty("border", false);
+    lv->setProperty("scrolling", false);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    auto areaOf = [](const Ref<vr::Control>& c) {
+        QWidget* widget = vr::ui::PeerAccess::peer(*c)->widget();
+        auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+        return area ? area : widget->findChild<QAbstractScrollArea*>();
+    };
+    // Without its border an edit has no frame; without its scroll bar it shows none, not one as needed.
+    EXPECT_EQ(areaOf(plain)->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(areaOf(plain)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_NE(areaOf(framed)->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(areaOf(framed)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // A list without scrolling shows no scroll bars.
+    ASSERT_NE(areaOf(lv), nullptr);
+    EXPECT_EQ(areaOf(lv)->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(areaOf(lv)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(areaOf(lv)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(UiWindows, StaticTextOnATabPageShowsThePageBackground)
