@@ -2,6 +2,7 @@
 #include "controls/edit_popup.h"
 
 #include "controls/control_support.h"
+#include "runtime/ui/platform_dialogs.h"
 
 namespace vr::controls {
 
@@ -28,6 +29,24 @@ int32_t popEditMenu(Control& control, const Ref<Window>& parent, const EditMenuS
         destroy(lm_edit);
     }
     return 1;
+}
+
+int32_t editRightButtonUp(EditControl& control, const Ref<Window>& parent,
+                          const std::function<void(Ref<m_edit>&)>& prermbmenu)
+{
+    EditMenuState state;
+    const bool selected = !control.SelectedText().empty();
+    state.copy = selected && !control.password();
+    state.cut = state.copy && !control.displayOnly();
+    state.paste = !Clipboard().empty() && !control.displayOnly();
+    state.selectAll = !control.text().empty();
+    return popEditMenu(control, parent, state, prermbmenu);
+}
+
+void editGetFocus(EditControl& control, const Ref<Window>& parent, const Nullable<bool>& autoSelect)
+{
+    if (microHelpOn()) notifyWindowOfFocus(control, parent);
+    if (isTrue(autoSelect)) control.PostEvent("zeb_selectall");
 }
 
 }  // namespace vr::controls

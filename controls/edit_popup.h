@@ -7,6 +7,7 @@
 
 #include "menus/m_edit.h"
 #include "runtime/ui/control.h"
+#include "runtime/ui/edit_control.h"
 #include "runtime/ui/window.h"
 
 namespace vr::controls {
@@ -21,6 +22,16 @@ struct EditMenuState {
 // Shows the menu for `control` on `parent` (its window); answers 1. No window: no menu.
 int32_t popEditMenu(Control& control, const Ref<Window>& parent, const EditMenuState& state,
                     const std::function<void(Ref<m_edit>&)>& prermbmenu);
+
+// The edit controls' right-button menu (u_sle, u_mle, u_em), `parent` from the control's of_getparentwindow:
+// the menu with Cut and Copy for a selection (never for a password), Paste for a clipboard text,
+// Select All for a text, and nothing that changes a display-only control.
+int32_t editRightButtonUp(EditControl& control, const Ref<Window>& parent,
+                          const std::function<void(Ref<m_edit>&)>& prermbmenu);
+
+// The edit controls' getfocus script: the focus report while micro-help is on, then, with autoselect, the
+// whole text selected once the focus change and what is queued before it have run.
+void editGetFocus(EditControl& control, const Ref<Window>& parent, const Nullable<bool>& autoSelect);
 
 // Whether a text, possibly NULL, holds at least one character.
 inline bool hasText(const Nullable<std::string>& text) { return !text.isNull() && !text.value().empty(); }

@@ -34,24 +34,15 @@ zeb_u_em::long_t zeb_u_em::rbuttonup(const ULong&, const Integer&, const Integer
     if (!ib_rmbmenu.isNull() && !ib_rmbmenu.value()) return 1;
     vr::Ref<vr::Window> lw_parent;
     of_getparentwindow(lw_parent);
-    vr::controls::EditMenuState state;
-    const bool selected = !SelectedText().empty();
-    state.copy = selected && !password();
-    state.cut = state.copy && !displayOnly();
-    state.paste = !vr::Clipboard().empty() && !displayOnly();
-    state.selectAll = !text().empty();
-    return vr::controls::popEditMenu(*this, lw_parent, state, [this](vr::Ref<m_edit>& am_edit) { zeb_prermbmenu(am_edit); });
+    return vr::controls::editRightButtonUp(*this, lw_parent,
+                                           [this](vr::Ref<m_edit>& am_edit) { zeb_prermbmenu(am_edit); });
 }
 
 zeb_u_em::long_t zeb_u_em::getfocus()
 {
-    if (vr::controls::microHelpOn()) {
-        vr::Ref<vr::Window> lw_parent;
-        of_getparentwindow(lw_parent);
-        vr::controls::notifyWindowOfFocus(*this, lw_parent);
-    }
-    // After the focus change and what is queued before it: the platform places the caret first.
-    if (vr::isTrue(ib_autoselect)) PostEvent("zeb_selectall");
+    vr::Ref<vr::Window> lw_parent;
+    if (vr::controls::microHelpOn()) of_getparentwindow(lw_parent);
+    vr::controls::editGetFocus(*this, lw_parent, ib_autoselect);
     return vr::defaultAnswer();
 }
 
