@@ -45,6 +45,7 @@ void zeb_w_statusbar::onCreated()
     dw_statusbar->setProperty("border", false);
     dw_statusbar->setBorderStyle(2);
     dw_statusbar->setProperty("vscrollbar", false);
+    dw_statusbar->setProperty("hscrollbar", false);
     dw_statusbar->setProperty("livescroll", false);
     dw_statusbar->on("clicked", *this, &WSB::dw_statusbar_clicked);
     dw_statusbar->on("doubleclicked", *this, &WSB::dw_statusbar_doubleclicked);
