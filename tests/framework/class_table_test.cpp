@@ -82,6 +82,13 @@ const ClassRow kClasses[] = {
     {"w_logon", "w_response"},
     {"w_message", "w_response"},
     {"w_splash", "w_popup"},
+    // frame/
+    {"n_cst_toolbarattrib", "nonvisualobject"},
+    {"n_cst_winsrv_sheetmanager", "n_cst_winsrv"},
+    {"n_cst_winsrv_statusbar", "n_cst_winsrv"},
+    {"w_frame", "w_master"},
+    {"w_statusbar", "w_popup"},
+    {"w_toolbars", "w_response"},
     // windows/
     {"n_cst_menu", "nonvisualobject"},
     {"n_cst_resize", "nonvisualobject"},

@@ -83,7 +83,12 @@ void PaneWidget::sync()
     const dp::PaneLayout& layout = c->screenLayout();
     const long visible = c->visibleBodyHeight();
     const bool preview = c->inPreview();
-    m_vbar->setVisible(!preview && layout.bodyHeight() > visible && visible > 0);
+    // A control whose VScrollBar or HScrollBar is off never shows that bar; unset counts as on.
+    auto allowed = [c](const char* name) {
+        const Value v = c->getProperty(name);
+        return v.isNull() || v.toBool();
+    };
+    m_vbar->setVisible(allowed("vscrollbar") && !preview && layout.bodyHeight() > visible && visible > 0);
     m_vbar->setRange(0, static_cast<int>(std::min<long>(std::max(0L, layout.bodyHeight() - visible), 2147483647L)));
     m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
     m_vbar->setValue(static_cast<int>(c->scrollY()));
@@ -91,7 +96,7 @@ void PaneWidget::sync()
     for (const dp::PaneObject& o : c->pane().model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
     const long across = unitsX(width());
-    m_hbar->setVisible(!preview && widest > across);
+    m_hbar->setVisible(allowed("hscrollbar") && !preview && widest > across);
     m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
     m_hbar->setValue(static_cast<int>(c->scrollX()));
     placeEditor();

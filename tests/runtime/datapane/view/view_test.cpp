@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "runtime/core/application.h"
@@ -451,4 +452,22 @@ TEST_F(DpView, SortWithNullOpensTheEnginesDialog)
     });
     EXPECT_EQ(dw->SetFilter(vr::Nullable<std::string>(vr::null)), -1) << "a cancelled dialog changes nothing";
     EXPECT_EQ(dw->Describe("datapane.table.filter"), "?");
+}
+
+TEST_F(DpView, ScrollBarsSwitchedOffStayHiddenWhateverTheContent)
+{
+    auto dw = open(kGrid, 120, 60);  // narrower and lower than the grid's rows and columns
+    ASSERT_EQ(dw->ImportString(rowsText(20)), 20);
+    vr::uitest::settle();
+    auto bars = [&] {
+        std::vector<bool> shown;
+        for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>()) shown.push_back(b->isVisible());
+        return shown;
+    };
+    EXPECT_EQ(bars(), (std::vector<bool>{true, true}));
+    dw->setProperty("vscrollbar", false);
+    dw->setProperty("hscrollbar", false);
+    dw->Modify("DataPane.Color='16777215'");  // any change lays the pane out again
+    vr::uitest::settle();
+    EXPECT_EQ(bars(), (std::vector<bool>{false, false}));
 }
