@@ -179,10 +179,10 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_scrolldetails(const
     } catch (...) {
         ll_top = 0;
     }
-    if (ll_top != ll_found) {
-        ldw_self->ScrollToRow(ll_found);
-        ldw_self->SetRow(ll_found);
-    }
+    if (ll_top != ll_found) ldw_self->ScrollToRow(ll_found);
+    // The match becomes current even when it is already the first row shown: otherwise the current row
+    // would stay on another master row's detail, and the details below would follow that one.
+    if (ldw_self->GetRow() != ll_found) ldw_self->SetRow(ll_found);
     return 1;
 }
 
