@@ -28,7 +28,7 @@ zeb_n_cst_dwsrv_reqcolumn::Integer zeb_n_cst_dwsrv_reqcolumn::of_settonullifempt
         ls_column + ".Edit.NilIsNull " + ls_column + ".DDLB.NilIsNull " + ls_column + ".DDDW.NilIsNull "));
     if (ls_nilisnull.find("yes") == std::string::npos) return 0;
     if (of_getitemany(al_row, as_colname).isNull()) return 3;
-    return of_setitem(al_row, as_colname, String());
+    return of_setitem(al_row, as_colname, String(vr::null));
 }
 
 zeb_n_cst_dwsrv_reqcolumn::Integer zeb_n_cst_dwsrv_reqcolumn::of_updateskipstring(StringArray as_skipcolumn)
