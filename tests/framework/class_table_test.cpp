@@ -67,6 +67,10 @@ const ClassRow kClasses[] = {
     {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
     {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
     {"n_cst_sortattrib", "nonvisualobject"},
+    {"n_cst_dwsrv_linkage", "n_cst_dwsrv"},
+    {"n_cst_linkageattrib", "nonvisualobject"},
+    {"n_cst_dwsrv_multitable", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_reqcolumn", "n_cst_dwsrv"},
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
