@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "runtime/datapane/view/qt/view_services.h"
+#include "runtime/ui/units.h"
 
 namespace vr {
 
@@ -99,12 +100,24 @@ bool DataPaneControl::inPreview() const
     return v && *v == "yes";
 }
 
+double DataPaneControl::screenFactor() const
+{
+    const bool pixels = dp::roundedNumberOr(pane().model().pane().get("units", "0"), 0) == 1;
+    return zoom() / 100.0 * (pixels ? 1.0 : unitsDpi() / 96.0);
+}
+
+double DataPaneControl::pixelsPerUnit(bool horizontal) const
+{
+    return 96.0 / dp::unitsPerInch(pane().model(), horizontal) * screenFactor();
+}
+
 long DataPaneControl::visibleBodyHeight() const
 {
+    // the pixels the body shows: the widget less a horizontal scroll bar over its bottom
     const int px = dpview::shownHeight(*this);
     if (px <= 0) return 0;
     const dp::PaneModel& m = pane().model();
-    const double units = px * dp::unitsPerInch(m, false) / 96.0 * 100.0 / zoom();
+    const double units = px / pixelsPerUnit(false);
     const dp::Band* h = m.band("header");
     const dp::Band* f = m.band("footer");
     const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) + (f ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);

@@ -108,6 +108,12 @@ public:
     long visibleBodyHeight() const;
     // Zoom percent of the normal view (1-1000).
     int zoom() const;
+    // The one conversion of the normal view between the pane's units and screen pixels: drawing, hit
+    // testing, the edit control's place and "is the row in view" all use it. Platform units (units=0) and
+    // inches or centimetres follow the screen's DPI as the platform's units do; pixel units do not.
+    double pixelsPerUnit(bool horizontal) const;
+    // What the drawing (done in 96-DPI pixels of the pane at 100%) is scaled by on screen: zoom and DPI.
+    double screenFactor() const;
     int previewZoom() const;
 
     // The engine of a nested report object (composite), made on first use from its DataObject; null when

@@ -60,17 +60,21 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
 
 DataPaneControl* PaneWidget::control() const { return m_ref && !m_ref->isDestroyed() ? m_control : nullptr; }
 
-double PaneWidget::scaleX() const
+double PaneWidget::scaleX() const { return control() ? control()->pixelsPerUnit(true) : 1; }
+
+double PaneWidget::scaleY() const { return control() ? control()->pixelsPerUnit(false) : 1; }
+
+bool PaneWidget::needsHBar() const
 {
-    if (!control()) return 1;
-    return 96.0 / dp::unitsPerInch(control()->pane().model(), true) * control()->zoom() / 100.0;
+    DataPaneControl* c = control();
+    if (!c || c->inPreview()) return false;
+    long widest = 0;
+    for (const dp::PaneObject& o : c->pane().model().objects())
+        widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
+    return widest > unitsX(width());
 }
 
-double PaneWidget::scaleY() const
-{
-    if (!control()) return 1;
-    return 96.0 / dp::unitsPerInch(control()->pane().model(), false) * control()->zoom() / 100.0;
-}
+int PaneWidget::paneHeight() const { return std::max(0, height() - (needsHBar() ? m_vbar->sizeHint().width() : 0)); }
 
 long PaneWidget::unitsX(double px) const { return static_cast<long>(std::floor(px / scaleX())); }
 long PaneWidget::unitsY(double px) const { return static_cast<long>(std::floor(px / scaleY())); }
@@ -91,7 +95,7 @@ void PaneWidget::sync()
     for (const dp::PaneObject& o : c->pane().model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
     const long across = unitsX(width());
-    m_hbar->setVisible(!preview && widest > across);
+    m_hbar->setVisible(needsHBar());
     m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
     m_hbar->setValue(static_cast<int>(c->scrollX()));
     placeEditor();
@@ -165,10 +169,10 @@ void PaneWidget::paintEvent(QPaintEvent*)
         return;
     }
     p.fillRect(rect(), Qt::white);
-    const double z = c->zoom() / 100.0;
+    const double z = c->screenFactor();
     p.scale(z, z);
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
-    painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, height() / z));
+    painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
 }
 
 void PaneWidget::paintPreview(QPainter& p)

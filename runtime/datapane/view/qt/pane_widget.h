@@ -26,6 +26,8 @@ public:
     // Pixels per pane unit on this screen at the control's zoom.
     double scaleX() const;
     double scaleY() const;
+    // The height that shows the pane: the widget less the horizontal scroll bar when the pane is wider.
+    int paneHeight() const;
     QLineEdit* editor() const { return m_edit; }
     QComboBox* dropDown() const { return m_combo; }
 
@@ -50,6 +52,8 @@ private:
     void paintPreview(QPainter& p);
     long unitsX(double px) const;
     long unitsY(double px) const;
+    // The pane is wider than the widget: the horizontal scroll bar shows (never in preview).
+    bool needsHBar() const;
 
     Ref<Object> m_ref;  // the control, checked before every use
     DataPaneControl* m_control;

@@ -28,6 +28,7 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
 using vr::Ref;
@@ -451,4 +452,47 @@ TEST_F(DpView, SortWithNullOpensTheEnginesDialog)
     });
     EXPECT_EQ(dw->SetFilter(vr::Nullable<std::string>(vr::null)), -1) << "a cancelled dialog changes nothing";
     EXPECT_EQ(dw->Describe("datapane.table.filter"), "?");
+}
+
+// Platform units (units=0) on a 120-DPI screen, the pane wider than the control: rows are drawn at the
+// platform's size, and the current row moved down by the keyboard, or a row scrolled to, is drawn whole
+// above the horizontal scroll bar (the selected row's highlight is counted in the picture).
+TEST_F(DpView, RowsScrolledIntoViewAreShownInPlatformUnits)
+{
+    const char* list = R"dp(release 5; datapane(units=0 color=16777215)
+header(height=80) detail(height=76)
+table(column=(type=char(40) name=name dbname="name" update=yes) column=(type=long name=n dbname="n" update=yes))
+text(name=name_t band=header text="Name" x=9 y=8 width=600 height=64)
+column(name=name band=detail x=9 y=4 width=600 height=68 tabsequence=10)
+column(name=n band=detail x=620 y=4 width=3000 height=68 tabsequence=20))dp";
+    vr::setUnitsDpi(120);
+    struct Restore {
+        ~Restore() { vr::setUnitsDpi(96); }
+    } restore;
+    auto dw = open(list, 420, 300);
+    std::string rows;
+    for (int i = 1; i <= 100; ++i) rows += "row " + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+    ASSERT_EQ(dw->ImportString(rows), 100);
+    QWidget* w = widget(*dw);
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    // the highlighted lines of the picture: all of the row's height when it is shown whole
+    auto shownLines = [&](long row) {
+        dw->SelectRow(0, false);
+        dw->SelectRow(static_cast<int32_t>(row), true);
+        vr::uitest::settle();
+        const QImage image = w->grab().toImage();
+        int lines = 0;
+        for (int y = 0; y < image.height(); ++y) lines += image.pixelColor(300, y) == highlight;
+        return lines;
+    };
+    const int whole = shownLines(1);
+    // 76 units are 23.75 pixels at 120 DPI: a row's edge may fall on either side of a pixel
+    ASSERT_NEAR(whole, 76 * 120 / 96 / 4, 1) << "a row is as high as the platform maps its units";
+    for (int i = 1; i < 30; ++i) {
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+        ASSERT_EQ(dw->GetRow(), i + 1);
+        ASSERT_GE(shownLines(i + 1), whole - 1) << "row " << i + 1;
+    }
+    ASSERT_EQ(dw->ScrollToRow(90), 1);
+    EXPECT_GE(shownLines(90), whole - 1);
 }
