@@ -407,6 +407,46 @@ int32_t DataPaneControl::SelectRow(int32_t row, bool on)
 
 // ---------------------------------------------------------------- edit control
 
+bool DataPaneControl::currentCellTakesInput()
+{
+    dp::DataPane& p = pane();
+    const dp::PaneModel& m = p.model();
+    const int column = p.getColumn();
+    if (column < 1 || column > p.data().columnCount()) return false;
+    auto yes = [](const std::string& v) { return dp::parseYesNo(v).value_or("no") == "yes"; };
+    if (yes(m.pane().get("readonly", "no"))) return false;
+    const dp::ColumnSpec& spec = p.data().columns()[static_cast<size_t>(column - 1)];
+    const int oi = m.columnObjectIndex(spec.name);
+    if (oi < 0) return false;  // nothing on screen to edit in
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(oi)].attrs;
+    if (!p.queryMode()) {
+        // A list whose columns are neither updated nor given a tab order only shows rows (window lists,
+        // logs); a tab order from 1 to 32765 makes a column editable without a table to update.
+        bool updateable = false, ordered = false;
+        for (const dp::ColumnSpec& c : p.data().columns()) updateable = updateable || c.update;
+        for (const dp::PaneObject& o : m.objects()) {
+            if (o.kind != "column") continue;
+            const long seq = dp::roundedNumberOr(o.attrs.get("tabsequence", "0"), 0);
+            ordered = ordered || (seq > 0 && seq < 32766);
+        }
+        if (!updateable && !ordered) return false;
+    }
+    // as Tab sees it: once any column has a tab order, a column without one is out of it
+    bool sequenced = false;
+    for (const dp::PaneObject& o : m.objects()) sequenced = sequenced || (o.kind == "column" && o.attrs.contains("tabsequence"));
+    if (sequenced && dp::roundedNumberOr(attrs.get("tabsequence", "0"), 0) == 0) return false;
+    if (yes(attrs.get("edit.displayonly", "no")) || yes(attrs.get("editmask.readonly", "no"))) return false;
+    if (attrs.contains("protect")) {
+        const std::string protect = p.attributeFor(spec.name, "protect", p.queryMode() ? 0 : p.getRow());
+        if (auto n = dp::parseRoundedNumber(protect)) {
+            if (*n != 0) return false;
+        } else if (yes(protect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32_t DataPaneControl::AcceptText()
 {
     const int rc = pane().acceptText();

@@ -58,6 +58,10 @@ public:
     std::string GetObjectAtPointer() const;
 
     // --- the edit control over the current cell
+    // Whether the current cell takes input, so that the edit control shows over it: not in a read-only
+    // pane, a list without updateable columns or tab order, a column out of the tab order, protected in
+    // its row, or display-only.
+    bool currentCellTakesInput();
     int32_t AcceptText();
     std::string GetText() const { return pane().getText(); }
     int32_t SetText(const std::string& text);

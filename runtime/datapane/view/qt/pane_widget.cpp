@@ -112,6 +112,11 @@ void PaneWidget::placeEditor()
     m_edit->hide();
     m_combo->hide();
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return;
+    // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
+    if (!c->currentCellTakesInput()) {
+        setFocusProxy(nullptr);
+        return;
+    }
     const dp::ColumnSpec& spec = pane.data().columns()[static_cast<size_t>(column - 1)];
     const int oi = pane.model().columnObjectIndex(spec.name);
     if (oi < 0) return;
@@ -154,7 +159,6 @@ void PaneWidget::placeEditor()
     const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
     if (length > 0) m_edit->setSelection(start, length);
     else m_edit->setCursorPosition(start);
-    m_edit->setReadOnly(dp::parseYesNo(attrs.get("edit.displayonly", "no")).value_or("no") == "yes");
     m_edit->setGeometry(r);
     m_edit->show();
 }

@@ -496,3 +496,58 @@ column(name=n band=detail x=620 y=4 width=3000 height=68 tabsequence=20))dp";
     ASSERT_EQ(dw->ScrollToRow(90), 1);
     EXPECT_GE(shownLines(90), whole - 1);
 }
+
+// Lists that cannot be edited show no edit control over the current cell: its drawn value stays in view
+// and the row stays current. A column that takes input still gets one.
+TEST_F(DpView, NoEditControlOverCellsThatTakeNoInput)
+{
+    const std::string head = "release 5; datapane(units=0 color=16777215{pane}) header(height=80) detail(height=68)\n";
+    const std::string log = R"dp(table(column=(type=datetime name=when dbname="When") column=(type=char(2000) name=msg dbname="MSG"))
+text(band=header text="Date/Time" x=18 y=8 height=64 width=399 name=when_t font.weight=700)
+text(band=header text="Message" x=434 y=8 height=64 width=1500 name=msg_t font.weight=700)
+column(band=detail id=1 x=18 y=4 height=58 width=399 format="m/d/yy h:mm:ss" name=when)
+column(band=detail id=2 x=434 y=4 height=58 width=1500 format="[general]" name=msg))dp";
+    auto withColumns = [](std::string text, const std::string& table, const std::string& object) {
+        const size_t t = text.find("dbname=\"MSG\"");
+        text.insert(t + 12, " " + table);
+        text.insert(text.rfind(" name=msg"), " " + object);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string pane;
+        std::string table;  // added to the msg column of the table
+        std::string object;  // added to the msg column object
+        bool edits;
+    };
+    const Case cases[] = {
+        {"a log: no updateable column, no tab order", "", "", "", false},
+        {"a window list: tab orders 32766", "", "", "tabsequence=32766", false},
+        {"tab orders all 0", "", "update=yes", "tabsequence=0", false},
+        {"display-only", "", "update=yes", "edit.displayonly=yes", false},
+        {"protected in the row", "", "update=yes", "protect=\"0~tif(msg = 'second', 1, 0)\"", false},
+        {"read-only pane", " readonly=yes", "update=yes", "", false},
+        {"updateable", "", "update=yes", "", true},
+        {"in the tab order without a table", "", "", "tabsequence=10", true},
+    };
+    for (const Case& c : cases) {
+        std::string syntax = head;
+        syntax.replace(syntax.find("{pane}"), 6, c.pane);
+        auto dw = open(syntax + withColumns(log, c.table, c.object), 500, 200);
+        ASSERT_EQ(dw->ImportString("1/2/2024 10:00:00\tfirst\n1/2/2024 10:00:05\tsecond\n"), 2) << c.what;
+        dw->SetColumn("msg");
+        ASSERT_EQ(dw->SetRow(2), 1) << c.what;
+        vr::uitest::settle();
+        auto* edit = widget(*dw)->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->isVisible(), c.edits) << c.what;
+        EXPECT_EQ(dw->GetRow(), 2) << c.what;
+        if (!c.edits && c.object.empty() && c.table.empty()) {
+            // the current row moves by keyboard without an edit control
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+            EXPECT_EQ(dw->GetRow(), 1);
+            grab(*dw, "readonly_list");
+        }
+        vr::destroy(window);
+    }
+}
