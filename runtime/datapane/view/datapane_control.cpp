@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "runtime/datapane/view/qt/view_services.h"
@@ -444,6 +447,61 @@ bool DataPaneControl::currentCellTakesInput()
             return false;
         }
     }
+    return true;
+}
+
+bool DataPaneControl::currentCellSpins()
+{
+    if (!currentCellTakesInput()) return false;
+    const dp::PaneModel& m = pane().model();
+    const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
+    if (spec.editStyle != "editmask") return false;
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(m.columnObjectIndex(spec.name))].attrs;
+    return dp::parseYesNo(attrs.get("editmask.spin", "no")).value_or("no") == "yes";
+}
+
+bool DataPaneControl::spinCurrentCell(int steps)
+{
+    if (steps == 0 || !currentCellSpins()) return false;
+    const dp::PaneModel& m = pane().model();
+    const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(m.columnObjectIndex(spec.name))].attrs;
+    const std::string text = pane().getText();
+    if (dp::parseYesNo(attrs.get("editmask.codetable", "no")).value_or("no") == "yes" && !spec.codeTable.empty()) {
+        // the values go round: past the last comes the first
+        const long n = static_cast<long>(spec.codeTable.size());
+        long at = -1;
+        for (long i = 0; i < n && at < 0; ++i) {
+            const dp::CodeEntry& e = spec.codeTable[static_cast<size_t>(i)];
+            if (e.display == text || e.data == text) at = i;
+        }
+        const long next = at < 0 ? (steps > 0 ? 0 : n - 1) : ((at + steps) % n + n) % n;
+        userEdited(spec.codeTable[static_cast<size_t>(next)].display);
+        return true;
+    }
+    auto numberOf = [](std::string t) -> std::optional<double> {
+        std::erase_if(t, [](char ch) { return ch == ',' || ch == ' '; });
+        if (t.empty()) return std::nullopt;
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    };
+    const std::string range = attrs.get("editmask.spinrange", "");
+    const size_t tilde = range.find('~');
+    const auto lo = numberOf(range.substr(0, tilde));
+    const auto hi = tilde == std::string::npos ? std::nullopt : numberOf(range.substr(tilde + 1));
+    double step = numberOf(attrs.get("editmask.spinincr", "1")).value_or(1.0);
+    if (!(step > 0)) step = 1.0;
+    const auto current = numberOf(text);
+    // an empty or unreadable entry starts at the bottom of the range
+    double v = current ? *current + step * steps : lo.value_or(0.0);
+    if (lo) v = std::max(v, *lo);
+    if (hi) v = std::min(v, *hi);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.10g", v);
+    userEdited(buffer);
+    pane().selectText(static_cast<long>(std::strlen(buffer)) + 1, 0);
     return true;
 }
 

@@ -62,6 +62,12 @@ public:
     // pane, a list without updateable columns or tab order, a column out of the tab order, protected in
     // its row, or display-only.
     bool currentCellTakesInput();
+    // The current cell is an edit mask with a spin that takes input.
+    bool currentCellSpins();
+    // The spin's up (steps > 0) or down, as the user pressed it: a number moves by the increment
+    // (editmask.spinincr, 1 by default) within editmask.spinrange ("min~max", either side may be empty);
+    // with editmask.codetable the code table's values cycle. Counts as the user's edit (editchanged).
+    bool spinCurrentCell(int steps);
     int32_t AcceptText();
     std::string GetText() const { return pane().getText(); }
     int32_t SetText(const std::string& text);

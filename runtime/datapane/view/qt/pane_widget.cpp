@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "runtime/datapane/datapane.h"
@@ -27,8 +28,17 @@ namespace {
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new QComboBox(this))
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new QComboBox(this)),
+      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
 {
+    for (QToolButton* b : {m_spinUp, m_spinDown}) {
+        b->setArrowType(b == m_spinUp ? Qt::UpArrow : Qt::DownArrow);
+        b->setObjectName(b == m_spinUp ? QStringLiteral("spin_up") : QStringLiteral("spin_down"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->hide();
+        connect(b, &QToolButton::clicked, this, [this, b] { spin(b == m_spinUp ? 1 : -1); });
+    }
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -155,6 +165,15 @@ void PaneWidget::placeEditor()
     }
     setFocusProxy(m_edit);
     if (m_edit->text() != text) m_edit->setText(text);
+    const bool spins = c->currentCellSpins();
+    const int spinWidth = spins ? std::max(10, r.height() * 2 / 3) : 0;
+    m_edit->setTextMargins(0, 0, spinWidth, 0);
+    m_spinUp->setVisible(spins);
+    m_spinDown->setVisible(spins);
+    if (spins) {
+        m_spinUp->setGeometry(r.width() - spinWidth, 0, spinWidth, std::max(1, r.height() / 2));
+        m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
+    }
     // the engine's selection is the edit's
     const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
     if (length > 0) m_edit->setSelection(start, length);
@@ -272,10 +291,20 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent* event)
         c->mouseRelease(unitsX(event->position().x()), unitsY(event->position().y()), event->button() == Qt::RightButton);
 }
 
+void PaneWidget::spin(int steps)
+{
+    if (DataPaneControl* c = control(); c && c->spinCurrentCell(steps)) sync();
+}
+
 bool PaneWidget::handleKey(QKeyEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return false;
+    // a spinning cell takes Up and Down for its spin, not for the row
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && c->currentCellSpins()) {
+        spin(event->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Tab: c->tabToColumn(true); break;
     case Qt::Key_Backtab: c->tabToColumn(false); break;

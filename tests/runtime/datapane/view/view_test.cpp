@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
@@ -550,4 +551,60 @@ column(band=detail id=2 x=434 y=4 height=58 width=1500 format="[general]" name=m
         }
         vr::destroy(window);
     }
+}
+
+// An edit mask with a spin: its buttons and Up/Down step the number by the increment within the range,
+// or cycle the code table's values; the row stays, and the value is the user's edit until accepted.
+TEST_F(DpView, EditMaskSpinStepsWithinItsRangeAndCyclesCodeTables)
+{
+    const char* spin = R"dp(release 5; datapane(units=1) header(height=20) detail(height=24)
+table(column=(type=long name=qty dbname="qty" update=yes) column=(type=char(1) name=size dbname="size" update=yes values="Small	S/Medium	M/Large	L/"))
+column(name=qty band=detail x=2 y=2 width=120 height=20 tabsequence=10 editmask.mask="###" editmask.spin=yes editmask.spinincr=2 editmask.spinrange="1~~6")
+column(name=size band=detail x=130 y=2 width=120 height=20 tabsequence=20 editmask.mask="!" editmask.spin=yes editmask.codetable=yes)
+)dp";
+    auto dw = open(spin);
+    ASSERT_EQ(dw->ImportString("3\tM\n4\tS\n"), 2);
+    ASSERT_EQ(dw->SetColumn("size"), 1);
+    ASSERT_EQ(dw->SetColumn("qty"), 1);
+    ASSERT_EQ(dw->GetText(), "3");
+    vr::uitest::settle();
+    auto* w = static_cast<QWidget*>(widget(*dw));
+    auto* up = w->findChild<QToolButton*>("spin_up");
+    auto* down = w->findChild<QToolButton*>("spin_down");
+    ASSERT_TRUE(up && down);
+    EXPECT_TRUE(up->isVisible() && down->isVisible());
+    g_log.clear();
+    up->click();
+    EXPECT_EQ(dw->GetText(), "5");
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+    EXPECT_EQ(dw->GetText(), "6") << "the top of the range holds";
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    EXPECT_EQ(dw->GetText(), "1") << "the bottom of the range holds";
+    EXPECT_EQ(dw->GetRow(), 1) << "Up and Down spin instead of moving the row";
+    EXPECT_EQ(g_log.front(), "editchanged 5");
+    ASSERT_EQ(dw->SetText(""), 1);
+    down->click();
+    EXPECT_EQ(dw->GetText(), "1") << "an empty entry starts at the bottom of the range";
+    ASSERT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemNumber(1, "qty").value(), 1.0);
+
+    ASSERT_EQ(dw->SetColumn("size"), 1);
+    ASSERT_EQ(dw->GetText(), "Medium");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+        seen.push_back(dw->GetText());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Large", "Small", "Medium"}));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    ASSERT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemString(1, "size").value(), "S");
+    grab(*dw, "spin");
+    // without a spin, Up and Down move the row again
+    EXPECT_EQ(dw->Modify("size.editmask.spin=no"), "");
+    ASSERT_EQ(dw->SetColumn("size"), 1);
+    vr::uitest::settle();
+    EXPECT_FALSE(up->isVisible());
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    EXPECT_EQ(dw->GetRow(), 2);
 }
