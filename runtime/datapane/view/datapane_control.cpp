@@ -372,7 +372,11 @@ int32_t DataPaneControl::ScrollNextPage()
     }
     const long visible = visibleBodyHeight();
     if (visible <= 0) return static_cast<int32_t>(pane().scrollNextPage());
-    setScroll(m_scrollX, m_scrollY + visible);
+    // the row cut by the bottom edge comes to the top whole: the new screen draws no extra part row
+    long target = m_scrollY + visible;
+    const long row = screenLayout().rowAt(0, target);
+    if (row > 0 && screenLayout().yOfRow(row) > m_scrollY) target = screenLayout().yOfRow(row);
+    setScroll(m_scrollX, target);
     paneChanged();
     return static_cast<int32_t>(pane().firstRowOnPage());
 }

@@ -496,6 +496,11 @@ column(name=n band=detail x=620 y=4 width=3000 height=68 tabsequence=20))dp";
     }
     ASSERT_EQ(dw->ScrollToRow(90), 1);
     EXPECT_GE(shownLines(90), whole - 1);
+    // a page down brings the row cut by the bottom edge to the top, whole
+    ASSERT_EQ(dw->ScrollToRow(1), 1);
+    EXPECT_GT(dw->ScrollNextPage(), 1);
+    EXPECT_GT(dw->scrollY(), 0);
+    EXPECT_EQ(dw->scrollY() % 76, 0) << dw->scrollY();
 }
 
 // Lists that cannot be edited show no edit control over the current cell: its drawn value stays in view
