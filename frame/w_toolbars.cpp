@@ -62,8 +62,10 @@ void zeb_w_toolbars::onCreated()
     cb_ok->setDefaultButton(true);
     cb_cancel = place<u_cb>(*this, "cb_cancel", 420, 1114, 0, 90, "Cancel");
     cb_cancel->setCancelButton(true);
-    cbx_text = place<u_cbx>(*this, "cbx_text", 82, 967, 399, 0, "&Large Buttons");
-    cbx_tips = place<u_cbx>(*this, "cbx_tips", 612, 967, 399, 0, "&Show Tooltips");
+    // The check boxes are wider than the 399 units they were drawn for: their labels are set in the
+    // substitute of the 8-point system font, which runs wider.
+    cbx_text = place<u_cbx>(*this, "cbx_text", 82, 967, 480, 0, "&Large Buttons");
+    cbx_tips = place<u_cbx>(*this, "cbx_tips", 612, 967, 480, 0, "&Show Tooltips");
     cb_apply = place<u_cb>(*this, "cb_apply", 797, 1114, 0, 90, "&Apply");
     cb_apply->setEnabled(false);
     gb_app = place<vr::GroupBox>(*this, "gb_app", 50, 897, 1099, 167, "Application settings");
