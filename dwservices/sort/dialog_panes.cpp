@@ -60,8 +60,8 @@ table(column=(type=char(50) name=columnname)
  column=(type=char(1) name=sort_order initial="A")
  column=(type=char(50) name=displayname)
  column=(type=char(1) name=use_display))
-compute(band=detail x="9" y="4" height="68" width="800" name=display_column expression="~" ~" + displayname")
-column(band=detail id=2 x="830" y="4" height="68" width="210" tabsequence=10 name=sort_order checkbox.text="Asc" checkbox.on="A" checkbox.off="D")
+compute(band=detail x="9" y="4" height="68" width="640" name=display_column expression="~" ~" + displayname")
+column(band=detail id=2 x="660" y="4" height="68" width="200" tabsequence=10 name=sort_order checkbox.text="Asc" checkbox.on="A" checkbox.off="D")
 )dp";
 
 }  // namespace

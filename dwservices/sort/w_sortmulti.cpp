@@ -21,7 +21,7 @@ std::string trimmed(const std::string& s)
 zeb_w_sortmulti::zeb_w_sortmulti()
 {
     setClassDefault("width", 1990);
-    setClassDefault("height", 900);
+    setClassDefault("height", 840);
 }
 
 void zeb_w_sortmulti::onCreated()
