@@ -160,7 +160,7 @@ TEST_F(SortDialogs, DragAndDropMovesColumnsBetweenTheListsAndKeepsTheirOrder)
         EXPECT_EQ(listed(*w.dw_sorted), "name,salary");
         EXPECT_EQ(w.dw_sorted->GetItemString(2, "sort_order").valueOr(""), "D");
         // a click on the check box flips name to descending
-        w.dw_sorted->mousePress(900, 20, false, false);
+        w.dw_sorted->mousePress(700, 20, false, false);
         EXPECT_EQ(w.dw_sorted->GetItemString(1, "sort_order").valueOr(""), "D");
         vr::uitest::click(*w.cb_ok);
     });
