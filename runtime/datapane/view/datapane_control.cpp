@@ -251,6 +251,12 @@ void DataPaneControl::mousePress(long x, long y, bool right, bool doubleClick)
     paneChanged();
 }
 
+std::vector<Value> DataPaneControl::dropArguments(const Ref<Control>& source, int32_t x, int32_t y)
+{
+    const PaneHit hit = hitTest(x, y);
+    return {Value(source), longValue(hit.row), dwoOf(hit)};
+}
+
 void DataPaneControl::mouseRelease(long x, long y, bool right)
 {
     m_pointer = hitTest(x, y);

@@ -156,6 +156,9 @@ public:
     VR_DECLARED_EVENT(printstart)
     VR_DECLARED_EVENT(printend)
 
+    // A drop names the row and object under the pointer: dragdrop(source, row, dwo).
+    std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y) override;
+
 protected:
     void paneChanged() override;
 
