@@ -20,7 +20,7 @@ int32_t Report::constructor()
     ii_defaultfontsize = int16_t{8};
     ifc_defaultcharset = vr::FontCharSet::Default;
     il_defaultcolor = int32_t{0};
-    il_defaultbackcolor = Long();
+    il_defaultbackcolor = vr::null;
     return vr::defaultAnswer();
 }
 
@@ -244,7 +244,7 @@ Report::String Report::of_shiftband(const String& as_band, const Integer& ai_xun
 
 Report::String Report::of_setrelativezoom(const Integer& ai_zoompct)
 {
-    if (ai_zoompct.isNull()) return String();
+    if (ai_zoompct.isNull()) return String(vr::null);
     const long long current = toNumber(describe("Datapane.Zoom"));
     // Exact integer arithmetic, without a 16-bit wrap: the engine refuses a zoom outside its range.
     const long long zoom = current * *ai_zoompct / 100;

@@ -157,15 +157,15 @@ Report::String Report::of_setfont(const String& f, const Integer& s, const NFami
 Report::String Report::of_setfont(const String& f, const Integer& s, const NFamily& fa, const NPitch& p, const String& n,
                                   const String& band)
 {
-    return of_setfont(f, s, fa, p, Boolean(), Boolean(), Boolean(), n, band, true);
+    return of_setfont(f, s, fa, p, Boolean(vr::null), Boolean(vr::null), Boolean(vr::null), n, band, true);
 }
 Report::String Report::of_setfont(const String& f, const Integer& s, const NFamily& fa, const NPitch& p, const String& n)
 {
-    return of_setfont(f, s, fa, p, Boolean(), Boolean(), Boolean(), n, std::string("*"), true);
+    return of_setfont(f, s, fa, p, Boolean(vr::null), Boolean(vr::null), Boolean(vr::null), n, std::string("*"), true);
 }
 Report::String Report::of_setfont(const String& f, const Integer& s, const NFamily& fa, const NPitch& p)
 {
-    return of_setfont(f, s, fa, p, Boolean(), Boolean(), Boolean(), std::string("*"), std::string("*"), true);
+    return of_setfont(f, s, fa, p, Boolean(vr::null), Boolean(vr::null), Boolean(vr::null), std::string("*"), std::string("*"), true);
 }
 
 // --- print look

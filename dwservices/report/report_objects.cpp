@@ -101,7 +101,7 @@ Report::String Report::of_addtext(const String& as_text, const String& as_band, 
 // The short forms pass a NULL horizontal alignment with the vertical value 0 to place by coordinates, and
 // the position 0, 0 to place by alignment.
 #define REPORT_ZERO Integer(int16_t{0})
-#define REPORT_BYXY HAlign(), VAlign(vr::VTextAlign::Any)
+#define REPORT_BYXY HAlign(vr::null), VAlign(vr::VTextAlign::Any)
 #define REPORT_NOSTYLE Boolean(false), Boolean(false), Boolean(false)
 #define REPORT_FONT is_defaultfontface, ii_defaultfontsize, ifc_defaultcharset
 #define REPORT_COLORS il_defaultcolor, il_defaultbackcolor
@@ -311,7 +311,7 @@ Report::String Report::of_addline(const String& b, const NLineStyle& st, const I
                                   const Integer& y1, const Integer& x2, const Integer& y2, const Long& c,
                                   const Long& bc, const Boolean& e)
 {
-    return of_addline(b, st, w, VAlign(), x1, y1, x2, y2, c, bc, e);
+    return of_addline(b, st, w, VAlign(vr::null), x1, y1, x2, y2, c, bc, e);
 }
 Report::String Report::of_addline(const String& b, const NLineStyle& st, const Integer& w, const VAlign& v,
                                   const Long& c, const Long& bc, const Boolean& e)
@@ -322,12 +322,12 @@ Report::String Report::of_addline(const String& b, const NLineStyle& st, const I
                                   const Integer& y1, const Integer& x2, const Integer& y2, const Long& c,
                                   const Long& bc)
 {
-    return of_addline(b, st, w, VAlign(), x1, y1, x2, y2, c, bc, true);
+    return of_addline(b, st, w, VAlign(vr::null), x1, y1, x2, y2, c, bc, true);
 }
 Report::String Report::of_addline(const String& b, const NLineStyle& st, const Integer& w, const Integer& x1,
                                   const Integer& y1, const Integer& x2, const Integer& y2)
 {
-    return of_addline(b, st, w, VAlign(), x1, y1, x2, y2, REPORT_COLORS, true);
+    return of_addline(b, st, w, VAlign(vr::null), x1, y1, x2, y2, REPORT_COLORS, true);
 }
 Report::String Report::of_addline(const String& b, const NLineStyle& st, const Integer& w, const VAlign& v,
                                   const Long& c, const Long& bc)

@@ -69,7 +69,7 @@ Report::String Report::of_addpicture(const String& f, const String& b, const HAl
 Report::String Report::of_addpicture(const String& f, const String& b, const Integer& x, const Integer& y,
                                      const NBorder& bo, const Boolean& e)
 {
-    return of_addpicture(f, b, HAlign(), VAlign(vr::VTextAlign::Any), x, y, bo, e);
+    return of_addpicture(f, b, HAlign(vr::null), VAlign(vr::VTextAlign::Any), x, y, bo, e);
 }
 Report::String Report::of_addpicture(const String& f, const String& b, const HAlign& h, const VAlign& v,
                                      const NBorder& bo)
@@ -83,11 +83,11 @@ Report::String Report::of_addpicture(const String& f, const String& b, const HAl
 Report::String Report::of_addpicture(const String& f, const String& b, const Integer& x, const Integer& y,
                                      const NBorder& bo)
 {
-    return of_addpicture(f, b, HAlign(), VAlign(vr::VTextAlign::Any), x, y, bo, true);
+    return of_addpicture(f, b, HAlign(vr::null), VAlign(vr::VTextAlign::Any), x, y, bo, true);
 }
 Report::String Report::of_addpicture(const String& f, const String& b, const Integer& x, const Integer& y)
 {
-    return of_addpicture(f, b, HAlign(), VAlign(vr::VTextAlign::Any), x, y, ibo_defaultborder, true);
+    return of_addpicture(f, b, HAlign(vr::null), VAlign(vr::VTextAlign::Any), x, y, ibo_defaultborder, true);
 }
 
 Report::String Report::of_setbackground(const String& as_filename, const Boolean& ab_sizetofit, const Integer& ai_x,
