@@ -36,14 +36,15 @@ Report::String Report::of_setborder(const NBorder& abo_border, const String& as_
                              [&](const std::string& name) { return of_setborder(abo_border, name, std::string(), false); });
     if (!validObject(as_name)) return kInvalidName;
     const std::string& name = *as_name;
-    const std::string current = valueAsRead(describe(name + ".Border"));
+    const std::string answer = describe(name + ".Border");
+    const std::string current = valueAsRead(answer);
     if (!current.empty() && !isNumber(current)) return std::string();
     const std::string wanted = borderText(abo_border);
     const int32_t before = ii_undolevel;
     std::string m;
     if (wanted != current) {
         m = piece(name, ".Border", wanted);
-        push(piece(name, ".Border", current));
+        push(reversePiece(name, ".Border", answer));
     }
     return finish(m, ab_execute, before);
 }
@@ -67,10 +68,10 @@ Report::String Report::of_setcolor(const Long& al_color, const Long& al_backcolo
     else background = false;
     std::string m, r;
     if (background && !al_backcolor.isNull()) {
-        const std::string current = valueAsRead(describe(name + ".Background.Color"));
-        if (toNumber(current) != *al_backcolor) {
+        const std::string answer = describe(name + ".Background.Color");
+        if (toNumber(valueAsRead(answer)) != *al_backcolor) {
             m += piece(name, ".Background.Color", num(*al_backcolor));
-            r += piece(name, ".Background.Color", current);
+            r += reversePiece(name, ".Background.Color", answer);
             if (num(*al_backcolor) != kTransparent && mode == "1") {
                 m += " " + name + ".Background.Mode='2'";
                 r += " " + name + ".Background.Mode='1'";
@@ -78,10 +79,10 @@ Report::String Report::of_setcolor(const Long& al_color, const Long& al_backcolo
         }
     }
     if (!foreground.empty() && !al_color.isNull()) {
-        const std::string current = valueAsRead(describe(name + foreground));
-        if (toNumber(current) != *al_color) {
+        const std::string answer = describe(name + foreground);
+        if (toNumber(valueAsRead(answer)) != *al_color) {
             m += piece(name, foreground, num(*al_color));
-            r += piece(name, foreground, current);
+            r += reversePiece(name, foreground, answer);
         }
     }
     const int32_t before = ii_undolevel;
@@ -105,21 +106,21 @@ Report::String Report::of_setfont(const String& as_fontface, const Integer& ai_f
     // Lines, shapes and pictures have no font.
     if (!height.empty() && !isNumber(height)) return std::string();
     std::string m, r;
-    auto step = [&](const char* attr, const std::string& current, const std::string& wanted) {
-        if (current == wanted) return;
+    auto step = [&](const char* attr, const std::string& answer, const std::string& wanted) {
+        if (valueAsRead(answer) == wanted) return;
         m += piece(name, attr, wanted);
-        r += piece(name, attr, current);
+        r += reversePiece(name, attr, answer);
     };
     if (!ai_fontsize.isNull() && toNumber(height) != -static_cast<long long>(*ai_fontsize)) {
         m += piece(name, ".Font.Height", "-" + num(*ai_fontsize));
         r += piece(name, ".Font.Height", height);
     }
-    if (!as_fontface.isNull()) step(".Font.Face", valueAsRead(describe(name + ".Font.Face")), *as_fontface);
+    if (!as_fontface.isNull()) step(".Font.Face", describe(name + ".Font.Face"), *as_fontface);
     if (!aff_fontfamily.isNull())
-        step(".Font.Family", valueAsRead(describe(name + ".Font.Family")), codeText(aff_fontfamily, 0, 5));
+        step(".Font.Family", describe(name + ".Font.Family"), codeText(aff_fontfamily, 0, 5));
     if (!afp_fontpitch.isNull())
-        step(".Font.Pitch", valueAsRead(describe(name + ".Font.Pitch")), codeText(afp_fontpitch, 0, 2));
-    if (!ab_bold.isNull()) step(".Font.Weight", valueAsRead(describe(name + ".Font.Weight")), *ab_bold ? "700" : "400");
+        step(".Font.Pitch", describe(name + ".Font.Pitch"), codeText(afp_fontpitch, 0, 2));
+    if (!ab_bold.isNull()) step(".Font.Weight", describe(name + ".Font.Weight"), *ab_bold ? "700" : "400");
     auto flag = [&](const char* attr) { return describe(name + attr) == "1" ? std::string("1") : std::string("0"); };
     if (!ab_italic.isNull()) step(".Font.Italic", flag(".Font.Italic"), *ab_italic ? "1" : "0");
     if (!ab_underline.isNull()) step(".Font.Underline", flag(".Font.Underline"), *ab_underline ? "1" : "0");

@@ -37,6 +37,11 @@ Report::Integer Report::of_createcomposite(const StringArray& as_datapane, const
     const std::string previousObject = dw.dataObject();
     const std::string previousSyntax = dw.Describe("DataPane.Syntax");
 
+    auto restore = [&] {
+        // The definition as it stood, changes made at run time included; by name only when that fails.
+        const bool restored = previousSyntax != "!" && !previousSyntax.empty() && dw.Create(previousSyntax) == 1;
+        if (!restored && !previousObject.empty()) dw.setDataObject(previousObject);
+    };
     dw.SetRedraw(false);
     std::string s = "Release " + num(platformMajorVersion()) + ";"
                     + " datapane(units=0 color=16777215 processing=5 print.orientation = 0 ) "
@@ -46,7 +51,11 @@ Report::Integer Report::of_createcomposite(const StringArray& as_datapane, const
     std::string border;
     for (long i = 1; i <= count; ++i) {
         const std::string name = *as_datapane[i];
-        dw.setDataObject(name);
+        if (dw.setDataObject(name) != 1) {  // no such DataPane object: nothing to nest
+            restore();
+            dw.SetRedraw(true);
+            return -1;
+        }
         const long long width = *of_getwidth();
         s += " report(band=detail dataobject='" + name + "' x='" + num(x) + "' y='" + num(y) + "' height='97' width='"
              + num(width) + "' height.autosize=yes criteria=''";
@@ -63,11 +72,7 @@ Report::Integer Report::of_createcomposite(const StringArray& as_datapane, const
         }
     }
     int32_t answer = dw.Create(s);
-    if (answer != 1) {
-        // The definition as it stood, changes made at run time included; by name only when that fails.
-        const bool restored = previousSyntax != "!" && !previousSyntax.empty() && dw.Create(previousSyntax) == 1;
-        if (!restored && !previousObject.empty()) dw.setDataObject(previousObject);
-    }
+    if (answer != 1) restore();
     dw.SetRedraw(true);
     return static_cast<int16_t>(answer);
 }

@@ -64,6 +64,14 @@ inline std::string piece(const std::string& name, const std::string& attr, const
     return " " + name + attr + "='" + esc(value) + "'";
 }
 
+// The reverse of one attribute: the value exactly as Describe answered it. An expression value comes in the
+// syntax's own double-quoted form and goes back in that form; any other value is escaped into quotes.
+inline std::string reversePiece(const std::string& name, const std::string& attr, const std::string& answer)
+{
+    if (answer.size() >= 2 && answer.front() == '"' && answer.back() == '"') return " " + name + attr + "=" + answer;
+    return piece(name, attr, answer);
+}
+
 // Band names may be qualified ("header.1"); object names may not.
 inline bool validBand(const vr::Nullable<std::string>& band) { return !band.isNull() && vr::dp::isIdentifier(*band, true); }
 inline bool validObject(const vr::Nullable<std::string>& name) { return !name.isNull() && vr::dp::isIdentifier(*name); }

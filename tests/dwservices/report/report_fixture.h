@@ -31,15 +31,16 @@ using vr::types::Integer;
 using vr::types::Long;
 using vr::types::String;
 
-// Units 0 (the platform's): header 80, detail 76, summary 80 high; a red-on-yellow boxed header text.
-inline const char* kReport = R"dp(release 5; datapane(units=0 color=12632256)
+// Units 0 (the platform's): header 80, detail 76, summary 80 high; a red-on-yellow boxed header text. Every
+// attribute the service reads is written out, so that undo's explicit values give the same text back.
+inline const char* kReport = R"dp(release 5; datapane(units=0 color=12632256 zoom=100)
 header(height=80) detail(height=76) summary(height=80) footer(height=0)
 table(column=(type=char(20) name=item dbname="item") column=(type=long name=qty dbname="qty"))
-text(name=item_t band=header text="Item" x=10 y=8 width=600 height=64 border=2 color=255 background.mode=2 background.color=65535)
-text(name=qty_t band=header text="Qty" x=700 y=8 width=300 height=64)
-column(name=item band=detail x=10 y=4 width=600 height=64 color="0~tif(qty > 5, 255, 0)")
-column(name=qty band=detail x=700 y=4 width=300 height=64 alignment=1)
-line(name=l_rule band=detail x1=10 y1=72 x2=1000 y2=72)
+text(name=item_t band=header text="Item" x=10 y=8 width=600 height=64 border=2 color=255 background.mode=2 background.color=65535 FONT)
+text(name=qty_t band=header text="Qty" x=700 y=8 width=300 height=64 border=0 color=0 CLEAR FONT)
+column(name=item band=detail x=10 y=4 width=600 height=64 color="0~tif(qty > 5, 255, 0)" border=0 CLEAR FONT)
+column(name=qty band=detail x=700 y=4 width=300 height=64 alignment=1 border=0 color=0 CLEAR FONT)
+line(name=l_rule band=detail x1=10 y1=72 x2=1000 y2=72 pen.color=0 CLEAR)
 )dp";
 
 inline Integer I(int v) { return static_cast<int16_t>(v); }
@@ -57,8 +58,12 @@ protected:
         dw = window->addControl<u_dw>("dw_1");
         dw->Move(0, 0);
         dw->Resize(3100, 1700);
-        std::string error;
-        ASSERT_EQ(dw->Create(kReport, error), 1) << error;
+        std::string error, report = kReport;
+        for (auto [from, to] : {std::pair<std::string, std::string>{"CLEAR", "background.mode=1 background.color=536870912"},
+                                {"FONT", "font.face=\"MS Sans Serif\" font.height=-8 font.family=2 font.pitch=2"
+                                         " font.weight=400 font.italic=0 font.underline=0"}})
+            for (std::size_t at; (at = report.find(from)) != std::string::npos;) report.replace(at, from.size(), to);
+        ASSERT_EQ(dw->Create(report, error), 1) << error;
         ASSERT_EQ(dw->ImportString("Anchor\t3\nBolt\t12\n"), 2);
         ASSERT_EQ(*dw->of_setreport(true), 1);
         rs = dw->inv_report.as<Report>();
@@ -76,11 +81,12 @@ protected:
         std::filesystem::remove_all(dir);
     }
 
-    // The whole definition; a number written back by undo in quotes (x='10') is the same value as x=10.
+    // The whole definition; a value written back by undo in other quotes (x='10') is the same as x=10.
     std::string syntax()
     {
-        static const std::regex quotedNumber("='(-?[0-9]+)'");
-        return std::regex_replace(dw->Describe("DataPane.Syntax"), quotedNumber, "=$1");
+        static const std::regex single("='([^'~]*)'"), quotedNumber("=\"(-?[0-9]+)\"");
+        return std::regex_replace(std::regex_replace(dw->Describe("DataPane.Syntax"), single, "=\"$1\""),
+                                  quotedNumber, "=$1");
     }
     int level() { return *rs->of_getundolevels(); }
 
