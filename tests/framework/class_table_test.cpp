@@ -65,6 +65,7 @@ const ClassRow kClasses[] = {
     {"n_cst_dwobjectattrib", "nonvisualobject"},
     {"n_cst_dwsrv", "nonvisualobject"},
     {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_report", "n_cst_dwsrv"},
     {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
     {"n_cst_sortattrib", "nonvisualobject"},
     {"n_cst_dwsrv_linkage", "n_cst_dwsrv"},
