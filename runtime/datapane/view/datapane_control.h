@@ -59,6 +59,8 @@ public:
 
     // --- the edit control over the current cell
     int32_t AcceptText();
+    // Drops a pending edit (one AcceptText refused): the edit shows the cell's value again.
+    void discardEdit();
     std::string GetText() const { return pane().getText(); }
     int32_t SetText(const std::string& text);
     int32_t SelectText(int32_t start, int32_t length);
