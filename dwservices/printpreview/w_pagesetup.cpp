@@ -79,7 +79,8 @@ void zeb_w_pagesetup::onCreated()
     rb_portrait->setWidth(331);
     rb_landscape = addControl<u_rb>("rb_landscape");
     place(*rb_landscape, "L&andscape", 100, 634, 40);
-    rb_landscape->setWidth(356);
+    // Wider than the stored 356: the desktop's font cuts "Landscape" off there.
+    rb_landscape->setWidth(400);
     gb_margins = addControl<u_gb>("gb_margins");
     place(*gb_margins, "Margins", 555, 433, 0);
     gb_margins->Resize(1096, 321);
@@ -135,7 +136,7 @@ void zeb_w_pagesetup::onCreated()
     st_right->setWidth(161);
     st_bottom = addControl<u_st>("st_bottom");
     place(*st_bottom, "&Bottom:", 1089, 634, 0);
-    st_bottom->setWidth(178);
+    st_bottom->setWidth(205);  // the stored 178 cuts the colon off in the desktop's font
     em_right = margin("em_right", 1298, 519, 60, "r");
     em_right->on("modified", *this, &zeb_w_pagesetup::em_right_modified);
     em_bottom = margin("em_bottom", 1298, 625, 80, "b");

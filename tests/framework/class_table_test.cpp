@@ -65,8 +65,12 @@ const ClassRow kClasses[] = {
     {"n_cst_dwobjectattrib", "nonvisualobject"},
     {"n_cst_dwsrv", "nonvisualobject"},
     {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_printpreview", "n_cst_dwsrv"},
     {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
     {"n_cst_sortattrib", "nonvisualobject"},
+    {"n_cst_zoomattrib", "nonvisualobject"},
+    {"w_pagesetup", "w_response"},
+    {"w_zoom", "w_response"},
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
