@@ -71,6 +71,10 @@ const ClassRow kClasses[] = {
     {"n_cst_zoomattrib", "nonvisualobject"},
     {"w_pagesetup", "w_response"},
     {"w_zoom", "w_response"},
+    {"n_cst_dwsrv_linkage", "n_cst_dwsrv"},
+    {"n_cst_linkageattrib", "nonvisualobject"},
+    {"n_cst_dwsrv_multitable", "n_cst_dwsrv"},
+    {"n_cst_dwsrv_reqcolumn", "n_cst_dwsrv"},
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
@@ -86,6 +90,13 @@ const ClassRow kClasses[] = {
     {"w_logon", "w_response"},
     {"w_message", "w_response"},
     {"w_splash", "w_popup"},
+    // frame/
+    {"n_cst_toolbarattrib", "nonvisualobject"},
+    {"n_cst_winsrv_sheetmanager", "n_cst_winsrv"},
+    {"n_cst_winsrv_statusbar", "n_cst_winsrv"},
+    {"w_frame", "w_master"},
+    {"w_statusbar", "w_popup"},
+    {"w_toolbars", "w_response"},
     // windows/
     {"n_cst_menu", "nonvisualobject"},
     {"n_cst_resize", "nonvisualobject"},
