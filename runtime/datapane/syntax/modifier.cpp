@@ -228,6 +228,7 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
         fail(at, "too many attributes.");
     std::string v = checkedObjectValue(o, attr, value.text, value.offset);
     m_journal.objectAttributes(static_cast<std::size_t>(oi)).set(attr, v, value.quote ? value.quote : '"');
+    if (o.kind == "compute" && attr == "expression") m_changes.computesChanged = true;
     // A computed field read through its name inlines the fields it uses: with its new expression in place,
     // that refuses a cycle (c1 uses c2, which uses c1) that checking the text alone cannot see.
     if (o.kind == "compute" && attr == "expression" && v.find_first_not_of(" \t\r\n") != std::string::npos)
@@ -281,6 +282,7 @@ void Applier::create(const std::string& rawKind, const std::vector<RawItem>& ite
     if (m_work.objectIndex(o.name) >= 0) fail(at, "an object named \"" + o.name + "\" already exists.");
     if (!o.attrs.contains("band")) o.attrs.set("band", "detail", 0);
     m_changes.objectsChanged = true;
+    if (kind == "compute") m_changes.computesChanged = true;
     m_journal.addObject(std::move(o));
 }
 
@@ -299,7 +301,9 @@ void Applier::destroy(const std::string& rawName, bool column, std::size_t at)
         return;
     }
     if (oi < 0) fail(at, "unknown object \"" + rawName + "\".");
-    if (m_work.objects()[static_cast<std::size_t>(oi)].kind == "column") m_changes.columnsChanged = true;
+    const std::string& kind = m_work.objects()[static_cast<std::size_t>(oi)].kind;
+    if (kind == "column") m_changes.columnsChanged = true;
+    if (kind == "compute") m_changes.computesChanged = true;
     m_journal.removeObject(static_cast<std::size_t>(oi));
     m_changes.objectsChanged = true;
 }
