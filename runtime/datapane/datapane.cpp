@@ -174,10 +174,14 @@ void DataPane::definitionChanged(const ChangeSet& changes)
             if (m_queryMode || getColumnName() != current) enterCell();
         }
     }
-    std::map<std::string, std::string> computed;
-    for (const PaneObject& o : model().objects())
-        if (o.kind == "compute" && !o.name.empty()) computed[o.name] = o.attrs.get("expression");
-    m_data->setComputedFields(std::move(computed));
+    // The computed fields are read from all objects: only when one of them changed, so that a Modify of
+    // another object costs the same however many objects the definition holds.
+    if (changes.computesChanged) {
+        std::map<std::string, std::string> computed;
+        for (const PaneObject& o : model().objects())
+            if (o.kind == "compute" && !o.name.empty()) computed[o.name] = o.attrs.get("expression");
+        m_data->setComputedFields(std::move(computed));
+    }
     m_data->setGroups(groupsOf(model()));
     for (const std::string& path : changes.attributes) {
         if (path == "datapane.table.sort" || path == "datapane.table.filter") loadSortAndFilter();

@@ -11,6 +11,7 @@ struct ChangeSet {
     bool columnsChanged = false;  // a table column or a column object was created or destroyed
     bool objectsChanged = false;  // an object was created or destroyed
     bool tableChanged = false;    // retrieval, update, sort, filter or argument settings or a column's table attributes
+    bool computesChanged = false; // a computed field was created or destroyed or given another expression
     std::vector<std::string> attributes;  // lower-case paths set, in order ("datapane.zoom", "name.protect")
 };
 

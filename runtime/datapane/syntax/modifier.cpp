@@ -1,5 +1,6 @@
-// Every statement is applied to a working copy in order (so a later statement may use an object created by
-// an earlier one); only when the whole text succeeded does the copy replace the definition.
+// Every statement is applied to the definition in order (so a later statement may use an object created by
+// an earlier one), each change recorded in a journal; a faulty statement takes all of them back. A Modify
+// thus costs what it changes, not what the definition holds.
 #include "runtime/datapane/syntax/modifier.h"
 
 #include <charconv>
@@ -7,6 +8,7 @@
 #include "runtime/datapane/syntax/describer.h"
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/evaluator.h"
+#include "runtime/datapane/syntax/model_journal.h"
 #include "runtime/datapane/syntax/object_kinds.h"
 #include "runtime/datapane/syntax/pane_model.h"
 #include "runtime/datapane/syntax/syntax_reader.h"
@@ -19,8 +21,10 @@ constexpr long long kMaxZoom = 1000;
 
 class Applier {
 public:
-    Applier(PaneModel& work, Evaluator* evaluator, ChangeSet& changes, const SyntaxReader& reader)
-        : m_work(work), m_evaluator(evaluator), m_changes(changes), m_reader(reader) {}
+    Applier(ModelJournal& journal, Evaluator* evaluator, ChangeSet& changes, const SyntaxReader& reader)
+        : m_journal(journal), m_work(journal.model()), m_evaluator(evaluator), m_changes(changes), m_reader(reader)
+    {
+    }
 
     void assign(const std::string& path, const RawValue& value, std::size_t at);
     void create(const std::string& kind, const std::vector<RawItem>& items, std::size_t at);
@@ -34,7 +38,8 @@ private:
                                    std::size_t at) const;
     void checkExpression(std::string_view expression, std::size_t at) const;
 
-    PaneModel& m_work;
+    ModelJournal& m_journal;
+    const PaneModel& m_work;  // read only: changes go through the journal
     Evaluator* m_evaluator;
     ChangeSet& m_changes;
     const SyntaxReader& m_reader;
@@ -74,7 +79,7 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
     const std::string& v = value.text;
     if (attr.rfind("table.", 0) == 0) {
         std::string t = attr.substr(6);
-        AttributeList& table = m_work.table();
+        AttributeList& table = m_journal.table();
         m_changes.tableChanged = true;
         if (t == "select") table.set("retrieve", v, '"');
         else if (t == "updatetable") {
@@ -106,7 +111,7 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
             best = &b;
     }
     if (best) {
-        Band* band = m_work.band(best->name);
+        Band* band = &m_journal.band(best->name);
         std::string a = attr.substr(best->name.size() + 1);
         if (a == "height") {
             auto n = parseRoundedNumber(v);
@@ -126,7 +131,7 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
     }
     auto info = paneAttribute(attr);
     if (!info) fail(at, "unknown attribute \"datapane." + attr + "\".");
-    AttributeList& pane = m_work.pane();
+    AttributeList& pane = m_journal.pane();
     // A print setting copied from a Describe answer may be empty or "?": the setting returns to its default.
     if (attr.rfind("print.", 0) == 0 && info->value != PaneValue::Text && (v.empty() || v == "?")) {
         pane.remove(attr);
@@ -201,7 +206,7 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
     std::string lowerName = lowerAscii(ci >= 0 ? m_work.columns()[static_cast<std::size_t>(ci)].name : name);
     if (ci >= 0 && (attr == "dbname" || attr == "update" || attr == "key" || attr == "updatewhereclause"
                     || attr == "values" || attr == "initial" || attr == "validation" || attr == "validationmsg")) {
-        TableColumn& col = m_work.column(static_cast<std::size_t>(ci));
+        TableColumn& col = m_journal.column(static_cast<std::size_t>(ci));
         std::string v = value.text;
         if (attr == "update" || attr == "key" || attr == "updatewhereclause") {
             auto yn = parseYesNo(v);
@@ -214,7 +219,7 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
         return;
     }
     if (oi < 0) fail(at, "the column \"" + name + "\" has no object for \"" + attr + "\".");
-    PaneObject& o = m_work.object(static_cast<std::size_t>(oi));
+    const PaneObject& o = m_work.objects()[static_cast<std::size_t>(oi)];
     std::size_t dot = attr.find('.');
     bool styleAttribute = o.kind == "column" && dot != std::string::npos && isEditStylePrefix(attr.substr(0, dot));
     if (!styleAttribute && !o.attrs.contains(attr) && !attributeFallback(o.kind, attr))
@@ -222,7 +227,8 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
     if (!o.attrs.contains(attr) && o.attrs.entries().size() >= PaneModel::kMaxAttributes)
         fail(at, "too many attributes.");
     std::string v = checkedObjectValue(o, attr, value.text, value.offset);
-    o.attrs.set(attr, v, value.quote ? value.quote : '"');
+    m_journal.objectAttributes(static_cast<std::size_t>(oi)).set(attr, v, value.quote ? value.quote : '"');
+    if (o.kind == "compute" && attr == "expression") m_changes.computesChanged = true;
     // A computed field read through its name inlines the fields it uses: with its new expression in place,
     // that refuses a cycle (c1 uses c2, which uses c1) that checking the text alone cannot see.
     if (o.kind == "compute" && attr == "expression" && v.find_first_not_of(" \t\r\n") != std::string::npos)
@@ -276,7 +282,8 @@ void Applier::create(const std::string& rawKind, const std::vector<RawItem>& ite
     if (m_work.objectIndex(o.name) >= 0) fail(at, "an object named \"" + o.name + "\" already exists.");
     if (!o.attrs.contains("band")) o.attrs.set("band", "detail", 0);
     m_changes.objectsChanged = true;
-    m_work.addObject(std::move(o));
+    if (kind == "compute") m_changes.computesChanged = true;
+    m_journal.addObject(std::move(o));
 }
 
 void Applier::destroy(const std::string& rawName, bool column, std::size_t at)
@@ -286,16 +293,18 @@ void Applier::destroy(const std::string& rawName, bool column, std::size_t at)
     int ci = m_work.columnIndex(name);
     if (column) {
         if (ci < 0) fail(at, "unknown column \"" + rawName + "\".");
-        if (oi >= 0) m_work.removeObject(static_cast<std::size_t>(oi));
-        m_work.removeColumn(static_cast<std::size_t>(ci));
+        if (oi >= 0) m_journal.removeObject(static_cast<std::size_t>(oi));
+        m_journal.removeColumn(static_cast<std::size_t>(ci));
         m_changes.columnsChanged = true;
         m_changes.objectsChanged = true;
         m_changes.tableChanged = true;
         return;
     }
     if (oi < 0) fail(at, "unknown object \"" + rawName + "\".");
-    if (m_work.objects()[static_cast<std::size_t>(oi)].kind == "column") m_changes.columnsChanged = true;
-    m_work.removeObject(static_cast<std::size_t>(oi));
+    const std::string& kind = m_work.objects()[static_cast<std::size_t>(oi)].kind;
+    if (kind == "column") m_changes.columnsChanged = true;
+    if (kind == "compute") m_changes.computesChanged = true;
+    m_journal.removeObject(static_cast<std::size_t>(oi));
     m_changes.objectsChanged = true;
 }
 
@@ -306,8 +315,8 @@ std::string Modifier::modify(std::string_view text, ChangeSet& changes)
     ChangeSet pending;
     try {
         SyntaxReader r(text);
-        PaneModel work = m_model;
-        Applier apply(work, m_evaluator, pending, r);
+        ModelJournal journal(m_model);
+        Applier apply(journal, m_evaluator, pending, r);
         while (true) {
             r.skipBlanks();
             if (r.atEnd()) break;
@@ -356,7 +365,7 @@ std::string Modifier::modify(std::string_view text, ChangeSet& changes)
             if (!r.atEnd() && !isBlank(r.peek())) r.fail(r.offset(), "incorrect syntax.");
             apply.assign(word, value, at);
         }
-        m_model = std::move(work);
+        journal.keep();
     } catch (const SyntaxFailure& f) {
         return SyntaxError::at(text, f.offset, f.message).text();
     }

@@ -315,10 +315,26 @@ void PaneModel::addObject(PaneObject object)
     m_objects.push_back(std::move(object));
 }
 
-void PaneModel::removeObject(std::size_t index)
+void PaneModel::insertObject(std::size_t index, PaneObject object)
 {
+    m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
+    reindexObjectsFrom(index);
+}
+
+PaneObject PaneModel::removeObject(std::size_t index)
+{
+    PaneObject removed = std::move(m_objects[index]);
     m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(index));
-    reindex();
+    if (!removed.name.empty()) m_objectIndex.erase(lowerAscii(removed.name));
+    // Only the objects after it move: removing the last one (as undoing a create does) costs nothing more.
+    reindexObjectsFrom(index);
+    return removed;
+}
+
+void PaneModel::reindexObjectsFrom(std::size_t first)
+{
+    for (std::size_t i = first; i < m_objects.size(); ++i)
+        if (!m_objects[i].name.empty()) m_objectIndex[lowerAscii(m_objects[i].name)] = static_cast<int>(i);
 }
 
 void PaneModel::removeColumn(std::size_t index)

@@ -78,7 +78,10 @@ public:
     // The visual object of a table column, or -1.
     int columnObjectIndex(std::string_view columnName) const { return objectIndex(columnName); }
     void addObject(PaneObject object);
-    void removeObject(std::size_t index);
+    // Puts an object at `index` (0 .. objects().size()); its name must be free.
+    void insertObject(std::size_t index, PaneObject object);
+    // Takes the object out and answers it.
+    PaneObject removeObject(std::size_t index);
     // A name no object or column has yet ("obj_1", "obj_2", ...).
     std::string freeObjectName() const
     {
@@ -103,6 +106,8 @@ public:
 private:
     void ensureBand(std::string_view name);
     void reindex();
+    // Points the index entries of the objects from `first` on at their places.
+    void reindexObjectsFrom(std::size_t first);
 
     std::optional<int> m_release;
     AttributeList m_pane;

@@ -198,6 +198,12 @@ TEST(DpEngine, ModifyChecksComputedFieldsAgainstTheDefinitionSoFar)
         EXPECT_EQ(dp.describe("DataPane.Syntax"), before) << c.what;
     }
     EXPECT_EQ(dp.evaluate("c3", 1), "4502");
+    // a Modify of other objects keeps the fields; destroying one takes it out of expressions
+    EXPECT_EQ(dp.modify("create text(band=header name=t1 text='x') t1.x=5"), "");
+    EXPECT_EQ(dp.evaluate("c3", 1), "4502");
+    EXPECT_EQ(dp.modify("destroy c3"), "");
+    EXPECT_FALSE(dp.evaluate("c3", 1));
+    EXPECT_EQ(dp.evaluate("c2", 1), "4500");
 }
 
 TEST(DpEngine, AggregatesForGroupAndPage)

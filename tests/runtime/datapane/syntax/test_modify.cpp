@@ -1,6 +1,8 @@
 // Modify: the statement forms callers send, all-or-nothing application, create/destroy and change notices.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/evaluator.h"
 #include "runtime/datapane/syntax/pane_definition.h"
@@ -131,6 +133,59 @@ TEST(Modify, ErrorsLeaveTheDefinitionUnchanged)
         EXPECT_EQ(d.describe("DataPane.Syntax"), syntax) << c.statement;
         EXPECT_EQ(d.version(), version) << c.statement;
     }
+}
+
+// Every name lookup answers the object's or column's current place.
+void expectIndexed(const PaneModel& m)
+{
+    for (std::size_t i = 0; i < m.objects().size(); ++i)
+        EXPECT_EQ(m.objectIndex(m.objects()[i].name), static_cast<int>(i)) << m.objects()[i].name;
+    for (std::size_t i = 0; i < m.columns().size(); ++i)
+        EXPECT_EQ(m.columnIndex(m.columns()[i].name), static_cast<int>(i)) << m.columns()[i].name;
+}
+
+TEST(Modify, AFailureTakesBackEveryEarlierStatementOfTheText)
+{
+    // Each text changes the datapane clause, the table, a band, a table column, objects' attributes, creates
+    // and destroys objects and destroys a table column before its last statement fails.
+    const std::string changes =
+        "DataPane.Zoom=50 DataPane.Table.Sort='amount A' Datapane.Detail.Height=99 sort_order.key=no "
+        "display_column.x=7 create text(name=t_new text='x') t_new.x=3 destroy l_1 destroy display_column_t "
+        "create rectangle() destroy column sort_order display_calc.expression='choice' DataPane.Zoom=60 ";
+    const char* failures[] = {"nobody.x=1", "create text(name=t_new)", "DataPane.Table.UpdateWhere=9",
+                              "destroy column sort_order", "Datapane.Header.Height=-1"};
+    for (const char* failure : failures) {
+        PaneDefinition d = loaded("full_definition.txt");
+        const PaneModel before = d.model();
+        const auto version = d.version();
+        EXPECT_NE(d.modify(changes + failure), "") << failure;
+        EXPECT_TRUE(d.model() == before) << failure;
+        EXPECT_EQ(d.version(), version) << failure;
+        EXPECT_EQ(d.model().objectIndex("t_new"), -1) << failure;
+        expectIndexed(d.model());
+        // the same statements without the faulty one apply
+        ASSERT_EQ(d.modify(changes), "") << failure;
+        EXPECT_EQ(d.describe("DataPane.Zoom t_new.x l_1.type display_column_t.type sort_order.type"),
+                  "60\n3\n!\n!\n!");
+        expectIndexed(d.model());
+    }
+}
+
+TEST(Modify, AnEvaluatorThatThrowsLeavesTheDefinitionUnchanged)
+{
+    struct Throwing : Evaluator {
+        std::optional<std::string> evaluate(std::string_view, long) override { return std::nullopt; }
+        std::optional<std::string> checkExpression(std::string_view, const PaneModel&) override
+        {
+            throw std::runtime_error("evaluator failed");
+        }
+    } throwing;
+    PaneDefinition d = loaded("full_definition.txt");
+    const PaneModel before = d.model();
+    EXPECT_THROW(d.modify("destroy l_1 create text(name=t_new) display_calc.expression='1'", &throwing),
+                 std::runtime_error);
+    EXPECT_TRUE(d.model() == before);
+    expectIndexed(d.model());
 }
 
 TEST(Modify, ExpressionAttributesRoundTripThroughDescribe)
