@@ -163,6 +163,13 @@ void PaneWidget::placeEditor()
         m_combo->clear();
         m_combo->addItems(items);
         m_combo->setEditable(dp::parseYesNo(attrs.get(spec.editStyle + ".allowedit", "no")).value_or("no") == "yes");
+        if (QLineEdit* typed = m_combo->lineEdit(); typed && typed != m_comboTyped) {
+            // What the user types into an editable drop-down raises editchanged, as in a plain edit.
+            m_comboTyped = typed;
+            connect(typed, &QLineEdit::textEdited, this, [this](const QString& t) {
+                if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
+            });
+        }
         m_combo->setCurrentText(text);
         m_combo->blockSignals(false);
         m_combo->setGeometry(r);

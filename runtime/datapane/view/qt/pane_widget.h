@@ -66,6 +66,7 @@ private:
     QScrollBar* m_hbar;
     QLineEdit* m_edit;
     QComboBox* m_combo;
+    QPointer<QLineEdit> m_comboTyped;  // the editable drop-down's line edit, once connected
     QToolButton* m_spinUp;
     QToolButton* m_spinDown;
     std::string m_resizing;  // the grid column whose width the user drags

@@ -257,6 +257,15 @@ TEST_F(DpView, CheckBoxesAndDropDownsStoreTheirDataValues)
     emit combo->textActivated(combo->currentText());
     EXPECT_EQ(dw->GetItemString(2, "kind").value(), "b");
     EXPECT_EQ(g_log, (std::vector<std::string>{"editchanged Beta", "itemchanged 2 kind Beta"}));
+    // An editable drop-down reports each keystroke, as a plain edit does.
+    ASSERT_EQ(dw->Modify("kind.ddlb.allowedit=yes"), "");
+    ASSERT_EQ(dw->SetColumn("name"), 1);
+    ASSERT_EQ(dw->SetColumn("kind"), 1);
+    ASSERT_TRUE(combo->isEditable());
+    combo->lineEdit()->clear();
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "Al"));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"editchanged A", "editchanged Al"}));
 }
 
 TEST_F(DpView, GridDrawsRowsHighlightAndSurvivesFailingAttributeExpressions)
