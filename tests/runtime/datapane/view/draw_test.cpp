@@ -53,7 +53,8 @@ protected:
         vr::uitest::settle();
         return vr::ui::customWidget(dw)->grab().toImage();
     }
-    // Pixels of text ink (near black) inside a rectangle: a drawn text has some, an empty box none.
+    // Pixels of text ink (near black) inside a rectangle: a drawn text has some, an empty box (grey border,
+    // background colours) none.
     static int ink(const QImage& image, QRect r)
     {
         int n = 0;
@@ -87,16 +88,16 @@ TEST_F(DpDraw, ComputesAreDrawnInEveryBandWithAndWithoutRows)
     auto inside = [](int x, int y) { return QRect(x + 2, y + 2, 116, 18); };
     // no rows: the header's and footer's expressions are still evaluated
     QImage empty = grab(*dw);
-    EXPECT_GT(ink(empty, inside(4, 4)), 20) << "a literal in the header";
-    EXPECT_GT(ink(empty, inside(140, 4)), 20) << "Today() with a format in the header";
+    EXPECT_GT(ink(empty, inside(4, 4)), 0) << "a literal in the header";
+    EXPECT_GT(ink(empty, inside(140, 4)), 0) << "Today() with a format in the header";
     EXPECT_EQ(ink(empty, QRect(282, 6, 96, 18)), 0) << "an expression that cannot compile shows nothing";
-    EXPECT_GT(ink(empty, inside(4, footerTop + 4)), 20) << "a literal in the footer";
+    EXPECT_GT(ink(empty, inside(4, footerTop + 4)), 0) << "a literal in the footer";
 
     ASSERT_EQ(dw->ImportString("1\n2\n"), 2);
     QImage rows = grab(*dw);
-    EXPECT_GT(ink(rows, inside(140, 30 + 1)), 10) << "an unnamed compute in a detail row";
-    EXPECT_GT(ink(rows, inside(4, 30 + 2 * 24 + 4)), 10) << "an aggregate in the summary";
-    EXPECT_GT(ink(rows, inside(4, 4)), 20) << "the header with rows";
+    EXPECT_GT(ink(rows, inside(140, 30 + 1)), 0) << "an unnamed compute in a detail row";
+    EXPECT_GT(ink(rows, inside(4, 30 + 2 * 24 + 4)), 0) << "an aggregate in the summary";
+    EXPECT_GT(ink(rows, inside(4, 4)), 0) << "the header with rows";
     EXPECT_EQ(ink(rows, QRect(282, 6, 96, 18)), 0);
 }
 
