@@ -309,6 +309,11 @@ void DataPane::fixCurrentRow()
         m_editPending = false;
         if (wanted > 0) rowEntered(wanted);
     }
+    // Another row now stands where the edit was: the edit shows that row's item, unless the user has
+    // typed (the typed text is accepted or refused as before).
+    if (!m_queryMode && !m_editPending && m_data->validRow(m_currentRow) &&
+        (m_data.get() != m_editData || m_data->rowId(m_currentRow, Buffer::Primary) != m_editRowId))
+        enterCell();
 }
 
 void DataPane::rowEntered(long row)
@@ -328,6 +333,7 @@ long DataPane::insertRow(long before)
     } else if (r <= m_currentRow) {
         ++m_currentRow;
     }
+    fixCurrentRow();
     return r;
 }
 
@@ -592,7 +598,9 @@ int DataPane::setSort(const Nullable<std::string>& text)
 int DataPane::sort()
 {
     layoutChanged();
-    return m_data->sort();
+    const int rc = m_data->sort();
+    fixCurrentRow();
+    return rc;
 }
 
 long DataPane::find(std::string_view expression, long start, long end)
@@ -779,6 +787,9 @@ void DataPane::enterCell()
     m_canUndo = false;
     m_selStart = 0;
     m_selLength = m_editText.size();
+    const bool inRow = !m_queryMode && m_data->validRow(m_currentRow);
+    m_editRowId = inRow ? m_data->rowId(m_currentRow, Buffer::Primary) : UINT32_MAX;
+    m_editData = inRow ? m_data.get() : nullptr;
 }
 
 long DataPane::selectText(long start, long length)

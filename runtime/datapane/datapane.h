@@ -231,6 +231,10 @@ private:
     void enterCell();
     void editChange(std::string text);
     bool m_editPending = false;
+    // The row (by id, in which rows) whose item the edit text was taken from: when other rows move into
+    // the current position (sort, filter, import, delete) the untouched text is taken afresh.
+    uint32_t m_editRowId = UINT32_MAX;
+    const PaneData* m_editData = nullptr;
     bool m_queryMode = false;
     QueryCriteria m_criteria;
     std::string m_lastError;

@@ -60,6 +60,10 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     const double bodyBottom = std::max(bodyTop, size.height() - footer);
     // a row whose top is at or below the body's bottom edge is not seen: it is not drawn
     const long visible = static_cast<long>(std::ceil((bodyBottom - bodyTop) / m_sy));
+    const long firstRow = std::max(1L, layout.rowAt(0, scrollY));
+    // the background layer lies behind every band, the foreground layer over them: both stay with the
+    // screen's top-left as they stay with the page's on paper
+    paintLayer("background", firstRow, QPointF(-pxX(scrollX), 0));
     m_p.save();
     m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
     // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
@@ -80,10 +84,10 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
         }
     }
     m_p.restore();
-    const long firstRow = std::max(1L, layout.rowAt(0, scrollY));
     paintBand("header", firstRow, QPointF(-pxX(scrollX), 0), layout.headerHeight(), scrollX);
     if (layout.footerHeight() > 0)
         paintBand("footer", firstRow, QPointF(-pxX(scrollX), bodyBottom), layout.footerHeight(), scrollX);
+    paintLayer("foreground", firstRow, QPointF(-pxX(scrollX), 0));
 }
 
 void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp::PageSetup& setup, long across)
@@ -96,6 +100,7 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     m_p.save();
     m_p.setClipRect(QRectF(pxX(setup.marginLeft), 0, pxX(printable), pxY(setup.height)));
     const long firstRow = pg.firstRow > 0 ? pg.firstRow : std::max(1L, m_pane.rowCount());
+    paintLayer("background", firstRow, QPointF(left, top));
     paintBand("header", firstRow, QPointF(left, top), layout.headerHeight(), 0);
     const double bodyTop = top + pxY(layout.headerHeight());
     for (size_t i = pg.firstRun; i < pg.firstRun + pg.runCount; ++i) {
@@ -108,11 +113,13 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     }
     const double footerTop = pxY(setup.height - setup.marginBottom - layout.footerHeight());
     paintBand("footer", firstRow, QPointF(left, footerTop), layout.footerHeight(), 0);
+    paintLayer("foreground", firstRow, QPointF(left, top));
     m_p.restore();
 }
 
 void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at)
 {
+    paintLayer("background", 1, at);
     paintBand("header", 1, at, layout.headerHeight(), 0);
     const double bodyTop = at.y() + pxY(layout.headerHeight());
     for (const dp::BandRun& r : layout.runs()) {
@@ -124,12 +131,22 @@ void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at)
     }
     paintBand("footer", std::max(1L, m_pane.rowCount()), QPointF(at.x(), bodyTop + pxY(layout.bodyHeight())),
               layout.footerHeight(), 0);
+    paintLayer("foreground", 1, at);
+}
+
+void PanePainter::paintLayer(const std::string& layer, long row, QPointF at)
+{
+    const auto& objects = m_pane.model().objects();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (vr::lowerAscii(objects[i].attrs.get("band", "detail")) == layer) paintObject(objects[i].kind, objects[i].name, i, row, at, 0);
 }
 
 void PanePainter::paintBand(const std::string& band, long row, QPointF at, long height, long scrollX)
 {
     (void)scrollX;
     if (height <= 0) return;
+    // the summary follows the last row: its columns and computes are read there (no rows: none)
+    if (band == "summary" && !m_pane.data().validRow(row)) row = m_pane.rowCount();
     const dp::PaneModel& m = m_pane.model();
     const double w = std::max<double>(m_p.window().width(), 4000);
     const QRectF area(at.x(), at.y(), w, pxY(height));
@@ -230,7 +247,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         if (c > 0 && data.validRow(row)) text = data.displayText(row, c);
     } else if (kind == "compute") {
         const std::string expression = vr::lowerAscii(m_pane.model().objects()[index].attrs.get("expression"));
-        auto v = name.empty() ? std::nullopt : data.getItem(row > 0 ? row : 0, name);
+        auto v = computeValue(index, name, row);
         if (v && !v->isNull()) {
             const std::string format = attr(index, name, "format", row, "");
             if (!format.empty() && vr::lowerAscii(format) != "[general]") text = String(*v, format).valueOr(v->toString());
@@ -336,6 +353,36 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
             m_p.drawLine(r.topRight() + QPointF(1, 2), r.bottomRight() + QPointF(1, 1));
         }
     }
+}
+
+std::optional<Value> PanePainter::computeValue(size_t index, const std::string& name, long row)
+{
+    dp::PaneData& data = m_pane.data();
+    // in a row a named field reads as the engine's GetItem answers it
+    if (!name.empty() && data.validRow(row)) return data.getItem(row, name);
+    // unnamed fields, and every field outside a row (a header, summary or footer without rows): the
+    // expression itself, so that literals, Today() and aggregates show whether or not there are rows
+    auto [it, fresh] = m_computes.try_emplace(index);
+    if (fresh) {
+        std::string error;
+        it->second = dp::Expression::compile(m_pane.model().objects()[index].attrs.get("expression"), data, error);
+    }
+    dp::Expression* e = it->second.get();
+    if (!e) return std::nullopt;
+    const dp::Scalar s = e->evaluate(data.validRow(row) ? data.rowId(row, dp::Buffer::Primary) : dp::kNoRow);
+    if (e->overBudget() || s.null) return std::nullopt;
+    switch (s.type) {
+    case dp::XType::Number: return Value(s.num);
+    case dp::XType::String: return Value(s.str);
+    case dp::XType::Boolean: return Value(s.b);
+    case dp::XType::Date: return Value(Date::fromDayNumber(static_cast<int32_t>(s.i)));
+    case dp::XType::Time: return Value(Time::fromMicros(s.i));
+    case dp::XType::DateTime:
+        if (auto dt = DateTime::fromTotalMicros(s.i)) return Value(*dt);
+        return std::nullopt;
+    case dp::XType::Any: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 long nestedHeight(dp::DataPane& nested, dp::DataPane& parent)

@@ -5,11 +5,16 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <QPainter>
 #include <QRectF>
 
+#include "runtime/core/value.h"
+#include "runtime/datapane/expr/expression.h"
 #include "runtime/datapane/view/pane_layout.h"
 
 namespace vr {
@@ -39,8 +44,13 @@ public:
     void paintBand(const std::string& band, long row, QPointF at, long height, long scrollX);
     // The whole content of a pane from `at`, for nested reports: header, body, summary, footer.
     void paintWhole(const dp::PaneLayout& layout, QPointF at);
+    // The objects of a layer ("background" behind the bands, "foreground" over them) placed from `at`,
+    // the top-left of the page or of the screen.
+    void paintLayer(const std::string& layer, long row, QPointF at);
 
 private:
+    // A computed field's value for a row: nullopt (nothing shown) when it cannot be evaluated.
+    std::optional<Value> computeValue(size_t index, const std::string& name, long row);
     void paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
                      long bandHeight);
     std::string attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback);
@@ -51,6 +61,8 @@ private:
     std::function<dp::DataPane*(const std::string&)> m_nested;
     double m_sx = 1;
     double m_sy = 1;
+    // computes evaluated outside a detail row, compiled once per paint (null: does not compile)
+    std::map<size_t, std::unique_ptr<dp::Expression>> m_computes;
 };
 
 // Heights in units of an autosized band for a row: the nested reports' full height below their top.
