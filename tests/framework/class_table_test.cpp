@@ -67,6 +67,8 @@ const ClassRow kClasses[] = {
     {"n_cst_dwsrv_rowselection", "n_cst_dwsrv"},
     {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
     {"n_cst_sortattrib", "nonvisualobject"},
+    {"n_cst_dwsrv_rowmanager", "n_cst_dwsrv"},
+    {"w_undelete", "w_response"},
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
