@@ -21,6 +21,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
 #include "runtime/datapane/pane_functions.h"
+#include "runtime/datapane/view/pane_layout.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
@@ -150,6 +151,18 @@ inline void clickPaneAt(vr::DataPaneControl& pane, QPoint at, bool ctrl = false)
     QApplication::sendEvent(w, &release);
     if (ctrl) key(false);
     vr::uitest::settle();
+}
+// A pixel inside row `row` of a shown pane whatever its units: the first one the pane's own hit test puts
+// on that row, a few pixels in.
+inline QPoint rowPointOf(vr::DataPaneControl& pane, int row)
+{
+    const double perPixelY = vr::dp::unitsPerInch(pane.pane().model(), false) / 96.0;
+    const double perPixelX = vr::dp::unitsPerInch(pane.pane().model(), true) / 96.0;
+    for (int py = 0; py < 2000; ++py) {
+        const vr::PaneHit hit = pane.hitTest(static_cast<long>(20 * perPixelX), static_cast<long>(py * perPixelY));
+        if (hit.band == "detail" && hit.row == row) return QPoint(20, py + 3);
+    }
+    return QPoint(-1, -1);
 }
 // The middle of row `row` of a pane laid out in pixels with a 24-pixel header and 22-pixel rows.
 inline QPoint rowPoint(int row) { return QPoint(20, 24 + 22 * (row - 1) + 10); }

@@ -69,6 +69,9 @@ const ClassRow kClasses[] = {
     {"n_cst_sortattrib", "nonvisualobject"},
     {"n_cst_dwsrv_rowmanager", "n_cst_dwsrv"},
     {"w_undelete", "w_response"},
+    {"n_cst_selection", "nonvisualobject"},
+    {"n_cst_selectionattrib", "nonvisualobject"},
+    {"w_selection", "w_response"},
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
