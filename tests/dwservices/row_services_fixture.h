@@ -89,7 +89,7 @@ protected:
 
         window = vr::create<vr::Window>();
         window->Resize(400 * 32 / 7, 260 * 4);
-        dw = window->addControl<u_dw>("dw_1");
+        dw = addPane();
         dw->Move(0, 0);
         dw->Resize(380 * 32 / 7, 240 * 4);
         ASSERT_EQ(dw->setDataObject("d_people"), 1);
@@ -126,6 +126,8 @@ protected:
         for (long r = 1; r <= n; ++r) out += pane.GetItemString(static_cast<int32_t>(r), "id", buffer).valueOr("?") + " ";
         return out;
     }
+    // The framework DataPane the window holds; a test may put a descendant in its place.
+    virtual vr::Ref<u_dw> addPane() { return window->addControl<u_dw>("dw_1"); }
     std::string screenshot(const std::string& name) const
     {
         std::filesystem::create_directories(VR_SCREENSHOT_DIR);

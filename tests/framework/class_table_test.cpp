@@ -72,6 +72,7 @@ const ClassRow kClasses[] = {
     {"n_cst_selection", "nonvisualobject"},
     {"n_cst_selectionattrib", "nonvisualobject"},
     {"w_selection", "w_response"},
+    {"n_cst_dwsrv_querymode", "n_cst_dwsrv"},
     // dwcontrol/ (with its menu, menus/m_dw)
     {"u_dw", "datapane"},
     {"m_dw", "menu"},
@@ -98,7 +99,7 @@ const ClassRow kClasses[] = {
     {"w_response", "w_master"},
 };
 // Classes of one layer: the carriers of structures through the message object, and the scanner's classes.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security", "n_zebscanner_appmanager",
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "s_svalue", "u_security", "n_zebscanner_appmanager",
                                       "w_zebsecurity_applist", "w_zebsecurity_windowlist", "zebvrelmont"};
 // clang-format on
 
