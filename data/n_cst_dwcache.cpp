@@ -53,11 +53,7 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_register(const String& as_metho
     const std::string dataobject = trimmed(*as_dwobjectname);
     const std::string method = *as_method;
     if (method == ics_retrieve && (!atr_obj.isValid() || !isTrue(atr_obj->of_isconnected()))) return -2;
-    if (method == ics_rootobject) {
-        // Rows made from objects have no defined column mapping in this program yet.
-        (void)apo_data;
-        return -1;
-    }
+    if (method == ics_rootobject && apo_data.upperBound() < 1) return -1;
     if (aa_args.upperBound() > kArgumentCount) return -1;
     if (findEntry(id)) return 0;
     os_cachelist* entry = nullptr;
@@ -84,8 +80,43 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_register(const String& as_metho
             of_unregister(id);
             return -3;
         }
+    } else if (method == ics_rootobject) {
+        if (assignObjects(*entry->ds_obj, apo_data) != 1) {
+            of_unregister(id);
+            return -1;
+        }
     }
     return 1;
+}
+
+int zeb_n_cst_dwcache::assignObjects(n_ds& ds, const vr::Array<vr::Ref<vr::Object>>& apo_data)
+{
+    // One row per object; each column takes the object's public field of the same name, NULL where the
+    // object has none (or the element is not a valid object).
+    std::vector<std::string> columns;
+    const std::string names = ds.Describe("datapane.table.columns");
+    for (size_t start = 0; start <= names.size();) {
+        const size_t tab = names.find('\t', start);
+        const std::string name = names.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (!name.empty() && name != "!" && name != "?") columns.push_back(name);
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    if (columns.empty()) return -1;
+    std::vector<std::vector<vr::Value>> rows;
+    rows.reserve(size_t(apo_data.upperBound()));
+    for (long i = 1; i <= apo_data.upperBound(); ++i) {
+        const vr::Ref<vr::Object>& element = apo_data[i];
+        std::vector<vr::Value> row;
+        row.reserve(columns.size());
+        for (const std::string& column : columns) {
+            vr::Value value = vr::Value::nullOf(vr::ValueType::Unset);
+            if (vr::IsValid(element)) element->readField(column, value);
+            row.push_back(std::move(value));
+        }
+        rows.push_back(std::move(row));
+    }
+    return ds.pane().setDataRows(rows);
 }
 
 zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_register(const String& as_id, const String& as_dwobjectname)

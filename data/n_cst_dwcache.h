@@ -52,6 +52,8 @@ public:
 
 private:
     os_cachelist* findEntry(const std::string& id);
+    // The "rootobject" data: one row per object, each column from the object's field of that name.
+    static int assignObjects(n_ds& ds, const vr::Array<vr::Ref<vr::Object>>& apo_data);
 
     std::vector<os_cachelist> istr_cachelist;
 };

@@ -68,10 +68,12 @@ void BM_ScrollOnePage(benchmark::State& state)
     auto dw = paneOf(1000000);
     QImage image(640, 480, QImage::Format_RGB32);
     long y = 0;
+    const vr::dp::PaneLayout& layout = dw->screenLayout();
     for (auto _ : state) {
-        y = (y + 456) % (dw->screenLayout().bodyHeight() - 456);
-        const long run = dw->screenLayout().rowAt(0, y);
-        benchmark::DoNotOptimize(run);
+        // as ScrollNextPage does: the row cut by the bottom edge comes to the top
+        y = (y + 456) % (layout.bodyHeight() - 456);
+        const long row = layout.rowAt(0, y);
+        if (row > 0) y = layout.yOfRow(row);
         paintScreen(*dw, y, image);
     }
 }

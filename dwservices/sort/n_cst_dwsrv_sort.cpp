@@ -2,6 +2,8 @@
 // is handed.
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 
+#include "dwservices/sort/n_cst_returnattrib.h"
+
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/datapane/syntax/escape.h"
@@ -301,9 +303,13 @@ zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::of_parsesortattrib(const Str
 zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::of_sortdialoganswer(const vr::Ref<vr::Object>& apo_answer,
                                                                         String& as_sort)
 {
-    // The framework dialogs' answer record comes with those dialogs; until then no answer can be read and
-    // every dialog counts as cancelled, as a dialog that leaves no answer does.
-    (void)apo_answer;
+    // The dialog's answer is a copy handed over in the message object: read it, then it has done its work.
     as_sort = vr::null;
-    return 0;
+    vr::Ref<n_cst_returnattrib> answer = apo_answer.as<n_cst_returnattrib>();
+    if (!answer.isValid()) return 0;
+    const n_cst_returnattrib lnv_return = *answer.checked();
+    vr::destroy(answer);
+    if (lnv_return.ii_rc.isNull()) return 0;
+    if (*lnv_return.ii_rc == 1) as_sort = lnv_return.is_rs.valueOr(std::string());
+    return lnv_return.ii_rc;
 }

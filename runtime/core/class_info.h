@@ -31,6 +31,8 @@ struct Handler {
     // A hook declared with VR_HOOK: fn calls the virtual member, and the declaring class's own body (which
     // only a descendant's override replaces) reports that no script ran.
     bool isHook = false;
+    // A public instance variable declared with VR_FIELD: reading it runs no script.
+    bool isField = false;
     bool hasScript() const { return static_cast<bool>(fn); }
 };
 

@@ -173,6 +173,15 @@ bool Object::hasHandler(std::string_view name) const
     return hasScript(name) || classInfo().findHandler(name) != nullptr;
 }
 
+bool Object::readField(std::string_view name, Value& out)
+{
+    const Handler* h = classInfo().findHandler(name, 0);
+    if (!h || !h->isField || !h->fn) return false;
+    std::vector<Value> none;
+    out = h->fn(*this, none);
+    return true;
+}
+
 void Object::setScript(Handler h)
 {
     h.name = lowerName(h.name);

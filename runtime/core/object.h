@@ -85,6 +85,9 @@ public:
     bool hasScript(std::string_view name) const;
     // The event or function is known to the class chain, with or without a script.
     bool hasHandler(std::string_view name) const;
+    // The value of a public instance variable declared with VR_FIELD, read by name; false (and `out`
+    // untouched) when the class chain has no such field. Unlike Dynamic, it never runs a script.
+    bool readField(std::string_view name, Value& out);
 
     // A reference to this object; null for an object the runtime does not own (an embedded instance).
     Ref<Object> ref() { return Ref<Object>(weak_from_this().lock()); }
@@ -348,6 +351,7 @@ struct FieldRegistrar {
         Handler h;
         h.name = Tag::text;
         h.isEvent = false;
+        h.isField = true;
         h.arity = 0;
         h.fn = [](Object& self, std::vector<Value>&) {
             auto* target = dynamic_cast<C*>(&self);

@@ -227,6 +227,52 @@ TEST_F(DataTest, DatastorePreviewAppendAndCache)
     vr::PaneFunctions::setSyntaxProvider({});
 }
 
+// An element of "rootobject" data: its public fields fill the columns of the same name.
+class cache_item : public vr::NonVisualObject {
+    VR_CLASS(cache_item, vr::NonVisualObject)
+public:
+    VR_FIELD(int32_t, id) = 0;
+    VR_FIELD(std::string, name);
+    // A function named like a column is never run to fill it.
+    VR_FUNC(int32_t, of_calls, ());
+    int32_t calls = 0;
+};
+int32_t cache_item::of_calls() { return ++calls; }
+
+TEST_F(DataTest, CacheRowsFromObjectsTakeTheirFieldsByColumnName)
+{
+    vr::PaneFunctions::setSyntaxProvider([](const std::string& name) -> std::optional<std::string> {
+        if (name != "d_items") return vr::data::builtinDataPaneSyntax(name);
+        return std::string("release 5; datapane(units=0) detail(height=60) table(column=(type=long name=id dbname=\"i.id\") "
+                           "column=(type=char(10) name=name dbname=\"i.name\") column=(type=long name=of_calls dbname=\"i.c\"))");
+    });
+    vr::Ref<n_cst_dwcache> cache = vr::create<n_cst_dwcache>();
+    vr::Array<vr::Ref<vr::Object>> items;
+    EXPECT_EQ(*cache->of_register(String("none"), String("d_items"), items), -1) << "an empty array";
+    auto first = vr::create<cache_item>();
+    first->id = 7;
+    first->name = "it's ~ok";
+    auto second = vr::create<cache_item>();
+    second->id = 9;
+    items[1] = first;
+    items[2] = second;
+    items[3] = vr::Ref<vr::Object>();  // not an object: a row of NULLs
+    ASSERT_EQ(*cache->of_register(String("objs"), String("d_items"), items), 1);
+    vr::Ref<n_ds> ds;
+    ASSERT_EQ(*cache->of_getregistered(String("objs"), ds), 1);
+    ASSERT_EQ(ds->RowCount(), 3);
+    EXPECT_EQ(ds->GetItemNumber(1, "id").valueOr(-1), 7);
+    EXPECT_EQ(ds->GetItemString(1, "name").valueOr("?"), "it's ~ok");
+    EXPECT_EQ(ds->GetItemNumber(2, "id").valueOr(-1), 9);
+    EXPECT_EQ(ds->GetItemString(2, "name").valueOr("?"), "");
+    EXPECT_TRUE(ds->GetItemNumber(1, "of_calls").isNull()) << "no field of that name";
+    EXPECT_TRUE(ds->GetItemNumber(3, "id").isNull());
+    EXPECT_EQ(first->calls, 0) << "no function ran";
+    EXPECT_EQ(ds->GetItemStatus(1, "0"), 0) << "rows arrive not modified";
+    EXPECT_EQ(*cache->of_refresh(String("objs")), 0);
+    vr::PaneFunctions::setSyntaxProvider({});
+}
+
 TEST_F(DataTest, NoPasswordReachesTheSpyItsLogOrTheDebugLog)
 {
     const std::string secret = "Zq9secretPw";

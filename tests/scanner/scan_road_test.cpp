@@ -217,6 +217,40 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
     EXPECT_FALSE(vr::globals().sqlca.isValid()) << "the registration ended sqlca";
 }
 
+TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
+{
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        clickPane(*wl->dw_windows, rowAt(2), true);
+        clickPane(*wl->dw_windows, rowAt(3), true);
+        // Cancel is pressed while the first window is in hand; the run stops before the second.
+        bool pressed = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!pressed && wl->isScanning() && wl->title().valueOr("") == "Select Windows (1 of 3)") {
+                pressed = true;
+                vr::uitest::click(*wl->cb_cancel);
+            }
+        });
+        timer.start(0);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        timer.stop();
+        EXPECT_TRUE(pressed);
+        EXPECT_FALSE(wl->isScanning());
+        EXPECT_EQ(wl->title().valueOr(""), "Select Windows");
+        EXPECT_FALSE(wl->cb_cancel->enabled());
+        EXPECT_TRUE(vr::responder().shown().empty()) << "no window failed: nothing to report";
+        EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
+        EXPECT_TRUE(templateRows("w_beta", "road").empty()) << "the run stopped before the second window";
+        EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow*;w_beta|second*;w_broken|*;") << "the selection comes back";
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 TEST_P(ScanRoad, ARefusedConnectionEndsTheProgramBeforeTheList)
 {
     writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\no\\such\\folder\\x.db\n");

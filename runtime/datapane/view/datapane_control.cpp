@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "runtime/datapane/view/qt/view_services.h"
+#include "runtime/ui/units.h"
 
 namespace vr {
 
@@ -99,12 +103,24 @@ bool DataPaneControl::inPreview() const
     return v && *v == "yes";
 }
 
+double DataPaneControl::screenFactor() const
+{
+    const bool pixels = dp::roundedNumberOr(pane().model().pane().get("units", "0"), 0) == 1;
+    return zoom() / 100.0 * (pixels ? 1.0 : unitsDpi() / 96.0);
+}
+
+double DataPaneControl::pixelsPerUnit(bool horizontal) const
+{
+    return 96.0 / dp::unitsPerInch(pane().model(), horizontal) * screenFactor();
+}
+
 long DataPaneControl::visibleBodyHeight() const
 {
+    // the pixels the body shows: the widget less a horizontal scroll bar over its bottom
     const int px = dpview::shownHeight(*this);
     if (px <= 0) return 0;
     const dp::PaneModel& m = pane().model();
-    const double units = px * dp::unitsPerInch(m, false) / 96.0 * 100.0 / zoom();
+    const double units = px / pixelsPerUnit(false);
     const dp::Band* h = m.band("header");
     const dp::Band* f = m.band("footer");
     const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) + (f ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
@@ -235,6 +251,12 @@ void DataPaneControl::mousePress(long x, long y, bool right, bool doubleClick)
     paneChanged();
 }
 
+std::vector<Value> DataPaneControl::dropArguments(const Ref<Control>& source, int32_t x, int32_t y)
+{
+    const PaneHit hit = hitTest(x, y);
+    return {Value(source), longValue(hit.row), dwoOf(hit)};
+}
+
 void DataPaneControl::mouseRelease(long x, long y, bool right)
 {
     m_pointer = hitTest(x, y);
@@ -356,7 +378,11 @@ int32_t DataPaneControl::ScrollNextPage()
     }
     const long visible = visibleBodyHeight();
     if (visible <= 0) return static_cast<int32_t>(pane().scrollNextPage());
-    setScroll(m_scrollX, m_scrollY + visible);
+    // the row cut by the bottom edge comes to the top whole: the new screen draws no extra part row
+    long target = m_scrollY + visible;
+    const long row = screenLayout().rowAt(0, target);
+    if (row > 0 && screenLayout().yOfRow(row) > m_scrollY) target = screenLayout().yOfRow(row);
+    setScroll(m_scrollX, target);
     paneChanged();
     return static_cast<int32_t>(pane().firstRowOnPage());
 }
@@ -393,6 +419,101 @@ int32_t DataPaneControl::SelectRow(int32_t row, bool on)
 }
 
 // ---------------------------------------------------------------- edit control
+
+bool DataPaneControl::currentCellTakesInput()
+{
+    dp::DataPane& p = pane();
+    const dp::PaneModel& m = p.model();
+    const int column = p.getColumn();
+    if (column < 1 || column > p.data().columnCount()) return false;
+    auto yes = [](const std::string& v) { return dp::parseYesNo(v).value_or("no") == "yes"; };
+    if (yes(m.pane().get("readonly", "no"))) return false;
+    const dp::ColumnSpec& spec = p.data().columns()[static_cast<size_t>(column - 1)];
+    const int oi = m.columnObjectIndex(spec.name);
+    if (oi < 0) return false;  // nothing on screen to edit in
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(oi)].attrs;
+    if (!p.queryMode()) {
+        // A list whose columns are neither updated nor given a tab order only shows rows (window lists,
+        // logs); a tab order from 1 to 32765 makes a column editable without a table to update.
+        bool updateable = false, ordered = false;
+        for (const dp::ColumnSpec& c : p.data().columns()) updateable = updateable || c.update;
+        for (const dp::PaneObject& o : m.objects()) {
+            if (o.kind != "column") continue;
+            const long seq = dp::roundedNumberOr(o.attrs.get("tabsequence", "0"), 0);
+            ordered = ordered || (seq > 0 && seq < 32766);
+        }
+        if (!updateable && !ordered) return false;
+    }
+    // as Tab sees it: once any column has a tab order, a column without one is out of it
+    bool sequenced = false;
+    for (const dp::PaneObject& o : m.objects()) sequenced = sequenced || (o.kind == "column" && o.attrs.contains("tabsequence"));
+    if (sequenced && dp::roundedNumberOr(attrs.get("tabsequence", "0"), 0) == 0) return false;
+    if (yes(attrs.get("edit.displayonly", "no")) || yes(attrs.get("editmask.readonly", "no"))) return false;
+    if (attrs.contains("protect")) {
+        const std::string protect = p.attributeFor(spec.name, "protect", p.queryMode() ? 0 : p.getRow());
+        if (auto n = dp::parseRoundedNumber(protect)) {
+            if (*n != 0) return false;
+        } else if (yes(protect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataPaneControl::currentCellSpins()
+{
+    if (!currentCellTakesInput()) return false;
+    const dp::PaneModel& m = pane().model();
+    const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
+    if (spec.editStyle != "editmask") return false;
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(m.columnObjectIndex(spec.name))].attrs;
+    return dp::parseYesNo(attrs.get("editmask.spin", "no")).value_or("no") == "yes";
+}
+
+bool DataPaneControl::spinCurrentCell(int steps)
+{
+    if (steps == 0 || !currentCellSpins()) return false;
+    const dp::PaneModel& m = pane().model();
+    const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(m.columnObjectIndex(spec.name))].attrs;
+    const std::string text = pane().getText();
+    if (dp::parseYesNo(attrs.get("editmask.codetable", "no")).value_or("no") == "yes" && !spec.codeTable.empty()) {
+        // the values go round: past the last comes the first
+        const long n = static_cast<long>(spec.codeTable.size());
+        long at = -1;
+        for (long i = 0; i < n && at < 0; ++i) {
+            const dp::CodeEntry& e = spec.codeTable[static_cast<size_t>(i)];
+            if (e.display == text || e.data == text) at = i;
+        }
+        const long next = at < 0 ? (steps > 0 ? 0 : n - 1) : ((at + steps) % n + n) % n;
+        userEdited(spec.codeTable[static_cast<size_t>(next)].display);
+        return true;
+    }
+    auto numberOf = [](std::string t) -> std::optional<double> {
+        std::erase_if(t, [](char ch) { return ch == ',' || ch == ' '; });
+        if (t.empty()) return std::nullopt;
+        char* end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+        return v;
+    };
+    const std::string range = attrs.get("editmask.spinrange", "");
+    const size_t tilde = range.find('~');
+    const auto lo = numberOf(range.substr(0, tilde));
+    const auto hi = tilde == std::string::npos ? std::nullopt : numberOf(range.substr(tilde + 1));
+    double step = numberOf(attrs.get("editmask.spinincr", "1")).value_or(1.0);
+    if (!(step > 0)) step = 1.0;
+    const auto current = numberOf(text);
+    // an empty or unreadable entry starts at the bottom of the range
+    double v = current ? *current + step * steps : lo.value_or(0.0);
+    if (lo) v = std::max(v, *lo);
+    if (hi) v = std::min(v, *hi);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.10g", v);
+    userEdited(buffer);
+    pane().selectText(static_cast<long>(std::strlen(buffer)) + 1, 0);
+    return true;
+}
 
 int32_t DataPaneControl::AcceptText()
 {

@@ -58,6 +58,16 @@ public:
     std::string GetObjectAtPointer() const;
 
     // --- the edit control over the current cell
+    // Whether the current cell takes input, so that the edit control shows over it: not in a read-only
+    // pane, a list without updateable columns or tab order, a column out of the tab order, protected in
+    // its row, or display-only.
+    bool currentCellTakesInput();
+    // The current cell is an edit mask with a spin that takes input.
+    bool currentCellSpins();
+    // The spin's up (steps > 0) or down, as the user pressed it: a number moves by the increment
+    // (editmask.spinincr, 1 by default) within editmask.spinrange ("min~max", either side may be empty);
+    // with editmask.codetable the code table's values cycle. Counts as the user's edit (editchanged).
+    bool spinCurrentCell(int steps);
     int32_t AcceptText();
     std::string GetText() const { return pane().getText(); }
     int32_t SetText(const std::string& text);
@@ -108,6 +118,12 @@ public:
     long visibleBodyHeight() const;
     // Zoom percent of the normal view (1-1000).
     int zoom() const;
+    // The one conversion of the normal view between the pane's units and screen pixels: drawing, hit
+    // testing, the edit control's place and "is the row in view" all use it. Platform units (units=0) and
+    // inches or centimetres follow the screen's DPI as the platform's units do; pixel units do not.
+    double pixelsPerUnit(bool horizontal) const;
+    // What the drawing (done in 96-DPI pixels of the pane at 100%) is scaled by on screen: zoom and DPI.
+    double screenFactor() const;
     int previewZoom() const;
 
     // The engine of a nested report object (composite), made on first use from its DataObject; null when
@@ -139,6 +155,9 @@ public:
     VR_DECLARED_EVENT(lbuttonup)
     VR_DECLARED_EVENT(printstart)
     VR_DECLARED_EVENT(printend)
+
+    // A drop names the row and object under the pointer: dragdrop(source, row, dwo).
+    std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y) override;
 
 protected:
     void paneChanged() override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <QImage>
 #include <QPainterPath>
@@ -57,7 +58,8 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     const double footer = pxY(layout.footerHeight());
     const double bodyTop = header;
     const double bodyBottom = std::max(bodyTop, size.height() - footer);
-    const long visible = static_cast<long>((bodyBottom - bodyTop) / m_sy) + 1;
+    // a row whose top is at or below the body's bottom edge is not seen: it is not drawn
+    const long visible = static_cast<long>(std::ceil((bodyBottom - bodyTop) / m_sy));
     m_p.save();
     m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
     // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
@@ -66,13 +68,13 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     const dp::LayoutPage& page = layout.pages().front();
     for (size_t i = static_cast<size_t>(run); i < page.firstRun + page.runCount; ++i) {
         const dp::BandRun& r = runs[i];
-        if (r.y > scrollY + visible) break;
+        if (r.y >= scrollY + visible) break;
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         long first = 0;
         if (r.height > 0 && r.y < scrollY) first = (scrollY - r.y) / r.height;
         for (long k = first; k < r.rows; ++k) {
             const long y = r.y + k * r.height;
-            if (y > scrollY + visible) break;
+            if (y >= scrollY + visible) break;
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;
             paintBand(band, row, QPointF(-pxX(scrollX), bodyTop + pxY(y - scrollY)), r.height, scrollX);
         }
@@ -312,10 +314,9 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
             }
         }
     } else if (!text.empty()) {
-        m_p.save();
-        m_p.setClipRect(r, Qt::IntersectClip);
+        // drawText clips to the rectangle by itself, and only when the text does not fit: an explicit clip
+        // around every text cost a saved state and, on paper, a clip path per cell
         m_p.drawText(r.adjusted(2, 0, -2, 0), align | Qt::TextSingleLine, ui::qstr(text));
-        m_p.restore();
     }
     // current cell
     if (m_screen && c > 0 && row == m_pane.getRow() && c == m_pane.getColumn()) {

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include "runtime/datapane/datapane.h"
@@ -28,8 +29,17 @@ namespace {
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new QComboBox(this))
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new QComboBox(this)),
+      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
 {
+    for (QToolButton* b : {m_spinUp, m_spinDown}) {
+        b->setArrowType(b == m_spinUp ? Qt::UpArrow : Qt::DownArrow);
+        b->setObjectName(b == m_spinUp ? QStringLiteral("spin_up") : QStringLiteral("spin_down"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRepeat(true);
+        b->hide();
+        connect(b, &QToolButton::clicked, this, [this, b] { spin(b == m_spinUp ? 1 : -1); });
+    }
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,17 +71,23 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
 
 DataPaneControl* PaneWidget::control() const { return m_ref && !m_ref->isDestroyed() ? m_control : nullptr; }
 
-double PaneWidget::scaleX() const
+double PaneWidget::scaleX() const { return control() ? control()->pixelsPerUnit(true) : 1; }
+
+double PaneWidget::scaleY() const { return control() ? control()->pixelsPerUnit(false) : 1; }
+
+bool PaneWidget::needsHBar() const
 {
-    if (!control()) return 1;
-    return 96.0 / dp::unitsPerInch(control()->pane().model(), true) * control()->zoom() / 100.0;
+    DataPaneControl* c = control();
+    if (!c || c->inPreview()) return false;
+    // A control whose HScrollBar is off never shows the bar; unset counts as on.
+    if (const Value v = c->getProperty("hscrollbar"); !v.isNull() && !v.toBool()) return false;
+    long widest = 0;
+    for (const dp::PaneObject& o : c->pane().model().objects())
+        widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
+    return widest > unitsX(width());
 }
 
-double PaneWidget::scaleY() const
-{
-    if (!control()) return 1;
-    return 96.0 / dp::unitsPerInch(control()->pane().model(), false) * control()->zoom() / 100.0;
-}
+int PaneWidget::paneHeight() const { return std::max(0, height() - (needsHBar() ? m_vbar->sizeHint().width() : 0)); }
 
 long PaneWidget::unitsX(double px) const { return static_cast<long>(std::floor(px / scaleX())); }
 long PaneWidget::unitsY(double px) const { return static_cast<long>(std::floor(px / scaleY())); }
@@ -84,7 +100,12 @@ void PaneWidget::sync()
     const dp::PaneLayout& layout = c->screenLayout();
     const long visible = c->visibleBodyHeight();
     const bool preview = c->inPreview();
-    m_vbar->setVisible(!preview && layout.bodyHeight() > visible && visible > 0);
+    // A control whose VScrollBar or HScrollBar is off never shows that bar; unset counts as on.
+    auto allowed = [c](const char* name) {
+        const Value v = c->getProperty(name);
+        return v.isNull() || v.toBool();
+    };
+    m_vbar->setVisible(allowed("vscrollbar") && !preview && layout.bodyHeight() > visible && visible > 0);
     m_vbar->setRange(0, static_cast<int>(std::min<long>(std::max(0L, layout.bodyHeight() - visible), 2147483647L)));
     m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
     m_vbar->setValue(static_cast<int>(c->scrollY()));
@@ -92,7 +113,7 @@ void PaneWidget::sync()
     for (const dp::PaneObject& o : c->pane().model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
     const long across = unitsX(width());
-    m_hbar->setVisible(!preview && widest > across);
+    m_hbar->setVisible(needsHBar());
     m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
     m_hbar->setValue(static_cast<int>(c->scrollX()));
     placeEditor();
@@ -109,6 +130,11 @@ void PaneWidget::placeEditor()
     m_edit->hide();
     m_combo->hide();
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return;
+    // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
+    if (!c->currentCellTakesInput()) {
+        setFocusProxy(nullptr);
+        return;
+    }
     const dp::ColumnSpec& spec = pane.data().columns()[static_cast<size_t>(column - 1)];
     const int oi = pane.model().columnObjectIndex(spec.name);
     if (oi < 0) return;
@@ -147,11 +173,19 @@ void PaneWidget::placeEditor()
     }
     setFocusProxy(m_edit);
     if (m_edit->text() != text) m_edit->setText(text);
+    const bool spins = c->currentCellSpins();
+    const int spinWidth = spins ? std::max(10, r.height() * 2 / 3) : 0;
+    m_edit->setTextMargins(0, 0, spinWidth, 0);
+    m_spinUp->setVisible(spins);
+    m_spinDown->setVisible(spins);
+    if (spins) {
+        m_spinUp->setGeometry(r.width() - spinWidth, 0, spinWidth, std::max(1, r.height() / 2));
+        m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
+    }
     // the engine's selection is the edit's
     const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
     if (length > 0) m_edit->setSelection(start, length);
     else m_edit->setCursorPosition(start);
-    m_edit->setReadOnly(dp::parseYesNo(attrs.get("edit.displayonly", "no")).value_or("no") == "yes");
     m_edit->setGeometry(r);
     m_edit->show();
 }
@@ -166,14 +200,14 @@ void PaneWidget::paintEvent(QPaintEvent*)
         return;
     }
     p.fillRect(rect(), Qt::white);
-    const double z = c->zoom() / 100.0;
+    const double z = c->screenFactor();
     p.scale(z, z);
     if (c->pane().queryMode()) {
         paintQueryGrid(*c, p, QSizeF(width() / z, height() / z));
         return;
     }
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
-    painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, height() / z));
+    painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
 }
 
 void PaneWidget::paintPreview(QPainter& p)
@@ -277,10 +311,20 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent* event)
         c->mouseRelease(unitsX(event->position().x()), unitsY(event->position().y()), event->button() == Qt::RightButton);
 }
 
+void PaneWidget::spin(int steps)
+{
+    if (DataPaneControl* c = control(); c && c->spinCurrentCell(steps)) sync();
+}
+
 bool PaneWidget::handleKey(QKeyEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return false;
+    // a spinning cell takes Up and Down for its spin, not for the row
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && c->currentCellSpins()) {
+        spin(event->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Tab: c->tabToColumn(true); break;
     case Qt::Key_Backtab: c->tabToColumn(false); break;

@@ -11,6 +11,7 @@
 class QLineEdit;
 class QComboBox;
 class QScrollBar;
+class QToolButton;
 
 namespace vr {
 class DataPaneControl;
@@ -26,8 +27,13 @@ public:
     // Pixels per pane unit on this screen at the control's zoom.
     double scaleX() const;
     double scaleY() const;
+    // The height that shows the pane: the widget less the horizontal scroll bar when the pane is wider.
+    int paneHeight() const;
     QLineEdit* editor() const { return m_edit; }
     QComboBox* dropDown() const { return m_combo; }
+    // The edit mask's spin buttons (shown with the edit control for a spinning cell).
+    QToolButton* spinUp() const { return m_spinUp; }
+    QToolButton* spinDown() const { return m_spinDown; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,9 +53,12 @@ private:
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
     void placeEditor();
+    void spin(int steps);
     void paintPreview(QPainter& p);
     long unitsX(double px) const;
     long unitsY(double px) const;
+    // The pane is wider than the widget: the horizontal scroll bar shows (never in preview).
+    bool needsHBar() const;
 
     Ref<Object> m_ref;  // the control, checked before every use
     DataPaneControl* m_control;
@@ -57,6 +66,8 @@ private:
     QScrollBar* m_hbar;
     QLineEdit* m_edit;
     QComboBox* m_combo;
+    QToolButton* m_spinUp;
+    QToolButton* m_spinDown;
     std::string m_resizing;  // the grid column whose width the user drags
     bool m_syncing = false;
 };

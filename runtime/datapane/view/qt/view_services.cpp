@@ -50,7 +50,7 @@ void refresh(DataPaneControl& control)
 int shownHeight(const DataPaneControl& control)
 {
     PaneWidget* w = widgetOf(control);
-    return w ? w->height() : 0;
+    return w ? w->paneHeight() : 0;
 }
 
 std::optional<std::string> askSort(DataPaneControl& control)

@@ -16,7 +16,7 @@ namespace vr::dpview {
 void ensureWidgetFactory();
 // The shown widget follows the engine: repaint, and move the edit control to the current cell.
 void refresh(DataPaneControl& control);
-// The shown widget's height in pixels, 0 when not shown.
+// The shown widget's height in pixels that shows rows (a horizontal scroll bar taken off), 0 when not shown.
 int shownHeight(const DataPaneControl& control);
 // The engine's sort dialog: the criteria the user chose ("col A, col2 D"), nullopt when cancelled.
 std::optional<std::string> askSort(DataPaneControl& control);

@@ -18,7 +18,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
@@ -28,6 +30,7 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
 using vr::Ref;
@@ -451,4 +454,181 @@ TEST_F(DpView, SortWithNullOpensTheEnginesDialog)
     });
     EXPECT_EQ(dw->SetFilter(vr::Nullable<std::string>(vr::null)), -1) << "a cancelled dialog changes nothing";
     EXPECT_EQ(dw->Describe("datapane.table.filter"), "?");
+}
+
+TEST_F(DpView, ScrollBarsSwitchedOffStayHiddenWhateverTheContent)
+{
+    auto dw = open(kGrid, 120, 60);  // narrower and lower than the grid's rows and columns
+    ASSERT_EQ(dw->ImportString(rowsText(20)), 20);
+    vr::uitest::settle();
+    auto bars = [&] {
+        std::vector<bool> shown;
+        for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>()) shown.push_back(b->isVisible());
+        return shown;
+    };
+    EXPECT_EQ(bars(), (std::vector<bool>{true, true}));
+    dw->setProperty("vscrollbar", false);
+    dw->setProperty("hscrollbar", false);
+    dw->Modify("DataPane.Color='16777215'");  // any change lays the pane out again
+    vr::uitest::settle();
+    EXPECT_EQ(bars(), (std::vector<bool>{false, false}));
+}
+
+// Platform units (units=0) on a 120-DPI screen, the pane wider than the control: rows are drawn at the
+// platform's size, and the current row moved down by the keyboard, or a row scrolled to, is drawn whole
+// above the horizontal scroll bar (the selected row's highlight is counted in the picture).
+TEST_F(DpView, RowsScrolledIntoViewAreShownInPlatformUnits)
+{
+    const char* list = R"dp(release 5; datapane(units=0 color=16777215)
+header(height=80) detail(height=76)
+table(column=(type=char(40) name=name dbname="name" update=yes) column=(type=long name=n dbname="n" update=yes))
+text(name=name_t band=header text="Name" x=9 y=8 width=600 height=64)
+column(name=name band=detail x=9 y=4 width=600 height=68 tabsequence=10)
+column(name=n band=detail x=620 y=4 width=3000 height=68 tabsequence=20))dp";
+    vr::setUnitsDpi(120);
+    struct Restore {
+        ~Restore() { vr::setUnitsDpi(96); }
+    } restore;
+    auto dw = open(list, 420, 300);
+    std::string rows;
+    for (int i = 1; i <= 100; ++i) rows += "row " + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+    ASSERT_EQ(dw->ImportString(rows), 100);
+    QWidget* w = widget(*dw);
+    const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    // the highlighted lines of the picture: all of the row's height when it is shown whole
+    auto shownLines = [&](long row) {
+        dw->SelectRow(0, false);
+        dw->SelectRow(static_cast<int32_t>(row), true);
+        vr::uitest::settle();
+        const QImage image = w->grab().toImage();
+        int lines = 0;
+        for (int y = 0; y < image.height(); ++y) lines += image.pixelColor(300, y) == highlight;
+        return lines;
+    };
+    const int whole = shownLines(1);
+    // 76 units are 23.75 pixels at 120 DPI: a row's edge may fall on either side of a pixel
+    ASSERT_NEAR(whole, 76 * 120 / 96 / 4, 1) << "a row is as high as the platform maps its units";
+    for (int i = 1; i < 30; ++i) {
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+        ASSERT_EQ(dw->GetRow(), i + 1);
+        ASSERT_GE(shownLines(i + 1), whole - 1) << "row " << i + 1;
+    }
+    ASSERT_EQ(dw->ScrollToRow(90), 1);
+    EXPECT_GE(shownLines(90), whole - 1);
+    // a page down brings the row cut by the bottom edge to the top, whole
+    ASSERT_EQ(dw->ScrollToRow(1), 1);
+    EXPECT_GT(dw->ScrollNextPage(), 1);
+    EXPECT_GT(dw->scrollY(), 0);
+    EXPECT_EQ(dw->scrollY() % 76, 0) << dw->scrollY();
+}
+
+// Lists that cannot be edited show no edit control over the current cell: its drawn value stays in view
+// and the row stays current. A column that takes input still gets one.
+TEST_F(DpView, NoEditControlOverCellsThatTakeNoInput)
+{
+    const std::string head = "release 5; datapane(units=0 color=16777215{pane}) header(height=80) detail(height=68)\n";
+    const std::string log = R"dp(table(column=(type=datetime name=when dbname="When") column=(type=char(2000) name=msg dbname="MSG"))
+text(band=header text="Date/Time" x=18 y=8 height=64 width=399 name=when_t font.weight=700)
+text(band=header text="Message" x=434 y=8 height=64 width=1500 name=msg_t font.weight=700)
+column(band=detail id=1 x=18 y=4 height=58 width=399 format="m/d/yy h:mm:ss" name=when)
+column(band=detail id=2 x=434 y=4 height=58 width=1500 format="[general]" name=msg))dp";
+    auto withColumns = [](std::string text, const std::string& table, const std::string& object) {
+        const size_t t = text.find("dbname=\"MSG\"");
+        text.insert(t + 12, " " + table);
+        text.insert(text.rfind(" name=msg"), " " + object);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string pane;
+        std::string table;  // added to the msg column of the table
+        std::string object;  // added to the msg column object
+        bool edits;
+    };
+    const Case cases[] = {
+        {"a log: no updateable column, no tab order", "", "", "", false},
+        {"a window list: tab orders 32766", "", "", "tabsequence=32766", false},
+        {"tab orders all 0", "", "update=yes", "tabsequence=0", false},
+        {"display-only", "", "update=yes", "edit.displayonly=yes", false},
+        {"protected in the row", "", "update=yes", "protect=\"0~tif(msg = 'second', 1, 0)\"", false},
+        {"read-only pane", " readonly=yes", "update=yes", "", false},
+        {"updateable", "", "update=yes", "", true},
+        {"in the tab order without a table", "", "", "tabsequence=10", true},
+    };
+    for (const Case& c : cases) {
+        std::string syntax = head;
+        syntax.replace(syntax.find("{pane}"), 6, c.pane);
+        auto dw = open(syntax + withColumns(log, c.table, c.object), 500, 200);
+        ASSERT_EQ(dw->ImportString("1/2/2024 10:00:00\tfirst\n1/2/2024 10:00:05\tsecond\n"), 2) << c.what;
+        dw->SetColumn("msg");
+        ASSERT_EQ(dw->SetRow(2), 1) << c.what;
+        vr::uitest::settle();
+        auto* edit = widget(*dw)->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->isVisible(), c.edits) << c.what;
+        EXPECT_EQ(dw->GetRow(), 2) << c.what;
+        if (!c.edits && c.object.empty() && c.table.empty()) {
+            // the current row moves by keyboard without an edit control
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+            EXPECT_EQ(dw->GetRow(), 1);
+            grab(*dw, "readonly_list");
+        }
+        vr::destroy(window);
+    }
+}
+
+// An edit mask with a spin: its buttons and Up/Down step the number by the increment within the range,
+// or cycle the code table's values; the row stays, and the value is the user's edit until accepted.
+TEST_F(DpView, EditMaskSpinStepsWithinItsRangeAndCyclesCodeTables)
+{
+    const char* spin = R"dp(release 5; datapane(units=1) header(height=20) detail(height=24)
+table(column=(type=long name=qty dbname="qty" update=yes) column=(type=char(1) name=size dbname="size" update=yes values="Small	S/Medium	M/Large	L/"))
+column(name=qty band=detail x=2 y=2 width=120 height=20 tabsequence=10 editmask.mask="###" editmask.spin=yes editmask.spinincr=2 editmask.spinrange="1~~6")
+column(name=size band=detail x=130 y=2 width=120 height=20 tabsequence=20 editmask.mask="!" editmask.spin=yes editmask.codetable=yes)
+)dp";
+    auto dw = open(spin);
+    ASSERT_EQ(dw->ImportString("3\tM\n4\tS\n"), 2);
+    ASSERT_EQ(dw->SetColumn("size"), 1);
+    ASSERT_EQ(dw->SetColumn("qty"), 1);
+    ASSERT_EQ(dw->GetText(), "3");
+    vr::uitest::settle();
+    auto* w = static_cast<QWidget*>(widget(*dw));
+    auto* up = w->findChild<QToolButton*>("spin_up");
+    auto* down = w->findChild<QToolButton*>("spin_down");
+    ASSERT_TRUE(up && down);
+    EXPECT_TRUE(up->isVisible() && down->isVisible());
+    g_log.clear();
+    up->click();
+    EXPECT_EQ(dw->GetText(), "5");
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+    EXPECT_EQ(dw->GetText(), "6") << "the top of the range holds";
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    EXPECT_EQ(dw->GetText(), "1") << "the bottom of the range holds";
+    EXPECT_EQ(dw->GetRow(), 1) << "Up and Down spin instead of moving the row";
+    EXPECT_EQ(g_log.front(), "editchanged 5");
+    ASSERT_EQ(dw->SetText(""), 1);
+    down->click();
+    EXPECT_EQ(dw->GetText(), "1") << "an empty entry starts at the bottom of the range";
+    ASSERT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemNumber(1, "qty").value(), 1.0);
+
+    ASSERT_EQ(dw->SetColumn("size"), 1);
+    ASSERT_EQ(dw->GetText(), "Medium");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+        seen.push_back(dw->GetText());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Large", "Small", "Medium"}));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    ASSERT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemString(1, "size").value(), "S");
+    grab(*dw, "spin");
+    // without a spin, Up and Down move the row again
+    EXPECT_EQ(dw->Modify("size.editmask.spin=no"), "");
+    ASSERT_EQ(dw->SetColumn("size"), 1);
+    vr::uitest::settle();
+    EXPECT_FALSE(up->isVisible());
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    EXPECT_EQ(dw->GetRow(), 2);
 }

@@ -1,0 +1,118 @@
+// The linkage service's filter style against filtering by hand: moving a master's current row across its
+// 1,000 rows, with 100 detail rows for each, through the service (which builds the typed filter for every
+// row and re-filters the detail), against setting the same filter expressions on the detail directly. The
+// ratio is printed at the end of the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "dwcontrol/u_dw.h"
+#include "dwservices/linkage/n_cst_dwsrv_linkage.h"
+#include "runtime/core/object.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+constexpr int kMasters = 1000;
+constexpr int kDetails = 100;
+
+const char* kMaster = R"(release 5; datapane(units=0) detail(height=60)
+table(column=(type=long name=id))
+column(name=id band=detail x=10 y=4 width=200 height=52))";
+const char* kDetail = R"(release 5; datapane(units=0) detail(height=60)
+table(column=(type=long name=id) column=(type=long name=master_id) column=(type=char(20) name=name))
+column(name=id band=detail x=10 y=4 width=200 height=52)
+column(name=master_id band=detail x=220 y=4 width=200 height=52)
+column(name=name band=detail x=430 y=4 width=400 height=52))";
+
+struct Tree {
+    vr::Ref<vr::Window> window;
+    vr::Ref<u_dw> master, detail;
+
+    explicit Tree(bool linked)
+    {
+        vr::ensureUiApplication();
+        window = vr::create<vr::Window>();
+        master = window->addControl<u_dw>("dw_master");
+        detail = window->addControl<u_dw>("dw_detail");
+        master->Create(kMaster);
+        detail->Create(kDetail);
+        std::string rows, details;
+        for (int m = 1; m <= kMasters; ++m) {
+            rows += std::to_string(m) + "\n";
+            for (int d = 1; d <= kDetails; ++d)
+                details += std::to_string(m * kDetails + d) + "\t" + std::to_string(m) + "\tdetail " + std::to_string(d) + "\n";
+        }
+        detail->ImportString(details);
+        if (linked) {
+            master->of_setlinkage(true);
+            detail->of_setlinkage(true);
+            auto link = detail->inv_linkage.as<n_cst_dwsrv_linkage>();
+            link->of_linkto(master);
+            link->of_setarguments(std::string("id"), std::string("master_id"));
+        }
+        master->ImportString(rows);
+    }
+    ~Tree() { vr::destroy(window); }
+};
+
+std::map<std::string, double> g_seconds;
+
+void BM_MasterRowMovesThroughLinkage(benchmark::State& state)
+{
+    Tree tree(true);
+    for (auto _ : state) {
+        // Down and back up in turn, so that every step is a change of row.
+        const bool down = tree.master->GetRow() == 1;
+        for (int k = 1; k <= kMasters; ++k) tree.master->SetRow(down ? k : kMasters - k + 1);
+        benchmark::DoNotOptimize(tree.detail->RowCount());
+    }
+    if (tree.detail->RowCount() != kDetails) state.SkipWithError("the detail does not show one master row's rows");
+}
+
+void BM_DetailRefilteredDirectly(benchmark::State& state)
+{
+    Tree tree(false);
+    for (auto _ : state) {
+        for (int r = 1; r <= kMasters; ++r) {
+            tree.detail->SetFilter("master_id = " + std::to_string(r));
+            tree.detail->Filter();
+        }
+        benchmark::DoNotOptimize(tree.detail->RowCount());
+    }
+    if (tree.detail->RowCount() != kDetails) state.SkipWithError("the filter does not show one master row's rows");
+}
+
+BENCHMARK(BM_MasterRowMovesThroughLinkage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DetailRefilteredDirectly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps each benchmark's time per iteration, to print the ratio after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const std::string name = run.benchmark_name();
+            g_seconds[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double linked = g_seconds["BM_MasterRowMovesThroughLinkage"];
+    const double direct = g_seconds["BM_DetailRefilteredDirectly"];
+    if (linked > 0 && direct > 0)
+        std::printf("linkage / direct re-filtering: %.2fx (goal: within 3x)\n", linked / direct);
+    benchmark::Shutdown();
+    return 0;
+}
