@@ -113,14 +113,14 @@ TEST_F(RowManager, ConfirmationQuestionsAndTheirAnswers)
     EXPECT_EQ(vr::responder().shown()[0].text, "Are you sure you want to delete this person?");
     EXPECT_EQ(vr::responder().shown()[1].text, "Are you sure you want to delete these 12 people?");
 
-    // The question comes before the row is looked up.
-    dw->SetRow(0);
+    // The question comes before the row is looked up: asked, then nothing to delete.
+    dw->Reset();
     vr::responder().reset();
     vr::responder().answerMessageBox(1);
-    if (dw->GetRow() < 1) {
-        EXPECT_EQ(*rm->of_deleterow(int32_t(0)), -1);
-        EXPECT_EQ(vr::responder().shown().size(), 1u);
-    }
+    EXPECT_EQ(*rm->of_deleterow(int32_t(0)), -1);
+    EXPECT_EQ(vr::responder().shown().size(), 1u);
+    EXPECT_EQ(*rm->of_deleteall(), 0) << "nothing to delete: no question";
+    EXPECT_EQ(vr::responder().shown().size(), 1u);
 }
 
 TEST_F(RowManager, CurrentRowAfterADelete)
@@ -142,7 +142,7 @@ TEST_F(RowManager, CurrentRowAfterADelete)
     EXPECT_EQ(dw->DeletedCount(), 5);
 }
 
-TEST_F(RowManager, DeletingSelectedRowsStopsAtTheFirstFailureAndNothingSelectedDeletesNothing)
+TEST_F(RowManager, DeletingSelectedRowsTakesThemAllAndNothingSelectedDeletesNothing)
 {
     EXPECT_EQ(*rm->of_deleteselected(), 0);
     dw->SelectRow(2, true);
