@@ -201,4 +201,48 @@ TEST_F(Selection, TheListIsSizedToItsContentWithinItsLimits)
     }
 }
 
+// The shorter forms fill in what they lack: the title "Open" unless one is given (an empty one stays
+// empty), no transaction (so a name shows no rows), and they reach the dialog by name as well.
+TEST_F(Selection, ShorterFormsFillInTheDefaults)
+{
+    StringArray cols;
+    cols[1] = std::string("name");
+    ObjectArray data = rows(2);
+    struct Case {
+        const char* what;
+        std::function<int16_t(AnyArray&)> call;
+        const char* title;
+        int rows;
+    };
+    const Case cases[] = {
+        {"name only", [&](AnyArray& v) { return int16_t(*service.of_open(std::string("d_people"), v)); }, "Open", 0},
+        {"return columns", [&](AnyArray& v) { return int16_t(*service.of_open(std::string("d_people"), v, cols)); }, "Open", 0},
+        {"return columns and an empty title",
+         [&](AnyArray& v) { return int16_t(*service.of_open(std::string("d_people"), v, cols, std::string())); }, "", 0},
+        {"data and return columns",
+         [&](AnyArray& v) { return int16_t(*service.of_open(pairSource(), v, data, cols)); }, "Open", 2},
+        {"by name, with a transaction",
+         [&](AnyArray& v) {
+             vr::Ref<n_tr> t = tr;
+             std::vector<vr::Value> args{vr::Value(std::string("d_people")), vr::toValue(v), vr::Value(vr::Ref<vr::Object>(t))};
+             vr::Value answer = service.Dynamic("of_open", args);
+             v = vr::fromValue<AnyArray>(args[1]);
+             return int16_t(answer.toInt64());
+         },
+         "Open", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectDialog([&c](w_selection& w) {
+            EXPECT_EQ(*w.title(), c.title);
+            EXPECT_EQ(w.dw_1->RowCount(), c.rows);
+            vr::uitest::closeByUser(w);
+        });
+        AnyArray values;
+        values[1] = vr::Value("before");
+        EXPECT_EQ(c.call(values), 0);
+        EXPECT_EQ(values.upperBound(), 0) << "the close box hands back what was asked: nothing";
+    }
+}
+
 }  // namespace
