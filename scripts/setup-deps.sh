@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
-  poppler-utils
+  poppler-utils fonts-liberation
   nlohmann-json3-dev libsqlite3-dev libpq-dev libasound2-dev
   clang libclang-rt-14-dev
   postgresql sqlite3 xvfb xauth

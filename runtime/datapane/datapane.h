@@ -155,6 +155,8 @@ public:
     int undo();
     // Validates the pending edit into the buffer (or the criteria grid in query mode): 1 / -1.
     int acceptText();
+    // Drops a pending edit that was refused: the edit shows the current cell's value again, selected.
+    void discardEdit() { enterCell(); }
 
     // The first row from `row`/`column` on (in row order, then column order) where a Required column holds
     // NULL: 1 with row, column number and name set (row 0 when none), -1 for a bad buffer position.

@@ -40,6 +40,10 @@ public:
     void setText(std::string v) { setProperty("text", std::move(v)); }
     int32_t tabOrder() const { return intProp("taborder"); }
     void setTabOrder(int32_t v) { setProperty("taborder", v); }
+    // The letter of a label's "&" that gives this control the focus (an edit or list whose label is not
+    // the control just before it); "" takes the next control after the label.
+    std::string accelerator() const { return textProp("accelerator"); }
+    void setAccelerator(std::string v) { setProperty("accelerator", std::move(v)); }
     int64_t textColor() const;
     void setTextColor(int64_t c) { setProperty("textcolor", static_cast<int32_t>(c)); }
     int64_t backColor() const;

@@ -1,10 +1,12 @@
 // The platform service over the runtime's real windows and dialogs (offscreen, modals scripted): the
-// page-setup window opened by class name, the print dialog owned by an open window, this program's own
+// page-setup dialog opened by class name, the print dialog owned by an open window, this program's own
 // top-level windows found by title, and text measured with the font's own metrics.
+#include "dwservices/printpreview/w_pagesetup.h"
 #include "runtime/core/message.h"
 #include "runtime/io/system_info.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
 #include "services/f_setplatform.h"
 #include "services/platform_seams.h"
@@ -17,40 +19,6 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 namespace {
-
-// A page-setup window that keeps the window's protocol: its own copy from the message object, paper lists
-// filled, the copy handed back on close with the flag set only on confirm.
-class w_pagesetup : public vr::Window {
-    VR_CLASS(w_pagesetup, vr::Window)
-public:
-    int32_t constructor() override
-    {
-        setWindowType(vr::WindowType::Response);
-        setTitle(std::string("Page Setup"));
-        return 0;
-    }
-    VR_EVENT(constructor)
-    void open()
-    {
-        auto msg = vr::globals().message.lock();
-        auto parm = msg ? msg->PowerObjectParm.as<s_pagesetupattrib_parm>() : vr::Ref<s_pagesetupattrib_parm>();
-        if (parm.isValid()) copy = parm->value;
-        copy.str_papersize[1] = s_paperattrib{9, "A4"};
-        copy.str_papersource[1] = s_paperattrib{7, "Auto"};
-    }
-    VR_EVENT(open)
-    void finish(bool confirm)
-    {
-        if (confirm) {
-            copy.i_marginleft = 30;
-            copy.b_actiontaken = true;
-        }
-        auto back = vr::create<s_pagesetupattrib_parm>();
-        back->value = copy;
-        vr::CloseWithReturn(refAs<vr::Window>(), vr::Value(back));
-    }
-    s_pagesetupattrib copy;
-};
 
 class w_platform_main : public vr::Window {
     VR_CLASS(w_platform_main, vr::Window)
@@ -97,13 +65,19 @@ protected:
 TEST_F(PlatformUiTest, PageSetupOpensTheWindowByItsClassName)
 {
     for (bool confirm : {true, false}) {
-        responder().answerResponseWindow([confirm](Window& w) { static_cast<w_pagesetup&>(w).finish(confirm); },
-                                         "w_pagesetup");
+        responder().answerResponseWindow(
+            [confirm](Window& w) {
+                auto& dialog = dynamic_cast<w_pagesetup&>(w);
+                dialog.em_left->setText("");
+                uitest::typeText(*dialog.em_left, "0.03");
+                ASSERT_TRUE(uitest::click(confirm ? *dialog.cb_ok : *dialog.cb_cancel));
+            },
+            "w_pagesetup");
         s_pagesetupattrib ps;
         ps.i_units = 2;
         EXPECT_EQ(platform->of_pagesetupdlg(ps), confirm ? 1 : 0);
         EXPECT_EQ(ps.i_units, 2);
-        EXPECT_EQ(ps.str_papersize[1]->s_type, "A4");
+        EXPECT_EQ(ps.str_papersize[1]->s_type, "Default");  // the dialog's tables came back
         EXPECT_EQ(ps.i_marginleft, confirm ? 30 : 0);
         EXPECT_EQ(isTrue(ps.b_actiontaken), confirm);
     }

@@ -870,6 +870,11 @@ long PaneData::page(uint32_t row) const
 
 long PaneData::pageCount() const { return m_view.pageCount ? std::max(1L, m_view.pageCount()) : 1; }
 
+long PaneData::pageCountAcross() const
+{
+    return m_view.pageCountAcross ? std::max(1L, m_view.pageCountAcross()) : 1;
+}
+
 void PaneData::groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const
 {
     std::vector<int> columns;

@@ -59,6 +59,8 @@ public:
         // The page layout's answers (Page(), PageCount()): the 1-based page of a row, the number of pages.
         std::function<long(long row)> pageOfRow;
         std::function<long()> pageCount;
+        // The number of pages across (PageCountAcross()) of a report wider than its paper.
+        std::function<long()> pageCountAcross;
     };
     void setViewContext(ViewContext context) { m_view = std::move(context); }
 
@@ -164,6 +166,7 @@ public:
     std::string editText() const override { return m_view.editText ? m_view.editText() : ""; }
     long page(uint32_t row) const override;
     long pageCount() const override;
+    long pageCountAcross() const override;
     void groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const override;
 
 private:

@@ -522,6 +522,12 @@ int32_t DataPaneControl::AcceptText()
     return rc;
 }
 
+void DataPaneControl::discardEdit()
+{
+    pane().discardEdit();
+    paneChanged();
+}
+
 int32_t DataPaneControl::SetText(const std::string& text)
 {
     const int rc = pane().setText(text);  // by program: no edit events

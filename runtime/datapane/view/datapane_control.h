@@ -69,6 +69,8 @@ public:
     // with editmask.codetable the code table's values cycle. Counts as the user's edit (editchanged).
     bool spinCurrentCell(int steps);
     int32_t AcceptText();
+    // Drops a pending edit (one AcceptText refused): the edit shows the cell's value again.
+    void discardEdit();
     std::string GetText() const { return pane().getText(); }
     int32_t SetText(const std::string& text);
     int32_t SelectText(int32_t start, int32_t length);

@@ -32,6 +32,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "runtime/core/ascii.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/custom_control.h"
@@ -1151,6 +1152,21 @@ void linkAccelerators(GraphicObject& parent)
         if (!label || label->TypeOf() != ObjectKind::StaticText || !ui::PeerAccess::peer(*label)) continue;
         auto* ql = qobject_cast<QLabel*>(ui::PeerAccess::peer(*label)->widget());
         if (!ql || label->text().find('&') == std::string::npos) continue;
+        // A control that names the label's letter as its accelerator takes it, wherever it stands.
+        const std::string& text = label->text();
+        const size_t amp = text.find('&');
+        const std::string letter = amp + 1 < text.size() ? vr::lowerAscii(text.substr(amp + 1, 1)) : std::string();
+        QWidget* named = nullptr;
+        for (const auto& c : controls) {
+            auto other = c.lock();
+            if (!other || other.get() == label.get() || letter.empty() || !ui::PeerAccess::peer(*other)) continue;
+            if (vr::lowerAscii(other->accelerator()) == letter) named = ui::PeerAccess::peer(*other)->widget();
+            if (named) break;
+        }
+        if (named) {
+            ql->setBuddy(named);
+            continue;
+        }
         for (size_t j = i + 1; j < controls.size(); ++j) {
             auto next = controls[j].lock();
             if (!next || !ui::PeerAccess::peer(*next) || !ui::PeerAccess::peer(*next)->widget()) continue;

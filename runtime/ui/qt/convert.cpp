@@ -32,9 +32,11 @@ std::optional<QColor> qcolor(int64_t n)
 
 QFont qfont(const std::string& face, int32_t textSize, int32_t weight, bool italic, bool underline)
 {
-    // The old bitmap faces are not on modern hosts: the system UI font at the same point size stands in.
+    // The old bitmap faces are not on modern hosts: a sans face of about their width at the same point size
+    // stands in (windows laid out for them keep their labels whole), else the system UI font.
     QFont f = QApplication::instance() ? QApplication::font() : QFont();
-    if (!face.empty() && face != "MS Sans Serif" && face != "System") f.setFamily(qstr(face));
+    if (face.empty() || face == "MS Sans Serif" || face == "System") f.setFamilies({QStringLiteral("Liberation Sans"), f.family()});
+    else f.setFamily(qstr(face));
     const int points = textSize < 0 ? -textSize : (textSize > 0 ? textSize * 72 / 96 : 8);
     if (points > 0) f.setPointSize(points);
     f.setWeight(weight >= 600 ? QFont::Bold : QFont::Normal);

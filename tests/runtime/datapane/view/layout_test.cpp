@@ -65,6 +65,9 @@ TEST(PaneLayout, EngineScrollsByTheLayoutsPagesAndAnswersPageFunctions)
     EXPECT_EQ(pane.scrollNextPage(), second);
     EXPECT_EQ(*pane.evaluate("Page()", second), "2");
     EXPECT_EQ(*pane.evaluate("PageCount()", 1), std::to_string(layout.pageCount()));
+    // wider than the paper: the expression counts the pages across as the layout does
+    ASSERT_GT(layout.pageCountAcross(), 1);
+    EXPECT_EQ(*pane.evaluate("PageCountAcross()", 1), std::to_string(layout.pageCountAcross()));
     EXPECT_EQ(pane.scrollPriorPage(), 1);
     // sorting moves the group breaks: the layout follows
     ASSERT_EQ(pane.setSort(std::string("dept D, n A")), 1);
