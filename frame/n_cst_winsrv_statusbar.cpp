@@ -148,25 +148,14 @@ Integer Self::of_registerpredefined(const String& as_id, const Integer& ai_width
     return 1;
 }
 
-Integer Self::of_unregister(const String& as_id)
-{
-    if (blankId(as_id)) return -1;
-    if (isTrue(of_ispredefined(vr::Trim(*as_id)))) return -1;
-    const int32_t k = findEntry(*as_id);
-    if (k == 0) return -1;
-    os_dwobjects& lstr_entry = istr_dwobjects[k].ref();
-    lstr_entry.s_id.clear();
-    lstr_entry.s_type.clear();
-    lstr_entry.s_value.clear();
-    lstr_entry.i_width = 0;
-    if (!barOpen()) return 0;
-    return answerOf(callBar("of_createvisuals"));
-}
+Integer Self::of_unregister(const String& as_id) { return unregisterEntry(as_id, false); }
 
-Integer Self::of_unregisterpredefined(const String& as_id)
+Integer Self::of_unregisterpredefined(const String& as_id) { return unregisterEntry(as_id, true); }
+
+Integer Self::unregisterEntry(const String& as_id, bool ab_predefined)
 {
     if (blankId(as_id)) return -1;
-    if (!isTrue(of_ispredefined(vr::Trim(*as_id)))) return -1;
+    if (isTrue(of_ispredefined(vr::Trim(*as_id))) != ab_predefined) return -1;
     const int32_t k = findEntry(*as_id);
     if (k == 0) return -1;
     os_dwobjects& lstr_entry = istr_dwobjects[k].ref();

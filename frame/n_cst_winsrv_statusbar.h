@@ -126,6 +126,9 @@ private:
     Integer switchPredefined(bool& ab_field, const Boolean& ab_switch, const char* as_id, int16_t ai_width);
     // The first entry whose id is exactly as_id; 0 when none.
     int32_t findEntry(const std::string& as_id) const;
+    // Empties the entry of an item that is (ab_predefined) or is not one of the predefined items; -1 when
+    // the id is blank, unknown or of the other kind.
+    Integer unregisterEntry(const String& as_id, bool ab_predefined);
     // The syntax from the registry, without proving it.
     std::string buildSyntax(int16_t ai_height, int32_t& al_width) const;
 };

@@ -12,7 +12,9 @@
 
 using namespace findtext;
 
-void zeb_n_cst_dwsrv_find::zeb_finddlg()
+void zeb_n_cst_dwsrv_find::zeb_finddlg() { openSearchDialog(false); }
+
+void zeb_n_cst_dwsrv_find::openSearchDialog(bool ab_replace)
 {
     inv_findattrib.ipo_requestor = self();
     inv_findattrib.ib_lookvisible = true;
@@ -20,8 +22,8 @@ void zeb_n_cst_dwsrv_find::zeb_finddlg()
     inv_findattrib.ib_wholewordvisible = false;
     inv_findattrib.ib_wholewordenabled = false;
     inv_findattrib.ib_wholeword = false;
-    of_buildcolumnnames(false);
-    openDialog("w_find");
+    of_buildcolumnnames(ab_replace);
+    openDialog(ab_replace ? "w_replace" : "w_find");
 }
 
 void zeb_n_cst_dwsrv_find::openDialog(const char* className)

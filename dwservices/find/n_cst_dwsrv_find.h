@@ -51,6 +51,9 @@ private:
     String lookColumn() const;
     // Opens a dialog by class name with a copy of the service's record.
     void openDialog(const char* className);
+    // Prepares the record for the Find or the Replace dialog (look-in list shown, whole word hidden) and
+    // opens that dialog.
+    void openSearchDialog(bool ab_replace);
     // Writes a cell's new value: through the edit control when it is the current cell (so the pane's
     // validation and item events run), else with SetItem. 1, or -1 refused (cell and edit unchanged).
     int writeCell(long row, const std::string& column, const vr::Value& value, const std::string& text);

@@ -13,17 +13,7 @@
 
 using namespace findtext;
 
-void zeb_n_cst_dwsrv_find::zeb_replacedlg()
-{
-    inv_findattrib.ipo_requestor = self();
-    inv_findattrib.ib_lookvisible = true;
-    inv_findattrib.ib_lookenabled = true;
-    inv_findattrib.ib_wholewordvisible = false;
-    inv_findattrib.ib_wholewordenabled = false;
-    inv_findattrib.ib_wholeword = false;
-    of_buildcolumnnames(true);
-    openDialog("w_replace");
-}
+void zeb_n_cst_dwsrv_find::zeb_replacedlg() { openSearchDialog(true); }
 
 zeb_n_cst_dwsrv_find::Long zeb_n_cst_dwsrv_find::zeb_replace(const FindRecord& anv_findattrib)
 {
