@@ -618,6 +618,12 @@ int32_t DataPaneControl::PageCount() { return static_cast<int32_t>(pageLayout().
 
 int32_t DataPaneControl::PageCountAcross() { return static_cast<int32_t>(pageLayout().pageCountAcross()); }
 
+void DataPaneControl::showPageAcross(long across)
+{
+    pane().setPageAcross(std::clamp(across, 1L, pageLayout().pageCountAcross()));
+    paneChanged();
+}
+
 int32_t DataPaneControl::Print(bool cancelDialog) { return dpview::print(*this, cancelDialog); }
 
 // ---------------------------------------------------------------- Object path
@@ -632,7 +638,10 @@ std::string DataPaneControl::ObjectSet(const std::string& path, const Value& val
     const std::string key = vr::lowerAscii(path);
     // the preview zoom takes any number; the view clamps it (non-positive values show 100%)
     std::string error = pane().setAttribute(path, text);
-    if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) m_previewPage = 0;
+    if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) {
+        m_previewPage = 0;
+        pane().setPageAcross(1);
+    }
     paneChanged();
     return error;
 }

@@ -55,6 +55,11 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     });
     connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
+        // in preview the bar moves across the pages of a report wider than its paper, a page a step
+        if (control()->inPreview()) {
+            control()->showPageAcross(v + 1);
+            return;
+        }
         control()->setScroll(v, control()->scrollY());
         sync();
     });
@@ -112,9 +117,18 @@ void PaneWidget::sync()
     for (const dp::PaneObject& o : c->pane().model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
     const long across = unitsX(width());
-    m_hbar->setVisible(needsHBar());
-    m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
-    m_hbar->setValue(static_cast<int>(c->scrollX()));
+    if (preview) {
+        const long pagesAcross = c->PageCountAcross();
+        m_hbar->setVisible(allowed("hscrollbar") && pagesAcross > 1);
+        m_hbar->setRange(0, static_cast<int>(std::min(pagesAcross - 1, 2147483647L)));
+        m_hbar->setPageStep(1);
+        m_hbar->setValue(c->PageAcross() - 1);
+    } else {
+        m_hbar->setVisible(needsHBar());
+        m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
+        m_hbar->setPageStep(static_cast<int>(std::max(1L, across)));
+        m_hbar->setValue(static_cast<int>(c->scrollX()));
+    }
     placeEditor();
     m_syncing = false;
     update();
