@@ -71,6 +71,8 @@ PageSetup pageSetupOf(const PaneModel& model)
     s.marginRight = std::max(0L, dp::roundedNumberOr(p.get("print.margin.right", "0"), 0));
     s.marginTop = std::max(0L, dp::roundedNumberOr(p.get("print.margin.top", "0"), 0));
     s.marginBottom = std::max(0L, dp::roundedNumberOr(p.get("print.margin.bottom", "0"), 0));
+    // the engine refuses zooms out of 1-1000 when they are set; a definition may still hold one
+    s.zoom = std::clamp(dp::roundedNumberOr(p.get("print.preview.zoom", "100"), 100), 1L, 1000L);
     return s;
 }
 
@@ -84,7 +86,7 @@ public:
         m_out.m_header = bandHeight(model.band("header"));
         m_out.m_footer = bandHeight(model.band("footer"));
         if (page) {
-            m_capacity = page->height - page->marginTop - page->marginBottom - m_out.m_header - m_out.m_footer;
+            m_capacity = page->contentHeight() - m_out.m_header - m_out.m_footer;
             m_capacity = std::max(1L, m_capacity);
             long widest = 0;
             for (const PaneObject& o : model.objects()) {
@@ -92,7 +94,7 @@ public:
                                                     : dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0);
                 widest = std::max(widest, right);
             }
-            const long printable = std::max(1L, page->width - page->marginLeft - page->marginRight);
+            const long printable = page->contentWidth();
             m_out.m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
         }
     }

@@ -95,10 +95,14 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     if (page >= layout.pages().size()) return;
     const dp::LayoutPage& pg = layout.pages()[page];
     const long printable = std::max(1L, setup.width - setup.marginLeft - setup.marginRight);
-    const double left = pxX(setup.marginLeft) - pxX(across * printable);
-    const double top = pxY(setup.marginTop);
     m_p.save();
     m_p.setClipRect(QRectF(pxX(setup.marginLeft), 0, pxX(printable), pxY(setup.height)));
+    // inside the margins the report is drawn at the zoom, from the top-left of the printable area
+    const double zoom = setup.zoom / 100.0;
+    m_p.translate(pxX(setup.marginLeft), pxY(setup.marginTop));
+    m_p.scale(zoom, zoom);
+    const double left = -pxX(across * setup.contentWidth());
+    const double top = 0;
     const long firstRow = pg.firstRow > 0 ? pg.firstRow : std::max(1L, m_pane.rowCount());
     paintLayer("background", firstRow, QPointF(left, top));
     paintBand("header", firstRow, QPointF(left, top), layout.headerHeight(), 0);
@@ -111,7 +115,7 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
             paintBand(band, row, QPointF(left, bodyTop + pxY(r.y + k * r.height)), r.height, 0);
         }
     }
-    const double footerTop = pxY(setup.height - setup.marginBottom - layout.footerHeight());
+    const double footerTop = pxY(setup.contentHeight() - layout.footerHeight());
     paintBand("footer", firstRow, QPointF(left, footerTop), layout.footerHeight(), 0);
     paintLayer("foreground", firstRow, QPointF(left, top));
     m_p.restore();

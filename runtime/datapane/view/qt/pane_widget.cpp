@@ -233,7 +233,8 @@ void PaneWidget::paintPreview(QPainter& p)
     const dp::PaneModel& m = c->pane().model();
     const dp::PageSetup setup = dp::pageSetupOf(m);
     const bool rulers = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes";
-    const double z = c->previewZoom() / 100.0;  // clamped to 1-1000 %: never zero
+    // The paper shows at its size; the preview zoom scales the report on it (paintPage), as it prints.
+    const double z = 1.0;
     const double ruler = rulers ? 18 : 0;
     const QPointF origin(ruler + 10, ruler + 10);
     const double pageW = setup.widthInches * 96 * z, pageH = setup.heightInches * 96 * z;

@@ -174,4 +174,41 @@ TEST_F(DpPages, PdfHoldsEveryPageDownThenAcross)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(DpPages, PreviewZoomSetsRowsPerPageAndPagesAcross)
+{
+    auto dw = open(kWide, 100);
+    // inside the margins a page holds 720 x 960 pixels of paper: 100 / zoom times as much of the report
+    struct Case {
+        int zoom;
+        int pagesDown;  // 100 rows of 22 under a 24 header
+        int pagesAcross;  // the report is 1100 wide
+        long secondPageRow;
+    } cases[] = {{100, 3, 2, 43}, {50, 2, 1, 87}, {200, 5, 4, 21}, {25, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(c.zoom)), "");
+        EXPECT_EQ(dw->PageCount(), c.pagesDown);
+        EXPECT_EQ(dw->PageCountAcross(), c.pagesAcross);
+        if (c.secondPageRow > 0) {
+            EXPECT_EQ(dw->pageLayout().pages()[1].firstRow, c.secondPageRow);
+        }
+    }
+    // the paper prints what the preview shows: at 50% the first page holds 86 rows and both columns
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(50)), "");
+    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_zoom";
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "zoomed.pdf").string();
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    ASSERT_EQ(dw->Print(), 1);
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const char* text : {"L001", "R001", "L086", "R086"}) EXPECT_NE(pages[0].find(text), std::string::npos) << text;
+    EXPECT_EQ(pages[0].find("L087"), std::string::npos);
+    EXPECT_NE(pages[1].find("L087"), std::string::npos);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    vr::uitest::settle();
+    shot(*dw, "preview_zoom50");
+}
+
 }  // namespace
