@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
+#include "runtime/core/ascii.h"
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/syntax/pane_model.h"
 
@@ -35,11 +37,21 @@ Paper paperOf(long code)
     }
 }
 
-bool autosized(const Band* b)
+bool autosizedAttr(const AttributeList& attrs)
 {
-    if (!b) return false;
-    auto v = parseYesNo(b->attrs.get("height.autosize", "no"));
+    auto v = parseYesNo(attrs.get("height.autosize", "no"));
     return v && *v == "yes";
+}
+
+// A band is measured per row when it, or a column in it, is autosized.
+bool autosized(const PaneModel& model, const std::string& name)
+{
+    const Band* b = model.band(name);
+    if (!b) return false;
+    if (autosizedAttr(b->attrs)) return true;
+    for (const PaneObject& o : model.objects())
+        if (o.kind == "column" && autosizedAttr(o.attrs) && vr::lowerAscii(o.attrs.get("band", "detail")) == name) return true;
+    return false;
 }
 
 long bandHeight(const Band* b) { return b ? std::max(0L, dp::roundedNumberOr(b->attrs.get("height", "0"), 0)) : 0; }
@@ -116,7 +128,7 @@ public:
             return k.size() >= static_cast<size_t>(row) && k[static_cast<size_t>(row - 1)] != k[static_cast<size_t>(row - 2)];
         };
         const Band* detail = m_model.band("detail");
-        const bool detailAuto = autosized(detail) && m_autoHeight;
+        const bool detailAuto = autosized(m_model, "detail") && m_autoHeight;
         const long detailHeight = bandHeight(detail);
         newPage();
         long r = 1;
@@ -157,9 +169,17 @@ private:
 
     long heightOf(const Band* b, const std::string& name, long row)
     {
-        if (autosized(b) && m_autoHeight)
+        if (m_autoHeight && measured(name))
             if (auto h = m_autoHeight(name, row)) return std::max(0L, *h);
         return bandHeight(b);
+    }
+
+    // whether a band is measured per row, looked up once per band
+    bool measured(const std::string& name)
+    {
+        auto [it, fresh] = m_measured.try_emplace(name, false);
+        if (fresh) it->second = autosized(m_model, name);
+        return it->second;
     }
 
     void newPage()
@@ -227,6 +247,7 @@ private:
     const PaneModel& m_model;
     const PaneData& m_data;
     const PaneLayout::AutoHeight& m_autoHeight;
+    std::map<std::string, bool> m_measured;
     long m_capacity = 0;  // 0: one unbounded page
     long m_y = 0;
 };

@@ -78,7 +78,8 @@ protected:
         vr::resetRuntime();
         vr::ensureUiApplication();
     }
-    Ref<vr::DataPaneControl> open(const std::string& syntax, int rows)
+    Ref<vr::DataPaneControl> open(const std::string& syntax, int rows) { return open(syntax, wideRows(rows), rows); }
+    Ref<vr::DataPaneControl> open(const std::string& syntax, const std::string& rowsText, int rows)
     {
         window = vr::create<vr::Window>();
         Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
@@ -87,7 +88,7 @@ protected:
         window->Resize(2300, 2500);
         std::string error;
         EXPECT_EQ(dw->Create(syntax, error), 1) << error;
-        EXPECT_EQ(dw->ImportString(wideRows(rows)), rows);
+        EXPECT_EQ(dw->ImportString(rowsText), rows);
         EXPECT_EQ(vr::openWindow(window), 1);
         vr::uitest::settle();
         return dw;
@@ -209,6 +210,85 @@ TEST_F(DpPages, PreviewZoomSetsRowsPerPageAndPagesAcross)
     EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
     vr::uitest::settle();
     shot(*dw, "preview_zoom50");
+}
+
+// A note column of 150 pixels, one line (20) high in a 22-pixel row, that grows with its text.
+const char* kNotes = R"dp(release 5; datapane(units=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24) detail(height=22 BANDAUTO) summary(height=0) footer(height=0)
+table(column=(type=char(20) name=near dbname="near") column=(type=char(200) name=note dbname="note"))
+text(name=note_t band=header text="Note" x=60 y=2 width=150 height=20 font.weight=700)
+column(name=near band=detail x=2 y=1 width=50 height=20)
+column(name=note band=detail x=60 y=1 width=150 height=20 COLAUTO)
+)dp";
+
+const char* kLongNote = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda omega";
+
+std::string notesOf(const std::string& which)
+{
+    std::string syntax = kNotes;
+    auto put = [&](const std::string& mark, const char* text) { syntax.replace(syntax.find(mark), mark.size(), text); };
+    put("BANDAUTO", which == "band" ? "height.autosize=yes" : "");
+    put("COLAUTO", which == "column" ? "height.autosize=yes" : "");
+    return syntax;
+}
+
+// Whether any pixel of a region is darker than the paper: text drawn there.
+bool inkIn(const QImage& image, const QRect& region)
+{
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) return true;
+    return false;
+}
+
+TEST_F(DpPages, AutosizedTextGrowsItsRowOnScreenAndOnPaper)
+{
+    for (const char* which : {"column", "band", "none"}) {
+        SCOPED_TRACE(which);
+        std::string rows = "R1\t" + std::string(kLongNote) + "\nR2\tshort\n";
+        for (int i = 3; i <= 100; ++i) rows += "R" + std::to_string(i) + "\t" + kLongNote + "\n";
+        auto dw = open(notesOf(which), rows, 100);
+        const bool grows = std::string(which) != "none";
+        const auto& screen = dw->screenLayout();
+        const long first = screen.yOfRow(2) - screen.yOfRow(1), second = screen.yOfRow(3) - screen.yOfRow(2);
+        EXPECT_EQ(second, 22) << "a short text keeps the row's height";
+        if (grows) {
+            EXPECT_GT(first, 22 + 13) << "three lines or more of about 13 pixels";
+        } else {
+            EXPECT_EQ(first, 22);
+        }
+        // pages hold fewer of the grown rows: 936 / 22 rows at most otherwise
+        const long perPage = dw->pageLayout().pages()[0].lastRow;
+        if (grows) {
+            EXPECT_EQ(perPage, 1 + (936 - first - 22) / first + 1);
+        } else {
+            EXPECT_EQ(perPage, 936 / 22);
+        }
+        // the screen draws the wrapped lines below the first one, inside the grown row
+        const QImage image = widget(*dw)->grab().toImage();
+        if (grows) {
+            EXPECT_TRUE(inkIn(image, QRect(62, 24 + 24, 146, first - 24 - 2)));
+        }
+        if (grows && std::string(which) == "column") shot(*dw, "autosized_notes");
+        // on paper the whole text prints, its last word included
+        const auto dir = std::filesystem::temp_directory_path() / "dp_pages_notes";
+        std::filesystem::create_directories(dir);
+        const std::string pdf = (dir / "notes.pdf").string();
+        EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+        EXPECT_EQ(dw->ObjectSet("datapane.print.page.range", vr::Value("1")), "");
+        ASSERT_EQ(dw->Print(), 1);
+        const auto pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        // wrapped, the last word starts a line of its own text; one line holds it with the first word
+        std::istringstream lines(pages[0]);
+        bool wrapped = false;
+        for (std::string line; std::getline(lines, line);)
+            wrapped = wrapped || (line.find("omega") != std::string::npos && line.find("alpha") == std::string::npos);
+        EXPECT_EQ(wrapped, grows);
+        std::filesystem::remove_all(dir);
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+    }
 }
 
 }  // namespace
