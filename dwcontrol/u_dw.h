@@ -125,6 +125,9 @@ public:
     VR_FUNC(Integer, of_checkrequired, (const Long& adw_buffer, Long& al_row, Integer& ai_col, String& as_colname,
                                         const Boolean& ab_updateonly));
 
+    // Switches the right-button popup menu; a dialog's read-only list turns it off.
+    void setRmbMenu(const Boolean& ab_switch) { ib_rmbmenu = ab_switch; }
+
 protected:
     Boolean ib_isupdateable = true;
     Boolean ib_rmbmenu = true;

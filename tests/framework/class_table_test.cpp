@@ -72,6 +72,12 @@ const ClassRow kClasses[] = {
     {"n_cst_dwsrv_sort", "n_cst_dwsrv"},
     {"n_cst_findattrib", "nonvisualobject"},
     {"n_cst_sortattrib", "nonvisualobject"},
+    {"n_cst_dwsrv_rowmanager", "n_cst_dwsrv"},
+    {"w_undelete", "w_response"},
+    {"n_cst_selection", "nonvisualobject"},
+    {"n_cst_selectionattrib", "nonvisualobject"},
+    {"w_selection", "w_response"},
+    {"n_cst_dwsrv_querymode", "n_cst_dwsrv"},
     {"w_find", "w_popup"},
     {"w_replace", "w_popup"},
     {"n_cst_zoomattrib", "nonvisualobject"},
@@ -123,7 +129,7 @@ const ClassRow kClasses[] = {
     {"w_response", "w_master"},
 };
 // Classes of one layer: the carriers of structures through the message object, and the scanner's classes.
-const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "u_security", "n_zebscanner_appmanager",
+const char* const kSingleClasses[] = {"s_pagesetupattrib_parm", "s_svalue", "u_security", "n_zebscanner_appmanager",
                                       "w_zebsecurity_applist", "w_zebsecurity_windowlist", "zebvrelmont"};
 // clang-format on
 

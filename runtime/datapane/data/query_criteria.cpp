@@ -2,6 +2,7 @@
 #include "runtime/datapane/data/query_criteria.h"
 #include "runtime/core/ascii.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "runtime/datapane/data/column_store.h"
@@ -223,7 +224,12 @@ long QueryCriteria::importText(std::string_view text, std::string* error)
         }
         rows.push_back(std::move(cells));
     }
+    // The imported rows follow the last row that holds a criterion: the empty rows a cleared grid starts with
+    // are not kept in front of them, so criteria saved and loaded back read the same.
+    while (!m_rows.empty() && std::all_of(m_rows.back().begin(), m_rows.back().end(), [](const std::string& c) { return c.empty(); }))
+        m_rows.pop_back();
     m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    if (m_rows.empty()) m_rows.emplace_back(m_columns.size());
     return static_cast<long>(rows.size());
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/datapane/view/qt/pane_painter.h"
+#include "runtime/datapane/view/qt/query_grid.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/peer_access.h"
 
@@ -222,6 +223,10 @@ void PaneWidget::paintEvent(QPaintEvent*)
     p.fillRect(rect(), Qt::white);
     const double z = c->screenFactor();
     p.scale(z, z);
+    if (c->pane().queryMode()) {
+        paintQueryGrid(*c, p, QSizeF(width() / z, height() / z));
+        return;
+    }
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
     painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
 }
@@ -264,6 +269,14 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
     DataPaneControl* c = control();
     if (!c || c->inPreview()) return;
     const QPointF pos = event->position();
+    if (c->pane().queryMode()) {
+        if (event->button() == Qt::LeftButton) enterQueryCell(*c, queryCellAt(*c, unitsX(pos.x()), unitsY(pos.y())));
+        if (control()) {
+            sync();
+            setFocus();
+        }
+        return;
+    }
     // grid columns resize by their header's right edge
     const dp::PaneModel& m = c->pane().model();
     if (event->button() == Qt::LeftButton && dp::roundedNumberOr(m.pane().get("processing", "0"), 0) == 1 &&
@@ -340,6 +353,10 @@ bool PaneWidget::handleKey(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter: c->AcceptText(); break;
     case Qt::Key_Down:
+        if (c->pane().queryMode()) {
+            queryRowDown(*c);
+            break;
+        }
         if (c->AcceptText() == 1 && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
         break;
     case Qt::Key_Up:

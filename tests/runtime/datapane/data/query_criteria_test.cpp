@@ -63,5 +63,18 @@ TEST(DpQueryCriteria, GridRoundTripsThroughItsTextForm)
     EXPECT_EQ(back.rowCount(), 2);
 }
 
+// A cleared grid starts with one empty row; criteria read into it take its place instead of following it.
+TEST(DpQueryCriteria, ImportIntoAClearedGridReadsBackTheSameText)
+{
+    const std::vector<ColumnSpec> columns{{.name = "name", .kind = ColumnKind::Char}, {.name = "salary", .kind = ColumnKind::Number}};
+    QueryCriteria cleared(columns);
+    cleared.insertRow();
+    const std::string saved = "smith\t> 100\n\t< 5\n";
+    EXPECT_EQ(cleared.importText(saved), 2);
+    EXPECT_EQ(cleared.exportText(), saved);
+    EXPECT_EQ(cleared.importText(""), 0);
+    EXPECT_EQ(cleared.exportText(), saved) << "rows that hold criteria stay";
+}
+
 }  // namespace
 }  // namespace vr::dp

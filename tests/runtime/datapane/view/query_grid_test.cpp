@@ -1,0 +1,105 @@
+// Query mode on a shown DataPane: criteria typed into the grid by clicks and keys land in the engine's
+// criteria rows (Describe "dataPane.data"), a bad criterion is refused where it was typed, Down opens a
+// further criteria row, and the grid draws each criterion in its cell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "runtime/core/globals.h"
+#include "runtime/datapane/datapane.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+const char* kPeople = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24) detail(height=22) footer(height=0) summary(height=0)
+table(column=(type=char(20) name=name dbname="people.name") column=(type=long name=age dbname="people.age"))
+text(name=name_t band=header text="Name" x=2 y=2 width=150 height=20)
+text(name=age_t band=header text="Age" x=156 y=2 width=80 height=20)
+column(name=name band=detail x=2 y=1 width=150 height=20 tabsequence=10)
+column(name=age band=detail x=156 y=1 width=80 height=20 tabsequence=20)
+)dp";
+
+class QueryGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        window = vr::create<vr::Window>();
+        dw = window->addControl<vr::DataPaneControl>("dw_1");
+        dw->Move(0, 0);
+        dw->Resize(300 * 32 / 7, 160 * 4);
+        window->Resize(320 * 32 / 7, 180 * 4);
+        std::string error;
+        ASSERT_EQ(dw->Create(kPeople, error), 1) << error;
+        ASSERT_EQ(dw->ImportString("Ann\t30\nBob\t41\n"), 2);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(dw->Modify("datapane.querymode=yes"), "");
+        vr::uitest::settle();
+    }
+    void TearDown() override
+    {
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+    }
+    void clickAt(QPoint at)
+    {
+        QWidget* w = vr::ui::customWidget(*dw);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+        vr::uitest::settle();
+    }
+    vr::Ref<vr::Window> window;
+    vr::Ref<vr::DataPaneControl> dw;
+};
+
+TEST_F(QueryGrid, CriteriaTypedIntoTheGridBecomeTheEnginesCriteriaRows)
+{
+    EXPECT_EQ(dw->Describe("dataPane.data"), "\t\n") << "one empty criteria row, none of the data";
+    clickAt(QPoint(180, 24 + 10));  // row 1, age
+    EXPECT_EQ(dw->GetColumnName(), "age");
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "> 35"));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+    EXPECT_EQ(dw->GetRow(), 2) << "Down from the last criteria row opens another";
+    clickAt(QPoint(40, 24 + 22 + 10));  // row 2, name
+    EXPECT_EQ(dw->GetColumnName(), "name");
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "= O'Brien"));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Return));
+    EXPECT_EQ(dw->Describe("dataPane.data"), "\t> 35\n= O'Brien\t\n");
+
+    // A criterion that is not of the column's type stays in its cell, refused.
+    clickAt(QPoint(180, 24 + 22 + 10));
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "lots"));
+    EXPECT_EQ(dw->AcceptText(), -1);
+    EXPECT_EQ(dw->GetText(), "lots");
+    EXPECT_EQ(dw->Describe("dataPane.data"), "\t> 35\n= O'Brien\t\n");
+    ASSERT_EQ(dw->SetText(""), 1);
+    ASSERT_EQ(dw->AcceptText(), 1);
+
+    // The grid shows the criteria, not the data rows.
+    clickAt(QPoint(40, 24 + 10));
+    const QImage shot = vr::ui::customWidget(*dw)->grab().toImage();
+    shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "dp_view_query_grid.png").string()));
+    int dark = 0;
+    for (int y = 24 + 22; y < 24 + 44; ++y)
+        for (int x = 2; x < 150; ++x) dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 20) << "row 2's criterion is drawn";
+    EXPECT_EQ(dw->Modify("datapane.querymode=no"), "");
+    EXPECT_EQ(dw->RowCount(), 2) << "the data comes back untouched";
+}
+
+}  // namespace
