@@ -58,7 +58,12 @@ QFont fontOf(dp::DataPane& pane, size_t index, const std::string& name, long row
     return font;
 }
 
-bool yes(const std::string& v) { return vr::lowerAscii(v) == "yes"; }
+// "yes" in any of the forms the layout accepts for it
+bool yes(const std::string& v)
+{
+    auto parsed = dp::parseYesNo(v);
+    return parsed && *parsed == "yes";
+}
 
 // A column grows with its text when it, or its band, is autosized (height.autosize=yes).
 bool growsWithText(const dp::PaneModel& m, const dp::PaneObject& o)
