@@ -236,6 +236,7 @@ void DataPane::rebuildData()
     view.pageOfRow = [this](long row) { return pageLayout().pageOfRow(row); };
     view.pageCount = [this] { return pageLayout().pageCount(); };
     view.pageCountAcross = [this] { return pageLayout().pageCountAcross(); };
+    view.pageAcross = [this] { return pageAcross(); };
     fresh->setViewContext(std::move(view));
     if (m_viewData) m_viewData->setViewContext({});
     m_viewData = fresh;

@@ -121,6 +121,9 @@ public:
     long firstRowOnPage() const { return rowCount() == 0 ? 0 : std::min(std::max(m_firstRow, 1L), rowCount()); }
     // The view scrolls on its own (normal view): the first row it shows.
     void setFirstRowOnPage(long row) { m_firstRow = std::max(1L, row); }
+    // The page across that is shown (PageAcross()): 1-based, within the layout's pages across.
+    long pageAcross() { return std::clamp(m_pageAcross, 1L, pageLayout().pageCountAcross()); }
+    void setPageAcross(long across) { m_pageAcross = std::max(1L, across); }
 
     // --- layout
     // The pages of the print attributes (also the virtual pages of a datastore and a hidden control),
@@ -214,6 +217,7 @@ private:
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;
+    long m_pageAcross = 1;
     PaneLayout::AutoHeight m_autoHeight;
     std::optional<PaneLayout> m_pageLayout;
     unsigned long m_layoutGeneration = 0;

@@ -870,6 +870,8 @@ long PaneData::page(uint32_t row) const
 
 long PaneData::pageCount() const { return m_view.pageCount ? std::max(1L, m_view.pageCount()) : 1; }
 
+long PaneData::pageAcross() const { return m_view.pageAcross ? std::max(1L, m_view.pageAcross()) : 1; }
+
 long PaneData::pageCountAcross() const
 {
     return m_view.pageCountAcross ? std::max(1L, m_view.pageCountAcross()) : 1;

@@ -61,6 +61,8 @@ public:
         std::function<long()> pageCount;
         // The number of pages across (PageCountAcross()) of a report wider than its paper.
         std::function<long()> pageCountAcross;
+        // The page across the view shows (PageAcross()).
+        std::function<long()> pageAcross;
     };
     void setViewContext(ViewContext context) { m_view = std::move(context); }
 
@@ -167,6 +169,7 @@ public:
     long page(uint32_t row) const override;
     long pageCount() const override;
     long pageCountAcross() const override;
+    long pageAcross() const override;
     void groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const override;
 
 private:

@@ -23,9 +23,10 @@ Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
 {
     pane().setEvents(m_events.get());
-    // autosized bands grow to their nested reports' full height (composite reports)
+    // autosized bands grow to their nested reports' full height (composite reports) and to the wrapped
+    // text of their autosized columns
     pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<long> {
-        (void)row;
+        const std::optional<long> text = dpview::textBandHeight(pane(), band, row);
         const dp::PaneModel& m = pane().model();
         const dp::Band* b = m.band(band);
         long height = b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0;
@@ -40,7 +41,8 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
             const long scaled = static_cast<long>(units * dp::unitsPerInch(m, false) / dp::unitsPerInch(nested->model(), false));
             height = std::max(height, dp::roundedNumberOr(o.attrs.get("y", "0"), 0) + scaled);
         }
-        return nestedAny ? std::optional<long>(height) : std::nullopt;
+        if (!nestedAny) return text;
+        return text ? std::max(height, *text) : height;
     });
     dpview::ensureWidgetFactory();
 }
@@ -618,6 +620,12 @@ int32_t DataPaneControl::PageCount() { return static_cast<int32_t>(pageLayout().
 
 int32_t DataPaneControl::PageCountAcross() { return static_cast<int32_t>(pageLayout().pageCountAcross()); }
 
+void DataPaneControl::showPageAcross(long across)
+{
+    pane().setPageAcross(std::clamp(across, 1L, pageLayout().pageCountAcross()));
+    paneChanged();
+}
+
 int32_t DataPaneControl::Print(bool cancelDialog) { return dpview::print(*this, cancelDialog); }
 
 // ---------------------------------------------------------------- Object path
@@ -632,7 +640,10 @@ std::string DataPaneControl::ObjectSet(const std::string& path, const Value& val
     const std::string key = vr::lowerAscii(path);
     // the preview zoom takes any number; the view clamps it (non-positive values show 100%)
     std::string error = pane().setAttribute(path, text);
-    if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) m_previewPage = 0;
+    if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) {
+        m_previewPage = 0;
+        pane().setPageAcross(1);
+    }
     paneChanged();
     return error;
 }

@@ -89,8 +89,11 @@ public:
     // --- pages (preview and normal view)
     int32_t Page();
     int32_t PageCount();
-    int32_t PageAcross() const { return static_cast<int32_t>(m_pageAcross); }
+    // The page across the preview shows (1 until the preview's horizontal scroll moves across).
+    int32_t PageAcross() { return static_cast<int32_t>(pane().pageAcross()); }
     int32_t PageCountAcross();
+    // The preview's horizontal scroll: shows the page across (1-based, kept within the pages across).
+    void showPageAcross(long across);
     bool inPreview() const;
 
     // --- printing: 1, or -1 (nothing printed, no partial file left)
@@ -177,7 +180,6 @@ private:
     long m_scrollX = 0;
     long m_scrollY = 0;
     long m_previewPage = 0;  // 0-based
-    long m_pageAcross = 1;
     long m_clickedRow = 0;
     int32_t m_clickedColumn = 0;
     PaneHit m_pointer;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
+#include "runtime/core/ascii.h"
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/syntax/pane_model.h"
 
@@ -35,11 +37,21 @@ Paper paperOf(long code)
     }
 }
 
-bool autosized(const Band* b)
+bool autosizedAttr(const AttributeList& attrs)
 {
-    if (!b) return false;
-    auto v = parseYesNo(b->attrs.get("height.autosize", "no"));
+    auto v = parseYesNo(attrs.get("height.autosize", "no"));
     return v && *v == "yes";
+}
+
+// A band is measured per row when it, or a column in it, is autosized.
+bool autosized(const PaneModel& model, const std::string& name)
+{
+    const Band* b = model.band(name);
+    if (!b) return false;
+    if (autosizedAttr(b->attrs)) return true;
+    for (const PaneObject& o : model.objects())
+        if (o.kind == "column" && autosizedAttr(o.attrs) && vr::lowerAscii(o.attrs.get("band", "detail")) == name) return true;
+    return false;
 }
 
 long bandHeight(const Band* b) { return b ? std::max(0L, dp::roundedNumberOr(b->attrs.get("height", "0"), 0)) : 0; }
@@ -71,6 +83,8 @@ PageSetup pageSetupOf(const PaneModel& model)
     s.marginRight = std::max(0L, dp::roundedNumberOr(p.get("print.margin.right", "0"), 0));
     s.marginTop = std::max(0L, dp::roundedNumberOr(p.get("print.margin.top", "0"), 0));
     s.marginBottom = std::max(0L, dp::roundedNumberOr(p.get("print.margin.bottom", "0"), 0));
+    // the engine refuses zooms out of 1-1000 when they are set; a definition may still hold one
+    s.zoom = std::clamp(dp::roundedNumberOr(p.get("print.preview.zoom", "100"), 100), 1L, 1000L);
     return s;
 }
 
@@ -84,7 +98,7 @@ public:
         m_out.m_header = bandHeight(model.band("header"));
         m_out.m_footer = bandHeight(model.band("footer"));
         if (page) {
-            m_capacity = page->height - page->marginTop - page->marginBottom - m_out.m_header - m_out.m_footer;
+            m_capacity = page->contentHeight() - m_out.m_header - m_out.m_footer;
             m_capacity = std::max(1L, m_capacity);
             long widest = 0;
             for (const PaneObject& o : model.objects()) {
@@ -92,7 +106,7 @@ public:
                                                     : dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0);
                 widest = std::max(widest, right);
             }
-            const long printable = std::max(1L, page->width - page->marginLeft - page->marginRight);
+            const long printable = page->contentWidth();
             m_out.m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
         }
     }
@@ -114,7 +128,7 @@ public:
             return k.size() >= static_cast<size_t>(row) && k[static_cast<size_t>(row - 1)] != k[static_cast<size_t>(row - 2)];
         };
         const Band* detail = m_model.band("detail");
-        const bool detailAuto = autosized(detail) && m_autoHeight;
+        const bool detailAuto = autosized(m_model, "detail") && m_autoHeight;
         const long detailHeight = bandHeight(detail);
         newPage();
         long r = 1;
@@ -155,9 +169,17 @@ private:
 
     long heightOf(const Band* b, const std::string& name, long row)
     {
-        if (autosized(b) && m_autoHeight)
+        if (m_autoHeight && measured(name))
             if (auto h = m_autoHeight(name, row)) return std::max(0L, *h);
         return bandHeight(b);
+    }
+
+    // whether a band is measured per row, looked up once per band
+    bool measured(const std::string& name)
+    {
+        auto [it, fresh] = m_measured.try_emplace(name, false);
+        if (fresh) it->second = autosized(m_model, name);
+        return it->second;
     }
 
     void newPage()
@@ -225,6 +247,7 @@ private:
     const PaneModel& m_model;
     const PaneData& m_data;
     const PaneLayout::AutoHeight& m_autoHeight;
+    std::map<std::string, bool> m_measured;
     long m_capacity = 0;  // 0: one unbounded page
     long m_y = 0;
 };

@@ -6,6 +6,7 @@
 // with fixed-height details is one run and costs nothing to lay out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -17,7 +18,8 @@ namespace vr::dp {
 class PaneModel;
 class PaneData;
 
-// A printed page in the pane's units (vertical and horizontal units differ for units 0).
+// A printed page in the pane's units (vertical and horizontal units differ for units 0). The report is drawn
+// at `zoom` percent inside the margins, so a page holds its printable size divided by the zoom.
 struct PageSetup {
     long width = 0;
     long height = 0;
@@ -28,9 +30,14 @@ struct PageSetup {
     bool landscape = false;
     double widthInches = 8.5;
     double heightInches = 11.0;
+    long zoom = 100;  // 1-1000
+    // The report's own units that fit across and down inside the margins at the zoom.
+    long contentWidth() const { return std::max(1L, (width - marginLeft - marginRight) * 100 / zoom); }
+    long contentHeight() const { return std::max(1L, (height - marginTop - marginBottom) * 100 / zoom); }
 };
 
-// The page the print attributes ask for: paper size code (0 and unknown codes: letter), orientation, margins.
+// The page the print attributes ask for: paper size code (0 and unknown codes: letter), orientation, margins,
+// and the preview's zoom, which the paper prints at too (what the preview shows is what prints).
 PageSetup pageSetupOf(const PaneModel& model);
 // Units a pane measures per inch along an axis (units 0 differ across and down).
 double unitsPerInch(const PaneModel& model, bool horizontal);

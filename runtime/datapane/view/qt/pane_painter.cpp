@@ -1,12 +1,14 @@
 // Drawing of bands and objects: texts, columns through their display formats and edit styles, computes,
 // shapes, pictures, group boxes, buttons and nested reports.
 #include "runtime/datapane/view/qt/pane_painter.h"
+#include "runtime/datapane/view/qt/view_services.h"
 #include "runtime/core/ascii.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
 #include <QPalette>
@@ -28,7 +30,82 @@ std::optional<QColor> colourOf(const std::string& text)
     return ui::qcolor(*n);
 }
 
+// An object's attribute for a row: evaluated when it is an expression; a failing expression answers its
+// default part, and an empty one shows nothing.
+std::string attributeOf(dp::DataPane& pane, size_t index, const std::string& name, const char* attribute, long row,
+                        const char* fallback)
+{
+    const dp::PaneObject& o = pane.model().objects()[index];
+    const std::string* raw = o.attrs.find(attribute);
+    if (!raw) return fallback;
+    if (name.empty() || !dp::isExpressionForm(*raw)) return *raw;
+    std::string v = pane.attributeFor(name, attribute, row);
+    if (v == "!" || v == "?") return fallback;
+    return v;
+}
+
+// The object's font for a row in 96-DPI pixels of the pane at 100% (`sy` pixels per vertical unit).
+QFont fontOf(dp::DataPane& pane, size_t index, const std::string& name, long row, double sy)
+{
+    auto a = [&](const char* attribute, const char* fallback) { return attributeOf(pane, index, name, attribute, row, fallback); };
+    const long height = dp::roundedNumberOr(a("font.height", "-8"), -8);
+    QFont font = ui::qfont(a("font.face", "MS Sans Serif"), static_cast<int32_t>(height ? height : -8),
+                           static_cast<int32_t>(dp::roundedNumberOr(a("font.weight", "400"), 400)),
+                           truthy(a("font.italic", "0")), truthy(a("font.underline", "0")));
+    // points become 96-DPI pixels, so the painter's transform scales text with everything else
+    if (height < 0) font.setPixelSize(std::max(1, static_cast<int>(-height * 96 / 72.0 + 0.5)));
+    else if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(height * sy)));
+    return font;
+}
+
+// "yes" in any of the forms the layout accepts for it
+bool yes(const std::string& v)
+{
+    auto parsed = dp::parseYesNo(v);
+    return parsed && *parsed == "yes";
+}
+
+// A column grows with its text when it, or its band, is autosized (height.autosize=yes).
+bool growsWithText(const dp::PaneModel& m, const dp::PaneObject& o)
+{
+    if (o.kind != "column") return false;
+    if (yes(o.attrs.get("height.autosize", "no"))) return true;
+    const dp::Band* b = m.band(vr::lowerAscii(o.attrs.get("band", "detail")));
+    return b && yes(b->attrs.get("height.autosize", "no"));
+}
+
+long declaredBandHeight(const dp::PaneModel& m, const std::string& band)
+{
+    const dp::Band* b = m.band(band);
+    return b ? std::max(0L, dp::roundedNumberOr(b->attrs.get("height", "0"), 0)) : 0;
+}
+
 }  // namespace
+
+std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, long row)
+{
+    const dp::PaneModel& m = pane.model();
+    const double sy = 96.0 / dp::unitsPerInch(m, false), sx = 96.0 / dp::unitsPerInch(m, true);
+    const long declared = declaredBandHeight(m, band);
+    std::optional<long> height;
+    dp::PaneData& data = pane.data();
+    for (size_t i = 0; i < m.objects().size(); ++i) {
+        const dp::PaneObject& o = m.objects()[i];
+        if (vr::lowerAscii(o.attrs.get("band", "detail")) != band || !growsWithText(m, o)) continue;
+        const int c = data.columnNumber(o.name);
+        const std::string text = c > 0 && data.validRow(row) ? data.displayText(row, c) : std::string();
+        // the text wraps inside the cell's width less the margins it is drawn with
+        const double width = std::max(1.0, dp::roundedNumberOr(o.attrs.get("width", "0"), 0) * sx - 4);
+        const QFontMetricsF metrics(fontOf(pane, i, o.name, row, sy));
+        const double px = text.empty() ? 0
+                                       : metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, ui::qstr(text)).height();
+        const long needed = static_cast<long>(std::ceil(px / sy));
+        const long own = dp::roundedNumberOr(o.attrs.get("height", "0"), 0);
+        // the band grows by what its column grows, keeping the room below the column
+        height = std::max(height.value_or(declared), declared + std::max(0L, needed - own));
+    }
+    return height;
+}
 
 PanePainter::PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
                          std::function<dp::DataPane*(const std::string&)> nested)
@@ -40,14 +117,7 @@ PanePainter::PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
 
 std::string PanePainter::attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback)
 {
-    const dp::PaneObject& o = m_pane.model().objects()[index];
-    const std::string* raw = o.attrs.find(attribute);
-    if (!raw) return fallback;
-    if (name.empty() || !dp::isExpressionForm(*raw)) return *raw;
-    // evaluated for the row; a failing expression answers its default part, and an empty one shows nothing
-    std::string v = m_pane.attributeFor(name, attribute, row);
-    if (v == "!" || v == "?") return fallback;
-    return v;
+    return attributeOf(m_pane, index, name, attribute, row, fallback);
 }
 
 void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long scrollY, const QSizeF& size)
@@ -95,10 +165,14 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     if (page >= layout.pages().size()) return;
     const dp::LayoutPage& pg = layout.pages()[page];
     const long printable = std::max(1L, setup.width - setup.marginLeft - setup.marginRight);
-    const double left = pxX(setup.marginLeft) - pxX(across * printable);
-    const double top = pxY(setup.marginTop);
     m_p.save();
     m_p.setClipRect(QRectF(pxX(setup.marginLeft), 0, pxX(printable), pxY(setup.height)));
+    // inside the margins the report is drawn at the zoom, from the top-left of the printable area
+    const double zoom = setup.zoom / 100.0;
+    m_p.translate(pxX(setup.marginLeft), pxY(setup.marginTop));
+    m_p.scale(zoom, zoom);
+    const double left = -pxX(across * setup.contentWidth());
+    const double top = 0;
     const long firstRow = pg.firstRow > 0 ? pg.firstRow : std::max(1L, m_pane.rowCount());
     paintLayer("background", firstRow, QPointF(left, top));
     paintBand("header", firstRow, QPointF(left, top), layout.headerHeight(), 0);
@@ -111,7 +185,7 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
             paintBand(band, row, QPointF(left, bodyTop + pxY(r.y + k * r.height)), r.height, 0);
         }
     }
-    const double footerTop = pxY(setup.height - setup.marginBottom - layout.footerHeight());
+    const double footerTop = pxY(setup.contentHeight() - layout.footerHeight());
     paintBand("footer", firstRow, QPointF(left, footerTop), layout.footerHeight(), 0);
     paintLayer("foreground", firstRow, QPointF(left, top));
     m_p.restore();
@@ -176,7 +250,6 @@ void PanePainter::paintBand(const std::string& band, long row, QPointF at, long 
 void PanePainter::paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
                               long bandHeight)
 {
-    (void)bandHeight;
     if (kind == "column" || kind == "compute" || kind == "text" || kind == "rectangle" || kind == "ellipse" ||
         kind == "roundrectangle" || kind == "bitmap" || kind == "groupbox" || kind == "button" || kind == "report" ||
         kind == "line") {
@@ -204,6 +277,14 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         // the report's frame holds all of its nested rows
         nestedLayout = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
         r.setHeight(std::max(r.height(), pxY(nestedHeight(*nested, m_pane))));
+    }
+    // an autosized column takes the room its band grew by, and its text wraps in it
+    const bool wraps = bandHeight > 0 && growsWithText(m_pane.model(), m_pane.model().objects()[index]);
+    bool grown = false;
+    if (wraps) {
+        const long band = declaredBandHeight(m_pane.model(), vr::lowerAscii(m_pane.model().objects()[index].attrs.get("band", "detail")));
+        grown = bandHeight > band;
+        r.setHeight(r.height() + pxY(std::max(0L, bandHeight - band)));
     }
     if (r.width() <= 0 && r.height() <= 0) return;
     // background
@@ -264,15 +345,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         QImage image(ui::qstr(picture));
         if (!image.isNull()) m_p.drawImage(r, image);
     }
-    // font
-    QFont font = ui::qfont(attr(index, name, "font.face", row, "MS Sans Serif"), static_cast<int32_t>(n("font.height") ? n("font.height") : -8),
-                           static_cast<int32_t>(dp::roundedNumberOr(attr(index, name, "font.weight", row, "400"), 400)),
-                           truthy(attr(index, name, "font.italic", row, "0")), truthy(attr(index, name, "font.underline", row, "0")));
-    const long height = dp::roundedNumberOr(attr(index, name, "font.height", row, "-8"), -8);
-    // points become 96-DPI pixels, so the painter's transform scales text with everything else
-    if (height < 0) font.setPixelSize(std::max(1, static_cast<int>(-height * 96 / 72.0 + 0.5)));
-    else if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(pxY(height))));
-    m_p.setFont(font);
+    m_p.setFont(fontOf(m_pane, index, name, row, m_sy));
     QColor pen = fg;
     if (m_screen && m_pane.isSelected(row) && vr::lowerAscii(m_pane.model().objects()[index].attrs.get("band", "detail")) == "detail")
         pen = QPalette().color(QPalette::HighlightedText);
@@ -330,6 +403,8 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
                 m_p.drawText(cell.adjusted(17, 0, 0, 0), align, ui::qstr(spec.codeTable[k].display));
             }
         }
+    } else if (!text.empty() && wraps) {
+        m_p.drawText(r.adjusted(2, 0, -2, 0), (align & Qt::AlignHorizontal_Mask) | (grown ? Qt::AlignTop : Qt::AlignVCenter) | Qt::TextWordWrap, ui::qstr(text));
     } else if (!text.empty()) {
         // drawText clips to the rectangle by itself, and only when the text does not fit: an explicit clip
         // around every text cost a saved state and, on paper, a clip path per cell

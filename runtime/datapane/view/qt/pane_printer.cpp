@@ -91,10 +91,19 @@ int print(DataPaneControl& control, bool cancelDialog)
         std::error_code ec;
         if (!partial.empty()) std::filesystem::remove(partial, ec);
     };
-    std::vector<long> order;
+    // A report wider than its paper prints down the pages of its left part first, then down the next part
+    // across: the sheets of one part stay together. The page range counts pages down.
+    struct Sheet {
+        long page;
+        long across;
+    };
+    std::vector<Sheet> sheets;
+    for (long across = 0; across < layout.pageCountAcross(); ++across)
+        for (long p : *pages) sheets.push_back({p, across});
+    std::vector<Sheet> order;
     for (long c = 0; c < (collate ? copies : 1); ++c)
-        for (long p : *pages)
-            for (long k = 0; k < (collate ? 1 : copies); ++k) order.push_back(p);
+        for (const Sheet& s : sheets)
+            for (long k = 0; k < (collate ? 1 : copies); ++k) order.push_back(s);
     control.Dynamic("printstart", {Value(static_cast<int32_t>(order.size()))});
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -117,10 +126,7 @@ int print(DataPaneControl& control, bool cancelDialog)
             discard();
             return -1;
         }
-        for (long across = 0; across < layout.pageCountAcross(); ++across) {
-            if (across > 0) printer.newPage();
-            drawer.paintPage(layout, static_cast<size_t>(order[i] - 1), setup, across);
-        }
+        drawer.paintPage(layout, static_cast<size_t>(order[i].page - 1), setup, order[i].across);
         if (progress) {
             progress->setValue(static_cast<int>(i + 1));
             QApplication::processEvents();

@@ -56,6 +56,11 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     });
     connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
+        // in preview the bar moves across the pages of a report wider than its paper, a page a step
+        if (control()->inPreview()) {
+            control()->showPageAcross(v + 1);
+            return;
+        }
         control()->setScroll(v, control()->scrollY());
         sync();
     });
@@ -113,9 +118,18 @@ void PaneWidget::sync()
     for (const dp::PaneObject& o : c->pane().model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
     const long across = unitsX(width());
-    m_hbar->setVisible(needsHBar());
-    m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
-    m_hbar->setValue(static_cast<int>(c->scrollX()));
+    if (preview) {
+        const long pagesAcross = c->PageCountAcross();
+        m_hbar->setVisible(allowed("hscrollbar") && pagesAcross > 1);
+        m_hbar->setRange(0, static_cast<int>(std::min(pagesAcross - 1, 2147483647L)));
+        m_hbar->setPageStep(1);
+        m_hbar->setValue(c->PageAcross() - 1);
+    } else {
+        m_hbar->setVisible(needsHBar());
+        m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
+        m_hbar->setPageStep(static_cast<int>(std::max(1L, across)));
+        m_hbar->setValue(static_cast<int>(c->scrollX()));
+    }
     placeEditor();
     m_syncing = false;
     update();
@@ -224,7 +238,8 @@ void PaneWidget::paintPreview(QPainter& p)
     const dp::PaneModel& m = c->pane().model();
     const dp::PageSetup setup = dp::pageSetupOf(m);
     const bool rulers = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes";
-    const double z = c->previewZoom() / 100.0;  // clamped to 1-1000 %: never zero
+    // The paper shows at its size; the preview zoom scales the report on it (paintPage), as it prints.
+    const double z = 1.0;
     const double ruler = rulers ? 18 : 0;
     const QPointF origin(ruler + 10, ruler + 10);
     const double pageW = setup.widthInches * 96 * z, pageH = setup.heightInches * 96 * z;

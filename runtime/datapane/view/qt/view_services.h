@@ -9,6 +9,9 @@
 namespace vr {
 class DataPaneControl;
 }
+namespace vr::dp {
+class DataPane;
+}
 
 namespace vr::dpview {
 
@@ -24,6 +27,10 @@ std::optional<std::string> askSort(DataPaneControl& control);
 std::optional<std::string> askFilter(DataPaneControl& control);
 std::string clipboardText();
 void setClipboardText(const std::string& text);
+// The height in units a band needs in a row for its columns that grow with their wrapped text (height.autosize
+// on the column or the band): the declared height plus what the tallest text outgrows its column by; nullopt
+// when no column of the band grows. Measured with the fonts the drawing uses.
+std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, long row);
 // Prints the current presentation with the print attributes: 1, or -1.
 int print(DataPaneControl& control, bool cancelDialog);
 

@@ -1,0 +1,294 @@
+// Pagination of a shown DataPane control from its one page layout: a report wider than its paper is cut
+// into pages across as well as down (the preview moves across with its horizontal scroll, the PDF holds
+// every page, down then across), the preview zoom changes how much goes on a page, and autosized
+// multi-line text makes its row grow. Pictures go to the build's screenshots folder for a look.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <QImage>
+#include <QScrollBar>
+
+#include "runtime/core/application.h"
+#include "runtime/core/globals.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+
+using vr::Ref;
+
+namespace {
+
+// Letter paper in pixels (816 x 1056) less 48 margins: 720 wide, 936 high less the 24 header: 42 rows a page.
+// "far" ends at 1100, so every page down has a second page across.
+const char* kWide = R"dp(release 5; datapane(units=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24) detail(height=22) summary(height=0) footer(height=0)
+table(column=(type=char(20) name=near dbname="near") column=(type=char(20) name=far dbname="far"))
+text(name=near_t band=header text="Left" x=2 y=2 width=200 height=20 font.weight=700)
+text(name=far_t band=header text="Right" x=800 y=2 width=300 height=20 font.weight=700)
+column(name=near band=detail x=2 y=1 width=200 height=20)
+column(name=far band=detail x=800 y=1 width=300 height=20)
+)dp";
+
+std::string wideRows(int n)
+{
+    std::string s;
+    char buf[64];
+    for (int i = 1; i <= n; ++i) {
+        std::snprintf(buf, sizeof buf, "L%03d\tR%03d\n", i, i);
+        s += buf;
+    }
+    return s;
+}
+
+// The text of each page of a PDF, in order.
+std::vector<std::string> pdfPages(const std::string& pdf)
+{
+    const std::string txt = pdf + ".txt";
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) return {};
+    std::ifstream in(txt);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> pages(1);
+    for (char ch : all.str()) {
+        if (ch == '\f') pages.emplace_back();
+        else pages.back() += ch;
+    }
+    pages.pop_back();  // after the last form feed
+    return pages;
+}
+
+class DpPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        vr::responder().reset();
+    }
+    void TearDown() override
+    {
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+    }
+    Ref<vr::DataPaneControl> open(const std::string& syntax, int rows) { return open(syntax, wideRows(rows), rows); }
+    Ref<vr::DataPaneControl> open(const std::string& syntax, const std::string& rowsText, int rows)
+    {
+        window = vr::create<vr::Window>();
+        Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
+        dw->Move(0, 0);
+        dw->Resize(2200, 2400);
+        window->Resize(2300, 2500);
+        std::string error;
+        EXPECT_EQ(dw->Create(syntax, error), 1) << error;
+        EXPECT_EQ(dw->ImportString(rowsText), rows);
+        EXPECT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        return dw;
+    }
+    static QWidget* widget(vr::DataPaneControl& dw) { return vr::ui::customWidget(dw); }
+    static QScrollBar* horizontalBar(vr::DataPaneControl& dw)
+    {
+        for (QScrollBar* bar : widget(dw)->findChildren<QScrollBar*>())
+            if (bar->orientation() == Qt::Horizontal) return bar;
+        return nullptr;
+    }
+    static std::string shot(vr::DataPaneControl& dw, const std::string& name)
+    {
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        const std::string path = std::string(VR_SCREENSHOT_DIR) + "/dp_pages_" + name + ".png";
+        widget(dw)->grab().save(QString::fromStdString(path));
+        return path;
+    }
+    static std::string evaluate(vr::DataPaneControl& dw, const std::string& fn)
+    {
+        return dw.Describe("Evaluate('" + fn + "', 1)");
+    }
+
+    Ref<vr::Window> window;
+};
+
+TEST_F(DpPages, PreviewMovesAcrossByItsHorizontalScroll)
+{
+    auto dw = open(kWide, 100);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    vr::uitest::settle();
+    EXPECT_EQ(dw->PageCount(), 3);
+    EXPECT_EQ(dw->PageCountAcross(), 2);
+    EXPECT_EQ(dw->PageAcross(), 1);
+    QScrollBar* bar = horizontalBar(*dw);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible()) << "the preview scrolls across the two pages";
+    EXPECT_EQ(bar->maximum(), 1);
+    bar->setValue(1);
+    vr::uitest::settle();
+    EXPECT_EQ(dw->PageAcross(), 2);
+    EXPECT_EQ(evaluate(*dw, "PageAcross()"), "2");
+    EXPECT_EQ(evaluate(*dw, "PageCountAcross()"), "2");
+    // paging down keeps the page across
+    EXPECT_EQ(dw->ScrollNextPage(), 2);
+    EXPECT_EQ(dw->PageAcross(), 2);
+    shot(*dw, "preview_across");
+    dw->showPageAcross(9);
+    EXPECT_EQ(dw->PageAcross(), 2) << "kept within the pages across";
+    // leaving and entering the preview starts at the first page across
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(false)), "");
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    EXPECT_EQ(dw->PageAcross(), 1);
+    EXPECT_EQ(horizontalBar(*dw)->value(), 0);
+}
+
+TEST_F(DpPages, PdfHoldsEveryPageDownThenAcross)
+{
+    auto dw = open(kWide, 100);
+    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_print";
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "wide.pdf").string();
+    std::filesystem::remove(pdf);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    ASSERT_EQ(dw->Print(), 1);
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 6u);
+    // the left part down its three pages, then the right part
+    const char* expected[6][2] = {{"Left", "L001"}, {"Left", "L043"}, {"Left", "L085"},
+                                  {"Right", "R001"}, {"Right", "R043"}, {"Right", "R085"}};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(pages[i].find(expected[i][0]), std::string::npos);
+        EXPECT_NE(pages[i].find(expected[i][1]), std::string::npos);
+        EXPECT_EQ(pages[i].find(i < 3 ? "R0" : "L0"), std::string::npos) << "each part on its own pages";
+    }
+    // a page range counts pages down: page 2 of each part
+    EXPECT_EQ(dw->ObjectSet("datapane.print.page.range", vr::Value("2")), "");
+    ASSERT_EQ(dw->Print(), 1);
+    const auto two = pdfPages(pdf);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_NE(two[0].find("L043"), std::string::npos);
+    EXPECT_NE(two[1].find("R043"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(DpPages, PreviewZoomSetsRowsPerPageAndPagesAcross)
+{
+    auto dw = open(kWide, 100);
+    // inside the margins a page holds 720 x 960 pixels of paper: 100 / zoom times as much of the report
+    struct Case {
+        int zoom;
+        int pagesDown;  // 100 rows of 22 under a 24 header
+        int pagesAcross;  // the report is 1100 wide
+        long secondPageRow;
+    } cases[] = {{100, 3, 2, 43}, {50, 2, 1, 87}, {200, 5, 4, 21}, {25, 1, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(c.zoom)), "");
+        EXPECT_EQ(dw->PageCount(), c.pagesDown);
+        EXPECT_EQ(dw->PageCountAcross(), c.pagesAcross);
+        if (c.secondPageRow > 0) {
+            EXPECT_EQ(dw->pageLayout().pages()[1].firstRow, c.secondPageRow);
+        }
+    }
+    // the paper prints what the preview shows: at 50% the first page holds 86 rows and both columns
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(50)), "");
+    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_zoom";
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "zoomed.pdf").string();
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    ASSERT_EQ(dw->Print(), 1);
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const char* text : {"L001", "R001", "L086", "R086"}) EXPECT_NE(pages[0].find(text), std::string::npos) << text;
+    EXPECT_EQ(pages[0].find("L087"), std::string::npos);
+    EXPECT_NE(pages[1].find("L087"), std::string::npos);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    vr::uitest::settle();
+    shot(*dw, "preview_zoom50");
+}
+
+// A note column of 150 pixels, one line (20) high in a 22-pixel row, that grows with its text.
+const char* kNotes = R"dp(release 5; datapane(units=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24) detail(height=22 BANDAUTO) summary(height=0) footer(height=0)
+table(column=(type=char(20) name=near dbname="near") column=(type=char(200) name=note dbname="note"))
+text(name=note_t band=header text="Note" x=60 y=2 width=150 height=20 font.weight=700)
+column(name=near band=detail x=2 y=1 width=50 height=20)
+column(name=note band=detail x=60 y=1 width=150 height=20 COLAUTO)
+)dp";
+
+const char* kLongNote = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda omega";
+
+std::string notesOf(const std::string& which)
+{
+    std::string syntax = kNotes;
+    auto put = [&](const std::string& mark, const char* text) { syntax.replace(syntax.find(mark), mark.size(), text); };
+    put("BANDAUTO", which == "band" ? "height.autosize=yes" : "");
+    put("COLAUTO", which == "column" ? "height.autosize=yes" : "");
+    return syntax;
+}
+
+// Whether any pixel of a region is darker than the paper: text drawn there.
+bool inkIn(const QImage& image, const QRect& region)
+{
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) return true;
+    return false;
+}
+
+TEST_F(DpPages, AutosizedTextGrowsItsRowOnScreenAndOnPaper)
+{
+    for (const char* which : {"column", "band", "none"}) {
+        SCOPED_TRACE(which);
+        std::string rows = "R1\t" + std::string(kLongNote) + "\nR2\tshort\n";
+        for (int i = 3; i <= 100; ++i) rows += "R" + std::to_string(i) + "\t" + kLongNote + "\n";
+        auto dw = open(notesOf(which), rows, 100);
+        const bool grows = std::string(which) != "none";
+        const auto& screen = dw->screenLayout();
+        const long first = screen.yOfRow(2) - screen.yOfRow(1), second = screen.yOfRow(3) - screen.yOfRow(2);
+        EXPECT_EQ(second, 22) << "a short text keeps the row's height";
+        if (grows) {
+            EXPECT_GT(first, 22 + 13) << "three lines or more of about 13 pixels";
+        } else {
+            EXPECT_EQ(first, 22);
+        }
+        // pages hold fewer of the grown rows: 936 / 22 rows at most otherwise
+        const long perPage = dw->pageLayout().pages()[0].lastRow;
+        if (grows) {
+            EXPECT_EQ(perPage, 1 + (936 - first - 22) / first + 1);
+        } else {
+            EXPECT_EQ(perPage, 936 / 22);
+        }
+        // the screen draws the wrapped lines below the first one, inside the grown row
+        const QImage image = widget(*dw)->grab().toImage();
+        if (grows) {
+            EXPECT_TRUE(inkIn(image, QRect(62, 24 + 24, 146, first - 24 - 2)));
+        }
+        if (grows && std::string(which) == "column") shot(*dw, "autosized_notes");
+        // on paper the whole text prints, its last word included
+        const auto dir = std::filesystem::temp_directory_path() / "dp_pages_notes";
+        std::filesystem::create_directories(dir);
+        const std::string pdf = (dir / "notes.pdf").string();
+        EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+        EXPECT_EQ(dw->ObjectSet("datapane.print.page.range", vr::Value("1")), "");
+        ASSERT_EQ(dw->Print(), 1);
+        const auto pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1u);
+        // wrapped, the last word starts a line of its own text; one line holds it with the first word
+        std::istringstream lines(pages[0]);
+        bool wrapped = false;
+        for (std::string line; std::getline(lines, line);)
+            wrapped = wrapped || (line.find("omega") != std::string::npos && line.find("alpha") == std::string::npos);
+        EXPECT_EQ(wrapped, grows);
+        std::filesystem::remove_all(dir);
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+    }
+}
+
+}  // namespace
