@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "dwcontrol/u_dw.h"
@@ -82,11 +81,33 @@ protected:
     }
 
     // The whole definition; a value written back by undo in other quotes (x='10') is the same as x=10.
-    std::string syntax()
+    std::string syntax() { return sameQuotes(dw->Describe("DataPane.Syntax")); }
+
+    // ='v' (v without ' or ~) becomes ="v", then ="n" (n an integer) becomes =n.
+    static std::string sameQuotes(const std::string& text)
     {
-        static const std::regex single("='([^'~]*)'"), quotedNumber("=\"(-?[0-9]+)\"");
-        return std::regex_replace(std::regex_replace(dw->Describe("DataPane.Syntax"), single, "=\"$1\""),
-                                  quotedNumber, "=$1");
+        auto rewrite = [](const std::string& in, char quote, auto accept, bool keepQuotes) {
+            std::string out;
+            size_t i = 0;
+            while (i < in.size()) {
+                if (in[i] == '=' && i + 1 < in.size() && in[i + 1] == quote) {
+                    const size_t close = in.find(quote, i + 2);
+                    if (close != std::string::npos && accept(in.substr(i + 2, close - i - 2))) {
+                        const std::string value = in.substr(i + 2, close - i - 2);
+                        out += keepQuotes ? "=\"" + value + "\"" : "=" + value;
+                        i = close + 1;
+                        continue;
+                    }
+                }
+                out += in[i++];
+            }
+            return out;
+        };
+        const std::string doubled = rewrite(text, '\'', [](const std::string& v) { return v.find('~') == std::string::npos; }, true);
+        return rewrite(doubled, '"', [](const std::string& v) {
+            const size_t start = !v.empty() && v[0] == '-' ? 1 : 0;
+            return v.size() > start && v.find_first_not_of("0123456789", start) == std::string::npos;
+        }, false);
     }
     int level() { return *rs->of_getundolevels(); }
 
