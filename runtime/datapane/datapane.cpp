@@ -868,6 +868,17 @@ int DataPane::acceptText()
         std::string data = text;
         for (const auto& e : spec.codeTable)
             if (e.display == text) data = e.data;
+        // A drop-down DataPane column takes its child's display value for the data value of that row.
+        if (spec.editStyle == "dddw")
+            if (DataPane* child = getChild(column)) {
+                const std::string dataCol = spec.dddwDataColumn.empty() ? column : spec.dddwDataColumn;
+                const std::string shownCol = spec.dddwDisplayColumn.empty() ? dataCol : spec.dddwDisplayColumn;
+                for (long r = 1; r <= child->rowCount(); ++r)
+                    if (auto shown = child->getItemString(r, shownCol); !shown.isNull() && *shown == text) {
+                        if (auto v = child->getItemString(r, dataCol); !v.isNull()) data = *v;
+                        break;
+                    }
+            }
         valid = ColumnStore::parse(spec.kind, spec.width, data, value);
         if (!valid && spec.kind != ColumnKind::Char) {
             // Text typed through a numeric mask carries its group separators.

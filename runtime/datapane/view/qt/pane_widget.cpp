@@ -16,6 +16,8 @@
 
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/drop_down_box.h"
+#include "runtime/datapane/view/qt/drop_pane_popup.h"
 #include "runtime/datapane/view/qt/pane_painter.h"
 #include "runtime/datapane/view/qt/query_grid.h"
 #include "runtime/ui/qt/convert.h"
@@ -29,7 +31,7 @@ namespace {
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new QComboBox(this)),
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new DropDownBox(this)),
       m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
 {
     for (QToolButton* b : {m_spinUp, m_spinDown}) {
@@ -48,6 +50,7 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
     m_combo->installEventFilter(this);
+    m_combo->setPopupOpener([this] { return openDropPane(); });
     setFocusProxy(m_edit);
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
@@ -72,6 +75,60 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
         ui::PeerAccess::userEdited(*control(), ui::bytes(text));
         control()->AcceptText();
     });
+}
+
+QComboBox* PaneWidget::dropDown() const { return m_combo; }
+
+QWidget* PaneWidget::dropPane() const { return m_dropPane; }
+
+bool PaneWidget::openDropPane()
+{
+    DataPaneControl* c = control();
+    if (!c || c->pane().queryMode()) return false;
+    dp::DataPane& pane = c->pane();
+    const int column = pane.getColumn();
+    if (column < 1) return false;
+    const dp::ColumnSpec& spec = pane.data().columns()[static_cast<size_t>(column - 1)];
+    if (spec.editStyle != "dddw") return false;
+    dp::DataPane* child = pane.getChild(spec.name);
+    const int oi = pane.model().columnObjectIndex(spec.name);
+    if (!child || oi < 0) return false;
+    const auto& attrs = pane.model().objects()[static_cast<size_t>(oi)].attrs;
+    // the width is a percent of the column's; the lines count detail rows (0: all, up to ten)
+    const long percent = std::max(1L, dp::roundedNumberOr(attrs.get("dddw.percentwidth", "100"), 100));
+    const int lines = static_cast<int>(std::clamp(dp::roundedNumberOr(attrs.get("dddw.lines", "0"), 0), 0L, 1000L));
+    const bool scrollBar = dp::parseYesNo(attrs.get("dddw.vscrollbar", "no")).value_or("no") == "yes";
+    // the child's row whose data value the cell holds is highlighted first
+    const std::string dataCol = spec.dddwDataColumn.empty() ? spec.name : spec.dddwDataColumn;
+    const auto current = pane.getItemString(pane.getRow(), spec.name);
+    long start = 0;
+    for (long r = 1; !current.isNull() && r <= child->rowCount() && start == 0; ++r)
+        if (auto v = child->getItemString(r, dataCol); !v.isNull() && *v == *current) start = r;
+    // made on first use, so a pane without a dddw column carries no popup
+    if (!m_dropPane) m_dropPane = new DropPanePopup(this);
+    const QRect cell(mapToGlobal(m_combo->geometry().topLeft()), m_combo->size());
+    m_dropPane->open(*child, cell, static_cast<int>(m_combo->width() * percent / 100), lines, scrollBar, start,
+                     [this](long row) { chooseDropRow(row); });
+    return true;
+}
+
+void PaneWidget::chooseDropRow(long row)
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    dp::DataPane& pane = c->pane();
+    const int column = pane.getColumn();
+    if (column < 1) return;
+    const dp::ColumnSpec& spec = pane.data().columns()[static_cast<size_t>(column - 1)];
+    dp::DataPane* child = pane.getChild(spec.name);
+    if (!child || row < 1 || row > child->rowCount()) return;
+    const std::string dataCol = spec.dddwDataColumn.empty() ? spec.name : spec.dddwDataColumn;
+    const std::string shownCol = spec.dddwDisplayColumn.empty() ? dataCol : spec.dddwDisplayColumn;
+    const std::string shown = child->getItemString(row, shownCol).valueOr("");
+    // the same path as a choice from the list: the display value is typed into the cell and accepted
+    ui::PeerAccess::userEdited(*c, shown);
+    if (c->AcceptText() == 1 && control()) sync();
+    if (control()) m_combo->setFocus();
 }
 
 DataPaneControl* PaneWidget::control() const { return m_ref && !m_ref->isDestroyed() ? m_control : nullptr; }
@@ -143,6 +200,7 @@ void PaneWidget::placeEditor()
     const int column = pane.getColumn();
     m_edit->hide();
     m_combo->hide();
+    if (m_dropPane) m_dropPane->forget();
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return;
     // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
     if (!c->currentCellTakesInput()) {

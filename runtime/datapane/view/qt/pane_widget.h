@@ -19,6 +19,9 @@ class DataPaneControl;
 
 namespace vr::dpview {
 
+class DropDownBox;
+class DropPanePopup;
+
 class PaneWidget : public QWidget {
 public:
     PaneWidget(DataPaneControl& control, QWidget* parent);
@@ -30,7 +33,9 @@ public:
     // The height that shows the pane: the widget less the horizontal scroll bar when the pane is wider.
     int paneHeight() const;
     QLineEdit* editor() const { return m_edit; }
-    QComboBox* dropDown() const { return m_combo; }
+    QComboBox* dropDown() const;
+    // The drop-down of a dddw cell (hidden while closed; null until first opened).
+    QWidget* dropPane() const;
     // The edit mask's spin buttons (shown with the edit control for a spinning cell).
     QToolButton* spinUp() const { return m_spinUp; }
     QToolButton* spinDown() const { return m_spinDown; }
@@ -53,6 +58,10 @@ private:
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
     void placeEditor();
+    // Opens the current dddw cell's child pane under the cell; false when the cell has no child.
+    bool openDropPane();
+    // The row chosen in the open drop-down goes into the cell as typed text and is accepted.
+    void chooseDropRow(long row);
     void spin(int steps);
     void paintPreview(QPainter& p);
     long unitsX(double px) const;
@@ -65,7 +74,8 @@ private:
     QScrollBar* m_vbar;
     QScrollBar* m_hbar;
     QLineEdit* m_edit;
-    QComboBox* m_combo;
+    DropDownBox* m_combo;
+    DropPanePopup* m_dropPane = nullptr;
     QPointer<QLineEdit> m_comboTyped;  // the editable drop-down's line edit, once connected
     QToolButton* m_spinUp;
     QToolButton* m_spinDown;
