@@ -128,17 +128,31 @@ void DropPanePopup::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+long DropPanePopup::rowAt(double py) const
+{
+    if (!m_child || !m_layout) return 0;
+    const long y = unitsY(py - 1) - m_layout->headerHeight();
+    if (y < 0 || y >= visibleBody()) return 0;  // the header or the footer
+    const long row = m_layout->rowAt(0, y + m_scroll);
+    return row >= 1 && row <= m_child->rowCount() ? row : 0;
+}
+
 void DropPanePopup::mousePressEvent(QMouseEvent* event)
 {
     if (!rect().contains(event->position().toPoint())) {
         forget();  // a click outside closes without a choice
         return;
     }
-    if (!m_child || !m_layout || event->button() != Qt::LeftButton) return;
-    const long y = unitsY(event->position().y() - 1) - m_layout->headerHeight();
-    if (y < 0 || y >= visibleBody()) return;  // the header or the footer
-    const long row = m_layout->rowAt(0, y + m_scroll);
-    if (row >= 1 && row <= m_child->rowCount()) choose(row);
+    m_pressed = event->button() == Qt::LeftButton ? rowAt(event->position().y()) : 0;
+    if (m_pressed > 0) moveTo(m_pressed);
+}
+
+void DropPanePopup::mouseReleaseEvent(QMouseEvent* event)
+{
+    // the row is chosen on release, so the release does not reach the pane under the closed popup
+    const long row = event->button() == Qt::LeftButton ? rowAt(event->position().y()) : 0;
+    if (row > 0 && row == m_pressed) choose(row);
+    m_pressed = 0;
 }
 
 void DropPanePopup::keyPressEvent(QKeyEvent* event)

@@ -33,6 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -44,12 +45,15 @@ private:
     void scrollToRow();
     long visibleBody() const;
     long unitsY(double px) const;
+    // The child's row at a pixel height of the popup, 0 outside the rows.
+    long rowAt(double py) const;
 
     dp::DataPane* m_child = nullptr;
     std::optional<dp::PaneLayout> m_layout;
     QScrollBar* m_vbar;
     std::function<void(long)> m_chosen;
     long m_row = 0;
+    long m_pressed = 0;  // the row the left button went down on
     long m_scroll = 0;  // units of the child's body scrolled off the top
     double m_sx = 1, m_sy = 1;  // pixels per child unit
 };

@@ -537,6 +537,16 @@ TEST(DpEngine, DropDownChildAndSharedData)
     dp.importString("smith\t1500\tA\tD1\n");
     EXPECT_EQ(dp.lookUpDisplay(1, "dept"), "Sales");
     EXPECT_EQ(*dp.evaluate("LookUpDisplay(dept)", 1), "Sales");
+    // An entered display value stores the child's data value; a text no row shows is kept as entered.
+    r = child->insertRow(0);
+    child->setItem(r, "code", Value("D2"));
+    child->setItem(r, "title", Value("Stores"));
+    ASSERT_EQ(dp.setColumn("dept"), 1);
+    for (auto [entered, stored] : {std::pair{"Stores", "D2"}, {"D1", "D1"}, {"Other", "Other"}}) {
+        dp.setText(entered);
+        ASSERT_EQ(dp.acceptText(), 1);
+        EXPECT_EQ(*dp.getItemString(1, "dept"), stored) << entered;
+    }
     EXPECT_EQ(dp.clearValues("dept"), 1);
     EXPECT_EQ(child->rowCount(), 0);
 

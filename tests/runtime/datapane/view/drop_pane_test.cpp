@@ -168,6 +168,9 @@ TEST_F(DropPane, ARowChosenByClickOrKeysStoresItsDataValue)
     const QPointF at(60, 1 + 20 + 2 * 20 + 10);
     QMouseEvent press(QEvent::MouseButtonPress, at, popup->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(popup, &press);
+    EXPECT_TRUE(g_events.empty()) << "the row is chosen on release";
+    QMouseEvent release(QEvent::MouseButtonRelease, at, popup->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup, &release);
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(dw->GetItemString(1, "code").value(), "c3");
     EXPECT_EQ(g_events, (std::vector<std::string>{"editchanged Gamma", "itemchanged 1 code Gamma"}));
