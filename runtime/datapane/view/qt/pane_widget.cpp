@@ -95,7 +95,7 @@ bool PaneWidget::openDropPane()
     if (!child || oi < 0) return false;
     const auto& attrs = pane.model().objects()[static_cast<size_t>(oi)].attrs;
     // the width is a percent of the column's; the lines count detail rows (0: all, up to ten)
-    const long percent = std::max(1L, dp::roundedNumberOr(attrs.get("dddw.percentwidth", "100"), 100));
+    const long percent = std::clamp(dp::roundedNumberOr(attrs.get("dddw.percentwidth", "100"), 100), 1L, 1000L);
     const int lines = static_cast<int>(std::clamp(dp::roundedNumberOr(attrs.get("dddw.lines", "0"), 0), 0L, 1000L));
     const bool scrollBar = dp::parseYesNo(attrs.get("dddw.vscrollbar", "no")).value_or("no") == "yes";
     // the child's row whose data value the cell holds is highlighted first
@@ -127,7 +127,8 @@ void PaneWidget::chooseDropRow(long row)
     const std::string shown = child->getItemString(row, shownCol).valueOr("");
     // the same path as a choice from the list: the display value is typed into the cell and accepted
     ui::PeerAccess::userEdited(*c, shown);
-    if (c->AcceptText() == 1 && control()) sync();
+    c->AcceptText();
+    if (control()) sync();
     if (control()) m_combo->setFocus();
 }
 
