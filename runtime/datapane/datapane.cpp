@@ -774,11 +774,11 @@ void DataPane::enterCell()
         m_editText = m_criteria.text(m_currentRow, m_currentColumn);
     } else if (m_data->validRow(m_currentRow) && m_currentColumn >= 1 && m_currentColumn <= m_data->columnCount()) {
         // The edit shows the value itself (the display format is for showing, not editing), a code table's
-        // display value, or the value through the edit mask.
+        // or a drop-down pane's display value, or the value through the edit mask.
         const ColumnSpec& spec = m_data->columns()[static_cast<size_t>(m_currentColumn - 1)];
         auto v = m_data->getItem(m_currentRow, m_currentColumn);
         if (v && !v->isNull()) {
-            auto shown = m_data->codeDisplay(m_currentColumn - 1, *v);
+            auto shown = m_data->lookUpDisplay(m_currentColumn - 1, m_data->rowId(m_currentRow, Buffer::Primary));
             if (shown) m_editText = *shown;
             else if (!spec.editMask.empty()) m_editText = m_data->displayText(m_currentRow, m_currentColumn);
             else m_editText = v->toString();
