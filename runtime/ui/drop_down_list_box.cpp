@@ -6,6 +6,7 @@
 
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/qt/peer.h"
+#include "runtime/ui/text_selection.h"
 
 namespace vr {
 
@@ -19,29 +20,18 @@ void DropDownListBox::propertyChanged(const std::string& lowerName)
     }
 }
 
-void DropDownListBox::clampSelection()
-{
-    const auto len = static_cast<int32_t>(text().size());
-    m_selStart = std::clamp(m_selStart, 1, len + 1);
-    m_selLength = std::clamp(m_selLength, 0, len + 1 - m_selStart);
-}
+void DropDownListBox::clampSelection() { ui::selection::clamp(static_cast<int32_t>(text().size()), m_selStart, m_selLength); }
 
 int32_t DropDownListBox::SelectText(int32_t start, int32_t length)
 {
-    const auto len = static_cast<int32_t>(text().size());
-    if (start < 1 || start > len + 1 || length < 0) return -1;
-    m_selStart = start;
-    m_selLength = std::min(length, len + 1 - start);
+    if (ui::selection::select(static_cast<int32_t>(text().size()), start, length, m_selStart, m_selLength) < 0) return -1;
     if (peer()) peer()->sync("selection");
     return m_selLength;
 }
 
 std::string DropDownListBox::SelectedText() const
 {
-    const std::string t = text();
-    const auto start = static_cast<size_t>(std::max(m_selStart, 1) - 1);
-    if (start >= t.size()) return std::string();
-    return t.substr(start, static_cast<size_t>(m_selLength));
+    return ui::selection::selected(text(), m_selStart, m_selLength);
 }
 
 int32_t DropDownListBox::replaceSelection(const std::string& replacement)
