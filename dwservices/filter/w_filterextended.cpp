@@ -26,6 +26,7 @@ vr::Ref<u_dw> zeb_w_filterextended::pickList(vr::UserObject& page, const char* n
     if (*dataObject) dw->setDataObject(dataObject);
     dw->of_setupdateable(false);
     dw->of_setrowselect(true);
+    dw->setRmbMenu(false);  // a pick list offers no right-button popup menu
     return dw;
 }
 

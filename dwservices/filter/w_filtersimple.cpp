@@ -59,6 +59,10 @@ void zeb_w_filtersimple::onCreated()
     dw_filter->setProperty("border", false);
     dw_filter->setTabOrder(10);
     dw_filter->setDataObject("d_filtersimple");
+    // Typing in a drop-down cell completes the text from that cell's list.
+    dw_filter->of_setdropdownsearch(true);
+    if (dw_filter->inv_dropdownsearch.isValid()) dw_filter->inv_dropdownsearch->Dynamic("of_addcolumn");
+    dw_filter->on("editchanged", *this, &zeb_w_filtersimple::dw_filter_editchanged);
     dw_filter->on("itemchanged", *this, &zeb_w_filtersimple::dw_filter_itemchanged);
     dw_filter->on("itemfocuschanged", *this, &zeb_w_filtersimple::dw_filter_itemfocuschanged);
 
@@ -121,6 +125,13 @@ int32_t zeb_w_filtersimple::dw_filter_itemchanged(const Long& row, const vr::Ref
         dw_filter->SetRow(added);
         dw_filter->SetColumn("colname");
     }
+    return 0;
+}
+
+int32_t zeb_w_filtersimple::dw_filter_editchanged(const Long& row, const vr::Ref<vr::DwObject>& dwo, const String& data)
+{
+    if (dw_filter->inv_dropdownsearch.isValid())
+        dw_filter->inv_dropdownsearch->Dynamic("zeb_editchanged", {vr::Value(row), vr::Value(dwo), vr::Value(data)});
     return 0;
 }
 

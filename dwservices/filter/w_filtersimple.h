@@ -36,6 +36,7 @@ public:
     virtual void cb_add_clicked();
     virtual void cb_delete_clicked();
     virtual int32_t dw_filter_itemchanged(const Long& row, const vr::Ref<vr::DwObject>& dwo, const String& data);
+    virtual int32_t dw_filter_editchanged(const Long& row, const vr::Ref<vr::DwObject>& dwo, const String& data);
     virtual int32_t dw_filter_itemfocuschanged(const Long& row, const vr::Ref<vr::DwObject>& dwo);
 
 protected:

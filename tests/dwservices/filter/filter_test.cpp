@@ -7,6 +7,7 @@
 #include "dwservices/filter/function_catalogue.h"
 #include "dwservices/filter/n_cst_dwsrv_filter.h"
 #include "dwservices/filter/w_filterextended.h"
+#include "dwservices/dropdownsearch/n_cst_dwsrv_dropdownsearch.h"
 #include "dwservices/filter/w_filtersimple.h"
 #include "runtime/datapane/expr/functions.h"
 #include "tests/dwservices/sortdialogs/dialog_fixture.h"
@@ -160,6 +161,11 @@ TEST_F(FilterTest, SimpleDialogRowsAndTheValueListQueriedOncePerColumn)
         // Delete on the only row leaves one blank row
         vr::uitest::click(*w.cb_delete);
         ASSERT_EQ(w.dw_filter->RowCount(), 1);
+        // the grid's drop-down columns complete as the user types
+        auto search = w.dw_filter->inv_dropdownsearch.as<n_cst_dwsrv_dropdownsearch>();
+        ASSERT_TRUE(search.isValid());
+        vr::Array<String> searched;
+        EXPECT_EQ(*search->of_getcolumn(searched), 4);
         // And/Or set on the last row appends a row
         w.dw_filter->SetRow(1);
         w.dw_filter->SetColumn("and_or");
