@@ -85,7 +85,38 @@ PageSetup pageSetupOf(const PaneModel& model)
     s.marginBottom = std::max(0L, dp::roundedNumberOr(p.get("print.margin.bottom", "0"), 0));
     // the engine refuses zooms out of 1-1000 when they are set; a definition may still hold one
     s.zoom = std::clamp(dp::roundedNumberOr(p.get("print.preview.zoom", "100"), 100), 1L, 1000L);
+    s.zoom = std::max(1L, s.zoom * printScaleOf(model) / 100);
     return s;
+}
+
+namespace {
+
+// A whole number within [low, high], or 0 for anything else (text, fractions rounded first).
+long codeIn(const AttributeList& attrs, const char* name, long low, long high)
+{
+    const auto n = dp::parseRoundedNumber(attrs.get(name, "0"));
+    return n && *n >= low && *n <= high ? static_cast<long>(*n) : 0;
+}
+
+}  // namespace
+
+long printScaleOf(const PaneModel& model)
+{
+    const long scale = codeIn(model.pane(), "print.scale", 1, 1000);
+    return scale > 0 ? scale : 100;
+}
+
+PrinterOptions printerOptionsOf(const PaneModel& model)
+{
+    const AttributeList& p = model.pane();
+    PrinterOptions o;
+    o.paperSource = codeIn(p, "print.paper.source", 1, 12);
+    o.duplex = codeIn(p, "print.duplex", 1, 3);
+    const long quality = codeIn(p, "print.quality", 1, 9600);
+    static constexpr long kLevels[] = {600, 300, 150, 75};
+    if (quality >= 1 && quality <= 4) o.dotsPerInch = kLevels[quality - 1];
+    else if (quality >= 72) o.dotsPerInch = quality;
+    return o;
 }
 
 // Walks the band stream once and packs it onto pages.

@@ -19,7 +19,8 @@ class PaneModel;
 class PaneData;
 
 // A printed page in the pane's units (vertical and horizontal units differ for units 0). The report is drawn
-// at `zoom` percent inside the margins, so a page holds its printable size divided by the zoom.
+// at `zoom` percent inside the margins, so a page holds its printable size divided by the zoom. The zoom is
+// the preview's zoom times print.scale (a percent of the printed size), so the preview shows what prints.
 struct PageSetup {
     long width = 0;
     long height = 0;
@@ -30,7 +31,7 @@ struct PageSetup {
     bool landscape = false;
     double widthInches = 8.5;
     double heightInches = 11.0;
-    long zoom = 100;  // 1-1000
+    long zoom = 100;  // preview zoom (1-1000) x print.scale (1-1000) / 100, at least 1
     // The report's own units that fit across and down inside the margins at the zoom.
     long contentWidth() const { return std::max(1L, (width - marginLeft - marginRight) * 100 / zoom); }
     long contentHeight() const { return std::max(1L, (height - marginTop - marginBottom) * 100 / zoom); }
@@ -39,6 +40,19 @@ struct PageSetup {
 // The page the print attributes ask for: paper size code (0 and unknown codes: letter), orientation, margins,
 // and the preview's zoom, which the paper prints at too (what the preview shows is what prints).
 PageSetup pageSetupOf(const PaneModel& model);
+// print.scale as a percent of the printed size: 1-1000; 0, unset and bad values print at 100.
+long printScaleOf(const PaneModel& model);
+
+// What the printer itself is asked for beyond the page. Each code is checked here: a value out of its range,
+// negative or not a number leaves the printer's own default (0 below), so no setting can fail a print.
+struct PrinterOptions {
+    long paperSource = 0;  // print.paper.source 1-12 (upper, lower, middle, manual, envelope, envelope
+                           // manual, auto, tractor, small format, large format, large capacity, cassette)
+    long duplex = 0;  // print.duplex 1 one-sided, 2 long edge, 3 short edge
+    long dotsPerInch = 0;  // print.quality: 1 high 600, 2 medium 300, 3 low 150, 4 draft 75, or 72-9600 dpi
+};
+PrinterOptions printerOptionsOf(const PaneModel& model);
+
 // Units a pane measures per inch along an axis (units 0 differ across and down).
 double unitsPerInch(const PaneModel& model, bool horizontal);
 

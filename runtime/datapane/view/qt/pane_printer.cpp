@@ -2,15 +2,15 @@
 // file when print.filename is set), with page ranges, copies, collation and the non-modal cancel dialog.
 // A file is written beside its target and renamed only once complete, so a failed or cancelled print
 // leaves no partial file.
+#include "runtime/datapane/view/qt/pane_printer.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 
 #include <QApplication>
-#include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
 #include <QProgressDialog>
 
 #include "runtime/datapane/datapane.h"
@@ -50,6 +50,36 @@ std::optional<std::vector<long>> pagesOf(const std::string& range, long count)
 
 }  // namespace
 
+PrinterSetup printerSetupOf(const dp::PaneModel& model)
+{
+    const dp::PageSetup page = dp::pageSetupOf(model);
+    PrinterSetup setup;
+    setup.pageSize = QPageSize(QSizeF(page.widthInches, page.heightInches), QPageSize::Inch);
+    setup.docName = ui::qstr(model.pane().get("print.documentname", ""));
+    const dp::PrinterOptions options = dp::printerOptionsOf(model);
+    // the codes 1-12 follow the printer's paper sources in order from its upper tray
+    static constexpr QPrinter::PaperSource kSources[] = {
+        QPrinter::Upper,    QPrinter::Lower,          QPrinter::Middle,      QPrinter::Manual,
+        QPrinter::Envelope, QPrinter::EnvelopeManual, QPrinter::Auto,        QPrinter::Tractor,
+        QPrinter::SmallFormat, QPrinter::LargeFormat, QPrinter::LargeCapacity, QPrinter::Cassette};
+    if (options.paperSource >= 1 && options.paperSource <= 12) setup.paperSource = kSources[options.paperSource - 1];
+    static constexpr QPrinter::DuplexMode kDuplex[] = {QPrinter::DuplexNone, QPrinter::DuplexLongSide,
+                                                       QPrinter::DuplexShortSide};
+    if (options.duplex >= 1 && options.duplex <= 3) setup.duplex = kDuplex[options.duplex - 1];
+    setup.dotsPerInch = static_cast<int>(options.dotsPerInch);
+    return setup;
+}
+
+void PrinterSetup::applyTo(QPrinter& printer) const
+{
+    printer.setFullPage(true);
+    printer.setPageSize(pageSize);
+    printer.setDocName(docName);
+    if (paperSource) printer.setPaperSource(*paperSource);
+    if (duplex) printer.setDuplex(*duplex);
+    if (dotsPerInch > 0) printer.setResolution(dotsPerInch);
+}
+
 int print(DataPaneControl& control, bool cancelDialog)
 {
     dp::DataPane& source = control.pane();
@@ -74,9 +104,6 @@ int print(DataPaneControl& control, bool cancelDialog)
     const dp::PageSetup setup = dp::pageSetupOf(m);
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(QSizeF(setup.widthInches, setup.heightInches), QPageSize::Inch));
-    printer.setDocName(ui::qstr(m.pane().get("print.documentname", "")));
     std::string target, partial;
     std::string file = m.pane().get("print.filename", "");
     if (!file.empty()) {
@@ -87,6 +114,7 @@ int print(DataPaneControl& control, bool cancelDialog)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(ui::qstr(partial));
     }
+    printerSetupOf(m).applyTo(printer);
     auto discard = [&] {
         std::error_code ec;
         if (!partial.empty()) std::filesystem::remove(partial, ec);

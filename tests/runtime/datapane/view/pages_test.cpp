@@ -1,7 +1,8 @@
 // Pagination of a shown DataPane control from its one page layout: a report wider than its paper is cut
 // into pages across as well as down (the preview moves across with its horizontal scroll, the PDF holds
 // every page, down then across), the preview zoom changes how much goes on a page, and autosized
-// multi-line text makes its row grow. Pictures go to the build's screenshots folder for a look.
+// multi-line text makes its row grow, print.scale sizes the report on paper, and the printer is set up with the
+// paper source, duplex and quality asked for. Pictures go to the build's screenshots folder for a look.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,11 +11,14 @@
 #include <sstream>
 
 #include <QImage>
+#include <QPrinter>
 #include <QScrollBar>
 
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
+#include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/pane_printer.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
@@ -289,6 +293,130 @@ TEST_F(DpPages, AutosizedTextGrowsItsRowOnScreenAndOnPaper)
         for (auto& w : vr::openWindows()) vr::destroy(w);
         vr::processUiEvents();
     }
+}
+
+// kWide with extra print attributes in its datapane() line.
+std::string wideWith(const std::string& attributes)
+{
+    std::string syntax = kWide;
+    syntax.insert(syntax.find("print.margin.top"), attributes + " ");
+    return syntax;
+}
+
+TEST_F(DpPages, PrintScaleSizesTheReportOnPaperFromTheOneLayout)
+{
+    // like the preview zoom, the scale is a percent of the printed size; the two multiply
+    struct Case {
+        const char* attributes;
+        int pagesDown;
+        int pagesAcross;
+    } cases[] = {
+        {"print.scale=100", 3, 2},
+        {"print.scale=50", 2, 1},
+        {"print.scale=200", 5, 4},
+        {"print.scale=200 print.preview.zoom=50", 3, 2},
+        // unset, zero and bad values print at the full size
+        {"print.scale=0", 3, 2},
+        {"print.scale=-50", 3, 2},
+        {"print.scale=abc", 3, 2},
+        {"print.scale=5000", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        auto dw = open(wideWith(c.attributes), 100);
+        EXPECT_EQ(dw->PageCount(), c.pagesDown);
+        EXPECT_EQ(dw->PageCountAcross(), c.pagesAcross);
+        EXPECT_EQ(evaluate(*dw, "PageCount()"), std::to_string(c.pagesDown));
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+    }
+    // set on a shown pane, the pages follow; a refused value keeps the scale that was set
+    auto dw = open(kWide, 100);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.scale", vr::Value(50)), "");
+    EXPECT_EQ(dw->PageCount(), 2);
+    EXPECT_NE(dw->ObjectSet("datapane.print.scale", vr::Value(-5)), "");
+    EXPECT_NE(dw->ObjectSet("datapane.print.scale", vr::Value("big")), "");
+    EXPECT_EQ(dw->PageCount(), 2);
+    // the paper prints what the layout holds: 86 rows and both columns on the first of two pages
+    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_scale";
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "scaled.pdf").string();
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    ASSERT_EQ(dw->Print(), 1);
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const char* text : {"L001", "R001", "L086", "R086"}) EXPECT_NE(pages[0].find(text), std::string::npos) << text;
+    EXPECT_NE(pages[1].find("L087"), std::string::npos);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    vr::uitest::settle();
+    shot(*dw, "preview_scale50");
+}
+
+TEST_F(DpPages, PrinterIsSetUpWithSourceDuplexAndQuality)
+{
+    using Source = std::optional<QPrinter::PaperSource>;
+    using Duplex = std::optional<QPrinter::DuplexMode>;
+    struct Case {
+        const char* attributes;
+        Source source;  // nullopt: the printer's own
+        Duplex duplex;
+        int dpi;  // 0: the printer's own
+    } cases[] = {
+        {"", {}, {}, 0},
+        {"print.paper.source=0 print.duplex=0 print.quality=0", {}, {}, 0},
+        {"print.paper.source=1 print.duplex=1 print.quality=1", QPrinter::Upper, QPrinter::DuplexNone, 600},
+        {"print.paper.source=2 print.duplex=2 print.quality=2", QPrinter::Lower, QPrinter::DuplexLongSide, 300},
+        {"print.paper.source=4 print.duplex=3 print.quality=3", QPrinter::Manual, QPrinter::DuplexShortSide, 150},
+        {"print.paper.source=7 print.quality=4", QPrinter::Auto, {}, 75},
+        {"print.paper.source=8 print.quality=144", QPrinter::Tractor, {}, 144},
+        {"print.paper.source=11 print.quality=72", QPrinter::LargeCapacity, {}, 72},
+        {"print.paper.source=12 print.quality=9600", QPrinter::Cassette, {}, 9600},
+        // out of range, negative and text keep the printer's own settings
+        {"print.paper.source=13 print.duplex=4 print.quality=5", {}, {}, 0},
+        {"print.paper.source=-1 print.duplex=-2 print.quality=-3", {}, {}, 0},
+        {"print.paper.source=tray print.duplex=yes print.quality=high", {}, {}, 0},
+        {"print.quality=71", {}, {}, 0},
+        {"print.quality=9601", {}, {}, 0},
+    };
+    QPrinter fresh(QPrinter::HighResolution);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        vr::dp::DataPane pane;
+        ASSERT_EQ(pane.create(wideWith(c.attributes)), 1);
+        const vr::dpview::PrinterSetup setup = vr::dpview::printerSetupOf(pane.model());
+        EXPECT_EQ(setup.paperSource, c.source);
+        EXPECT_EQ(setup.duplex, c.duplex);
+        EXPECT_EQ(setup.dotsPerInch, c.dpi);
+        // the printer is told what the set-up holds (the PDF printer keeps the source and resolution)
+        QPrinter printer(QPrinter::HighResolution);
+        setup.applyTo(printer);
+        EXPECT_EQ(printer.paperSource(), c.source.value_or(fresh.paperSource()));
+        EXPECT_EQ(printer.resolution(), c.dpi ? c.dpi : fresh.resolution());
+        EXPECT_EQ(printer.pageLayout().fullRectPoints().size(), QSize(612, 792)) << "letter paper";
+    }
+}
+
+TEST_F(DpPages, PdfPrintsWithEveryPrinterOptionSetOrBad)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_options";
+    std::filesystem::create_directories(dir);
+    for (const char* attributes : {"print.paper.source=3 print.duplex=2 print.quality=4",
+                                   "print.paper.source=-1 print.duplex=abc print.quality=-9 print.scale=-1"}) {
+        SCOPED_TRACE(attributes);
+        auto dw = open(wideWith(attributes), 100);
+        const std::string pdf = (dir / "options.pdf").string();
+        std::filesystem::remove(pdf);
+        EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+        ASSERT_EQ(dw->Print(), 1);
+        const auto pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 6u);
+        EXPECT_NE(pages[0].find("L042"), std::string::npos);
+        EXPECT_NE(pages[5].find("R100"), std::string::npos);
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
