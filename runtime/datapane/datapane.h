@@ -122,8 +122,14 @@ public:
     // The view scrolls on its own (normal view): the first row it shows.
     void setFirstRowOnPage(long row) { m_firstRow = std::max(1L, row); }
     // The page across that is shown (PageAcross()): 1-based, within the layout's pages across.
-    long pageAcross() { return std::clamp(m_pageAcross, 1L, pageLayout().pageCountAcross()); }
+    long pageAcross()
+    {
+        return std::clamp(m_pageAcrossSource ? m_pageAcrossSource() : m_pageAcross, 1L, pageLayout().pageCountAcross());
+    }
     void setPageAcross(long across) { m_pageAcross = std::max(1L, across); }
+    // A view that knows which page across it shows (its scroll position) answers for it; without one the
+    // page set by setPageAcross holds.
+    void setPageAcrossSource(std::function<long()> source) { m_pageAcrossSource = std::move(source); }
 
     // --- layout
     // The pages of the print attributes (also the virtual pages of a datastore and a hidden control),
@@ -218,6 +224,7 @@ private:
     long m_currentRow = 0;
     long m_firstRow = 1;
     long m_pageAcross = 1;
+    std::function<long()> m_pageAcrossSource;
     PaneLayout::AutoHeight m_autoHeight;
     std::optional<PaneLayout> m_pageLayout;
     unsigned long m_layoutGeneration = 0;

@@ -44,12 +44,15 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
         if (!nestedAny) return text;
         return text ? std::max(height, *text) : height;
     });
+    // each view keeps its own position across: the preview its page, the normal view its scroll
+    pane().setPageAcrossSource([this] { return inPreview() ? m_previewAcross : pageLayout().pageAcrossAt(m_scrollX); });
     dpview::ensureWidgetFactory();
 }
 
 DataPaneControl::~DataPaneControl()
 {
     pane().setEvents(nullptr);
+    pane().setPageAcrossSource({});
     for (auto& [column, child] : m_children)
         if (child) destroy(child);
 }
@@ -57,6 +60,12 @@ DataPaneControl::~DataPaneControl()
 void DataPaneControl::paneChanged()
 {
     dropStaleChildren();
+    // however the preview was switched, it starts again at its first page
+    if (inPreview() != m_previewShown) {
+        m_previewShown = !m_previewShown;
+        m_previewPage = 0;
+        m_previewAcross = 1;
+    }
     // rows may have gone: the scroll stays within the body
     setScroll(m_scrollX, m_scrollY);
     dpview::refresh(*this);
@@ -622,7 +631,7 @@ int32_t DataPaneControl::PageCountAcross() { return static_cast<int32_t>(pageLay
 
 void DataPaneControl::showPageAcross(long across)
 {
-    pane().setPageAcross(std::clamp(across, 1L, pageLayout().pageCountAcross()));
+    m_previewAcross = std::clamp(across, 1L, pageLayout().pageCountAcross());
     paneChanged();
 }
 
@@ -642,7 +651,7 @@ std::string DataPaneControl::ObjectSet(const std::string& path, const Value& val
     std::string error = pane().setAttribute(path, text);
     if (error.empty() && (key == "datapane.print.preview" || key == "print.preview")) {
         m_previewPage = 0;
-        pane().setPageAcross(1);
+        m_previewAcross = 1;
     }
     paneChanged();
     return error;

@@ -89,7 +89,8 @@ public:
     // --- pages (preview and normal view)
     int32_t Page();
     int32_t PageCount();
-    // The page across the preview shows (1 until the preview's horizontal scroll moves across).
+    // The page across shown: in preview the one its horizontal scroll moved to (1 when the preview is switched
+    // on), in normal view the one the horizontal scroll position is in. Expressions answer the same.
     int32_t PageAcross() { return static_cast<int32_t>(pane().pageAcross()); }
     int32_t PageCountAcross();
     // The preview's horizontal scroll: shows the page across (1-based, kept within the pages across).
@@ -180,6 +181,8 @@ private:
     long m_scrollX = 0;
     long m_scrollY = 0;
     long m_previewPage = 0;  // 0-based
+    long m_previewAcross = 1;  // the preview's page across, 1-based
+    bool m_previewShown = false;  // whether the last change left the pane in preview
     long m_clickedRow = 0;
     int32_t m_clickedColumn = 0;
     PaneHit m_pointer;

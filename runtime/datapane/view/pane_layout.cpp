@@ -139,6 +139,7 @@ public:
             }
             const long printable = page->contentWidth();
             m_out.m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
+            m_out.m_pageWidth = printable;
         }
     }
 

@@ -93,6 +93,11 @@ public:
     long pageCount() const { return static_cast<long>(m_pages.size()); }
     // Pages across: the width of the widest object over the printable width.
     long pageCountAcross() const { return m_pagesAcross; }
+    // The 1-based page across that holds report x (a view scrolled across to x shows it), within the count.
+    long pageAcrossAt(long x) const
+    {
+        return m_pageWidth > 0 ? std::clamp(1 + std::max(0L, x) / m_pageWidth, 1L, m_pagesAcross) : 1;
+    }
     // 1-based page that shows the row (the last page for a row past the end, 1 without rows).
     long pageOfRow(long row) const;
     // Within one page: the run at body y (the last run above it when past the end), or -1.
@@ -112,6 +117,7 @@ private:
     long m_header = 0;
     long m_footer = 0;
     long m_pagesAcross = 1;
+    long m_pageWidth = 0;  // report units across one page; 0 for the one screen page
     friend class LayoutBuilder;
 };
 

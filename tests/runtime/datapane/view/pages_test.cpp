@@ -419,4 +419,58 @@ TEST_F(DpPages, PdfPrintsWithEveryPrinterOptionSetOrBad)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(DpPages, NormalViewAnswersThePageAcrossItsScrollShows)
+{
+    auto dw = open(kWide, 100);
+    dw->Resize(300, 2400);  // a view narrower than a page: it scrolls across the 1100-wide report
+    vr::uitest::settle();
+    QScrollBar* bar = horizontalBar(*dw);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GE(bar->maximum(), 720);
+    auto across = [&] {
+        const std::string text = evaluate(*dw, "PageAcross()");
+        EXPECT_EQ(text, std::to_string(dw->PageAcross())) << "expressions answer what the control does";
+        return dw->PageAcross();
+    };
+    // a page holds 720 units across inside the margins: the view's left edge decides
+    struct Step {
+        int scroll;
+        int page;
+    } steps[] = {{0, 1}, {719, 1}, {720, 2}, {bar->maximum(), 2}, {10, 1}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.scroll);
+        bar->setValue(s.scroll);
+        vr::uitest::settle();
+        EXPECT_EQ(across(), s.page);
+    }
+    // from the one layout: at half the size the whole report is one page across
+    bar->setValue(720);
+    vr::uitest::settle();
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(50)), "");
+    EXPECT_EQ(across(), 1);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(100)), "");
+    EXPECT_EQ(across(), 2);
+    // the preview starts at its first page and leaves the normal view's position as it was
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    vr::uitest::settle();
+    EXPECT_EQ(across(), 1);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(false)), "");
+    vr::uitest::settle();
+    EXPECT_EQ(across(), 2);
+    // and the preview's page across is not the normal view's once it is left, however it is switched
+    horizontalBar(*dw)->setValue(0);
+    vr::uitest::settle();
+    EXPECT_EQ(dw->Modify("datapane.print.preview=yes"), "");
+    vr::uitest::settle();
+    horizontalBar(*dw)->setValue(1);
+    vr::uitest::settle();
+    EXPECT_EQ(across(), 2);
+    EXPECT_EQ(dw->Modify("datapane.print.preview=no"), "");
+    vr::uitest::settle();
+    EXPECT_EQ(across(), 1);
+    EXPECT_EQ(dw->Modify("datapane.print.preview=yes"), "");
+    EXPECT_EQ(across(), 1);
+}
+
 }  // namespace
