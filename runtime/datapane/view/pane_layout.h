@@ -38,7 +38,8 @@ struct PageSetup {
 };
 
 // The page the print attributes ask for: paper size code (0 and unknown codes: letter), orientation, margins,
-// and the preview's zoom, which the paper prints at too (what the preview shows is what prints).
+// and the preview's zoom times print.scale, which the paper prints at too (what the preview shows is what
+// prints).
 PageSetup pageSetupOf(const PaneModel& model);
 // print.scale as a percent of the printed size: 1-1000; 0, unset and bad values print at 100.
 long printScaleOf(const PaneModel& model);
