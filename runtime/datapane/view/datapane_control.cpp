@@ -12,6 +12,8 @@
 #include "runtime/datapane/view/qt/view_services.h"
 #include "runtime/ui/units.h"
 
+VR_DEFINE(vr::DataPaneControl)
+
 namespace vr {
 
 namespace {
