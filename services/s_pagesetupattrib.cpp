@@ -1,4 +1,4 @@
-// The object that carries a copy of the page-setup structure (dwcontrol/s_pagesetupattrib.h) to the
+// Defines the class of s_pagesetupattrib.h once: its name, factory and members.
 #include "services/s_pagesetupattrib.h"
 
 VR_DEFINE(s_pagesetupattrib_parm)

@@ -1,4 +1,4 @@
-// One value of a pick list handed to the list-selection dialog as data: the operator list's rows.
+// Defines the class of s_svalue.h once: its name, factory and members.
 #include "dwservices/querymode/s_svalue.h"
 
 VR_DEFINE(s_svalue)

@@ -1,4 +1,4 @@
-// The platform's message class: carries a text, a number and an object between a window and its opener,
+// Defines the class of message.h once: its name, factory and members.
 #include "runtime/core/message.h"
 
 VR_DEFINE(vr::Message)

@@ -1,4 +1,4 @@
-// The `dwo` argument of the DataPane events: the object of the definition an event is about (a column, a
+// Defines the class of dw_object.h once: its name, factory and members.
 #include "runtime/datapane/dw_object.h"
 
 VR_DEFINE(vr::DwObject)

@@ -1,4 +1,4 @@
-// The graph control: kept with its Title; it draws an inert placeholder.
+// Defines the class of graph.h once: its name, factory and members.
 #include "runtime/ui/graph.h"
 
 VR_DEFINE(vr::Graph)

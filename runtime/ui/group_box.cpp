@@ -1,4 +1,4 @@
-// The group box: a framed caption around other controls; an empty text draws a separator line.
+// Defines the class of group_box.h once: its name, factory and members.
 #include "runtime/ui/group_box.h"
 
 VR_DEFINE(vr::GroupBox)

@@ -1,4 +1,4 @@
-// The OLE custom control: an inert placeholder (its content cannot be shown here).
+// Defines the class of ole_custom_control.h once: its name, factory and members.
 #include "runtime/ui/ole_custom_control.h"
 
 VR_DEFINE(vr::OleCustomControl)

@@ -1,4 +1,4 @@
-// The picture button: a command button showing a picture.
+// Defines the class of picture_button.h once: its name, factory and members.
 #include "runtime/ui/picture_button.h"
 
 VR_DEFINE(vr::PictureButton)

@@ -1,4 +1,4 @@
-// The rich-text edit: kept as a plain multi-line text.
+// Defines the class of rich_text_edit.h once: its name, factory and members.
 #include "runtime/ui/rich_text_edit.h"
 
 VR_DEFINE(vr::RichTextEdit)

@@ -1,4 +1,4 @@
-// What the two scroll-bar kinds share: position and range, and their events.
+// Defines the class of scroll_bar_control.h once: its name, factory and members.
 #include "runtime/ui/scroll_bar_control.h"
 
 VR_DEFINE(vr::ScrollBarControl)

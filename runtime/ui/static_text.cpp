@@ -1,4 +1,4 @@
-// Static text: a label whose "&" access key gives focus to the control after it.
+// Defines the class of static_text.h once: its name, factory and members.
 #include "runtime/ui/static_text.h"
 
 VR_DEFINE(vr::StaticText)

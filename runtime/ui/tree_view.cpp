@@ -1,4 +1,4 @@
-// The tree view: present in windows the scanner reads; shown as an empty tree.
+// Defines the class of tree_view.h once: its name, factory and members.
 #include "runtime/ui/tree_view.h"
 
 VR_DEFINE(vr::TreeView)

@@ -1,4 +1,4 @@
-// The custom visual user object, which holds its own controls; also the page of a tab control.
+// Defines the class of user_object.h once: its name, factory and members.
 #include "runtime/ui/user_object.h"
 
 VR_DEFINE(vr::UserObject)

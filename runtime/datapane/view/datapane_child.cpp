@@ -1,4 +1,4 @@
-// The drop-down child of a dddw column (`datapanechild`): the platform functions on the child engine its
+// Defines the class of datapane_child.h once: its name, factory and members.
 #include "runtime/datapane/view/datapane_child.h"
 
 VR_DEFINE(vr::DataPaneChild)
