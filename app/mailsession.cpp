@@ -10,6 +10,8 @@
 #include "runtime/core/clock.h"
 #include "runtime/io/profile.h"
 
+VR_DEFINE(mailsession)
+
 namespace {
 
 std::string lower(std::string s)

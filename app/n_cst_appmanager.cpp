@@ -17,6 +17,8 @@
 #include "services/service_factory.h"
 #include "app/appmanager_link.h"
 
+VR_DEFINE(zeb_n_cst_appmanager, zev_n_cst_appmanager, n_cst_appmanager)
+
 using String = zeb_n_cst_appmanager::String;
 using Integer = zeb_n_cst_appmanager::Integer;
 using Boolean = zeb_n_cst_appmanager::Boolean;

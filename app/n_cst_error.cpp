@@ -16,6 +16,8 @@
 #include "services/f_setfilesrv.h"
 #include "services/platform_seams.h"
 
+VR_DEFINE(zeb_n_cst_error, zev_n_cst_error, n_cst_error)
+
 using Integer = zeb_n_cst_error::Integer;
 using String = zeb_n_cst_error::String;
 using Boolean = zeb_n_cst_error::Boolean;

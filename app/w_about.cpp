@@ -4,6 +4,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 
+VR_DEFINE(zeb_w_about, zev_w_about, w_about)
+
 namespace {
 
 bool filled(const vr::Nullable<std::string>& s) { return !s.isNull() && !s->empty(); }

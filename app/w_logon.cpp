@@ -8,6 +8,8 @@
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_w_logon, zev_w_logon, w_logon)
+
 namespace {
 
 bool emptyText(const std::string& s) { return s.empty(); }

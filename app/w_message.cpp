@@ -6,6 +6,8 @@
 #include "runtime/core/message.h"
 #include "runtime/core/globals.h"
 
+VR_DEFINE(zeb_w_message, zev_w_message, w_message)
+
 zeb_w_message::zeb_w_message()
 {
     setClassDefault("controlmenu", false);

@@ -6,6 +6,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 
+VR_DEFINE(zeb_w_splash, zev_w_splash, w_splash)
+
 namespace {
 
 std::string shown(const vr::Nullable<std::string>& s) { return !s.isNull() && !s->empty() ? *s : std::string(); }

@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_cb, zev_u_cb, u_cb)
+
 zeb_u_cb::zeb_u_cb()
 {
     setWidth(353);

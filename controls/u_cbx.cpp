@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_cbx, zev_u_cbx, u_cbx)
+
 zeb_u_cbx::zeb_u_cbx()
 {
     setWidth(235);

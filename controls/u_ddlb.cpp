@@ -5,6 +5,8 @@
 #include "controls/edit_popup.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_u_ddlb, zev_u_ddlb, u_ddlb)
+
 zeb_u_ddlb::zeb_u_ddlb()
 {
     setWidth(349);

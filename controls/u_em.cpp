@@ -5,6 +5,8 @@
 #include "controls/edit_popup.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_u_em, zev_u_em, u_em)
+
 zeb_u_em::zeb_u_em()
 {
     setWidth(232);

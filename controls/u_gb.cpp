@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_gb, zev_u_gb, u_gb)
+
 zeb_u_gb::zeb_u_gb()
 {
     setWidth(349);

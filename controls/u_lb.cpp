@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_lb, zev_u_lb, u_lb)
+
 zeb_u_lb::zeb_u_lb()
 {
     setX(4);

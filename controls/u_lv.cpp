@@ -10,6 +10,8 @@
 #include "runtime/builtins/text.h"
 #include "runtime/db/transaction_source.h"
 
+VR_DEFINE(zeb_u_lv, zev_u_lv, u_lv)
+
 namespace {
 
 std::string textOf(const vr::types::String& s) { return s.isNull() ? std::string() : s.value(); }

@@ -5,6 +5,8 @@
 #include "controls/edit_popup.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_u_mle, zev_u_mle, u_mle)
+
 zeb_u_mle::zeb_u_mle()
 {
     setWidth(349);

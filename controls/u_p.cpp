@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_p, zev_u_p, u_p)
+
 zeb_u_p::zeb_u_p()
 {
     setWidth(161);

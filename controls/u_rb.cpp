@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_rb, zev_u_rb, u_rb)
+
 zeb_u_rb::zeb_u_rb()
 {
     setWidth(417);

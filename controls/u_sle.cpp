@@ -5,6 +5,8 @@
 #include "controls/edit_popup.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_u_sle, zev_u_sle, u_sle)
+
 zeb_u_sle::zeb_u_sle()
 {
     setWidth(456);

@@ -3,6 +3,8 @@
 
 #include "controls/control_support.h"
 
+VR_DEFINE(zeb_u_st, zev_u_st, u_st)
+
 zeb_u_st::zeb_u_st()
 {
     setWidth(345);

@@ -3,6 +3,8 @@
 
 #include "runtime/core/service_switch.h"
 
+VR_DEFINE(zeb_n_cst_debug, zev_n_cst_debug, n_cst_debug)
+
 const vr::Date zeb_n_cst_debug::icd_build = *vr::Date::fromYmd(2024, 6, 1);
 const vr::Time zeb_n_cst_debug::ictm_build = *vr::Time::fromHms(12, 0, 0);
 

@@ -1,6 +1,8 @@
 // The DataPane cache's table of entries.
 #include "data/n_cst_dwcache.h"
 
+VR_DEFINE(zeb_n_cst_dwcache, zev_n_cst_dwcache, n_cst_dwcache)
+
 namespace {
 
 const char* const ics_retrieve = "retrieve";

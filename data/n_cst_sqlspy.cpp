@@ -14,6 +14,8 @@
 #include "runtime/io/file_functions.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_n_cst_sqlspy, zev_n_cst_sqlspy, n_cst_sqlspy)
+
 namespace {
 
 using vr::types::Boolean;

@@ -1,6 +1,8 @@
 // The transaction registration service's table.
 #include "data/n_cst_trregistration.h"
 
+VR_DEFINE(zeb_n_cst_trregistration, zev_n_cst_trregistration, n_cst_trregistration)
+
 int32_t zeb_n_cst_trregistration::destructor()
 {
     // A transaction's own destructor frees its entry during this walk (through the application manager),

@@ -8,6 +8,8 @@
 #include "runtime/db/transaction_source.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_n_ds, zev_n_ds, n_ds)
+
 void zeb_n_ds::onCreated()
 {
     Super::onCreated();

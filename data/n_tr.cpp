@@ -13,6 +13,8 @@
 #include "runtime/io/profile.h"
 #include "runtime/io/registry.h"
 
+VR_DEFINE(zeb_n_tr, zev_n_tr, n_tr)
+
 namespace {
 
 using vr::types::Boolean;

@@ -8,6 +8,8 @@
 #include "data/diagnostic_window_support.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_w_debuglog, zev_w_debuglog, w_debuglog)
+
 zeb_w_debuglog::zeb_w_debuglog()
 {
     setClassDefault("width", 2888);

@@ -3,6 +3,8 @@
 
 #include "data/diagnostic_window_support.h"
 
+VR_DEFINE(zeb_w_sqlspy, zev_w_sqlspy, w_sqlspy)
+
 namespace {
 
 constexpr int32_t kScrollToEnd = 16959;

@@ -3,6 +3,8 @@
 
 #include "data/diagnostic_window_support.h"
 
+VR_DEFINE(zeb_w_sqlspyinspect, zev_w_sqlspyinspect, w_sqlspyinspect)
+
 zeb_w_sqlspyinspect::zeb_w_sqlspyinspect()
 {
     setClassDefault("width", 1561);

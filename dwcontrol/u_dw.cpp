@@ -6,6 +6,8 @@
 #include "runtime/core/service_switch.h"
 #include "runtime/db/transaction_source.h"
 
+VR_DEFINE(zeb_u_dw, zev_u_dw, u_dw)
+
 zeb_u_dw::zeb_u_dw()
 {
     setWidth(345);

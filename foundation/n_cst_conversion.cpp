@@ -6,6 +6,8 @@
 
 #include "runtime/builtins/text.h"
 
+VR_DEFINE(zeb_n_cst_conversion, zev_n_cst_conversion, n_cst_conversion)
+
 using vr::Boolean;
 using vr::null;
 

@@ -13,6 +13,8 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/event_loop.h"
 
+VR_DEFINE(zeb_n_cst_datetime, zev_n_cst_datetime, n_cst_datetime)
+
 using vr::Boolean;
 using vr::Date;
 using vr::DateTime;

@@ -2,6 +2,8 @@
 // bit test governs them too.
 #include "foundation/n_cst_numerical.h"
 
+VR_DEFINE(zeb_n_cst_numerical, zev_n_cst_numerical, n_cst_numerical)
+
 using vr::Boolean;
 using vr::null;
 

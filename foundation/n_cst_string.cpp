@@ -5,6 +5,8 @@
 
 #include "runtime/builtins/text.h"
 
+VR_DEFINE(zeb_n_cst_string, zev_n_cst_string, n_cst_string)
+
 using vr::Boolean;
 using vr::null;
 

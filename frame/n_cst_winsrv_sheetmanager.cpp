@@ -5,6 +5,8 @@
 
 #include <utility>
 
+VR_DEFINE(zeb_n_cst_winsrv_sheetmanager, zev_n_cst_winsrv_sheetmanager, n_cst_winsrv_sheetmanager)
+
 using Integer = zeb_n_cst_winsrv_sheetmanager::Integer;
 using String = zeb_n_cst_winsrv_sheetmanager::String;
 using Boolean = zeb_n_cst_winsrv_sheetmanager::Boolean;

@@ -6,6 +6,8 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "windows/w_master.h"
 
+VR_DEFINE(zeb_n_cst_winsrv_statusbar, zev_n_cst_winsrv_statusbar, n_cst_winsrv_statusbar)
+
 using Self = zeb_n_cst_winsrv_statusbar;
 using Integer = Self::Integer;
 using Boolean = Self::Boolean;

@@ -6,6 +6,8 @@
 #include "runtime/core/message.h"
 #include "runtime/core/service_switch.h"
 
+VR_DEFINE(zeb_w_frame, zev_w_frame, w_frame)
+
 using Integer = zeb_w_frame::Integer;
 using long_t = zeb_w_frame::long_t;
 

@@ -14,6 +14,8 @@
 #include "runtime/ui/units.h"
 #include "services/f_setplatform.h"
 
+VR_DEFINE(zeb_w_statusbar, zev_w_statusbar, w_statusbar)
+
 using WSB = zeb_w_statusbar;
 using Integer = WSB::Integer;
 using Long = WSB::Long;

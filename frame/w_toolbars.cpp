@@ -9,6 +9,8 @@
 
 #include <utility>
 
+VR_DEFINE(zeb_w_toolbars, zev_w_toolbars, w_toolbars)
+
 using WTB = zeb_w_toolbars;
 using long_t = WTB::long_t;
 using Long = WTB::Long;

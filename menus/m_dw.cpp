@@ -2,6 +2,8 @@
 // command to the DataPane.
 #include "menus/m_dw.h"
 
+VR_DEFINE(zeb_m_dw, zev_m_dw, m_dw)
+
 void zeb_m_dw::onCreated()
 {
     Super::onCreated();

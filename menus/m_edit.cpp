@@ -1,6 +1,8 @@
 // The edit popup menu's items and their commands.
 #include "menus/m_edit.h"
 
+VR_DEFINE(zeb_m_edit, zev_m_edit, m_edit)
+
 void zeb_m_edit::onCreated()
 {
     Super::onCreated();

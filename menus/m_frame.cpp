@@ -3,6 +3,8 @@
 // frame menu unchanged.
 #include "menus/m_frame.h"
 
+VR_DEFINE(zeb_m_frame, zev_m_frame, m_frame)
+
 namespace {
 
 // P: no toolbar picture; H: hidden; D: disabled.

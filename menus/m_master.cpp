@@ -10,6 +10,8 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "windows/n_cst_menu.h"
 
+VR_DEFINE(zeb_m_master, zev_m_master, m_master)
+
 namespace {
 
 bool blank(const std::string& text)

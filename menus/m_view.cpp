@@ -3,6 +3,8 @@
 
 #include <utility>
 
+VR_DEFINE(zeb_m_view, zev_m_view, m_view)
+
 void zeb_m_view::onCreated()
 {
     Super::onCreated();

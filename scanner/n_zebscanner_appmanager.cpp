@@ -9,6 +9,8 @@
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(n_zebscanner_appmanager)
+
 using String = n_zebscanner_appmanager::String;
 using Integer = n_zebscanner_appmanager::Integer;
 using Boolean = n_zebscanner_appmanager::Boolean;

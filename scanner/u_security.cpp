@@ -2,6 +2,8 @@
 // and the class's registration.
 #include "scanner/u_security.h"
 
+VR_DEFINE(u_security)
+
 int32_t u_security::constructor()
 {
     ids_items = vr::create<vr::DataStore>();

@@ -8,6 +8,8 @@
 #include "scanner/bf_ini_lookup.h"
 #include "services/n_cst_inifile.h"
 
+VR_DEFINE(w_zebsecurity_applist)
+
 using String = w_zebsecurity_applist::String;
 
 namespace {

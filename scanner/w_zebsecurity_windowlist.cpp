@@ -13,6 +13,8 @@
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/u_security.h"
 
+VR_DEFINE(w_zebsecurity_windowlist)
+
 namespace {
 
 // Sets the manager's creating flag (and the runtime's guard with it) for one creation or destruction.

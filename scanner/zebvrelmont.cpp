@@ -12,6 +12,8 @@
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/security_library.h"
 
+VR_DEFINE(zebvrelmont)
+
 void zebvrelmont::createEvent()
 {
     AppName = "zebvrelmont";

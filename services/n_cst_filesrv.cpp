@@ -7,6 +7,8 @@
 #include "runtime/io/os_files.h"
 #include "services/filesrv_text.h"
 
+VR_DEFINE(zeb_n_cst_filesrv, zev_n_cst_filesrv, n_cst_filesrv)
+
 using vr::Boolean;
 using vr::null;
 using String = zeb_n_cst_filesrv::String;

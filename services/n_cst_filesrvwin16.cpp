@@ -7,6 +7,8 @@
 #include "runtime/io/legacy_file_library.h"
 #include "services/filesrv_text.h"
 
+VR_DEFINE(zeb_n_cst_filesrvwin16, zev_n_cst_filesrvwin16, n_cst_filesrvwin16)
+
 using vr::Boolean;
 using String = zeb_n_cst_filesrv::String;
 

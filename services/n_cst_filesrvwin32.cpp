@@ -3,6 +3,8 @@
 
 #include "services/filesrv_text.h"
 
+VR_DEFINE(zeb_n_cst_filesrvwin32, zev_n_cst_filesrvwin32, n_cst_filesrvwin32)
+
 using vr::Boolean;
 using String = zeb_n_cst_filesrv::String;
 

@@ -9,6 +9,8 @@
 #include "services/f_setfilesrv.h"
 #include "services/filesrv_text.h"
 
+VR_DEFINE(zeb_n_cst_inifile, zev_n_cst_inifile, n_cst_inifile)
+
 using String = zeb_n_cst_inifile::String;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "runtime/core/message.h"
 #include "services/platform_seams.h"
 
+VR_DEFINE(zeb_n_cst_platform, zev_n_cst_platform, n_cst_platform)
+
 using vr::Boolean;
 using String = zeb_n_cst_platform::String;
 

@@ -4,6 +4,8 @@
 #include "runtime/io/system_info.h"
 #include "services/platform_common.h"
 
+VR_DEFINE(zeb_n_cst_platformwin32, zev_n_cst_platformwin32, n_cst_platformwin32)
+
 using vr::Boolean;
 using String = zeb_n_cst_platform::String;
 

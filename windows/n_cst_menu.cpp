@@ -1,6 +1,8 @@
 // The menu service: frame lookup, toolbar walks and event delivery.
 #include "windows/n_cst_menu.h"
 
+VR_DEFINE(zeb_n_cst_menu, zev_n_cst_menu, n_cst_menu)
+
 namespace {
 
 // A picture name, or a text-only button (the runtime shows an item with a toolbar text and no picture).

@@ -9,6 +9,8 @@
 #include "runtime/core/object_kind.h"
 #include "runtime/ui/line.h"
 
+VR_DEFINE(zeb_n_cst_resize, zev_n_cst_resize, n_cst_resize)
+
 namespace {
 
 struct Method {

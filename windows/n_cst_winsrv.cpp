@@ -5,6 +5,8 @@
 #include "runtime/ui/units.h"
 #include "windows/w_master.h"
 
+VR_DEFINE(zeb_n_cst_winsrv, zev_n_cst_winsrv, n_cst_winsrv)
+
 zeb_n_cst_winsrv::Integer zeb_n_cst_winsrv::of_center()
 {
     auto lw_requestor = iw_requestor.lock();

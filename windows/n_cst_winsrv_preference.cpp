@@ -15,6 +15,8 @@
 #include "windows/n_cst_menu.h"
 #include "windows/w_master.h"
 
+VR_DEFINE(zeb_n_cst_winsrv_preference, zev_n_cst_winsrv_preference, n_cst_winsrv_preference)
+
 namespace {
 
 // What the INI form reads for a key that is not there.

@@ -8,6 +8,8 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "app/appmanager_link.h"
 
+VR_DEFINE(zeb_w_master, zev_w_master, w_master)
+
 namespace {
 
 const char* const kLibraryTitle = "Brindleforge Class Library";

@@ -1,6 +1,8 @@
 // The response window's type, position, size and frame options.
 #include "windows/w_response.h"
 
+VR_DEFINE(zeb_w_response, zev_w_response, w_response)
+
 zeb_w_response::zeb_w_response()
 {
     setClassDefault("windowtype", static_cast<int32_t>(vr::WindowType::Response));

@@ -110,3 +110,5 @@ BENCHMARK(servedByCache)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+VR_DEFINE(bench_appmanager)

@@ -78,3 +78,5 @@ BENCHMARK(FindNextAgainstAScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+VR_DEFINE(find_bench_service)

@@ -2,6 +2,8 @@
 // form through the object's own operation, so a descendant's override of the fullest form serves them all.
 #include "dwservices/base/n_cst_dssrv.h"
 
+VR_DEFINE(zeb_n_cst_dssrv, zev_n_cst_dssrv, n_cst_dssrv)
+
 namespace {
 const zeb_n_cst_dssrv::Integer kDsPrimary = int16_t(0);
 }

@@ -5,6 +5,8 @@
 #include "runtime/builtins/number.h"
 #include "runtime/datapane/syntax/escape.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv, zev_n_cst_dwsrv, n_cst_dwsrv)
+
 namespace {
 const zeb_n_cst_dwsrv::Integer kDwPrimary = int16_t(0);
 }

@@ -5,6 +5,8 @@
 #include "runtime/builtins/text.h"
 #include "runtime/datapane/syntax/escape.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_dropdownsearch, zev_n_cst_dwsrv_dropdownsearch, n_cst_dwsrv_dropdownsearch)
+
 namespace {
 
 bool blankName(const vr::Nullable<std::string>& s) { return s.isNull() || s->find_first_not_of(' ') == std::string::npos; }

@@ -7,6 +7,8 @@
 #include "runtime/core/message.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_filter, zev_n_cst_dwsrv_filter, n_cst_dwsrv_filter)
+
 zeb_n_cst_dwsrv_filter::Integer zeb_n_cst_dwsrv_filter::zeb_filterdlg()
 {
     if (!idw_requestor) return -1;

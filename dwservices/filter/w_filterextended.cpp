@@ -8,6 +8,8 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_w_filterextended, zev_w_filterextended, w_filterextended)
+
 namespace {
 
 const char* const kOperators[] = {"=", "<", ">", "<=", ">=", "and", "or", "not", "(", ")"};

@@ -8,6 +8,8 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_w_filtersimple, zev_w_filtersimple, w_filtersimple)
+
 namespace {
 
 std::string trimmedText(const std::string& s)

@@ -10,6 +10,8 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_find, zev_n_cst_dwsrv_find, n_cst_dwsrv_find)
+
 using namespace findtext;
 
 void zeb_n_cst_dwsrv_find::zeb_finddlg() { openSearchDialog(false); }

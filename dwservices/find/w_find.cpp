@@ -1,6 +1,8 @@
 // The Find dialog's controls, its open (record to controls, compaction) and Find Next.
 #include "dwservices/find/w_find.h"
 
+VR_DEFINE(zeb_w_find, zev_w_find, w_find)
+
 namespace {
 
 // The controls' common settings: place, size, tab order, and back colour where the dialog sets one.

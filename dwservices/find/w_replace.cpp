@@ -1,6 +1,8 @@
 // The Replace dialog's controls, its open and its three requests.
 #include "dwservices/find/w_replace.h"
 
+VR_DEFINE(zeb_w_replace, zev_w_replace, w_replace)
+
 zeb_w_replace::zeb_w_replace()
 {
     setClassDefault("x", 427);

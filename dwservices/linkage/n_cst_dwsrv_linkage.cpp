@@ -4,6 +4,8 @@
 
 #include "dwservices/linkage/linkage_support.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_linkage, zev_n_cst_dwsrv_linkage, n_cst_dwsrv_linkage)
+
 using linkage::isBlank;
 
 vr::Ref<zeb_n_cst_dwsrv_linkage> zeb_n_cst_dwsrv_linkage::serviceOf(const vr::Ref<u_dw>& adw)

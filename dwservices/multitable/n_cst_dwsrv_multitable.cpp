@@ -7,6 +7,8 @@
 #include "runtime/core/ascii.h"
 #include "runtime/datapane/syntax/escape.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_multitable, zev_n_cst_dwsrv_multitable, n_cst_dwsrv_multitable)
+
 namespace {
 
 // The platform's string-to-integer conversion: text that is not a number counts as 0.

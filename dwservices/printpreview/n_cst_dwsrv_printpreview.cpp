@@ -9,6 +9,8 @@
 #include "runtime/core/message.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_printpreview, zev_n_cst_dwsrv_printpreview, n_cst_dwsrv_printpreview)
+
 using Integer = zeb_n_cst_dwsrv_printpreview::Integer;
 using Boolean = zeb_n_cst_dwsrv_printpreview::Boolean;
 

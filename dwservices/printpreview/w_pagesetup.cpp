@@ -13,6 +13,8 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "services/s_pagesetupattrib.h"
 
+VR_DEFINE(zeb_w_pagesetup, zev_w_pagesetup, w_pagesetup)
+
 namespace {
 
 // Units of thousandths (2 inch, 3 centimetre, and anything above) show their margins divided by 1000.

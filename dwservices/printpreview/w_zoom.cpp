@@ -7,6 +7,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 
+VR_DEFINE(zeb_w_zoom, zev_w_zoom, w_zoom)
+
 namespace {
 
 constexpr const char* kPreview = "DataPane.Print.Preview";

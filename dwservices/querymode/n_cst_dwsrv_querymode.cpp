@@ -12,6 +12,8 @@
 #include "runtime/io/file_functions.h"
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_querymode, zev_n_cst_dwsrv_querymode, n_cst_dwsrv_querymode)
+
 using Integer = zeb_n_cst_dwsrv_querymode::Integer;
 using Boolean = zeb_n_cst_dwsrv_querymode::Boolean;
 using String = zeb_n_cst_dwsrv_querymode::String;

@@ -10,6 +10,8 @@
 #include "runtime/ui/window.h"
 #include "services/f_setplatform.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_report, zev_n_cst_dwsrv_report, n_cst_dwsrv_report)
+
 using namespace report_syntax;
 using Report = zeb_n_cst_dwsrv_report;
 

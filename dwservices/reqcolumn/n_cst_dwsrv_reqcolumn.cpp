@@ -4,6 +4,8 @@
 #include "runtime/core/ascii.h"
 #include "runtime/datapane/syntax/escape.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_reqcolumn, zev_n_cst_dwsrv_reqcolumn, n_cst_dwsrv_reqcolumn)
+
 namespace {
 
 bool blankName(const vr::Nullable<std::string>& s) { return s.isNull() || s->find_first_not_of(' ') == std::string::npos; }

@@ -8,6 +8,8 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_rowmanager, zev_n_cst_dwsrv_rowmanager, n_cst_dwsrv_rowmanager)
+
 using Long = zeb_n_cst_dwsrv_rowmanager::Long;
 using Integer = zeb_n_cst_dwsrv_rowmanager::Integer;
 using Boolean = zeb_n_cst_dwsrv_rowmanager::Boolean;

@@ -9,6 +9,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 
+VR_DEFINE(zeb_w_undelete, zev_w_undelete, w_undelete)
+
 zeb_w_undelete::zeb_w_undelete()
 {
     // Wider than the design's 1249: the desktop font's "Invert Selection" needs more than its buttons had.

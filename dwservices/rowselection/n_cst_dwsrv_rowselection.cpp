@@ -3,6 +3,8 @@
 
 #include "runtime/ui/platform_dialogs.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_rowselection, zev_n_cst_dwsrv_rowselection, n_cst_dwsrv_rowselection)
+
 namespace {
 bool isRow(const zeb_n_cst_dwsrv_rowselection::Long& row, int32_t lowest)
 {

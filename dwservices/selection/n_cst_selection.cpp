@@ -5,6 +5,8 @@
 #include "runtime/core/message.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(zeb_n_cst_selection, zev_n_cst_selection, n_cst_selection)
+
 using Integer = zeb_n_cst_selection::Integer;
 using String = zeb_n_cst_selection::String;
 

@@ -12,6 +12,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 
+VR_DEFINE(zeb_w_selection, zev_w_selection, w_selection)
+
 namespace {
 
 // The list's look when it is made from a SELECT: white, display-only columns without a focus rectangle,

@@ -9,6 +9,8 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(zeb_n_cst_dwsrv_sort, zev_n_cst_dwsrv_sort, n_cst_dwsrv_sort)
+
 namespace {
 
 using vr::lowerAscii;

@@ -4,6 +4,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 
+VR_DEFINE(zeb_w_returndialog, zev_w_returndialog, w_returndialog)
+
 zeb_w_returndialog::long_t zeb_w_returndialog::open()
 {
     Super::open();

@@ -8,6 +8,8 @@
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/ui/drag.h"
 
+VR_DEFINE(zeb_w_sortdragdrop, zev_w_sortdragdrop, w_sortdragdrop)
+
 zeb_w_sortdragdrop::zeb_w_sortdragdrop()
 {
     setClassDefault("width", 2240);

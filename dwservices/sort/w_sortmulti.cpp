@@ -7,6 +7,8 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/datapane/syntax/escape.h"
 
+VR_DEFINE(zeb_w_sortmulti, zev_w_sortmulti, w_sortmulti)
+
 namespace {
 
 std::string trimmed(const std::string& s)

@@ -3,6 +3,8 @@
 
 #include "dwservices/sort/sort_criteria.h"
 
+VR_DEFINE(zeb_w_sortsingle, zev_w_sortsingle, w_sortsingle)
+
 zeb_w_sortsingle::zeb_w_sortsingle()
 {
     setClassDefault("width", 1440);

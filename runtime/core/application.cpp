@@ -5,6 +5,8 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 
+VR_DEFINE(vr::Application)
+
 namespace vr {
 
 int runApplication(const Ref<Application>& app, const std::string& commandline, const std::function<void()>& loop)

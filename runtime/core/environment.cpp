@@ -1,6 +1,8 @@
 // The environment record and GetEnvironment.
 #include "runtime/core/environment.h"
 
+VR_DEFINE(vr::Environment)
+
 namespace vr {
 
 EnvironmentRecord& environmentRecord()

@@ -1,6 +1,8 @@
 // The error object's text form.
 #include "runtime/core/error_object.h"
 
+VR_DEFINE(vr::ErrorObject)
+
 namespace vr {
 
 std::string ErrorObject::describe() const

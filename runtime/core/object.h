@@ -10,10 +10,13 @@
 //     };
 //     VR_LAYER(zev_n_cst_foo, zeb_n_cst_foo);
 //     VR_LAYER(n_cst_foo, zev_n_cst_foo);
+// and in the class's source file, once:
+//     VR_DEFINE(zeb_n_cst_foo, zev_n_cst_foo, n_cst_foo)
 //
 // A descendant overrides any of them with a plain C++ override; calls by name reach it. Objects live in the
 // runtime's object store from vr::create until vr::destroy; everybody else holds a Ref. A class becomes known
-// by name as soon as a linked translation unit includes its header.
+// by name as soon as a linked translation unit includes its header. Its factory and the handlers of its
+// member lines are compiled once, in the source file that holds its VR_DEFINE line.
 #pragma once
 
 #include <cstdint>
@@ -326,50 +329,73 @@ Handler makeOwnerHandler(const char* name, bool isEvent, Object& owner, PMF pmf)
     return h;
 }
 
-enum class HandlerKind { Event, Function, Hook };
+// What a member line (VR_SCRIPT, VR_FUNC, VR_HOOK, VR_FIELD and the older VR_EVENT forms) registers.
+enum class MemberKind { Event, Function, Hook, Declared, Field };
 
-// Registers the member that a VR_SCRIPT, VR_FUNC or VR_HOOK line declares. Tag::pmf() is defined inside
-// the class, so the registration may stand before the declaration it names: this constructor is
-// instantiated once the class is complete.
-template <class C, class Tag, HandlerKind K>
-struct DeferredRegistrar {
-    DeferredRegistrar()
-    {
-        Handler h = makeHandler(Tag::text, K != HandlerKind::Function, Tag::pmf());
-        h.isHook = K == HandlerKind::Hook;
-        C::staticClassInfo().addHandler(std::move(h));
-    }
+// Member lines are numbered in the class by a counter made of overloads: each line reads the highest number
+// declared so far (overload resolution prefers the most derived Rank) and declares the next one. The
+// numbers are the same in every translation unit, so the class's source file can walk its lines in order.
+inline constexpr int kMaxMembers = 255;
+template <int N>
+struct Rank : Rank<N - 1> {};
+template <>
+struct Rank<0> {};
+template <int N>
+struct Index {
+    static constexpr int value = N;
 };
 
-// Registers the public instance variable that a VR_FIELD line declares: reading it by name answers its
-// value, so that a class can read another's field without including its header (a menu reading its frame's
-// sheet manager, the framework reading the application manager's debug service).
-template <class C, class Tag>
-struct FieldRegistrar {
-    FieldRegistrar()
+// Builds a class's ClassInfo in the class's own source file (VR_DEFINE): its factory and the handlers of
+// its member lines are compiled there once, not in every file that includes the class's header.
+struct ClassDefiner {
+    template <class C>
+    static ClassInfo& define()
     {
-        Handler h;
-        h.name = Tag::text;
-        h.isEvent = false;
-        h.isField = true;
-        h.arity = 0;
-        h.fn = [](Object& self, std::vector<Value>&) {
-            auto* target = dynamic_cast<C*>(&self);
-            if (!target) return Value::nullOf(ValueType::Unset);
-            return toValue(target->*Tag::pmd());
-        };
-        C::staticClassInfo().addHandler(std::move(h));
+        static ClassInfo info(C::vrClassName, &C::Super::staticClassInfo(), C::vrClassKind, factoryOf<C>());
+        static const bool members = (addMembers<C>(info), true);
+        (void)members;
+        return info;
     }
-};
 
-struct HandlerRegistrar {
-    template <class PMF>
-    HandlerRegistrar(ClassInfo& info, const char* name, bool isEvent, PMF pmf)
+private:
+    template <class C>
+    static void addMembers(ClassInfo& info)
     {
-        info.addHandler(makeHandler(name, isEvent, pmf));
+        constexpr int count = decltype(C::vrCounter(Rank<kMaxMembers>{}))::value;
+        addMembersAt<C>(info, std::make_integer_sequence<int, count>{});
     }
-    // An event the class declares without a script.
-    HandlerRegistrar(ClassInfo& info, const char* name) { info.addHandler(Handler{name, true, 0, {}}); }
+
+    template <class C, int... I>
+    static void addMembersAt(ClassInfo& info, std::integer_sequence<int, I...>)
+    {
+        (addMember<C, decltype(C::vrMember(Index<I>{}))>(info), ...);
+    }
+
+    template <class C, class Tag>
+    static void addMember(ClassInfo& info)
+    {
+        if constexpr (std::is_same_v<typename Tag::Owner, C>) {
+            if constexpr (Tag::kind == MemberKind::Declared) {
+                info.addHandler(Handler{Tag::text, true, 0, {}});
+            } else if constexpr (Tag::kind == MemberKind::Field) {
+                Handler h;
+                h.name = Tag::text;
+                h.isEvent = false;
+                h.isField = true;
+                h.arity = 0;
+                h.fn = [](Object& self, std::vector<Value>&) {
+                    auto* target = dynamic_cast<C*>(&self);
+                    if (!target) return Value::nullOf(ValueType::Unset);
+                    return toValue(target->*Tag::pmd());
+                };
+                info.addHandler(std::move(h));
+            } else {
+                Handler h = makeHandler(Tag::text, Tag::kind != MemberKind::Function, Tag::pmf());
+                h.isHook = Tag::kind == MemberKind::Hook;
+                info.addHandler(std::move(h));
+            }
+        }
+    }
 };
 
 }  // namespace detail
@@ -426,6 +452,8 @@ Ref<T> create(A&&... args)
 
 // Declares a compiled class: its registered name is the C++ name. Framework classes get the platform's
 // types by name (runtime/core/types.h); runtime classes (VR_CLASS_EX) keep the built-ins of namespace vr.
+// The class's source file defines it with VR_DEFINE(Name) (a missing line is a link error naming
+// Name::staticClassInfo()).
 #define VR_CLASS(Name, Base)                                                                            \
     VR_CLASS_EX(Name, Base, #Name, ::vr::ObjectKind::Inherit)                                           \
     VR_PLATFORM_TYPES
@@ -456,50 +484,77 @@ Ref<T> create(A&&... args)
 public:                                                                                                 \
     using Super = Base;                                                                                 \
     using ThisClass = Name;                                                                             \
-    static ::vr::ClassInfo& staticClassInfo()                                                           \
-    {                                                                                                   \
-        static ::vr::ClassInfo s_info(NameText, &Base::staticClassInfo(), Kind,                         \
-                                      ::vr::detail::factoryOf<Name>());                                 \
-        return s_info;                                                                                  \
-    }                                                                                                   \
+    static constexpr const char* vrClassName = NameText;                                                \
+    static constexpr ::vr::ObjectKind vrClassKind = Kind;                                               \
+    static ::vr::ClassInfo& staticClassInfo();                                                          \
     const ::vr::ClassInfo& nativeClassInfo() const override { return staticClassInfo(); }               \
     /* A typed reference to this object (of_setrequestor(self())); null for an embedded instance. */     \
     ::vr::Ref<Name> self() { return this->template refAs<Name>(); }                                     \
+    static ::vr::detail::Index<0> vrCounter(::vr::detail::Rank<0>);                                     \
                                                                                                         \
 private:                                                                                                \
+    friend struct ::vr::detail::ClassDefiner;                                                           \
     static inline const ::vr::detail::ClassRegistrar<Name> s_vrClassRegistrar{};                        \
                                                                                                         \
 public:
+
+// Defines the classes declared with VR_CLASS / VR_CLASS_EX / VR_LAYER, in their source file (at namespace
+// scope, names qualified as needed): VR_DEFINE(zeb_w_foo, zev_w_foo, w_foo). The class's factory and the
+// handlers of its member lines are compiled here once.
+#define VR_DEFINE(...) VR_DETAIL_FOR_EACH(VR_DETAIL_DEFINE_ONE, __VA_ARGS__)
+#define VR_DETAIL_DEFINE_ONE(Name)                                                                      \
+    ::vr::ClassInfo& Name::staticClassInfo() { return ::vr::detail::ClassDefiner::define<Name>(); }
+
+#define VR_DETAIL_FOR_EACH(m, ...) VR_DETAIL_FE_N(__VA_ARGS__, VR_DETAIL_FE8, VR_DETAIL_FE7, VR_DETAIL_FE6, \
+    VR_DETAIL_FE5, VR_DETAIL_FE4, VR_DETAIL_FE3, VR_DETAIL_FE2, VR_DETAIL_FE1, )(m, __VA_ARGS__)
+#define VR_DETAIL_FE_N(_1, _2, _3, _4, _5, _6, _7, _8, N, ...) N
+#define VR_DETAIL_FE1(m, a) m(a)
+#define VR_DETAIL_FE2(m, a, ...) m(a) VR_DETAIL_FE1(m, __VA_ARGS__)
+#define VR_DETAIL_FE3(m, a, ...) m(a) VR_DETAIL_FE2(m, __VA_ARGS__)
+#define VR_DETAIL_FE4(m, a, ...) m(a) VR_DETAIL_FE3(m, __VA_ARGS__)
+#define VR_DETAIL_FE5(m, a, ...) m(a) VR_DETAIL_FE4(m, __VA_ARGS__)
+#define VR_DETAIL_FE6(m, a, ...) m(a) VR_DETAIL_FE5(m, __VA_ARGS__)
+#define VR_DETAIL_FE7(m, a, ...) m(a) VR_DETAIL_FE6(m, __VA_ARGS__)
+#define VR_DETAIL_FE8(m, a, ...) m(a) VR_DETAIL_FE7(m, __VA_ARGS__)
+
+#define VR_DETAIL_CAT2(a, b) a##b
+#define VR_DETAIL_CAT(a, b) VR_DETAIL_CAT2(a, b)
+// One numbered member line: a tag type saying what to register (its text, kind and member pointer), found
+// by number from the class's source file. Tag names carry the member's name and the line.
+#define VR_DETAIL_MEMBER(id, Text, Kind, ...)                                                           \
+    static constexpr int VR_DETAIL_CAT(vrIdx_##id##_, __LINE__) =                                       \
+        decltype(vrCounter(::vr::detail::Rank<::vr::detail::kMaxMembers>{}))::value;                    \
+    static_assert(VR_DETAIL_CAT(vrIdx_##id##_, __LINE__) + 1 < ::vr::detail::kMaxMembers,               \
+                  "too many member lines in one class");                                                \
+    static ::vr::detail::Index<VR_DETAIL_CAT(vrIdx_##id##_, __LINE__) + 1> vrCounter(                   \
+        ::vr::detail::Rank<VR_DETAIL_CAT(vrIdx_##id##_, __LINE__) + 1>);                                \
+    struct VR_DETAIL_CAT(vrTag_##id##_, __LINE__) {                                                     \
+        using Owner = ThisClass;                                                                        \
+        static constexpr const char* text = Text;                                                       \
+        static constexpr ::vr::detail::MemberKind kind = ::vr::detail::MemberKind::Kind;                \
+        __VA_ARGS__                                                                                     \
+    };                                                                                                  \
+    static VR_DETAIL_CAT(vrTag_##id##_, __LINE__) vrMember(                                            \
+        ::vr::detail::Index<VR_DETAIL_CAT(vrIdx_##id##_, __LINE__)>);
 
 // Registers a member function (declared above the line) as the script of an event / a function callable
 // by name. The member should be virtual so that calls by name reach the most derived override.
 #define VR_EVENT(member) VR_EVENT_AS(member, #member)
 #define VR_FUNCTION(member) VR_FUNCTION_AS(member, #member)
 #define VR_EVENT_AS(member, NameText)                                                                   \
-    static inline const ::vr::detail::HandlerRegistrar s_vrHandler_##member{staticClassInfo(), NameText, \
-                                                                            true, &ThisClass::member};
+    VR_DETAIL_MEMBER(member, NameText, Event, static auto pmf() { return &ThisClass::member; })
 #define VR_FUNCTION_AS(member, NameText)                                                                \
-    static inline const ::vr::detail::HandlerRegistrar s_vrHandler_##member{staticClassInfo(), NameText, \
-                                                                            false, &ThisClass::member};
+    VR_DETAIL_MEMBER(member, NameText, Function, static auto pmf() { return &ThisClass::member; })
 // One overload of an overloaded function: VR_FUNCTION_OVERLOAD(of_setzoom, int, (int), 1); the tag
 // keeps the registrations apart.
 #define VR_FUNCTION_OVERLOAD(member, Ret, Params, tag)                                                  \
-    static inline const ::vr::detail::HandlerRegistrar s_vrHandler_##member##_##tag{                    \
-        staticClassInfo(), #member, false, static_cast<Ret(ThisClass::*) Params>(&ThisClass::member)};
+    VR_DETAIL_MEMBER(member##_##tag, #member, Function,                                                 \
+                     static auto pmf() { return static_cast<Ret(ThisClass::*) Params>(&ThisClass::member); })
 // An event the class declares without a script (hooks): TriggerEvent answers -1, Dynamic NULL.
-#define VR_DECLARED_EVENT(name)                                                                         \
-    static inline const ::vr::detail::HandlerRegistrar s_vrHandler_##name{staticClassInfo(), #name};
+#define VR_DECLARED_EVENT(name) VR_DETAIL_MEMBER(name, #name, Declared, )
 
-#define VR_DETAIL_CAT2(a, b) a##b
-#define VR_DETAIL_CAT(a, b) VR_DETAIL_CAT2(a, b)
 #define VR_DETAIL_REGISTER(Kind, Ret, name, Params)                                                     \
-    struct VR_DETAIL_CAT(vrTag_##name##_, __LINE__) {                                                   \
-        static constexpr const char* text = #name;                                                      \
-        static Ret(ThisClass::*pmf()) Params { return &ThisClass::name; }                               \
-    };                                                                                                  \
-    static inline const ::vr::detail::DeferredRegistrar<ThisClass, VR_DETAIL_CAT(vrTag_##name##_, __LINE__), \
-                                                        ::vr::detail::HandlerKind::Kind>                \
-        VR_DETAIL_CAT(s_vrHandler_##name##_, __LINE__){};
+    VR_DETAIL_MEMBER(name, #name, Kind, static Ret(ThisClass::*pmf()) Params { return &ThisClass::name; })
 
 // The one-line forms of the framework idiom: each declares a virtual member and registers it by name. The
 // body follows the line or goes into the source file; a descendant overrides with a plain C++ override
@@ -525,12 +580,7 @@ public:
 // A public instance variable that other classes may read by name: `obj->Dynamic("inv_debug")` answers its
 // value (a reference travels as the object); C++ code reads the member as usual.
 #define VR_FIELD(Type, name)                                                                            \
-    struct VR_DETAIL_CAT(vrField_##name##_, __LINE__) {                                                 \
-        static constexpr const char* text = #name;                                                      \
-        static auto pmd() { return &ThisClass::name; }                                                  \
-    };                                                                                                  \
-    static inline const ::vr::detail::FieldRegistrar<ThisClass, VR_DETAIL_CAT(vrField_##name##_, __LINE__)> \
-        VR_DETAIL_CAT(s_vrField_##name##_, __LINE__){};                                                 \
+    VR_DETAIL_MEMBER(name, #name, Field, static auto pmd() { return &ThisClass::name; })               \
     Type name
 
 // An empty layer of the three (zev_ and the bare extension class): one line, constructors inherited.

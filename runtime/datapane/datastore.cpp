@@ -2,6 +2,8 @@
 // raised on the store through the shared bridge.
 #include "runtime/datapane/datastore.h"
 
+VR_DEFINE(vr::DataStore)
+
 namespace vr {
 
 DataStore::DataStore() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))

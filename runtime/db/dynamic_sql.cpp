@@ -9,6 +9,8 @@
 #include "runtime/db/sql_text.h"
 #include "runtime/db/qt/transaction_access.h"
 
+VR_DEFINE(vr::DynamicStagingArea, vr::DynamicDescriptionArea)
+
 namespace vr {
 
 namespace {

@@ -17,6 +17,8 @@
 #include "runtime/db/sql_text.h"
 #include "runtime/db/qt/sql_value.h"
 
+VR_DEFINE(vr::Transaction)
+
 namespace vr {
 
 namespace {

@@ -1,6 +1,8 @@
 // Check box state.
 #include "runtime/ui/check_box.h"
 
+VR_DEFINE(vr::CheckBox)
+
 namespace vr {
 
 CheckBox::CheckBox()

@@ -1,6 +1,8 @@
 // Command button defaults.
 #include "runtime/ui/command_button.h"
 
+VR_DEFINE(vr::CommandButton)
+
 namespace vr {
 
 CommandButton::CommandButton()

@@ -3,6 +3,8 @@
 
 #include "runtime/core/event_loop.h"
 
+VR_DEFINE(vr::CommandItem)
+
 namespace vr {
 
 void CommandItem::setCommand(std::string event, bool hourglass)

@@ -8,6 +8,8 @@
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(vr::Control)
+
 namespace vr {
 
 Control::Control()

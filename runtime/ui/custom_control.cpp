@@ -1,6 +1,8 @@
 // The hook for controls whose widget another module supplies.
 #include "runtime/ui/custom_control.h"
 
+VR_DEFINE(vr::CustomControl)
+
 namespace vr {
 
 ObjectKind CustomControl::TypeOf() const

@@ -1,6 +1,8 @@
 // Drawing shape defaults.
 #include "runtime/ui/drawing_shape.h"
 
+VR_DEFINE(vr::DrawingShape)
+
 namespace vr {
 
 DrawingShape::DrawingShape()

@@ -8,6 +8,8 @@
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/text_selection.h"
 
+VR_DEFINE(vr::DropDownListBox)
+
 namespace vr {
 
 void DropDownListBox::propertyChanged(const std::string& lowerName)

@@ -5,6 +5,8 @@
 
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::DropDownPictureListBox)
+
 namespace vr {
 
 int32_t DropDownPictureListBox::AddPicture(const std::string& file)

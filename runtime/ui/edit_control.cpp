@@ -7,6 +7,8 @@
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/text_selection.h"
 
+VR_DEFINE(vr::EditControl)
+
 namespace vr {
 
 EditControl::EditControl()

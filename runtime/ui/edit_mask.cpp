@@ -10,6 +10,8 @@
 #include "runtime/builtins/display_format.h"
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::EditMask)
+
 namespace vr {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "runtime/ui/control.h"
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::GraphicObject)
+
 namespace vr {
 
 namespace ui {

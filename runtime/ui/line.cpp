@@ -1,6 +1,8 @@
 // Line defaults.
 #include "runtime/ui/line.h"
 
+VR_DEFINE(vr::Line)
+
 namespace vr {
 
 Line::Line()

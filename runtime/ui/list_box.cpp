@@ -5,6 +5,8 @@
 
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::ListBox)
+
 namespace vr {
 
 int32_t ListBox::State(int32_t index) const

@@ -6,6 +6,8 @@
 
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::ListControl)
+
 namespace vr {
 
 ListControl::ListControl()

@@ -5,6 +5,8 @@
 
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::ListView)
+
 namespace vr {
 
 ListView::ListView()

@@ -5,6 +5,8 @@
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(vr::MdiClient)
+
 namespace vr {
 
 MdiClient::MdiClient()

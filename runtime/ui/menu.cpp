@@ -8,6 +8,8 @@
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
+VR_DEFINE(vr::Menu)
+
 namespace vr {
 
 Menu::Menu()

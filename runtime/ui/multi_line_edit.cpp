@@ -6,6 +6,8 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::MultiLineEdit)
+
 namespace vr {
 
 MultiLineEdit::MultiLineEdit()

@@ -6,6 +6,8 @@
 
 #include "runtime/ui/units.h"
 
+VR_DEFINE(vr::Picture)
+
 namespace vr {
 
 void Picture::setPictureName(std::string v)

@@ -5,6 +5,8 @@
 
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::PictureListBox)
+
 namespace vr {
 
 int32_t PictureListBox::AddPicture(const std::string& file)

@@ -1,6 +1,8 @@
 // Radio buttons excluding each other.
 #include "runtime/ui/radio_button.h"
 
+VR_DEFINE(vr::RadioButton)
+
 namespace vr {
 
 RadioButton::RadioButton()

@@ -3,6 +3,8 @@
 
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(vr::Tab)
+
 namespace vr {
 
 int32_t Tab::selectedTab() const

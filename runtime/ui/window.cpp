@@ -18,6 +18,8 @@
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/units.h"
 
+VR_DEFINE(vr::Window)
+
 namespace vr {
 
 namespace {

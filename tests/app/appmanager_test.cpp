@@ -287,3 +287,5 @@ TEST_F(Manager, SystemErrorThroughTheServiceKeepsItsDetailsWithoutAMessageTable)
 }
 
 }  // namespace
+
+VR_DEFINE(my_appmanager)

@@ -254,3 +254,5 @@ TEST_F(Dialogs, SplashClosesItselfAfterItsTimeWithoutBlockingItsOpener)
 }
 
 }  // namespace
+
+VR_DEFINE(logon_manager)

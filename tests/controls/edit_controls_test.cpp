@@ -14,6 +14,8 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/ui_testing.h"
 
+VR_DEFINE(ctl_appmanager, ctl_w_test, ctl_w_plain)
+
 namespace {
 
 // The item states the menu had as it was about to show, read by a descendant's hook.
@@ -290,3 +292,5 @@ TEST_F(ControlsTest, DropDownEditBoxShowsItsText)
     vr::processUiEvents();
     EXPECT_EQ(shown(*early), "beta");
 }
+
+VR_DEFINE(ctl_u_sle, ctl_u_ddlb)

@@ -412,3 +412,5 @@ TEST_F(ListViewTest, AWindowWithEveryControlKind)
     QImage img(QString::fromStdString(path));
     EXPECT_GT(img.width(), 300);
 }
+
+VR_DEFINE(ctl_u_lv, ctl_w_sheet)

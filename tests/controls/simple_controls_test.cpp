@@ -153,3 +153,5 @@ TEST_F(ControlsTest, ListBoxSelectionOperationsNeedMultiSelect)
     EXPECT_EQ(num(lb->of_getselected(empty)), 5);
     EXPECT_EQ(empty.upperBound(), 5);
 }
+
+VR_DEFINE(ctl_u_cb_elsewhere)

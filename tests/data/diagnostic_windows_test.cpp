@@ -9,6 +9,8 @@
 #include "runtime/core/event_loop.h"
 #include "tests/data/data_fixture.h"
 
+VR_DEFINE(datatest::test_appmanager)
+
 namespace {
 
 using datatest::DataTest;

@@ -303,3 +303,5 @@ TEST_F(DataTest, NoPasswordReachesTheSpyItsLogOrTheDebugLog)
 }
 
 }  // namespace
+
+VR_DEFINE(cache_item)

@@ -309,3 +309,5 @@ TEST_F(DataTest, SqlcaStaysRegisteredWhenDestroyed)
 }
 
 }  // namespace
+
+VR_DEFINE(scripted_sqlspy)

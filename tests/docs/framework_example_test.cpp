@@ -11,6 +11,10 @@
 #include "runtime/core/globals.h"
 #include "tests/docs/framework_example.h"
 
+VR_DEFINE(zeb_n_cst_example, zev_n_cst_example, n_cst_example)
+VR_DEFINE(zeb_m_example, zev_m_example, m_example)
+VR_DEFINE(zeb_w_example, zev_w_example, w_example, w_example_app)
+
 namespace {
 
 std::string readFile(const std::string& path)

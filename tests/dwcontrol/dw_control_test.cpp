@@ -3,6 +3,10 @@
 // recording doubles of the other services and of its window.
 #include "dw_fixture.h"
 
+VR_DEFINE(dwtest::FakeService, dwtest::rowselect_spy, dwtest::w_fake_master, dwtest::FakeError, dwtest::FakeSpy, dwtest::FakeAppManager, dwtest::u_dw_test)
+VR_DEFINE(dwtest::n_cst_dwsrv_dropdownsearch, dwtest::n_cst_dwsrv_filter, dwtest::n_cst_dwsrv_find, dwtest::n_cst_dwsrv_linkage, dwtest::n_cst_dwsrv_multitable)
+VR_DEFINE(dwtest::n_cst_dwsrv_printpreview, dwtest::n_cst_dwsrv_querymode, dwtest::n_cst_dwsrv_report, dwtest::n_cst_dwsrv_rowmanager, dwtest::n_cst_dwsrv_reqcolumn)
+
 using namespace dwtest;
 namespace dwtest {
 class my_sort : public n_cst_dwsrv_sort {
@@ -369,3 +373,5 @@ TEST_F(DwFixture, PreviewRulerZoomAndPages)
     EXPECT_LE(first, 5);
     EXPECT_EQ(std::to_string(first), dw->Describe("DataPane.FirstRowOnPage"));
 }
+
+VR_DEFINE(dwtest::my_sort)

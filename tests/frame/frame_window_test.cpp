@@ -5,6 +5,8 @@
 #include "menus/m_master.h"
 #include "runtime/ui/menu.h"
 
+VR_DEFINE(frame_test::n_frameapp_double, frame_test::w_appframe, frame_test::w_appsheet)
+
 namespace frame_test {
 namespace {
 

@@ -310,3 +310,5 @@ TEST_F(StatusBarWindowTest, ClicksReachTheServiceAndSwitchingItOffClosesTheBar)
 
 }  // namespace
 }  // namespace frame_test
+
+VR_DEFINE(frame_test::n_statusbar_app)

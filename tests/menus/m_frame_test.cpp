@@ -12,6 +12,8 @@
 #include "menus_fixture.h"
 #include "runtime/ui/qt/peer.h"
 
+VR_DEFINE(menus_test::n_appmanager_double, menus_test::n_sheetmanager_double, menus_test::w_frame_double, menus_test::w_sheet_double, menus_test::w_plain_sheet, menus_test::w_main_double)
+
 // The system font library keeps a cache for the life of the process.
 extern "C" const char* __lsan_default_suppressions()
 {

@@ -186,3 +186,5 @@ TEST_F(Messaging, ItemsCallTheMostDerivedMenusSendMessage)
 
 }  // namespace
 }  // namespace menus_test
+
+VR_DEFINE(menus_test::m_master_logging)

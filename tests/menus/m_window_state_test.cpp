@@ -128,3 +128,5 @@ TEST_F(WindowState, MenusOutsideAFrameworkFrameChangeNothing)
 
 }  // namespace
 }  // namespace menus_test
+
+VR_DEFINE(menus_test::w_foreign_frame)

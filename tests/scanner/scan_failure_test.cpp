@@ -171,3 +171,5 @@ INSTANTIATE_TEST_SUITE_P(Backends, ScanFailureTest, ::testing::Values("SQLite", 
 
 }  // namespace
 }  // namespace scannertest
+
+VR_DEFINE(scannertest::ConnectionKiller)

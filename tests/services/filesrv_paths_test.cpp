@@ -161,3 +161,5 @@ TEST_F(FileServiceTest, ParsePath)
 
 }  // namespace
 }  // namespace vr::test
+
+VR_DEFINE(vr::test::app_filesrvwin32)

@@ -255,3 +255,5 @@ TEST_F(PlatformTest, PageSetupConfirmCancelAndNotShown)
 
 }  // namespace
 }  // namespace vr::test
+
+VR_DEFINE(vr::test::FakeWindow)

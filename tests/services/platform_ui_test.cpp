@@ -160,3 +160,5 @@ TEST_F(PlatformUiTest, TextSizeFromTheFontsMetrics)
 
 }  // namespace
 }  // namespace vr::test
+
+VR_DEFINE(w_platform_main)

@@ -6,6 +6,8 @@
 #include "services/service_factory.h"
 #include "tests/windows/window_test_support.h"
 
+VR_DEFINE(wintest::test_appmanager, wintest::test_errorservice, wintest::u_dw_double, wintest::linkage_double)
+
 namespace {
 
 class AppManagerLink : public wintest::WindowTest {};

@@ -242,3 +242,5 @@ TEST_F(ResizeService, ARealisedWindowKeepsItsControlsInPlace)
 }
 
 }  // namespace
+
+VR_DEFINE(cb_minwidth, resize_probe)

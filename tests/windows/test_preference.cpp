@@ -347,3 +347,5 @@ TEST_F(Preferences, AStoreThatCannotBeWrittenLosesNothing)
 }
 
 }  // namespace
+
+VR_DEFINE(pref_probe)

@@ -422,3 +422,5 @@ TEST_F(SaveProcess, ResponseWindowCancelSkipsTheCloseQuery)
 }
 
 }  // namespace
+
+VR_DEFINE(w_savetest, dw_validating, w_dialogtest)

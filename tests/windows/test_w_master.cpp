@@ -373,3 +373,5 @@ TEST_F(WindowLifeCycle, ActiveDataPaneAndMenuCommandRouting)
 }
 
 }  // namespace
+
+VR_DEFINE(test_preference, cb_printing, dw_printing, w_lifecycle)

@@ -9,6 +9,8 @@
 #include "tests/windows/window_example.h"
 #include "tests/windows/window_test_support.h"
 
+VR_DEFINE(w_example_orders)
+
 namespace {
 
 std::string readFile(const std::string& path)

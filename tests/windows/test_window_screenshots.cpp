@@ -245,3 +245,5 @@ TEST_F(WindowScreenshots, PopupAndResponseWindows)
 }
 
 }  // namespace
+
+VR_DEFINE(m_shot, w_shot_main, w_shot_popup, w_shot_dialog)

@@ -159,3 +159,5 @@ TEST_F(WindowServices, FrameLookupAndEventDelivery)
 }
 
 }  // namespace
+
+VR_DEFINE(w_eventful)

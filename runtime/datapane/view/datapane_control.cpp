@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
+#include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
 #include "runtime/ui/units.h"
+
+VR_DEFINE(vr::DataPaneControl)
 
 namespace vr {
 
@@ -23,26 +27,18 @@ Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
 {
     pane().setEvents(m_events.get());
-    // autosized bands grow to their nested reports' full height (composite reports) and to the wrapped
-    // text of their autosized columns
-    pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<long> {
+    // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
+    // as placed (composite reports), and a band of nested reports may break between their rows
+    pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
         const std::optional<long> text = dpview::textBandHeight(pane(), band, row);
-        const dp::PaneModel& m = pane().model();
-        const dp::Band* b = m.band(band);
-        long height = b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0;
-        bool nestedAny = false;
-        for (const dp::PaneObject& o : m.objects()) {
-            if (o.kind != "report" || vr::lowerAscii(o.attrs.get("band", "detail")) != band) continue;
-            dp::DataPane* nested = nestedReport(o.name);
-            if (!nested) continue;
-            nestedAny = true;
-            const dp::PaneLayout inner = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
-            const long units = inner.headerHeight() + inner.bodyHeight() + inner.footerHeight();
-            const long scaled = static_cast<long>(units * dp::unitsPerInch(m, false) / dp::unitsPerInch(nested->model(), false));
-            height = std::max(height, dp::roundedNumberOr(o.attrs.get("y", "0"), 0) + scaled);
+        if (!dp::BandPlacement::holdsReports(pane().model(), band)) {
+            if (!text) return std::nullopt;
+            return dp::BandSize{*text, {}};
         }
-        if (!nestedAny) return text;
-        return text ? std::max(height, *text) : height;
+        auto placed = std::make_shared<const dp::BandPlacement>(
+            dp::BandPlacement::of(pane(), band, row, [this](const std::string& name) { return nestedReport(name); }));
+        const long height = std::max(placed->height(), text.value_or(0));
+        return dp::BandSize{height, [placed](long from, long limit) { return placed->breakAt(from, limit); }};
     });
     // each view keeps its own position across: the preview its page, the normal view its scroll
     pane().setPageAcrossSource([this] { return inPreview() ? m_previewAcross : pageLayout().pageAcrossAt(m_scrollX); });
@@ -381,7 +377,8 @@ int32_t DataPaneControl::ScrollToRow(int32_t row)
 
 int32_t DataPaneControl::ScrollNextPage()
 {
-    if (pane().rowCount() == 0) return -1;
+    // a composite report has no rows of its own, yet its nested reports may fill pages to preview
+    if (pane().rowCount() == 0 && !(inPreview() && pageLayout().pageCount() > 1)) return -1;
     if (inPreview()) {
         m_previewPage = std::min(m_previewPage + 1, pageLayout().pageCount() - 1);
         paneChanged();
@@ -400,7 +397,8 @@ int32_t DataPaneControl::ScrollNextPage()
 
 int32_t DataPaneControl::ScrollPriorPage()
 {
-    if (pane().rowCount() == 0) return -1;
+    // a composite report has no rows of its own, yet its nested reports may fill pages to preview
+    if (pane().rowCount() == 0 && !(inPreview() && pageLayout().pageCount() > 1)) return -1;
     if (inPreview()) {
         m_previewPage = std::max(0L, m_previewPage - 1);
         paneChanged();
@@ -665,18 +663,26 @@ dp::DataPane* DataPaneControl::nestedReport(const std::string& objectName)
         m_nested.clear();  // a new definition: its reports are other objects
         m_nestedGeneration = pane().childGeneration();
     }
-    const std::string key = vr::lowerAscii(objectName);
-    auto it = m_nested.find(key);
-    if (it != m_nested.end()) return it->second.get();
     const int oi = pane().model().objectIndex(objectName);
     if (oi < 0) return nullptr;
-    const std::string dataObject = pane().model().objects()[static_cast<size_t>(oi)].attrs.get("dataobject");
+    const dp::PaneObject& object = pane().model().objects()[static_cast<size_t>(oi)];
+    const std::string dataObject = object.attrs.get("dataobject");
+    const std::string criteria = object.attrs.get("criteria");
+    NestedEngine& held = m_nested[vr::lowerAscii(objectName)];
+    // a failed one is remembered as null: not looked up every paint
+    if (held.dataObject == dataObject && held.criteria == criteria && (held.pane || !held.dataObject.empty()))
+        return held.pane.get();
+    held = NestedEngine{nullptr, dataObject, criteria};
     auto syntax = dataObject.empty() ? std::nullopt : syntaxFor(dataObject);
     auto nested = std::make_unique<dp::DataPane>();
-    if (!syntax || nested->create(*syntax) != 1) nested.reset();
-    dp::DataPane* raw = nested.get();
-    m_nested[key] = std::move(nested);  // a failed one is remembered as null: not looked up every paint
-    return raw;
+    if (!syntax || nested->create(*syntax) != 1) return nullptr;
+    if (criteria.find_first_not_of(" \t\r\n") != std::string::npos) {
+        // rows the criteria do not keep are filtered out; criteria that cannot be evaluated keep none, and
+        // the report is drawn empty rather than stopping the paint
+        if (nested->setFilter(criteria) != 1 || nested->filter() != 1) nested->reset();
+    }
+    held.pane = std::move(nested);
+    return held.pane.get();
 }
 
 // ---------------------------------------------------------------- children

@@ -132,8 +132,9 @@ public:
     double screenFactor() const;
     int previewZoom() const;
 
-    // The engine of a nested report object (composite), made on first use from its DataObject; null when
-    // the object names no known DataPane object.
+    // The engine of a nested report object (composite), made on first use from its DataObject and showing
+    // the rows its criteria keep (a criteria expression that fails keeps none); null when the object names
+    // no known DataPane object.
     dp::DataPane* nestedReport(const std::string& objectName);
 
     // The mouse and keyboard, as the view reports them (pane units of the control).
@@ -187,7 +188,13 @@ private:
     int32_t m_clickedColumn = 0;
     PaneHit m_pointer;
     std::map<std::string, Ref<DataPaneChild>> m_children;
-    std::map<std::string, std::unique_ptr<dp::DataPane>> m_nested;  // by lower-case object name
+    // A nested report's engine with what it was made from: another DataObject or criteria makes it anew.
+    struct NestedEngine {
+        std::unique_ptr<dp::DataPane> pane;
+        std::string dataObject;
+        std::string criteria;
+    };
+    std::map<std::string, NestedEngine> m_nested;  // by lower-case object name
     unsigned long m_nestedGeneration = 0;
     unsigned long m_childGeneration = 0;
 

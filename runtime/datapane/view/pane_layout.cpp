@@ -199,11 +199,14 @@ private:
         return static_cast<int>(names.size() - 1);
     }
 
-    long heightOf(const Band* b, const std::string& name, long row)
+    BandSize sizeOf(const Band* b, const std::string& name, long row)
     {
         if (m_autoHeight && measured(name))
-            if (auto h = m_autoHeight(name, row)) return std::max(0L, *h);
-        return bandHeight(b);
+            if (auto s = m_autoHeight(name, row)) {
+                s->height = std::max(0L, s->height);
+                return std::move(*s);
+            }
+        return BandSize{bandHeight(b), {}};
     }
 
     // whether a band is measured per row, looked up once per band
@@ -236,13 +239,50 @@ private:
     {
         const Band* b = m_model.band(name);
         if (!b) return;
-        const long h = heightOf(b, name, row);
+        const BandSize size = sizeOf(b, name, row);
+        const long h = size.height;
         if (h <= 0 && name != "detail") return;
+        const long first = name == "summary" ? 0 : row;
+        if (m_capacity > 0 && m_y + h > m_capacity && size.breakAt) {
+            placeBroken(name, first, size);
+            return;
+        }
         if (m_capacity > 0 && m_y + h > m_capacity && !pageEmpty()) newPage();
-        BandRun run{bandIndex(name), name == "detail" ? row : (name == "summary" ? 0 : row), 1, m_y, h};
+        BandRun run{bandIndex(name), first, 1, m_y, h};
         if (name == "detail") noteDetail(row);
         m_out.m_runs.push_back(run);
         m_y += h;
+    }
+
+    // A band that may break goes on from page to page: each page shows as much of it as ends at a break
+    // the band allows (no nested row cut); where not even one row fits a page, the page is filled.
+    void placeBroken(const std::string& name, long row, const BandSize& size)
+    {
+        const int band = bandIndex(name);
+        long offset = 0;
+        while (true) {
+            const long room = m_capacity - m_y;
+            const long rest = size.height - offset;
+            if (rest <= room) {
+                if (name == "detail") noteDetail(row, offset == 0);
+                m_out.m_runs.push_back(BandRun{band, row, 1, m_y, rest, offset, false});
+                m_y += rest;
+                return;
+            }
+            long cut = room > 0 ? std::min(offset + room, size.breakAt(offset, offset + room)) : offset;
+            if (cut <= offset) {
+                if (!pageEmpty()) {
+                    newPage();
+                    continue;
+                }
+                cut = offset + room;
+            }
+            if (name == "detail") noteDetail(row, offset == 0);
+            m_out.m_runs.push_back(BandRun{band, row, 1, m_y, cut - offset, offset, true});
+            m_y += cut - offset;
+            offset = cut;
+            newPage();
+        }
     }
 
     void placeRows(long first, long last, long h)
@@ -267,12 +307,12 @@ private:
         }
     }
 
-    void noteDetail(long row)
+    // A row is found by the run it starts in (`starts`); the pages a broken row goes on to show it too.
+    void noteDetail(long row, bool starts = true)
     {
-        m_out.m_detailRuns.push_back(static_cast<long>(m_out.m_runs.size()));
+        if (starts) m_out.m_detailRuns.push_back(static_cast<long>(m_out.m_runs.size()));
         LayoutPage& p = m_out.m_pages.back();
         if (p.firstRow == 0) p.firstRow = row;
-        (void)row;
     }
 
     PaneLayout& m_out;

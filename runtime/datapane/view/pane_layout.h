@@ -63,7 +63,20 @@ struct BandRun {
     long rows = 1;  // detail rows in the run, each `height` high
     long y = 0;  // from the top of the page's body
     long height = 0;  // per row
+    // A band broken across pages (nested reports that outgrow a page) is one run per page: `offset` is the
+    // part of the band shown on the pages before, `continued` says the band goes on on the next page.
+    long offset = 0;
+    bool continued = false;
+    bool slice() const { return offset > 0 || continued; }
     long bottom() const { return y + rows * height; }
+};
+
+// The height an autosized band needs in a row, and where a page may end inside it.
+struct BandSize {
+    long height = 0;
+    // The greatest y in (from, limit] of the band at which a page may end without cutting a nested row, or
+    // `from` or less when none. Empty: the band is never broken (it goes to the next page whole).
+    std::function<long(long from, long limit)> breakAt;
 };
 
 struct LayoutPage {
@@ -78,7 +91,7 @@ class PaneLayout {
 public:
     // The height a band needs in a row when it is autosized (height.autosize=yes); nullopt keeps the
     // band's declared height. Text measuring and nested reports live with the view.
-    using AutoHeight = std::function<std::optional<long>(const std::string& band, long row)>;
+    using AutoHeight = std::function<std::optional<BandSize>(const std::string& band, long row)>;
 
     // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page.
     static PaneLayout build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
@@ -114,7 +127,7 @@ private:
     std::vector<std::string> m_bandNames;
     std::vector<BandRun> m_runs;
     std::vector<LayoutPage> m_pages;
-    std::vector<long> m_detailRuns;  // indexes of the runs that hold detail rows, in row order
+    std::vector<long> m_detailRuns;  // indexes of the runs where detail rows start, in row order
     long m_header = 0;
     long m_footer = 0;
     long m_pagesAcross = 1;

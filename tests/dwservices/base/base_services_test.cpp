@@ -389,3 +389,5 @@ column(name=gone band=detail x=340 y=1 width=100 height=50 dddw.name=d_missing d
 }
 
 }  // namespace
+
+VR_DEFINE(dddw_host)

@@ -188,3 +188,5 @@ TEST_F(DropDownSearch, RemovingTheArmedColumnDisarmsTheSearch)
 }
 
 }  // namespace
+
+VR_DEFINE(u_dw_typeahead)

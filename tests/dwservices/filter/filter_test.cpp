@@ -264,3 +264,5 @@ TEST_F(FilterTest, ExtendedDialogPickListsVerifyAndOk)
 }
 
 }  // namespace
+
+VR_DEFINE(filter_probe)

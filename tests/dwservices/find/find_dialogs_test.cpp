@@ -7,6 +7,8 @@
 #include "dwservices/find/w_replace.h"
 #include "tests/dwservices/find/find_fixture.h"
 
+VR_DEFINE(findtest::find_probe)
+
 namespace findtest {
 namespace {
 

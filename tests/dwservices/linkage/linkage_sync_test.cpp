@@ -3,6 +3,8 @@
 // retrieval arguments, written as escaped literals into filters and searches, set typed into new rows).
 #include "tests/dwservices/linkage/linkage_fixture.h"
 
+VR_DEFINE(linktest::u_dw_logged, linktest::w_linktest)
+
 namespace linktest {
 namespace {
 

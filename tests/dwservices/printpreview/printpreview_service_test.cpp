@@ -151,3 +151,5 @@ TEST_F(PrintPreviewService, PicturesWithRulersAtTwoZooms)
 
 }  // namespace
 }  // namespace preview_test
+
+VR_DEFINE(preview_test::w_zoom_fraction, preview_test::w_zoom_broken)

@@ -214,3 +214,5 @@ TEST_F(QueryMode, PickListsWriteTheChosenValueIntoTheEdit)
 }
 
 }  // namespace
+
+VR_DEFINE(u_dw_query)

@@ -7,6 +7,8 @@
 #include "runtime/core/globals.h"
 #include "tests/dwservices/rowselection/dw_host.h"
 
+VR_DEFINE(dw_host)
+
 using vr::Ref;
 
 namespace {

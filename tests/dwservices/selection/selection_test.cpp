@@ -246,3 +246,5 @@ TEST_F(Selection, ShorterFormsFillInTheDefaults)
 }
 
 }  // namespace
+
+VR_DEFINE(sel_pair)

@@ -10,6 +10,8 @@
 #include "runtime/core/globals.h"
 #include "tests/dwservices/rowselection/dw_host.h"
 
+VR_DEFINE(dw_host)
+
 using vr::Ref;
 using String = vr::types::String;
 
@@ -211,3 +213,5 @@ TEST_F(SortService, StyleZeroOpensTheEnginesOwnSortDialog)
 }
 
 }  // namespace
+
+VR_DEFINE(sort_probe)

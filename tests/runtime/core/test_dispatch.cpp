@@ -232,3 +232,5 @@ TEST_F(DispatchTest, EnvironmentReportsTheConfiguredRecord)
 }
 
 }  // namespace
+
+VR_DEFINE(zebtestapp, n_cst_worker)

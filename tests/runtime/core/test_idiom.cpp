@@ -270,3 +270,6 @@ TEST(ClassNames, TwoCompiledClassesOfOneNameStopTheProgram)
 }
 
 }  // namespace
+
+VR_DEFINE(zeb_n_cst_idiom, zev_n_cst_idiom, n_fields_holder, n_cst_idiom, app_n_cst_idiom, w_owner, w_owner_child, n_cst_service)
+VR_DEFINE(w_switching)

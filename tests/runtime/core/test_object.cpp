@@ -347,3 +347,5 @@ TEST_F(ObjectTest, EventWithoutAnswerAnswersMessageReturnValue)
 }
 
 }  // namespace
+
+VR_DEFINE(zeb_n_cst_probe, zev_n_cst_probe, n_cst_probe, app_n_cst_probe, n_cst_broken, n_cst_abstract)

@@ -412,3 +412,5 @@ TEST_F(LibraryClassesTest, FanOutLibraryAnswersItsBoundForEveryWindow)
     EXPECT_EQ(liveObjectCount(), before + 31);
     destroy(small);
 }
+
+VR_DEFINE(w_master, u_cb)

@@ -375,3 +375,5 @@ TEST_F(UiModel, ControlWithoutParentRaisesMissingParent)
 }
 
 }  // namespace
+
+VR_DEFINE(m_scan, w_scanned, app_errors)

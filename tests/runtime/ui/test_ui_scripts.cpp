@@ -214,3 +214,5 @@ TEST_F(UiScripts, RowWithoutItsParentIsAClearError)
 }
 
 }  // namespace
+
+VR_DEFINE(w_first, w_second, w_first_child, m_table, m_table_child, u_cb_plain)

@@ -1852,3 +1852,8 @@ TEST_F(UiWindows, StockToolbarPicturesAndTheProgramIconAreDrawn)
         EXPECT_FALSE(a->icon().isNull());
     }
 }
+
+VR_DEFINE(m_main_open, m_main_about, m_main_close, m_main, cb_close_button, cb_logging, w_main_test, w_answer)
+VR_DEFINE(w_frame_test, w_sheet_test, ddlb_logging, lv_logging, tab_logging, sle_logging, w_events, w_statusbar_test)
+VR_DEFINE(w_selfclose_test, cb_failing, cb_halting, app_test, w_errors, w_events_log, lb_dropzone, w_measure)
+VR_DEFINE(w_dragdrop, w_focus_test, pane_like, m_sheet_menu, w_focus_at_open, em_logging, m_bars, m_stock)

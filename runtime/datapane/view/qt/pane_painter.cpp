@@ -182,7 +182,7 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         for (long k = 0; k < r.rows; ++k) {
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;
-            paintBand(band, row, QPointF(left, bodyTop + pxY(r.y + k * r.height)), r.height, 0);
+            paintBand(band, row, QPointF(left, bodyTop + pxY(r.y + k * r.height)), r.height, 0, r.offset, r.slice());
         }
     }
     const double footerTop = pxY(setup.contentHeight() - layout.footerHeight());
@@ -191,20 +191,29 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     m_p.restore();
 }
 
-void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at)
+void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at, std::optional<double> footerAt)
 {
+    // bands outside the clip (the report's frame, the part of a page a broken band shows) are not drawn
+    // at all, so that a page holds only the rows it shows
+    const bool clipped = m_p.hasClipping();
+    const QRectF clip = clipped ? m_p.clipBoundingRect() : QRectF();
+    auto shown = [&](double top, long height) {
+        return !clipped || (top + pxY(height) - 0.5 > clip.top() && top + 0.5 < clip.bottom());
+    };
     paintLayer("background", 1, at);
-    paintBand("header", 1, at, layout.headerHeight(), 0);
+    if (shown(at.y(), layout.headerHeight())) paintBand("header", 1, at, layout.headerHeight(), 0);
     const double bodyTop = at.y() + pxY(layout.headerHeight());
     for (const dp::BandRun& r : layout.runs()) {
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         for (long k = 0; k < r.rows; ++k) {
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;
-            paintBand(band, row, QPointF(at.x(), bodyTop + pxY(r.y + k * r.height)), r.height, 0);
+            const double top = bodyTop + pxY(r.y + k * r.height);
+            if (shown(top, r.height)) paintBand(band, row, QPointF(at.x(), top), r.height, 0);
         }
     }
-    paintBand("footer", std::max(1L, m_pane.rowCount()), QPointF(at.x(), bodyTop + pxY(layout.bodyHeight())),
-              layout.footerHeight(), 0);
+    const double footerTop = footerAt.value_or(bodyTop + pxY(layout.bodyHeight()));
+    if (shown(footerTop, layout.footerHeight()))
+        paintBand("footer", std::max(1L, m_pane.rowCount()), QPointF(at.x(), footerTop), layout.footerHeight(), 0);
     paintLayer("foreground", 1, at);
 }
 
@@ -215,7 +224,8 @@ void PanePainter::paintLayer(const std::string& layer, long row, QPointF at)
         if (vr::lowerAscii(objects[i].attrs.get("band", "detail")) == layer) paintObject(objects[i].kind, objects[i].name, i, row, at, 0);
 }
 
-void PanePainter::paintBand(const std::string& band, long row, QPointF at, long height, long scrollX)
+void PanePainter::paintBand(const std::string& band, long row, QPointF at, long height, long scrollX, long offset,
+                            bool clip)
 {
     (void)scrollX;
     if (height <= 0) return;
@@ -224,16 +234,26 @@ void PanePainter::paintBand(const std::string& band, long row, QPointF at, long 
     const dp::PaneModel& m = m_pane.model();
     const double w = std::max<double>(m_p.window().width(), 4000);
     const QRectF area(at.x(), at.y(), w, pxY(height));
+    if (clip) {
+        // a part of a band broken across pages: the parts above and below belong to other pages
+        m_p.save();
+        m_p.setClipRect(area, Qt::IntersectClip);
+    }
     if (const dp::Band* b = m.band(band))
         if (auto c = colourOf(b->attrs.get("color", "536870912"))) m_p.fillRect(area, *c);
     const bool detail = band == "detail";
     if (m_screen && detail && m_pane.isSelected(row)) m_p.fillRect(area, QPalette().color(QPalette::Highlight));
+    const QPointF top(at.x(), at.y() - pxY(offset));
+    // nested reports take their real size, and the objects after them slide: drawn where the layout put them
+    std::optional<dp::BandPlacement> placement;
+    if (m_nested && dp::BandPlacement::holdsReports(m, band)) placement = dp::BandPlacement::of(m_pane, band, row, m_nested);
     const auto& objects = m.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
         const dp::PaneObject& o = objects[i];
         if (vr::lowerAscii(o.attrs.get("band", "detail")) != band) continue;
-        paintObject(o.kind, o.name, i, row, at, height);
+        paintObject(o.kind, o.name, i, row, top, height + offset, placement ? placement->find(i) : nullptr);
     }
+    if (clip) m_p.restore();
     // grid style: lines between the rows and the columns
     if (dp::roundedNumberOr(m.pane().get("processing", "0"), 0) == 1 && (detail || band == "header")) {
         m_p.setPen(QPen(QColor(192, 192, 192), 1));
@@ -248,7 +268,7 @@ void PanePainter::paintBand(const std::string& band, long row, QPointF at, long 
 }
 
 void PanePainter::paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
-                              long bandHeight)
+                              long bandHeight, const dp::PlacedObject* placed)
 {
     if (kind == "column" || kind == "compute" || kind == "text" || kind == "rectangle" || kind == "ellipse" ||
         kind == "roundrectangle" || kind == "bitmap" || kind == "groupbox" || kind == "button" || kind == "report" ||
@@ -260,6 +280,10 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
     const std::string visible = attr(index, name, "visible", row, "1");
     if (!visible.empty() && !truthy(visible) && dp::roundedNumberOr(visible, 1) == 0) return;
     auto n = [&](const char* a) { return dp::roundedNumberOr(attr(index, name, a, row, "0"), 0); };
+    if (placed) {
+        // an object that slid is drawn that far from its declared place
+        at += QPointF(pxX(placed->x - placed->declaredX), pxY(placed->y - placed->declaredY));
+    }
     if (kind == "line") {
         QPen pen(colourOf(attr(index, name, "pen.color", row, "0")).value_or(Qt::black));
         pen.setWidthF(std::max(1.0, pxX(n("pen.width"))));
@@ -271,12 +295,11 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         return;
     }
     QRectF r(at.x() + pxX(n("x")), at.y() + pxY(n("y")), pxX(n("width")), pxY(n("height")));
-    dp::DataPane* nested = kind == "report" && m_nested ? m_nested(name) : nullptr;
-    std::optional<dp::PaneLayout> nestedLayout;
-    if (nested) {
-        // the report's frame holds all of its nested rows
-        nestedLayout = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
-        r.setHeight(std::max(r.height(), pxY(nestedHeight(*nested, m_pane))));
+    dp::DataPane* nested = kind == "report" && m_nested && placed && placed->nested ? m_nested(name) : nullptr;
+    if (kind == "report" && placed) {
+        // the report's frame as placed: as wide as it draws, as high as its rows when autosized
+        r.setWidth(pxX(placed->width));
+        r.setHeight(pxY(placed->height));
     }
     // an autosized column takes the room its band grew by, and its text wraps in it
     const bool wraps = bandHeight > 0 && growsWithText(m_pane.model(), m_pane.model().objects()[index]);
@@ -312,8 +335,11 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         if (nested) {
             m_p.save();
             m_p.setClipRect(r, Qt::IntersectClip);
+            const dp::PaneLayout layout = dp::PaneLayout::build(nested->model(), nested->data(), std::nullopt);
             PanePainter inner(*nested, m_p, false);
-            inner.paintWhole(*nestedLayout, r.topLeft());
+            std::optional<double> footerAt;
+            if (!placed->trailFooter) footerAt = r.bottom() - inner.pxY(layout.footerHeight());
+            inner.paintWhole(layout, r.topLeft(), footerAt);
             m_p.restore();
         }
     }
@@ -458,14 +484,6 @@ std::optional<Value> PanePainter::computeValue(size_t index, const std::string& 
     case dp::XType::Any: return std::nullopt;
     }
     return std::nullopt;
-}
-
-long nestedHeight(dp::DataPane& nested, dp::DataPane& parent)
-{
-    const dp::PaneLayout layout = dp::PaneLayout::build(nested.model(), nested.data(), std::nullopt);
-    const long units = layout.headerHeight() + layout.bodyHeight() + layout.footerHeight();
-    // nested units to the parent's
-    return static_cast<long>(units * dp::unitsPerInch(parent.model(), false) / dp::unitsPerInch(nested.model(), false));
 }
 
 }  // namespace vr::dpview

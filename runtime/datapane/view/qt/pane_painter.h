@@ -15,6 +15,7 @@
 
 #include "runtime/core/value.h"
 #include "runtime/datapane/expr/expression.h"
+#include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/pane_layout.h"
 
 namespace vr {
@@ -40,10 +41,13 @@ public:
     void paintScreen(const dp::PaneLayout& layout, long scrollX, long scrollY, const QSizeF& size);
     // One page of a paginated layout, `origin` the paper's top-left; `across` shifts the page sideways.
     void paintPage(const dp::PaneLayout& layout, size_t page, const dp::PageSetup& setup, long across = 0);
-    // One band of a row with its top-left at `at` (pixels); `height` in units.
-    void paintBand(const std::string& band, long row, QPointF at, long height, long scrollX);
-    // The whole content of a pane from `at`, for nested reports: header, body, summary, footer.
-    void paintWhole(const dp::PaneLayout& layout, QPointF at);
+    // One band of a row with its top-left at `at` (pixels); `height` in units. A band broken across pages
+    // shows from `offset` units below its top, clipped to `height`.
+    void paintBand(const std::string& band, long row, QPointF at, long height, long scrollX, long offset = 0,
+                   bool clip = false);
+    // The whole content of a pane from `at`, for nested reports: header, body, summary, footer. The footer
+    // follows the last row, or with `footerAt` (pixels) stands there.
+    void paintWhole(const dp::PaneLayout& layout, QPointF at, std::optional<double> footerAt = std::nullopt);
     // The objects of a layer ("background" behind the bands, "foreground" over them) placed from `at`,
     // the top-left of the page or of the screen.
     void paintLayer(const std::string& layer, long row, QPointF at);
@@ -51,8 +55,9 @@ public:
 private:
     // A computed field's value for a row: nullopt (nothing shown) when it cannot be evaluated.
     std::optional<Value> computeValue(size_t index, const std::string& name, long row);
+    // `placed`: where the band's placement put the object (nested reports and objects that slide).
     void paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
-                     long bandHeight);
+                     long bandHeight, const dp::PlacedObject* placed = nullptr);
     std::string attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback);
 
     dp::DataPane& m_pane;
@@ -64,8 +69,5 @@ private:
     // computes evaluated outside a detail row, compiled once per paint (null: does not compile)
     std::map<size_t, std::unique_ptr<dp::Expression>> m_computes;
 };
-
-// Heights in units of an autosized band for a row: the nested reports' full height below their top.
-long nestedHeight(dp::DataPane& nested, dp::DataPane& parent);
 
 }  // namespace vr::dpview

@@ -386,3 +386,5 @@ TEST_F(DataStoreTest, DbErrorReceivesTheDatabasesCodeAndText)
 }
 
 }  // namespace
+
+VR_DEFINE(zebdsapp, n_ds_scripted)

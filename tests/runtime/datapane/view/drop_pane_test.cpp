@@ -201,3 +201,5 @@ TEST_F(DropPane, TypingInAnEditableDropDownReportsEachKeystroke)
     ASSERT_EQ(dw->AcceptText(), 1);
     EXPECT_EQ(dw->GetItemString(1, "code").value(), "c12") << "the typed display value stores its data value";
 }
+
+VR_DEFINE(dw_dropdown_test)

@@ -641,3 +641,5 @@ column(name=size band=detail x=130 y=2 width=120 height=20 tabsequence=20 editma
     ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
     EXPECT_EQ(dw->GetRow(), 2);
 }
+
+VR_DEFINE(dw_test)

@@ -137,3 +137,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "usage: ui_shutdown_child halt|end|return\n");
     return 2;
 }
+
+VR_DEFINE(cb_halt, app_shutdown)
