@@ -21,8 +21,10 @@ if(VR_FUZZ)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
-# Tests include GoogleTest and GoogleMock through a precompiled header (both are heavy to parse).
-option(VR_TEST_PCH "Precompile the GoogleTest headers for the tests" ON)
+# Tests may include GoogleTest and GoogleMock through a precompiled header. Off by default: the tests are
+# compiled in batches (VR_UNITY), which parse the headers once a batch anyway, and an object compiled
+# against a precompiled header misses the compiler cache in every other checkout.
+option(VR_TEST_PCH "Precompile the GoogleTest headers for the tests" OFF)
 
 # vr_library(NAME SOURCES ... [DEPS ...]): a static library of our own code; the include root is the
 # source tree, so headers are included as "runtime/core/value.h".
@@ -56,14 +58,21 @@ endfunction()
 function(vr_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${VR_WARNINGS})
+  # Paths come from the environment below (tests/support/test_paths.h), not from definitions: a compiled-in
+  # path of one checkout would make every other checkout miss the compiler cache.
+  target_compile_options(${name} PRIVATE ${VR_WARNINGS} -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(VR_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
+  if(VR_UNITY AND COMMAND vr_unity)
+    # A batch includes the test files, so their file-local fixtures count as declared in an included file.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    vr_unity(${name})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0"
     TIMEOUT 600)
 endfunction()
 

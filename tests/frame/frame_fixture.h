@@ -146,4 +146,7 @@ struct Geometry {
 
 inline Geometry geometryOf(const vr::Window& w) { return {w.windowState(), w.x(), w.y(), w.width(), w.height()}; }
 
+// A nullable integer as a number, -9999 for NULL, for comparing in one expectation.
+inline int64_t num(const vr::Nullable<int16_t>& v) { return v.isNull() ? -9999 : *v; }
+
 }  // namespace frame_test

@@ -14,7 +14,6 @@
 namespace frame_test {
 namespace {
 
-int64_t num(const vr::Nullable<int16_t>& v) { return v.isNull() ? -9999 : *v; }
 
 // A service that records its mouse hooks.
 class n_statusbar_app : public n_cst_winsrv_statusbar {

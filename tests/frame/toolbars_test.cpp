@@ -8,7 +8,6 @@
 namespace frame_test {
 namespace {
 
-int64_t num(const vr::Nullable<int16_t>& v) { return v.isNull() ? -9999 : *v; }
 
 class ToolbarsTest : public FrameTest {
 protected:

@@ -25,22 +25,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names shownCaptions(const vr::Menu& m)
-{
-    Names out;
-    for (const auto& it : m.items()) {
-        if (it->visible()) out.push_back(it->text());
-    }
-    return out;
-}
-
-void collect(const vr::Menu& m, std::vector<vr::Menu*>& out)
-{
-    for (const auto& it : m.items()) {
-        out.push_back(it.lock().get());
-        collect(*it.lock(), out);
-    }
-}
 
 class FrameMenu : public MenusTest {};
 

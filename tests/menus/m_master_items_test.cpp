@@ -18,23 +18,6 @@ Names namesOf(const vr::Menu& m)
     return out;
 }
 
-// The captions a drop-down shows, separators as "-".
-Names shownCaptions(const vr::Menu& m)
-{
-    Names out;
-    for (const auto& it : m.items()) {
-        if (it->visible()) out.push_back(it->text());
-    }
-    return out;
-}
-
-void collect(const vr::Menu& m, std::vector<vr::Menu*>& out)
-{
-    for (const auto& it : m.items()) {
-        out.push_back(it.lock().get());
-        collect(*it.lock(), out);
-    }
-}
 
 class MasterItems : public MenusTest {
 protected:

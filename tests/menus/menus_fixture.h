@@ -176,4 +176,23 @@ protected:
     std::vector<vr::Ref<w_sheet_double>> sheets;
 };
 
+// The captions a drop-down shows, separators as "-".
+inline std::vector<std::string> shownCaptions(const vr::Menu& m)
+{
+    std::vector<std::string> out;
+    for (const auto& it : m.items()) {
+        if (it->visible()) out.push_back(it->text());
+    }
+    return out;
+}
+
+// Every item of a menu tree, depth first.
+inline void collect(const vr::Menu& m, std::vector<vr::Menu*>& out)
+{
+    for (const auto& it : m.items()) {
+        out.push_back(it.lock().get());
+        collect(*it.lock(), out);
+    }
+}
+
 }  // namespace menus_test

@@ -127,13 +127,14 @@ TEST_P(ScanFailureTest, KilledRunLeavesCommittedWindowsWholeAndARescanCompletes)
     ASSERT_EQ(::pipe(out), 0);
     const std::string drive = (root / "c").string();
     const std::string windows = std::to_string(kWindows);
+    const std::string program = VR_SCAN_CHILD;
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
-        ::execl(VR_SCAN_CHILD, VR_SCAN_CHILD, drive.c_str(), "c:\\apps\\gen\\gen.bfl", windows.c_str(), t.DBMS.c_str(),
+        ::execl(program.c_str(), program.c_str(), drive.c_str(), "c:\\apps\\gen\\gen.bfl", windows.c_str(), t.DBMS.c_str(),
                 t.Database.c_str(), t.ServerName.c_str(), t.LogID.c_str(), t.DBParm.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -25,10 +25,10 @@ class WindowExample : public wintest::WindowTest {};
 
 TEST_F(WindowExample, ThePageShowsTheCompiledHeaders)
 {
-    const std::string doc = readFile(std::string(VR_SOURCE_DIR) + "/docs/framework-windows.md");
+    const std::string doc = readFile(VR_SOURCE_ROOT + "/docs/framework-windows.md");
     for (const char* file : {"tests/windows/window_example.h", "windows/w_master.h"}) {
         SCOPED_TRACE(file);
-        const std::string header = readFile(std::string(VR_SOURCE_DIR) + "/" + file);
+        const std::string header = readFile(VR_SOURCE_ROOT + "/" + file);
         const std::string begin = std::string("<!-- example: ") + file + " -->\n```cpp\n";
         const size_t from = doc.find(begin);
         ASSERT_NE(from, std::string::npos);

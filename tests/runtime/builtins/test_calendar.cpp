@@ -8,13 +8,11 @@
 #include "runtime/builtins/convert.h"
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
+#include "tests/runtime/builtins/dates.h"
 
 using namespace vr;
-
-namespace {
-Date ymd(int y, int m, int d) { return Date::fromYmd(y, m, d).value(); }
-Time hms(int h, int m, int s, int micro = 0) { return Time::fromHms(h, m, s, micro).value(); }
-}  // namespace
+using builtins_test::hms;
+using builtins_test::ymd;
 
 TEST(CalendarBuiltins, DateFromText)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_idiomLog;
 
 struct s_point {
     int32_t x = 0;
@@ -30,7 +30,7 @@ public:
     VR_SCRIPT(int32_t, zeb_save, ()) { return 5; }
     VR_SCRIPT(void, zeb_nested, ())
     {
-        g_log.push_back("nested " + std::to_string(TriggerEvent("zeb_postopen")));
+        g_idiomLog.push_back("nested " + std::to_string(TriggerEvent("zeb_postopen")));
     }
     // Overloaded on type only, as many framework functions are.
     VR_FUNC(String, of_kind, (const String& as_value)) { return String("string " + *as_value); }
@@ -64,7 +64,7 @@ VR_LAYER(n_cst_idiom, zev_n_cst_idiom);
 class app_n_cst_idiom : public n_cst_idiom {
     VR_CLASS(app_n_cst_idiom, n_cst_idiom)
 public:
-    void zeb_postopen() override { g_log.push_back("postopen"); }
+    void zeb_postopen() override { g_idiomLog.push_back("postopen"); }
     int32_t zeb_preclose(int32_t ai_code) override { return ai_code * 2; }
     int32_t zeb_save() override { return Super::zeb_save() + 1; }
 };
@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         vr::resetRuntime();
-        g_log.clear();
+        g_idiomLog.clear();
     }
     void TearDown() override { vr::resetRuntime(); }
 };
@@ -94,15 +94,15 @@ TEST_F(IdiomTest, PlainOverrideOfHookIsReachedByTriggerPostAndName)
     EXPECT_EQ(obj->TriggerEvent("ZEB_PostOpen"), 1);
     obj->PostEvent("zeb_postopen");
     vr::runPosted();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"postopen", "postopen"}));
+    EXPECT_EQ(g_idiomLog, (std::vector<std::string>{"postopen", "postopen"}));
     EXPECT_EQ(obj->Dynamic("zeb_preclose", {vr::Value(int32_t{4})}).toInt64(), 8);
     EXPECT_EQ(obj->Dynamic("zeb_save").toInt64(), 6);
     // A hook triggered from inside another script is told apart from the outer call.
     auto plain = vr::create<n_cst_idiom>();
     plain->TriggerEvent("zeb_nested");
     obj->TriggerEvent("zeb_nested");
-    EXPECT_EQ(g_log.at(2), "nested -1");
-    EXPECT_EQ(g_log.at(4), "nested 1");
+    EXPECT_EQ(g_idiomLog.at(2), "nested -1");
+    EXPECT_EQ(g_idiomLog.at(4), "nested 1");
 }
 
 TEST_F(IdiomTest, OverloadsAreChosenByArgumentType)
@@ -166,7 +166,7 @@ class w_owner : public vr::NonVisualObject {
     VR_CLASS(w_owner, vr::NonVisualObject)
 public:
     vr::Ref<vr::NonVisualObject> cb_ok;
-    virtual void cb_ok_clicked() { g_log.push_back(ClassName() + ".cb_ok"); }
+    virtual void cb_ok_clicked() { g_idiomLog.push_back(ClassName() + ".cb_ok"); }
     virtual int32_t cb_ok_moved(int32_t ai_x) { return ai_x; }
 
 protected:
@@ -181,7 +181,7 @@ protected:
 class w_owner_child : public w_owner {
     VR_CLASS(w_owner_child, w_owner)
 public:
-    void cb_ok_clicked() override { g_log.push_back("child override"); }
+    void cb_ok_clicked() override { g_idiomLog.push_back("child override"); }
 };
 
 TEST_F(IdiomTest, PerInstanceScriptsForwardToTheOwnersMembers)
@@ -191,7 +191,7 @@ TEST_F(IdiomTest, PerInstanceScriptsForwardToTheOwnersMembers)
     EXPECT_EQ(first->cb_ok->TriggerEvent("clicked"), 1);
     EXPECT_EQ(second->cb_ok->TriggerEvent("clicked"), 1);
     EXPECT_EQ(first->cb_ok->Dynamic("moved", {vr::Value(int32_t{9})}).toInt64(), 9);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"w_owner.cb_ok", "child override"}));
+    EXPECT_EQ(g_idiomLog, (std::vector<std::string>{"w_owner.cb_ok", "child override"}));
     EXPECT_TRUE(first->cb_ok->hasScript("clicked"));
     auto part = first->cb_ok;
     vr::destroy(first);  // its part goes with it
@@ -204,7 +204,7 @@ public:
     vr::Ref<vr::Object> requestor;
     int32_t destructor() override
     {
-        g_log.push_back("service destroyed");
+        g_idiomLog.push_back("service destroyed");
         return 0;
     }
     VR_EVENT(destructor)
@@ -231,7 +231,7 @@ TEST_F(IdiomTest, ServiceSwitchRule)
     }
     ASSERT_TRUE(w->inv_service.isValid());
     EXPECT_TRUE(w->inv_service->requestor.sameAs(w));
-    EXPECT_EQ(g_log, std::vector<std::string>{"service destroyed"});
+    EXPECT_EQ(g_idiomLog, std::vector<std::string>{"service destroyed"});
 }
 
 TEST_F(IdiomTest, CreatedAndDestroyedOwnerLeavesNoObjectBehind)
@@ -242,7 +242,7 @@ TEST_F(IdiomTest, CreatedAndDestroyedOwnerLeavesNoObjectBehind)
     EXPECT_EQ(vr::liveObjectCount(), before + 2);
     vr::destroy(w);
     EXPECT_EQ(vr::liveObjectCount(), before);
-    EXPECT_EQ(g_log, std::vector<std::string>{"service destroyed"});
+    EXPECT_EQ(g_idiomLog, std::vector<std::string>{"service destroyed"});
 }
 
 TEST_F(IdiomTest, PublicFieldsAreReadByName)

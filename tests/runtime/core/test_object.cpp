@@ -12,21 +12,21 @@
 
 namespace {
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_objectLog;
 
 class zeb_n_cst_probe : public vr::NonVisualObject {
     VR_CLASS(zeb_n_cst_probe, vr::NonVisualObject)
 public:
     int32_t constructor() override
     {
-        g_log.push_back("constructor " + ClassName());
+        g_objectLog.push_back("constructor " + ClassName());
         return 0;
     }
     VR_EVENT(constructor)
     int32_t destructor() override
     {
         // Runs while the object is whole: references to it are still valid and virtual calls reach overrides.
-        g_log.push_back("destructor " + of_who() + (vr::IsValid(m_self) ? " valid" : " invalid"));
+        g_objectLog.push_back("destructor " + of_who() + (vr::IsValid(m_self) ? " valid" : " invalid"));
         vr::destroy(m_self);  // destroying during the destructor is harmless
         return 0;
     }
@@ -56,7 +56,7 @@ public:
     vr::Ref<vr::Object> m_self;
 
 protected:
-    void onCreated() override { g_log.push_back("created " + of_who()); }
+    void onCreated() override { g_objectLog.push_back("created " + of_who()); }
 };
 class zev_n_cst_probe : public zeb_n_cst_probe {
     VR_CLASS(zev_n_cst_probe, zeb_n_cst_probe)
@@ -89,7 +89,7 @@ protected:
     void SetUp() override
     {
         vr::resetRuntime();
-        g_log.clear();
+        g_objectLog.clear();
     }
     void TearDown() override
     {
@@ -107,7 +107,7 @@ TEST_F(ObjectTest, CreateByNameIsCaseInsensitiveAndRunsConstructor)
     EXPECT_EQ(vr::ClassName(obj), "n_cst_probe");
     EXPECT_EQ(vr::typeOfName(vr::TypeOf(obj)), "nonvisualobject!");
     EXPECT_THROW(vr::ClassName(vr::Ref<vr::Object>()), vr::RuntimeError);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"created bare", "constructor n_cst_probe"}));
+    EXPECT_EQ(g_objectLog, (std::vector<std::string>{"created bare", "constructor n_cst_probe"}));
     EXPECT_TRUE(obj.as<zeb_n_cst_probe>().isValid());
     // Other tests of this program register clashing names on purpose; the probe's three layers are not among them.
     for (const std::string& name : vr::ClassRegistry::instance().duplicateNames())
@@ -123,7 +123,7 @@ TEST_F(ObjectTest, DestroyRunsOverridesOnceAndInvalidatesEveryReference)
     vr::destroy(other);
     EXPECT_FALSE(vr::IsValid(r));
     EXPECT_FALSE(vr::IsValid(other));
-    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "destructor bare valid"), 1);
+    EXPECT_EQ(std::count(g_objectLog.begin(), g_objectLog.end(), "destructor bare valid"), 1);
     EXPECT_EQ(vr::liveObjectCount(), 0u);
     try {
         r->of_who();
@@ -142,13 +142,13 @@ TEST_F(ObjectTest, ObjectDestroyedByItsOwnScriptStaysInMemoryUntilTheScriptRetur
         {
             vr::destroy(ref());
             seen = weak_from_this();
-            g_log.push_back(seen.expired() ? "gone" : "still here");
+            g_objectLog.push_back(seen.expired() ? "gone" : "still here");
         }
     };
     auto obj = vr::create<n_cst_selfdestroy>();
     std::weak_ptr<vr::Object> watch = obj.lockEvenIfDying();
     obj->run();
-    EXPECT_EQ(g_log.back(), "still here");
+    EXPECT_EQ(g_objectLog.back(), "still here");
     EXPECT_TRUE(watch.expired());
 }
 

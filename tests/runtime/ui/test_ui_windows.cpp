@@ -60,10 +60,10 @@ namespace {
 
 using vr::Ref;
 
-std::vector<std::string> g_log;
+std::vector<std::string> g_windowLog;
 
 // Where the pictures of the test windows go, for a person to look at.
-std::string shotPath(const std::string& name)
+std::string windowShotPath(const std::string& name)
 {
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
@@ -72,14 +72,14 @@ std::string shotPath(const std::string& name)
 class m_main_open : public vr::Menu {
     VR_CLASS(m_main_open, vr::Menu)
 public:
-    void clicked() { g_log.push_back("m_open clicked in " + ParentWindow()->ClassName()); }
+    void clicked() { g_windowLog.push_back("m_open clicked in " + ParentWindow()->ClassName()); }
     VR_EVENT(clicked)
 };
 
 class m_main_about : public vr::Menu {
     VR_CLASS(m_main_about, vr::Menu)
 public:
-    void clicked() { g_log.push_back("m_about clicked"); }
+    void clicked() { g_windowLog.push_back("m_about clicked"); }
     VR_EVENT(clicked)
 };
 
@@ -88,9 +88,9 @@ class m_main_close : public vr::Menu {
 public:
     void clicked()
     {
-        g_log.push_back("m_close clicked");
+        g_windowLog.push_back("m_close clicked");
         vr::Close(ParentWindow());
-        g_log.push_back(vr::IsValid(ParentWindow()) ? "window still there" : "window gone");
+        g_windowLog.push_back(vr::IsValid(ParentWindow()) ? "window still there" : "window gone");
     }
     VR_EVENT(clicked)
 };
@@ -126,7 +126,7 @@ public:
 class cb_logging : public vr::CommandButton {
     VR_CLASS(cb_logging, vr::CommandButton)
 public:
-    void clicked() { g_log.push_back(ClassName() + " clicked"); }
+    void clicked() { g_windowLog.push_back(ClassName() + " clicked"); }
     VR_EVENT(clicked)
 };
 
@@ -215,18 +215,18 @@ public:
         return 0;
     }
     VR_EVENT(constructor)
-    void open() { g_log.push_back("open"); }
+    void open() { g_windowLog.push_back("open"); }
     VR_EVENT(open)
     void resize(uint32_t, int16_t w, int16_t h)
     {
-        g_log.push_back("resize " + std::to_string(w > 0) + std::to_string(h > 0));
+        g_windowLog.push_back("resize " + std::to_string(w > 0) + std::to_string(h > 0));
     }
     VR_EVENT(resize)
     int32_t closequery() { return refuse ? 1 : 0; }
     VR_EVENT(closequery)
-    void close() { g_log.push_back("close"); }
+    void close() { g_windowLog.push_back("close"); }
     VR_EVENT(close)
-    void deactivate() { g_log.push_back("deactivate " + ClassName()); }
+    void deactivate() { g_windowLog.push_back("deactivate " + ClassName()); }
     VR_EVENT(deactivate)
     void timer() { ++ticks; }
     VR_EVENT(timer)
@@ -254,14 +254,14 @@ public:
     {
         auto msg = vr::globals().message.lock();
         received = msg ? msg->StringParm : "";
-        g_log.push_back("answer open with " + received);
+        g_windowLog.push_back("answer open with " + received);
     }
     VR_EVENT(open)
     void close()
     {
         // A close requested inside close only hands back the value.
         EXPECT_EQ(vr::CloseWithReturn(refAs<vr::Window>(), vr::Value(42.0)), 1);
-        g_log.push_back("answer close");
+        g_windowLog.push_back("answer close");
     }
     VR_EVENT(close)
     std::string received;
@@ -299,16 +299,16 @@ public:
 class ddlb_logging : public vr::DropDownListBox {
     VR_CLASS(ddlb_logging, vr::DropDownListBox)
 public:
-    void cbneditchange() { g_log.push_back("cbneditchange " + text()); }
+    void cbneditchange() { g_windowLog.push_back("cbneditchange " + text()); }
     VR_EVENT(cbneditchange)
 };
 
 class lv_logging : public vr::ListView {
     VR_CLASS(lv_logging, vr::ListView)
 public:
-    void rightclicked(int32_t index) { g_log.push_back("rightclicked " + std::to_string(index)); }
+    void rightclicked(int32_t index) { g_windowLog.push_back("rightclicked " + std::to_string(index)); }
     VR_EVENT(rightclicked)
-    void rbuttonup(uint32_t, int16_t, int16_t) { g_log.push_back("rbuttonup"); }
+    void rbuttonup(uint32_t, int16_t, int16_t) { g_windowLog.push_back("rbuttonup"); }
     VR_EVENT(rbuttonup)
 };
 
@@ -317,7 +317,7 @@ class tab_logging : public vr::Tab {
 public:
     void selectionchanged(int16_t oldIndex, int16_t newIndex)
     {
-        g_log.push_back("selectionchanged " + std::to_string(oldIndex) + "->" + std::to_string(newIndex));
+        g_windowLog.push_back("selectionchanged " + std::to_string(oldIndex) + "->" + std::to_string(newIndex));
     }
     VR_EVENT(selectionchanged)
 };
@@ -325,9 +325,9 @@ public:
 class sle_logging : public vr::SingleLineEdit {
     VR_CLASS(sle_logging, vr::SingleLineEdit)
 public:
-    void modified() { g_log.push_back("modified " + text()); }
+    void modified() { g_windowLog.push_back("modified " + text()); }
     VR_EVENT(modified)
-    int32_t getfocus() { g_log.push_back("getfocus " + ClassName()); return 0; }
+    int32_t getfocus() { g_windowLog.push_back("getfocus " + ClassName()); return 0; }
     VR_EVENT(getfocus)
 };
 
@@ -389,11 +389,11 @@ class w_selfclose_test : public vr::Window {
 public:
     void open()
     {
-        g_log.push_back("selfclose open");
+        g_windowLog.push_back("selfclose open");
         vr::Close(refAs<vr::Window>());
     }
     VR_EVENT(open)
-    void resize(uint32_t, int16_t, int16_t) { g_log.push_back("resize after close"); }
+    void resize(uint32_t, int16_t, int16_t) { g_windowLog.push_back("resize after close"); }
     VR_EVENT(resize)
 };
 
@@ -402,10 +402,10 @@ class cb_failing : public vr::CommandButton {
 public:
     void clicked()
     {
-        g_log.push_back("before");
+        g_windowLog.push_back("before");
         vr::Ref<vr::Window> none;
         none->Move(1, 1);  // a null reference: run-time error 502
-        g_log.push_back("after");
+        g_windowLog.push_back("after");
     }
     VR_EVENT(clicked)
 };
@@ -420,9 +420,9 @@ public:
 class app_test : public vr::Application {
     VR_CLASS(app_test, vr::Application)
 public:
-    void systemerrorEvent() override { g_log.push_back("systemerror " + std::to_string(vr::globals().error->Number)); }
+    void systemerrorEvent() override { g_windowLog.push_back("systemerror " + std::to_string(vr::globals().error->Number)); }
     VR_EVENT_AS(systemerrorEvent, "systemerror")
-    void closeEvent() override { g_log.push_back("app close"); }
+    void closeEvent() override { g_windowLog.push_back("app close"); }
     VR_EVENT_AS(closeEvent, "close")
 };
 
@@ -440,21 +440,21 @@ protected:
 class w_events_log : public vr::Window {
     VR_CLASS(w_events_log, vr::Window)
 public:
-    void open() { g_log.push_back("open"); }
+    void open() { g_windowLog.push_back("open"); }
     VR_EVENT(open)
-    void show() { g_log.push_back("show"); }
+    void show() { g_windowLog.push_back("show"); }
     VR_EVENT(show)
-    void hide() { g_log.push_back("hide"); }
+    void hide() { g_windowLog.push_back("hide"); }
     VR_EVENT(hide)
-    void resize(uint32_t, int16_t w, int16_t) { g_log.push_back("resize " + std::to_string(w)); }
+    void resize(uint32_t, int16_t w, int16_t) { g_windowLog.push_back("resize " + std::to_string(w)); }
     VR_EVENT(resize)
-    void move(int16_t x, int16_t y) { g_log.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void move(int16_t x, int16_t y) { g_windowLog.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
     VR_EVENT(move)
-    void activate() { g_log.push_back("activate"); }
+    void activate() { g_windowLog.push_back("activate"); }
     VR_EVENT(activate)
     int32_t rbuttonup(uint32_t flags, int16_t x, int16_t y)
     {
-        g_log.push_back("rbuttonup " + std::to_string(flags) + " " + std::to_string(x) + "," + std::to_string(y));
+        g_windowLog.push_back("rbuttonup " + std::to_string(flags) + " " + std::to_string(x) + "," + std::to_string(y));
         return 1;
     }
     VR_EVENT(rbuttonup)
@@ -465,7 +465,7 @@ class lb_dropzone : public vr::ListBox {
 public:
     void dragdrop(Ref<vr::Control> source)
     {
-        g_log.push_back("dragdrop on " + ClassName() + " from " + source->ClassName() + ", dragged " +
+        g_windowLog.push_back("dragdrop on " + ClassName() + " from " + source->ClassName() + ", dragged " +
                         vr::DraggedObject()->ClassName());
     }
     VR_EVENT(dragdrop)
@@ -500,7 +500,7 @@ protected:
     void SetUp() override
     {
         vr::ensureUiApplication();
-        g_log.clear();
+        g_windowLog.clear();
         vr::responder().reset();
         vr::responder().setScripted(true);
         vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
@@ -523,38 +523,38 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     EXPECT_TRUE(w->isOpen());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"open", "resize 11"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"open", "resize 11"}));
     // Every control has its widget and shows its properties.
     for (const auto& c : w->controls()) EXPECT_NE(vr::ui::PeerAccess::peer(*c), nullptr) << c->ClassName();
     EXPECT_EQ(vr::uitest::shownText(*w->cb_ok), "OK");
     EXPECT_EQ(vr::uitest::shownText(*w->findControl("mle_notes")), "Line one\nLine two");
 
     // A menu choice reaches the item's clicked event.
-    g_log.clear();
+    g_windowLog.clear();
     auto open = w->MenuID()->findItemDeep("m_open");
     ASSERT_TRUE(vr::uitest::chooseMenuItem(*open));
-    EXPECT_EQ(g_log, std::vector<std::string>{"m_open clicked in w_main_test"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"m_open clicked in w_main_test"});
     // Its shortcut (Ctrl+O) fires it too, while the item is visible and enabled.
-    g_log.clear();
+    g_windowLog.clear();
     auto ctrlO = [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, "o");
         QApplication::sendEvent(vr::ui::PeerAccess::peer(*w->sle_name)->widget(), &press);
     };
     ctrlO();
-    EXPECT_EQ(g_log, std::vector<std::string>{"m_open clicked in w_main_test"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"m_open clicked in w_main_test"});
     open->setVisible(false);
-    g_log.clear();
+    g_windowLog.clear();
     ctrlO();
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     open->setVisible(true);
     // Disabled items do not fire.
     open->setEnabled(false);
-    g_log.clear();
+    g_windowLog.clear();
     ctrlO();
-    EXPECT_TRUE(g_log.empty());
-    g_log.clear();
+    EXPECT_TRUE(g_windowLog.empty());
+    g_windowLog.clear();
     vr::ui::PeerAccess::userChose(*open);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     EXPECT_EQ(w->toolbarIndexes(), std::vector<int32_t>{1});
     bool visible = false;
     vr::ToolbarAlignment align = vr::ToolbarAlignment::Left;
@@ -586,9 +586,9 @@ TEST_F(UiWindows, MainWindowOpensWithControlsAndMenuRoutesClicks)
     // Closing raises close and destroys the window with its controls and menu.
     auto cb = w->cb_ok;
     auto menu = w->MenuID();
-    g_log.clear();
+    g_windowLog.clear();
     EXPECT_EQ(vr::Close(w), 1);
-    EXPECT_EQ(g_log, std::vector<std::string>{"close"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"close"});
     EXPECT_FALSE(w.isValid());
     EXPECT_FALSE(cb.isValid());
     EXPECT_FALSE(menu.isValid());
@@ -636,22 +636,22 @@ TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
     ASSERT_EQ(vr::OpenWithParm(w, vr::Value(Ref<vr::Object>(record)), "w_events_log"), 1);
     EXPECT_TRUE(vr::globals().message->PowerObjectParm.sameAs(record));
     const int32_t ws = w->WorkSpaceWidth();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"open", "show", "resize " + std::to_string(ws), "activate"}));
-    g_log.clear();
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"open", "show", "resize " + std::to_string(ws), "activate"}));
+    g_windowLog.clear();
     w->Move(320, 200);
     w->Resize(w->width(), w->height());  // the same size still raises resize
-    EXPECT_EQ(g_log, (std::vector<std::string>{"move 320,200", "resize " + std::to_string(w->WorkSpaceWidth())}));
-    g_log.clear();
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"move 320,200", "resize " + std::to_string(w->WorkSpaceWidth())}));
+    g_windowLog.clear();
     w->Hide();
     w->Show();
     vr::Yield();
-    EXPECT_EQ(g_log, (std::vector<std::string>{"hide", "show"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"hide", "show"}));
     // A right click on the window's background.
-    g_log.clear();
+    g_windowLog.clear();
     QWidget* client = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*w)->widget())->centralWidget();
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(14, 10), QPointF(14, 10), Qt::RightButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(client, &up);
-    EXPECT_EQ(g_log, std::vector<std::string>{"rbuttonup 8 64,40"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"rbuttonup 8 64,40"});
     EXPECT_EQ(vr::CloseWithReturn(w, vr::Value(7)), 1);
     EXPECT_DOUBLE_EQ(vr::globals().message->DoubleParm, 7.0);
     EXPECT_EQ(vr::Close(w), -1);  // already gone
@@ -668,16 +668,16 @@ TEST_F(UiWindows, ManualDragDropsOnTheControlUnderTheMouse)
     ASSERT_EQ(left->Drag(vr::DragMode::Begin), 1);
     EXPECT_TRUE(vr::DraggedObject().sameAs(left));
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    g_log.clear();
+    g_windowLog.clear();
     ASSERT_TRUE(vr::uitest::releaseOver(*right));
-    EXPECT_EQ(g_log, std::vector<std::string>{"dragdrop on lb_sorted from lb_available, dragged lb_available"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"dragdrop on lb_sorted from lb_available, dragged lb_available"});
     EXPECT_FALSE(vr::DraggedObject().isValid());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // A drop on the source itself reaches it too (its script decides); Cancel ends a drag without a drop.
     left->Drag(vr::DragMode::Begin);
-    g_log.clear();
+    g_windowLog.clear();
     vr::uitest::releaseOver(*left);
-    EXPECT_EQ(g_log, std::vector<std::string>{"dragdrop on lb_available from lb_available, dragged lb_available"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"dragdrop on lb_available from lb_available, dragged lb_available"});
     left->Drag(vr::DragMode::Begin);
     EXPECT_EQ(left->Drag(vr::DragMode::Cancel), 1);
     EXPECT_FALSE(vr::DraggedObject().isValid());
@@ -738,9 +738,9 @@ TEST_F(UiWindows, AMenuChoiceMayCloseItsOwnWindow)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     auto item = w->MenuID()->findItemDeep("m_close");
-    g_log.clear();
+    g_windowLog.clear();
     ASSERT_TRUE(vr::uitest::chooseMenuItem(*item));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"m_close clicked", "close", "window gone"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"m_close clicked", "close", "window gone"}));
     EXPECT_FALSE(w.isValid());
     EXPECT_FALSE(item.isValid());
     vr::uitest::settle();
@@ -774,11 +774,11 @@ TEST_F(UiWindows, ResponseWindowReturnsThroughTheMessageObject)
         EXPECT_TRUE(vr::uitest::click(*w.findControl("cb_done")));
     }, "w_answer");
     Ref<vr::Window> answer;
-    g_log.clear();
+    g_windowLog.clear();
     ASSERT_EQ(vr::OpenWithParm(answer, vr::Value(std::string("hello")), "w_answer"), 1);
     // The opener continues only after the window closed.
     EXPECT_FALSE(answer.isValid());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"answer open with hello", "deactivate w_main_test", "answer close"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"answer open with hello", "deactivate w_main_test", "answer close"}));
     EXPECT_TRUE(vr::activeWindow().sameAs(main));  // the opener is active again
     auto msg = vr::globals().message.lock();
     ASSERT_TRUE(msg);
@@ -826,16 +826,16 @@ TEST_F(UiWindows, PopMenuRunsTheChosenItemBeforeReturning)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     auto popup = vr::createByName("m_main").as<vr::Menu>();
-    g_log.clear();
+    g_windowLog.clear();
     vr::responder().choosePopMenuItem("m_about");
     EXPECT_EQ(popup->findItem("m_file")->PopMenu(w->PointerX(), w->PointerY()), 1);
-    EXPECT_EQ(g_log, std::vector<std::string>{"m_about clicked"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"m_about clicked"});
     const auto& shown = vr::responder().shown().back();
     EXPECT_EQ(shown.items, (std::vector<std::string>{"m_open", "m_sep", "m_about", "m_close"}));
     vr::responder().dismissPopMenu();
-    g_log.clear();
+    g_windowLog.clear();
     popup->findItem("m_file")->PopMenu(0, 0);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     vr::destroy(popup);
 }
 
@@ -851,15 +851,15 @@ TEST_F(UiWindows, KeysClipboardAndDefaultButton)
     EXPECT_EQ(vr::uitest::shownText(*w->sle_name), "abccopied text");
     EXPECT_FALSE(vr::KeyDown(46));
     // Enter in an edit clicks the window's default button, Esc its cancel button.
-    g_log.clear();
+    g_windowLog.clear();
     ASSERT_TRUE(vr::uitest::pressKey(*w->sle_name, Qt::Key_Return));
     ASSERT_TRUE(vr::uitest::pressKey(*w->sle_name, Qt::Key_Escape));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"cb_ok clicked", "cb_cancel clicked"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"cb_ok clicked", "cb_cancel clicked"}));
     // A disabled default button is passed over.
     w->cb_ok->setEnabled(false);
-    g_log.clear();
+    g_windowLog.clear();
     vr::uitest::pressKey(*w->sle_name, Qt::Key_Return);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     // The "&" of a static text points at the control after it.
     auto* label = qobject_cast<QLabel*>(vr::ui::PeerAccess::peer(*w->findControl("st_name"))->widget());
     ASSERT_NE(label, nullptr);
@@ -989,7 +989,7 @@ TEST_F(UiWindows, CloseInsideOpenEndsTheOpening)
     Ref<vr::Window> closing;
     ASSERT_EQ(vr::Open(closing, "w_selfclose_test"), 1);
     EXPECT_FALSE(closing.isValid());
-    EXPECT_EQ(g_log, std::vector<std::string>{"selfclose open"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"selfclose open"});
 }
 
 TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
@@ -1044,9 +1044,9 @@ TEST_F(UiWindows, RealPopupMenuRunsTheChosenItem)
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(menu, &enter);
     });
-    g_log.clear();
+    g_windowLog.clear();
     EXPECT_EQ(popup->findItem("m_file")->PopMenu(100, 100), 1);
-    EXPECT_EQ(g_log, std::vector<std::string>{"m_about clicked"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"m_about clicked"});
     vr::destroy(popup);
 }
 
@@ -1064,11 +1064,11 @@ TEST_F(UiWindows, RunTimeErrorsOfUserEventsGoToSystemErrorAndHaltEndsModalLoops)
     const bool completed = vr::dispatch([] {
         Ref<vr::Window> w;
         vr::Open(w, "w_errors");
-        g_log.push_back("not reached after halt");
+        g_windowLog.push_back("not reached after halt");
     });
     EXPECT_FALSE(completed);
     EXPECT_TRUE(vr::halted());
-    EXPECT_EQ(g_log, (std::vector<std::string>{"before", "systemerror 502", "app close"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"before", "systemerror 502", "app close"}));
 }
 
 TEST_F(UiWindows, HourglassLastsUntilTheScriptReturnsAndPostsRunOnYield)
@@ -1100,7 +1100,7 @@ TEST_F(UiWindows, RealModalLoopReturnsWhenTheWindowCloses)
     EXPECT_FALSE(answer.isValid());
     EXPECT_EQ(vr::globals().message->StringParm, "from button");
     // The opener (the active window) was deactivated while the response window ran.
-    EXPECT_NE(std::find(g_log.begin(), g_log.end(), "deactivate w_main_test"), g_log.end());
+    EXPECT_NE(std::find(g_windowLog.begin(), g_windowLog.end(), "deactivate w_main_test"), g_windowLog.end());
 }
 
 class pane_like : public vr::CustomControl {
@@ -1203,38 +1203,38 @@ TEST_F(UiWindows, UserEventsReachTheControlsAndTabOrderHolds)
     EXPECT_EQ(vr::ui::PeerAccess::peer(*w->findControl("sle_a"))->widget()->nextInFocusChain(), vr::ui::PeerAccess::peer(*w->findControl("sle_b"))->widget());
 
     // Typing raises modified only when the user leaves the edit.
-    g_log.clear();
+    g_windowLog.clear();
     auto a = w->findControl("sle_a");
     vr::uitest::typeText(*a, "hi");
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     vr::uitest::focus(*w->findControl("sle_b"));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"modified hi", "getfocus sle_b"}));
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"modified hi", "getfocus sle_b"}));
 
     // The edit of a drop-down list raises cbneditchange for the user, never for the program.
-    g_log.clear();
+    g_windowLog.clear();
     auto dd = w->findControl("ddlb_find").as<vr::DropDownListBox>();
     dd->setText("set by program");
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     vr::uitest::typeText(*dd, "x");
-    EXPECT_EQ(g_log, std::vector<std::string>{"cbneditchange set by programx"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"cbneditchange set by programx"});
 
     // A right press on the list view's background gives rightclicked(0), then the release rbuttonup.
-    g_log.clear();
+    g_windowLog.clear();
     auto lv = w->findControl("lv_1");
     auto* tree = vr::ui::PeerAccess::peer(*lv)->widget()->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_NE(tree, nullptr);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 120), QPointF(200, 120), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(tree, &press);
-    EXPECT_EQ(g_log, std::vector<std::string>{"rightclicked 0"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"rightclicked 0"});
     vr::uitest::rightClick(*lv, 10, 10);
-    EXPECT_EQ(g_log.back(), "rbuttonup");
+    EXPECT_EQ(g_windowLog.back(), "rbuttonup");
 
     // Choosing a tab page raises selectionchanged(old, new); the program's SelectTab does too.
-    g_log.clear();
+    g_windowLog.clear();
     auto tab = w->findControl("tab_1").as<vr::Tab>();
     EXPECT_EQ(tab->selectedTab(), 1);
     EXPECT_EQ(tab->SelectTab(2), 1);
-    EXPECT_EQ(g_log, std::vector<std::string>{"selectionchanged 1->2"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"selectionchanged 1->2"});
     EXPECT_EQ(tab->SelectTab(3), -1);
     EXPECT_GT(w->Handle(), 0);
     w->setTitle(std::string("Find Me"));
@@ -1270,8 +1270,8 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     vr::uitest::settle();
-    ASSERT_TRUE(vr::uitest::grabWindow(*w, shotPath("test_w_main_test")));
-    QImage img(QString::fromStdString(shotPath("test_w_main_test")));
+    ASSERT_TRUE(vr::uitest::grabWindow(*w, windowShotPath("test_w_main_test")));
+    QImage img(QString::fromStdString(windowShotPath("test_w_main_test")));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.width(), vr::UnitsToPixels(2400, vr::UnitAxis::Horizontal));
     EXPECT_EQ(img.height(), vr::UnitsToPixels(1600, vr::UnitAxis::Vertical));
@@ -1331,7 +1331,7 @@ TEST_F(UiWindows, ScreenshotOfARealisedWindow)
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->tabText(0).toStdString(), "General settings");
     page1->setText("General");
-    ASSERT_TRUE(vr::uitest::grabWindow(*more, shotPath("test_more_kinds")));
+    ASSERT_TRUE(vr::uitest::grabWindow(*more, windowShotPath("test_more_kinds")));
 }
 
 TEST_F(UiWindows, ScreenshotsOfTheOtherTestWindows)
@@ -1343,15 +1343,15 @@ TEST_F(UiWindows, ScreenshotsOfTheOtherTestWindows)
     ASSERT_EQ(vr::OpenSheet(s2, "w_sheet_test", frame), 1);
     frame->SetMicroHelp("Ready");
     EXPECT_EQ(frame->ArrangeSheets(2), 1);
-    EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("test_w_frame_test")));
+    EXPECT_TRUE(vr::uitest::grabWindow(*frame, windowShotPath("test_w_frame_test")));
     for (const char* name : {"w_events", "w_dragdrop"}) {
         Ref<vr::Window> w;
         ASSERT_EQ(vr::Open(w, name), 1);
-        EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath(std::string("test_") + name)));
+        EXPECT_TRUE(vr::uitest::grabWindow(*w, windowShotPath(std::string("test_") + name)));
     }
     for (const char* name : {"w_answer", "w_errors"}) {
         vr::responder().answerResponseWindow([name](vr::Window& w) {
-            EXPECT_TRUE(vr::uitest::grabWindow(w, shotPath(std::string("test_") + name)));
+            EXPECT_TRUE(vr::uitest::grabWindow(w, windowShotPath(std::string("test_") + name)));
             vr::Close(w.refAs<vr::Window>());
         });
         Ref<vr::Window> w;
@@ -1460,11 +1460,11 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
     EXPECT_EQ(tree->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
     // A right press on an item of the list face reports that item; a user's label edit keeps the details.
-    g_log.clear();
+    g_windowLog.clear();
     const QRect r = list->visualItemRect(list->item(1));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(r.center()), QPointF(r.center()), Qt::RightButton, Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &press);
-    EXPECT_EQ(g_log, std::vector<std::string>{"rightclicked 2"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"rightclicked 2"});
     list->item(1)->setText("gamma");
     vr::processUiEvents();
     ASSERT_EQ(lv->GetItem(2, got), 1);
@@ -1487,9 +1487,9 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
 class em_logging : public vr::EditMask {
     VR_CLASS(em_logging, vr::EditMask)
 public:
-    void modified() { g_log.push_back("modified " + text()); }
+    void modified() { g_windowLog.push_back("modified " + text()); }
     VR_EVENT(modified)
-    int32_t enchange() { g_log.push_back("enchange " + text()); return 0; }
+    int32_t enchange() { g_windowLog.push_back("enchange " + text()); return 0; }
     VR_EVENT(enchange)
 };
 
@@ -1522,7 +1522,7 @@ TEST_F(UiWindows, EditMaskWidgetTakesOnlyWhatItsMaskAllowsAndSpins)
     EXPECT_EQ(vr::uitest::shownText(*code), "AB1-23");
 
     // A numeric mask refuses letters and digits beyond its places, and shows the number under the mask when left.
-    g_log.clear();
+    g_windowLog.clear();
     vr::uitest::typeText(*margin, "2x.5678");
     EXPECT_EQ(margin->text(), "2.567");
     vr::uitest::focus(*code);
@@ -1533,19 +1533,19 @@ TEST_F(UiWindows, EditMaskWidgetTakesOnlyWhatItsMaskAllowsAndSpins)
     vr::uitest::focus(*code);
     EXPECT_EQ(margin->text(), "123.50");
     EXPECT_EQ(vr::uitest::shownText(*margin), "123.50");
-    EXPECT_EQ(g_log.back(), "modified 123.50");
+    EXPECT_EQ(g_windowLog.back(), "modified 123.50");
     auto* marginEdit = qobject_cast<QLineEdit*>(vr::ui::PeerAccess::peer(*margin)->widget());
     ASSERT_NE(marginEdit, nullptr);
     EXPECT_TRUE(marginEdit->alignment() & Qt::AlignHCenter);
 
     // The spin: arrow keys and buttons step within MinMax; each step is the user's change.
     EXPECT_EQ(zoom->text(), "199");
-    g_log.clear();
+    g_windowLog.clear();
     vr::uitest::pressKey(*zoom, Qt::Key_Up);
     vr::uitest::pressKey(*zoom, Qt::Key_Up);
     EXPECT_EQ(zoom->text(), "200");
     EXPECT_EQ(vr::uitest::shownText(*zoom), "200");
-    EXPECT_EQ(g_log, std::vector<std::string>{"enchange 200"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"enchange 200"});
     auto* down = vr::ui::PeerAccess::peer(*zoom)->widget()->findChild<QToolButton*>("spin_down");
     ASSERT_NE(down, nullptr);
     EXPECT_TRUE(down->isVisible());
@@ -1670,7 +1670,7 @@ TEST_F(UiWindows, TabPagesRemovedWhileShownTakeTheirTabsAlong)
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tab->SelectTab(3), 1);
-    g_log.clear();
+    g_windowLog.clear();
 
     // Destroyed and detached pages leave no tab behind, and the shown page stays the chosen one.
     vr::destroy(Ref<vr::Object>(pages[1]));
@@ -1680,10 +1680,10 @@ TEST_F(UiWindows, TabPagesRemovedWhileShownTakeTheirTabsAlong)
     EXPECT_EQ(tabs->tabText(0).toStdString(), "a");
     EXPECT_EQ(tabs->tabText(1).toStdString(), "c");
     EXPECT_EQ(tabs->currentIndex(), 1);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(g_windowLog.empty());
     // The user's choice still names the page by its place in Control[].
     tabs->setCurrentIndex(0);
-    EXPECT_EQ(g_log, std::vector<std::string>{"selectionchanged 3->1"});
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"selectionchanged 3->1"});
     // A page added later gets its tab at the end.
     tab->addControl<vr::UserObject>("tabpage_e")->setText("e");
     ASSERT_EQ(tabs->count(), 3);

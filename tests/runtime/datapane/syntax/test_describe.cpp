@@ -28,13 +28,6 @@ public:
     std::vector<std::string> calls;
 };
 
-PaneDefinition loaded(const char* fixture)
-{
-    PaneDefinition d;
-    std::string err;
-    EXPECT_EQ(d.create(readFixture(fixture), &err), 1) << err;
-    return d;
-}
 
 }  // namespace
 

@@ -12,13 +12,6 @@ using namespace vr::dp;
 
 namespace {
 
-PaneDefinition loaded(const char* fixture)
-{
-    PaneDefinition d;
-    std::string err;
-    EXPECT_EQ(d.create(readFixture(fixture), &err), 1) << err;
-    return d;
-}
 
 struct ModifyCase {
     const char* statement;

@@ -148,7 +148,7 @@ TEST_F(DropPane, ShowsTheChildsHeaderAndColumnsSizedByWidthAndLines)
     EXPECT_GT(bar->maximum(), 0) << "twelve rows do not fit in five lines";
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     const QImage image = popup->grab().toImage();
-    image.save(QString(VR_SCREENSHOT_DIR) + "/dp_dropdown_open.png");
+    image.save(QString::fromStdString(VR_SCREENSHOT_DIR) + "/dp_dropdown_open.png");
     // the header texts and the first row's three columns are drawn, the note column past the cell's width
     for (int x : {2, 46, 150}) {
         EXPECT_GT(inked(image, QRect(1 + x, 1 + 2, 36, 16)), 0) << "header at " << x;

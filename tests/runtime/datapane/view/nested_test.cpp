@@ -23,6 +23,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/printed_text.h"
 
 using vr::Ref;
 
@@ -73,30 +74,7 @@ std::string composite(const std::vector<Nested>& reports, bool vertical)
     return s;
 }
 
-// The text of each page of a PDF, in order.
-std::vector<std::string> pdfPages(const std::string& pdf)
-{
-    const std::string txt = pdf + ".txt";
-    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) return {};
-    std::ifstream in(txt);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::vector<std::string> pages(1);
-    for (char ch : all.str()) {
-        if (ch == '\f') pages.emplace_back();
-        else pages.back() += ch;
-    }
-    pages.pop_back();
-    return pages;
-}
 
-bool inkIn(const QImage& image, const QRect& area)
-{
-    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
-        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
-            if (qGray(image.pixel(x, y)) < 160) return true;
-    return false;
-}
 
 // A frame's left edge: a dark line down the whole span, within a pixel of `x`.
 bool edgeAt(const QImage& image, int x, int top, int bottom)

@@ -24,6 +24,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/printed_text.h"
 
 using vr::Ref;
 
@@ -51,22 +52,6 @@ std::string wideRows(int n)
     return s;
 }
 
-// The text of each page of a PDF, in order.
-std::vector<std::string> pdfPages(const std::string& pdf)
-{
-    const std::string txt = pdf + ".txt";
-    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) return {};
-    std::ifstream in(txt);
-    std::stringstream all;
-    all << in.rdbuf();
-    std::vector<std::string> pages(1);
-    for (char ch : all.str()) {
-        if (ch == '\f') pages.emplace_back();
-        else pages.back() += ch;
-    }
-    pages.pop_back();  // after the last form feed
-    return pages;
-}
 
 class DpPages : public ::testing::Test {
 protected:
@@ -236,14 +221,6 @@ std::string notesOf(const std::string& which)
     return syntax;
 }
 
-// Whether any pixel of a region is darker than the paper: text drawn there.
-bool inkIn(const QImage& image, const QRect& region)
-{
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 160) return true;
-    return false;
-}
 
 TEST_F(DpPages, AutosizedTextGrowsItsRowOnScreenAndOnPaper)
 {
