@@ -214,26 +214,26 @@ TEST_F(DpNested, ReportsSlideUpAfterTheReportsAboveAsDrawn)
 
 TEST_F(DpNested, ReportsSideBySideSlideLeftAfterTheRealWidthOfTheirNeighbour)
 {
-    // the definitions are narrower than the widths written for them: 300, 240 and 250 drawn
-    parts["d_staff"] = part("Staff", 3, 300);
-    parts["d_rooms"] = part("Room", 5, 240);
-    parts["d_tools"] = part("Tool", 2, 250);
+    // the definitions are narrower than the widths written for them: 420, 340 and 360 drawn
+    parts["d_staff"] = part("Staff", 3, 420);
+    parts["d_rooms"] = part("Room", 5, 340);
+    parts["d_tools"] = part("Tool", 2, 360);
     struct Case {
         const char* slide[3];
         long x[3];
     };
     const Case cases[] = {
-        {{"yes", "yes", "yes"}, {1, 321, 581}},
-        {{"YES", "no", "yes"}, {1, 521, 781}},
-        {{"no", "no", "no"}, {1, 521, 841}},
+        {{"yes", "yes", "yes"}, {1, 441, 801}},
+        {{"YES", "no", "yes"}, {1, 521, 881}},
+        {{"no", "no", "no"}, {1, 521, 961}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.slide[1]) + " " + c.slide[2]);
-        auto dw = open(composite({{"d_staff", 1, 1, 500, c.slide[0]}, {"d_rooms", 521, 1, 300, c.slide[1]},
-                                  {"d_tools", 841, 1, 400, c.slide[2]}}, false));
+        auto dw = open(composite({{"d_staff", 1, 1, 500, c.slide[0]}, {"d_rooms", 521, 1, 420, c.slide[1]},
+                                  {"d_tools", 961, 1, 400, c.slide[2]}}, false));
         const auto band = placed(*dw);
         ASSERT_EQ(band.objects().size(), 3u);
-        const long widths[3] = {300, 240, 250};
+        const long widths[3] = {420, 340, 360};
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(band.objects()[i].x, c.x[i]) << "report " << i + 1;
             EXPECT_EQ(band.objects()[i].width, widths[i]);
@@ -243,8 +243,8 @@ TEST_F(DpNested, ReportsSideBySideSlideLeftAfterTheRealWidthOfTheirNeighbour)
         const double sx = dw->pixelsPerUnit(true), sy = dw->pixelsPerUnit(false);
         const int top = static_cast<int>(10 * sy), bottom = static_cast<int>(200 * sy);
         EXPECT_TRUE(edgeAt(shown, static_cast<int>(c.x[2] * sx), top, bottom));
-        if (c.x[2] != 841) {
-            EXPECT_FALSE(edgeAt(shown, static_cast<int>(841 * sx), top, bottom));
+        if (c.x[2] != 961) {
+            EXPECT_FALSE(edgeAt(shown, static_cast<int>(961 * sx), top, bottom));
             if (std::string(c.slide[1]) == "yes") shot(*dw, "side_by_side");
         }
     }
