@@ -66,8 +66,6 @@ function(vr_test name)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
   if(VR_UNITY AND COMMAND vr_unity)
-    # A batch includes the test files, so their file-local fixtures count as declared in an included file.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     vr_unity(${name})
   endif()
   add_test(NAME ${name} COMMAND ${name})

@@ -4,10 +4,17 @@
 # clones of the tree and defeats the compiler cache; these batches include them relative to the source
 # root (an include directory of every library), so a fresh clone elsewhere hits the cache.
 
-set(VR_UNITY_BATCH 8)
+# Files per batch. Larger batches parse the shared headers fewer times (less work in all); smaller ones
+# recompile less after a change and spread over more cores. The test command uses whole targets.
+set(VR_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 
 # vr_unity(TARGET): turns the target's .cpp sources into batches of VR_UNITY_BATCH files.
 function(vr_unity target)
+  # A batch includes the sources, so a type of a source's anonymous namespace used in a class counts as
+  # declared in an included file, which GCC warns of.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   set(content "")

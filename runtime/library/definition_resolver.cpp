@@ -12,13 +12,13 @@ namespace vr::library {
 
 namespace {
 
-struct Failure {
+struct ResolveFailure {
     LibraryError error;
 };
 
 [[noreturn]] void fail(const Library* lib, std::string place, std::string message)
 {
-    throw Failure{LibraryError{LibraryError::kInvalid, lib ? lib->path : std::string(), std::move(place), std::move(message)}};
+    throw ResolveFailure{LibraryError{LibraryError::kInvalid, lib ? lib->path : std::string(), std::move(place), std::move(message)}};
 }
 
 struct Link {
@@ -453,7 +453,7 @@ const Expansion& DefinitionResolver::State::expansion(const Chain& chain)
     const Link& self = chain.links.front();
     const std::string key = lowerAscii(self.entry->name);
     if (auto it = expansions.find(key); it != expansions.end()) {
-        if (!it->second) throw Failure{it->second.error()};
+        if (!it->second) throw ResolveFailure{it->second.error()};
         return it->second.value();
     }
     expanding.push_back(key);
@@ -471,7 +471,7 @@ const Expansion& DefinitionResolver::State::expansion(const Chain& chain)
         expanding.pop_back();
         Expansion e{std::move(object), builder.total(), builder.height()};
         return expansions.emplace(key, std::move(e)).first->second.value();
-    } catch (const Failure& f) {
+    } catch (const ResolveFailure& f) {
         expanding.pop_back();
         expansions.emplace(key, f.error);
         throw;
@@ -485,7 +485,7 @@ std::shared_ptr<const ResolvedMenu> DefinitionResolver::State::menu(std::string_
     Chain chain = chainOf(list, className, EntryKind::Menu, refLib, refPlace);
     const std::string key = lowerAscii(chain.links.front().entry->name);
     if (auto it = menus.find(key); it != menus.end()) {
-        if (!it->second) throw Failure{it->second.error()};
+        if (!it->second) throw ResolveFailure{it->second.error()};
         return it->second.value();
     }
     try {
@@ -504,7 +504,7 @@ std::shared_ptr<const ResolvedMenu> DefinitionResolver::State::menu(std::string_
         std::shared_ptr<const ResolvedMenu> out = std::move(m);
         menus.emplace(key, out);
         return out;
-    } catch (const Failure& f) {
+    } catch (const ResolveFailure& f) {
         menus.emplace(key, f.error);
         throw;
     }
@@ -603,12 +603,12 @@ Expected<std::shared_ptr<const ResolvedWindow>> DefinitionResolver::sharedWindow
         Expected<std::shared_ptr<const ResolvedWindow>> result = LibraryError{};
         try {
             result = m_state->window(chain);
-        } catch (const Failure& f) {
+        } catch (const ResolveFailure& f) {
             result = f.error;
         }
         m_state->windows.emplace(key, result);
         return result;
-    } catch (const Failure& f) {
+    } catch (const ResolveFailure& f) {
         return f.error;
     }
 }
@@ -617,7 +617,7 @@ Expected<std::shared_ptr<const ResolvedMenu>> DefinitionResolver::sharedMenu(std
 {
     try {
         return m_state->menu(className, nullptr, "");
-    } catch (const Failure& f) {
+    } catch (const ResolveFailure& f) {
         return f.error;
     }
 }
@@ -627,7 +627,7 @@ Expected<std::shared_ptr<const ResolvedUserObject>> DefinitionResolver::sharedUs
     try {
         Chain chain = chainOf(m_state->list, className, EntryKind::UserObject, nullptr, "");
         return m_state->expansion(chain).object;
-    } catch (const Failure& f) {
+    } catch (const ResolveFailure& f) {
         return f.error;
     }
 }
