@@ -4,9 +4,11 @@
 # clones of the tree and defeats the compiler cache; these batches include them relative to the source
 # root (an include directory of every library), so a fresh clone elsewhere hits the cache.
 
-# Files per batch. Larger batches parse the shared headers fewer times (less work in all); smaller ones
-# recompile less after a change and spread over more cores. The test command uses whole targets.
-set(VR_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# Files per batch, 0 for one batch per target. Larger batches parse the shared headers fewer times (less
+# work in all); smaller ones recompile less after a change and spread over more cores. The test command
+# builds whole targets, which also catches two files of a target sharing a file-local name wherever they
+# stand in the target.
+set(VR_UNITY_BATCH 8 CACHE STRING "Source files per unity batch (0: one per target)")
 
 # vr_unity(TARGET): turns the target's .cpp sources into batches of VR_UNITY_BATCH files.
 function(vr_unity target)

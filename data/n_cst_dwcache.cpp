@@ -1,5 +1,6 @@
 // The DataPane cache's table of entries.
 #include "data/n_cst_dwcache.h"
+#include "runtime/builtins/text.h"
 
 VR_DEFINE(zeb_n_cst_dwcache, zev_n_cst_dwcache, n_cst_dwcache)
 
@@ -9,22 +10,15 @@ const char* const ics_retrieve = "retrieve";
 const char* const ics_dataobjectdata = "dataobjectdata";
 const char* const ics_rootobject = "rootobject";
 
-std::string trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string key(const std::string& id)
 {
-    std::string k = trimmed(id);
+    std::string k = vr::Trim(id);
     for (char& c : k)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return k;
 }
 
-bool blank(const vr::types::String& s) { return s.isNull() || trimmed(*s).empty(); }
+bool blankId(const vr::types::String& s) { return s.isNull() || vr::Trim(*s).empty(); }
 
 }  // namespace
 
@@ -50,9 +44,9 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_register(const String& as_metho
 {
     if (as_method.isNull() || (*as_method != ics_retrieve && *as_method != ics_dataobjectdata && *as_method != ics_rootobject))
         return -1;
-    if (blank(as_id) || blank(as_dwobjectname)) return -1;
+    if (blankId(as_id) || blankId(as_dwobjectname)) return -1;
     const std::string id = key(*as_id);
-    const std::string dataobject = trimmed(*as_dwobjectname);
+    const std::string dataobject = vr::Trim(*as_dwobjectname);
     const std::string method = *as_method;
     if (method == ics_retrieve && (!atr_obj.isValid() || !isTrue(atr_obj->of_isconnected()))) return -2;
     if (method == ics_rootobject && apo_data.upperBound() < 1) return -1;
@@ -180,7 +174,7 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_getregistered(vr::Array<vr::Ref
 
 zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_getregistered(const String& as_id, vr::Ref<n_ds>& ads_cache)
 {
-    if (blank(as_id)) return -1;
+    if (blankId(as_id)) return -1;
     os_cachelist* e = findEntry(key(*as_id));
     if (!e || !e->ds_obj.isValid()) return -1;
     ads_cache = e->ds_obj;
@@ -189,7 +183,7 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_getregistered(const String& as_
 
 zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_isregistered(const String& as_id)
 {
-    if (blank(as_id)) return -1;
+    if (blankId(as_id)) return -1;
     os_cachelist* e = findEntry(key(*as_id));
     if (!e) return 0;
     return e->ds_obj.isValid() ? int16_t(1) : int16_t(-1);
@@ -197,7 +191,7 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_isregistered(const String& as_i
 
 zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_unregister(const String& as_id)
 {
-    if (blank(as_id)) return -1;
+    if (blankId(as_id)) return -1;
     os_cachelist* e = findEntry(key(*as_id));
     if (!e) return -1;
     if (e->ds_obj.isValid()) vr::destroy(e->ds_obj);
@@ -220,7 +214,7 @@ zeb_n_cst_dwcache::Integer zeb_n_cst_dwcache::of_unregister()
 
 zeb_n_cst_dwcache::Long zeb_n_cst_dwcache::of_refresh(const String& as_id)
 {
-    if (blank(as_id)) return -1;
+    if (blankId(as_id)) return -1;
     os_cachelist* e = findEntry(key(*as_id));
     if (!e || !e->ds_obj.isValid()) return -1;
     if (e->s_method != ics_retrieve) return 0;

@@ -20,13 +20,6 @@ namespace {
 using vr::types::Boolean;
 using vr::types::String;
 
-std::string trimmed(const std::string& s)
-{
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string lowered(std::string s)
 {
     for (char& c : s)
@@ -34,7 +27,7 @@ std::string lowered(std::string s)
     return s;
 }
 
-bool blank(const String& s) { return s.isNull() || trimmed(*s).empty(); }
+bool blank(const String& s) { return s.isNull() || vr::Trim(*s).empty(); }
 
 // The keys of the profile, in the order of the properties they fill.
 const char* const kProfileKeys[9] = {"DBMS",   "Database", "LogID", "LogPassword", "ServerName",
@@ -142,7 +135,7 @@ zeb_n_tr::Long zeb_n_tr::of_execute(const String& as_sqlstatement)
         SQLErrText = text;
         return Long(-1);
     };
-    if (as_sqlstatement.isNull() || trimmed(*as_sqlstatement).empty()) return refuse("No SQL statement to execute");
+    if (as_sqlstatement.isNull() || vr::Trim(*as_sqlstatement).empty()) return refuse("No SQL statement to execute");
     std::string sql = *as_sqlstatement;
     if (vr::Ref<n_cst_sqlspy> spy = vr::data::activeSqlSpy()) {
         // The spy sees the statement with any password masked; an unedited statement runs as given.

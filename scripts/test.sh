@@ -38,7 +38,8 @@ if [ -f scripts/postgres.sh ]; then
 fi
 
 echo "== build (address and undefined-behaviour sanitizers, tests and benchmarks)"
-cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS=ON -DVR_UNITY=ON >/dev/null
+cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS=ON -DVR_UNITY=ON \
+  -DVR_UNITY_BATCH=0 >/dev/null
 cmake --build build-ci -j "$jobs"
 echo "== tests under sanitizers"
 ctest --test-dir build-ci -j "$jobs" --timeout 900
@@ -46,7 +47,7 @@ ctest --test-dir build-ci -j "$jobs" --timeout 900
 if [ -d fuzz ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   echo "== fuzz targets (bounded runs)"
   cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-    -DVR_FUZZ=ON -DVR_TESTS=OFF -DVR_BENCHMARKS=OFF -DVR_UNITY=ON >/dev/null
+    -DVR_FUZZ=ON -DVR_TESTS=OFF -DVR_BENCHMARKS=OFF -DVR_UNITY=ON -DVR_UNITY_BATCH=0 >/dev/null
   cmake --build build-fuzz -j "$jobs" --target vr_fuzz_all
   seconds=${VR_FUZZ_SECONDS:-15}
   logs=$(mktemp -d)

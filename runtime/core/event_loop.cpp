@@ -24,7 +24,7 @@ struct LoopState {
     Pointer pointer = Pointer::Arrow;
 };
 
-LoopState& state()
+LoopState& loopState()
 {
     static LoopState s;
     return s;
@@ -34,24 +34,24 @@ LoopState& state()
 
 EventLoopBackend& eventLoop()
 {
-    return *state().backend;
+    return *loopState().backend;
 }
 
 void setEventLoopBackend(std::shared_ptr<EventLoopBackend> backend)
 {
-    state().backend = backend ? std::move(backend) : std::make_shared<EventLoopBackend>();
+    loopState().backend = backend ? std::move(backend) : std::make_shared<EventLoopBackend>();
 }
 
 void post(std::function<void()> call)
 {
-    state().posted.push_back(std::move(call));
-    state().backend->wakeUp();
+    loopState().posted.push_back(std::move(call));
+    loopState().backend->wakeUp();
 }
 
 namespace {
 void drainPosted()
 {
-    LoopState& s = state();
+    LoopState& s = loopState();
     while (!s.posted.empty() && !halted()) {
         auto call = std::move(s.posted.front());
         s.posted.pop_front();
@@ -62,29 +62,29 @@ void drainPosted()
 
 void runPosted()
 {
-    LoopState& s = state();
+    LoopState& s = loopState();
     if (s.draining) return;
     s.draining = true;
     struct Reset {
-        ~Reset() { state().draining = false; }
+        ~Reset() { loopState().draining = false; }
     } reset;
     drainPosted();
 }
 
 size_t postedCount()
 {
-    return state().posted.size();
+    return loopState().posted.size();
 }
 
 bool Yield()
 {
-    const bool hadPosts = !state().posted.empty();
-    state().backend->processPendingEvents();
+    const bool hadPosts = !loopState().posted.empty();
+    loopState().backend->processPendingEvents();
     checkHalt();
     timers().fireDue();
     checkHalt();
     // Inside a posted call, the calls queued behind it run here too, in order.
-    if (state().draining) drainPosted();
+    if (loopState().draining) drainPosted();
     else runPosted();
     checkHalt();
     return hadPosts;
@@ -101,38 +101,38 @@ int waitUntil(const DateTime& deadline)
         if (now >= deadline || halted()) return 1;
         int64_t slice = std::min(microsBetween(now, deadline), kMaxSlice);
         if (auto due = timers().nextDue()) slice = std::min(slice, std::max<int64_t>(microsBetween(now, *due), 0));
-        state().backend->waitForEvents(std::max<int64_t>(slice, 1));
+        loopState().backend->waitForEvents(std::max<int64_t>(slice, 1));
     }
 }
 
 Pointer SetPointer(Pointer p)
 {
-    const Pointer previous = state().pointer;
-    state().pointer = p;
-    state().backend->setPointer(p);
+    const Pointer previous = loopState().pointer;
+    loopState().pointer = p;
+    loopState().backend->setPointer(p);
     return previous;
 }
 
 Pointer currentPointer()
 {
-    return state().pointer;
+    return loopState().pointer;
 }
 
 void restorePointer()
 {
-    if (state().pointer == Pointer::Arrow) return;
-    state().pointer = Pointer::Arrow;
-    state().backend->setPointer(Pointer::Arrow);
+    if (loopState().pointer == Pointer::Arrow) return;
+    loopState().pointer = Pointer::Arrow;
+    loopState().backend->setPointer(Pointer::Arrow);
 }
 
 void Beep(int count)
 {
-    for (int i = 0; i < count; ++i) state().backend->beep();
+    for (int i = 0; i < count; ++i) loopState().backend->beep();
 }
 
 void resetEventLoop()
 {
-    LoopState& s = state();
+    LoopState& s = loopState();
     s.posted.clear();
     s.draining = false;
     s.pointer = Pointer::Arrow;
