@@ -21,6 +21,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/view_reset.h"
 
 using vr::Ref;
 
@@ -100,11 +101,7 @@ protected:
     }
     void TearDown() override
     {
-        vr::PaneFunctions::setSyntaxProvider({});
-        for (auto& win : vr::openWindows()) vr::destroy(win);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        resetViewRuntime();
     }
     QWidget* openDropDown()
     {

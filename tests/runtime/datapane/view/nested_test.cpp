@@ -24,6 +24,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/datapane/view/printed_text.h"
+#include "tests/runtime/datapane/view/view_reset.h"
 
 using vr::Ref;
 
@@ -101,11 +102,7 @@ protected:
     }
     void TearDown() override
     {
-        vr::PaneFunctions::setSyntaxProvider({});
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        resetViewRuntime();
     }
     Ref<vr::DataPaneControl> open(const std::string& syntax)
     {

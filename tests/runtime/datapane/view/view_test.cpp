@@ -32,6 +32,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/view_reset.h"
 
 using vr::Ref;
 
@@ -112,11 +113,7 @@ protected:
     }
     void TearDown() override
     {
-        vr::PaneFunctions::setSyntaxProvider({});
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        resetViewRuntime();
     }
 
     Ref<dw_test> open(const std::string& syntax, int width = 420, int height = 240)
