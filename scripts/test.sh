@@ -21,9 +21,8 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt:print_suppre
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=1
-# Precompiled headers are cacheable only when their macros and time stamps do not count; a fresh clone
-# has fresh modification times.
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+# A fresh clone has fresh modification times: they must not count.
+export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 
 # Less debug information (line tables are enough for sanitizer stack traces), asserts kept, and the
 # LLVM linker, which links the large test executables several times faster.
