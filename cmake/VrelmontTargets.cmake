@@ -21,6 +21,11 @@ if(VR_FUZZ)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# The test command compiles the tests' own code unoptimised and without the undefined-behaviour checks: the
+# code under test (every library) keeps the full sanitizer build, and the tests' sources, about half of the
+# compile time, build in a good deal less. Address checking stays on for them.
+option(VR_TEST_QUICK_COMPILE "Compile test sources at -O0 without -fsanitize=undefined" OFF)
+
 # Tests may include GoogleTest and GoogleMock through a precompiled header. Off by default: the tests are
 # compiled in batches (VR_UNITY), which parse the headers once a batch anyway, and an object compiled
 # against a precompiled header misses the compiler cache in every other checkout.
@@ -64,6 +69,9 @@ function(vr_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(VR_TEST_PCH)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  if(VR_TEST_QUICK_COMPILE)
+    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
   endif()
   if(VR_UNITY AND COMMAND vr_unity)
     vr_unity(${name})

@@ -24,9 +24,10 @@ export CCACHE_NOHASHDIR=1
 # A fresh clone has fresh modification times: they must not count.
 export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
 
-# Less debug information (line tables are enough for sanitizer stack traces), asserts kept, and the
-# LLVM linker, which links the large test executables several times faster.
-common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+# No debug information (a sanitizer's stack trace names the functions from the symbol table; rebuild with
+# -g for file and line), asserts kept, and the LLVM linker, which links the large test executables several
+# times faster.
+common=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g0"
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld)
 
 if [ -f scripts/postgres.sh ]; then
@@ -38,7 +39,7 @@ fi
 
 echo "== build (address and undefined-behaviour sanitizers, tests and benchmarks)"
 cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS=ON -DVR_UNITY=ON \
-  -DVR_UNITY_BATCH=0 >/dev/null
+  -DVR_UNITY_BATCH=0 -DVR_TEST_QUICK_COMPILE=ON >/dev/null
 cmake --build build-ci -j "$jobs"
 echo "== tests under sanitizers"
 ctest --test-dir build-ci -j "$jobs" --timeout 900
