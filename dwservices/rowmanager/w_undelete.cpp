@@ -2,8 +2,6 @@
 // and the answer on every way of closing.
 #include "dwservices/rowmanager/w_undelete.h"
 
-#include <algorithm>
-
 #include "dwservices/base/pane_extent.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
@@ -77,14 +75,9 @@ zeb_w_undelete::long_t zeb_w_undelete::open()
         inv_resize->of_register(dw_delete, std::string("ScaleToRight&Bottom"));
         for (const vr::Ref<u_cb>& cb : {cb_ok, cb_cancel, cb_invertselection, cb_selectall})
             inv_resize->of_register(cb, std::string("FixedToRight"));
-        int32_t width = std::min<int32_t>(
-            *ii_dwmaxwidth, pane_extent::toWindowUnits(*dw_delete, dw_delete->inv_rowselect->of_getwidth().valueOr(0), true));
-        if (width == *ii_dwmaxwidth) dw_delete->setProperty("HScrollBar", vr::Value(true));
-        width = std::max<int32_t>(*ii_dwminwidth, width);
-        int32_t height = std::min<int32_t>(
-            *ii_dwmaxheight, pane_extent::toWindowUnits(*dw_delete, dw_delete->inv_rowselect->of_getheight().valueOr(0), false));
-        height = std::max<int32_t>(*ii_dwminheight, height);
-        Resize(this->width() + width - dw_delete->width(), this->height() + height - dw_delete->height());
+        pane_extent::fitDialogToList(*this, *dw_delete, dw_delete->inv_rowselect->of_getwidth().valueOr(0),
+                                     dw_delete->inv_rowselect->of_getheight().valueOr(0),
+                                     {*ii_dwminwidth, *ii_dwmaxwidth, *ii_dwminheight, *ii_dwmaxheight});
         cb_selectall->setEnabled(true);
         cb_invertselection->setEnabled(true);
     } else {

@@ -2,8 +2,6 @@
 // hands back.
 #include "dwservices/selection/w_selection.h"
 
-#include <algorithm>
-
 #include "data/builtin_datapanes.h"
 #include "dwservices/base/pane_extent.h"
 #include "dwservices/selection/selection_row.h"
@@ -127,12 +125,9 @@ zeb_w_selection::long_t zeb_w_selection::open()
         inv_resize->of_register(dw_1, std::string("ScaleToRight&Bottom"));
         inv_resize->of_register(cb_ok, std::string("FixedToRight&Bottom"));
         inv_resize->of_register(cb_cancel, std::string("FixedToRight&Bottom"));
-        int32_t width = std::min<int32_t>(*ii_dwmaxwidth, pane_extent::toWindowUnits(*dw_1, dw_1->inv_base->of_getwidth().valueOr(0), true));
-        if (width == *ii_dwmaxwidth) dw_1->setProperty("HScrollBar", vr::Value(true));
-        width = std::max<int32_t>(*ii_dwminwidth, width);
-        int32_t height = std::min<int32_t>(*ii_dwmaxheight, pane_extent::toWindowUnits(*dw_1, dw_1->inv_base->of_getheight().valueOr(0), false));
-        height = std::max<int32_t>(*ii_dwminheight, height);
-        Resize(this->width() + width - dw_1->width(), this->height() + height - dw_1->height());
+        pane_extent::fitDialogToList(*this, *dw_1, dw_1->inv_base->of_getwidth().valueOr(0),
+                                     dw_1->inv_base->of_getheight().valueOr(0),
+                                     {*ii_dwminwidth, *ii_dwmaxwidth, *ii_dwminheight, *ii_dwmaxheight});
     } else {
         cb_ok->setEnabled(false);
     }
