@@ -14,16 +14,6 @@
 
 namespace vr::dp {
 
-namespace {
-
-bool yes(const std::string& v)
-{
-    auto y = parseYesNo(v);
-    return y && *y == "yes";
-}
-
-}  // namespace
-
 // What the definition asks of the rows: Evaluate, answers kept at run time, compile checks.
 class DataPane::Bridge : public Evaluator {
 public:
@@ -186,7 +176,7 @@ void DataPane::definitionChanged(const ChangeSet& changes)
     for (const std::string& path : changes.attributes) {
         if (path == "datapane.table.sort" || path == "datapane.table.filter") loadSortAndFilter();
         if (path == "datapane.querymode") {
-            const bool on = yes(model().pane().get("querymode", "no"));
+            const bool on = isYes(model().pane().get("querymode", "no"));
             if (on && !m_queryMode) {
                 m_criteria.setColumns(m_data->columns());
                 m_criteria.insertRow();
@@ -197,7 +187,7 @@ void DataPane::definitionChanged(const ChangeSet& changes)
                 enterCell();
             }
         }
-        if (path == "datapane.queryclear" && yes(model().pane().get("queryclear", "no"))) {
+        if (path == "datapane.queryclear" && isYes(model().pane().get("queryclear", "no"))) {
             m_criteria.clear();
             m_criteria.insertRow();
         }

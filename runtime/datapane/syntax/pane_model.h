@@ -133,6 +133,12 @@ inline long roundedNumberOr(std::string_view text, long fallback)
 }
 // yes/no/true/false/1/0 in any case → "yes"/"no".
 std::optional<std::string> parseYesNo(std::string_view text);
+// Whether a yes/no attribute says yes; text that is neither says no.
+inline bool isYes(std::string_view text)
+{
+    auto v = parseYesNo(text);
+    return v && *v == "yes";
+}
 // A value is an expression form when it holds "<default>\t<expr>".
 inline bool isExpressionForm(std::string_view value) { return value.find('\t') != std::string_view::npos; }
 

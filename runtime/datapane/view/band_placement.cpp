@@ -24,12 +24,6 @@ SlideUp slideUpOf(const std::string& value)
     return SlideUp::No;
 }
 
-bool placementYes(const std::string& value)
-{
-    auto v = parseYesNo(value);
-    return v && *v == "yes";
-}
-
 long numberAttr(const PaneObject& o, const char* name) { return roundedNumberOr(o.attrs.get(name, "0"), 0); }
 
 struct Box {
@@ -70,7 +64,7 @@ public:
             p.height = d.h;
             p.visible = !visible || visible(p.index);
             if (o.kind == "report") {
-                p.trailFooter = placementYes(o.attrs.get("trail_footer", "yes"));
+                p.trailFooter = isYes(o.attrs.get("trail_footer", "yes"));
                 if (nested) p.nested = nested(p.index);
             }
             if (!p.visible) {
@@ -79,7 +73,7 @@ public:
                 // a report is as wide as what it draws; autosized, as high as its rows (with its footer at
                 // the foot of the frame, never lower than the frame drawn)
                 p.width = p.nested->width;
-                if (placementYes(o.attrs.get("height.autosize", "no")))
+                if (isYes(o.attrs.get("height.autosize", "no")))
                     p.height = p.trailFooter ? p.nested->height : std::max(d.h, p.nested->height);
             }
         }
@@ -112,7 +106,7 @@ private:
             }
             if (placedBottom) m_out[k].y = *placedBottom + std::max(0L, me.y - *declaredBottom);
         }
-        if (placementYes(o.attrs.get("slideleft", "no"))) {
+        if (isYes(o.attrs.get("slideleft", "no"))) {
             // follows the rightmost placed edge of the objects left of it in its height, keeping the gap
             std::optional<long> declaredRight, placedRight;
             for (size_t j = 0; j < m_members.size(); ++j) {

@@ -106,8 +106,7 @@ int DataPaneControl::previewZoom() const
 
 bool DataPaneControl::inPreview() const
 {
-    auto v = dp::parseYesNo(pane().model().pane().get("print.preview", "no"));
-    return v && *v == "yes";
+    return dp::isYes(pane().model().pane().get("print.preview", "no"));
 }
 
 double DataPaneControl::screenFactor() const
@@ -435,8 +434,7 @@ bool DataPaneControl::currentCellTakesInput()
     const dp::PaneModel& m = p.model();
     const int column = p.getColumn();
     if (column < 1 || column > p.data().columnCount()) return false;
-    auto yes = [](const std::string& v) { return dp::parseYesNo(v).value_or("no") == "yes"; };
-    if (yes(m.pane().get("readonly", "no"))) return false;
+    if (dp::isYes(m.pane().get("readonly", "no"))) return false;
     const dp::ColumnSpec& spec = p.data().columns()[static_cast<size_t>(column - 1)];
     const int oi = m.columnObjectIndex(spec.name);
     if (oi < 0) return false;  // nothing on screen to edit in
@@ -457,12 +455,12 @@ bool DataPaneControl::currentCellTakesInput()
     bool sequenced = false;
     for (const dp::PaneObject& o : m.objects()) sequenced = sequenced || (o.kind == "column" && o.attrs.contains("tabsequence"));
     if (sequenced && dp::roundedNumberOr(attrs.get("tabsequence", "0"), 0) == 0) return false;
-    if (yes(attrs.get("edit.displayonly", "no")) || yes(attrs.get("editmask.readonly", "no"))) return false;
+    if (dp::isYes(attrs.get("edit.displayonly", "no")) || dp::isYes(attrs.get("editmask.readonly", "no"))) return false;
     if (attrs.contains("protect")) {
         const std::string protect = p.attributeFor(spec.name, "protect", p.queryMode() ? 0 : p.getRow());
         if (auto n = dp::parseRoundedNumber(protect)) {
             if (*n != 0) return false;
-        } else if (yes(protect)) {
+        } else if (dp::isYes(protect)) {
             return false;
         }
     }
@@ -476,7 +474,7 @@ bool DataPaneControl::currentCellSpins()
     const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
     if (spec.editStyle != "editmask") return false;
     const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(m.columnObjectIndex(spec.name))].attrs;
-    return dp::parseYesNo(attrs.get("editmask.spin", "no")).value_or("no") == "yes";
+    return dp::isYes(attrs.get("editmask.spin", "no"));
 }
 
 bool DataPaneControl::spinCurrentCell(int steps)
@@ -486,7 +484,7 @@ bool DataPaneControl::spinCurrentCell(int steps)
     const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
     const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(m.columnObjectIndex(spec.name))].attrs;
     const std::string text = pane().getText();
-    if (dp::parseYesNo(attrs.get("editmask.codetable", "no")).value_or("no") == "yes" && !spec.codeTable.empty()) {
+    if (dp::isYes(attrs.get("editmask.codetable", "no")) && !spec.codeTable.empty()) {
         // the values go round: past the last comes the first
         const long n = static_cast<long>(spec.codeTable.size());
         long at = -1;

@@ -37,11 +37,7 @@ Paper paperOf(long code)
     }
 }
 
-bool autosizedAttr(const AttributeList& attrs)
-{
-    auto v = parseYesNo(attrs.get("height.autosize", "no"));
-    return v && *v == "yes";
-}
+bool autosizedAttr(const AttributeList& attrs) { return isYes(attrs.get("height.autosize", "no")); }
 
 // A band is measured per row when it, or a column in it, is autosized.
 bool autosized(const PaneModel& model, const std::string& name)
