@@ -9,6 +9,7 @@
 #include "runtime/core/message.h"
 #include "runtime/library/library_classes.h"
 #include "runtime/library/library_functions.h"
+#include "runtime/library/library_search_path.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/u_security.h"
@@ -77,9 +78,12 @@ void w_zebsecurity_windowlist::zeb_postopen()
 {
     vr::SetPointer(vr::Pointer::HourGlass);
     std::string ls_work = is_liblist;
+    std::string ls_unread;
     while (!ls_work.empty()) {
         const std::string ls_lib = inv_string.of_gettoken(ls_work, std::string(";")).valueOr("");
-        std::string ls_text = vr::LibraryDirectory(ls_lib, vr::LibDirType::Window);
+        std::string ls_error;
+        std::string ls_text = vr::LibraryDirectory(ls_lib, vr::LibDirType::Window, &ls_error);
+        if (!ls_error.empty()) ls_unread += "\r\n" + ls_error;
         if (ls_text.empty()) continue;
         // A comment written over several lines becomes one line; the entries stay apart by their line feeds.
         ls_text = *inv_string.of_globalreplace(ls_text, std::string("\r\n"), std::string(""));
@@ -89,6 +93,8 @@ void w_zebsecurity_windowlist::zeb_postopen()
         dw_windows->ImportString(vr::lowerAscii(ls_text));
     }
     dw_windows->ResetUpdate();
+    if (!ls_unread.empty())
+        vr::MessageBox("Select Windows", "These libraries could not be read; their windows are not listed:" + ls_unread);
 }
 
 w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::resize(const ULong& sizetype, const Integer& newwidth,
@@ -158,7 +164,9 @@ void w_zebsecurity_windowlist::ue_scanlist()
         return;
     }
     if (li_code < -1) {
-        vr::MessageBox("", "Setlibrraylist failed. return code = " + std::to_string(li_code) + "\r\n" + ls_commalist);
+        const auto& why = vr::library::LibrarySearchPath::instance().lastError();
+        vr::MessageBox("", "Setlibrraylist failed. return code = " + std::to_string(li_code) + "\r\n" + ls_commalist +
+                               (why ? "\r\n" + why->text() : std::string()));
         return;
     }
 

@@ -251,6 +251,41 @@ TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
     });
 }
 
+TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
+{
+    // road's list: its good library, one that is gone and one that is not JSON.
+    writeFile(host("apps/road/broken.bfl"), "{ \"format\": \"vrelmont-library\", \"version\": 1, \"entries\": [ }");
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n"
+                                          "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl;c:\\apps\\road\\gone.bfl;"
+                                          "c:\\apps\\road\\broken.bfl\n"
+                                          "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    runProgram([&] {
+        vr::responder().answerMessageBox(1);
+        vr::responder().answerMessageBox(1);
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(vr::responder().shown().size(), 1u) << "the list says which libraries it could not read";
+        EXPECT_EQ(vr::responder().shown()[0].text,
+                  "These libraries could not be read; their windows are not listed:\r\n"
+                  "c:\\apps\\road\\gone.bfl: no such file\r\n"
+                  "c:\\apps\\road\\broken.bfl: line 1, column 60: not valid JSON: syntax error while parsing value - unexpected '}'; "
+                  "expected '[', '{', or a literal");
+        EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;") << "the readable library is listed";
+
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        ASSERT_EQ(vr::responder().shown().size(), 2u);
+        EXPECT_EQ(vr::responder().shown()[1].text,
+                  "Setlibrraylist failed. return code = -2\r\n"
+                  "c:\\apps\\road\\road.bfl,c:\\apps\\road\\gone.bfl,c:\\apps\\road\\broken.bfl\r\n"
+                  "c:\\apps\\road\\gone.bfl: no such file");
+        EXPECT_TRUE(templateRows("w_alpha").empty()) << "nothing is scanned";
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 TEST_P(ScanRoad, ARefusedConnectionEndsTheProgramBeforeTheList)
 {
     writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\no\\such\\folder\\x.db\n");
