@@ -24,8 +24,8 @@ echo "== Checking the packages the build needs (missing ones are installed)"
 bash "$root/scripts/setup-deps.sh"
 echo "== Configuring the build in $root/build"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-echo "== Building the program. The first build compiles the whole framework: expect 15 to 25 minutes;"
-echo "   later runs compile only what changed."
+echo "== Building the program. The first build compiles the whole framework: expect 10 minutes on three"
+echo "   free cores, up to 25 on a busy machine; later runs compile only what changed."
 cmake --build "$root/build" -j "${VR_JOBS:-3}" --target vrelmont | vr_run_build_progress
 
 # The sample machine: copied once, so that what the program writes (win.ini, the database) stays between runs.
