@@ -3,7 +3,9 @@
 # - vr_pg_start with no argument: a throw-away server for the database tests, a fresh cluster in a temporary
 #   folder with one test database; vr_pg_stop stops it and removes the folder.
 # - vr_pg_start FOLDER [DATABASE]: a server whose cluster lives in FOLDER and is kept: created when missing,
-#   the database too, and vr_pg_stop only stops the server.
+#   the database too, and vr_pg_stop only stops the server. It holds real work, so it asks for a password:
+#   one is made when the cluster is created and kept in FOLDER/password (exported as VR_PG_PASSFILE, in the
+#   form libpq reads through PGPASSFILE, readable by its owner only).
 # Installs nothing: the server package comes with the project's dependencies.
 
 vr_pg_bindir() {
@@ -40,6 +42,15 @@ EOF
   echo "$port"
 }
 
+# Runs a client program (psql, createdb) with the kept server's password file, when there is one.
+vr_pg_client() {
+  if [ -n "${VR_PG_PASSFILE:-}" ]; then
+    PGPASSFILE=$VR_PG_PASSFILE "$@"
+  else
+    "$@"
+  fi
+}
+
 vr_pg_start() {
   local bindir keep=${1:+1} db=${2:-vr_test}
   if ! bindir=$(vr_pg_bindir); then
@@ -63,9 +74,25 @@ vr_pg_start() {
   VR_PG_KEEP=$keep
   export VR_PG_DIR VR_PG_OWNER VR_PG_KEEP
 
+  VR_PG_PASSFILE=${keep:+$VR_PG_DIR/password}
+  export VR_PG_PASSFILE
   if [ ! -f "$VR_PG_DIR/data/PG_VERSION" ]; then
-    vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data" -U "$VR_PG_OWNER" -A trust -E UTF8 --no-locale \
-      >"$VR_PG_DIR/initdb.log" 2>&1 || { cat "$VR_PG_DIR/initdb.log" >&2; return 1; }
+    local auth=(-A trust)
+    if [ -n "$keep" ]; then
+      local password
+      password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+      (umask 077 && printf '127.0.0.1:*:*:%s:%s\n' "$VR_PG_OWNER" "$password" >"$VR_PG_PASSFILE" &&
+        printf '%s\n' "$password" >"$VR_PG_DIR/initdb.password")
+      [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
+      auth=(--auth-host=scram-sha-256 --auth-local=peer --pwfile="$VR_PG_DIR/initdb.password")
+    fi
+    if ! vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data" -U "$VR_PG_OWNER" "${auth[@]}" -E UTF8 --no-locale \
+      >"$VR_PG_DIR/initdb.log" 2>&1; then
+      rm -f "$VR_PG_DIR/initdb.password"
+      cat "$VR_PG_DIR/initdb.log" >&2
+      return 1
+    fi
+    rm -f "$VR_PG_DIR/initdb.password"
   fi
   # A kept server left running by a run that was killed is stopped first: it may listen on another port.
   if [ -n "$keep" ] && vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" status >/dev/null 2>&1; then
@@ -91,9 +118,9 @@ vr_pg_start() {
   done
 
   export VR_PG_HOST=127.0.0.1 VR_PG_PORT=$port VR_PG_DB=$db VR_PG_USER=$VR_PG_OWNER VR_PG_BINDIR=$bindir
-  if [ "$(psql -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
+  if [ "$(vr_pg_client psql -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
     -c "SELECT 1 FROM pg_database WHERE datname = '$db'")" != 1 ]; then
-    vr_pg_as_owner "$bindir/createdb" -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" "$db" || return 1
+    vr_pg_client "$bindir/createdb" -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" "$db" || return 1
   fi
   echo "PostgreSQL server on 127.0.0.1:$port, database $VR_PG_DB${keep:+ (data in $VR_PG_DIR/data)}"
 }
@@ -105,5 +132,5 @@ vr_pg_stop() {
     fi
     [ -n "${VR_PG_KEEP:-}" ] || rm -rf "$VR_PG_DIR"
   fi
-  unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP
+  unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP VR_PG_PASSFILE
 }

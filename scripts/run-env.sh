@@ -48,7 +48,8 @@ vr_run_sqlite() {
 
 # The PostgreSQL road: a private server whose data stays in the run folder between runs (stopped by
 # vr_pg_stop, never deleted), its security tables created when missing, and the [Database] settings of
-# this start (the port changes from run to run). No password is stored: the server trusts local users.
+# this start (the port changes from run to run). The server's password stays in its own file
+# (VR_PG_PASSFILE), never in the INI file.
 vr_run_postgresql() {
   local root=$1 env_dir=$2 data=$2/postgresql
   # shellcheck source=postgres.sh
@@ -59,7 +60,7 @@ vr_run_postgresql() {
     echo "The PostgreSQL server runs as the user postgres, who cannot reach $env_dir: its data is kept in $data."
   fi
   vr_pg_start "$data" vrsecurity || return 1
-  PGOPTIONS="-c client_min_messages=warning" psql -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 \
+  PGOPTIONS="-c client_min_messages=warning" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 \
     -f "$root/samples/sql/security-postgresql.sql" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
 DBMS=PostgreSQL

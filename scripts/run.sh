@@ -43,7 +43,8 @@ case "$road" in
     trap vr_pg_stop EXIT
     trap 'exit 130' INT TERM HUP
     vr_run_postgresql "$root" "$env_dir"
-    echo "Log on as user $VR_PG_USER with any password (the private server trusts local connections)."
+    echo "Log on as user $VR_PG_USER with the password that follows the last colon in $VR_PG_PASSFILE"
+    echo "(made when the server's data was created; readable by you only)."
     ;;
 esac
 

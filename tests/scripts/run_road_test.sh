@@ -52,7 +52,11 @@ expect "PostgreSQL road: no SQLite setting left" lacks "$ini" 'vrsecurity[.]db|S
 expect "PostgreSQL road: one [Database] section" [ "$(count_lines "$ini" '[Database]')" = 1 ]
 expect "PostgreSQL road: the user's [Logon] kept" has_line "$ini" 'Default=someone'
 expect "PostgreSQL road: no password written" lacks "$ini" 'pass(word)?=.'
-psql -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -qc \
+# The kept server holds real work: it lets in only who gives its password, kept for its owner alone.
+expect "PostgreSQL road: the password file is its owner's only" [ "$(stat -c %a "$VR_PG_PASSFILE")" = 600 ]
+refused() { ! PGPASSFILE=/dev/null psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -c "SELECT 1" 2>/dev/null; }
+expect "PostgreSQL road: no entry without the password" refused
+vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -qc \
   "INSERT INTO security_apps (application, description) VALUES ('kept', 'postgresql')"
 vr_pg_stop
 
@@ -61,7 +65,7 @@ expect "PostgreSQL data kept after the run" test -f "$env_dir/postgresql/data/PG
 vr_run_postgresql "$root" "$env_dir" >/dev/null
 expect "PostgreSQL road again: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
 [ "$VR_PG_PORT" != "$first_port" ] || echo "(the same port was free again)"
-kept=$(psql -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc \
+kept=$(vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc \
   "SELECT description FROM security_apps WHERE application = 'kept'")
 expect "PostgreSQL road again: the earlier run's row" [ "$kept" = postgresql ]
 vr_pg_stop
