@@ -34,7 +34,7 @@ PaneData makePane()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 4096) return 0;
+    if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     PaneData d = makePane();
     // One operation an input: each may spend the whole work budget, and what one may spend must end well
