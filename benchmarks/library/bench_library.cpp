@@ -1,6 +1,10 @@
 // Resolving library classes: a window whose descendant changes many inherited controls (linear in the
-// controls), and a library whose user objects nest with fan-out (each class expanded once).
+// controls), and libraries whose user objects nest with fan-out (each class expanded once). In the mixed
+// fan-out library each window holds 98,304 controls once expanded; "heap" is the memory the resolver keeps
+// for what it resolved (glibc's count of bytes in use).
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <fstream>
 #include <iterator>
@@ -68,6 +72,31 @@ void BM_FanOutLibrary(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FanOutLibrary)->Unit(benchmark::kMillisecond);
+
+std::string fileText(const std::string& name)
+{
+    std::ifstream in(std::string(VR_SOURCE_ROOT) + "/tests/runtime/library/data/" + name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The mixed fan-out library (u1 holds a u2 and a u3): loaded, and `range(0)` of its windows resolved.
+void BM_FanOutMixedLibrary(benchmark::State& state)
+{
+    const std::string text = fileText("library-fanout-mixed.bfl");
+    double heap = 0, refused = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        auto lib = LibraryLoader::parse(text, "library-fanout-mixed.bfl");
+        if (!lib) state.SkipWithError(lib.error().text().c_str());
+        DefinitionResolver resolver(LibraryList({lib.value()}));
+        refused = 0;
+        for (int i = 0; i < state.range(0); ++i) refused += resolver.sharedWindow("w" + std::to_string(i)).ok() ? 0 : 1;
+        heap = static_cast<double>(mallinfo2().uordblks - before);
+    }
+    state.counters["heap"] = benchmark::Counter(heap, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["refused"] = refused;  // windows answered with an error
+}
+BENCHMARK(BM_FanOutMixedLibrary)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,17 +34,23 @@ PaneData makePane()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 4096) return 0;
+    if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     PaneData d = makePane();
+    // One operation an input: each may spend the whole work budget, and what one may spend must end well
+    // within the time an input is given. The first byte picks the operation and, above its two low bits,
+    // the row or the direction.
+    const int pick = data[0] / 4;
     switch (data[0] % 4) {
     case 0:
-        for (long row = 0; row <= d.rowCount(); ++row) (void)d.evaluate(text, row);
+        (void)d.evaluate(text, pick % (d.rowCount() + 1));
         break;
     case 1:
-        if (d.setFilter(text) == 1) d.filter();
-        (void)d.find(text, 0, d.rowCount());
-        (void)d.find(text, d.rowCount(), 1);
+        if (pick % 3 == 0) {
+            if (d.setFilter(text) == 1) d.filter();
+        } else {
+            (void)(pick % 3 == 1 ? d.find(text, 0, d.rowCount()) : d.find(text, d.rowCount(), 1));
+        }
         break;
     case 2:
         if (d.setSort(text) == 1) {

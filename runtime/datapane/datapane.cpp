@@ -92,9 +92,10 @@ std::string DataPane::attributeFor(std::string_view object, std::string_view att
     const PaneModel& m = model();
     int oi = m.objectIndex(object);
     if (oi < 0) return "!";
-    const std::string* v = m.objects()[static_cast<size_t>(oi)].attrs.find(attribute);
-    if (!v) return "?";
-    if (!isExpressionForm(*v)) return *v;
+    const Attribute* a = m.objects()[static_cast<size_t>(oi)].attrs.entry(attribute);
+    if (!a) return "?";
+    const std::string* v = &a->value;
+    if (!isExpressionForm(a)) return *v;
     const size_t tab = v->find('\t');
     auto value = evaluate(std::string_view(*v).substr(tab + 1), row);
     return value ? *value : v->substr(0, tab);

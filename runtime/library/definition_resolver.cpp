@@ -304,7 +304,10 @@ class Builder {
 public:
     Builder(DefinitionResolver::State& state, std::string objectName) : m_state(state), m_objectName(std::move(objectName)) {}
 
+    // Controls once user objects are expanded, and those this builder made: an instance shares its class's
+    // controls, so it is one made control however many it holds.
     size_t total() const { return m_total; }
+    size_t made() const { return m_made; }
     int height() const { return m_height; }
 
     // The body of a user-object class as the root of its expansion.
@@ -353,6 +356,7 @@ private:
     {
         reach(depth + e.height - 1, d);
         count(e.count, d);
+        ++m_made;
         ResolvedControl r = e.object->body;
         if (d.kind && *d.kind != r.kind)
             fail(d.origin, d.pointer + "/kind",
@@ -408,6 +412,7 @@ private:
     ResolvedControl plain(const ControlDef& eff, int depth, bool isPage)
     {
         count(1, eff);
+        ++m_made;
         reach(depth, eff);
         if (!eff.kind) fail(eff.origin, eff.pointer, "control \"" + eff.name + "\" has no kind");
         ObjectKind k = *eff.kind;
@@ -435,14 +440,17 @@ private:
         r.height = eff.height.value_or(0);
         r.properties = eff.properties;
         const std::vector<ControlDef>& children = k == ObjectKind::Tab ? eff.pages : eff.controls;
-        r.controls.reserve(children.size());
-        for (const ControlDef& c : children) r.controls.push_back(build(c, depth + 1, k == ObjectKind::Tab));
+        std::vector<ResolvedControl> built;
+        built.reserve(children.size());
+        for (const ControlDef& c : children) built.push_back(build(c, depth + 1, k == ObjectKind::Tab));
+        r.controls = std::move(built);
         return r;
     }
 
     DefinitionResolver::State& m_state;
     std::string m_objectName;  // the window or user-object class being built, for the size error
     size_t m_total = 0;
+    size_t m_made = 0;
     int m_height = 1;
 };
 
@@ -467,7 +475,7 @@ const Expansion& DefinitionResolver::State::expansion(const Chain& chain)
         object->className = self.entry->name;
         object->ancestors = ancestorNames(chain);
         object->body = builder.root(body);
-        keep(builder.total(), self);
+        keep(builder.made(), self);
         expanding.pop_back();
         Expansion e{std::move(object), builder.total(), builder.height()};
         return expansions.emplace(key, std::move(e)).first->second.value();
@@ -571,7 +579,7 @@ std::shared_ptr<const ResolvedWindow> DefinitionResolver::State::window(const Ch
     w->controls.reserve(controls.size());
     for (const ControlDef& c : controls) w->controls.push_back(builder.build(c, 1, false));
     if (!w->menuName.empty()) w->menu = *menu(w->menuName, menuFrom.library, menuFrom.entry->pointer + "/menuName");
-    keep(builder.total(), self);
+    keep(builder.made(), self);
     return w;
 }
 

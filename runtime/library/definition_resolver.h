@@ -6,9 +6,10 @@
 // naming the file and the place.
 //
 // A resolver keeps what it resolves for the life of its list: each user-object class is merged and expanded
-// once and every instance reuses that expansion, so a class nested with fan-out costs its size, not the
-// number of paths to it, and creating a class again costs nothing. Because the kept expansions stay in
-// memory, the controls they hold in all are bounded too.
+// once and every instance shares that expansion's controls, so a class nested with fan-out costs what its
+// declarations hold, not the number of paths to it, and creating a class again costs nothing. Because what
+// is kept stays in memory, the controls it made in all are bounded too; the controls one window or user
+// object holds once expanded are bounded on their own, since creating it makes every one of them.
 #pragma once
 
 #include <memory>
@@ -25,7 +26,7 @@ public:
     static constexpr int kMaxAncestors = 64;
     static constexpr int kMaxControlDepth = 32;  // after user-object classes are expanded
     static constexpr size_t kMaxControls = 100000;  // in one created window or user object
-    static constexpr size_t kMaxExpandedControls = 1000000;  // in all the classes one resolver keeps
+    static constexpr size_t kMaxExpandedControls = 1000000;  // made for all the classes one resolver keeps
 
     // The resolver holds its own copy of the list (shared libraries), so the list may change after.
     // `maxKeptControls` bounds the controls of everything it keeps (lower in tests).
@@ -46,7 +47,8 @@ public:
     Expected<ResolvedMenu> menu(std::string_view className);
     Expected<ResolvedUserObject> userObject(std::string_view className);
 
-    // Controls held by what this resolver keeps (windows and user-object expansions).
+    // Controls made for what this resolver keeps (windows and user-object expansions); an instance of a
+    // user-object class shares its class's controls and counts as one.
     size_t keptControls() const;
 
     // What the resolver keeps; defined with the resolver's code.

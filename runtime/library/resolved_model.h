@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,28 @@
 #include "runtime/library/library_model.h"
 
 namespace vr::library {
+
+struct ResolvedControl;
+
+// The controls held by a resolved control, shared and never changed once built: every instance of a
+// user-object class shares the class's expanded controls, so a class nested with fan-out costs memory for
+// what its declarations hold, not for every path to it. Reads like a const vector.
+class ResolvedControls {
+public:
+    ResolvedControls() = default;
+    ResolvedControls(std::vector<ResolvedControl> controls);
+
+    const std::vector<ResolvedControl>& list() const;
+    operator const std::vector<ResolvedControl>&() const { return list(); }
+    std::vector<ResolvedControl>::const_iterator begin() const;
+    std::vector<ResolvedControl>::const_iterator end() const;
+    size_t size() const;
+    bool empty() const;
+    const ResolvedControl& operator[](size_t i) const;
+
+private:
+    std::shared_ptr<const std::vector<ResolvedControl>> m_list;
+};
 
 struct ResolvedControl {
     std::string name;  // the declared instance name
@@ -23,8 +46,25 @@ struct ResolvedControl {
     int32_t x = 0, y = 0, width = 0, height = 0;
     PropertyList properties;
     // Control[]: a user object's or tab page's controls, a tab control's pages.
-    std::vector<ResolvedControl> controls;
+    ResolvedControls controls;
 };
+
+inline ResolvedControls::ResolvedControls(std::vector<ResolvedControl> controls)
+{
+    if (!controls.empty()) m_list = std::make_shared<const std::vector<ResolvedControl>>(std::move(controls));
+}
+
+inline const std::vector<ResolvedControl>& ResolvedControls::list() const
+{
+    static const std::vector<ResolvedControl> none;
+    return m_list ? *m_list : none;
+}
+
+inline std::vector<ResolvedControl>::const_iterator ResolvedControls::begin() const { return list().begin(); }
+inline std::vector<ResolvedControl>::const_iterator ResolvedControls::end() const { return list().end(); }
+inline size_t ResolvedControls::size() const { return list().size(); }
+inline bool ResolvedControls::empty() const { return list().empty(); }
+inline const ResolvedControl& ResolvedControls::operator[](size_t i) const { return list()[i]; }
 
 struct ResolvedMenuItem {
     std::string name;

@@ -14,6 +14,20 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Length of the "and" / "or" that `s` starts with when a blank follows it, else 0. Looks at the start only,
+// so that a cell of many terms is read in one pass.
+size_t connectorWordAt(std::string_view s)
+{
+    for (std::string_view word : {"and", "or"}) {
+        if (s.size() <= word.size() || !isBlank(s[word.size()])) continue;
+        bool same = true;
+        for (size_t k = 0; k < word.size(); ++k)
+            same = same && vr::lowerAscii(s[k]) == word[k];
+        if (same) return word.size();
+    }
+    return 0;
+}
+
 // Position of the next blank-delimited " and " / " or " at or after `from`, or npos.
 size_t nextConnector(std::string_view s, size_t from, size_t& length)
 {
@@ -21,15 +35,9 @@ size_t nextConnector(std::string_view s, size_t from, size_t& length)
         if (!isBlank(s[i])) continue;
         size_t j = i;
         while (j < s.size() && isBlank(s[j])) ++j;
-        for (std::string_view word : {"and", "or"}) {
-            if (j + word.size() > s.size()) continue;
-            bool same = true;
-            for (size_t k = 0; k < word.size(); ++k)
-                same = same && vr::lowerAscii(s[j + k]) == word[k];
-            if (same && j + word.size() < s.size() && isBlank(s[j + word.size()])) {
-                length = j + word.size() - i;
-                return i;
-            }
+        if (const size_t word = connectorWordAt(s.substr(j))) {
+            length = j + word - i;
+            return i;
         }
         i = j - 1;
     }
@@ -120,15 +128,13 @@ bool QueryCriteria::parseCell(const ColumnSpec& column, std::string_view text, s
         terms.push_back(std::move(term));
         rest = trim(rest);
         if (rest.empty()) break;
-        size_t len = 0;
-        std::string spaced = " " + std::string(rest);
-        if (nextConnector(spaced, 0, len) != 0) {
+        const size_t word = connectorWordAt(rest);
+        if (word == 0) {
             error = "Expected and/or in \"" + std::string(text) + "\"";
             return false;
         }
-        std::string_view word = trim(std::string_view(spaced).substr(0, len));
-        connector = vr::lowerAscii(word[0]) == 'a' ? "and" : "or";
-        rest = trim(rest.substr(len - 1));
+        connector = word == 3 ? "and" : "or";
+        rest = trim(rest.substr(word));
         if (rest.empty()) {
             error = "Missing value after " + connector + " in \"" + std::string(text) + "\"";
             return false;

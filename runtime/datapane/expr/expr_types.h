@@ -59,7 +59,21 @@ struct Scalar {
 // functions it calls: a step of Match, a byte of a string built. Per-call caps do not bound an operation
 // over many rows; this does, and an operation that runs out stops with an error and changes nothing.
 struct WorkBudget {
-    static constexpr long long kPerOperation = 200'000'000;
+    // Under the sanitizers a step costs some fifty times as much, and a test or fuzz run gives each input a
+    // few seconds: there an operation may do a tenth of the work, so that the largest one still ends in
+    // about a second.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+#else
+    static constexpr bool kSanitized = false;
+#endif
+    static constexpr long long kPerOperation = kSanitized ? 20'000'000 : 200'000'000;
     long long remaining = kPerOperation;
 
     // False once the operation has spent more than its budget.

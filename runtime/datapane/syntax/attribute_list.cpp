@@ -5,11 +5,17 @@
 
 namespace vr::dp {
 
-const std::string* AttributeList::find(std::string_view name) const
+const Attribute* AttributeList::entry(std::string_view name) const
 {
     for (const Attribute& a : m_entries)
-        if (equalsIgnoreCase(a.key, name)) return &a.value;
+        if (equalsIgnoreCase(a.key, name)) return &a;
     return nullptr;
+}
+
+const std::string* AttributeList::find(std::string_view name) const
+{
+    const Attribute* a = entry(name);
+    return a ? &a->value : nullptr;
 }
 
 std::string AttributeList::get(std::string_view name, std::string_view fallback) const
@@ -18,16 +24,17 @@ std::string AttributeList::get(std::string_view name, std::string_view fallback)
     return v ? *v : std::string(fallback);
 }
 
-void AttributeList::set(std::string_view name, std::string_view value, char quote)
+void AttributeList::set(std::string_view name, std::string_view value, char quote, bool expression)
 {
     for (Attribute& a : m_entries) {
         if (equalsIgnoreCase(a.key, name)) {
             a.value = std::string(value);
             a.quote = quote;
+            a.expression = expression;
             return;
         }
     }
-    m_entries.push_back(Attribute{std::string(name), lowerAscii(name), std::string(value), quote});
+    m_entries.push_back(Attribute{std::string(name), lowerAscii(name), std::string(value), quote, expression});
 }
 
 bool AttributeList::remove(std::string_view name)
@@ -45,7 +52,8 @@ bool AttributeList::operator==(const AttributeList& other) const
 {
     if (m_entries.size() != other.m_entries.size()) return false;
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].key != other.m_entries[i].key || m_entries[i].value != other.m_entries[i].value)
+        if (m_entries[i].key != other.m_entries[i].key || m_entries[i].value != other.m_entries[i].value
+            || m_entries[i].expression != other.m_entries[i].expression)
             return false;
     return true;
 }

@@ -105,11 +105,11 @@ std::string editStyleOf(const AttributeList& attrs)
     return "edit";
 }
 
-std::string Describer::describeForm(const std::string& value)
+std::string Describer::describeForm(const Attribute& value)
 {
-    if (!isExpressionForm(value)) return value;
+    if (!isExpressionForm(&value)) return value.value;
     std::string out = "\"";
-    for (char c : value) {
+    for (char c : value.value) {
         if (c == '"' || c == '~') out += '~';
         out += c;
     }
@@ -219,7 +219,7 @@ std::string Describer::pane(const std::string& rest) const
         if (attr == "sort") return normalizedSort(t.get("sort"));
         if (attr == "filter") return t.get("filter", kNoValue);
         if (attr == "arguments") return t.get("arguments", kNoValue);
-        if (const std::string* v = t.find(attr)) return describeForm(*v);
+        if (const Attribute* v = t.entry(attr)) return describeForm(*v);
         return std::string(kNone);
     }
     // "<band>.<attr>": the longest band name that prefixes the path ("header.1.height" before "header.")
@@ -231,15 +231,15 @@ std::string Describer::pane(const std::string& rest) const
     }
     if (best) {
         std::string attr = rest.substr(best->name.size() + 1);
-        if (const std::string* v = best->attrs.find(attr)) return describeForm(*v);
+        if (const Attribute* v = best->attrs.entry(attr)) return describeForm(*v);
         if (attr == "height") return "0";
         if (attr == "color") return std::string(kNoValue);
         if (attr == "height.autosize") return "no";
         return std::string(kNone);
     }
     auto info = paneAttribute(rest);
-    if (const std::string* v = m.pane().find(rest)) {
-        if (info && info->value == PaneValue::YesNo) return parseYesNo(*v).value_or(describeForm(*v));
+    if (const Attribute* v = m.pane().entry(rest)) {
+        if (info && info->value == PaneValue::YesNo) return parseYesNo(v->value).value_or(describeForm(*v));
         return describeForm(*v);
     }
     if (info) return std::string(info->fallback);
@@ -266,13 +266,13 @@ std::string Describer::object(const std::string& rawName, const std::string& att
         if (attr == "id") return std::to_string(ci + 1);
         if (attr == "coltype") return c->type.text();
         if (isTableColumnAttribute(attr)) {
-            const std::string* v = c->attrs.find(attr);
+            const Attribute* v = c->attrs.entry(attr);
             if (attr == "update" || attr == "key" || attr == "updatewhereclause")
-                return v ? parseYesNo(*v).value_or(*v) : std::string("no");
-            if (attr == "dbname") return v ? *v : std::string();
-            if (!v && o) v = o->attrs.find(attr);  // a code table may also stand with the column's object
+                return v ? parseYesNo(v->value).value_or(v->value) : std::string("no");
+            if (attr == "dbname") return v ? v->value : std::string();
+            if (!v && o) v = o->attrs.entry(attr);  // a code table may also stand with the column's object
             if (!v) return std::string(kNoValue);
-            return attr == "values" ? *v : describeForm(*v);  // code tables hold tabs between display and data
+            return attr == "values" ? v->value : describeForm(*v);  // code tables hold tabs between display and data
         }
     } else if (attr == "id" || attr == "coltype" || isTableColumnAttribute(attr)) {
         return std::string(kNone);
@@ -283,7 +283,7 @@ std::string Describer::object(const std::string& rawName, const std::string& att
         if (o->kind != "column") return std::string(kNone);
         return editStyle(oi, attr);
     }
-    if (const std::string* v = o->attrs.find(attr)) return describeForm(*v);
+    if (const Attribute* v = o->attrs.entry(attr)) return describeForm(*v);
     if (auto f = attributeFallback(o->kind, attr)) return *f;
     return std::string(kNone);
 }
@@ -297,8 +297,8 @@ std::string Describer::editStyle(int objectIndex, const std::string& attr) const
     std::string prefix = attr.substr(0, dot);
     std::string rest = attr.substr(dot + 1);
     if (prefix == style) {
-        if (const std::string* v = attrs.find(attr)) {
-            if (isStyleFlag(rest)) return parseYesNo(*v).value_or(describeForm(*v));
+        if (const Attribute* v = attrs.entry(attr)) {
+            if (isStyleFlag(rest)) return parseYesNo(v->value).value_or(describeForm(*v));
             return describeForm(*v);
         }
         if (isStyleFlag(rest)) return "no";

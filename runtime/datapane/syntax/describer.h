@@ -21,7 +21,7 @@ public:
 
     // The Describe form of a stored value: an expression form "<default>\t<expr>" in double quotes (escaped
     // so that Modify takes it back verbatim), any other value as it is.
-    static std::string describeForm(const std::string& value);
+    static std::string describeForm(const Attribute& value);
 
 private:
     std::string pane(const std::string& rest) const;

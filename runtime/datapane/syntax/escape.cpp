@@ -4,7 +4,9 @@
 
 namespace vr::dp {
 
-std::string escapeSyntaxValue(std::string_view value)
+namespace {
+
+std::string escaped(std::string_view value, std::string_view tab)
 {
     std::string out;
     out.reserve(value.size() + 8);
@@ -13,7 +15,7 @@ std::string escapeSyntaxValue(std::string_view value)
         case '~': out += "~~"; break;
         case '"': out += "~\""; break;
         case '\'': out += "~'"; break;
-        case '\t': out += "~t"; break;
+        case '\t': out += tab; break;
         case '\r': out += "~r"; break;
         case '\n': out += "~n"; break;
         default: out += c;
@@ -22,10 +24,38 @@ std::string escapeSyntaxValue(std::string_view value)
     return out;
 }
 
+char quoteChar(char quote) { return quote == '"' ? '"' : '\''; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string escapeSyntaxValue(std::string_view value)
+{
+    return escaped(value, "~009");
+}
+
 std::string quoteSyntaxValue(std::string_view value, char quote)
 {
-    if (quote != '"') quote = '\'';
+    quote = quoteChar(quote);
     return quote + escapeSyntaxValue(value) + quote;
+}
+
+std::string quoteAttributeValue(std::string_view value, bool expressionForm, char quote)
+{
+    quote = quoteChar(quote);
+    return quote + escaped(value, expressionForm ? "~t" : "~009") + quote;
+}
+
+bool holdsFormSeparator(std::string_view body)
+{
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\t') return true;
+        if (body[i] != '~' || i + 1 >= body.size()) continue;
+        ++i;
+        if (body[i] == 't' || body[i] == 'T') return true;
+    }
+    return false;
 }
 
 std::string quoteExpressionString(std::string_view value, char quote)
@@ -48,7 +78,16 @@ std::string unescapeSyntaxValue(std::string_view body)
         case 't': case 'T': out += '\t'; break;
         case 'r': case 'R': out += '\r'; break;
         case 'n': case 'N': out += '\n'; break;
-        default: out += n;  // ~" ~' ~~ and any other escaped character stand for themselves
+        default:
+            if (isDigit(n) && i + 2 < body.size() && isDigit(body[i + 1]) && isDigit(body[i + 2])) {
+                const int code = (n - '0') * 100 + (body[i + 1] - '0') * 10 + (body[i + 2] - '0');
+                if (code <= 255) {
+                    out += static_cast<char>(code);
+                    i += 2;
+                    break;
+                }
+            }
+            out += n;  // ~" ~' ~~ and any other escaped character stand for themselves
         }
     }
     return out;

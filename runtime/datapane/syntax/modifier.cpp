@@ -34,8 +34,7 @@ private:
     [[noreturn]] void fail(std::size_t at, std::string message) const { m_reader.fail(at, std::move(message)); }
     void assignPane(const std::string& attr, const RawValue& value, std::size_t at);
     void assignObject(const std::string& name, const std::string& attr, const RawValue& value, std::size_t at);
-    std::string checkedObjectValue(const PaneObject& o, const std::string& attr, const std::string& value,
-                                   std::size_t at) const;
+    std::string checkedObjectValue(const PaneObject& o, const std::string& attr, const RawValue& value) const;
     void checkExpression(std::string_view expression, std::size_t at) const;
 
     ModelJournal& m_journal;
@@ -123,7 +122,7 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
             if (!yn) fail(value.offset, "height.autosize must be yes or no.");
             band->attrs.set(a, *yn, 0);
         } else if (a == "color") {
-            band->attrs.set(a, v, value.quote ? value.quote : '"');
+            band->attrs.set(a, v, value.quote ? value.quote : '"', value.formSeparator);
         } else {
             fail(at, "unknown attribute \"datapane." + attr + "\".");
         }
@@ -163,14 +162,16 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
         break;
     }
     }
-    pane.set(attr, stored, info->value == PaneValue::Text ? '"' : 0);
+    const bool text = info->value == PaneValue::Text;
+    pane.set(attr, stored, text ? '"' : 0, text && value.formSeparator);
 }
 
-std::string Applier::checkedObjectValue(const PaneObject& o, const std::string& attr, const std::string& v,
-                                        std::size_t at) const
+std::string Applier::checkedObjectValue(const PaneObject& o, const std::string& attr, const RawValue& value) const
 {
+    const std::string& v = value.text;
+    const std::size_t at = value.offset;
     if (attr == "values") return v;  // a code table: "display\tdata/..."
-    if (isExpressionForm(v)) {
+    if (value.formSeparator) {
         checkExpression(v.substr(v.find('\t') + 1), at);
         return v;
     }
@@ -213,7 +214,8 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
             if (!yn) fail(value.offset, "\"" + attr + "\" must be yes or no.");
             v = *yn;
         }
-        col.attrs.set(attr, v, attr == "update" || attr == "key" || attr == "updatewhereclause" ? 0 : '"');
+        const bool flag = attr == "update" || attr == "key" || attr == "updatewhereclause";
+        col.attrs.set(attr, v, flag ? 0 : '"', !flag && value.formSeparator);
         m_changes.tableChanged = true;
         m_changes.attributes.push_back(lowerName + "." + attr);
         return;
@@ -226,8 +228,8 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
         fail(at, "unknown attribute \"" + attr + "\" of \"" + o.name + "\".");
     if (!o.attrs.contains(attr) && o.attrs.entries().size() >= PaneModel::kMaxAttributes)
         fail(at, "too many attributes.");
-    std::string v = checkedObjectValue(o, attr, value.text, value.offset);
-    m_journal.objectAttributes(static_cast<std::size_t>(oi)).set(attr, v, value.quote ? value.quote : '"');
+    std::string v = checkedObjectValue(o, attr, value);
+    m_journal.objectAttributes(static_cast<std::size_t>(oi)).set(attr, v, value.quote ? value.quote : '"', value.formSeparator);
     if (o.kind == "compute" && attr == "expression") m_changes.computesChanged = true;
     // A computed field read through its name inlines the fields it uses: with its new expression in place,
     // that refuses a cycle (c1 uses c2, which uses c1) that checking the text alone cannot see.
@@ -249,8 +251,9 @@ void Applier::create(const std::string& rawKind, const std::vector<RawItem>& ite
         if (item.value.isGroup) fail(item.value.offset, "an attribute group is not allowed here.");
         std::string attr = lowerAscii(item.name);
         std::string v = item.value.text;
-        if (attr != "name" && attr != "id") v = checkedObjectValue(o, attr, v, item.value.offset);
-        o.attrs.set(item.name, v, item.value.quote);
+        const bool named = attr == "name" || attr == "id";
+        if (!named) v = checkedObjectValue(o, attr, item.value);
+        o.attrs.set(item.name, v, item.value.quote, !named && item.value.formSeparator);
     }
     o.name = o.attrs.get("name");
     if (kind == "column") {
@@ -378,7 +381,8 @@ std::string Modifier::setAttribute(std::string_view path, std::string_view value
     std::string text(path);
     if (!isIdentifier(text, true) && !(text.size() > 1 && text[0] == '#'))
         return SyntaxError::at(text, 0, "incorrect syntax.").text();
-    return modify(text + "=" + quoteSyntaxValue(value, '"'), changes);
+    // A value set on its own is an expression form when it holds a tab, as in "0\tif(...)".
+    return modify(text + "=" + quoteAttributeValue(value, true, '"'), changes);
 }
 
 }  // namespace vr::dp

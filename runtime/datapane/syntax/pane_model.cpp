@@ -54,7 +54,7 @@ void emitValue(std::string& out, const Attribute& a, bool forceDouble = false)
         out += a.value;
         return;
     }
-    out += quoteSyntaxValue(a.value, forceDouble ? '"' : (a.quote == '\'' ? '\'' : '"'));
+    out += quoteAttributeValue(a.value, a.expression, forceDouble ? '"' : (a.quote == '\'' ? '\'' : '"'));
 }
 
 void emitAttributes(std::string& out, const AttributeList& list)
@@ -124,12 +124,12 @@ void PaneModelBuilder::flat(const RawClause& c, AttributeList& into, bool coordi
         if (item.name.empty()) fail(item.offset, "\"=\" is missing after \"" + item.value.text + "\".");
         if (item.value.isGroup) fail(item.value.offset, "an attribute group is not allowed here.");
         std::string value = item.value.text;
-        if (coordinates && isCoordinateAttribute(lowerAscii(item.name)) && !isExpressionForm(value) && !value.empty()) {
+        if (coordinates && isCoordinateAttribute(lowerAscii(item.name)) && !item.value.formSeparator && !value.empty()) {
             auto n = parseRoundedNumber(value);
             if (!n) fail(item.value.offset, "\"" + item.name + "\" must be a number.");
             value = std::to_string(*n);
         }
-        into.set(item.name, value, item.value.quote);
+        into.set(item.name, value, item.value.quote, item.value.formSeparator);
     }
 }
 
@@ -167,7 +167,7 @@ void PaneModelBuilder::table(const RawClause& c)
         if (key == "updatewhere" && item.value.text != "0" && item.value.text != "1" && item.value.text != "2")
             fail(item.value.offset, "\"updatewhere\" must be 0, 1 or 2.");
         if (m_model.m_table.entries().size() >= PaneModel::kMaxAttributes) fail(item.offset, "too many attributes.");
-        m_model.m_table.set(item.name, item.value.text, item.value.quote);
+        m_model.m_table.set(item.name, item.value.text, item.value.quote, item.value.formSeparator);
     }
 }
 

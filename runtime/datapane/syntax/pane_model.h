@@ -139,7 +139,7 @@ inline bool isYes(std::string_view text)
     auto v = parseYesNo(text);
     return v && *v == "yes";
 }
-// A value is an expression form when it holds "<default>\t<expr>".
-inline bool isExpressionForm(std::string_view value) { return value.find('\t') != std::string_view::npos; }
+// An attribute given as "<default>\t<expr>" rather than as text.
+inline bool isExpressionForm(const Attribute* attribute) { return attribute && attribute->expression; }
 
 }  // namespace vr::dp

@@ -54,6 +54,7 @@ RawValue SyntaxReader::readQuoted()
         ++m_pos;
     }
     v.text = unescapeSyntaxValue(m_text.substr(start, m_pos - start));
+    v.formSeparator = holdsFormSeparator(m_text.substr(start, m_pos - start));
     ++m_pos;  // closing quote
     return v;
 }

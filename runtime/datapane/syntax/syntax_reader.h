@@ -17,6 +17,7 @@ struct RawItem;
 struct RawValue {
     std::string text;             // unescaped
     char quote = 0;               // 0 bare, '\'' or '"'
+    bool formSeparator = false;   // holds the tab of an expression form (written ~t or as itself)
     bool isGroup = false;         // "(...)" holding items
     std::vector<RawItem> group;
     std::size_t offset = 0;

@@ -160,10 +160,10 @@ BandPlacement BandPlacement::of(DataPane& pane, const std::string& band, long ro
     };
     auto visible = [&](size_t index) {
         const PaneObject& o = model.objects()[index];
-        const std::string* raw = o.attrs.find("visible");
+        const Attribute* raw = o.attrs.entry("visible");
         if (!raw) return true;
-        std::string v = *raw;
-        if (!o.name.empty() && isExpressionForm(v)) {
+        std::string v = raw->value;
+        if (!o.name.empty() && isExpressionForm(raw)) {
             v = pane.attributeFor(o.name, "visible", row);
             if (v == "!" || v == "?") return true;  // a failing expression keeps the object shown
         }

@@ -40,6 +40,7 @@ TEST_F(ReportTest, TextsFromDataAreEscapedAndReadBackUnchanged)
         {"Net 'gross' \"tax\"", "text='Net ~'gross~' ~\"tax~\"'"},
         {"50~ off", "text='50~~ off'"},
         {"First\r\nSecond", "text='First~r~nSecond'"},
+        {"Name\tif(1 = 1, 'x', 'y')", "text='Name~009if(1 = 1, ~'x~', ~'y~')'"},
         {"x') destroy item_t create text(band=detail", "text='x~') destroy item_t create text(band=detail'"},
     };
     int n = 2;
@@ -51,7 +52,7 @@ TEST_F(ReportTest, TextsFromDataAreEscapedAndReadBackUnchanged)
         EXPECT_EQ(dw->Describe(name + ".text"), c.text);
     }
     EXPECT_EQ(dw->Describe("item_t.type"), "text") << "no text can end the value and run statements";
-    EXPECT_EQ(level(), 5);
+    EXPECT_EQ(level(), 6);
 }
 
 TEST_F(ReportTest, AlignedTextsLandWhereTheRulesPutThem)

@@ -327,6 +327,35 @@ TEST(DefinitionResolver, FanOutClassesExpandOnceAndAnswerTheirBound)
     EXPECT_EQ(resolver.sharedUserObject("U1").value(), u1.value());
 }
 
+// u1 holds a u2 and a u3, so u0 expands to 98,303 controls, within the bound: every window holding a u0
+// resolves, and shares u0's controls instead of holding a copy of them.
+TEST(DefinitionResolver, InstancesShareTheirClassControls)
+{
+    auto lib = LibraryLoader::loadFile(std::string(VR_SOURCE_ROOT) + "/tests/runtime/library/data/library-fanout-mixed.bfl");
+    ASSERT_TRUE(lib.ok()) << lib.error().text();
+    DefinitionResolver resolver(LibraryList({lib.value()}));
+    std::function<size_t(const ResolvedControl&)> count = [&](const ResolvedControl& c) {
+        size_t n = 1;
+        for (const ResolvedControl& child : c.controls) n += count(child);
+        return n;
+    };
+    std::vector<std::shared_ptr<const ResolvedWindow>> windows;
+    for (int i = 0; i < 16; ++i) {
+        auto w = resolver.sharedWindow("w" + std::to_string(i));
+        ASSERT_TRUE(w.ok()) << w.error().text();
+        ASSERT_EQ(w.value()->controls.size(), 1u);
+        windows.push_back(w.value());
+    }
+    const ResolvedControl& a = windows[15]->controls[0];
+    EXPECT_EQ(a.name, "a");
+    EXPECT_EQ(a.className, "u0");
+    EXPECT_EQ(count(a), 98303u);
+    EXPECT_EQ(a.controls[0].controls[1].className, "u3");
+    EXPECT_EQ(a.controls[0].controls[1].name, "b");
+    EXPECT_EQ(&windows[0]->controls[0].controls[0], &a.controls[0]) << "one copy of u0's controls";
+    EXPECT_LT(resolver.keptControls(), 200u);
+}
+
 TEST(DefinitionResolver, KeptClassesAreBoundedInAll)
 {
     std::string six;

@@ -36,9 +36,9 @@ std::string attributeOf(dp::DataPane& pane, size_t index, const std::string& nam
                         const char* fallback)
 {
     const dp::PaneObject& o = pane.model().objects()[index];
-    const std::string* raw = o.attrs.find(attribute);
+    const dp::Attribute* raw = o.attrs.entry(attribute);
     if (!raw) return fallback;
-    if (name.empty() || !dp::isExpressionForm(*raw)) return *raw;
+    if (name.empty() || !dp::isExpressionForm(raw)) return raw->value;
     std::string v = pane.attributeFor(name, attribute, row);
     if (v == "!" || v == "?") return fallback;
     return v;

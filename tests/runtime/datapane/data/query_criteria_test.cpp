@@ -39,6 +39,42 @@ TEST(DpQueryCriteria, CellGrammar)
     EXPECT_FALSE(QueryCriteria::parseCell(text, "'open", terms, error));
 }
 
+// Connectors in any case and between any blanks; a word that only starts like one is not a connector.
+TEST(DpQueryCriteria, ConnectorsBetweenTerms)
+{
+    ColumnSpec num{.name = "salary", .kind = ColumnKind::Number};
+    std::vector<CriterionTerm> terms;
+    std::string error;
+    ASSERT_TRUE(QueryCriteria::parseCell(num, "1 OR\t 2  And >3", terms, error)) << error;
+    ASSERT_EQ(terms.size(), 3u);
+    EXPECT_EQ(terms[1].connector, "or");
+    EXPECT_EQ(terms[2].connector, "and");
+    EXPECT_EQ(terms[2].value.toDouble(), 3);
+    for (const char* bad : {"1 orx 2", "1 andor 2", "1 or", "1 and\t"})
+        EXPECT_FALSE(QueryCriteria::parseCell(num, bad, terms, error)) << bad;
+}
+
+// A cell of a quarter of a million terms (2.8 MB) reads in one pass, through setText and import alike.
+TEST(DpQueryCriteria, CellOfManyTermsReadsWhole)
+{
+    constexpr int kTerms = 256'000;
+    std::string cell = ">0";
+    for (int i = 1; i < kTerms; ++i) cell += " or >" + std::to_string(i);
+    const std::vector<ColumnSpec> columns{{.name = "salary", .kind = ColumnKind::Number}};
+    QueryCriteria q(columns);
+    q.insertRow();
+    ASSERT_EQ(q.setText(1, 1, cell), 1);
+    const auto rows = q.criteria();
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0][0].terms.size(), static_cast<size_t>(kTerms));
+    EXPECT_EQ(rows[0][0].terms.back().op, ">");
+    EXPECT_EQ(rows[0][0].terms.back().value.toDouble(), kTerms - 1);
+
+    QueryCriteria back(columns);
+    EXPECT_EQ(back.importText(q.exportText()), 1);
+    EXPECT_EQ(back.text(1, 1), cell);
+}
+
 TEST(DpQueryCriteria, GridRoundTripsThroughItsTextForm)
 {
     QueryCriteria q({{.name = "name", .kind = ColumnKind::Char}, {.name = "salary", .kind = ColumnKind::Number}});

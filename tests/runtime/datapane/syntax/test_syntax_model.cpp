@@ -14,7 +14,7 @@ using namespace vr::dp;
 TEST(SyntaxEscape, QuotesTildesAndControlCharactersRoundTrip)
 {
     const std::string raw = "it's \"a\" ~ b\tc\r\nd";
-    EXPECT_EQ(escapeSyntaxValue(raw), "it~'s ~\"a~\" ~~ b~tc~r~nd");
+    EXPECT_EQ(escapeSyntaxValue(raw), "it~'s ~\"a~\" ~~ b~009c~r~nd");
     EXPECT_EQ(quoteSyntaxValue("x'y"), "'x~'y'");
     EXPECT_EQ(quoteSyntaxValue("x\"y", '"'), "\"x~\"y\"");
     EXPECT_EQ(unescapeSyntaxValue(escapeSyntaxValue(raw)), raw);
@@ -23,6 +23,39 @@ TEST(SyntaxEscape, QuotesTildesAndControlCharactersRoundTrip)
     auto model = PaneModel::fromText(text);
     ASSERT_TRUE(model);
     EXPECT_EQ(model->pane().get("print.documentname"), raw);
+}
+
+// A tab quoted as part of a text stays text wherever the text goes; a tab written ~t or as itself still
+// separates the default of an expression form from its expression.
+TEST(SyntaxEscape, TabInTextStaysTextBesideExpressionForms)
+{
+    PaneDefinition d;
+    ASSERT_EQ(d.create("table(column=(type=long name=a)) text(name=t text=" + quoteSyntaxValue("Name\tValue") +
+                       " color=\"0~tif(1 = 1, 255, 0)\")"), 1);
+    EXPECT_EQ(d.describe("t.text"), "Name\tValue");
+    EXPECT_EQ(d.describe("t.color"), "\"0\tif(1 = 1, 255, 0)\"");
+    ASSERT_EQ(d.modify("t.text=" + quoteSyntaxValue("x\ty~009", '"')), "");
+    EXPECT_EQ(d.describe("t.text"), "x\ty~009");
+
+    // Through the syntax text and back, each keeps its kind.
+    auto back = PaneModel::fromText(d.model().toText());
+    ASSERT_TRUE(back);
+    const Attribute* text = back->objects()[0].attrs.entry("text");
+    const Attribute* color = back->objects()[0].attrs.entry("color");
+    ASSERT_TRUE(text && color);
+    EXPECT_EQ(text->value, "x\ty~009");
+    EXPECT_FALSE(text->expression);
+    EXPECT_EQ(color->value, "0\tif(1 = 1, 255, 0)");
+    EXPECT_TRUE(color->expression);
+
+    // What Describe answers for an expression form, and a value set on its own with a tab, are forms.
+    ASSERT_EQ(d.modify("t.text=" + d.describe("t.color")), "");
+    EXPECT_EQ(d.describe("t.text"), "\"0\tif(1 = 1, 255, 0)\"");
+    ASSERT_EQ(d.setAttribute("t.text", "1\tif(1 = 2, 0, 1)"), "");
+    EXPECT_EQ(d.describe("t.text"), "\"1\tif(1 = 2, 0, 1)\"");
+
+    // ~ddd is the character of that code; a code past 255 or fewer than three digits stands for itself.
+    EXPECT_EQ(unescapeSyntaxValue("~009~065~256~07x"), "\tA256" "07x");
 }
 
 TEST(SyntaxEscape, Identifiers)
