@@ -30,8 +30,9 @@ public:
     VR_SCRIPT(int32_t, destructor, ());
 
     // --- scan half
-    // 1 prepared; -1 the transaction is missing or not connected, or the application could not be looked up; -2 the application's name is longer than
-    // the security tables' column (nothing changed; lastScanProblem() says why).
+    // 1 prepared; -1 the transaction is missing or not connected, or the application could not be looked up;
+    // -2 the application's name is longer than the security tables' column. Nothing changed on a failure, and
+    // lastScanProblem() says why.
     VR_FUNC(Integer, of_initscanprocess, (const vr::Ref<vr::Transaction>& a_trans, const String& as_app,
                                           const vr::Array<std::string>& as_lib_list));
     // 1 committed; -1 not recorded (rolled back, nothing of the window written or deleted); -2 the COMMIT or

@@ -130,6 +130,13 @@ protected:
         EXPECT_FALSE(vr::IsValid(applist)) << "the application list closes";
         return vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
     }
+    // Selects the three rows of the window list: click, then Ctrl+click.
+    static void selectEveryRow(w_zebsecurity_windowlist& w)
+    {
+        clickPane(*w.dw_windows, rowAt(1), false);
+        clickPane(*w.dw_windows, rowAt(2), true);
+        clickPane(*w.dw_windows, rowAt(3), true);
+    }
     std::string listRows(w_zebsecurity_windowlist& w)
     {
         std::string out;
@@ -163,10 +170,7 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
         ASSERT_TRUE(wl.isValid());
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;");
         EXPECT_FALSE(wl->cb_cancel->enabled());
-        // Select every row: click, then Ctrl+click.
-        clickPane(*wl->dw_windows, rowAt(1), false);
-        clickPane(*wl->dw_windows, rowAt(2), true);
-        clickPane(*wl->dw_windows, rowAt(3), true);
+        selectEveryRow(*wl);
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow*;w_beta|second*;w_broken|*;");
         EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist")));
 
@@ -222,9 +226,7 @@ TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
     runProgram([&] {
         vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
         ASSERT_TRUE(wl.isValid());
-        clickPane(*wl->dw_windows, rowAt(1), false);
-        clickPane(*wl->dw_windows, rowAt(2), true);
-        clickPane(*wl->dw_windows, rowAt(3), true);
+        selectEveryRow(*wl);
         // Cancel is pressed while the first window is in hand; the run stops before the second.
         bool pressed = false;
         QTimer timer;
@@ -261,9 +263,7 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
     runProgram([&] {
         vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
         ASSERT_TRUE(wl.isValid());
-        clickPane(*wl->dw_windows, rowAt(1), false);
-        clickPane(*wl->dw_windows, rowAt(2), true);
-        clickPane(*wl->dw_windows, rowAt(3), true);
+        selectEveryRow(*wl);
         vr::responder().answerMessageBox(1);
         vr::uitest::click(*wl->cb_scan);
         settle();
