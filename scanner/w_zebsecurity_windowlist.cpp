@@ -1,6 +1,8 @@
 // The window list window: loading the libraries' window lists, the layout, and the scan run.
 #include "scanner/w_zebsecurity_windowlist.h"
 
+#include <algorithm>
+
 #include "data/n_tr.h"
 #include "runtime/builtins/builtins.h"
 #include "runtime/core/ascii.h"
@@ -9,6 +11,7 @@
 #include "runtime/core/message.h"
 #include "runtime/library/library_classes.h"
 #include "runtime/library/library_functions.h"
+#include "runtime/library/library_search_path.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/u_security.h"
@@ -31,10 +34,10 @@ void w_zebsecurity_windowlist::onCreated()
 {
     Super::onCreated();
     setTitle(std::string("Select Windows"));
-    Resize(2834, 1255);
+    Resize(3400, 1255);
     dw_windows = addControl<u_dw>("dw_windows");
     dw_windows->Move(72, 1);
-    dw_windows->Resize(2721, 925);
+    dw_windows->Resize(3290, 925);
     dw_windows->setProperty("TabOrder", vr::Value(int32_t(30)));
     dw_windows->setDataObject("d_zebsecurity_window_list");
     // Extended selection: click, Ctrl+click and Shift+click.
@@ -77,9 +80,12 @@ void w_zebsecurity_windowlist::zeb_postopen()
 {
     vr::SetPointer(vr::Pointer::HourGlass);
     std::string ls_work = is_liblist;
+    std::string ls_unread;
     while (!ls_work.empty()) {
         const std::string ls_lib = inv_string.of_gettoken(ls_work, std::string(";")).valueOr("");
-        std::string ls_text = vr::LibraryDirectory(ls_lib, vr::LibDirType::Window);
+        std::string ls_error;
+        std::string ls_text = vr::LibraryDirectory(ls_lib, vr::LibDirType::Window, &ls_error);
+        if (!ls_error.empty()) ls_unread += "\r\n" + ls_error;
         if (ls_text.empty()) continue;
         // A comment written over several lines becomes one line; the entries stay apart by their line feeds.
         ls_text = *inv_string.of_globalreplace(ls_text, std::string("\r\n"), std::string(""));
@@ -89,6 +95,8 @@ void w_zebsecurity_windowlist::zeb_postopen()
         dw_windows->ImportString(vr::lowerAscii(ls_text));
     }
     dw_windows->ResetUpdate();
+    if (!ls_unread.empty())
+        vr::MessageBox("Select Windows", "These libraries could not be read; their windows are not listed:" + ls_unread);
 }
 
 w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::resize(const ULong& sizetype, const Integer& newwidth,
@@ -96,20 +104,26 @@ w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::resize(const ULong& s
 {
     Super::resize(sizetype, newwidth, newheight);
     if (newwidth.isNull() || newheight.isNull()) return vr::defaultAnswer();
-    const int32_t li_width = *newwidth - dw_windows->x();
-    int32_t li_third = li_width / 3;
-    const int32_t li_height = *newheight - dw_windows->y() - cb_exit->height() - 2 * il_gutter;
+    const int32_t li_width = std::max(0, *newwidth - dw_windows->x());
+    const int32_t li_height = std::max(0, *newheight - dw_windows->y() - cb_exit->height() - 2 * il_gutter);
     dw_windows->Resize(li_width, li_height);
-    const int32_t a = int32_t(li_third + cb_exit->width() / 2.0);
-    const int32_t b = int32_t(li_width - li_third - cb_scan->width() / 2.0);
-    if (a > b) {
-        li_third -= a - b;
-        if (li_third < 0) li_third = 0;
-    }
     const int32_t li_y = dw_windows->y() + li_height + il_gutter;
-    cb_scan->Move(int32_t(li_third - cb_scan->width() / 2.0), li_y);
-    cb_exit->Move(int32_t(li_width - li_third - cb_exit->width() / 2.0), li_y);
-    cb_cancel->Move(cb_scan->x() + (cb_exit->x() - cb_scan->x()) / 2, li_y);
+    // Scan, Cancel and Exit centred at a third, the middle and two thirds of the list while they stay apart;
+    // closer than that they stand side by side, centred, and from the left edge when even that does not fit.
+    const int32_t li_gap = 40;
+    const int32_t li_third = li_width / 3;
+    int32_t li_scan = li_third - cb_scan->width() / 2;
+    int32_t li_cancel = li_width / 2 - cb_cancel->width() / 2;
+    int32_t li_exit = li_width - li_third - cb_exit->width() / 2;
+    if (li_cancel < li_scan + cb_scan->width() + li_gap || li_exit < li_cancel + cb_cancel->width() + li_gap) {
+        const int32_t li_row = cb_scan->width() + cb_cancel->width() + cb_exit->width() + 2 * li_gap;
+        li_scan = std::max(0, (li_width - li_row) / 2);
+        li_cancel = li_scan + cb_scan->width() + li_gap;
+        li_exit = li_cancel + cb_cancel->width() + li_gap;
+    }
+    cb_scan->Move(li_scan, li_y);
+    cb_cancel->Move(li_cancel, li_y);
+    cb_exit->Move(li_exit, li_y);
     return vr::defaultAnswer();
 }
 
@@ -158,7 +172,9 @@ void w_zebsecurity_windowlist::ue_scanlist()
         return;
     }
     if (li_code < -1) {
-        vr::MessageBox("", "Setlibrraylist failed. return code = " + std::to_string(li_code) + "\r\n" + ls_commalist);
+        const auto& why = vr::library::LibrarySearchPath::instance().lastError();
+        vr::MessageBox("", "Setlibrraylist failed. return code = " + std::to_string(li_code) + "\r\n" + ls_commalist +
+                               (why ? "\r\n" + why->text() : std::string()));
         return;
     }
 

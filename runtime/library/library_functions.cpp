@@ -22,9 +22,10 @@ void appendComment(std::string& out, const std::string& comment)
 
 }  // namespace
 
-std::string LibraryDirectory(const std::string& library, LibDirType kind)
+std::string LibraryDirectory(const std::string& library, LibDirType kind, std::string* error)
 {
     auto lib = library::LibraryLoader::loadFile(library);
+    if (error) *error = lib ? std::string() : lib.error().text();
     if (!lib) return "";
     std::string out;
     for (const library::EntryDef& e : lib.value()->entries) {

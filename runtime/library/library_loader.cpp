@@ -1,12 +1,13 @@
 // Library file reading and the checks that need only the one file.
 #include "runtime/library/library_loader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -154,6 +155,23 @@ std::optional<DateTime> parseDateTime(const std::string& s)
     return DateTime(*date, *time);
 }
 
+// "1,234,567"
+std::string grouped(uintmax_t n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string tooLarge(uintmax_t size)
+{
+    return "the file holds " + grouped(size) + " bytes, more than a library may hold (" +
+           std::to_string(LibraryLoader::kMaxFileBytes >> 20) + " MB, " + grouped(LibraryLoader::kMaxFileBytes) + " bytes)";
+}
+
 bool isBuiltinAncestor(std::string_view name)
 {
     return equalsIgnoreCase(name, "window") || equalsIgnoreCase(name, "menu") || controlKindFromName(name).has_value();
@@ -162,8 +180,15 @@ bool isBuiltinAncestor(std::string_view name)
 // Walks the parsed document, filling the model; throws Failure at the first problem.
 class Reader {
 public:
-    explicit Reader(Library& lib) : m_lib(lib) {}
+    // `bytes`: the size of the library text, which sets how many entries and definitions it may hold.
+    Reader(Library& lib, size_t bytes)
+        : m_lib(lib), m_maxEntries(std::max(LibraryLoader::kMaxEntries, bytes / LibraryLoader::kBytesPerEntry)),
+          m_maxDefinitions(std::max(LibraryLoader::kMaxDefinitions, bytes / LibraryLoader::kBytesPerDefinition))
+    {
+    }
 
+    // The document's own fields, read once the whole file has been parsed; its entries were read while
+    // parsing (addEntry) and are no longer in the document.
     void readLibrary(const json& doc)
     {
         if (!doc.is_object()) fail("", "a library must be a JSON object");
@@ -175,16 +200,29 @@ public:
         if (!doc["version"].is_number_integer() || doc["version"].get<int64_t>() != 1)
             fail("/version", "unsupported version (this program reads version 1)");
         if (!doc.contains("entries")) fail("", "missing \"entries\"");
-        const json& entries = doc["entries"];
-        if (!entries.is_array()) fail("/entries", "expected an array");
-        if (entries.size() > LibraryLoader::kMaxEntries) fail("/entries", "too many entries");
-        m_lib.entries.reserve(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) {
+        if (!doc["entries"].is_array()) fail("/entries", "expected an array");
+        if (m_entryCount > m_maxEntries) fail("/entries", "too many entries");
+        if (m_entryFailure) throw *m_entryFailure;
+    }
+
+    // One element of "entries", as soon as the parser has read it. The first failure is kept and reported
+    // after the document's own fields, as if the entries had been read after them; later entries are only
+    // counted.
+    void addEntry(const json& obj)
+    {
+        const size_t i = m_entryCount++;
+        if (m_entryFailure || m_entryCount > m_maxEntries) return;
+        try {
             std::string p = child("/entries", i);
-            EntryDef e = readEntry(entries[i], p);
+            EntryDef e = readEntry(obj, p);
             if (!m_lib.index.emplace(lowerAscii(e.name), m_lib.entries.size()).second)
                 fail(p + "/name", "duplicate class name \"" + e.name + "\"");
             m_lib.entries.push_back(std::move(e));
+        } catch (const Failure& f) {
+            m_entryFailure = f;
+        } catch (const json::exception& e) {
+            // The reader checks every type before reading it; this only guards against a check forgotten.
+            m_entryFailure = Failure{"", std::string("unexpected value: ") + e.what()};
         }
     }
 
@@ -298,7 +336,7 @@ private:
 
     void count(const std::string& p)
     {
-        if (++m_definitions > LibraryLoader::kMaxDefinitions) fail(p, "too many controls and menu items in one library");
+        if (++m_definitions > m_maxDefinitions) fail(p, "too many controls and menu items in one library");
     }
 
     static void uniqueSiblings(const std::vector<ControlDef>& list, const std::string& what)
@@ -552,7 +590,97 @@ private:
     }
 
     Library& m_lib;
+    const size_t m_maxEntries;
+    const size_t m_maxDefinitions;
     size_t m_definitions = 0;
+    size_t m_entryCount = 0;
+    std::optional<Failure> m_entryFailure;
+};
+
+// Builds the document from the parser's events, except that each element of the top-level "entries" array
+// goes to the reader as soon as it is complete and is then dropped: only one entry is ever held as a JSON
+// value, whatever the size of the file.
+class StreamingDocument {
+public:
+    StreamingDocument(json& root, Reader& reader) : m_root(root), m_reader(reader) {}
+
+    bool null() { return value(json(nullptr)); }
+    bool boolean(bool v) { return value(json(v)); }
+    bool number_integer(json::number_integer_t v) { return value(json(v)); }
+    bool number_unsigned(json::number_unsigned_t v) { return value(json(v)); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return value(json(v)); }
+    bool string(json::string_t& v) { return value(json(std::move(v))); }
+    bool binary(json::binary_t& v) { return value(json::binary(std::move(v))); }
+    bool key(json::string_t& k)
+    {
+        m_key = std::move(k);
+        return true;
+    }
+    bool start_object(size_t) { return open(json::object()); }
+    bool start_array(size_t)
+    {
+        // The entries array: the root object's "entries", open right under the root.
+        const bool entries = m_open.size() == 1 && m_open.back()->is_object() && m_key == "entries";
+        open(json::array());
+        if (entries) m_entries = m_open.back();
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    template <class Exception>
+    bool parse_error(size_t, const std::string&, const Exception& ex)
+    {
+        throw ex;
+    }
+
+private:
+    json* place(json v)
+    {
+        if (m_open.empty()) {
+            m_root = std::move(v);
+            return &m_root;
+        }
+        json& parent = *m_open.back();
+        if (parent.is_array()) {
+            auto& array = parent.get_ref<json::array_t&>();
+            array.push_back(std::move(v));
+            return &array.back();
+        }
+        // A key given twice keeps its last value, as a parsed document does.
+        return &(parent[m_key] = std::move(v));
+    }
+    bool value(json v)
+    {
+        place(std::move(v));
+        complete();
+        return true;
+    }
+    bool open(json v)
+    {
+        m_open.push_back(place(std::move(v)));
+        return true;
+    }
+    bool close()
+    {
+        if (m_open.back() == m_entries) m_entries = nullptr;
+        m_open.pop_back();
+        complete();
+        return true;
+    }
+    // A value has just been completed; when it is an element of the entries array, it is read and dropped.
+    void complete()
+    {
+        if (!m_entries || m_open.empty() || m_open.back() != m_entries) return;
+        auto& array = m_entries->get_ref<json::array_t&>();
+        m_reader.addEntry(array.back());
+        array.pop_back();
+    }
+
+    json& m_root;
+    Reader& m_reader;
+    std::vector<json*> m_open;  // the arrays and objects not yet closed, outermost first
+    json* m_entries = nullptr;
+    std::string m_key;
 };
 
 }  // namespace
@@ -572,13 +700,17 @@ Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::stri
     auto error = [&](std::string place, std::string message) {
         return LibraryError{LibraryError::kInvalid, name, std::move(place), std::move(message)};
     };
-    if (text.size() > kMaxFileBytes) return error("", "library file larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    if (text.size() > kMaxFileBytes) return error("", tooLarge(text.size()));
     size_t where = 0;
     if (!depthWithin(text, kMaxJsonDepth, where)) return error(lineColumn(text, where), "nested too deeply");
 
+    auto lib = std::make_shared<Library>();
+    lib->path = name;
+    Reader reader(*lib, text.size());
     json doc;
     try {
-        doc = json::parse(text.begin(), text.end());
+        StreamingDocument sax(doc, reader);
+        json::sax_parse(text.begin(), text.end(), &sax);
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         size_t col = what.find(", column ");
@@ -593,10 +725,8 @@ Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::stri
                      "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2)));
     }
 
-    auto lib = std::make_shared<Library>();
-    lib->path = name;
     try {
-        Reader(*lib).readLibrary(doc);
+        reader.readLibrary(doc);
     } catch (const Failure& f) {
         return error(f.pointer, f.message);
     } catch (const json::exception& e) {
@@ -618,12 +748,14 @@ Expected<LibraryPtr> LibraryLoader::loadFile(const std::string& path)
     if (!std::filesystem::is_regular_file(status)) return missing("not a file");
     auto size = std::filesystem::file_size(host, ec);
     if (ec) return missing("cannot be read");
-    if (size > kMaxFileBytes)
-        return LibraryError{LibraryError::kInvalid, path, "", "library file larger than " + std::to_string(kMaxFileBytes) + " bytes"};
+    if (size > kMaxFileBytes) return LibraryError{LibraryError::kInvalid, path, "", tooLarge(size)};
     std::ifstream in(host, std::ios::binary);
-    if (!in) return missing("cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) return missing("cannot be read: " + std::generic_category().message(errno));
+    std::string text(size, '\0');
+    in.read(text.data(), std::streamsize(size));
     if (in.bad()) return missing("cannot be read");
+    // A file that shrank while it was read holds less than its size said.
+    text.resize(size_t(in.gcount()));
     auto result = parse(text, path);
     if (!result) return result;
     auto lib = std::const_pointer_cast<Library>(result.value());

@@ -16,11 +16,16 @@ namespace vr::library {
 
 class LibraryLoader {
 public:
-    // Bounds that keep a hostile or broken file from exhausting memory or stack.
-    static constexpr size_t kMaxFileBytes = 16u << 20;
+    // Bounds that keep a hostile or broken file from exhausting memory or stack. The counts grow with the
+    // file: any library whose entries and definitions take at least the bytes given below each on average
+    // loads, and what a file can make the model hold stays in proportion to its size.
+    static constexpr size_t kMaxFileBytes = size_t(256) << 20;
     static constexpr int kMaxJsonDepth = 100;
-    static constexpr size_t kMaxEntries = 20000;
-    static constexpr size_t kMaxDefinitions = 200000;  // controls and menu items of one file together
+    static constexpr size_t kMaxEntries = 20000;  // or one per kBytesPerEntry of the file, whichever is more
+    static constexpr size_t kBytesPerEntry = 256;
+    // Controls and menu items of one file together; or one per kBytesPerDefinition, whichever is more.
+    static constexpr size_t kMaxDefinitions = 200000;
+    static constexpr size_t kBytesPerDefinition = 32;
     static constexpr int kMaxNesting = 16;  // controls in controls, menu items in menu items
     static constexpr size_t kMaxNameLength = 40;
     static constexpr size_t kMaxTextLength = 32768;
@@ -32,7 +37,8 @@ public:
     using SyntaxCheck = std::function<std::optional<std::string>(const std::string& syntax)>;
 
     // Reads the library at a Windows-shaped path (mapped through the drive map) or a host path.
-    // Missing or unreadable files fail with LibraryError::kMissing, everything else with kInvalid.
+    // Missing or unreadable files fail with LibraryError::kMissing, everything else (a file larger than
+    // kMaxFileBytes too) with kInvalid. Time and memory grow in proportion to the file's size.
     static Expected<LibraryPtr> loadFile(const std::string& path);
     // Parses library text; `name` stands for the file in error texts.
     static Expected<LibraryPtr> parse(std::string_view text, const std::string& name);

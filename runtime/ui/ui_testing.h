@@ -1,5 +1,5 @@
 // What tests drive on shown windows without pixels: click, type into, focus and right-click controls,
-// choose menu items as the user would, close a window by its title bar, and grab a window as a PNG file.
+// choose menu items as the user would, close or resize a window by its frame, and grab a window as a PNG file.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ bool releaseOver(Control& target);
 bool chooseMenuItem(Menu& item);
 // The title-bar close of a shown window.
 bool closeByUser(Window& window);
+// A drag of a shown window's frame that leaves it (its menu bar included) this many pixels wide and high.
+bool resizeByUser(Window& window, int widthPixels, int heightPixels);
 // Saves a picture of the shown window; false when it is not shown or the file cannot be written.
 bool grabWindow(Window& window, const std::string& pngPath);
 // The widget's current text as shown (for following checks), "" when none.

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/n_cst_logonattrib.h"
+#include "app/w_logon.h"
 #include "runtime/core/application.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
@@ -17,6 +18,8 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
+#include "runtime/io/system_info.h"
 #include "runtime/ui/window.h"
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/w_zebsecurity_applist.h"
@@ -315,6 +318,109 @@ TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
     });
     EXPECT_TRUE(rows("SELECT application FROM security_apps").empty());
     EXPECT_TRUE(rows("SELECT control FROM security_template").empty());
+}
+
+TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
+{
+    // road's list: its good library, one that is gone and one that is not JSON.
+    writeFile(host("apps/road/broken.bfl"), "{ \"format\": \"vrelmont-library\", \"version\": 1, \"entries\": [ }");
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n"
+                                          "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl;c:\\apps\\road\\gone.bfl;"
+                                          "c:\\apps\\road\\broken.bfl\n"
+                                          "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    runProgram([&] {
+        vr::responder().answerMessageBox(1);
+        vr::responder().answerMessageBox(1);
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(vr::responder().shown().size(), 1u) << "the list says which libraries it could not read";
+        EXPECT_EQ(vr::responder().shown()[0].text,
+                  "These libraries could not be read; their windows are not listed:\r\n"
+                  "c:\\apps\\road\\gone.bfl: no such file\r\n"
+                  "c:\\apps\\road\\broken.bfl: line 1, column 60: not valid JSON: syntax error while parsing value - unexpected '}'; "
+                  "expected '[', '{', or a literal");
+        EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;") << "the readable library is listed";
+
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        ASSERT_EQ(vr::responder().shown().size(), 2u);
+        EXPECT_EQ(vr::responder().shown()[1].text,
+                  "Setlibrraylist failed. return code = -2\r\n"
+                  "c:\\apps\\road\\road.bfl,c:\\apps\\road\\gone.bfl,c:\\apps\\road\\broken.bfl\r\n"
+                  "c:\\apps\\road\\gone.bfl: no such file");
+        EXPECT_TRUE(templateRows("w_alpha").empty()) << "nothing is scanned";
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+TEST_P(ScanRoad, TheWindowListShowsWholeValuesAndKeepsItsButtonsApartAtAnyWidth)
+{
+    if (isPostgres()) GTEST_SKIP() << "the layout does not depend on the database";
+    // The sample's own applications: real library paths and dates with seconds.
+    writeFile(host("kelv/bf5i32/BF.INI"), readFile(fs::path(VR_SAMPLES_DIR) / "env" / "c" / "kelv" / "bf5i32" / "BF.INI"));
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_applist> applist = vr::findWindowByTitle("Select Application").as<w_zebsecurity_applist>();
+        ASSERT_TRUE(applist.isValid());
+        clickPane(*applist->dw_applications, rowAt(2), false);  // orders
+        vr::uitest::click(*applist->cb_select);
+        settle();
+        vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_GT(wl->dw_windows->RowCount(), 2);
+        EXPECT_EQ(wl->dw_windows->GetItemString(1, "bfl").valueOr(""), "c:\\apps\\orders\\orders.bfl");
+        clickPane(*wl->dw_windows, rowAt(2), false);
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_normal")));
+
+        for (int width : {1200, 640, 420, 300, 160}) {
+            ASSERT_TRUE(vr::uitest::resizeByUser(*wl, width, 320));
+            std::string where = "at " + std::to_string(width) + " pixels";
+            EXPECT_LE(wl->cb_scan->x() + wl->cb_scan->width(), wl->cb_cancel->x()) << where;
+            EXPECT_LE(wl->cb_cancel->x() + wl->cb_cancel->width(), wl->cb_exit->x()) << where;
+            EXPECT_GE(wl->cb_scan->x(), 0) << where;
+            EXPECT_GT(wl->cb_scan->y(), wl->dw_windows->y() + wl->dw_windows->height()) << "below the list " << where;
+            if (width == 420) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_narrow")));
+            }
+        }
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+TEST_P(ScanRoad, TheLogonShowsTheKeyPictureAndTheLoginName)
+{
+    if (isPostgres()) GTEST_SKIP() << "the logon window does not depend on the database";
+    // The real logon window, in the program's folder on the sample machine, as the run command starts it.
+    platform_seams::setWindowOpener(nullptr);
+    const fs::path previous = fs::current_path();
+    fs::current_path(host("vrelmont"));
+    int32_t pictureWidth = 0;
+    std::string shownUser;
+    vr::responder().answerResponseWindow(
+        [&](vr::Window& win) {
+            auto& w = dynamic_cast<w_logon&>(win);
+            vr::uitest::settle();
+            pictureWidth = w.p_logo->width();
+            shownUser = vr::uitest::shownText(*w.sle_userid);
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            EXPECT_TRUE(vr::uitest::grabWindow(w, shot("scanner_logon")));
+            // The login name as it stands, any password: the SQLite road asks for none.
+            vr::uitest::typeText(*w.sle_password, "pw");
+            ASSERT_TRUE(vr::uitest::click(*w.cb_ok));
+        },
+        "w_logon");
+    bool listed = false;
+    runProgram([&] {
+        listed = vr::findWindowByTitle("Select Application").isValid();
+        vr::destroyOpenWindows();
+    });
+    fs::current_path(previous);
+    EXPECT_EQ(pictureWidth, vr::PixelsToUnits(64, vr::UnitAxis::Horizontal)) << "key.bmp is found and sizes the picture";
+    EXPECT_EQ(shownUser, vr::systemInfo().userName()) << "the User ID starts from the login name";
+    EXPECT_TRUE(listed) << "the logon let the user in";
 }
 
 TEST_P(ScanRoad, ARefusedConnectionEndsTheProgramBeforeTheList)

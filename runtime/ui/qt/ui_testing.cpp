@@ -142,6 +142,16 @@ bool closeByUser(Window& window)
     return true;
 }
 
+bool resizeByUser(Window& window, int widthPixels, int heightPixels)
+{
+    QWidget* w = widgetOf(window);
+    if (!w) return false;
+    // The window system sizes the top-level widget and tells it so, as after a drag of the frame.
+    w->window()->resize(widthPixels, heightPixels);
+    settle();
+    return true;
+}
+
 bool grabWindow(Window& window, const std::string& pngPath)
 {
     QWidget* w = widgetOf(window);

@@ -7,6 +7,7 @@
 
 #include "library_test_util.h"
 #include "runtime/library/library_functions.h"
+#include "runtime/library/library_loader.h"
 #include "runtime/library/library_search_path.h"
 
 using namespace vr;
@@ -62,13 +63,30 @@ TEST_F(LibraryFunctions, DirectoryListsOneLinePerClassOfTheKind)
     EXPECT_EQ(LibraryDirectory(lib, LibDirType::All).substr(0, 9), "w_orders\t");
 }
 
-TEST_F(LibraryFunctions, DirectoryOfABadLibraryIsEmpty)
+TEST_F(LibraryFunctions, DirectoryOfABadLibraryIsEmptyAndSaysWhy)
 {
-    EXPECT_EQ(LibraryDirectory((m_dir / "missing.bfl").string(), LibDirType::Window), "");
-    EXPECT_EQ(LibraryDirectory(m_dir.string(), LibDirType::Window), "");
-    EXPECT_EQ(LibraryDirectory("", LibDirType::Window), "");
-    EXPECT_EQ(LibraryDirectory(write("bad.bfl", "{\"format\":"), LibDirType::Window), "");
-    EXPECT_EQ(LibraryDirectory(write("empty.bfl", doc("")), LibDirType::Window), "");
+    // Larger than a library may be: the size alone refuses it, before anything is read.
+    const std::string huge = write("huge.bfl", "");
+    fs::resize_file(huge, LibraryLoader::kMaxFileBytes + 1);
+    const std::string missing = (m_dir / "missing.bfl").string();
+    const std::string bad = write("bad.bfl", "{\"format\":");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {missing, missing + ": no such file"},
+        {m_dir.string(), m_dir.string() + ": not a file"},
+        {"", "no library named"},
+        {bad, bad + ": line 1, column 11: not valid JSON: "},
+        {huge, huge + ": the file holds 268,435,457 bytes, more than a library may hold (256 MB, 268,435,456 bytes)"},
+    };
+    for (const auto& [library, why] : cases) {
+        std::string error = "stale";
+        EXPECT_EQ(LibraryDirectory(library, LibDirType::Window, &error), "") << library;
+        EXPECT_EQ(error.substr(0, why.size()), why) << library;
+        EXPECT_EQ(LibraryDirectory(library, LibDirType::Window), "") << "no reason asked for: " << library;
+    }
+    // A library without windows is no error.
+    std::string error = "stale";
+    EXPECT_EQ(LibraryDirectory(write("empty.bfl", doc("")), LibDirType::Window, &error), "");
+    EXPECT_EQ(error, "");
 }
 
 TEST_F(LibraryFunctions, SetLibraryListAnswersAndKeepsTheListOnFailure)

@@ -93,6 +93,10 @@ TEST(LibraryLoader, BadFilesGiveTheirErrors)
         {"property number overflow", window(R"(,"properties":{"X":1e-99999,"Y":123456789e400})"),
          "bad.bfl: line 1, column 167: not valid JSON: number overflow parsing '123456789e400'"},
         {"array at top", "[]", "bad.bfl: /: a library must be a JSON object"},
+        {"wrong format before a bad entry", R"({"format":"x","version":1,"entries":[{"kind":"function"}]})",
+         "bad.bfl: /format: expected \"vrelmont-library\""},
+        {"entries not an array", R"({"format":"vrelmont-library","version":1,"entries":{"w":{"kind":"function"}}})",
+         "bad.bfl: /entries: expected an array"},
         {"wrong format", R"({"format":"x","version":1,"entries":[]})", "bad.bfl: /format: expected \"vrelmont-library\""},
         {"newer version", R"({"format":"vrelmont-library","version":2,"entries":[]})",
          "bad.bfl: /version: unsupported version (this program reads version 1)"},
@@ -228,4 +232,27 @@ TEST(LibraryLoader, TooManyDefinitionsAreRefused)
         "big.bfl");
     ASSERT_FALSE(lib.ok());
     EXPECT_EQ(lib.error().text(), "big.bfl: /entries/0/items/200000: too many controls and menu items in one library");
+}
+
+// A library of the size real applications have: 5,000 windows of 50 controls, more than 16 MB.
+TEST(LibraryLoader, ALargeLibraryLoadsWhole)
+{
+    std::string controls;
+    for (int c = 0; c < 50; ++c)
+        controls += std::string(c ? "," : "") + R"({"name":"cb_)" + std::to_string(c) + R"(","kind":"commandbutton","text":"Object )" +
+                    std::to_string(c) + R"(","x":10,"y":20,"width":300,"height":80})";
+    std::string entries;
+    for (int w = 0; w < 5000; ++w)
+        entries += std::string(w ? "," : "") + R"({"kind":"window","name":"w_)" + std::to_string(w) +
+                   R"(","ancestor":"window","modified":"2024-01-02 03:04:05","controls":[)" + controls + "]}\n";
+    const std::string text = doc(entries);
+    ASSERT_GT(text.size(), size_t(16) << 20);
+    auto lib = LibraryLoader::parse(text, "large.bfl");
+    ASSERT_TRUE(lib.ok()) << lib.error().text();
+    ASSERT_EQ(lib.value()->entries.size(), 5000u);
+    const EntryDef& last = lib.value()->entries.back();
+    EXPECT_EQ(last.name, "w_4999");
+    ASSERT_EQ(last.controls.size(), 50u);
+    EXPECT_EQ(last.controls.back().pointer, "/entries/4999/controls/49");
+    EXPECT_EQ(lib.value()->find("W_2500"), &lib.value()->entries[2500]);
 }

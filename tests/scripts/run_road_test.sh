@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The run command's roads on one run folder, in the order a user takes them: SQLite, PostgreSQL twice, then
+# SQLite again. Each road must write its own connection settings, leave the user's other settings alone,
+# and find the work of the earlier runs where it left it.
+set -euo pipefail
+root=$1
+source "$root/scripts/run-env.sh"
+
+env_dir=$(mktemp -d /tmp/vr-run-road.XXXXXX)
+chmod 755 "$env_dir"
+cleanup() {
+  vr_pg_stop 2>/dev/null || true
+  rm -rf "$env_dir"
+}
+trap cleanup EXIT
+
+ini=$env_dir/c/windows/Vrelmont.ini
+failures=0
+expect() {  # description, then a command that must succeed
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+has_line() { grep -qxF -- "$2" "$1"; }
+lacks() { ! grep -v '^;' "$1" | grep -qiE -- "$2"; }  # comments aside
+count_lines() { grep -cxF -- "$2" "$1" || true; }
+
+# The build's output keeps the steps it names and leaves out the bare ones.
+progress=$(printf '[1/3] \n[2/3] Building CXX object a.o\n[3/3]\nFAILED: b.o\n' | vr_run_build_progress)
+expect "the build's output names its steps" [ "$progress" = $'[2/3] Building CXX object a.o\nFAILED: b.o' ]
+
+# SQLite, first start: the sample's settings, the tables created.
+vr_run_copy_env "$root" "$env_dir"
+printf '\n[Logon]\nDefault=someone\n' >>"$ini"
+vr_run_sqlite "$root" "$env_dir"
+expect "SQLite road: SQLite settings" has_line "$ini" 'DBMS=SQLite'
+expect "SQLite road: the sample database" has_line "$ini" 'Database=c:\vrelmont\vrsecurity.db'
+sqlite3 "$env_dir/c/vrelmont/vrsecurity.db" "INSERT INTO security_apps (application, description) VALUES ('kept', 'sqlite')"
+
+if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
+  echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"
+  [ "$failures" -eq 0 ] || exit 1
+  exit 77
+fi
+
+# PostgreSQL, first start: its own settings replace the SQLite ones; the rest of the file stays.
+vr_run_postgresql "$root" "$env_dir" >/dev/null
+first_port=$VR_PG_PORT
+expect "PostgreSQL road: PostgreSQL settings" has_line "$ini" 'DBMS=PostgreSQL'
+expect "PostgreSQL road: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
+expect "PostgreSQL road: no SQLite setting left" lacks "$ini" 'vrsecurity[.]db|SQLite' 
+expect "PostgreSQL road: one [Database] section" [ "$(count_lines "$ini" '[Database]')" = 1 ]
+expect "PostgreSQL road: the user's [Logon] kept" has_line "$ini" 'Default=someone'
+expect "PostgreSQL road: no password written" lacks "$ini" 'pass(word)?=.'
+# The kept server holds real work: it lets in only who gives its password, kept for its owner alone.
+expect "PostgreSQL road: the password file is its owner's only" [ "$(stat -c %a "$VR_PG_PASSFILE")" = 600 ]
+refused() { ! PGPASSFILE=/dev/null psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -c "SELECT 1" 2>/dev/null; }
+expect "PostgreSQL road: no entry without the password" refused
+vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -qc \
+  "INSERT INTO security_apps (application, description) VALUES ('kept', 'postgresql')"
+vr_pg_stop
+
+# The server's data is still in the run folder, and the next start finds the row.
+expect "PostgreSQL data kept after the run" test -f "$env_dir/postgresql/data/PG_VERSION"
+vr_run_postgresql "$root" "$env_dir" >/dev/null
+expect "PostgreSQL road again: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
+[ "$VR_PG_PORT" != "$first_port" ] || echo "(the same port was free again)"
+kept=$(vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc \
+  "SELECT description FROM security_apps WHERE application = 'kept'")
+expect "PostgreSQL road again: the earlier run's row" [ "$kept" = postgresql ]
+vr_pg_stop
+
+# SQLite again: it connects to its own file, with its earlier row.
+vr_run_sqlite "$root" "$env_dir"
+expect "SQLite road again: SQLite settings" has_line "$ini" 'DBMS=SQLite'
+expect "SQLite road again: no PostgreSQL setting left" lacks "$ini" 'PostgreSQL|port=' 
+expect "SQLite road again: the user's [Logon] kept" has_line "$ini" 'Default=someone'
+kept=$(sqlite3 "$env_dir/c/vrelmont/vrsecurity.db" "SELECT description FROM security_apps WHERE application = 'kept'")
+expect "SQLite road again: the earlier run's row" [ "$kept" = sqlite ]
+
+[ "$failures" -eq 0 ]
