@@ -30,7 +30,9 @@ public:
     VR_SCRIPT(int32_t, destructor, ());
 
     // --- scan half
-    // 1 prepared; -1 the transaction is missing or not connected (nothing changed).
+    // 1 prepared; -1 the transaction is missing or not connected, or the application could not be looked up;
+    // -2 the application's name is longer than the security tables' column. Nothing changed on a failure, and
+    // lastScanProblem() says why.
     VR_FUNC(Integer, of_initscanprocess, (const vr::Ref<vr::Transaction>& a_trans, const String& as_app,
                                           const vr::Array<std::string>& as_lib_list));
     // 1 committed; -1 not recorded (rolled back, nothing of the window written or deleted); -2 the COMMIT or
@@ -46,7 +48,8 @@ public:
                                        const String& as_user_id, const String& as_default_group));
     VR_FUNC(Boolean, of_setsecurity, (const vr::Ref<vr::Window>& aw_win));
 
-    // Why the last of_scanwindow did not record everything ("" when it did): shown in the run's summary.
+    // Why the last of_initscanprocess or of_scanwindow did not do everything ("" when it did): shown in the
+    // run's summary. A window recorded with rows left out answers 1 and names them here.
     const std::string& lastScanProblem() const { return is_scanproblem; }
 
     // The fields (internal to the object; public for the tests that check its state).

@@ -14,6 +14,8 @@ using scanner::trim;
 
 namespace {
 
+// The widths of the security tables' columns, in bytes.
+constexpr size_t kApplicationWidth = 32;
 constexpr size_t kKeyWidth = 64;
 constexpr size_t kDescriptionWidth = 254;
 
@@ -23,21 +25,66 @@ std::string prop(const vr::GraphicObject& o, std::string_view name)
     return v.isNull() ? std::string() : v.toString();
 }
 
+// Why the database refused the last statement, on one line of the run's summary: its own text and state,
+// and whether another connection holds the lock it waited for (a lock and a lost server otherwise read alike).
+std::string databaseReason(const vr::Transaction& tr)
+{
+    std::string text = tr.SQLErrText;
+    std::string state;
+    static constexpr std::string_view kState = "SQLSTATE = ";
+    if (text.rfind(kState, 0) == 0) {
+        state = text.substr(kState.size(), 5);
+        text.erase(0, std::min(text.size(), kState.size() + 5));
+    }
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    text = trim(text);
+    if (text.empty()) text = "no reason given";
+    if (!state.empty()) text = "SQLSTATE " + state + ": " + text;
+    // SQLite answers BUSY or LOCKED (its own codes); PostgreSQL a lock timeout or a deadlock.
+    const int32_t sqliteCode = tr.SQLDBCode > 0 ? (tr.SQLDBCode & 0xff) : 0;
+    const bool locked = sqliteCode == 5 || sqliteCode == 6 || state == "55P03" || state == "40P01";
+    return locked ? "the database is locked by another connection (" + text + ")" : text;
+}
+
+std::string tooLong(std::string_view what, const std::string& name, size_t width)
+{
+    return std::string(what) + " \"" + name + "\" is longer than " + std::to_string(width) +
+           " characters, the most the security tables hold";
+}
+
 }  // namespace
 
 u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction>& a_trans, const String& as_app,
                                                    const vr::Array<std::string>& as_lib_list)
 {
-    if (!vr::IsValid(a_trans) || a_trans->DBHandle() == 0) return int16_t(-1);
+    is_scanproblem.clear();
+    if (!vr::IsValid(a_trans) || a_trans->DBHandle() == 0) {
+        is_scanproblem = "the security database is not connected";
+        return int16_t(-1);
+    }
+    // The name is the key of every row the scan writes: cut, it would name another application.
+    const std::string ls_app = as_app.isNull() ? std::string() : lower(*as_app);
+    if (ls_app.size() > kApplicationWidth) {
+        is_scanproblem = tooLong("the application name", ls_app, kApplicationWidth);
+        return int16_t(-2);
+    }
     ids_updates->setDataObject("d_security_templateupdate");
     ids_apps->setDataObject("d_security_applookup");
     vr::SetTransObject(*ids_updates, a_trans);
     vr::SetTransObject(*ids_apps, a_trans);
     vr::SetTransObject(*ids_items, a_trans);
-    is_app = as_app.isNull() ? std::string() : lower(*as_app);
+    is_app = ls_app;
     is_liblist = as_lib_list;
     ii_libcnt = static_cast<int16_t>(as_lib_list.upperBound());
-    if (ids_apps->Retrieve(is_app) == 0) {
+    // A lookup that failed is no answer: taken for "recorded", the application's row would never be written.
+    const int32_t ll_found = ids_apps->Retrieve(is_app);
+    if (ll_found < 0) {
+        is_scanproblem = "the security database could not be read: " + databaseReason(*a_trans);
+        a_trans->rollback();
+        return int16_t(-1);
+    }
+    if (ll_found == 0) {
         int32_t row = ids_apps->InsertRow(0);
         ids_apps->SetItem(row, "application", vr::Value(is_app));
         ids_apps->SetItem(row, "description", vr::Value(is_app));
@@ -60,9 +107,13 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
         return int16_t(-1);
     }
     const std::string ls_win = lower(aw_win->ClassName());
+    if (ls_win.size() > kKeyWidth) {
+        is_scanproblem = tooLong("the window name", ls_win, kKeyWidth);
+        return int16_t(-1);
+    }
     // Rows that cannot be read would all look new: nothing is written for such a window.
     if (ids_updates->Retrieve(is_app, ls_win) < 0) {
-        is_scanproblem = "its recorded rows could not be read";
+        is_scanproblem = "its recorded rows could not be read: " + databaseReason(*itr_trans);
         return finishWindow(false);
     }
 
@@ -91,7 +142,7 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
 
     int32_t ll_rc = ids_apps->Update(true, false);
     if (ll_rc >= 0) ll_rc = ids_updates->Update(true, false);
-    if (ll_rc < 1 && is_scanproblem.empty()) is_scanproblem = "the database refused its rows: " + itr_trans->SQLErrText;
+    if (ll_rc < 1 && is_scanproblem.empty()) is_scanproblem = "the database refused its rows: " + databaseReason(*itr_trans);
     return finishWindow(ll_rc >= 1);
 }
 
@@ -104,7 +155,10 @@ int32_t u_security::finishWindow(bool ab_ok)
     }
     itr_trans->commit();
     if (itr_trans->SQLCode != 0) {
-        is_scanproblem = "its changes could not be committed: " + itr_trans->SQLErrText;
+        is_scanproblem = "its changes could not be committed: " + databaseReason(*itr_trans);
+        // A refused COMMIT may leave the transaction open (SQLite does): the next window's COMMIT would
+        // write this window's rows with its own.
+        itr_trans->rollback();
         return -2;
     }
     ids_apps->ResetUpdate();
@@ -139,9 +193,10 @@ int32_t u_security::of_addobject(const std::string& as_app, const std::string& a
                                  const std::string& as_objecttype, const std::string& as_desc)
 {
     // A key cannot be shortened without naming another object: such an object is left out and reported.
-    if (as_object.size() > kKeyWidth || as_winname.size() > kKeyWidth) {
+    if (as_object.size() > kKeyWidth) {
         if (!is_scanproblem.empty()) is_scanproblem += "; ";
-        is_scanproblem += "\"" + as_object + "\" has a name longer than 64 characters and was not recorded";
+        is_scanproblem += "\"" + as_object + "\" has a name longer than " + std::to_string(kKeyWidth) +
+                          " characters and was not recorded";
         return -1;
     }
     // Each value goes into its own cell: tabs and line breaks in a description stay inside it.
@@ -151,7 +206,7 @@ int32_t u_security::of_addobject(const std::string& as_app, const std::string& a
     ids_updates->SetItem(row, "window", vr::Value(as_winname));
     ids_updates->SetItem(row, "control", vr::Value(as_object));
     ids_updates->SetItem(row, "object_type", vr::Value(as_objecttype));
-    ids_updates->SetItem(row, "description", vr::Value(as_desc.substr(0, kDescriptionWidth)));
+    ids_updates->SetItem(row, "description", vr::Value(scanner::headOfWholeCharacters(as_desc, kDescriptionWidth)));
     return 1;
 }
 

@@ -2,9 +2,13 @@
 // opening the chosen application's window list.
 #include "scanner/w_zebsecurity_applist.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/io/profile.h"
+#include "runtime/ui/platform_dialogs.h"
 #include "scanner/bf_ini_lookup.h"
 #include "services/n_cst_inifile.h"
 
@@ -25,6 +29,14 @@ bool splitAppKey(const std::string& key, std::string& app, std::string& lib)
     app = key.substr(p1 + 1, p2 - p1 - 1);
     lib = key.substr(1, p1 - 1);
     return true;
+}
+
+// The width of a text column of the list's DataPane object, 0 when it has none.
+size_t textWidth(u_dw& dw, const std::string& column)
+{
+    const std::string type = dw.Describe(column + ".coltype");
+    if (type.rfind("char(", 0) != 0) return 0;
+    return static_cast<size_t>(std::atoi(type.c_str() + 5));
 }
 
 }  // namespace
@@ -72,16 +84,31 @@ void w_zebsecurity_applist::zeb_postopen()
     n_cst_inifile lnv_ini;
     vr::Array<std::string> ls_keys;
     const int li_count = is_bfinifile.empty() ? -1 : lnv_ini.of_getkeys(is_bfinifile, std::string("application"), ls_keys);
+    // The application and library find the entry again when chosen: cut to fit the list, they would find nothing.
+    const size_t li_appwidth = textWidth(*dw_applications, "app");
+    const size_t li_libwidth = textWidth(*dw_applications, "bfl");
+    std::vector<std::string> ls_refused;
     for (int i = 1; i <= li_count; ++i) {
         std::string ls_app, ls_lib;
         // Keys that are not of the form $<library>(<application>) are no applications.
         if (!splitAppKey(ls_keys[i], ls_app, ls_lib)) continue;
-        dw_applications->ImportString(ls_app + "\t" + ls_lib);
+        if (ls_app.size() > li_appwidth)
+            ls_refused.push_back("\"" + ls_app + "\": the name is longer than " + std::to_string(li_appwidth) + " characters");
+        else if (ls_lib.size() > li_libwidth)
+            ls_refused.push_back("\"" + ls_app + "\": its library \"" + ls_lib + "\" is longer than " +
+                                 std::to_string(li_libwidth) + " characters");
+        else
+            dw_applications->ImportString(ls_app + "\t" + ls_lib);
     }
     dw_applications->Sort();
     dw_applications->ResetUpdate();
     dw_applications->ScrollToRow(1);
     dw_applications->TriggerEvent("rowfocuschanged", {vr::Value(int32_t(1))});
+    if (!ls_refused.empty()) {
+        std::string ls_text = "These applications of " + is_bfinifile + " were not listed:";
+        for (const std::string& s : ls_refused) ls_text += "\r\n" + s;
+        vr::MessageBox("Select Application", ls_text);
+    }
 }
 
 w_zebsecurity_applist::long_t w_zebsecurity_applist::resize(const ULong& sizetype, const Integer& newwidth,

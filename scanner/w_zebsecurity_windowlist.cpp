@@ -192,9 +192,10 @@ void w_zebsecurity_windowlist::ue_scanlist()
     for (int32_t row = 1; row <= ll_count; ++row) ls_names.push_back(dw_windows->GetItemString(row, "name").valueOr(""));
 
     std::vector<std::string> ls_notrecorded;
+    std::vector<std::string> ls_leftout;  // windows recorded without some of their rows
     if (li_init.isNull() || *li_init != 1) {
         // Without a prepared scan process nothing could be recorded: the run stops before the first window.
-        vr::MessageBox("", "The scan could not start: the security database is not connected. No window was recorded.");
+        vr::MessageBox("", "The scan could not start: " + lnvo_security->lastScanProblem() + ". No window was recorded.");
     } else {
         dw_windows->SelectRow(0, false);
         for (int32_t row = 1; row <= ll_count; ++row) {
@@ -214,10 +215,11 @@ void w_zebsecurity_windowlist::ue_scanlist()
                 ls_notrecorded.push_back(ls_name + " (the window could not be created)");
             } else {
                 const Integer li_rc = lnvo_security->of_scanwindow(iw_created);
-                if (li_rc.isNull() || *li_rc != 1) {
-                    const std::string& why = lnvo_security->lastScanProblem();
+                const std::string& why = lnvo_security->lastScanProblem();
+                if (li_rc.isNull() || *li_rc != 1)
                     ls_notrecorded.push_back(ls_name + (why.empty() ? std::string() : " (" + why + ")"));
-                }
+                else if (!why.empty())
+                    ls_leftout.push_back(ls_name + " (" + why + ")");
             }
             vr::Yield();
             setCreating(true);
@@ -235,9 +237,16 @@ void w_zebsecurity_windowlist::ue_scanlist()
     cb_cancel->setEnabled(false);
     ib_running = false;
 
-    if (!ls_notrecorded.empty()) {
-        std::string ls_text = "These windows were not recorded:";
-        for (const std::string& s : ls_notrecorded) ls_text += "\r\n" + s;
+    if (!ls_notrecorded.empty() || !ls_leftout.empty()) {
+        std::string ls_text;
+        auto section = [&](const char* heading, const std::vector<std::string>& lines) {
+            if (lines.empty()) return;
+            if (!ls_text.empty()) ls_text += "\r\n\r\n";
+            ls_text += heading;
+            for (const std::string& s : lines) ls_text += "\r\n" + s;
+        };
+        section("These windows were not recorded:", ls_notrecorded);
+        section("These windows were recorded with rows left out:", ls_leftout);
         vr::MessageBox("Select Windows", ls_text);
     }
     if (ib_closeafterrun) {

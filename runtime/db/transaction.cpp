@@ -2,12 +2,14 @@
 // masked out of the error text and where the trace sees the outcome.
 #include "runtime/db/transaction.h"
 
+#include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 
@@ -30,6 +32,14 @@ Transaction::TraceSink& traceSink()
     return sink;
 }
 
+// The transactions holding a connection. Never destroyed: a transaction of the object store or a static
+// one may go after every other static.
+std::vector<Transaction*>& openConnections()
+{
+    static auto* list = new std::vector<Transaction*>();
+    return *list;
+}
+
 }  // namespace
 
 struct db::Cursor::Impl {
@@ -48,13 +58,27 @@ Transaction::Transaction() = default;
 
 Transaction::~Transaction()
 {
-    closeCursors();
+    dropSession();
 }
 
 void Transaction::onDestroyed()
 {
+    dropSession();
+}
+
+void Transaction::dropSession()
+{
     closeCursors();
+    if (!m_session) return;
     m_session.reset();
+    auto& open = openConnections();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+void Transaction::closeOpenConnectionsAtExit()
+{
+    const std::vector<Transaction*> open = openConnections();
+    for (Transaction* tr : open) tr->dropSession();
 }
 
 void Transaction::setTraceSink(TraceSink sink)
@@ -175,7 +199,21 @@ int32_t Transaction::connect()
     db::SqlOutcome out;
     m_session = db::SqlSession::open(s, out);
     int32_t rc = report(out);
-    if (m_session) trace("CONNECTED handle " + std::to_string(m_session->handle()));
+    if (m_session) {
+        trace("CONNECTED handle " + std::to_string(m_session->handle()));
+        // The toolkit's registry of connections is a static made by the first open, and the object store
+        // one made before it, so the store's transactions would close their connections after the registry
+        // is gone. A handler registered now runs before it goes: the connections still open are closed
+        // then. The toolkit's empty query and connection are statics too, made on first use, that its
+        // queries need to free themselves: made here first, they outlast the handler.
+        static const bool closedAtExit = [] {
+            liveObjectCount();
+            { QSqlQuery none; QSqlDatabase nothing; }
+            return std::atexit(&Transaction::closeOpenConnectionsAtExit) == 0;
+        }();
+        (void)closedAtExit;
+        openConnections().push_back(this);
+    }
     return rc;
 }
 
@@ -186,7 +224,7 @@ int32_t Transaction::disconnect()
     db::SqlOutcome out;
     closeCursors();
     if (m_session->inTransaction() && m_session->isAlive()) m_session->commit(out);
-    m_session.reset();
+    dropSession();
     m_connectSecrets.clear();
     return report(out);
 }

@@ -96,6 +96,9 @@ private:
     std::vector<std::string> secrets() const;
     void trace(std::string_view text) const;
     void closeCursors();
+    // Drops the connection without committing (the database rolls back what is pending).
+    void dropSession();
+    static void closeOpenConnectionsAtExit();
 
     std::unique_ptr<db::SqlSession> m_session;
     std::vector<db::Cursor*> m_cursors;

@@ -3,6 +3,7 @@
 // part-way through a run (every window committed before is whole, none is half-written, and a rescan completes).
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,62 @@ protected:
         if (vr::IsValid(w)) vr::destroy(w);
         return rc;
     }
+    // Makes the scan's connection give up on a lock held by another within a tenth of a second.
+    void waitBrieflyForLocks()
+    {
+        if (isPostgres()) {
+            ASSERT_EQ(tr->executeImmediate("SET lock_timeout = 100"), 0) << tr->SQLErrText;
+            tr->commit();
+        } else {
+            tr->disconnect();
+            tr->DBParm = "timeout=100";
+            ASSERT_EQ(tr->connect(), 0) << tr->SQLErrText;
+        }
+    }
+    int64_t backendPid(vr::Transaction& t)
+    {
+        auto c = t.openCursor("SELECT pg_backend_pid()");
+        EXPECT_TRUE(c && c->fetch() == 0) << t.SQLErrText;
+        const int64_t pid = c ? c->value(1).toInt64() : 0;
+        c.reset();
+        t.commit();
+        return pid;
+    }
+    // Starts the scan child over `windows` windows of the generated library; its output comes through the
+    // pipes answered.
+    pid_t startChild(int windows, FILE*& out, FILE*& err)
+    {
+        vr::Transaction t;
+        configure(t);
+        int o[2], e[2];
+        EXPECT_EQ(::pipe(o), 0);
+        EXPECT_EQ(::pipe(e), 0);
+        const std::string drive = (root / "c").string();
+        const std::string count = std::to_string(windows);
+        const std::string program = VR_SCAN_CHILD;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(o[1], 1);
+            ::dup2(e[1], 2);
+            for (int fd : {o[0], o[1], e[0], e[1]}) ::close(fd);
+            ::execl(program.c_str(), program.c_str(), drive.c_str(), "c:\\apps\\gen\\gen.bfl", count.c_str(), t.DBMS.c_str(),
+                    t.Database.c_str(), t.ServerName.c_str(), t.LogID.c_str(), t.DBParm.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(o[1]);
+        ::close(e[1]);
+        out = ::fdopen(o[0], "r");
+        err = ::fdopen(e[0], "r");
+        return pid;
+    }
+    static std::string readAll(FILE* f)
+    {
+        std::string text;
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        return text;
+    }
     // The number of template rows of each window, 1-based (element 0 unused).
     std::vector<int> rowsPerWindow(int windows)
     {
@@ -91,12 +148,7 @@ TEST_P(ScanFailureTest, ConnectionDroppedInsideAWindowWritesNothingOfItAndKeepsE
     ASSERT_EQ(scan(sec, 1), 1);
 
     auto killer = vr::create<ConnectionKiller>();
-    {
-        auto c = tr->openCursor("SELECT pg_backend_pid()");
-        ASSERT_TRUE(c && c->fetch() == 0) << tr->SQLErrText;
-        killer->backendPid = c->value(1).toInt64();
-    }
-    tr->commit();
+    killer->backendPid = backendPid(*tr);
     killer->victim = tr;
     killer->after = kObjects / 2;  // half of the window's inserts have been sent
     killer->armed = true;
@@ -120,33 +172,18 @@ TEST_P(ScanFailureTest, KilledRunLeavesCommittedWindowsWholeAndARescanCompletes)
 {
     constexpr int kWindows = 40;
     useGenerated(kWindows);
-    vr::Transaction t;
-    configure(t);
-
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const std::string drive = (root / "c").string();
-    const std::string windows = std::to_string(kWindows);
-    const std::string program = VR_SCAN_CHILD;
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(program.c_str(), program.c_str(), drive.c_str(), "c:\\apps\\gen\\gen.bfl", windows.c_str(), t.DBMS.c_str(),
-                t.Database.c_str(), t.ServerName.c_str(), t.LogID.c_str(), t.DBParm.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    // Kill the run once it has committed three windows: it is then inside a later one, or between two.
-    FILE* child = ::fdopen(out[0], "r");
+    FILE* child = nullptr;
+    FILE* errors = nullptr;
+    const pid_t pid = startChild(kWindows, child, errors);
+    ASSERT_GT(pid, 0);
     ASSERT_NE(child, nullptr);
+    // Kill the run once it has committed three windows: it is then inside a later one, or between two.
     int recorded = 0;
     char line[64];
     while (recorded < 3 && std::fgets(line, sizeof line, child)) recorded = std::atoi(line + 9);
     ::kill(pid, SIGKILL);
     std::fclose(child);
+    std::fclose(errors);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_EQ(recorded, 3) << "the child stopped before it had recorded three windows";
@@ -165,6 +202,120 @@ TEST_P(ScanFailureTest, KilledRunLeavesCommittedWindowsWholeAndARescanCompletes)
     counts = rowsPerWindow(kWindows);
     for (int i = 1; i <= kWindows; ++i) EXPECT_EQ(counts[size_t(i)], kObjects) << "window " << i;
     EXPECT_EQ(rows("SELECT application FROM security_apps"), std::vector<std::string>{"gen"});
+    vr::destroy(sec);
+}
+
+TEST_P(ScanFailureTest, ACompleteRunEndsTheProgramNormallyWithItsConnectionOpen)
+{
+    // The child returns from main with its transaction connected and the security object holding it.
+    useGenerated(2);
+    FILE* child = nullptr;
+    FILE* errors = nullptr;
+    const pid_t pid = startChild(2, child, errors);
+    ASSERT_GT(pid, 0);
+    const std::string out = readAll(child);
+    const std::string err = readAll(errors);
+    std::fclose(child);
+    std::fclose(errors);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(out, "recorded 1\nrecorded 2\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
+    EXPECT_EQ(err, "") << "no sanitizer report, no error";
+    EXPECT_EQ(rowsPerWindow(2), (std::vector<int>{0, kObjects, kObjects}));
+}
+
+TEST_P(ScanFailureTest, ARefusedCommitIsRolledBackAndTheNextWindowStartsClean)
+{
+    useGenerated(2);
+    waitBrieflyForLocks();
+    vr::Ref<u_security> sec = prepared();
+    // What makes the COMMIT of window 1 fail: on SQLite a reader holding its lock on the file, on PostgreSQL
+    // a constraint checked at COMMIT that only window 2 meets.
+    vr::Transaction reader;
+    std::unique_ptr<vr::db::Cursor> reading;
+    if (isPostgres()) {
+        for (const char* sql : {"DROP TABLE IF EXISTS vr_allowed_window",
+                                "CREATE TABLE vr_allowed_window (\"window\" varchar(64) PRIMARY KEY)",
+                                "INSERT INTO vr_allowed_window VALUES ('w_gen_2')",
+                                "ALTER TABLE security_template ADD CONSTRAINT vr_refused_at_commit FOREIGN KEY (\"window\") "
+                                "REFERENCES vr_allowed_window (\"window\") DEFERRABLE INITIALLY DEFERRED"})
+            ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << ": " << tr->SQLErrText;
+        tr->commit();
+    } else {
+        configure(reader);
+        ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+        reading = reader.openCursor("SELECT name FROM sqlite_master");
+        ASSERT_TRUE(reading && reading->fetch() == 0) << reader.SQLErrText;
+    }
+
+    EXPECT_EQ(scan(sec, 1), -2);
+    const std::string why = sec->lastScanProblem();
+    EXPECT_EQ(why.rfind("its changes could not be committed: ", 0), 0u) << why;
+    EXPECT_NE(why.find(isPostgres() ? "SQLSTATE 23503: " : "the database is locked by another connection (SQLSTATE 40001: "),
+              std::string::npos) << why;
+
+    if (reading) {
+        reading.reset();
+        reader.rollback();
+        reader.disconnect();
+    }
+    EXPECT_EQ(scan(sec, 2), 1) << sec->lastScanProblem();
+    EXPECT_EQ(rowsPerWindow(2), (std::vector<int>{0, 0, kObjects})) << "nothing of the refused window was written";
+    if (isPostgres()) {
+        tr->executeImmediate("ALTER TABLE security_template DROP CONSTRAINT vr_refused_at_commit");
+        tr->executeImmediate("DROP TABLE vr_allowed_window");
+        tr->commit();
+    }
+    EXPECT_EQ(scan(sec, 1), 1) << sec->lastScanProblem();
+    EXPECT_EQ(rowsPerWindow(2), (std::vector<int>{0, kObjects, kObjects}));
+    vr::destroy(sec);
+}
+
+TEST_P(ScanFailureTest, RowsThatCannotBeReadAreReportedWithTheDatabasesReason)
+{
+    useGenerated(1);
+    waitBrieflyForLocks();
+    vr::Ref<u_security> sec = prepared();
+    tr->commit();  // the lookup's read ends: the other connection can take the file
+    {
+        // Another connection holds the table (PostgreSQL) or the whole file (SQLite) for writing.
+        vr::Transaction writer;
+        configure(writer);
+        writer.AutoCommit = !isPostgres();
+        ASSERT_EQ(writer.connect(), 0) << writer.SQLErrText;
+        ASSERT_EQ(writer.executeImmediate(isPostgres() ? "LOCK TABLE security_template, security_apps IN ACCESS EXCLUSIVE MODE"
+                                                       : "BEGIN EXCLUSIVE"),
+                  0)
+            << writer.SQLErrText;
+        const std::string locked = isPostgres() ? "the database is locked by another connection (SQLSTATE 55P03: canceling "
+                                                  "statement due to lock timeout)"
+                                                : "the database is locked by another connection (SQLSTATE 40001: database is locked)";
+        // Neither the application's row nor a window's rows can be read.
+        vr::Ref<u_security> unprepared = vr::create<u_security>();
+        EXPECT_EQ(*unprepared->of_initscanprocess(tr, std::string("gen"), vr::Array<std::string>()), -1);
+        EXPECT_EQ(unprepared->lastScanProblem(), "the security database could not be read: " + locked);
+        vr::destroy(unprepared);
+        EXPECT_EQ(scan(sec, 1), -1);
+        EXPECT_EQ(sec->lastScanProblem(), "its recorded rows could not be read: " + locked);
+        writer.executeImmediate("ROLLBACK");
+        writer.disconnect();
+    }
+    EXPECT_EQ(scan(sec, 1), 1) << "once the lock is gone: " << sec->lastScanProblem();
+    if (isPostgres()) {
+        // A server that ended the connection reads otherwise.
+        vr::Transaction other;
+        configure(other);
+        ASSERT_EQ(other.connect(), 0) << other.SQLErrText;
+        auto c = other.openCursor("SELECT pg_terminate_backend(?)", {vr::Value(int32_t(backendPid(*tr)))});
+        ASSERT_TRUE(c && c->fetch() == 0) << other.SQLErrText;
+        c.reset();
+        other.disconnect();
+        EXPECT_NE(scan(sec, 1), 1);
+        EXPECT_EQ(sec->lastScanProblem().rfind("its recorded rows could not be read: SQLSTATE 08", 0), 0u) << sec->lastScanProblem();
+        tr->disconnect();
+    }
     vr::destroy(sec);
 }
 

@@ -133,6 +133,13 @@ protected:
         EXPECT_FALSE(vr::IsValid(applist)) << "the application list closes";
         return vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
     }
+    // Selects the three rows of the window list: click, then Ctrl+click.
+    static void selectEveryRow(w_zebsecurity_windowlist& w)
+    {
+        clickPane(*w.dw_windows, rowAt(1), false);
+        clickPane(*w.dw_windows, rowAt(2), true);
+        clickPane(*w.dw_windows, rowAt(3), true);
+    }
     std::string listRows(w_zebsecurity_windowlist& w)
     {
         std::string out;
@@ -166,10 +173,7 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
         ASSERT_TRUE(wl.isValid());
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;");
         EXPECT_FALSE(wl->cb_cancel->enabled());
-        // Select every row: click, then Ctrl+click.
-        clickPane(*wl->dw_windows, rowAt(1), false);
-        clickPane(*wl->dw_windows, rowAt(2), true);
-        clickPane(*wl->dw_windows, rowAt(3), true);
+        selectEveryRow(*wl);
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow*;w_beta|second*;w_broken|*;");
         EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist")));
 
@@ -225,9 +229,7 @@ TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
     runProgram([&] {
         vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
         ASSERT_TRUE(wl.isValid());
-        clickPane(*wl->dw_windows, rowAt(1), false);
-        clickPane(*wl->dw_windows, rowAt(2), true);
-        clickPane(*wl->dw_windows, rowAt(3), true);
+        selectEveryRow(*wl);
         // Cancel is pressed while the first window is in hand; the run stops before the second.
         bool pressed = false;
         QTimer timer;
@@ -252,6 +254,70 @@ TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
         vr::uitest::click(*wl->cb_exit);
         settle();
     });
+}
+
+TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
+{
+    // Nested user objects whose path is longer than a control key holds.
+    const std::string uo(40, 'u');
+    writeFile(host("apps/road/road.bfl"),
+              roadLibrary(R"J(, { "name": ")J" + uo + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + uo +
+                          R"J(", "kind": "commandbutton", "text": "Deep" } ] })J"));
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        selectEveryRow(*wl);
+        vr::responder().answerMessageBox(1);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        ASSERT_EQ(vr::responder().shown().size(), 1u);
+        EXPECT_EQ(vr::responder().shown()[0].text,
+                  "These windows were not recorded:\r\nw_broken (the window could not be created)\r\n\r\n"
+                  "These windows were recorded with rows left out:\r\nw_alpha (\"" + uo + "." + uo +
+                      "\" has a name longer than 64 characters and was not recorded)");
+        EXPECT_EQ(templateRows("w_alpha", "road"),
+                  (std::vector<std::string>{"cb_ok|CommandButton|&OK", uo + "|UserObject|"}));
+        EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
+{
+    const std::string huge(200, 'h');  // longer than the list holds
+    const std::string longer(40, 'l');  // fits the list, not the security tables
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$c:\\apps\\road\\road.bfl(" + huge + ")=c:\\apps\\road\\road.bfl\n"
+                                          "$c:\\apps\\road\\road.bfl(" + longer + ")=c:\\apps\\road\\road.bfl\n");
+    vr::responder().answerMessageBox(1);
+    vr::responder().answerMessageBox(1);
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_applist> applist = vr::findWindowByTitle("Select Application").as<w_zebsecurity_applist>();
+        ASSERT_TRUE(applist.isValid());
+        ASSERT_EQ(vr::responder().shown().size(), 1u);
+        EXPECT_EQ(vr::responder().shown()[0].title, "Select Application");
+        EXPECT_EQ(vr::responder().shown()[0].text, "These applications of c:\\kelv\\bf5i32\\BF.INI were not listed:\r\n\"" +
+                                                        huge + "\": the name is longer than 100 characters");
+        ASSERT_EQ(applist->dw_applications->RowCount(), 1);
+        EXPECT_EQ(applist->dw_applications->GetItemString(1, "app").valueOr(""), longer);
+
+        vr::uitest::click(*applist->cb_select);
+        settle();
+        vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
+        ASSERT_TRUE(wl.isValid());
+        EXPECT_EQ(wl->dw_windows->RowCount(), 3) << "the chosen application's libraries are found";
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        ASSERT_EQ(vr::responder().shown().size(), 2u);
+        EXPECT_EQ(vr::responder().shown()[1].text, "The scan could not start: the application name \"" + longer +
+                                                        "\" is longer than 32 characters, the most the security tables "
+                                                        "hold. No window was recorded.");
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+    EXPECT_TRUE(rows("SELECT application FROM security_apps").empty());
+    EXPECT_TRUE(rows("SELECT control FROM security_template").empty());
 }
 
 TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)

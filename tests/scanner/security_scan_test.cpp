@@ -169,19 +169,57 @@ TEST_P(SecurityScanTest, KeyMetTwiceIsRecordedOnceAndRescanStaysClean)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM security_template WHERE control = 'm_a'"), std::vector<std::string>{"1"});
 }
 
-TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCut)
+TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCutAtWholeCharacters)
 {
     std::string longName(40, 'u');
+    std::string accents = "a";
+    for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";  // é, two bytes each
     std::string nested = R"J(, { "name": ")J" + longName + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + longName +
-                         R"J(", "kind": "multilineedit", "text": ")J" + std::string(300, 'd') + R"J(" } ] })J" +
-                         R"J(, { "name": "mle_tabbed", "kind": "multilineedit", "text": "one\ttwo\r\nthree" })J";
+                         R"J(", "kind": "multilineedit", "text": "inner" } ] })J" +
+                         R"J(, { "name": "mle_tabbed", "kind": "multilineedit", "text": "one\ttwo\r\nthree" })J" +
+                         R"J(, { "name": "mle_accents", "kind": "multilineedit", "text": ")J" + accents + R"J(" })J" +
+                         R"J(, { "name": "mle_long", "kind": "multilineedit", "text": ")J" + std::string(300, 'd') + R"J(" })J";
     useFixture(nested);
     auto sec = prepared();
     EXPECT_EQ(scan(sec, "w_fix"), 1);
-    EXPECT_NE(sec->lastScanProblem().find("longer than 64"), std::string::npos);
+    EXPECT_EQ(sec->lastScanProblem(),
+              "\"" + longName + "." + longName + "\" has a name longer than 64 characters and was not recorded");
     EXPECT_EQ(rows("SELECT control FROM security_template WHERE control LIKE 'uuu%'"), std::vector<std::string>{longName});
-    EXPECT_EQ(rows("SELECT description FROM security_template WHERE control = 'mle_tabbed'"),
-              std::vector<std::string>{"one\ttwo\r\nthree"});
+    // Descriptions fit their 254 bytes without a character cut in two.
+    const struct {
+        const char* control;
+        std::string description;
+    } kCases[] = {
+        {"mle_tabbed", "one\ttwo\r\nthree"},
+        {"mle_accents", accents.substr(0, 1 + 2 * 126)},
+        {"mle_long", std::string(254, 'd')},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(rows(std::string("SELECT description FROM security_template WHERE control = '") + c.control + "'"),
+                  std::vector<std::string>{c.description})
+            << c.control;
+}
+
+TEST_P(SecurityScanTest, AnApplicationNameLongerThanItsColumnIsRefusedBeforeAnythingIsWritten)
+{
+    useFixture();
+    const std::string fits(32, 'a');
+    auto sec = prepared(fits);
+    EXPECT_EQ(scan(sec, "w_fix"), 1);
+    EXPECT_EQ(scan(sec, "w_fix"), 1) << "a rescan finds the rows written: " << sec->lastScanProblem();
+    // Two names that share the first 32 characters with the one recorded.
+    vr::Array<std::string> libs;
+    libs[1] = "c:\\apps\\fix\\fix.bfl";
+    for (const std::string& name : {fits + "b", fits + "cc"}) {
+        vr::Ref<u_security> longer = vr::create<u_security>();
+        EXPECT_EQ(*longer->of_initscanprocess(tr, name, libs), -2);
+        EXPECT_EQ(longer->lastScanProblem(),
+                  "the application name \"" + name + "\" is longer than 32 characters, the most the security tables hold");
+        EXPECT_NE(scan(longer, "w_fix"), 1);
+        vr::destroy(longer);
+    }
+    EXPECT_EQ(rows("SELECT application FROM security_apps"), std::vector<std::string>{fits});
+    EXPECT_EQ(rows("SELECT DISTINCT application FROM security_template"), std::vector<std::string>{fits});
 }
 
 TEST_P(SecurityScanTest, AWindowThatCannotBeCreatedOrReadWritesAndDeletesNothing)
@@ -196,7 +234,9 @@ TEST_P(SecurityScanTest, AWindowThatCannotBeCreatedOrReadWritesAndDeletesNothing
     tr->executeImmediate("ALTER TABLE security_template RENAME TO security_template_away");
     tr->commit();
     EXPECT_EQ(scan(sec, "w_fix"), -1);
-    EXPECT_EQ(sec->lastScanProblem(), "its recorded rows could not be read");
+    // The database's own reason comes with it.
+    EXPECT_EQ(sec->lastScanProblem().rfind("its recorded rows could not be read: SQLSTATE ", 0), 0u) << sec->lastScanProblem();
+    EXPECT_NE(sec->lastScanProblem().find("security_template"), std::string::npos) << sec->lastScanProblem();
     tr->executeImmediate("ALTER TABLE security_template_away RENAME TO security_template");
     tr->commit();
     EXPECT_EQ(templateRows("w_fix"), before);

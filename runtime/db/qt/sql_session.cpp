@@ -218,12 +218,15 @@ SqlOutcome SqlSession::errorOf(const QSqlError& e) const
     if (m_backend == Backend::SQLite) {
         bool okNum = false;
         int code = e.nativeErrorCode().toInt(&okNum);
-        if (!okNum || code == 0) code = SQLITE_ERROR;
         QSqlDatabase db = m_db;
         if (sqlite3* h = sqliteHandle(db)) {
+            // A failed COMMIT comes without the driver's code: the connection still has it ("database is
+            // locked" is BUSY, not a generic error).
             int ext = sqlite3_extended_errcode(h);
-            if ((ext & 0xff) == (code & 0xff)) code = ext;
+            if ((!okNum || code == 0) && ext != SQLITE_OK) code = ext;
+            else if ((ext & 0xff) == (code & 0xff)) code = ext;
         }
+        if (code == 0) code = SQLITE_ERROR;
         return SqlOutcome::failure(sqliteState(code), message, code);
     }
     std::string state = toStd(e.nativeErrorCode());
