@@ -50,8 +50,6 @@ private:
     std::string spyName() const;
     // Hands a heading-only entry to the spy, when there is one.
     void reportHeading(const std::string& heading);
-    // Any password of the profile replaced by asterisks, so that no secret reaches the spy.
-    std::string masked(const std::string& text) const;
     void loadProfile(const std::string values[9], const std::string& autoCommit);
 
     bool ib_autorollback = false;
