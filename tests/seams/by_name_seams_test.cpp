@@ -70,7 +70,9 @@ TEST_F(ByNameSeams, EveryNameReachesTheRealClassWithArgumentsThatFit)
     const vr::Ref<vr::Object> dw = vr::createByName("u_dw");
     const vr::Ref<vr::Object> ds = vr::createByName("n_ds");
     const vr::Ref<vr::Object> frame = vr::createByName("w_frame");
-    ASSERT_TRUE(dw.isValid() && ds.isValid() && frame.isValid());
+    const vr::Ref<vr::Object> find = vr::createByName("n_cst_findattrib");
+    ASSERT_TRUE(dw.isValid() && ds.isValid() && frame.isValid() && find.isValid());
+    const vr::Value findRecord(find), xy(int16_t{5});
     const vr::Value aDw(dw), aDs(ds), aFrame(frame), noDwo{vr::Ref<vr::DwObject>()};
     const vr::Value aControl(dw.as<vr::Control>());
     const vr::Value row(int32_t{3}), yes(true), no(false), text(std::string("x"));
@@ -91,6 +93,26 @@ TEST_F(ByNameSeams, EveryNameReachesTheRealClassWithArgumentsThatFit)
         {"w_frame open", "n_cst_appmanager", "of_getmicrohelp", Use::Call, {}},
         {"w_frame activate", "n_cst_appmanager", "of_setframe", Use::Call, {aFrame}},
         {"w_toolbars rowfocuschanged", "n_cst_dwsrv_rowselection", "of_rowselect", Use::Call, {row}},
+        {"w_frame Cascade", "n_cst_winsrv_sheetmanager", "zeb_cascade", Use::Call, {}},
+        {"w_frame Tile Horizontal", "n_cst_winsrv_sheetmanager", "zeb_tilehorizontal", Use::Call, {}},
+        {"w_frame Tile Vertical", "n_cst_winsrv_sheetmanager", "zeb_tilevertical", Use::Call, {}},
+        {"w_frame Layer", "n_cst_winsrv_sheetmanager", "zeb_layer", Use::Call, {}},
+        {"w_frame Minimize All", "n_cst_winsrv_sheetmanager", "zeb_minimizeall", Use::Call, {}},
+        {"w_frame Undo", "n_cst_winsrv_sheetmanager", "zeb_undoarrange", Use::Call, {}},
+        // the status bar: its service and its window ask each other
+        {"status bar service", "w_statusbar", "of_refreshposition", Use::Call, {}},
+        {"status bar service", "w_statusbar", "of_setrefreshrate", Use::Call, {vr::Value(int16_t{60})}},
+        {"status bar service", "w_statusbar", "of_createvisuals", Use::Call, {}},
+        {"status bar service", "w_statusbar", "of_updatevisuals", Use::Call, {text, text, text}},
+        {"status bar service", "w_statusbar", "of_updatedwtimerinterval", Use::Call, {vr::Value(int32_t{1000})}},
+        {"w_statusbar clicked", "n_cst_winsrv_statusbar", "zeb_statusbarclicked", Use::Event, {xy, xy, text}},
+        {"w_statusbar doubleclicked", "n_cst_winsrv_statusbar", "zeb_statusbardoubleclick", Use::Event, {xy, xy, text}},
+        {"w_statusbar rbuttondown", "n_cst_winsrv_statusbar", "zeb_statusbarrbuttonup", Use::Event, {xy, xy, text}},
+        // what windows and the DataPane control ask the manager through its link
+        {"appmanager_link", "n_cst_appmanager", "of_isregistryavailable", Use::Call, {}},
+        {"appmanager_link", "n_cst_appmanager", "of_getuserkey", Use::Call, {}},
+        {"appmanager_link", "n_cst_appmanager", "of_getuserinifile", Use::Call, {}},
+        {"appmanager_link", "n_cst_appmanager", "of_gethelpfile", Use::Call, {}},
         // controls and the DataPane control: the window's focus and micro-help events, the manager's option
         {"controls getfocus", "n_cst_appmanager", "of_getmicrohelp", Use::Call, {}},
         {"controls getfocus", "w_master", "zeb_controlgotfocus", Use::Call, {aControl}},
@@ -132,6 +154,9 @@ TEST_F(ByNameSeams, EveryNameReachesTheRealClassWithArgumentsThatFit)
         {"service base", "u_dw", "zeb_retrievedddw", Use::Call, {text}},
         {"sort and filter", "u_dw", "zeb_rowchanged", Use::Event, {}},
         {"query mode off", "u_dw", "zeb_retrieve", Use::Event, {}},
+        {"w_find Find Next", "n_cst_dwsrv_find", "zeb_findnext", Use::Call, {findRecord}},
+        {"w_replace Replace", "n_cst_dwsrv_find", "zeb_replace", Use::Call, {findRecord}},
+        {"w_replace Replace All", "n_cst_dwsrv_find", "zeb_replaceall", Use::Call, {findRecord}},
         {"w_filtersimple", "n_cst_dwsrv_dropdownsearch", "of_addcolumn", Use::Call, {}},
         {"w_filtersimple", "n_cst_dwsrv_dropdownsearch", "zeb_editchanged", Use::Call, {row, noDwo, text}},
         // windows: the save process over controls and linkage, resize and preference services
@@ -168,7 +193,7 @@ TEST_F(ByNameSeams, EveryNameReachesTheRealClassWithArgumentsThatFit)
         ASSERT_NE(info, nullptr) << "no class " << seam.target;
         EXPECT_EQ(misfit(*info, seam), "") << seam.name << " " << useText(seam.use) << " on " << seam.target;
     }
-    for (const vr::Ref<vr::Object>& o : {dw, ds, frame}) vr::destroy(o);
+    for (const vr::Ref<vr::Object>& o : {dw, ds, frame, find}) vr::destroy(o);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The real application manager in gnv_app, a frame of the framework's frame class with its sheet manager
+// The real application manager in gnv_app (the application services' fixture), a frame of the framework's frame class with its sheet manager
 // switched on, sheets of the framework's main window with the master menu, and a window of no framework
 // class with the master menu; a scripted responder for message boxes and dialogs.
 #pragma once
@@ -16,16 +16,15 @@
 #include <vector>
 
 #include "app/n_cst_appmanager.h"
-#include "app/n_msg.h"
 #include "frame/w_frame.h"
 #include "runtime/core/globals.h"
-#include "runtime/io/registry.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/peer_access.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "tests/app/app_fixture.h"
 #include "windows/w_main.h"
 
 namespace seams_test {
@@ -70,34 +69,18 @@ protected:
     }
 };
 
-class SeamsTest : public ::testing::Test {
+class SeamsTest : public AppFixture {
 protected:
     void SetUp() override
     {
-        vr::resetRuntime();
         vr::ensureUiApplication();
-        dir = std::filesystem::temp_directory_path() /
-              ("vr_seams_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        vr::setRegistryFile((dir / "registry.json").string());
-        vr::responder().reset();
-        vr::responder().setScripted(true);
-        vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
-        vr::globals().message = vr::create<n_msg>();
-        app = vr::create<n_cst_appmanager>();
-        vr::globals().gnv_app = app;
+        AppFixture::SetUp();
     }
     void TearDown() override
     {
         vr::destroyOpenWindows();
         vr::uitest::settle();
-        vr::responder().setFailureHandler(nullptr);
-        vr::responder().reset();
-        vr::resetRuntime();
-        vr::setRegistryFile("");
-        std::filesystem::remove_all(dir);
+        AppFixture::TearDown();
     }
 
     // The frame, realised, with `sheets` sheets (the last one active).
@@ -152,8 +135,6 @@ protected:
         return path;
     }
 
-    std::filesystem::path dir;
-    vr::Ref<n_cst_appmanager> app;
     vr::Ref<vr::Window> frame;
     std::vector<vr::Ref<vr::Window>> sheets;
 };
