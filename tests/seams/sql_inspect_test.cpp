@@ -79,7 +79,10 @@ TEST_F(SqlInspect, TheEditRunsWithThePasswordAndAnEditOfTheMaskIsRefused)
     const std::string masked = "INSERT INTO logins (pw, id) VALUES ('********', 1)";
 
     // Unedited: the statement runs as given.
-    inspect([](zeb_w_sqlspyinspect& w) { vr::uitest::click(*w.cb_step); });
+    inspect([this](zeb_w_sqlspyinspect& w) {
+        screenshot(w, "seams_sql_inspect_masked");
+        vr::uitest::click(*w.cb_step);
+    });
     EXPECT_EQ(*tr->of_execute(String(statement)), 0) << tr->SQLErrText;
     EXPECT_EQ(shown.back(), masked);
 
