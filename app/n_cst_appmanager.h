@@ -27,6 +27,10 @@ public:
     vr::Ref<vr::Application> iapp_object;
     vr::Ref<vr::Environment> ienv_object;
     vr::Ref<n_cst_error> inv_error;
+    // The data services' fields: menus and services read them through gnv_app without this header.
+    VR_INHERITED_FIELD(inv_trregistration)
+    VR_INHERITED_FIELD(inv_dwcache)
+    VR_INHERITED_FIELD(inv_debug)
 
     VR_SCRIPT(int32_t, constructor, ()) override;
     VR_SCRIPT(int32_t, destructor, ()) override;

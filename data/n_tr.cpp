@@ -2,6 +2,11 @@
 // values and the end of its life.
 #include "data/n_tr.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "data/app_data_services.h"
 #include "data/n_cst_sqlspy.h"
 #include "data/n_cst_trregistration.h"
@@ -33,6 +38,85 @@ bool blank(const String& s) { return s.isNull() || vr::Trim(*s).empty(); }
 const char* const kProfileKeys[9] = {"DBMS",   "Database", "LogID", "LogPassword", "ServerName",
                                      "UserID", "DatabasePassword", "Lock", "DBParm"};
 
+// The passwords of a profile: LogPass, DBPass and DBParm's password entries.
+std::vector<std::string> secretsOf(const vr::Transaction& t)
+{
+    std::vector<std::string> secrets{t.LogPass, t.DBPass};
+    std::string error;
+    if (auto entries = vr::db::parseDbParm(t.DBParm, &error))
+        for (const auto& e : *entries)
+            if (e.key == "password" || e.key == "pwd") secrets.push_back(e.value);
+    std::erase_if(secrets, [](const std::string& s) { return s.empty(); });
+    return secrets;
+}
+
+constexpr std::string_view kMask = "********";
+constexpr const char* kMaskEditedText =
+    "Statement not run: it was edited where the SQL spy masks a password (********). Edit it elsewhere, or "
+    "cancel it.";
+
+// A statement as the SQL spy shows it: every password replaced by the mask, and where each mask stands.
+struct MaskedStatement {
+    std::string shown;
+    struct Mask {
+        size_t at;  // in `shown`
+        std::string secret;
+    };
+    std::vector<Mask> masks;
+};
+
+MaskedStatement maskStatement(const std::string& sql, std::vector<std::string> secrets)
+{
+    // At one position the longest password wins, so that one holding another is masked whole.
+    std::sort(secrets.begin(), secrets.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    MaskedStatement out;
+    for (size_t i = 0; i < sql.size();) {
+        const auto hit = std::find_if(secrets.begin(), secrets.end(),
+                                      [&](const std::string& s) { return sql.compare(i, s.size(), s) == 0; });
+        if (hit == secrets.end()) {
+            out.shown += sql[i++];
+            continue;
+        }
+        out.masks.push_back({out.shown.size(), *hit});
+        out.shown += kMask;
+        i += hit->size();
+    }
+    return out;
+}
+
+// The statement the user meant by editing the masked one: the edit (the part between what both texts
+// begin and end with) carried over to the statement with its passwords. Nothing when the edit touched a
+// mask: what the asterisks should become cannot be known.
+std::optional<std::string> unmaskEdit(const MaskedStatement& m, const std::string& edited)
+{
+    const std::string& shown = m.shown;
+    size_t head = 0;
+    while (head < shown.size() && head < edited.size() && shown[head] == edited[head]) ++head;
+    size_t tail = 0;
+    while (tail < shown.size() - head && tail < edited.size() - head
+           && shown[shown.size() - 1 - tail] == edited[edited.size() - 1 - tail])
+        ++tail;
+    const size_t from = head, to = shown.size() - tail;  // the part of `shown` the edit replaced
+    for (const auto& mask : m.masks) {
+        const size_t end = mask.at + kMask.size();
+        const bool overlaps = from < to ? mask.at < to && from < end : mask.at < from && from < end;
+        if (overlaps) return std::nullopt;
+    }
+    auto unmask = [&](size_t begin, size_t stop) {
+        std::string out;
+        size_t i = begin;
+        for (const auto& mask : m.masks) {
+            if (mask.at < begin || mask.at >= stop) continue;
+            out.append(shown, i, mask.at - i);
+            out += mask.secret;
+            i = mask.at + kMask.size();
+        }
+        out.append(shown, i, stop - i);
+        return out;
+    };
+    return unmask(0, from) + edited.substr(head, edited.size() - head - tail) + unmask(to, shown.size());
+}
+
 }  // namespace
 
 std::string zeb_n_tr::spyName() const { return is_name.empty() ? ClassName() : is_name; }
@@ -40,16 +124,6 @@ std::string zeb_n_tr::spyName() const { return is_name.empty() ? ClassName() : i
 void zeb_n_tr::reportHeading(const std::string& heading)
 {
     if (vr::Ref<n_cst_sqlspy> spy = vr::data::activeSqlSpy()) spy->of_sqlsyntax(String(heading));
-}
-
-std::string zeb_n_tr::masked(const std::string& text) const
-{
-    std::vector<std::string> secrets{LogPass, DBPass};
-    std::string error;
-    if (auto entries = vr::db::parseDbParm(DBParm, &error))
-        for (const auto& e : *entries)
-            if (e.key == "password" || e.key == "pwd") secrets.push_back(e.value);
-    return vr::db::maskSecrets(text, secrets);
 }
 
 int32_t zeb_n_tr::destructor()
@@ -138,12 +212,17 @@ zeb_n_tr::Long zeb_n_tr::of_execute(const String& as_sqlstatement)
     if (as_sqlstatement.isNull() || vr::Trim(*as_sqlstatement).empty()) return refuse("No SQL statement to execute");
     std::string sql = *as_sqlstatement;
     if (vr::Ref<n_cst_sqlspy> spy = vr::data::activeSqlSpy()) {
-        // The spy sees the statement with any password masked; an unedited statement runs as given.
-        const std::string shown = masked(sql);
-        String syntax = shown;
+        // The spy sees the statement with any password masked. An unedited statement runs as given; an
+        // edited one runs with its passwords back in place, unless the edit touched a mask.
+        const MaskedStatement statement = maskStatement(sql, secretsOf(*this));
+        String syntax = statement.shown;
         Integer answer = spy->of_sqlsyntax(String("Dynamic SQL using " + spyName()), syntax, Boolean(true));
         if (!answer.isNull() && *answer > 0) return refuse(kCancelledText);
-        if (!syntax.isNull() && *syntax != shown) sql = *syntax;
+        if (!syntax.isNull() && *syntax != statement.shown) {
+            const std::optional<std::string> meant = unmaskEdit(statement, *syntax);
+            if (!meant) return refuse(kMaskEditedText);
+            sql = *meant;
+        }
     }
     executeImmediate(sql);
     return SQLCode;

@@ -28,7 +28,8 @@ public:
     // The state between "= " and the line end before "[" of SQLErrText; "" when the text has neither.
     VR_FUNC(String, of_getsqlstate, ());
     VR_FUNC(Boolean, of_gettrace, ());
-    // -10 not connected; -1 (nothing sent) for a NULL or empty statement or one cancelled in the spy.
+    // -10 not connected; -1 (nothing sent) for a NULL or empty statement, one cancelled in the spy, or one
+    // edited there where the spy masks a password.
     VR_FUNC(Long, of_execute, (const String& as_sqlstatement));
     VR_FUNC(Boolean, of_getautorollback, ());
     VR_FUNC(Integer, of_settrace, (const Boolean& ab_trace));
@@ -50,8 +51,6 @@ private:
     std::string spyName() const;
     // Hands a heading-only entry to the spy, when there is one.
     void reportHeading(const std::string& heading);
-    // Any password of the profile replaced by asterisks, so that no secret reaches the spy.
-    std::string masked(const std::string& text) const;
     void loadProfile(const std::string values[9], const std::string& autoCommit);
 
     bool ib_autorollback = false;

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include "dwservices/report/report_syntax.h"
+#include "runtime/core/ascii.h"
+#include "runtime/datapane/syntax/object_kinds.h"
+#include "runtime/datapane/syntax/pane_model.h"
 #include "runtime/ui/picture.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
@@ -91,6 +94,38 @@ void Report::of_setdefaultcharset(const NCharSet& afc_charset) { ifc_defaultchar
 // --- reading the report
 
 std::string Report::describe(const std::string& request) { return idw_requestor.checked()->Describe(request); }
+
+std::string Report::reverseOf(const std::string& name, const std::string& attr, const std::string& answer)
+{
+    // Only an answer equal to the attribute's default can stand for an attribute that is not set; the
+    // definition tells whether it is.
+    const std::string attrLower = vr::lowerAscii(attr.substr(1));
+    const std::optional<std::string> fallback = vr::dp::attributeFallback(describe(name + ".Type"), attrLower);
+    if (fallback && *fallback == answer && answer != "?") {
+        if (auto model = vr::dp::PaneModel::fromText(describe("DataPane.Syntax"))) {
+            const std::string nameLower = vr::lowerAscii(name);
+            for (const vr::dp::PaneObject& o : model->objects()) {
+                if (vr::lowerAscii(o.name) == nameLower && !o.attrs.contains(attrLower)) return " " + name + attr + "=?";
+            }
+        }
+    }
+    return reversePiece(name, attr, answer);
+}
+
+void Report::skipHeldObjectNumbers()
+{
+    static constexpr std::string_view kPrefix = "add_obj_";
+    StringArray objects;
+    of_getobjects(objects);
+    for (long i = 1; i <= objects.upperBound(); ++i) {
+        const std::string name = objects.at(i).valueOr(std::string());
+        if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+        int32_t n = 0;
+        const char* digits = name.data() + kPrefix.size();
+        const auto [end, ec] = std::from_chars(digits, name.data() + name.size(), n);
+        if (ec == std::errc() && end == name.data() + name.size() && n >= ii_objectnum && n < INT32_MAX) ii_objectnum = n + 1;
+    }
+}
 
 std::string Report::unitsRefusal()
 {

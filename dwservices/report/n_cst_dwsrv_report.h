@@ -266,6 +266,12 @@ protected:
     // was not made. Without execute, the text itself.
     String finish(const std::string& modification, const Boolean& ab_execute, int32_t levelBefore);
     std::string describe(const std::string& request);
+    // The reverse of one attribute change: the value as Describe answered it, in its own form; an attribute
+    // the object did not hold (Describe answered its default) is unset again.
+    std::string reverseOf(const std::string& name, const std::string& attr, const std::string& answer);
+    // Raises the counter of added objects past every "add_obj_<n>" the DataPane already holds: a service
+    // switched off and on again, or a definition saved with added objects, continues their numbering.
+    void skipHeldObjectNumbers();
     // "Error!  Invalid DW Unit" when the report counts in units other than its own or pixels, else "".
     std::string unitsRefusal();
     int32_t bandHeight(const std::string& band);

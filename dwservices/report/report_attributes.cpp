@@ -44,7 +44,7 @@ Report::String Report::of_setborder(const NBorder& abo_border, const String& as_
     std::string m;
     if (wanted != current) {
         m = piece(name, ".Border", wanted);
-        push(reversePiece(name, ".Border", answer));
+        push(reverseOf(name, ".Border", answer));
     }
     return finish(m, ab_execute, before);
 }
@@ -71,7 +71,7 @@ Report::String Report::of_setcolor(const Long& al_color, const Long& al_backcolo
         const std::string answer = describe(name + ".Background.Color");
         if (toNumber(valueAsRead(answer)) != *al_backcolor) {
             m += piece(name, ".Background.Color", num(*al_backcolor));
-            r += reversePiece(name, ".Background.Color", answer);
+            r += reverseOf(name, ".Background.Color", answer);
             if (num(*al_backcolor) != kTransparent && mode == "1") {
                 m += " " + name + ".Background.Mode='2'";
                 r += " " + name + ".Background.Mode='1'";
@@ -82,7 +82,7 @@ Report::String Report::of_setcolor(const Long& al_color, const Long& al_backcolo
         const std::string answer = describe(name + foreground);
         if (toNumber(valueAsRead(answer)) != *al_color) {
             m += piece(name, foreground, num(*al_color));
-            r += reversePiece(name, foreground, answer);
+            r += reverseOf(name, foreground, answer);
         }
     }
     const int32_t before = ii_undolevel;
@@ -102,18 +102,19 @@ Report::String Report::of_setfont(const String& as_fontface, const Integer& ai_f
         });
     if (!validObject(as_name)) return kInvalidName;
     const std::string& name = *as_name;
-    const std::string height = valueAsRead(describe(name + ".Font.Height"));
+    const std::string heightAnswer = describe(name + ".Font.Height");
+    const std::string height = valueAsRead(heightAnswer);
     // Lines, shapes and pictures have no font.
     if (!height.empty() && !isNumber(height)) return std::string();
     std::string m, r;
     auto step = [&](const char* attr, const std::string& answer, const std::string& wanted) {
         if (valueAsRead(answer) == wanted) return;
         m += piece(name, attr, wanted);
-        r += reversePiece(name, attr, answer);
+        r += reverseOf(name, attr, answer);
     };
     if (!ai_fontsize.isNull() && toNumber(height) != -static_cast<long long>(*ai_fontsize)) {
         m += piece(name, ".Font.Height", "-" + num(*ai_fontsize));
-        r += piece(name, ".Font.Height", height);
+        r += reverseOf(name, ".Font.Height", heightAnswer);
     }
     if (!as_fontface.isNull()) step(".Font.Face", describe(name + ".Font.Face"), *as_fontface);
     if (!aff_fontfamily.isNull())
@@ -178,7 +179,7 @@ Report::String Report::of_prepprint(const Boolean& ab_convertheader)
     const std::string color = valueAsRead(describe("Datapane.Color"));
     if (toNumber(color) != 16777215) {
         m = "Datapane.Color=16777215";
-        r = "Datapane.Color=" + (isNumber(color) ? color : vr::dp::quoteSyntaxValue(color, '\''));
+        r = "Datapane.Color=" + (isNumber(color) || color == "?" ? color : vr::dp::quoteSyntaxValue(color, '\''));
     }
     const std::string colors = *of_setcolor(int32_t{0}, int32_t{16777215}, std::string("*"), std::string("*"), false);
     if (!colors.empty()) {

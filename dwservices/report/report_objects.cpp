@@ -22,6 +22,7 @@ Report::String Report::of_buildtextmodify(const String& as_type, const String& a
     s += compute ? " expression=" + vr::dp::quoteSyntaxValue(text, '"') : " text=" + vr::dp::quoteSyntaxValue(text, '\'');
     s += " x='" + n(ai_x) + "' y='" + n(ai_y) + "' height='" + n(ai_height) + "' width='" + n(ai_width) + "'";
     s += " border='" + borderText(abo_border) + "'";
+    skipHeldObjectNumbers();
     s += " name=add_obj_" + num(ii_objectnum);
     s += " font.face='" + esc(as_fontface.isNull() ? std::string() : *as_fontface) + "'";
     s += " font.charset='" + charsetText(afc_charset) + "'";
@@ -300,6 +301,7 @@ Report::String Report::of_addline(const String& as_band, const NLineStyle& als_s
         y1 = num(n(ai_y1));
         y2 = num(n(ai_y2));
     }
+    skipHeldObjectNumbers();
     std::string s = change + " create line(band=" + band + " x1='" + x1 + "' y1='" + y1 + "' x2='" + x2 + "' y2='" + y2
                     + "' pen.style='" + style + "' pen.width='" + num(w) + "' name=add_obj_" + num(ii_objectnum)
                     + " pen.color='" + colorText(al_color) + "'" + backgroundTail(al_backcolor);

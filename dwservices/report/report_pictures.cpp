@@ -52,6 +52,7 @@ Report::String Report::of_addpicture(const String& as_filename, const String& as
         }
         x = ha == 0 ? 1 : ha == 1 ? (W - w) / 2 : (va == 2 ? W + 10 : W - w);
     }
+    skipHeldObjectNumbers();
     const std::string n = num(ii_objectnum);
     m += " create bitmap(band=" + band + " filename='" + esc(*as_filename) + "' x='" + num(x) + "' y='" + num(y)
          + "' height='" + num(h) + "' width='" + num(w) + "' border='" + borderText(abo_border) + "' name=add_obj_" + n
@@ -119,6 +120,7 @@ Report::String Report::of_setbackground(const String& as_filename, const Boolean
     }
     const long long x = ax == 0 ? static_cast<long long>((static_cast<double>(*of_getwidth()) - w) * 0.5) : ax;
     const long long y = ay == 0 ? static_cast<long long>((static_cast<double>(*of_getheight()) - h) * 0.5) : ay;
+    skipHeldObjectNumbers();
     const std::string num_ = num(ii_objectnum);
     const std::string s = " create bitmap(band=background filename='" + esc(*as_filename) + "' x='" + num(x) + "' y='"
                           + num(y) + "' height='" + num(h) + "' width='" + num(w) + "' name=add_obj_" + num_ + ")";

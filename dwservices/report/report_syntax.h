@@ -69,6 +69,8 @@ inline std::string piece(const std::string& name, const std::string& attr, const
 inline std::string reversePiece(const std::string& name, const std::string& attr, const std::string& answer)
 {
     if (answer.size() >= 2 && answer.front() == '"' && answer.back() == '"') return " " + name + attr + "=" + answer;
+    // An attribute that was not set answers "?"; written back bare it is unset again.
+    if (answer == "?") return " " + name + attr + "=?";
     return piece(name, attr, answer);
 }
 

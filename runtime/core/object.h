@@ -580,8 +580,11 @@ public:
 // A public instance variable that other classes may read by name: `obj->Dynamic("inv_debug")` answers its
 // value (a reference travels as the object); C++ code reads the member as usual.
 #define VR_FIELD(Type, name)                                                                            \
-    VR_DETAIL_MEMBER(name, #name, Field, static auto pmd() { return &ThisClass::name; })               \
+    VR_INHERITED_FIELD(name)                                                                            \
     Type name
+// The same for a public member the class inherits from a C++ base that is no object (the application
+// manager's data-service fields): it is readable by name through this class.
+#define VR_INHERITED_FIELD(name) VR_DETAIL_MEMBER(name, #name, Field, static auto pmd() { return &ThisClass::name; })
 
 // An empty layer of the three (zev_ and the bare extension class): one line, constructors inherited.
 #define VR_LAYER(Name, Base)                                                                            \

@@ -112,13 +112,25 @@ void Menu::setParentWindow(Window* window)
     m_window = window;
 }
 
+namespace {
+
+// An item that was never given a picture but has a toolbar text: its button is made of the text alone.
+bool textOnlyButton(const Menu& item)
+{
+    return !item.isSeparator() && item.getProperty("toolbaritemname").isUnset() && !item.toolbarItemText().empty();
+}
+
+}  // namespace
+
 bool Menu::hasToolbarButton() const
 {
     if (isSeparator()) return false;
     Value name = getProperty("toolbaritemname");
+    // A picture makes a button whether the item shows in its drop-down or not (toolbaritemvisible hides it).
     if (!name.isNull()) return !name.toString().empty();
-    // Never given a picture: a text-only button when it has a toolbar text.
-    return name.isUnset() && !toolbarItemText().empty();
+    // A text-only button stands for a command of the drop-down: a hidden item offers none, so that a menu
+    // hiding a drop-down's commands leaves no bar of disabled texts behind.
+    return textOnlyButton(*this) && visible();
 }
 
 void Menu::structureChanged()
@@ -130,6 +142,8 @@ void Menu::propertyChanged(const std::string& lowerName)
 {
     // Toolbar attributes change the toolbars, which are rebuilt whole.
     if (lowerName.rfind("toolbaritem", 0) == 0) structureChanged();
+    // Showing or hiding an item with a text-only button adds or takes away the button.
+    else if (lowerName == "visible" && textOnlyButton(*this)) structureChanged();
 }
 
 void Menu::userChose()

@@ -58,7 +58,8 @@ TEST_P(TransactionOnBackend, StatementsCommitRollBackAndAnswerTheDatabaseCode)
     // a failing statement: -1 with the database's code and text, the state cut out of it
     EXPECT_EQ(*ntr->of_execute(String("INSERT INTO no_such_table VALUES (1)")), -1);
     EXPECT_FALSE(ntr->SQLErrText.empty());
-    EXPECT_EQ(ntr->of_getsqlstate().valueOr("").size(), 5u) << ntr->SQLErrText;
+    // A state line leads PostgreSQL's texts only.
+    EXPECT_EQ(ntr->of_getsqlstate().valueOr("").size(), GetParam() == std::string("PostgreSQL") ? 5u : 0u) << ntr->SQLErrText;
     // NULL or empty statements are refused without reaching the database
     EXPECT_EQ(*ntr->of_execute(String(vr::null)), -1);
     EXPECT_EQ(*ntr->of_execute(String("  ")), -1);

@@ -1,5 +1,5 @@
-// A fixture that realises an application's frame (a w_frame descendant) with sheets, and an application
-// manager double holding the micro-help option and the frame it was told about.
+// A fixture that realises an application's frame (a w_frame descendant) with sheets, with the real
+// application manager, which holds the micro-help option and the frame it was told about.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/n_cst_appmanager.h"
 #include "frame/w_frame.h"
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
@@ -18,21 +19,6 @@
 #include "windows/w_main.h"
 
 namespace frame_test {
-
-class n_frameapp_double : public vr::NonVisualObject {
-    VR_CLASS(n_frameapp_double, vr::NonVisualObject)
-public:
-    Boolean ib_microhelp = false;
-    vr::Ref<vr::Window> iw_frame;
-    int frames = 0;
-    VR_FUNC(Boolean, of_getmicrohelp, ()) { return ib_microhelp; }
-    VR_FUNC(Integer, of_setframe, (const vr::Ref<vr::Window>& aw_frame))
-    {
-        iw_frame = aw_frame;
-        ++frames;
-        return int16_t{1};
-    }
-};
 
 // The application's frame: switches its services on as it opens, as an application does.
 class w_appframe : public w_frame {
@@ -91,7 +77,7 @@ protected:
         vr::responder().reset();
         vr::responder().setScripted(true);
         vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
-        app = vr::create<n_frameapp_double>();
+        app = vr::create<n_cst_appmanager>();
         vr::globals().gnv_app = app;
         info = std::make_shared<FixedSystemInfo>();
         vr::setSystemInfo(info);
@@ -132,7 +118,7 @@ protected:
         return path;
     }
 
-    vr::Ref<n_frameapp_double> app;
+    vr::Ref<n_cst_appmanager> app;
     std::shared_ptr<FixedSystemInfo> info;
     vr::Ref<vr::Window> frame;
     std::vector<vr::Ref<vr::Window>> sheets;

@@ -5,7 +5,7 @@
 #include "menus/m_master.h"
 #include "runtime/ui/menu.h"
 
-VR_DEFINE(frame_test::n_frameapp_double, frame_test::w_appframe, frame_test::w_appsheet)
+VR_DEFINE(frame_test::w_appframe, frame_test::w_appsheet)
 
 namespace frame_test {
 namespace {
@@ -23,7 +23,7 @@ TEST_F(FrameTest, FrameIsAnMdiFrameWithItsClientAreaAndMenu)
     EXPECT_EQ(theFrame().mdi_1->getProperty("backcolor").toInt64(), 276856960);
     EXPECT_EQ(frame->Dynamic("zeb_descendant").toBool(), true);
     // Activation tells the manager which frame the application has.
-    EXPECT_TRUE(app->iw_frame.sameAs(frame));
+    EXPECT_TRUE(app->of_getframe().sameAs(frame));
 }
 
 TEST_F(FrameTest, ArrangementsAreRecordedAndUndone)
@@ -180,10 +180,10 @@ TEST_F(FrameTest, MicroHelpShowsOnlyWhileTheOptionIsOn)
     frame->SetMicroHelp("Ready");
     frame->TriggerEvent("zeb_microhelp", {vr::Value(std::string("Saves the file"))});
     EXPECT_EQ(frame->microHelp(), "Ready");
-    app->ib_microhelp = true;
+    app->of_setmicrohelp(true);
     frame->TriggerEvent("zeb_microhelp", {vr::Value(std::string("Saves the file"))});
     EXPECT_EQ(frame->microHelp(), "Saves the file");
-    app->ib_microhelp = vr::null;
+    app->of_setmicrohelp(false);
     frame->TriggerEvent("zeb_microhelp", {vr::Value(std::string("Other"))});
     EXPECT_EQ(frame->microHelp(), "Saves the file");
 }

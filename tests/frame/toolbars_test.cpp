@@ -6,6 +6,23 @@
 #include "runtime/core/message.h"
 
 namespace frame_test {
+
+// A sheet with the master menu, whose buttons make the sheet's toolbar.
+class w_menusheet : public w_appsheet {
+    VR_CLASS(w_menusheet, w_appsheet)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setMenuName("m_master");
+    }
+};
+
+}  // namespace frame_test
+
+VR_DEFINE(frame_test::w_menusheet)
+
+namespace frame_test {
 namespace {
 
 
@@ -29,9 +46,14 @@ protected:
 
 TEST_F(ToolbarsTest, ListsTheFrameToolbarsAndAppliesChangesOnlyOnApplyOrOk)
 {
-    openFrame({"A"});
-    ASSERT_FALSE(frame->toolbarIndexes().empty());
-    const int32_t bar = frame->toolbarIndexes().front();
+    openFrame({});
+    // The frame menu offers no button; the toolbars listed are the active sheet's.
+    EXPECT_TRUE(frame->toolbarIndexes().empty());
+    vr::Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_menusheet", frame), 1);
+    vr::uitest::settle();
+    ASSERT_FALSE(sheet->toolbarIndexes().empty());
+    const int32_t bar = sheet->toolbarIndexes().front();
     std::vector<std::string> names;
     EXPECT_EQ(customize([&](zeb_w_toolbars& d) {
                   for (int32_t k = 1; k <= d.toolbars().upperBound(); ++k) names.push_back(d.toolbars()[k].s_displayname);
@@ -43,11 +65,11 @@ TEST_F(ToolbarsTest, ListsTheFrameToolbarsAndAppliesChangesOnlyOnApplyOrOk)
                   vr::uitest::click(*d.cb_cancel);
               }),
               0);
-    EXPECT_EQ(names.front(), "Frame Toolbar");
+    EXPECT_EQ(names, std::vector<std::string>{"Sheet Toolbar"});
     bool visible = false;
     vr::ToolbarAlignment alignment{};
     std::string title;
-    ASSERT_EQ(frame->GetToolbar(bar, visible, alignment, title), 1);
+    ASSERT_EQ(sheet->GetToolbar(bar, visible, alignment, title), 1);
     EXPECT_EQ(alignment, vr::ToolbarAlignment::Top);  // cancelled: nothing moved
 
     EXPECT_EQ(customize([&](zeb_w_toolbars& d) {
@@ -56,7 +78,7 @@ TEST_F(ToolbarsTest, ListsTheFrameToolbarsAndAppliesChangesOnlyOnApplyOrOk)
                   vr::uitest::click(*d.cb_ok);
               }),
               1);
-    ASSERT_EQ(frame->GetToolbar(bar, visible, alignment, title), 1);
+    ASSERT_EQ(sheet->GetToolbar(bar, visible, alignment, title), 1);
     EXPECT_EQ(alignment, vr::ToolbarAlignment::Bottom);
     EXPECT_TRUE(vr::globals().application->ToolbarText);
 

@@ -144,7 +144,8 @@ TEST_F(FrameMenu, PicturesOfTheFrame)
     // With a sheet open, the master menu and its toolbar show in the frame.
     vr::Ref<vr::Window> sheet;
     ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_double", frame), 1);
-    // The sheet's bar: the gaps before Print, Cut, Undo and Find; the hidden buttons leave none.
+    // The sheet's bar alone (the frame menu's hidden Sort and Filter offer no text-only buttons): the gaps
+    // before Print, Cut, Undo and Find; the hidden buttons leave none.
     auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
     Names shown;
     for (QToolBar* tb : host->findChildren<QToolBar*>()) {
@@ -153,7 +154,7 @@ TEST_F(FrameMenu, PicturesOfTheFrame)
         }
         shown.push_back("/");
     }
-    EXPECT_EQ(shown, (Names{"Sort", "Filter", "/", "Sort", "Filter", "New", "Open", "Save", "|", "Print", "Print Preview",
+    EXPECT_EQ(shown, (Names{"Sort", "Filter", "New", "Open", "Save", "|", "Print", "Print Preview",
                             "|", "Cut", "Copy", "Paste", "|", "Undo", "|", "Find", "Replace", "/"}));
     shootWithDropDown(*frame, "&Edit", "menus_frame_sheet_edit");
     ASSERT_TRUE(vr::uitest::grabWindow(*frame, std::string(VR_SCREENSHOT_DIR) + "/menus_frame_sheet.png"));

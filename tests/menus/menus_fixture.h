@@ -1,5 +1,5 @@
-// Test doubles for what the menus reach by name (the application manager, framework frames and sheets with
-// their routers, a sheet manager) and a fixture that realises an MDI frame with sheets.
+// The real application manager with Exit and About logging, and test doubles for what else the menus reach
+// by name (framework frames and sheets with their routers, a sheet manager) and a fixture that realises an MDI frame with sheets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/n_cst_appmanager.h"
 #include "menus/m_frame.h"
 #include "menus/m_master.h"
 #include "runtime/core/array.h"
@@ -29,13 +30,13 @@ inline std::string pointerWord()
     return vr::currentPointer() == vr::Pointer::HourGlass ? "hourglass" : "arrow";
 }
 
-// The application manager as the menus use it: its debug service field, Exit's event and About's function.
-class n_appmanager_double : public vr::NonVisualObject {
-    VR_CLASS(n_appmanager_double, vr::NonVisualObject)
+// The real application manager (its debug service is what the menus read by name); only Exit, which would
+// end the program, and About, which would show its dialog, log instead.
+class n_appmanager_double : public n_cst_appmanager {
+    VR_CLASS(n_appmanager_double, n_cst_appmanager)
 public:
-    VR_FIELD(vr::Ref<vr::Object>, inv_debug);
-    VR_SCRIPT(void, zeb_exit, ()) { g_log.push_back("exit"); }
-    VR_FUNC(Integer, of_about, ())
+    void zeb_exit() override { g_log.push_back("exit"); }
+    Integer of_about() override
     {
         g_log.push_back("about " + pointerWord());
         return int16_t{1};
@@ -152,7 +153,7 @@ protected:
         vr::responder().reset();
         vr::resetRuntime();
     }
-    void debugOn() { app->inv_debug = vr::create<vr::NonVisualObject>(); }
+    void debugOn() { ASSERT_EQ(*app->of_setdebug(true), 1); }
 
     // A realised frame with `sheets` framework sheets open (the last one active).
     void openFrame(int sheets)

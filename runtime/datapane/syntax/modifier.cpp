@@ -18,6 +18,19 @@ namespace vr::dp {
 namespace {
 
 constexpr long long kMaxZoom = 1000;
+// What Describe answers for an unset attribute without a default; written bare in a Modify, it returns an
+// attribute to unset.
+constexpr std::string_view kUnsetAnswer = "?";
+
+// A changed attribute keeps the form it was written in (bare, single or double quotes), so that writing
+// back the value Describe answered gives the definition's text back; a new one takes `quote`.
+char keptQuote(const AttributeList& list, std::string_view name, char quote)
+{
+    const std::string key = lowerAscii(name);
+    for (const Attribute& a : list.entries())
+        if (a.key == key) return a.quote;
+    return quote;
+}
 
 class Applier {
 public:
@@ -136,6 +149,11 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
         pane.remove(attr);
         return;
     }
+    // Describe's "?" of an unset attribute, written back bare, leaves it unset.
+    if (value.quote == 0 && v == kUnsetAnswer && info->fallback == kUnsetAnswer) {
+        pane.remove(attr);
+        return;
+    }
     std::string stored = v;
     switch (info->value) {
     case PaneValue::Text: break;
@@ -163,7 +181,7 @@ void Applier::assignPane(const std::string& attr, const RawValue& value, std::si
     }
     }
     const bool text = info->value == PaneValue::Text;
-    pane.set(attr, stored, text ? '"' : 0, text && value.formSeparator);
+    pane.set(attr, stored, keptQuote(pane, attr, text ? '"' : 0), text && value.formSeparator);
 }
 
 std::string Applier::checkedObjectValue(const PaneObject& o, const std::string& attr, const RawValue& value) const
@@ -228,8 +246,15 @@ void Applier::assignObject(const std::string& rawName, const std::string& attr, 
         fail(at, "unknown attribute \"" + attr + "\" of \"" + o.name + "\".");
     if (!o.attrs.contains(attr) && o.attrs.entries().size() >= PaneModel::kMaxAttributes)
         fail(at, "too many attributes.");
+    // A bare "?" returns an attribute to unset, where Describe answers its fallback again.
+    if (value.quote == 0 && value.text == kUnsetAnswer && attributeFallback(o.kind, attr)) {
+        m_journal.objectAttributes(static_cast<std::size_t>(oi)).remove(attr);
+        m_changes.attributes.push_back(lowerAscii(o.name) + "." + attr);
+        return;
+    }
     std::string v = checkedObjectValue(o, attr, value);
-    m_journal.objectAttributes(static_cast<std::size_t>(oi)).set(attr, v, value.quote ? value.quote : '"', value.formSeparator);
+    AttributeList& attrs = m_journal.objectAttributes(static_cast<std::size_t>(oi));
+    attrs.set(attr, v, keptQuote(attrs, attr, value.quote ? value.quote : '"'), value.formSeparator);
     if (o.kind == "compute" && attr == "expression") m_changes.computesChanged = true;
     // A computed field read through its name inlines the fields it uses: with its new expression in place,
     // that refuses a cycle (c1 uses c2, which uses c1) that checking the text alone cannot see.

@@ -9,8 +9,14 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/db/sql_text.h"
 #include "runtime/db/qt/sql_value.h"
@@ -97,6 +103,52 @@ bool isSafeOptionValue(std::string_view v)
     return true;
 }
 
+// The SQLSTATE the server sent when it refused a connection (28P01 for a wrong password, 3D000 for an
+// unknown database, ...); nullopt when it cannot be had. The driver drops the server's code of a refused
+// connection, so the same connection is asked for once more, with libpq's error texts carrying the
+// state; only done after the server itself answered the first attempt with a refusal.
+std::optional<std::string> refusedConnectionState(const ConnectSettings& s)
+{
+    std::vector<std::string> keys, values;
+    auto add = [&](std::string key, std::string value) {
+        if (value.empty()) return;
+        keys.push_back(std::move(key));
+        values.push_back(std::move(value));
+    };
+    add("host", s.host);
+    add("port", s.port > 0 ? std::to_string(s.port) : std::string());
+    add("dbname", s.database);
+    add("user", s.user);
+    add("password", s.password);
+    for (const auto& o : s.options) add(o.key, o.value);
+    std::vector<const char*> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        k.push_back(keys[i].c_str());
+        v.push_back(values[i].c_str());
+    }
+    k.push_back(nullptr);
+    v.push_back(nullptr);
+    PGconn* conn = PQconnectStartParams(k.data(), v.data(), 0);
+    if (!conn) return std::nullopt;
+    PQsetErrorVerbosity(conn, PQERRORS_SQLSTATE);
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (PQstatus(conn) != CONNECTION_BAD && status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd fd{PQsocket(conn), static_cast<short>(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (fd.fd < 0 || ::poll(&fd, 1, 10000) <= 0) break;
+        status = PQconnectPoll(conn);
+    }
+    const std::string message = PQstatus(conn) == CONNECTION_BAD ? PQerrorMessage(conn) : std::string();
+    PQfinish(conn);
+    // "connection to server at ... failed: FATAL:  28P01" and a line end: the state alone at that verbosity.
+    const size_t at = message.find("FATAL:  ");
+    if (at == std::string::npos || message.size() < at + 13) return std::nullopt;
+    if (message.size() > at + 13 && message[at + 13] != '\n' && message[at + 13] != ':') return std::nullopt;
+    const std::string state = message.substr(at + 8, 5);
+    for (char c : state)
+        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return state;
+}
+
 }  // namespace
 
 SqlOutcome SqlOutcome::failure(std::string_view state, std::string_view message, int32_t dbCode)
@@ -164,9 +216,13 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
     db.setConnectOptions(options);
     if (!db.open()) {
         QSqlError e = db.lastError();
-        if (s.backend == Backend::PostgreSQL)
-            out = SqlOutcome::failure(e.nativeErrorCode().isEmpty() ? "08001" : toStd(e.nativeErrorCode()),
-                                      cleanPgText(toStd(e.databaseText().isEmpty() ? e.text() : e.databaseText())));
+        if (s.backend == Backend::PostgreSQL) {
+            const std::string text = toStd(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            std::optional<std::string> state;
+            if (!e.nativeErrorCode().isEmpty()) state = toStd(e.nativeErrorCode());
+            else if (text.find("FATAL:  ") != std::string::npos) state = refusedConnectionState(s);
+            out = SqlOutcome::failure(state.value_or("08001"), cleanPgText(text));
+        }
         else
             out = session->errorOf(e);
         if (out.text.size() <= 19) out = SqlOutcome::failure("08001", "The connection could not be opened.");

@@ -85,10 +85,15 @@ TEST_F(PrintPreviewService, PagesDownAndAcrossFirstLastNextAndPrior)
     EXPECT_EQ(dw->Page(), 1);
     EXPECT_EQ(*pp->of_lastpage(), last);
     EXPECT_EQ(dw->Page(), pages);
+    // The service answers the page shown, not the page of the first row.
+    EXPECT_EQ(*pp->of_page(), pages);
     EXPECT_EQ(dw->zeb_previouspage(), pages - 1);
+    EXPECT_EQ(*pp->of_page(), pages - 1);
     EXPECT_EQ(dw->zeb_nextpage(), pages);
+    EXPECT_EQ(*pp->of_page(), pages);
     EXPECT_EQ(*pp->of_firstpage(), dw->ScrollToRow(0));
     EXPECT_EQ(dw->Page(), 1);
+    EXPECT_EQ(*pp->of_page(), 1);
 }
 
 TEST_F(PrintPreviewService, WithoutADataPaneNothingIsTouched)

@@ -220,3 +220,58 @@ TEST_F(ReportTest, PrintingToPdfGivesEveryAttributeBack)
     EXPECT_EQ(*rs->of_printreport(true, false), "Error!  Print failed");
     EXPECT_EQ(syntax(), failing);
 }
+
+// A definition as another tool writes it: values bare, in double and in single quotes, and no background,
+// colour or border where the object has none. Printing and undo give back exactly that text.
+TEST_F(ReportTest, UndoOfThePrintLookRestoresTheDefinitionTextExactly)
+{
+    const std::string sparse = R"dp(release 5; datapane(units=0 zoom=100)
+header(height=80) detail(height=76) summary(height=0) footer(height=0)
+table(column=(type=char(20) name=item dbname="item"))
+text(name=item_t band=header text="Item" x=10 y=8 width=600 height=64 color="255" font.face='Arial' font.height=-8)
+column(name=item band=detail x=10 y=4 width=600 height=64 border=2 background.mode=2 background.color=65535)
+line(name=l_rule band=detail x1=10 y1=72 x2=1000 y2=72)
+)dp";
+    std::string error;
+    ASSERT_EQ(dw->Create(sparse, error), 1) << error;
+    ASSERT_EQ(dw->ImportString("Anchor\nBolt\n"), 2);
+    const std::string before = dw->Describe("DataPane.Syntax");
+    ASSERT_EQ(before.find("'?'"), std::string::npos);
+
+    ASSERT_EQ(*rs->of_prepprint(true), "");
+    EXPECT_EQ(dw->Describe("item.background.color"), "16777215");
+    EXPECT_EQ(dw->Describe("datapane.color"), "16777215");
+    ASSERT_EQ(*rs->of_undo(I(1)), "");
+    EXPECT_EQ(dw->Describe("DataPane.Syntax"), before);
+    EXPECT_EQ(dw->Describe("item_t.background.color"), "?") << "unset again";
+
+    const std::string pdf = (dir / "sparse.pdf").string();
+    ASSERT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    const std::string withFile = dw->Describe("DataPane.Syntax");
+    EXPECT_EQ(*rs->of_printreport(false), "");
+    EXPECT_EQ(dw->Describe("DataPane.Syntax"), withFile);
+
+    // A font change and its undo keep the font height's and face's forms too.
+    ASSERT_EQ(*rs->of_setfont(String("Courier New"), I(12), Report::NFamily(vr::null), Report::NPitch(vr::null),
+                              Boolean(vr::null), Boolean(vr::null), Boolean(vr::null), String("item_t"),
+                              String(vr::null), Boolean(true)),
+              "");
+    ASSERT_EQ(*rs->of_undo(I(1)), "");
+    EXPECT_EQ(dw->Describe("DataPane.Syntax"), withFile);
+}
+
+// The objects a report service added stay in the DataPane when the service is switched off; the next
+// service numbers on after them.
+TEST_F(ReportTest, ASwitchedOnAgainServiceNumbersOnAfterTheObjectsHeld)
+{
+    ASSERT_EQ(*addText("One", 20, 4, true), "");
+    ASSERT_EQ(*addText("Two", 20, 40, true), "");
+    ASSERT_EQ(*dw->of_setreport(false), 1);
+    ASSERT_EQ(*dw->of_setreport(true), 1);
+    rs = dw->inv_report.as<Report>();
+    ASSERT_TRUE(rs.isValid());
+    const std::string added = *addText("Three", 20, 80, true);
+    EXPECT_EQ(added, "");
+    EXPECT_EQ(dw->Describe("add_obj_3.text"), "Three");
+    EXPECT_EQ(dw->Describe("add_obj_1.text"), "One");
+}

@@ -222,7 +222,7 @@ TEST_P(DataPaneSqlTest, RetrieveFailuresAnswerMinusOneThroughDbError)
     Pane p = makePane(kTemplatePane);  // the table does not exist
     EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("a"), Value("b")}, events), -1);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text.rfind("SQLSTATE = ", 0), 0u);
+    EXPECT_EQ(errors[0].text.rfind("SQLSTATE = ", 0) == 0u, isPostgres()) << errors[0].text;
     EXPECT_EQ(errors[0].code, tr.SQLDBCode);
     tr.rollback();
     tr.disconnect();
@@ -304,7 +304,8 @@ TEST_P(DataPaneSqlTest, UpdateWhereDecidesWhichConcurrentChangesConflict)
         EXPECT_EQ(rc, k.conflict ? -1 : 1);
         if (k.conflict) {
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors[0].text, "SQLSTATE = 02000\r\nRow changed between retrieve and update.");
+            EXPECT_EQ(errors[0].text, std::string(isPostgres() ? "SQLSTATE = 02000\r\n" : "")
+                                          + "Row changed between retrieve and update.");
             EXPECT_EQ(errors[0].row, 2);
             EXPECT_EQ(p.data.modifiedCount(), 1);
         }
@@ -399,7 +400,8 @@ TEST_P(DataPaneSqlTest, FailingStatementMidUpdateUndoesEverythingAndKeepsFlags)
         }
         EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), -1);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].text.rfind(isPostgres() ? "SQLSTATE = 23505" : "SQLSTATE = 23000", 0), 0u) << errors[0].text;
+        if (isPostgres()) EXPECT_EQ(errors[0].text.rfind("SQLSTATE = 23505", 0), 0u) << errors[0].text;
+        else EXPECT_EQ(errors[0].text.rfind("UNIQUE constraint failed", 0), 0u) << errors[0].text;
         EXPECT_EQ(errors[0].code, isPostgres() ? -1 : 1555);
         EXPECT_EQ(errors[0].row, breaking);
         EXPECT_EQ(tr.SQLCode, -1);

@@ -160,7 +160,6 @@ TEST_P(TransactionTest, UpdateOrDeleteOfNoRowAnswers100)
 struct FailureCase {
     const char* name;
     const char* sql;
-    const char* sqliteState;
     int sqliteCode;
     const char* pgState;
 };
@@ -170,19 +169,24 @@ TEST_P(TransactionTest, FailuresCarryTheDatabasesCodeAndText)
     createTable("items", "id integer primary key, name varchar(10) not null");
     tr.execute("INSERT INTO items (id, name) VALUES (1, 'a')", {});
     const FailureCase cases[] = {
-        {"duplicate key", "INSERT INTO items (id, name) VALUES (1, 'b')", "23000", 1555, "23505"},
-        {"not null", "INSERT INTO items (id, name) VALUES (2, NULL)", "23000", 1299, "23502"},
-        {"missing table", "SELECT * FROM no_such_table", "42000", 1, "42P01"},
-        {"syntax", "SELEC 1", "42000", 1, "42601"},
-        {"two statements", "DELETE FROM items; DROP TABLE items", "42000", -1, "42000"},
-        {"empty", " -- nothing\n", "42000", -1, "42000"},
+        {"duplicate key", "INSERT INTO items (id, name) VALUES (1, 'b')", 1555, "23505"},
+        {"not null", "INSERT INTO items (id, name) VALUES (2, NULL)", 1299, "23502"},
+        {"missing table", "SELECT * FROM no_such_table", 1, "42P01"},
+        {"syntax", "SELEC 1", 1, "42601"},
+        {"two statements", "DELETE FROM items; DROP TABLE items", -1, "42000"},
+        {"empty", " -- nothing\n", -1, "42000"},
     };
     for (const auto& fc : cases) {
         SCOPED_TRACE(fc.name);
         EXPECT_EQ(tr.executeImmediate(fc.sql), -1);
-        std::string state = isPostgres() ? fc.pgState : fc.sqliteState;
-        EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = " + state + "\r\n", 0), 0u) << tr.SQLErrText;
-        EXPECT_GT(tr.SQLErrText.size(), 20u);
+        // The state line leads PostgreSQL's text only; SQLite's is its own message.
+        if (isPostgres()) {
+            EXPECT_EQ(tr.SQLErrText.rfind(std::string("SQLSTATE = ") + fc.pgState + "\r\n", 0), 0u) << tr.SQLErrText;
+            EXPECT_GT(tr.SQLErrText.size(), 20u);
+        } else {
+            EXPECT_EQ(tr.SQLErrText.find("SQLSTATE"), std::string::npos) << tr.SQLErrText;
+            EXPECT_FALSE(tr.SQLErrText.empty());
+        }
         EXPECT_EQ(tr.SQLDBCode, isPostgres() ? -1 : fc.sqliteCode);
         EXPECT_EQ(tr.SQLErrText.find("()"), std::string::npos);
         tr.rollback();  // PostgreSQL refuses everything after an error until the block ends
@@ -190,6 +194,32 @@ TEST_P(TransactionTest, FailuresCarryTheDatabasesCodeAndText)
     EXPECT_EQ(tr.executeImmediate("SELECT 1"), 0);
     EXPECT_EQ(tr.SQLDBCode, 0);
     EXPECT_EQ(tr.SQLErrText, "");
+}
+
+// A connection the server refuses answers the server's own state, not the client's 08001.
+TEST_P(TransactionTest, ARefusedConnectionAnswersTheServersState)
+{
+    if (!isPostgres()) GTEST_SKIP() << "an embedded database refuses no connection";
+    struct Case {
+        const char* what;
+        const char* database;
+        const char* user;
+        const char* state;
+    } cases[] = {
+        {"unknown database", "vr_no_such_database", nullptr, "3D000"},
+        {"unknown role", nullptr, "vr_no_such_role", "28000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction other;
+        configure(other, "PostgreSQL");
+        if (c.database) other.Database = c.database;
+        if (c.user) other.LogID = c.user;
+        EXPECT_EQ(other.connect(), -1);
+        EXPECT_EQ(other.SQLErrText.rfind(std::string("SQLSTATE = ") + c.state + "\r\n", 0), 0u) << other.SQLErrText;
+        EXPECT_EQ(other.SQLDBCode, -1);
+        EXPECT_FALSE(other.isConnected());
+    }
 }
 
 TEST_P(TransactionTest, StatementsOnAClosedOrOpenConnectionAreRefused)
@@ -200,7 +230,7 @@ TEST_P(TransactionTest, StatementsOnAClosedOrOpenConnectionAreRefused)
     ASSERT_EQ(tr.disconnect(), 0);
     for (int32_t rc : {tr.disconnect(), tr.commit(), tr.rollback(), tr.executeImmediate("SELECT 1")}) {
         EXPECT_EQ(rc, -1);
-        EXPECT_EQ(tr.SQLErrText, "SQLSTATE = 08003\r\nTransaction not connected.");
+        EXPECT_EQ(tr.SQLErrText, isPostgres() ? "SQLSTATE = 08003\r\nTransaction not connected." : "Transaction not connected.");
     }
     EXPECT_EQ(tr.openCursor("SELECT 1"), nullptr);
 }
@@ -293,7 +323,8 @@ TEST(TransactionSettings, BadSettingsAreClearConnectErrors)
         tr.DBParm = c.parm;
         EXPECT_EQ(tr.connect(), -1);
         EXPECT_NE(tr.SQLErrText.find(c.expected), std::string::npos) << tr.SQLErrText;
-        EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0), 0u);
+        // The state line leads every text but SQLite's.
+        EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0) == 0u, std::string(c.dbms) != "SQLite") << tr.SQLErrText;
         EXPECT_EQ(tr.DBHandle(), 0);
     }
 }

@@ -136,7 +136,8 @@ TEST_P(TransactionSourceTest, FailuresReachDbErrorWithTheDatabasesText)
     pane.setItem(2, "id", Value(int32_t(1)));  // key change: DELETE + INSERT of an existing key
     EXPECT_EQ(pane.update(), -1);
     ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_NE(events.errors[0].find("SQLSTATE = 23"), std::string::npos) << events.errors[0];
+    EXPECT_NE(events.errors[0].find(isPostgres() ? "SQLSTATE = 23" : "UNIQUE constraint failed"), std::string::npos)
+        << events.errors[0];
     EXPECT_EQ(pane.modifiedCount(), 1);
 
     db::TransactionSource none;

@@ -287,7 +287,7 @@ TEST_F(DataStoreTest, ClassWithoutScriptsGetsTheEngineDefaults)
     EXPECT_EQ(plain->Retrieve(2.0), 2) << "default retrievestart replaces the rows";
     plain->SetItem(1, "id", vr::Value(int32_t(3)));  // key of another row: the insert fails
     EXPECT_EQ(plain->Update(), -1);
-    EXPECT_NE(plain->pane().lastError().find("SQLSTATE = 23"), std::string::npos) << plain->pane().lastError();
+    EXPECT_EQ(plain->pane().lastError().rfind("UNIQUE constraint failed", 0), 0u) << plain->pane().lastError();
     EXPECT_EQ(message->ReturnValue, 1);
 }
 
@@ -378,10 +378,10 @@ TEST_F(DataStoreTest, DbErrorReceivesTheDatabasesCodeAndText)
     ASSERT_EQ(g_log.size(), 3u);
     EXPECT_EQ(g_log[2].rfind("dberror ", 0), 0u) << g_log[2];
     EXPECT_EQ(g_log[2].find("dberror 0 "), std::string::npos) << "the database's own code";
-    EXPECT_NE(g_log[2].find("SQLSTATE = 23"), std::string::npos) << g_log[2];
+    EXPECT_NE(g_log[2].find("UNIQUE constraint failed"), std::string::npos) << g_log[2];
     EXPECT_NE(g_log[2].find("| INSERT INTO"), std::string::npos) << g_log[2];
     EXPECT_NE(g_log[2].find("| 0 2"), std::string::npos) << g_log[2];
-    EXPECT_TRUE(ds->pane().lastError().find("SQLSTATE") != std::string::npos);
+    EXPECT_TRUE(ds->pane().lastError().find("UNIQUE constraint failed") != std::string::npos);
     EXPECT_EQ(ds->ModifiedCount(), 1);
 }
 

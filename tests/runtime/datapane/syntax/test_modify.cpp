@@ -319,3 +319,39 @@ TEST(Modify, ExpressionsAreCheckedByTheEvaluator)
               "Line 1 Column 24: the expression is not valid.");
     EXPECT_EQ(d.modify("display_calc.expression='good()'", &checker), "");
 }
+
+// Writing back what Describe answered gives the definition's text back: a changed attribute keeps the form
+// it was written in, and a bare "?" returns an attribute to unset (where Describe answers its default).
+TEST(Modify, WritingBackDescribesAnswerRestoresTheText)
+{
+    const std::string text = "release 5; datapane(units=0 zoom=100 ) header(height=80 ) detail(height=76 ) "
+                             "table(column=(type=char(20) name=a dbname=\"a\" ) ) "
+                             "text(name=t band=header text=\"A\" x=10 y=8 width=600 height=64 color=\"255\" "
+                             "font.face='Arial' ) ";
+    struct Case {
+        const char* change;
+        const char* back;
+    } cases[] = {
+        {"t.x='20'", "t.x='10'"},
+        {"t.color=0", "t.color='255'"},
+        {"t.font.face=\"Courier\"", "t.font.face='Arial'"},
+        {"t.background.color='65535' t.border='4'", "t.background.color=? t.border=?"},
+        {"datapane.color=16777215", "datapane.color=?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        vr::dp::PaneDefinition d;
+        std::string err;
+        ASSERT_EQ(d.create(text, &err), 1) << err;
+        const std::string before = d.describe("datapane.syntax");
+        ASSERT_EQ(d.modify(c.change), "");
+        EXPECT_NE(d.describe("datapane.syntax"), before);
+        ASSERT_EQ(d.modify(c.back), "");
+        EXPECT_EQ(d.describe("datapane.syntax"), before);
+    }
+    // A quoted "?" is a text like any other.
+    vr::dp::PaneDefinition d;
+    ASSERT_EQ(d.create(text), 1);
+    EXPECT_EQ(d.modify("t.tag='?'"), "");
+    EXPECT_NE(d.describe("datapane.syntax").find("tag='?'"), std::string::npos);
+}
