@@ -964,7 +964,7 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     bool ok = m_source->retrieve(
         request,
         [&](std::vector<Value>& values) {
-            if (!m_data->appendRetrieved(values)) {
+            if (!m_data->takeRetrieved(values)) {
                 badRow = true;
                 return false;
             }
