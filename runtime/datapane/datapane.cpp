@@ -1004,6 +1004,9 @@ int DataPane::update(bool accept, bool resetFlags)
         rc.buffer = b;
         rc.row = row;
         const uint32_t id = m_data->rowId(row, b);
+        rc.values.reserve(static_cast<size_t>(cols));
+        rc.originals.reserve(static_cast<size_t>(cols));
+        rc.modified.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
             rc.values.push_back(m_data->itemById(id, c, false));
             rc.originals.push_back(m_data->itemById(id, c, true));

@@ -517,6 +517,9 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
     auto add = [&](PaneChange::Kind kind, dp::Buffer b, long row) {
         Row& r = rows.emplace_back();
         uint32_t id = data.rowId(row, b);
+        r.values.reserve(static_cast<size_t>(cols));
+        r.originals.reserve(static_cast<size_t>(cols));
+        r.modified.reserve(static_cast<size_t>(cols));
         for (int i = 0; i < cols; ++i) {
             r.values.push_back(data.itemById(id, i, false));
             r.originals.push_back(data.itemById(id, i, true));
