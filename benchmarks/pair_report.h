@@ -108,8 +108,16 @@ private:
         }
     }
 
+    // Sizes in numeric order: a shorter number is a smaller one.
+    struct BySize {
+        bool operator()(const std::string& a, const std::string& b) const
+        {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
+
     std::vector<Pair> m_pairs;
-    std::map<std::string, std::map<std::string, Side>> m_sides;  // function name -> arguments -> figures
+    std::map<std::string, std::map<std::string, Side, BySize>> m_sides;  // function name -> arguments -> figures
 };
 
 // The whole main of a benchmark program with pairs.
