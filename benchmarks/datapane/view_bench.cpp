@@ -94,8 +94,15 @@ int pdfPages(const std::string& path)
     return pages;
 }
 
-// Both sides print 41 rows a page.
-int pagesFor(int64_t rows) { return static_cast<int>((rows + 40) / 41); }
+// Both sides print 42 rows a page (a letter page less its margins and header).
+void checkPages(benchmark::State& state, const std::string& pdf, int64_t rows)
+{
+    static std::string error;
+    const int pages = pdfPages(pdf), expected = static_cast<int>((rows + 41) / 42);
+    if (pages == expected) return;
+    error = "the PDF has " + std::to_string(pages) + " pages, not " + std::to_string(expected);
+    state.SkipWithError(error.c_str());
+}
 
 void BM_PrintRows(benchmark::State& state)
 {
@@ -104,12 +111,12 @@ void BM_PrintRows(benchmark::State& state)
     dw->pane().setAttribute("datapane.print.filename", pdf);
     for (auto _ : state)
         if (dw->Print() != 1) state.SkipWithError("printing failed");
-    if (pdfPages(pdf) != pagesFor(state.range(0))) state.SkipWithError("the PDF has another number of pages");
+    checkPages(state, pdf, state.range(0));
     std::filesystem::remove(pdf);
 }
 BENCHMARK(BM_PrintRows)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-// The baseline: QPrinter drawing the same two text columns of the same rows, 41 rows a page, the numbers
+// The baseline: QPrinter drawing the same two text columns of the same rows, 42 rows a page, the numbers
 // with their thousands separator as the pane's format shows them.
 void BM_QPrinterDirect(benchmark::State& state)
 {
@@ -131,7 +138,7 @@ void BM_QPrinterDirect(benchmark::State& state)
         font.setPixelSize(11);
         p.setFont(font);
         for (int i = 1; i <= rows; ++i) {
-            const int line = (i - 1) % 41;
+            const int line = (i - 1) % 42;
             if (i > 1 && line == 0) printer.newPage();
             if (line == 0) {
                 p.drawText(QRectF(50, 50, 150, 20), Qt::AlignVCenter, QStringLiteral("Name"));
@@ -142,7 +149,7 @@ void BM_QPrinterDirect(benchmark::State& state)
             p.drawText(QRectF(204, y, 80, 20), Qt::AlignVCenter | Qt::AlignRight, numbers.toString(i));
         }
     }
-    if (pdfPages(pdf) != pagesFor(rows)) state.SkipWithError("the PDF has another number of pages");
+    checkPages(state, pdf, rows);
     std::filesystem::remove(pdf);
 }
 BENCHMARK(BM_QPrinterDirect)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
