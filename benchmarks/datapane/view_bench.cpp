@@ -1,17 +1,21 @@
 // The DataPane control's drawing and printing costs: one screen of a 1,000,000-row grid at its first,
 // middle and last row against the same screen of a 100-row pane (the cost must not grow with the rows),
-// scrolling one page against painting one screen, and printing 1,000 rows to PDF against QPrinter drawing
-// the same text rows directly.
+// scrolling one page against painting one screen, and printing 100, 1,000 and 3,000 rows to PDF against
+// QPrinter drawing the same text rows directly (the ratios of the printing pairs are printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <QApplication>
+#include <QLocale>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
+#include "benchmarks/pair_report.h"
 #include "runtime/core/object.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -79,20 +83,47 @@ void BM_ScrollOnePage(benchmark::State& state)
 }
 BENCHMARK(BM_ScrollOnePage)->Unit(benchmark::kMicrosecond);
 
-void BM_PrintThousandRows(benchmark::State& state)
+// The pages of a PDF file as the writer counts them: one page object each.
+int pdfPages(const std::string& path)
 {
-    auto dw = paneOf(1000);
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int pages = 0;
+    for (size_t at = 0; (at = text.find("/Type /Page", at)) != std::string::npos; at += 11)
+        if (at + 11 >= text.size() || text[at + 11] != 's') ++pages;
+    return pages;
+}
+
+// Both sides print 42 rows a page (a letter page less its margins and header).
+void checkPages(benchmark::State& state, const std::string& pdf, int64_t rows)
+{
+    static std::string error;
+    const int pages = pdfPages(pdf), expected = static_cast<int>((rows + 41) / 42);
+    if (pages == expected) return;
+    error = "the PDF has " + std::to_string(pages) + " pages, not " + std::to_string(expected);
+    state.SkipWithError(error.c_str());
+}
+
+void BM_PrintRows(benchmark::State& state)
+{
+    auto dw = paneOf(static_cast<int>(state.range(0)));
     const std::string pdf = (std::filesystem::temp_directory_path() / "bench_dp_print.pdf").string();
     dw->pane().setAttribute("datapane.print.filename", pdf);
-    for (auto _ : state) benchmark::DoNotOptimize(dw->Print());
+    for (auto _ : state)
+        if (dw->Print() != 1) state.SkipWithError("printing failed");
+    checkPages(state, pdf, state.range(0));
     std::filesystem::remove(pdf);
 }
-BENCHMARK(BM_PrintThousandRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintRows)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
-// The baseline: QPrinter drawing the same two text columns of 1,000 rows, 41 rows a page.
+// The baseline: QPrinter drawing the same two text columns of the same rows, 42 rows a page, the numbers
+// with their thousands separator as the pane's format shows them.
 void BM_QPrinterDirect(benchmark::State& state)
 {
     vr::ensureUiApplication();
+    const int rows = static_cast<int>(state.range(0));
+    QLocale numbers = QLocale::c();
+    numbers.setNumberOptions({});
     const std::string pdf = (std::filesystem::temp_directory_path() / "bench_dp_direct.pdf").string();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
@@ -106,8 +137,8 @@ void BM_QPrinterDirect(benchmark::State& state)
         QFont font;
         font.setPixelSize(11);
         p.setFont(font);
-        for (int i = 1; i <= 1000; ++i) {
-            const int line = (i - 1) % 41;
+        for (int i = 1; i <= rows; ++i) {
+            const int line = (i - 1) % 42;
             if (i > 1 && line == 0) printer.newPage();
             if (line == 0) {
                 p.drawText(QRectF(50, 50, 150, 20), Qt::AlignVCenter, QStringLiteral("Name"));
@@ -115,12 +146,13 @@ void BM_QPrinterDirect(benchmark::State& state)
             }
             const double y = 72 + line * 22;
             p.drawText(QRectF(50, y, 150, 20), Qt::AlignVCenter, QStringLiteral("row %1").arg(i));
-            p.drawText(QRectF(204, y, 80, 20), Qt::AlignVCenter | Qt::AlignRight, QString::number(i));
+            p.drawText(QRectF(204, y, 80, 20), Qt::AlignVCenter | Qt::AlignRight, numbers.toString(i));
         }
     }
+    checkPages(state, pdf, rows);
     std::filesystem::remove(pdf);
 }
-BENCHMARK(BM_QPrinterDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QPrinterDirect)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -128,8 +160,5 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     vr::ensureUiApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vr::bench::runWithPairs(argc, argv, {{"BM_PrintRows", "BM_QPrinterDirect"}});
 }

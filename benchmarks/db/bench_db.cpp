@@ -1,33 +1,42 @@
-// A DataPane on SQLite against raw driver loops over the same statements and values. Each pair does the
-// same visible work; compare the two from one run:
-//   RetrieveDataPane / RetrieveRawDriverLoop   100,000 rows of five columns read into memory (the pane's
-//                                              rows, a vector of native structs by hand), then freed: query,
-//                                              conversion and teardown timed on both sides.
-//   InsertDataPane / InsertRawPreparedLoop     10,000 new rows saved in one transaction: the pane is created,
-//                                              its rows built through InsertRow/SetItem and saved by Update;
-//                                              the raw side prepares one INSERT and binds each row's values.
-//   UpdateDataPane / UpdateRawPreparedLoop     10,000 retrieved rows with two columns changed, saved in one
-//                                              transaction: SetItem on every row and Update, against one
-//                                              prepared UPDATE ... WHERE id = ? bound per row.
+// A DataPane against raw driver loops over the same statements and values, on SQLite (a file in the
+// temporary folder) and on PostgreSQL (the server VR_PG_HOST, VR_PG_PORT, VR_PG_DB and VR_PG_USER name;
+// scripts/postgres.sh starts one, and without it those pairs are skipped). Each pair does the same visible
+// work at three sizes; compare the two from one run (the ratios are printed at the end):
+//   RetrieveFree  Pane / Raw   rows of five columns read into memory (the pane's rows, a vector of native
+//                              structs by hand), then freed: query, conversion and teardown timed on both
+//                              sides, each side starting from a fresh pane or vector.
+//   RetrieveKeep  Pane / Raw   the same, with the teardown outside the timing on both sides.
+//   Insert        Pane / Raw   new rows saved in one transaction: the pane is created, its rows built
+//                              through InsertRow/SetItem and saved by Update; the raw side prepares one
+//                              INSERT and binds each row's values.
+//   Update        Pane / Raw   retrieved rows with two columns changed, saved in one transaction: SetItem on
+//                              every row and Update, against one prepared UPDATE ... WHERE id = ? per row.
+// Both sides check what they did: the rows read (count and a sum over every value), or the table's rows
+// after the last pass.
 #include <benchmark/benchmark.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "benchmarks/pair_report.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
 
 namespace {
 
-constexpr int kRetrieveRows = 100000;
-constexpr int kUpdateRows = 10000;
+const std::vector<int64_t> kRetrieveSizes = {10'000, 100'000, 1'000'000};
+const std::vector<int64_t> kChangeSizes = {1'000, 10'000, 100'000};
 
 const char* kPane = R"SYN(release 5;
 datapane(units=0)
@@ -45,42 +54,105 @@ const char* kSelect = "SELECT id, name, amount, day, note FROM bench";
 const char* kInsert = "INSERT INTO bench (id, name, amount, day, note) VALUES (?, ?, ?, ?, ?)";
 // The statement the pane sends for a row whose amount and note changed (the key in the WHERE clause).
 const char* kUpdate = "UPDATE bench SET amount = ?, note = ? WHERE id = ?";
+const char* kColumns = "(id integer primary key, name varchar(20), amount double precision, day varchar(10), note varchar(40))";
 
-std::string dbFile()
+std::string env(const char* name)
 {
-    static std::string path = (std::filesystem::temp_directory_path() / ("vr_db_bench_" + std::to_string(::getpid()) + ".db")).string();
-    return path;
+    const char* v = std::getenv(name);
+    return v ? v : "";
 }
 
-struct Fixture {
-    Fixture()
+bool postgresConfigured()
+{
+    return !env("VR_PG_HOST").empty() && !env("VR_PG_PORT").empty() && !env("VR_PG_DB").empty() &&
+           !env("VR_PG_USER").empty();
+}
+
+const char* kNoServer =
+    "no PostgreSQL server: set VR_PG_HOST, VR_PG_PORT, VR_PG_DB and VR_PG_USER (source scripts/postgres.sh && vr_pg_start)";
+
+// One backend's database: the pane's transaction and the raw side's own connection to the same tables.
+struct Database {
+    bool postgres;
+    std::string file, schema;
+    vr::Transaction tr;
+    QSqlDatabase raw;
+    std::string error;  // why the database cannot be used
+    int64_t sourceRows = 0;
+
+    explicit Database(bool pg) : postgres(pg)
     {
-        std::filesystem::remove(dbFile());
-        tr.Database = dbFile();
-        tr.connect();
-        tr.executeImmediate("CREATE TABLE bench (id integer primary key, name varchar(20), amount real, day varchar(10), note varchar(40))");
-        tr.executeImmediate("CREATE TABLE source (id integer primary key, name varchar(20), amount real, day varchar(10), note varchar(40))");
-        for (int i = 1; i <= kRetrieveRows; ++i)
-            tr.execute("INSERT INTO source (id, name, amount, day, note) VALUES (?, ?, ?, ?, ?)",
-                       {vr::Value(int32_t(i)), vr::Value("name " + std::to_string(i)), vr::Value(i * 0.5),
-                        vr::Value(std::string("2024-01-02")), vr::Value("a note for row " + std::to_string(i))});
+        const std::string tag = std::to_string(::getpid());
+        if (postgres) {
+            schema = "vr_bench_" + tag;
+            tr.DBMS = "PostgreSQL";
+            tr.Database = env("VR_PG_DB");
+            tr.ServerName = env("VR_PG_HOST");
+            tr.LogID = env("VR_PG_USER");
+            tr.DBParm = "port=" + env("VR_PG_PORT");
+            tr.AutoCommit = true;
+            if (tr.connect() != 0) {
+                error = "cannot connect: " + tr.SQLErrText;
+                return;
+            }
+            tr.executeImmediate("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+            tr.executeImmediate("CREATE SCHEMA " + schema);
+            tr.disconnect();
+            tr.AutoCommit = false;
+            tr.DBParm += ", options=-csearch_path=" + schema;
+            raw = QSqlDatabase::addDatabase("QPSQL", "bench_raw_pg");
+            raw.setHostName(QString::fromStdString(env("VR_PG_HOST")));
+            raw.setPort(std::atoi(env("VR_PG_PORT").c_str()));
+            raw.setDatabaseName(QString::fromStdString(env("VR_PG_DB")));
+            raw.setUserName(QString::fromStdString(env("VR_PG_USER")));
+            raw.setConnectOptions(QString::fromStdString("options=-csearch_path=" + schema));
+        } else {
+            file = (std::filesystem::temp_directory_path() / ("vr_db_bench_" + tag + ".db")).string();
+            std::filesystem::remove(file);
+            tr.DBMS = "SQLite";
+            tr.Database = file;
+            raw = QSqlDatabase::addDatabase("QSQLITE", "bench_raw_sqlite");
+            raw.setDatabaseName(QString::fromStdString(file));
+        }
+        if (tr.connect() != 0 || !raw.open()) {
+            error = "cannot connect: " + tr.SQLErrText;
+            return;
+        }
+        tr.executeImmediate(std::string("CREATE TABLE bench ") + kColumns);
+        tr.executeImmediate(std::string("CREATE TABLE source ") + kColumns);
         tr.commit();
-        raw = QSqlDatabase::addDatabase("QSQLITE", "bench_raw");
-        raw.setDatabaseName(QString::fromStdString(dbFile()));
-        raw.open();
     }
-    ~Fixture()
+    ~Database()
     {
-        tr.disconnect();
+        const QString name = raw.connectionName();
         raw.close();
         raw = QSqlDatabase();
-        QSqlDatabase::removeDatabase("bench_raw");
-        std::filesystem::remove(dbFile());
+        QSqlDatabase::removeDatabase(name);
+        if (postgres && tr.isConnected()) {
+            tr.rollback();
+            tr.AutoCommit = true;
+            tr.executeImmediate("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+        }
+        tr.disconnect();
+        if (!file.empty()) std::filesystem::remove(file);
     }
-    void fillBench(int rows = kRetrieveRows)
+
+    // The source table holds rows 1..n, generated by the database itself.
+    void ensureSource(int64_t n)
     {
+        if (sourceRows >= n) return;
+        tr.executeImmediate("DELETE FROM source");
+        tr.execute("INSERT INTO source WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                   "SELECT i, 'name ' || i, i * 0.5, '2024-01-02', 'a note for row ' || i FROM n",
+                   {vr::Value(n)});
+        tr.commit();
+        sourceRows = n;
+    }
+    void fillBench(int64_t rows)
+    {
+        ensureSource(rows);
         tr.executeImmediate("DELETE FROM bench");
-        tr.execute("INSERT INTO bench SELECT * FROM source WHERE id <= ?", {vr::Value(int32_t(rows))});
+        tr.execute("INSERT INTO bench SELECT * FROM source WHERE id <= ?", {vr::Value(rows)});
         tr.commit();
     }
     void emptyBench()
@@ -88,14 +160,48 @@ struct Fixture {
         tr.executeImmediate("DELETE FROM bench");
         tr.commit();
     }
-    vr::Transaction tr;
-    QSqlDatabase raw;
 };
 
-Fixture& fixture()
+// Closed before the program ends, while the driver is still there.
+std::map<bool, std::unique_ptr<Database>> g_databases;
+
+Database* database(bool postgres, benchmark::State& state)
 {
-    static Fixture f;
-    return f;
+    auto& made = g_databases;
+    if (postgres && !postgresConfigured()) {
+        state.SkipWithError(kNoServer);
+        return nullptr;
+    }
+    auto& db = made[postgres];
+    if (!db) db = std::make_unique<Database>(postgres);
+    if (!db->error.empty()) {
+        state.SkipWithError(db->error.c_str());
+        return nullptr;
+    }
+    return db.get();
+}
+
+// What both sides check after reading the rows: the count and sums over every value read.
+struct Digest {
+    int64_t rows = 0, ids = 0, textLength = 0;
+    double amounts = 0;
+    void add(int64_t id, const std::string& name, double amount, const std::string& day, const std::string& note)
+    {
+        ++rows;
+        ids += id;
+        amounts += amount;
+        textLength += static_cast<int64_t>(name.size() + day.size() + note.size());
+    }
+    bool operator==(const Digest&) const = default;
+};
+
+// What the rows 1..n of the source table digest to.
+Digest expectedDigest(int64_t n)
+{
+    Digest d;
+    for (int64_t i = 1; i <= n; ++i)
+        d.add(i, "name " + std::to_string(i), static_cast<double>(i) * 0.5, "2024-01-02", "a note for row " + std::to_string(i));
+    return d;
 }
 
 // The hand-written equivalent: the same query through the same driver, each row read into a struct of
@@ -108,159 +214,239 @@ struct RawRow {
     std::string note;
 };
 
-void BM_RetrieveRawDriverLoop(benchmark::State& state)
+std::vector<RawRow> rawRetrieve(QSqlDatabase& raw)
 {
-    Fixture& f = fixture();
-    f.fillBench();
-    for (auto _ : state) {
-        std::vector<RawRow> rows;
-        QSqlQuery q(f.raw);
-        q.setForwardOnly(true);
-        q.exec(kSelect);
-        while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toString().toStdString(), q.value(2).toDouble(),
-                            q.value(3).toString().toStdString(), q.value(4).toString().toStdString()});
-        if (rows.size() != kRetrieveRows) state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(rows.data());
-        rows = {};
-    }
-    state.SetItemsProcessed(state.iterations() * kRetrieveRows);
+    std::vector<RawRow> rows;
+    QSqlQuery q(raw);
+    q.setForwardOnly(true);
+    q.exec(kSelect);
+    while (q.next())
+        rows.push_back({q.value(0).toLongLong(), q.value(1).toString().toStdString(), q.value(2).toDouble(),
+                        q.value(3).toString().toStdString(), q.value(4).toString().toStdString()});
+    return rows;
 }
-BENCHMARK(BM_RetrieveRawDriverLoop)->Unit(benchmark::kMillisecond);
 
-void BM_RetrieveDataPane(benchmark::State& state)
+Digest digestOf(const std::vector<RawRow>& rows)
 {
-    Fixture& f = fixture();
-    f.fillBench();
-    vr::dp::DataPane pane;
-    pane.create(kPane);
-    vr::db::TransactionSource source(f.tr);
-    pane.setDataSource(&source);
+    Digest d;
+    for (const RawRow& r : rows) d.add(r.id, r.name, r.amount, r.day, r.note);
+    return d;
+}
+
+Digest digestOf(vr::dp::DataPane& pane)
+{
+    Digest d;
+    for (long r = 1; r <= pane.rowCount(); ++r)
+        d.add(static_cast<int64_t>(pane.getItemNumber(r, "id").valueOr(0)), pane.getItemString(r, "name").valueOr(""),
+              pane.getItemNumber(r, "amount").valueOr(0), pane.getItemString(r, "day").valueOr(""),
+              pane.getItemString(r, "note").valueOr(""));
+    return d;
+}
+
+void retrieveRaw(benchmark::State& state, bool postgres, bool freeTimed)
+{
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->fillBench(n);
+    bool checked = false;
     for (auto _ : state) {
-        long n = pane.retrieve();
-        if (n != kRetrieveRows) state.SkipWithError("wrong row count");
+        auto rows = std::make_unique<std::vector<RawRow>>(rawRetrieve(db->raw));
+        state.PauseTiming();
+        if (!checked && digestOf(*rows) != expectedDigest(n)) state.SkipWithError("the rows read are not the table's");
+        checked = true;
+        if (freeTimed) state.ResumeTiming();
+        rows.reset();
+        if (!freeTimed) state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void retrievePane(benchmark::State& state, bool postgres, bool freeTimed)
+{
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->fillBench(n);
+    vr::db::TransactionSource source(db->tr);
+    bool checked = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pane = std::make_unique<vr::dp::DataPane>();
+        pane->create(kPane);
+        pane->setDataSource(&source);
+        state.ResumeTiming();
+        pane->retrieve();
+        db->tr.commit();
+        state.PauseTiming();
+        if (!checked && digestOf(*pane) != expectedDigest(n)) state.SkipWithError("the rows read are not the table's");
+        checked = true;
+        if (freeTimed) state.ResumeTiming();
         pane.reset();
-        f.tr.commit();
+        if (!freeTimed) state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kRetrieveRows);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RetrieveDataPane)->Unit(benchmark::kMillisecond);
 
-void BM_InsertRawPreparedLoop(benchmark::State& state)
+// After an insert pass the table holds rows 1..n as the source does.
+bool tableHoldsSource(Database& db, int64_t n)
 {
-    Fixture& f = fixture();
-    f.emptyBench();
+    const Digest expected = expectedDigest(n);
+    QSqlQuery q(db.raw);
+    return q.exec("SELECT count(*), sum(id), sum(amount), sum(length(name) + length(day) + length(note)) FROM bench") &&
+           q.next() && q.value(0).toLongLong() == expected.rows && q.value(1).toLongLong() == expected.ids &&
+           q.value(2).toDouble() == expected.amounts && q.value(3).toLongLong() == expected.textLength;
+}
+
+void insertRaw(benchmark::State& state, bool postgres)
+{
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->emptyBench();
     for (auto _ : state) {
-        f.raw.transaction();
-        QSqlQuery q(f.raw);
+        db->raw.transaction();
+        QSqlQuery q(db->raw);
         q.prepare(kInsert);
-        for (int i = 1; i <= kUpdateRows; ++i) {
-            q.bindValue(0, i);
+        for (int64_t i = 1; i <= n; ++i) {
+            q.bindValue(0, static_cast<qlonglong>(i));
             q.bindValue(1, QString::fromStdString("name " + std::to_string(i)));
-            q.bindValue(2, i * 0.5);
+            q.bindValue(2, static_cast<double>(i) * 0.5);
             q.bindValue(3, QStringLiteral("2024-01-02"));
             q.bindValue(4, QString::fromStdString("a note for row " + std::to_string(i)));
             if (!q.exec()) state.SkipWithError("insert failed");
         }
-        f.raw.commit();
+        db->raw.commit();
         state.PauseTiming();
-        f.emptyBench();
+        if (!tableHoldsSource(*db, n)) state.SkipWithError("the table does not hold the rows inserted");
+        db->emptyBench();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kUpdateRows);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_InsertRawPreparedLoop)->Unit(benchmark::kMillisecond);
 
-void BM_InsertDataPane(benchmark::State& state)
+void insertPane(benchmark::State& state, bool postgres)
 {
-    Fixture& f = fixture();
-    f.emptyBench();
-    vr::db::TransactionSource source(f.tr);
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->emptyBench();
+    vr::db::TransactionSource source(db->tr);
     for (auto _ : state) {
         vr::dp::DataPane pane;
         pane.create(kPane);
         pane.setUpdateSink(&source);
-        for (int i = 1; i <= kUpdateRows; ++i) {
+        for (int64_t i = 1; i <= n; ++i) {
             long r = pane.insertRow(0);
-            pane.setItem(r, "id", vr::Value(int32_t(i)));
+            pane.setItem(r, "id", vr::Value(static_cast<int32_t>(i)));
             pane.setItem(r, "name", vr::Value("name " + std::to_string(i)));
-            pane.setItem(r, "amount", vr::Value(i * 0.5));
+            pane.setItem(r, "amount", vr::Value(static_cast<double>(i) * 0.5));
             pane.setItem(r, "day", vr::Value(std::string("2024-01-02")));
             pane.setItem(r, "note", vr::Value("a note for row " + std::to_string(i)));
         }
         if (pane.update() != 1) state.SkipWithError("update failed");
-        f.tr.commit();
+        db->tr.commit();
         state.PauseTiming();
-        f.emptyBench();
+        if (!tableHoldsSource(*db, n)) state.SkipWithError("the table does not hold the rows inserted");
+        db->emptyBench();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kUpdateRows);
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_InsertDataPane)->Unit(benchmark::kMillisecond);
 
 // New values each pass, so that every row really changes.
-double newAmount(int64_t pass, int i) { return static_cast<double>(pass) + i * 0.25; }
-std::string newNote(int64_t pass, int i) { return "changed " + std::to_string(pass) + " for row " + std::to_string(i); }
+double newAmount(int64_t pass, int64_t i) { return static_cast<double>(pass) + static_cast<double>(i) * 0.25; }
+std::string newNote(int64_t pass, int64_t i) { return "changed " + std::to_string(pass) + " for row " + std::to_string(i); }
 
-// After the last pass every row must hold that pass's note.
-bool allRowsChanged(Fixture& f, int64_t pass)
+// After the last pass every row holds that pass's amount and note.
+bool allRowsChanged(Database& db, int64_t pass, int64_t n)
 {
-    QSqlQuery q(f.raw);
-    q.prepare("SELECT count(*) FROM bench WHERE note = ? || id");
+    QSqlQuery q(db.raw);
+    q.prepare("SELECT count(*), sum(amount) FROM bench WHERE note = ? || id");
     q.bindValue(0, QString::fromStdString("changed " + std::to_string(pass) + " for row "));
-    return q.exec() && q.next() && q.value(0).toInt() == kUpdateRows;
+    double amounts = 0;
+    for (int64_t i = 1; i <= n; ++i) amounts += newAmount(pass, i);
+    return q.exec() && q.next() && q.value(0).toLongLong() == n && q.value(1).toDouble() == amounts;
 }
 
-void BM_UpdateRawPreparedLoop(benchmark::State& state)
+void updateRaw(benchmark::State& state, bool postgres)
 {
-    Fixture& f = fixture();
-    f.fillBench(kUpdateRows);
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->fillBench(n);
     int64_t pass = 0;
     for (auto _ : state) {
         ++pass;
-        f.raw.transaction();
-        QSqlQuery q(f.raw);
+        db->raw.transaction();
+        QSqlQuery q(db->raw);
         q.prepare(kUpdate);
-        for (int i = 1; i <= kUpdateRows; ++i) {
+        for (int64_t i = 1; i <= n; ++i) {
             q.bindValue(0, newAmount(pass, i));
             q.bindValue(1, QString::fromStdString(newNote(pass, i)));
-            q.bindValue(2, i);
+            q.bindValue(2, static_cast<qlonglong>(i));
             if (!q.exec() || q.numRowsAffected() != 1) state.SkipWithError("update failed");
         }
-        f.raw.commit();
+        db->raw.commit();
     }
-    if (!allRowsChanged(f, pass)) state.SkipWithError("rows not changed");
-    state.SetItemsProcessed(state.iterations() * kUpdateRows);
+    if (!allRowsChanged(*db, pass, n)) state.SkipWithError("rows not changed");
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_UpdateRawPreparedLoop)->Unit(benchmark::kMillisecond);
 
-void BM_UpdateDataPane(benchmark::State& state)
+void updatePane(benchmark::State& state, bool postgres)
 {
-    Fixture& f = fixture();
-    f.fillBench(kUpdateRows);
-    vr::db::TransactionSource source(f.tr);
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->fillBench(n);
+    vr::db::TransactionSource source(db->tr);
     vr::dp::DataPane pane;
     pane.create(kPane);
     pane.setDataSource(&source);
     pane.setUpdateSink(&source);
-    if (pane.retrieve() != kUpdateRows) state.SkipWithError("wrong row count");
-    f.tr.commit();
+    if (pane.retrieve() != n) state.SkipWithError("wrong row count");
+    db->tr.commit();
     int64_t pass = 0;
     for (auto _ : state) {
         ++pass;
         // Rows in the order retrieved: row i holds id i.
-        for (int i = 1; i <= kUpdateRows; ++i) {
+        for (int64_t i = 1; i <= n; ++i) {
             pane.setItem(i, "amount", vr::Value(newAmount(pass, i)));
             pane.setItem(i, "note", vr::Value(newNote(pass, i)));
         }
         if (pane.update() != 1) state.SkipWithError("update failed");
-        f.tr.commit();
+        db->tr.commit();
     }
-    if (!allRowsChanged(f, pass)) state.SkipWithError("rows not changed");
-    state.SetItemsProcessed(state.iterations() * kUpdateRows);
+    if (!allRowsChanged(*db, pass, n)) state.SkipWithError("rows not changed");
+    state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_UpdateDataPane)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::vector<vr::bench::Pair> pairs;
+    for (bool postgres : {false, true}) {
+        const std::string backend = postgres ? "PostgreSQL_" : "SQLite_";
+        using Side = void (*)(benchmark::State&, bool);
+        auto add = [&](const std::string& what, Side pane, Side raw, const std::vector<int64_t>& sizes) {
+            for (auto [side, fn] : {std::pair{std::string("_Pane"), pane}, std::pair{std::string("_Raw"), raw}}) {
+                auto* b = benchmark::RegisterBenchmark((backend + what + side).c_str(),
+                                                       [fn, postgres](benchmark::State& s) { fn(s, postgres); });
+                for (int64_t size : sizes) b->Arg(size);
+                b->Unit(benchmark::kMillisecond);
+            }
+            pairs.push_back({backend + what + "_Pane", backend + what + "_Raw"});
+        };
+        add("RetrieveFree", +[](benchmark::State& s, bool pg) { retrievePane(s, pg, true); },
+            +[](benchmark::State& s, bool pg) { retrieveRaw(s, pg, true); }, kRetrieveSizes);
+        add("RetrieveKeep", +[](benchmark::State& s, bool pg) { retrievePane(s, pg, false); },
+            +[](benchmark::State& s, bool pg) { retrieveRaw(s, pg, false); }, kRetrieveSizes);
+        add("Insert", insertPane, insertRaw, kChangeSizes);
+        add("Update", updatePane, updateRaw, kChangeSizes);
+    }
+    if (!postgresConfigured()) std::fprintf(stderr, "PostgreSQL pairs skipped: %s\n", kNoServer);
+    const int rc = vr::bench::runWithPairs(argc, argv, std::move(pairs));
+    g_databases.clear();
+    return rc;
+}

@@ -1,17 +1,18 @@
 // The DataPane services' costs against hand-written code doing the same work, with the ratios printed at
-// the end of the run: sorting 1,000,000 rows on the text a formatted date column shows, through the sort
-// service, against formatting each date once and sorting the texts; and the display text of every cell of
-// 100,000 rows x 5 columns through of_getitem, against reading each value and formatting it with String().
+// the end of the run: sorting 10,000, 100,000 and 1,000,000 rows on the text a formatted date column shows,
+// through the sort service, against formatting each date once and sorting the texts; and the display text
+// of every cell of 1,000, 10,000 and 100,000 rows x 5 columns through of_getitem, against reading each
+// value and formatting it with String().
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "benchmarks/pair_report.h"
 #include "dwservices/base/n_cst_dwsrv.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "runtime/builtins/convert.h"
@@ -89,6 +90,14 @@ void BM_SortOnShownDate_Service(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(srv->of_sort());
     }
+    // The rows stand in the order of the text their date shows.
+    vr::DataPaneControl& dw = *f.dw;
+    for (int32_t r = 1; r < dw.RowCount(); ++r)
+        if (vr::String(dw.GetItemDate(r, "hired").value(), std::string("dd/mm/yyyy")) >
+            vr::String(dw.GetItemDate(r + 1, "hired").value(), std::string("dd/mm/yyyy"))) {
+            state.SkipWithError("the rows are not in the order of their shown date");
+            break;
+        }
     vr::destroy(srv);
 }
 
@@ -104,7 +113,25 @@ void BM_SortOnShownDate_Direct(benchmark::State& state)
         std::iota(order.begin(), order.end(), 0u);
         std::stable_sort(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
         benchmark::DoNotOptimize(order.data());
+        state.PauseTiming();
+        if (!std::is_sorted(order.begin(), order.end(), [&keys](uint32_t a, uint32_t b) { return keys[a] < keys[b]; }))
+            state.SkipWithError("the rows are not in the order of their shown date");
+        state.ResumeTiming();
     }
+}
+
+// The length of every cell's display text, each value read and formatted by hand.
+size_t shownLength(vr::DataPaneControl& dw, const std::vector<std::string>& formats)
+{
+    size_t length = 0;
+    for (int32_t r = 1; r <= dw.RowCount(); ++r) {
+        length += vr::String(dw.GetItemString(r, "name").value(), formats[0]).size();
+        length += vr::String(int64_t(dw.GetItemNumber(r, "qty").value()), formats[1]).size();
+        length += vr::String(dw.GetItemNumber(r, "amount").value(), formats[2]).size();
+        length += vr::String(dw.GetItemDate(r, "hired").value(), formats[3]).size();
+        length += vr::String(dw.GetItemTime(r, "start").value(), formats[4]).size();
+    }
+    return length;
 }
 
 void BM_DisplayTextOfEveryCell_Service(benchmark::State& state)
@@ -115,11 +142,12 @@ void BM_DisplayTextOfEveryCell_Service(benchmark::State& state)
     const int32_t rows = f.dw->RowCount();
     std::vector<String> columns;
     for (const char* c : kColumns) columns.emplace_back(std::string(c));
+    const size_t expected = shownLength(*f.dw, std::vector<std::string>(std::begin(kFormats), std::end(kFormats)));
     for (auto _ : state) {
         size_t length = 0;
         for (int32_t r = 1; r <= rows; ++r)
             for (const String& c : columns) length += srv->of_getitem(Long(r), c)->size();
-        benchmark::DoNotOptimize(length);
+        if (length != expected) state.SkipWithError("the service shows other texts than String() makes");
     }
     state.SetItemsProcessed(state.iterations() * rows * 5);
     vr::destroy(srv);
@@ -131,50 +159,20 @@ void BM_DisplayTextOfEveryCell_Direct(benchmark::State& state)
     vr::DataPaneControl& dw = *f.dw;
     const int32_t rows = dw.RowCount();
     const std::vector<std::string> formats(std::begin(kFormats), std::end(kFormats));
-    for (auto _ : state) {
-        size_t length = 0;
-        for (int32_t r = 1; r <= rows; ++r) {
-            length += vr::String(dw.GetItemString(r, "name").value(), formats[0]).size();
-            length += vr::String(int64_t(dw.GetItemNumber(r, "qty").value()), formats[1]).size();
-            length += vr::String(dw.GetItemNumber(r, "amount").value(), formats[2]).size();
-            length += vr::String(dw.GetItemDate(r, "hired").value(), formats[3]).size();
-            length += vr::String(dw.GetItemTime(r, "start").value(), formats[4]).size();
-        }
-        benchmark::DoNotOptimize(length);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(shownLength(dw, formats));
     state.SetItemsProcessed(state.iterations() * rows * 5);
 }
 
-BENCHMARK(BM_SortOnShownDate_Service)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SortOnShownDate_Direct)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DisplayTextOfEveryCell_Service)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DisplayTextOfEveryCell_Direct)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Keeps each benchmark's time per iteration so that the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+BENCHMARK(BM_SortOnShownDate_Service)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortOnShownDate_Direct)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisplayTextOfEveryCell_Service)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DisplayTextOfEveryCell_Direct)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"BM_SortOnShownDate", "BM_DisplayTextOfEveryCell"}) {
-        const auto service = reporter.times.find(std::string(name) + "_Service");
-        const auto direct = reporter.times.find(std::string(name) + "_Direct");
-        if (service != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
-            std::printf("%s: service / direct = %.2f (goal: within 3)\n", name, service->second / direct->second);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return vr::bench::runWithPairs(argc, argv,
+                                   {{"BM_SortOnShownDate_Service", "BM_SortOnShownDate_Direct"},
+                                    {"BM_DisplayTextOfEveryCell_Service", "BM_DisplayTextOfEveryCell_Direct"}});
 }

@@ -1,13 +1,12 @@
 // The linkage service's filter style against filtering by hand: moving a master's current row across its
-// 1,000 rows, with 100 detail rows for each, through the service (which builds the typed filter for every
-// row and re-filters the detail), against setting the same filter expressions on the detail directly. The
-// ratio is printed at the end of the run.
+// 100, 300 and 1,000 rows, with 100 detail rows for each, through the service (which builds the typed filter
+// for every row and re-filters the detail), against setting the same filter expressions on the detail
+// directly. The ratio of each size is printed at the end of the run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 
+#include "benchmarks/pair_report.h"
 #include "dwcontrol/u_dw.h"
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
 #include "runtime/core/object.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-constexpr int kMasters = 1000;
 constexpr int kDetails = 100;
 
 const char* kMaster = R"(release 5; datapane(units=0) detail(height=60)
@@ -32,7 +30,7 @@ struct Tree {
     vr::Ref<vr::Window> window;
     vr::Ref<u_dw> master, detail;
 
-    explicit Tree(bool linked)
+    Tree(bool linked, int masters)
     {
         vr::ensureUiApplication();
         window = vr::create<vr::Window>();
@@ -41,7 +39,7 @@ struct Tree {
         master->Create(kMaster);
         detail->Create(kDetail);
         std::string rows, details;
-        for (int m = 1; m <= kMasters; ++m) {
+        for (int m = 1; m <= masters; ++m) {
             rows += std::to_string(m) + "\n";
             for (int d = 1; d <= kDetails; ++d)
                 details += std::to_string(m * kDetails + d) + "\t" + std::to_string(m) + "\tdetail " + std::to_string(d) + "\n";
@@ -59,15 +57,14 @@ struct Tree {
     ~Tree() { vr::destroy(window); }
 };
 
-std::map<std::string, double> g_seconds;
-
 void BM_MasterRowMovesThroughLinkage(benchmark::State& state)
 {
-    Tree tree(true);
+    const int masters = static_cast<int>(state.range(0));
+    Tree tree(true, masters);
     for (auto _ : state) {
         // Down and back up in turn, so that every step is a change of row.
         const bool down = tree.master->GetRow() == 1;
-        for (int k = 1; k <= kMasters; ++k) tree.master->SetRow(down ? k : kMasters - k + 1);
+        for (int k = 1; k <= masters; ++k) tree.master->SetRow(down ? k : masters - k + 1);
         benchmark::DoNotOptimize(tree.detail->RowCount());
     }
     if (tree.detail->RowCount() != kDetails) state.SkipWithError("the detail does not show one master row's rows");
@@ -75,9 +72,10 @@ void BM_MasterRowMovesThroughLinkage(benchmark::State& state)
 
 void BM_DetailRefilteredDirectly(benchmark::State& state)
 {
-    Tree tree(false);
+    const int masters = static_cast<int>(state.range(0));
+    Tree tree(false, masters);
     for (auto _ : state) {
-        for (int r = 1; r <= kMasters; ++r) {
+        for (int r = 1; r <= masters; ++r) {
             tree.detail->SetFilter("master_id = " + std::to_string(r));
             tree.detail->Filter();
         }
@@ -86,33 +84,12 @@ void BM_DetailRefilteredDirectly(benchmark::State& state)
     if (tree.detail->RowCount() != kDetails) state.SkipWithError("the filter does not show one master row's rows");
 }
 
-BENCHMARK(BM_MasterRowMovesThroughLinkage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DetailRefilteredDirectly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Keeps each benchmark's time per iteration, to print the ratio after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            g_seconds[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_MasterRowMovesThroughLinkage)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DetailRefilteredDirectly)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double linked = g_seconds["BM_MasterRowMovesThroughLinkage"];
-    const double direct = g_seconds["BM_DetailRefilteredDirectly"];
-    if (linked > 0 && direct > 0)
-        std::printf("linkage / direct re-filtering: %.2fx (goal: within 3x)\n", linked / direct);
-    benchmark::Shutdown();
-    return 0;
+    return vr::bench::runWithPairs(argc, argv, {{"BM_MasterRowMovesThroughLinkage", "BM_DetailRefilteredDirectly"}});
 }

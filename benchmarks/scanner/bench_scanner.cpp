@@ -1,15 +1,22 @@
-// What scanning costs: 1,000 generated windows of 50 objects each scanned into the security template on
-// SQLite (each window created from its library, walked, reconciled with its recorded rows, committed and
-// destroyed), against inserting the same 50,000 rows through the same database layer with one commit per
-// window. The scan also reports how much the process grew over all its runs (its windows are destroyed as it
-// goes; what stays is the library read once and the database's page cache).
+// What scanning costs: 100, 1,000 and 3,000 generated windows of 50 objects each scanned into the security
+// template on SQLite (each window created from its library, walked, reconciled with its recorded rows,
+// committed and destroyed), against inserting the same rows as plain prepared INSERTs through the driver
+// with one commit per window, as a program writing them by hand would. Both sides check the table holds
+// every row afterwards. The scan also reports how much the process grew over all its runs (its windows are
+// destroyed as it goes; what stays is the library read once and the database's page cache). The ratio of
+// each size is printed at the end of the run.
 #include <benchmark/benchmark.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
+#include "benchmarks/pair_report.h"
 #include "runtime/core/object.h"
 #include "runtime/db/transaction.h"
 #include "runtime/io/drive_map.h"
@@ -23,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWindows = 1000;
 constexpr int kObjects = 50;
 
 // The resident set of this process, in megabytes.
@@ -40,11 +46,11 @@ struct Environment {
     fs::path root = fs::temp_directory_path() / ("vr_bench_scanner_" + std::to_string(::getpid()));
     vr::Ref<vr::Transaction> tr;
 
-    Environment()
+    explicit Environment(int windows)
     {
         fs::remove_all(root);
         fs::create_directories(root / "c" / "apps" / "gen");
-        std::ofstream(root / "c" / "apps" / "gen" / "gen.bfl") << scannertest::generatedLibrary(kWindows, kObjects);
+        std::ofstream(root / "c" / "apps" / "gen" / "gen.bfl") << scannertest::generatedLibrary(windows, kObjects);
         vr::DriveMap::instance().setDrives({{'c', (root / "c").string()}});
         scanner::installSecurityLibrary();
         vr::SetLibraryList("c:\\apps\\gen\\gen.bfl");
@@ -74,11 +80,20 @@ struct Environment {
         tr->executeImmediate("DELETE FROM security_apps");
         tr->commit();
     }
+    int64_t templateRows()
+    {
+        auto cursor = tr->openCursor("SELECT count(*) FROM security_template WHERE application = 'gen'");
+        const int64_t n = cursor && cursor->fetch() == 0 ? cursor->value(1).toInt64() : -1;
+        cursor.reset();
+        tr->commit();
+        return n;
+    }
 };
 
 void scanWindows(benchmark::State& state)
 {
-    Environment env;
+    const int windows = static_cast<int>(state.range(0));
+    Environment env(windows);
     const double before = residentMegabytes();
     double after = before;
     for (auto _ : state) {
@@ -89,7 +104,7 @@ void scanWindows(benchmark::State& state)
         vr::Array<std::string> libs;
         libs[1] = "c:\\apps\\gen\\gen.bfl";
         sec->of_initscanprocess(env.tr, std::string("gen"), libs);
-        for (int i = 1; i <= kWindows; ++i) {
+        for (int i = 1; i <= windows; ++i) {
             vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow(scannertest::generatedWindowName(i));
             if (*sec->of_scanwindow(w) != 1) state.SkipWithError("a window was not recorded");
             vr::destroy(w);
@@ -97,37 +112,62 @@ void scanWindows(benchmark::State& state)
         vr::destroy(sec);
         state.PauseTiming();
         after = residentMegabytes();
+        if (env.templateRows() != int64_t(windows) * kObjects) state.SkipWithError("the template does not hold every object");
         state.ResumeTiming();
     }
     state.counters["rss_growth_MB"] = after - before;
-    state.counters["rows"] = double(kWindows) * kObjects;
+    state.counters["rows"] = double(windows) * kObjects;
 }
-BENCHMARK(scanWindows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(scanWindows)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void insertSameRows(benchmark::State& state)
 {
-    Environment env;
+    const int windows = static_cast<int>(state.range(0));
+    Environment env(windows);
     static const char* const kTypes[] = {"CommandButton", "SingleLineEdit", "StaticText", "CheckBox"};
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench_scanner_raw");
+    db.setDatabaseName(QString::fromStdString((env.root / "security.db").string()));
+    if (!db.open()) state.SkipWithError("the database does not open");
     for (auto _ : state) {
         state.PauseTiming();
         env.clear();
         state.ResumeTiming();
-        env.tr->execute("INSERT INTO security_apps (application, description) VALUES (?, ?)",
-                        {vr::Value(std::string("gen")), vr::Value(std::string("gen"))});
-        for (int i = 1; i <= kWindows; ++i) {
-            const std::string window = scannertest::generatedWindowName(i);
-            for (int o = 1; o <= kObjects; ++o)
-                env.tr->execute("INSERT INTO security_template (application, \"window\", control, object_type, description) "
-                                "VALUES (?, ?, ?, ?, ?)",
-                                {vr::Value(std::string("gen")), vr::Value(window), vr::Value("c_" + std::to_string(o)),
-                                 vr::Value(std::string(kTypes[o % 4])), vr::Value("Object " + std::to_string(o))});
-            env.tr->commit();
+        {
+            db.transaction();
+            QSqlQuery app(db);
+            app.prepare("INSERT INTO security_apps (application, description) VALUES (?, ?)");
+            app.addBindValue(QStringLiteral("gen"));
+            app.addBindValue(QStringLiteral("gen"));
+            if (!app.exec()) state.SkipWithError("insert failed");
+            db.commit();
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO security_template (application, \"window\", control, object_type, description) "
+                      "VALUES (?, ?, ?, ?, ?)");
+            for (int i = 1; i <= windows; ++i) {
+                db.transaction();
+                const QString window = QString::fromStdString(scannertest::generatedWindowName(i));
+                for (int o = 1; o <= kObjects; ++o) {
+                    q.bindValue(0, QStringLiteral("gen"));
+                    q.bindValue(1, window);
+                    q.bindValue(2, QString::fromStdString("c_" + std::to_string(o)));
+                    q.bindValue(3, QString::fromLatin1(kTypes[o % 4]));
+                    q.bindValue(4, QString::fromStdString("Object " + std::to_string(o)));
+                    if (!q.exec()) state.SkipWithError("insert failed");
+                }
+                db.commit();
+            }
         }
+        state.PauseTiming();
+        if (env.templateRows() != int64_t(windows) * kObjects) state.SkipWithError("the template does not hold every row");
+        state.ResumeTiming();
     }
-    state.counters["rows"] = double(kWindows) * kObjects;
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("bench_scanner_raw");
+    state.counters["rows"] = double(windows) * kObjects;
 }
-BENCHMARK(insertSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(insertSameRows)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return vr::bench::runWithPairs(argc, argv, {{"scanWindows", "insertSameRows"}}); }

@@ -965,7 +965,7 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     bool ok = m_source->retrieve(
         request,
         [&](std::vector<Value>& values) {
-            if (!m_data->appendRetrieved(values)) {
+            if (!m_data->takeRetrieved(values)) {
                 badRow = true;
                 return false;
             }
@@ -1005,6 +1005,9 @@ int DataPane::update(bool accept, bool resetFlags)
         rc.buffer = b;
         rc.row = row;
         const uint32_t id = m_data->rowId(row, b);
+        rc.values.reserve(static_cast<size_t>(cols));
+        rc.originals.reserve(static_cast<size_t>(cols));
+        rc.modified.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
             rc.values.push_back(m_data->itemById(id, c, false));
             rc.originals.push_back(m_data->itemById(id, c, true));

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/db/pane_sql.h"
@@ -31,7 +33,7 @@ struct ColumnUse {
 
 struct Statement {
     SqlPreviewType type;
-    std::string sql;
+    const std::string* sql;  // shared by every statement of the same shape
     std::vector<Value> params;
     dp::Buffer buffer;
     long row;
@@ -229,7 +231,7 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
     int32_t rc;
     while ((rc = cursor->fetch()) == 0) {
         for (int c = 0; c < fetched; ++c) {
-            Value v = cursor->value(c + 1);
+            Value v = cursor->take(c + 1);
             if (padded[c] && !v.isNull()) {
                 const std::string* text = v.getIf<std::string>();
                 if (text && !text->empty() && text->back() == ' ') v = Value(rtrim(*text));
@@ -297,21 +299,34 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     auto isModified = [](const PaneChange& c, int i) {
         return c.modified && i < static_cast<int>(c.modified->size()) && (*c.modified)[i];
     };
-    auto whereClause = [&](const PaneChange& c, std::vector<Value>& params) {
+    auto isNullAt = [](const std::vector<Value>* v, int i) { return !v || i >= static_cast<int>(v->size()) || (*v)[i].isNull(); };
+    auto inWhere = [&](const PaneChange& c, const ColumnUse& u) {
+        return u.key || (where == 1 && u.update) || (where == 2 && u.update && isModified(c, u.index));
+    };
+    // Statements of one shape (the same columns set, the same NULLs compared) share one text, built once:
+    // only the values differ from row to row.
+    std::unordered_map<std::string, std::string> texts;
+    std::string shape;
+    auto textOf = [&](const std::function<std::string()>& build) {
+        auto it = texts.find(shape);
+        if (it == texts.end()) it = texts.emplace(shape, build()).first;
+        return &it->second;
+    };
+    auto addWhereShape = [&](const PaneChange& c) {
+        for (const auto& u : uses) shape += !inWhere(c, u) ? '-' : isNullAt(c.originals, u.index) ? 'n' : '=';
+    };
+    auto whereText = [&](const PaneChange& c) {
         std::string w;
         for (const auto& u : uses) {
-            bool include = u.key || (where == 1 && u.update) || (where == 2 && u.update && isModified(c, u.index));
-            if (!include) continue;
+            if (!inWhere(c, u)) continue;
             if (!w.empty()) w += " AND ";
-            Value original = at(c.originals, u.index);
-            if (original.isNull()) {
-                w += u.quoted + " IS NULL";
-            } else {
-                w += u.quoted + " = ?";
-                params.push_back(std::move(original));
-            }
+            w += u.quoted + (isNullAt(c.originals, u.index) ? " IS NULL" : " = ?");
         }
         return " WHERE " + w;
+    };
+    auto whereParams = [&](const PaneChange& c, std::vector<Value>& params) {
+        for (const auto& u : uses)
+            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back((*c.originals)[u.index]);
     };
     std::string insertSql = "INSERT INTO " + *quotedTable + " (";
     {
@@ -328,19 +343,22 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         insertSql += ") VALUES (" + marks + ")";
     }
     auto insertStatement = [&](const PaneChange& c) {
-        Statement s{SqlPreviewType::Insert, insertSql, {}, c.buffer, c.row};
+        Statement s{SqlPreviewType::Insert, &insertSql, {}, c.buffer, c.row};
         s.params.reserve(uses.size());
         for (const auto& u : uses)
             if (u.update) s.params.push_back(at(c.values, u.index));
         return s;
     };
     auto deleteStatement = [&](const PaneChange& c) {
-        Statement s{SqlPreviewType::Delete, "DELETE FROM " + *quotedTable, {}, c.buffer, c.row};
-        s.sql += whereClause(c, s.params);
+        shape = "D";
+        addWhereShape(c);
+        Statement s{SqlPreviewType::Delete, textOf([&] { return "DELETE FROM " + *quotedTable + whereText(c); }), {}, c.buffer, c.row};
+        whereParams(c, s.params);
         return s;
     };
     const bool anyUpdatable = std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.update; });
     std::vector<Statement> statements;
+    statements.reserve(changes.size());
     for (const auto& c : changes) {
         if (c.kind == PaneChange::Kind::Delete) {
             statements.push_back(deleteStatement(c));
@@ -353,15 +371,24 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 statements.push_back(deleteStatement(c));
                 statements.push_back(insertStatement(c));
             } else if (changed) {
-                Statement s{SqlPreviewType::Update, "UPDATE " + *quotedTable + " SET ", {}, c.buffer, c.row};
-                bool first = true;
-                for (const auto& u : uses) {
-                    if (!u.update || !isModified(c, u.index)) continue;
-                    s.sql += (first ? "" : ", ") + u.quoted + " = ?";
-                    s.params.push_back(at(c.values, u.index));
-                    first = false;
-                }
-                s.sql += whereClause(c, s.params);
+                auto isSet = [&](const ColumnUse& u) { return u.update && isModified(c, u.index); };
+                shape = "U";
+                for (const auto& u : uses) shape += isSet(u) ? 's' : '-';
+                addWhereShape(c);
+                const std::string* text = textOf([&] {
+                    std::string t = "UPDATE " + *quotedTable + " SET ";
+                    bool first = true;
+                    for (const auto& u : uses) {
+                        if (!isSet(u)) continue;
+                        t += (first ? "" : ", ") + u.quoted + " = ?";
+                        first = false;
+                    }
+                    return t + whereText(c);
+                });
+                Statement s{SqlPreviewType::Update, text, {}, c.buffer, c.row};
+                for (const auto& u : uses)
+                    if (isSet(u)) s.params.push_back(at(c.values, u.index));
+                whereParams(c, s.params);
                 statements.push_back(std::move(s));
             }
         }
@@ -376,7 +403,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     SqlOutcome out;
     if (ownBlock ? !session->begin(out) : tr.executeImmediate(std::string("SAVEPOINT ") + kSavepoint) != 0) {
         if (ownBlock) TransactionAccess::report(tr, out);
-        return failed(tr, f, statements[0].sql, statements[0].buffer, statements[0].row);
+        return failed(tr, f, *statements[0].sql, statements[0].buffer, statements[0].row);
     }
     auto undo = [&] {
         // the failure's codes stay for the caller; the undo's own answer does not matter
@@ -396,8 +423,10 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         return false;
     };
 
+    std::string sql;  // the statement as sqlpreview leaves it
     for (auto& s : statements) {
-        std::string sql = s.sql;
+        const std::string& generated = *s.sql;
+        sql.assign(generated);
         if (preview) {
             int answer = 0;
             try {
@@ -416,7 +445,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         std::vector<Value> noParams;
         const std::vector<Value>* params = &s.params;
-        if (sql != s.sql && countPlaceholders(sql) != static_cast<int>(s.params.size())) {
+        if (sql != generated && countPlaceholders(sql) != static_cast<int>(s.params.size())) {
             if (countPlaceholders(sql) != 0) {
                 fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
                 return undo();
@@ -424,11 +453,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             params = &noParams;
         }
         int32_t rc;
-        if (sql == s.sql) {
+        if (sql == generated) {
             // generated text: positional already, and the same statement again for every row
-            TransactionAccess::trace(tr, sql);
+            TransactionAccess::trace(tr, generated);
             SqlOutcome result;
-            session->runPrepared(sql, *params, result);
+            session->runPrepared(generated, *params, result);
             rc = TransactionAccess::report(tr, result);
         } else {
             rc = tr.execute(sql, *params);
@@ -460,7 +489,7 @@ long retrievePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& dat
     bool badRow = false;
     bool ok = retrieveRows(tr, model, args, {}, ev.sqlPreview,
                            [&](std::vector<Value>& values) {
-                               if (data.appendRetrieved(values)) return true;
+                               if (data.takeRetrieved(values)) return true;
                                badRow = true;
                                return false;
                            },
@@ -488,6 +517,9 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
     auto add = [&](PaneChange::Kind kind, dp::Buffer b, long row) {
         Row& r = rows.emplace_back();
         uint32_t id = data.rowId(row, b);
+        r.values.reserve(static_cast<size_t>(cols));
+        r.originals.reserve(static_cast<size_t>(cols));
+        r.modified.reserve(static_cast<size_t>(cols));
         for (int i = 0; i < cols; ++i) {
             r.values.push_back(data.itemById(id, i, false));
             r.originals.push_back(data.itemById(id, i, true));

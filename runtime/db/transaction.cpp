@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 #include "runtime/db/connection_settings.h"
 #include "runtime/io/drive_map.h"
@@ -488,6 +489,12 @@ Value Cursor::value(int column) const
 {
     if (!m || !m->onRow || column < 1 || column > static_cast<int>(m->row.size())) return Value();
     return m->row[column - 1];
+}
+
+Value Cursor::take(int column)
+{
+    if (!m || !m->onRow || column < 1 || column > static_cast<int>(m->row.size())) return Value();
+    return std::exchange(m->row[column - 1], Value());
 }
 
 }  // namespace db

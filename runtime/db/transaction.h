@@ -134,6 +134,9 @@ public:
     bool columnIsBlankPadded(int column) const;
     // The current row's value (a NULL of the column's type for NULL); unset outside 1..columnCount.
     Value value(int column) const;
+    // The same value moved out of the row, for a reader that takes each column once: value() and take()
+    // of that column answer unset afterwards, until the next fetch.
+    Value take(int column);
     void close();
 
 private:

@@ -38,6 +38,12 @@ public:
     Value get(uint32_t id) const;
     // Stores a value already converted to the column's type by convert().
     void set(uint32_t id, const Value& v);
+    // Stores text in a text column, taking it over.
+    void setText(uint32_t id, std::string&& text)
+    {
+        setBit(m_null, id, false);
+        m_text[id] = std::move(text);
+    }
     void setNull(uint32_t id);
     // Converts `v` to the column's type: NULL stays NULL, strings are cut to `width` (declared width),
     // numbers between numeric kinds, a date into a datetime. false when the types do not fit.

@@ -109,10 +109,10 @@ uint32_t PaneData::newId()
         m_status.push_back(0);
         m_selected.push_back(0);
         m_live.push_back(0);
-        if (!m_stores.empty() && m_stores[0].size() <= id) {
-            size_t grown = std::max<size_t>(64, (id + 1) * 3 / 2);
-            for (auto& s : m_stores) s.resize(grown);
-        }
+        // One slot more: the vectors grow their capacity geometrically on their own, and no slot is built
+        // (and its memory touched) before its row exists.
+        if (!m_stores.empty() && m_stores[0].size() <= id)
+            for (auto& s : m_stores) s.resize(id + 1);
     }
     for (auto& s : m_stores) {
         s.setNull(id);
@@ -354,8 +354,23 @@ void PaneData::reset()
 
 bool PaneData::appendRetrieved(const std::vector<Value>& values)
 {
+    std::vector<Value> copy = values;
+    return takeRetrieved(copy);
+}
+
+bool PaneData::takeRetrieved(std::vector<Value>& values)
+{
     const uint32_t id = newId();
     for (int c = 0; c < columnCount(); ++c) {
+        if (c < static_cast<int>(values.size()) && m_specs[c].kind == ColumnKind::Char && !values[c].isNull())
+            // the value is ours to empty: the caller handed it over
+            if (auto* text = const_cast<std::string*>(values[c].getIf<std::string>())) {
+                // Text into a text column: cut to the declared width and moved, not copied.
+                if (m_specs[c].width > 0 && text->size() > static_cast<size_t>(m_specs[c].width))
+                    text->resize(static_cast<size_t>(m_specs[c].width));
+                m_stores[c].setText(id, std::move(*text));
+                continue;
+            }
         Value v;
         const Value& in = c < static_cast<int>(values.size()) ? values[c] : Value();
         if (!ColumnStore::convert(m_specs[c].kind, m_specs[c].width, in, v)) {

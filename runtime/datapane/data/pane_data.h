@@ -87,6 +87,9 @@ public:
     void reset();
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
+    // The same, moving the values' text into the columns instead of copying it: `values` are left
+    // unspecified, ready to be assigned the next row.
+    bool takeRetrieved(std::vector<Value>& values);
 
     // --- items
     bool validRow(long row, Buffer b = Buffer::Primary) const { return row >= 1 && row <= count(b); }

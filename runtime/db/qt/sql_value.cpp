@@ -257,13 +257,22 @@ std::optional<Value> fromVariant(const QVariant& v, QMetaType declared)
         return Value(std::string(b.constData(), b.size()));
     }
     default: {
-        // straight into the std::string: one allocation per cell
+        // straight into the std::string: at most one allocation per cell, none for short ASCII text
         const QString text = v.toString();
         std::string s;
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        s.resize(static_cast<size_t>(encoder.requiredSpace(text.size())));
-        char* end = encoder.appendToBuffer(s.data(), text);
-        s.resize(static_cast<size_t>(end - s.data()));
+        const QChar* units = text.constData();
+        const qsizetype length = text.size();
+        qsizetype ascii = 0;
+        while (ascii < length && units[ascii].unicode() < 0x80) ++ascii;
+        if (ascii == length) {
+            s.resize(static_cast<size_t>(length));
+            for (qsizetype i = 0; i < length; ++i) s[static_cast<size_t>(i)] = static_cast<char>(units[i].unicode());
+        } else {
+            QStringEncoder encoder(QStringEncoder::Utf8);
+            s.resize(static_cast<size_t>(encoder.requiredSpace(length)));
+            char* end = encoder.appendToBuffer(s.data(), text);
+            s.resize(static_cast<size_t>(end - s.data()));
+        }
         if (declared.id() == QMetaType::Double) {
             if (auto d = Decimal::parse(s)) return Value(*d);
         }

@@ -217,6 +217,49 @@ table(column=(type=long name=id dbname="amounts.id" key=yes)
     EXPECT_EQ(p.data.getItem(1, "amount")->toDecimal().toString(), "-12345678901234.56");
 }
 
+// Retrieved text reaches the columns as stored, row after row: any characters, NULL, a text longer than
+// the column's width cut to it, and one database column read into two pane columns.
+TEST_P(DataPaneSqlTest, RetrievedTextKeepsEveryCharacterRowAfterRow)
+{
+    createTable("texts", "id integer primary key, t varchar(40)");
+    const std::vector<Value> texts = {Value("plain ascii text"), Value("Grüße, ½ € and 漢字"),
+                                      Value::nullOf(ValueType::String), Value("x"), Value("")};
+    for (size_t i = 0; i < texts.size(); ++i)
+        ASSERT_EQ(tr.execute("INSERT INTO texts VALUES (?, ?)", {Value(int32_t(i + 1)), texts[i]}), 0) << tr.SQLErrText;
+    tr.commit();
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="texts.id" key=yes)
+ column=(type=char(40) name=t dbname="texts.t")
+ column=(type=char(4) name=short dbname="short")
+ retrieve="SELECT id, t, t FROM texts ORDER BY id"
+ update="texts" updatewhere=0 updatekeyinplace=no)
+)");
+    ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), static_cast<long>(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const long row = static_cast<long>(i + 1);
+        SCOPED_TRACE(row);
+        EXPECT_EQ(p.data.getItem(row, "id")->toInt64(), row);
+        if (texts[i].isNull()) {
+            EXPECT_TRUE(p.data.getItem(row, "t")->isNull());
+            EXPECT_TRUE(p.data.getItem(row, "short")->isNull());
+            continue;
+        }
+        EXPECT_EQ(p.data.getItem(row, "t")->toString(), texts[i].toString());
+        EXPECT_EQ(p.data.getItem(row, "short")->toString(), texts[i].toString().substr(0, 4));
+    }
+    // A cursor's row given away column by column is whole again at the next fetch.
+    auto cursor = tr.openCursor("SELECT t FROM texts ORDER BY id");
+    ASSERT_TRUE(cursor);
+    ASSERT_EQ(cursor->fetch(), 0);
+    EXPECT_EQ(cursor->take(1).toString(), "plain ascii text");
+    EXPECT_TRUE(cursor->value(1).isUnset());
+    ASSERT_EQ(cursor->fetch(), 0);
+    EXPECT_EQ(cursor->value(1).toString(), "Grüße, ½ € and 漢字");
+    EXPECT_EQ(cursor->take(1).toString(), "Grüße, ½ € and 漢字");
+}
+
 TEST_P(DataPaneSqlTest, RetrieveFailuresAnswerMinusOneThroughDbError)
 {
     Pane p = makePane(kTemplatePane);  // the table does not exist
@@ -321,13 +364,20 @@ TEST_P(DataPaneSqlTest, NullOriginalsAreComparedWithIsNull)
     Pane p = makePane(itemsPane(1, false));
     ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 4);
     previews.clear();
+    // Rows of one update each get the statement of their own columns and NULLs.
+    p.data.setItem(1, 3, Value("one"));
+    p.data.setItem(2, 2, Value("two"));
+    p.data.setItem(3, 3, Value("three"));
     p.data.setItem(4, 3, Value("set"));
     ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
-    ASSERT_EQ(previews.size(), 1u);
-    EXPECT_EQ(previews[0].sql,
-              "UPDATE \"items\" SET \"c\" = ? WHERE \"id\" = ? AND \"b\" IS NULL AND \"c\" IS NULL AND \"amount\" IS NULL");
+    const std::string setC = "UPDATE \"items\" SET \"c\" = ? WHERE \"id\" = ? AND \"b\" = ? AND \"c\" = ? AND \"amount\" = ?";
+    const std::vector<std::string> expected = {
+        setC, "UPDATE \"items\" SET \"b\" = ? WHERE \"id\" = ? AND \"b\" = ? AND \"c\" = ? AND \"amount\" = ?", setC,
+        "UPDATE \"items\" SET \"c\" = ? WHERE \"id\" = ? AND \"b\" IS NULL AND \"c\" IS NULL AND \"amount\" IS NULL"};
+    ASSERT_EQ(previews.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(previews[i].sql, expected[i]) << i;
     tr.commit();
-    EXPECT_EQ(itemsInDb(), "1:b1:c1 2:b2:c2 3:b3:c3 4::set");
+    EXPECT_EQ(itemsInDb(), "1:b1:one 2:two:c2 3:b3:three 4::set");
 }
 
 TEST_P(DataPaneSqlTest, ChangedKeyIsUpdatedInPlaceOrDeletedAndInserted)
