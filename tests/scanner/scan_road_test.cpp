@@ -17,6 +17,7 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/w_zebsecurity_applist.h"
@@ -246,6 +247,53 @@ TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
         EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
         EXPECT_TRUE(templateRows("w_beta", "road").empty()) << "the run stopped before the second window";
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow*;w_beta|second*;w_broken|*;") << "the selection comes back";
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+// The two lists take no input: the first key moves the row, the wheel scrolls by whole rows, Enter presses
+// Select, and Tab leaves the list for the buttons, which show the focus.
+TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
+{
+    std::string ini = "[application]\nappname=road\n";
+    for (int i = 10; i < 40; ++i) ini += "$c:\\apps\\app" + std::to_string(i) + ".bfl(app" + std::to_string(i) + ")=c:\\apps\\app.bfl\n";
+    writeFile(host("kelv/bf5i32/BF.INI"), ini + "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl\n");
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_applist> applist = vr::findWindowByTitle("Select Application").as<w_zebsecurity_applist>();
+        ASSERT_TRUE(applist.isValid());
+        vr::DataPaneControl& list = *applist->dw_applications;
+        ASSERT_EQ(list.RowCount(), 31);
+        const QPoint first = rowAt(1);
+        ASSERT_TRUE(vr::uitest::click(list, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
+                                      vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
+        EXPECT_EQ(vr::GetFocus().get(), &list);
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        EXPECT_EQ(list.GetRow(), 2) << "the first key moves the row";
+        EXPECT_TRUE(list.IsSelected(2));
+        ASSERT_TRUE(vr::uitest::turnWheel(list, 2));
+        EXPECT_GT(list.scrollY(), 0);
+        EXPECT_EQ(list.scrollY() % 76, 0) << "a whole row at the top: " << list.scrollY();
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_scrolled")));
+        // down to "road", the last row, and Enter: Select opens its window list
+        for (int i = 0; i < 29; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        ASSERT_EQ(list.GetItemString(list.GetRow(), "app").valueOr(""), "road");
+        EXPECT_EQ(list.scrollY() % 76, 0) << list.scrollY();
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Return));
+        settle();
+        EXPECT_FALSE(vr::IsValid(applist)) << "Enter pressed Select";
+        vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_TRUE(vr::uitest::click(*wl->dw_windows, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
+                                      vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), wl->cb_exit.get()) << "Tab leaves the list for Exit";
+        EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_tabbed")));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get()) << "past Exit to Scan (Cancel is disabled)";
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), wl->dw_windows.get());
         vr::uitest::click(*wl->cb_exit);
         settle();
     });

@@ -133,11 +133,29 @@ long DataPaneControl::visibleBodyHeight() const
     return std::max(0L, static_cast<long>(units) - frame);
 }
 
-void DataPaneControl::setScroll(long x, long y)
+long DataPaneControl::bandTop(long y, bool up)
 {
-    const long body = screenLayout().bodyHeight();
+    const dp::PaneLayout& layout = screenLayout();
+    const long run = layout.runAt(0, y);
+    if (run < 0) return y;
+    const dp::BandRun& r = layout.runs()[static_cast<size_t>(run)];
+    if (r.height <= 0 || y < r.y || y >= r.bottom()) return y;
+    const long top = r.y + (y - r.y) / r.height * r.height;
+    return up && top < y ? top + r.height : top;
+}
+
+long DataPaneControl::maxScrollY()
+{
+    // the last row shows whole at the bottom with a whole row at the top, white below it when need be
     const long visible = visibleBodyHeight();
-    m_scrollY = std::clamp(y, 0L, std::max(0L, body - visible));
+    const long body = screenLayout().bodyHeight();
+    return visible > 0 && body > visible ? bandTop(body - visible, true) : 0;
+}
+
+void DataPaneControl::setScroll(long x, long y, bool up)
+{
+    // the body scrolls by whole rows: the top row never shows cut under the header
+    m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, maxScrollY()), up), 0L, maxScrollY());
     m_scrollX = std::max(0L, x);
     if (!inPreview()) {
         const long row = screenLayout().rowAt(0, m_scrollY);
@@ -359,7 +377,7 @@ void DataPaneControl::scrollRowIntoView(long row)
         return;
     }
     if (top < m_scrollY) setScroll(m_scrollX, top);
-    else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible);
+    else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible, true);
 }
 
 int32_t DataPaneControl::ScrollToRow(int32_t row)
@@ -428,11 +446,20 @@ int32_t DataPaneControl::SelectRow(int32_t row, bool on)
 
 // ---------------------------------------------------------------- edit control
 
-bool DataPaneControl::currentCellTakesInput()
+bool DataPaneControl::currentCellTakesInput() { return cellTakesInput(pane().getColumn()); }
+
+bool DataPaneControl::takesInput()
+{
+    if (pane().rowCount() < 1 && !pane().queryMode()) return false;
+    for (int column = 1; column <= pane().data().columnCount(); ++column)
+        if (cellTakesInput(column)) return true;
+    return false;
+}
+
+bool DataPaneControl::cellTakesInput(int column)
 {
     dp::DataPane& p = pane();
     const dp::PaneModel& m = p.model();
-    const int column = p.getColumn();
     if (column < 1 || column > p.data().columnCount()) return false;
     if (dp::isYes(m.pane().get("readonly", "no"))) return false;
     const dp::ColumnSpec& spec = p.data().columns()[static_cast<size_t>(column - 1)];

@@ -62,6 +62,9 @@ public:
     // pane, a list without updateable columns or tab order, a column out of the tab order, protected in
     // its row, or display-only.
     bool currentCellTakesInput();
+    // Some cell of the current row takes input (or a query row does): the pane then keeps Tab and Enter for
+    // moving between its cells; a list that only shows rows leaves them to its window.
+    bool takesInput();
     // The current cell is an edit mask with a spin that takes input.
     bool currentCellSpins();
     // The spin's up (steps > 0) or down, as the user pressed it: a number moves by the increment
@@ -118,7 +121,14 @@ public:
     // Body scroll offsets in pane units; the view keeps them within the rows.
     long scrollY() const { return m_scrollY; }
     long scrollX() const { return m_scrollX; }
-    void setScroll(long x, long y);
+    // Vertically to the top of the row or band at y, or of the next one when up (so that the row ending at
+    // the bottom edge shows whole).
+    void setScroll(long x, long y, bool up = false);
+    // The furthest the body scrolls down (the top of a row).
+    long maxScrollY();
+    // The body y of the row or band after (before) the one at y: one line of the wheel.
+    long nextBandTop(long y) { return bandTop(y + 1, true); }
+    long priorBandTop(long y) { return y > 0 ? bandTop(y - 1, false) : 0; }
     long previewPage() const { return m_previewPage; }
     // The visible body height in pane units (0 when not shown: then one virtual page).
     long visibleBodyHeight() const;
@@ -170,6 +180,10 @@ protected:
     void paneChanged() override;
 
 private:
+    // The body y of the top of the band row at y (the next one's when up and y is inside a row).
+    long bandTop(long y, bool up);
+    // As currentCellTakesInput, for a column of the current row.
+    bool cellTakesInput(int column);
     void scrollRowIntoView(long row);
     void dropStaleChildren();
     Value dwoOf(const PaneHit& hit);
