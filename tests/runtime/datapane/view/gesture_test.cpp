@@ -55,9 +55,10 @@ public:
         return log("rbuttondown " + std::to_string(row) + " " + nameOf(dwo));
     }
     VR_EVENT(rbuttondown)
-    int32_t rbuttonup(int32_t, int32_t, int32_t row, Ref<vr::DwObject> dwo)
+    // as the framework declares it, so that a raise with another control's arguments would show here too
+    int32_t rbuttonup(const Integer&, const Integer&, const Long& row, const Ref<vr::DwObject>& dwo)
     {
-        return log("rbuttonup " + std::to_string(row) + " " + nameOf(dwo));
+        return log("rbuttonup " + (row.isNull() ? std::string("null") : std::to_string(*row)) + " " + nameOf(dwo));
     }
     VR_EVENT(rbuttonup)
     int32_t rowfocuschanged(int32_t row) { return log("rowfocuschanged " + std::to_string(row)); }
