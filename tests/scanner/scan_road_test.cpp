@@ -264,6 +264,12 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         ASSERT_TRUE(applist.isValid());
         vr::DataPaneControl& list = *applist->dw_applications;
         ASSERT_EQ(list.RowCount(), 31);
+        // freshly opened, the focus on Select: Tab goes into the list, and the first key there moves the row
+        EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), &list);
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        EXPECT_EQ(list.GetRow(), 2);
         const QPoint first = rowAt(1);
         ASSERT_TRUE(vr::uitest::click(list, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
                                       vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
