@@ -35,6 +35,21 @@ QWidget* widgetOf(const GraphicObject& o)
     return ui::PeerAccess::peer(o) ? ui::PeerAccess::peer(o)->widget() : nullptr;
 }
 
+bool showsText(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+           qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w);
+}
+
+// The widget that shows the control's text: a control of our own that hands its focus to an edit inside
+// it shows the text there.
+QWidget* editorOf(const GraphicObject& o)
+{
+    QWidget* w = widgetOf(o);
+    while (w && !showsText(w) && w->focusProxy()) w = w->focusProxy();
+    return w;
+}
+
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button,
@@ -55,6 +70,16 @@ bool click(Control& control)
     const QPoint c = w->rect().center();
     sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, c);
     sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, c);
+    return true;
+}
+
+bool clickAt(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isEnabled()) return false;
+    const QPoint p(UnitsToPixels(xUnits, UnitAxis::Horizontal), UnitsToPixels(yUnits, UnitAxis::Vertical));
+    sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, p);
+    sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, p);
     return true;
 }
 
@@ -152,13 +177,21 @@ bool grabWindow(Window& window, const std::string& pngPath)
 
 std::string shownText(Control& control)
 {
-    QWidget* w = widgetOf(control);
+    QWidget* w = editorOf(control);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return ui::bytes(e->text());
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return ui::bytes(e->toPlainText());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return ui::bytes(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) return ui::bytes(l->text());
     if (auto* c = qobject_cast<QComboBox*>(w)) return ui::bytes(c->currentText());
     return std::string();
+}
+
+std::string shownSelectedText(Control& control)
+{
+    QWidget* w = editorOf(control);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) edit = c->lineEdit();
+    return edit ? ui::bytes(edit->selectedText()) : std::string();
 }
 
 void settle()

@@ -58,6 +58,8 @@ private:
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
     void placeEditor();
+    // Puts the engine's selection (or caret) into the edit on screen.
+    void showSelection(QLineEdit& edit) const;
     // Opens the current dddw cell's child pane under the cell; false when the cell has no child.
     bool openDropPane();
     // The row chosen in the open drop-down goes into the cell as typed text and is accepted.
