@@ -38,8 +38,11 @@ bool chooseMenuItem(Menu& item);
 bool closeByUser(Window& window);
 // Saves a picture of the shown window; false when it is not shown or the file cannot be written.
 bool grabWindow(Window& window, const std::string& pngPath);
-// The widget's current text as shown (for following checks), "" when none.
+// The widget's current text as shown (for following checks), "" when none. A control that hands its
+// focus to an edit inside it (the DataPane's edit over the current cell) shows that edit's text.
 std::string shownText(Control& control);
+// The text selected in the control's edit as shown, "" when none.
+std::string shownSelectedText(Control& control);
 // Lets pending window-system events run.
 void settle();
 

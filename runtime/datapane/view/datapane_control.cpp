@@ -12,7 +12,9 @@
 
 #include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
+#include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
 
 VR_DEFINE(vr::DataPaneControl)
 
@@ -27,6 +29,7 @@ Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
 {
     pane().setEvents(m_events.get());
+    pane().setMessageHandler([this](const std::string& text) { showEngineMessage(text); });
     // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
     // as placed (composite reports), and a band of nested reports may break between their rows
     pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
@@ -48,6 +51,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
 DataPaneControl::~DataPaneControl()
 {
     pane().setEvents(nullptr);
+    pane().setMessageHandler({});
     pane().setPageAcrossSource({});
     for (auto& [column, child] : m_children)
         if (child) destroy(child);
@@ -74,6 +78,15 @@ void DataPaneControl::dropStaleChildren()
         if (child) destroy(child);
     m_children.clear();
     m_childGeneration = pane().childGeneration();
+}
+
+void DataPaneControl::showEngineMessage(const std::string& text)
+{
+    // Only a pane the user sees speaks up, and not while its window closes: the window asks its own
+    // questions then.
+    const auto window = ParentWindow().lock();
+    if (!window || !window->isOpen() || window->isClosing()) return;
+    MessageBox("DataPane Error", text, Icon::StopSign);
 }
 
 // ---------------------------------------------------------------- layout and hit testing
@@ -309,7 +322,7 @@ bool DataPaneControl::tabToColumn(bool forward)
     }
     std::stable_sort(order.begin(), order.end());
     if (order.empty()) return false;
-    if (AcceptText() != 1) return true;  // refused: the focus stays
+    if (!acceptToLeave()) return true;  // refused: the focus stays
     auto it = std::find_if(order.begin(), order.end(), [&](const auto& e) { return e.second == GetColumn(); });
     long row = pane().getRow();
     size_t next = 0;
@@ -554,6 +567,16 @@ int32_t DataPaneControl::AcceptText()
     const int rc = pane().acceptText();
     paneChanged();
     return rc;
+}
+
+bool DataPaneControl::acceptToLeave()
+{
+    const long row = pane().getRow();
+    const int column = pane().getColumn();
+    const bool leave = pane().acceptToLeave();
+    paneChanged();
+    // an itemchanged that moved the cell itself has taken the user where the move was going
+    return leave && pane().getRow() == row && pane().getColumn() == column;
 }
 
 void DataPaneControl::discardEdit()

@@ -72,6 +72,10 @@ public:
     // with editmask.codetable the code table's values cycle. Counts as the user's edit (editchanged).
     bool spinCurrentCell(int steps);
     int32_t AcceptText();
+    // Accepts the pending edit before the user leaves the current cell: true when the user's move goes on
+    // (the value was taken, or the owner rejected it but let the focus move on), false when the focus
+    // stays or the owner's scripts have already moved the current cell.
+    bool acceptToLeave();
     // Drops a pending edit (one AcceptText refused): the edit shows the cell's value again.
     void discardEdit();
     std::string GetText() const { return pane().getText(); }
@@ -217,6 +221,11 @@ protected:
     friend struct ::vr::ui::PeerAccess;
     // The user typed: the edit's whole text after the change (editchanged).
     void userEdited(const std::string& text);
+
+private:
+    // The engine's own message (a value refused, a database error nobody handled) in the platform's
+    // message box.
+    void showEngineMessage(const std::string& text);
 };
 
 }  // namespace vr

@@ -72,6 +72,25 @@ void activate(QWidget* w)
     if (QWidget* top = w->window(); top && QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
 }
 
+bool showsText(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+           qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w);
+}
+
+// The widget that shows the control's text: a control of our own that hands its focus to an edit inside
+// it (or shows one over its current cell, as the DataPane does) shows the text there.
+QWidget* editorOf(const GraphicObject& o)
+{
+    QWidget* w = widgetOf(o);
+    while (w && !showsText(w) && w->focusProxy()) w = w->focusProxy();
+    if (w && !showsText(w)) {
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (showsText(child) && child->isVisible()) return child;
+    }
+    return w;
+}
+
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button,
@@ -244,13 +263,21 @@ bool grabWindow(Window& window, const std::string& pngPath)
 
 std::string shownText(Control& control)
 {
-    QWidget* w = widgetOf(control);
+    QWidget* w = editorOf(control);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return ui::bytes(e->text());
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return ui::bytes(e->toPlainText());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return ui::bytes(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) return ui::bytes(l->text());
     if (auto* c = qobject_cast<QComboBox*>(w)) return ui::bytes(c->currentText());
     return std::string();
+}
+
+std::string shownSelectedText(Control& control)
+{
+    QWidget* w = editorOf(control);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) edit = c->lineEdit();
+    return edit ? ui::bytes(edit->selectedText()) : std::string();
 }
 
 void settle()

@@ -271,6 +271,9 @@ QWidget* PaneWidget::showEditor()
         if (QLineEdit* typed = m_combo->lineEdit(); typed && typed != m_comboTyped) {
             // What the user types into an editable drop-down raises editchanged, as in a plain edit.
             m_comboTyped = typed;
+            // the engine completes what is typed (type-ahead); the box's own completion would show text
+            // the engine does not hold
+            typed->setCompleter(nullptr);
             connect(typed, &QLineEdit::textEdited, this, [this](const QString& t) {
                 if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
             });
@@ -279,6 +282,7 @@ QWidget* PaneWidget::showEditor()
             typed->installEventFilter(this);
         }
         m_combo->setCurrentText(text);
+        if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
         m_combo->setGeometry(r);
         m_combo->show();
@@ -294,13 +298,19 @@ QWidget* PaneWidget::showEditor()
         m_spinUp->setGeometry(r.width() - spinWidth, 0, spinWidth, std::max(1, r.height() / 2));
         m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
     }
-    // the engine's selection is the edit's
-    const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
-    if (length > 0) m_edit->setSelection(start, length);
-    else m_edit->setCursorPosition(start);
+    showSelection(*m_edit);
     m_edit->setGeometry(r);
     m_edit->show();
     return m_edit;
+}
+
+void PaneWidget::showSelection(QLineEdit& edit) const
+{
+    // the engine's selection is the one on screen, so the next key replaces it
+    const dp::DataPane& pane = control()->pane();
+    const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
+    if (length > 0) edit.setSelection(start, length);
+    else edit.setCursorPosition(start);
 }
 
 void PaneWidget::paintEvent(QPaintEvent*)
@@ -460,10 +470,10 @@ bool PaneWidget::handleKey(QKeyEvent* event)
             queryRowDown(*c);
             break;
         }
-        if (c->AcceptText() == 1 && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
+        if (c->acceptToLeave() && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
         break;
     case Qt::Key_Up:
-        if (c->AcceptText() == 1 && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
+        if (c->acceptToLeave() && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
         break;
     case Qt::Key_PageDown: c->ScrollNextPage(); break;
     case Qt::Key_PageUp: c->ScrollPriorPage(); break;

@@ -69,6 +69,8 @@ private:
     void leave(bool forward);
     // The focus is on the pane or one of its editors.
     bool holdsFocus() const;
+    // Puts the engine's selection (or caret) into the edit on screen.
+    void showSelection(QLineEdit& edit) const;
     // Opens the current dddw cell's child pane under the cell; false when the cell has no child.
     bool openDropPane();
     // The row chosen in the open drop-down goes into the cell as typed text and is accepted.
