@@ -95,10 +95,9 @@ zeb_n_cst_dwsrv_find::Integer zeb_n_cst_dwsrv_find::of_replace(const Long& al_ro
         vr::MessageBox("Replace", std::string("The Replace With value is not a valid ") + what + ".");
         return int16_t(-2);
     };
+    // A refusal is the DataPane's to report (its own message for the current cell): none from here.
     auto write = [&](const vr::Value& value, const std::string& shown) -> int16_t {
-        if (writeCell(row, column, value, shown) == 1) return 1;
-        vr::MessageBox("Replace", "The column did not accept the Replace With value; the row is unchanged.");
-        return -1;
+        return writeCell(row, column, value, shown) == 1 ? 1 : -1;
     };
 
     const Kind kind = kindOf(type);

@@ -630,7 +630,12 @@ int DataPane::setRow(long row)
     // In query mode the rows are the criteria rows.
     if (m_queryMode ? (row < 1 || row > m_criteria.rowCount()) : !m_data->validRow(row)) return -1;
     if (row == m_currentRow) return 1;
-    if (m_editPending && acceptText() != 1) return -1;
+    if (m_editPending) {
+        if (!acceptToLeave()) return -1;
+        // the owner's itemchanged may have moved the cell or changed the rows
+        if (m_queryMode ? (row < 1 || row > m_criteria.rowCount()) : !m_data->validRow(row)) return -1;
+        if (row == m_currentRow) return 1;
+    }
     if (m_events->rowFocusChanging(m_currentRow, row) == 1) return -1;
     m_currentRow = row;
     enterCell();
@@ -728,7 +733,7 @@ int DataPane::setColumn(std::string_view column)
 {
     int c = columnOf(column);
     if (c == 0 || !canTakeFocus(c)) return -1;
-    if (m_editPending && acceptText() != 1) return -1;
+    if (m_editPending && !acceptToLeave()) return -1;
     if (c == m_currentColumn) return 1;
     m_currentColumn = c;
     enterCell();
@@ -822,12 +827,12 @@ int DataPane::undo()
     return 1;
 }
 
-int DataPane::acceptText()
+DataPane::Accepted DataPane::accept()
 {
-    if (!m_editPending) return 1;
+    if (!m_editPending) return {1, true};
     if (m_currentColumn < 1) {
         m_editPending = false;
-        return 1;
+        return {1, true};
     }
     if (m_queryMode) {
         long row = std::max<long>(1, m_currentRow);
@@ -835,18 +840,46 @@ int DataPane::acceptText()
         std::string error;
         if (m_criteria.setText(row, m_currentColumn, m_editText, &error) != 1) {
             message(error);
-            return -1;
+            return {-1, false};
         }
         m_editPending = false;
-        return 1;
+        return {1, true};
     }
     if (!m_data->validRow(m_currentRow)) {
         m_editPending = false;
-        return 1;
+        return {1, true};
     }
-    const ColumnSpec& spec = m_data->columns()[static_cast<size_t>(m_currentColumn - 1)];
-    const std::string column = spec.name;
+    // The cell is fixed here: the owner's itemerror and itemchanged may move the current cell, sort or
+    // delete rows, and the typed value still belongs to the cell it was typed into. The edit is no longer
+    // pending while they run, so a move they make does not accept it a second time.
+    const std::shared_ptr<PaneData> data = m_data;
+    const int column = m_currentColumn;
+    const long row = m_currentRow;
+    const uint32_t rowId = data->rowId(row, Buffer::Primary);
+    const ColumnSpec spec = data->columns()[static_cast<size_t>(column - 1)];
     const std::string text = m_editText;
+    m_editPending = false;
+    auto stillInCell = [&] {
+        return m_data == data && m_currentColumn == column && m_data->validRow(m_currentRow) &&
+               m_data->rowId(m_currentRow, Buffer::Primary) == rowId;
+    };
+    // Refused with the focus kept: the typed text stays pending in its cell, unless the owner moved on
+    // or put other text there.
+    auto keep = [&]() -> Accepted {
+        if (stillInCell() && !m_editPending) {
+            m_editText = text;
+            m_editPending = true;
+        }
+        return {-1, false};
+    };
+    // Where the cell's row stands now; 0 when it is gone.
+    auto rowNow = [&]() -> long {
+        if (m_data != data) return 0;
+        if (data->validRow(row) && data->rowId(row, Buffer::Primary) == rowId) return row;
+        const auto& ids = data->rowIds(Buffer::Primary);
+        const auto at = std::find(ids.begin(), ids.end(), rowId);
+        return at == ids.end() ? 0 : static_cast<long>(at - ids.begin()) + 1;
+    };
     Value value;
     bool valid;
     if (text.empty()) {
@@ -856,54 +889,64 @@ int DataPane::acceptText()
         if (valid && !ColumnStore::convert(spec.kind, spec.width, value, value)) valid = false;
     } else {
         // A code-table column takes the display value as well as the data value.
-        std::string data = text;
+        std::string item = text;
         for (const auto& e : spec.codeTable)
-            if (e.display == text) data = e.data;
+            if (e.display == text) item = e.data;
         // A drop-down DataPane column takes its child's display value for the data value of that row.
         if (spec.editStyle == "dddw")
-            if (DataPane* child = getChild(column)) {
-                const std::string dataCol = spec.dddwDataColumn.empty() ? column : spec.dddwDataColumn;
+            if (DataPane* child = getChild(spec.name)) {
+                const std::string dataCol = spec.dddwDataColumn.empty() ? spec.name : spec.dddwDataColumn;
                 const std::string shownCol = spec.dddwDisplayColumn.empty() ? dataCol : spec.dddwDisplayColumn;
                 for (long r = 1; r <= child->rowCount(); ++r)
                     if (auto shown = child->getItemString(r, shownCol); !shown.isNull() && *shown == text) {
-                        if (auto v = child->getItemString(r, dataCol); !v.isNull()) data = *v;
+                        if (auto v = child->getItemString(r, dataCol); !v.isNull()) item = *v;
                         break;
                     }
             }
-        valid = ColumnStore::parse(spec.kind, spec.width, data, value);
+        valid = ColumnStore::parse(spec.kind, spec.width, item, value);
         if (!valid && spec.kind != ColumnKind::Char) {
             // Text typed through a numeric mask carries its group separators.
             std::string bare;
-            for (char ch : data)
+            for (char ch : item)
                 if (ch != ',' && ch != ' ') bare += ch;
             valid = ColumnStore::parse(spec.kind, spec.width, bare, value);
         }
     }
+    const std::string refused = "Item '" + text + "' does not pass validation test.";
     if (!valid) {
-        switch (m_events->itemError(m_currentRow, column, text)) {
-        case 1: return -1;
+        switch (m_events->itemError(row, spec.name, text)) {
+        case 1: return keep();
         case 2:
             if (!ColumnStore::convert(spec.kind, spec.width, value, value)) value = Value::nullOf(ValueType::String);
             break;
-        case 3:
-            m_data->setItem(m_currentRow, m_currentColumn, Value::nullOf(ValueType::String));
-            m_editPending = false;
-            m_editText.clear();
-            return -1;
-        default: message("Item '" + text + "' does not pass validation test."); return -1;
+        case 3: {
+            // The text is rejected, the cell holds NULL and the focus moves on.
+            if (const long at = rowNow()) data->setItem(at, column, Value::nullOf(ValueType::String));
+            if (stillInCell() && !m_editPending) enterCell();
+            return {-1, true};
+        }
+        default: {
+            const Accepted kept = keep();
+            message(refused);
+            return kept;
+        }
         }
     }
-    switch (m_events->itemChanged(m_currentRow, column, text)) {
-    case 1: return -1;
-    case 2: enterCell(); return 1;
+    switch (m_events->itemChanged(row, spec.name, text)) {
+    case 1: return keep();
+    case 2:
+        if (stillInCell() && !m_editPending) enterCell();
+        return {1, true};
     default: break;
     }
-    if (m_data->setItem(m_currentRow, m_currentColumn, value) != 1) {
-        message("Item '" + text + "' does not pass validation test.");
-        return -1;
+    const long at = rowNow();
+    if (at == 0) return {1, true};  // the owner removed the row: the value has no cell to go to
+    if (data->setItem(at, column, value) != 1) {
+        const Accepted kept = keep();
+        message(refused);
+        return kept;
     }
-    m_editPending = false;
-    return 1;
+    return {1, true};
 }
 
 // ---------------------------------------------------------------- children

@@ -163,7 +163,10 @@ public:
     // Takes back the last change of the edit's text: 1, or 0 with nothing to undo.
     int undo();
     // Validates the pending edit into the buffer (or the criteria grid in query mode): 1 / -1.
-    int acceptText();
+    int acceptText() { return accept().rc; }
+    // Accepts the pending edit before the current cell is left: true when the cell may be left, which is
+    // also the case when the owner rejected the value but let the focus move on (itemchanged 2, itemerror 3).
+    bool acceptToLeave() { return accept().mayLeave; }
     // Drops a pending edit that was refused: the edit shows the current cell's value again, selected.
     void discardEdit() { enterCell(); }
 
@@ -208,6 +211,11 @@ private:
     void rowEntered(long row);
     bool canTakeFocus(int column);
     void message(const std::string& text);
+    struct Accepted {
+        int rc;
+        bool mayLeave;
+    };
+    Accepted accept();
 
     PaneDefinition m_definition;
     std::unique_ptr<Bridge> m_bridge;

@@ -13,13 +13,22 @@ class Window;
 
 namespace uitest {
 
-// Each acts on the control's widget (the window must be open); false when it has none.
-bool click(Control& control);
-bool doubleClick(Control& control);
+// Mouse gestures at a point of the control (units from its top-left; -1, -1 is its centre). As the window
+// system delivers them: the window becomes active, the press goes to the widget under the pointer (an inner
+// edit or list of the control, say), which takes the focus by its policy, and the release goes where the
+// press went. False when the control has no widget or it is disabled (the window must be open).
+bool click(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+bool doubleClick(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
-// Types text as key presses into the control, which takes focus first.
+// Turns the mouse wheel over the control's centre by notches (positive scrolls down), as the widget under
+// the pointer gets it.
+bool turnWheel(Control& control, int notches);
+// Keys go where the keyboard goes: to the focused widget, unhandled ones on to its parents and the window.
+// These give the control the focus first when the focus is not already inside it.
 bool typeText(Control& control, const std::string& text);
-bool pressKey(Control& control, int qtKey);
+bool pressKey(Control& control, int qtKey, int qtModifiers = 0);
+// A key at whatever holds the focus now; false when nothing does.
+bool pressKey(int qtKey, int qtModifiers = 0);
 bool focus(Control& control);
 // Releases the mouse over target while a drag runs (the drop of a manual drag).
 bool releaseOver(Control& target);
@@ -31,8 +40,11 @@ bool closeByUser(Window& window);
 bool resizeByUser(Window& window, int widthPixels, int heightPixels);
 // Saves a picture of the shown window; false when it is not shown or the file cannot be written.
 bool grabWindow(Window& window, const std::string& pngPath);
-// The widget's current text as shown (for following checks), "" when none.
+// The widget's current text as shown (for following checks), "" when none. A control that hands its
+// focus to an edit inside it (the DataPane's edit over the current cell) shows that edit's text.
 std::string shownText(Control& control);
+// The text selected in the control's edit as shown, "" when none.
+std::string shownSelectedText(Control& control);
 // Lets pending window-system events run.
 void settle();
 

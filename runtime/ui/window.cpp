@@ -58,6 +58,7 @@ struct Window::Access {
     static void setModal(Window& w, bool m) { w.m_modal = m; }
     static bool inClose(const Window& w) { return w.m_inClose; }
     static void setInClose(Window& w, bool c) { w.m_inClose = c; }
+    static void setClosing(Window& w, bool c) { w.m_closing = c; }
     static std::vector<Ref<Window>>& sheets(Window& w) { return w.m_sheets; }
 };
 
@@ -617,6 +618,12 @@ int Close(const Ref<Window>& ref)
     if (!w) return -1;
     if (Window::Access::inClose(*w)) return 1;
     if (!w->isOpen()) return -1;
+    // a closequery that stops the close, or a sheet that refuses, leaves the window as it was
+    struct Closing {
+        Window& w;
+        ~Closing() { Window::Access::setClosing(w, false); }
+    } closing{*w};
+    Window::Access::setClosing(*w, true);
     Value answer = w->Dynamic("closequery");
     if (!answer.isNull() && answer.toInt64() == 1) return -1;
     if (!ref.isValid()) return 1;

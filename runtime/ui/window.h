@@ -79,6 +79,9 @@ public:
     void setMenu(const Ref<Menu>& menu);
 
     bool isOpen() const { return m_open; }
+    // From its closequery on until it is gone (or the close was stopped): the window asks its own
+    // questions then, and what it holds shows no messages of its own.
+    bool isClosing() const { return m_closing; }
     // A number identifying the open window (owner of dialogs); 0 when it is not open.
     int64_t Handle() const { return m_open ? m_handle : 0; }
     bool isSheet() const { return m_sheet; }
@@ -164,6 +167,7 @@ private:
     bool m_open = false;
     bool m_sheet = false;
     bool m_inClose = false;
+    bool m_closing = false;
     bool m_modal = false;
     int m_timerId = 0;
     int64_t m_handle = 0;

@@ -2,6 +2,7 @@
 // and its mouse, focus, row and command events, against its real base, sort and row-selection services and
 // recording doubles of the other services and of its window.
 #include "dw_fixture.h"
+#include "runtime/ui/single_line_edit.h"
 
 VR_DEFINE(dwtest::FakeService, dwtest::rowselect_spy, dwtest::w_fake_master, dwtest::FakeError, dwtest::FakeSpy, dwtest::FakeAppManager, dwtest::u_dw_test)
 VR_DEFINE(dwtest::n_cst_dwsrv_dropdownsearch, dwtest::n_cst_dwsrv_filter, dwtest::n_cst_dwsrv_find, dwtest::n_cst_dwsrv_linkage, dwtest::n_cst_dwsrv_multitable)
@@ -284,16 +285,28 @@ TEST_F(DwFixture, RightPressMovesTheCurrentCell)
 
 TEST_F(DwFixture, FocusAndMicroHelpReachTheWindow)
 {
+    // the user clicks from another control into a cell, then into another cell
+    vr::Ref<vr::SingleLineEdit> other = window->addControl<vr::SingleLineEdit>("sle_other");
+    other->Move(20, 600);
+    other->Resize(400, 80);
+    openWindow();
+    ASSERT_TRUE(vr::uitest::click(*other));
+    auto cellUnits = [this](const std::string& column, int32_t row) {
+        const int32_t x = std::stoi(dw->Describe(column + ".x")) + std::stoi(dw->Describe(column + ".width")) / 2;
+        const int32_t y = std::stoi(dw->Describe("datapane.header.height")) + (row - 1) * std::stoi(dw->Describe("datapane.detail.height")) + 38;
+        return std::pair<int32_t, int32_t>(x, y);
+    };
     g_log.clear();
-    dw->TriggerEvent("getfocus");
-    EXPECT_EQ(g_log, (std::vector<std::string>{"gotfocus dw_items"}));
-    g_log.clear();
-    dw->itemfocuschanged(1, dwo("name"));
-    EXPECT_TRUE(g_log.empty()) << "micro-help off";
+    auto [nameX, nameY] = cellUnits("name", 2);
+    ASSERT_TRUE(vr::uitest::click(*dw, nameX, nameY));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"gotfocus dw_items"})) << "micro-help off";
+    EXPECT_EQ(dw->GetColumnName(), "name");
     manager->microhelp = true;
-    dw->itemfocuschanged(1, dwo("name"));
-    dw->itemfocuschanged(1, dwo("qty"));
-    EXPECT_EQ(g_log, (std::vector<std::string>{"microhelp [The item's name]", "microhelp []"}));
+    g_log.clear();
+    auto [qtyX, qtyY] = cellUnits("qty", 2);
+    ASSERT_TRUE(vr::uitest::click(*dw, qtyX, qtyY));
+    ASSERT_TRUE(vr::uitest::click(*dw, nameX, nameY));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"microhelp []", "microhelp [The item's name]"})) << "clicks inside raise no getfocus";
     auto loose = vr::create<u_dw>();
     g_log.clear();
     loose->TriggerEvent("getfocus");

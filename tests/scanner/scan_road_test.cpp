@@ -423,6 +423,59 @@ TEST_P(ScanRoad, TheLogonShowsTheKeyPictureAndTheLoginName)
     EXPECT_TRUE(listed) << "the logon let the user in";
 }
 
+// The two lists take no input: the first key moves the row, the wheel scrolls by whole rows, Enter presses
+// Select, and Tab leaves the list for the buttons, which show the focus.
+TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
+{
+    std::string ini = "[application]\nappname=road\n";
+    for (int i = 10; i < 40; ++i) ini += "$c:\\apps\\app" + std::to_string(i) + ".bfl(app" + std::to_string(i) + ")=c:\\apps\\app.bfl\n";
+    writeFile(host("kelv/bf5i32/BF.INI"), ini + "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl\n");
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_applist> applist = vr::findWindowByTitle("Select Application").as<w_zebsecurity_applist>();
+        ASSERT_TRUE(applist.isValid());
+        vr::DataPaneControl& list = *applist->dw_applications;
+        ASSERT_EQ(list.RowCount(), 31);
+        // freshly opened, the focus on Select: Tab goes into the list, and the first key there moves the row
+        EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), &list);
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        EXPECT_EQ(list.GetRow(), 2);
+        const QPoint first = rowAt(1);
+        ASSERT_TRUE(vr::uitest::click(list, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
+                                      vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
+        EXPECT_EQ(vr::GetFocus().get(), &list);
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        EXPECT_EQ(list.GetRow(), 2) << "the first key moves the row";
+        EXPECT_TRUE(list.IsSelected(2));
+        ASSERT_TRUE(vr::uitest::turnWheel(list, 2));
+        EXPECT_GT(list.scrollY(), 0);
+        EXPECT_EQ(list.scrollY() % 76, 0) << "a whole row at the top: " << list.scrollY();
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_scrolled")));
+        // down to "road", the last row, and Enter: Select opens its window list
+        for (int i = 0; i < 29; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        ASSERT_EQ(list.GetItemString(list.GetRow(), "app").valueOr(""), "road");
+        EXPECT_EQ(list.scrollY() % 76, 0) << list.scrollY();
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Return));
+        settle();
+        EXPECT_FALSE(vr::IsValid(applist)) << "Enter pressed Select";
+        vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_TRUE(vr::uitest::click(*wl->dw_windows, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
+                                      vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), wl->cb_exit.get()) << "Tab leaves the list for Exit";
+        EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_tabbed")));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get()) << "past Exit to Scan (Cancel is disabled)";
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        EXPECT_EQ(vr::GetFocus().get(), wl->dw_windows.get());
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 TEST_P(ScanRoad, ARefusedConnectionEndsTheProgramBeforeTheList)
 {
     writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\no\\such\\folder\\x.db\n");

@@ -5,6 +5,7 @@
 
 #include "runtime/core/class_registry.h"
 #include "runtime/core/event_loop.h"
+#include "dwcontrol/u_dw.h"
 #include "runtime/ui/command_button.h"
 #include "runtime/ui/help_display.h"
 #include "runtime/ui/ui_testing.h"
@@ -64,6 +65,16 @@ class dw_printing : public wintest::u_dw_double {
     VR_CLASS(dw_printing, wintest::u_dw_double)
 public:
     VR_SCRIPT(Integer, zeb_print, ())
+    {
+        g_log.push_back("print " + ClassName());
+        return 1;
+    }
+};
+
+class u_dw_printing : public u_dw {
+    VR_CLASS(u_dw_printing, u_dw)
+public:
+    integer_t zeb_print() override
     {
         g_log.push_back("print " + ClassName());
         return 1;
@@ -255,6 +266,39 @@ TEST_F(WindowLifeCycle, MoveAndResizePostThePositionOnlyInTheNormalState)
     EXPECT_TRUE(g_log.empty());
 }
 
+// The user's click into a framework DataPane makes it the window's active one: a menu command routed through
+// the window reaches it once the focus has gone on to a button that has no such command.
+TEST_F(WindowLifeCycle, AClickIntoAFrameworkDataPaneMakesItTheActiveOne)
+{
+    Ref<u_dw_printing> dw;
+    auto w = openLifecycle([&](w_lifecycle& win) {
+        win.Resize(2000, 1400);
+        // the window opens with the focus on the plain button
+        win.cb_plain->setProperty("TabOrder", vr::Value(int32_t(1)));
+        dw = win.addControl<u_dw_printing>("dw_real");
+        dw->setProperty("TabOrder", vr::Value(int32_t(50)));
+        dw->Move(0, 200);
+        dw->Resize(1500, 600);
+        std::string error;
+        EXPECT_EQ(dw->Create("release 5; datapane(units=1) header(height=20) detail(height=20)"
+                             " table(column=(type=char(10) name=a dbname=\"a\" update=yes))"
+                             " column(name=a band=detail x=2 y=2 width=100 height=16 tabsequence=10)",
+                             error),
+                  1)
+            << error;
+    });
+    ASSERT_EQ(dw->ImportString("one\ntwo\n"), 2);
+    ASSERT_TRUE(vr::uitest::click(*w->cb_plain));
+    EXPECT_NE(w->active().get(), dw.get());
+    ASSERT_TRUE(vr::uitest::click(*dw, 20, 100));
+    EXPECT_EQ(w->active().get(), dw.get());
+    ASSERT_TRUE(vr::uitest::click(*w->cb_plain));
+    EXPECT_EQ(vr::GetFocus().get(), w->cb_plain.get());
+    g_log.clear();
+    EXPECT_EQ(w->Dynamic("zeb_messagerouter", {vr::Value(std::string("zeb_print"))}).toInt64(), 1);
+    EXPECT_EQ(g_log, std::vector<std::string>{"print dw_real"});
+}
+
 TEST_F(WindowLifeCycle, ServiceSwitches)
 {
     auto w = openLifecycle();
@@ -374,4 +418,4 @@ TEST_F(WindowLifeCycle, ActiveDataPaneAndMenuCommandRouting)
 
 }  // namespace
 
-VR_DEFINE(test_preference, cb_printing, dw_printing, w_lifecycle)
+VR_DEFINE(test_preference, cb_printing, dw_printing, u_dw_printing, w_lifecycle)

@@ -12,7 +12,9 @@
 
 #include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
+#include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
 
 VR_DEFINE(vr::DataPaneControl)
 
@@ -27,6 +29,7 @@ Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
 {
     pane().setEvents(m_events.get());
+    pane().setMessageHandler([this](const std::string& text) { showEngineMessage(text); });
     // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
     // as placed (composite reports), and a band of nested reports may break between their rows
     pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
@@ -48,6 +51,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
 DataPaneControl::~DataPaneControl()
 {
     pane().setEvents(nullptr);
+    pane().setMessageHandler({});
     pane().setPageAcrossSource({});
     for (auto& [column, child] : m_children)
         if (child) destroy(child);
@@ -74,6 +78,15 @@ void DataPaneControl::dropStaleChildren()
         if (child) destroy(child);
     m_children.clear();
     m_childGeneration = pane().childGeneration();
+}
+
+void DataPaneControl::showEngineMessage(const std::string& text)
+{
+    // Only a pane the user sees speaks up, and not while its window closes: the window asks its own
+    // questions then.
+    const auto window = ParentWindow().lock();
+    if (!window || !window->isOpen() || window->isClosing()) return;
+    MessageBox("DataPane Error", text, Icon::StopSign);
 }
 
 // ---------------------------------------------------------------- layout and hit testing
@@ -133,11 +146,29 @@ long DataPaneControl::visibleBodyHeight() const
     return std::max(0L, static_cast<long>(units) - frame);
 }
 
-void DataPaneControl::setScroll(long x, long y)
+long DataPaneControl::bandTop(long y, bool up)
 {
-    const long body = screenLayout().bodyHeight();
+    const dp::PaneLayout& layout = screenLayout();
+    const long run = layout.runAt(0, y);
+    if (run < 0) return y;
+    const dp::BandRun& r = layout.runs()[static_cast<size_t>(run)];
+    if (r.height <= 0 || y < r.y || y >= r.bottom()) return y;
+    const long top = r.y + (y - r.y) / r.height * r.height;
+    return up && top < y ? top + r.height : top;
+}
+
+long DataPaneControl::maxScrollY()
+{
+    // the last row shows whole at the bottom with a whole row at the top, white below it when need be
     const long visible = visibleBodyHeight();
-    m_scrollY = std::clamp(y, 0L, std::max(0L, body - visible));
+    const long body = screenLayout().bodyHeight();
+    return visible > 0 && body > visible ? bandTop(body - visible, true) : 0;
+}
+
+void DataPaneControl::setScroll(long x, long y, bool up)
+{
+    // the body scrolls by whole rows: the top row never shows cut under the header
+    m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, maxScrollY()), up), 0L, maxScrollY());
     m_scrollX = std::max(0L, x);
     if (!inPreview()) {
         const long row = screenLayout().rowAt(0, m_scrollY);
@@ -291,7 +322,7 @@ bool DataPaneControl::tabToColumn(bool forward)
     }
     std::stable_sort(order.begin(), order.end());
     if (order.empty()) return false;
-    if (AcceptText() != 1) return true;  // refused: the focus stays
+    if (!acceptToLeave()) return true;  // refused: the focus stays
     auto it = std::find_if(order.begin(), order.end(), [&](const auto& e) { return e.second == GetColumn(); });
     long row = pane().getRow();
     size_t next = 0;
@@ -359,7 +390,7 @@ void DataPaneControl::scrollRowIntoView(long row)
         return;
     }
     if (top < m_scrollY) setScroll(m_scrollX, top);
-    else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible);
+    else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible, true);
 }
 
 int32_t DataPaneControl::ScrollToRow(int32_t row)
@@ -428,11 +459,20 @@ int32_t DataPaneControl::SelectRow(int32_t row, bool on)
 
 // ---------------------------------------------------------------- edit control
 
-bool DataPaneControl::currentCellTakesInput()
+bool DataPaneControl::currentCellTakesInput() { return cellTakesInput(pane().getColumn()); }
+
+bool DataPaneControl::takesInput()
+{
+    if (pane().rowCount() < 1 && !pane().queryMode()) return false;
+    for (int column = 1; column <= pane().data().columnCount(); ++column)
+        if (cellTakesInput(column)) return true;
+    return false;
+}
+
+bool DataPaneControl::cellTakesInput(int column)
 {
     dp::DataPane& p = pane();
     const dp::PaneModel& m = p.model();
-    const int column = p.getColumn();
     if (column < 1 || column > p.data().columnCount()) return false;
     if (dp::isYes(m.pane().get("readonly", "no"))) return false;
     const dp::ColumnSpec& spec = p.data().columns()[static_cast<size_t>(column - 1)];
@@ -527,6 +567,16 @@ int32_t DataPaneControl::AcceptText()
     const int rc = pane().acceptText();
     paneChanged();
     return rc;
+}
+
+bool DataPaneControl::acceptToLeave()
+{
+    const long row = pane().getRow();
+    const int column = pane().getColumn();
+    const bool leave = pane().acceptToLeave();
+    paneChanged();
+    // an itemchanged that moved the cell itself has taken the user where the move was going
+    return leave && pane().getRow() == row && pane().getColumn() == column;
 }
 
 void DataPaneControl::discardEdit()

@@ -62,6 +62,9 @@ public:
     // pane, a list without updateable columns or tab order, a column out of the tab order, protected in
     // its row, or display-only.
     bool currentCellTakesInput();
+    // Some cell of the current row takes input (or a query row does): the pane then keeps Tab and Enter for
+    // moving between its cells; a list that only shows rows leaves them to its window.
+    bool takesInput();
     // The current cell is an edit mask with a spin that takes input.
     bool currentCellSpins();
     // The spin's up (steps > 0) or down, as the user pressed it: a number moves by the increment
@@ -69,6 +72,10 @@ public:
     // with editmask.codetable the code table's values cycle. Counts as the user's edit (editchanged).
     bool spinCurrentCell(int steps);
     int32_t AcceptText();
+    // Accepts the pending edit before the user leaves the current cell: true when the user's move goes on
+    // (the value was taken, or the owner rejected it but let the focus move on), false when the focus
+    // stays or the owner's scripts have already moved the current cell.
+    bool acceptToLeave();
     // Drops a pending edit (one AcceptText refused): the edit shows the cell's value again.
     void discardEdit();
     std::string GetText() const { return pane().getText(); }
@@ -118,7 +125,14 @@ public:
     // Body scroll offsets in pane units; the view keeps them within the rows.
     long scrollY() const { return m_scrollY; }
     long scrollX() const { return m_scrollX; }
-    void setScroll(long x, long y);
+    // Vertically to the top of the row or band at y, or of the next one when up (so that the row ending at
+    // the bottom edge shows whole).
+    void setScroll(long x, long y, bool up = false);
+    // The furthest the body scrolls down (the top of a row).
+    long maxScrollY();
+    // The body y of the row or band after (before) the one at y: one line of the wheel.
+    long nextBandTop(long y) { return bandTop(y + 1, true); }
+    long priorBandTop(long y) { return y > 0 ? bandTop(y - 1, false) : 0; }
     long previewPage() const { return m_previewPage; }
     // The visible body height in pane units (0 when not shown: then one virtual page).
     long visibleBodyHeight() const;
@@ -170,6 +184,10 @@ protected:
     void paneChanged() override;
 
 private:
+    // The body y of the top of the band row at y (the next one's when up and y is inside a row).
+    long bandTop(long y, bool up);
+    // As currentCellTakesInput, for a column of the current row.
+    bool cellTakesInput(int column);
     void scrollRowIntoView(long row);
     void dropStaleChildren();
     Value dwoOf(const PaneHit& hit);
@@ -203,6 +221,11 @@ protected:
     friend struct ::vr::ui::PeerAccess;
     // The user typed: the edit's whole text after the change (editchanged).
     void userEdited(const std::string& text);
+
+private:
+    // The engine's own message (a value refused, a database error nobody handled) in the platform's
+    // message box.
+    void showEngineMessage(const std::string& text);
 };
 
 }  // namespace vr

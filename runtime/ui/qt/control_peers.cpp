@@ -230,10 +230,14 @@ private:
     QStackedLayout* m_stack;
 };
 
+// Watches the whole application for the focus and the right button (defined below).
+void watchApplication();
+
 class ControlPeer : public Peer {
 public:
     ControlPeer(Control& c, QWidget* area) : m_control(c), m_kind(c.TypeOf())
     {
+        watchApplication();
         build(area);
         if (m_widget) {
             widgetMap()[m_widget] = &c;
@@ -278,6 +282,8 @@ public:
     bool focus() override
     {
         if (!m_widget || !m_widget->isEnabled()) return false;
+        // Already in the control (in an inner widget of it, say): moving it would only lose the edit's selection.
+        if (QWidget* f = QApplication::focusWidget(); f && (f == m_widget || m_widget->isAncestorOf(f))) return true;
         if (QWidget* top = m_widget->window(); top && !top->isVisible()) {
             pendingFocus()[top] = m_widget;
             return true;
@@ -306,6 +312,8 @@ public:
         bool eventFilter(QObject* o, QEvent* e) override { return peer->filter(o, e); }
     };
     bool filter(QObject* o, QEvent* e);
+    // The user let go of the right button over a widget of this control (pos in that widget).
+    void userRightReleased(QWidget* at, QPoint pos);
 
 private:
     // After a user's label edit both faces show the label the object kept.
@@ -357,12 +365,6 @@ private:
         if (!p || !ui::PeerAccess::peer(*p) || !ui::PeerAccess::peer(*p)->widget()) return -1;
         return tabs->indexOf(ui::PeerAccess::peer(*p)->widget()->parentWidget());
     }
-    // One of the list view's inner views (they take the focus for it).
-    bool isFace(QObject* o) const
-    {
-        auto* box = m_kind == ObjectKind::ListView ? static_cast<ListViewWidget*>(m_widget.data()) : nullptr;
-        return box && (o == box->tree || o == box->list);
-    }
     void build(QWidget* area);
     void applyGeometry();
     void applyStyle();
@@ -387,6 +389,8 @@ private:
     QPointer<QWidget> m_widget;
     QPointer<QWidget> m_area;
     bool m_syncing = false;
+    // A module's widget raises its control's mouse events itself, with the control's own arguments.
+    bool m_ownMouse = false;
 };
 
 void ControlPeer::build(QWidget* area)
@@ -609,6 +613,7 @@ void ControlPeer::build(QWidget* area)
         if (auto* cc = dynamic_cast<CustomControl*>(&c)) {
             auto it = customFactories().find(cc->widgetKey());
             if (it != customFactories().end()) m_widget = it->second(*cc, area);
+            m_ownMouse = m_widget != nullptr;
         }
         if (!m_widget) {
             auto* f = new QFrame(area);
@@ -1063,19 +1068,6 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
                                                      !le->inputMask().isEmpty() && m_control.text().empty()) {
             le->setCursorPosition(0);
         }
-        if (o == m_widget || isFace(o)) {
-            Control* c = &m_control;
-            raise([c] { c->TriggerEvent("getfocus"); });
-        }
-        break;
-    case QEvent::FocusOut:
-        if (o == m_widget || isFace(o)) {
-            Control* c = &m_control;
-            raise([c] {
-                if (auto* ec = dynamic_cast<EditControl*>(c)) ui::PeerAccess::userLeft(*ec);
-                c->TriggerEvent("losefocus");
-            });
-        }
         break;
     case QEvent::Resize:
         if (o == m_widget && m_kind == ObjectKind::EditMask) placeSpin();
@@ -1100,21 +1092,70 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         }
         break;
     }
-    case QEvent::MouseButtonRelease: {
-        auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::RightButton) {
-            const QPoint pt = static_cast<QWidget*>(o)->mapTo(m_widget, me->position().toPoint());
-            const int x = PixelsToUnits(pt.x(), UnitAxis::Horizontal), y = PixelsToUnits(pt.y(), UnitAxis::Vertical);
-            Control* c = &m_control;
-            raise([c, x, y] {
-                c->TriggerEvent("rbuttonup", {Value(uint32_t{0}), Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y))});
-            });
-        }
-        break;
-    }
     default: break;
     }
     return false;
+}
+
+void ControlPeer::userRightReleased(QWidget* at, QPoint pos)
+{
+    if (m_ownMouse || !m_widget || (at != m_widget && !m_widget->isAncestorOf(at))) return;
+    const QPoint pt = at->mapTo(m_widget, pos);
+    const int x = PixelsToUnits(pt.x(), UnitAxis::Horizontal), y = PixelsToUnits(pt.y(), UnitAxis::Vertical);
+    Control* c = &m_control;
+    raise([c, x, y] { c->TriggerEvent("rbuttonup", {Value(uint32_t{0}), Value(static_cast<int16_t>(x)), Value(static_cast<int16_t>(y))}); });
+}
+
+// rbuttonup belongs to the control under the pointer, whichever of its widgets takes the release (a list's
+// viewport, an editable drop-down's line), and is raised once: the copies of the release passed on to the
+// parent widgets raise nothing more.
+struct RightReleaseWatcher : QObject {
+    bool raised = false;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease) || !o->isWidgetType()) return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (me->button() != Qt::RightButton) return false;
+        if (t == QEvent::MouseButtonPress) {
+            raised = false;
+            return false;
+        }
+        if (raised) return false;
+        raised = true;
+        auto* w = static_cast<QWidget*>(o);
+        if (Control* c = controlOfWidget(w))
+            if (auto* peer = dynamic_cast<ControlPeer*>(ui::PeerAccess::peer(*c))) peer->userRightReleased(w, me->position().toPoint());
+        return false;
+    }
+};
+
+// getfocus and losefocus belong to the control, not to its widgets: many controls hand the focus to a widget
+// inside them (a list view's face, a DataPane's edit or drop-down), so the events are raised when the focus
+// comes into a control from outside it and when it leaves, and moves inside one control raise none.
+void watchApplication()
+{
+    static QPointer<QApplication> watched;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app || watched == app) return;
+    watched = app;
+    auto* rightButton = new RightReleaseWatcher;
+    rightButton->setParent(app);
+    app->installEventFilter(rightButton);
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
+        Control* from = controlOfWidget(old);
+        Control* to = controlOfWidget(now);
+        if (from == to) return;
+        QPointer<QWidget> target = now;
+        if (from) {
+            fire(*from, [from] {
+                if (auto* ec = dynamic_cast<EditControl*>(from)) ui::PeerAccess::userLeft(*ec);
+                from->TriggerEvent("losefocus");
+            });
+        }
+        // the losefocus script may have destroyed the control the focus went to
+        if (to && target && controlOfWidget(target) == to) fire(*to, [to] { to->TriggerEvent("getfocus"); });
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Qt side of custom controls: a runtime module that supplies a control's widget (the DataPane module)
 // registers a factory under the control's widget key ("datapane"). The factory builds the widget as a child
-// of parent; the UI layer places it, shows and hides it, and enables it; the module fills it.
+// of parent; the UI layer places it, shows and hides it, enables it and raises its focus events; the module
+// fills it and raises the control's mouse and key events.
 #pragma once
 
 #include <functional>

@@ -14,8 +14,11 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QWidget>
+#include <utility>
 
 #include "runtime/ui/control.h"
 #include "runtime/ui/menu.h"
@@ -35,6 +38,59 @@ QWidget* widgetOf(const GraphicObject& o)
     return ui::PeerAccess::peer(o) ? ui::PeerAccess::peer(o)->widget() : nullptr;
 }
 
+// The deepest shown widget at a point of w (the top-level's child lookup skips hidden and mouse-transparent
+// widgets), with the point in its own coordinates.
+std::pair<QWidget*, QPoint> widgetUnder(QWidget* w, QPoint pos)
+{
+    QWidget* top = w->window();
+    const QPoint inTop = w->mapTo(top, pos);
+    QWidget* under = top->childAt(inTop);
+    if (!under) under = top;
+    return {under, under->mapFrom(top, inTop)};
+}
+
+// What a press does to the focus before it is delivered: the first widget from the one under the pointer
+// outwards that takes the focus by a click gets it, unless the focus is already there.
+void focusByClick(QWidget* w, QPoint pos)
+{
+    for (QWidget* f = w; f; f = f->parentWidget()) {
+        QWidget* proxy = f;
+        while (proxy->focusProxy()) proxy = proxy->focusProxy();
+        const bool takes = (f->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus &&
+                           (proxy == f || (proxy->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus);
+        if (f->isEnabled() && f->rect().contains(pos) && takes) {
+            f->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (f->isWindow() || proxy->hasFocus()) return;
+        pos += f->pos();
+    }
+}
+
+void activate(QWidget* w)
+{
+    if (QWidget* top = w->window(); top && QApplication::activeWindow() != top) QApplication::setActiveWindow(top);
+}
+
+bool showsText(QWidget* w)
+{
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QAbstractButton*>(w) ||
+           qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w);
+}
+
+// The widget that shows the control's text: a control of our own that hands its focus to an edit inside
+// it (or shows one over its current cell, as the DataPane does) shows the text there.
+QWidget* editorOf(const GraphicObject& o)
+{
+    QWidget* w = widgetOf(o);
+    while (w && !showsText(w) && w->focusProxy()) w = w->focusProxy();
+    if (w && !showsText(w)) {
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (showsText(child) && child->isVisible()) return child;
+    }
+    return w;
+}
+
 void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos)
 {
     QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button,
@@ -42,37 +98,85 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos
     QApplication::sendEvent(w, &e);
 }
 
-}  // namespace
-
-bool click(Control& control)
+bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, int32_t xUnits, int32_t yUnits)
 {
     QWidget* w = widgetOf(control);
-    if (!w || !w->isEnabled()) return false;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (!w || !w->isEnabled() || !w->isVisible()) return false;
+    const QPoint at = xUnits < 0 && yUnits < 0
+                          ? w->rect().center()
+                          : QPoint(UnitsToPixels(xUnits, UnitAxis::Horizontal), UnitsToPixels(yUnits, UnitAxis::Vertical));
+    activate(w);
+    // A button takes a click anywhere on the control, not only on its label and indicator.
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && button == Qt::LeftButton && !doubleClick) {
+        focusByClick(b, at);
         b->click();
         return true;
     }
-    const QPoint c = w->rect().center();
-    sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, c);
-    sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, c);
+    // the press may move the focus and with it what lies under the pointer: each press looks again
+    for (int i = 0; i < (doubleClick ? 2 : 1); ++i) {
+        auto [target, pos] = widgetUnder(w, at);
+        QPointer<QWidget> grabbed = target;
+        focusByClick(target, pos);
+        if (!grabbed) return true;
+        sendMouse(grabbed, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, button, pos);
+        if (grabbed) sendMouse(grabbed, QEvent::MouseButtonRelease, button, pos);
+    }
     return true;
 }
 
-bool doubleClick(Control& control)
+// The focused widget of the application, or of the active window when no window system grants the focus.
+QWidget* keyboardTarget()
 {
-    QWidget* w = widgetOf(control);
-    if (!w) return false;
-    sendMouse(w, QEvent::MouseButtonDblClick, Qt::LeftButton, w->rect().center());
-    return true;
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    if (QWidget* a = QApplication::activeWindow()) return a->focusWidget() ? a->focusWidget() : a;
+    return nullptr;
+}
+
+bool focusInside(QWidget* w)
+{
+    QWidget* f = keyboardTarget();
+    return f && (f == w || w->isAncestorOf(f));
+}
+
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text = QString())
+{
+    QPointer<QWidget> guard = target;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(target, &press);
+    // the press may have moved the focus: the release goes where the keyboard now goes
+    QWidget* to = keyboardTarget();
+    if (!to) to = guard;
+    if (!to) return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &release);
+}
+
+}  // namespace
+
+bool click(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    return mouseGesture(control, Qt::LeftButton, false, xUnits, yUnits);
+}
+
+bool doubleClick(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    return mouseGesture(control, Qt::LeftButton, true, xUnits, yUnits);
 }
 
 bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)
 {
+    return mouseGesture(control, Qt::RightButton, false, xUnits, yUnits);
+}
+
+bool turnWheel(Control& control, int notches)
+{
     QWidget* w = widgetOf(control);
-    if (!w) return false;
-    const QPoint p(UnitsToPixels(xUnits, UnitAxis::Horizontal), UnitsToPixels(yUnits, UnitAxis::Vertical));
-    sendMouse(w, QEvent::MouseButtonPress, Qt::RightButton, p);
-    sendMouse(w, QEvent::MouseButtonRelease, Qt::RightButton, p);
+    if (!w || !w->isEnabled() || !w->isVisible()) return false;
+    activate(w);
+    auto [target, pos] = widgetUnder(w, w->rect().center());
+    QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
     return true;
 }
 
@@ -89,14 +193,22 @@ bool focus(Control& control)
     return control.SetFocus() == 1;
 }
 
-bool pressKey(Control& control, int qtKey)
+bool pressKey(int qtKey, int qtModifiers)
+{
+    QWidget* target = keyboardTarget();
+    if (!target) return false;
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
+    return true;
+}
+
+bool pressKey(Control& control, int qtKey, int qtModifiers)
 {
     QWidget* w = widgetOf(control);
     if (!w) return false;
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
+    activate(w);
+    if (!focusInside(w)) focus(control);
+    QWidget* target = focusInside(w) ? keyboardTarget() : w;
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
     return true;
 }
 
@@ -104,14 +216,13 @@ bool typeText(Control& control, const std::string& text)
 {
     QWidget* w = widgetOf(control);
     if (!w || !w->isEnabled()) return false;
-    focus(control);
+    activate(w);
+    if (!focusInside(w)) focus(control);
     const QString s = ui::qstr(text);
     for (QChar ch : s) {
         const int key = ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
+        QWidget* target = focusInside(w) ? keyboardTarget() : w;
+        sendKey(target, key, Qt::NoModifier, QString(ch));
     }
     return true;
 }
@@ -162,13 +273,21 @@ bool grabWindow(Window& window, const std::string& pngPath)
 
 std::string shownText(Control& control)
 {
-    QWidget* w = widgetOf(control);
+    QWidget* w = editorOf(control);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return ui::bytes(e->text());
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return ui::bytes(e->toPlainText());
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return ui::bytes(b->text());
     if (auto* l = qobject_cast<QLabel*>(w)) return ui::bytes(l->text());
     if (auto* c = qobject_cast<QComboBox*>(w)) return ui::bytes(c->currentText());
     return std::string();
+}
+
+std::string shownSelectedText(Control& control)
+{
+    QWidget* w = editorOf(control);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) edit = c->lineEdit();
+    return edit ? ui::bytes(edit->selectedText()) : std::string();
 }
 
 void settle()

@@ -3,7 +3,10 @@
 // DataPane column and a drop-down list column.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <utility>
+
+#include <QtCore/Qt>
 
 #include "dwcontrol/u_dw.h"
 #include "dwservices/dropdownsearch/n_cst_dwsrv_dropdownsearch.h"
@@ -175,6 +178,45 @@ TEST_F(DropDownSearch, CompletesAsTheUserTypes)
         std::string result = shown();
         for (const char* k = s.keys; *k; ++k) result = key(*k);
         EXPECT_EQ(result, s.shown) << (s.column ? s.column : "") << " keys " << s.keys;
+    }
+}
+
+TEST_F(DropDownSearch, RealKeysSeeTheCompletionSelectedInTheEditOnScreen)
+{
+    ASSERT_EQ(*service->of_addcolumn(), 2);
+    // the edit on screen: its text with the selection in brackets
+    auto onScreen = [this] {
+        const std::string text = vr::uitest::shownText(*dw), selected = vr::uitest::shownSelectedText(*dw);
+        if (selected.empty()) return text;
+        const size_t at = text.rfind(selected);
+        return text.substr(0, at) + "[" + selected + "]" + text.substr(at + selected.size());
+    };
+    struct Step {
+        const char* column;  // entered before the key
+        int key;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"city", 'a', "A[bbey]"}, {nullptr, 'b', "Ab[bey]"}, {nullptr, Qt::Key_Backspace, "Ab"},
+        {"title", 'm', "M[r]"},   {nullptr, 'r', "Mr"},      {nullptr, 's', "Mrs"},
+    };
+    for (const Step& s : steps) {
+        if (s.column) {
+            ASSERT_EQ(dw->SetColumn("plain"), 1);
+            ASSERT_EQ(dw->SetColumn(s.column), 1);
+            ASSERT_TRUE(vr::uitest::focus(*dw));
+        }
+        if (s.key == Qt::Key_Backspace) {
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Backspace));
+        } else {
+            ASSERT_TRUE(vr::uitest::typeText(*dw, std::string(1, static_cast<char>(s.key))));
+        }
+        EXPECT_EQ(onScreen(), s.shown) << s.key;
+        EXPECT_EQ(dw->GetText(), vr::uitest::shownText(*dw));
+        if (std::string(s.shown) == "A[bbey]") {
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            EXPECT_TRUE(vr::uitest::grabWindow(*window, VR_SCREENSHOT_DIR + "/dropdownsearch_typeahead.png"));
+        }
     }
 }
 

@@ -154,6 +154,31 @@ TEST_F(FilterTest, SimpleDialogBuildsTypedLiteralsAndAnswersOnlyAValidFilter)
     EXPECT_EQ(*filter->of_getfilter(), "name = 'O~'Brien' Or salary < 1000");
 }
 
+TEST_F(FilterTest, SimpleDialogOrChosenOnTheLastRowOpensTheNextRow)
+{
+    const int rc = dialog<w_filtersimple>(2, [](w_filtersimple& w) {
+        u_dw& grid = *w.dw_filter;
+        grid.SetItem(1, "colname", vr::Value(std::string("salary")));
+        grid.SetItem(1, "oper", vr::Value(std::string(">")));
+        grid.SetItem(1, "colvalue", vr::Value(std::string("1000")));
+        ASSERT_EQ(grid.SetColumn("and_or"), 1);
+        // the user picks Or from the drop-down list by its first letter
+        ASSERT_TRUE(vr::uitest::typeText(grid, "O"));
+        EXPECT_EQ(grid.GetItemString(1, "and_or").valueOr(""), "Or");
+        ASSERT_EQ(grid.RowCount(), 2);
+        EXPECT_EQ(grid.GetItemString(2, "colname").valueOr(""), "") << "the choice stays in the row it was made in";
+        EXPECT_EQ(grid.GetRow(), 2);
+        EXPECT_EQ(grid.GetColumnName(), "colname");
+        grid.SetItem(2, "colname", vr::Value(std::string("name")));
+        grid.SetItem(2, "oper", vr::Value(std::string("=")));
+        grid.SetItem(2, "colvalue", vr::Value(std::string("Abel")));
+        vr::uitest::click(*w.cb_ok);
+    });
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(*filter->of_getfilter(), "salary > 1000 Or name = 'Abel'");
+    EXPECT_TRUE(vr::responder().shown().empty() || vr::responder().shown().back().text != "Invalid Filter.");
+}
+
 TEST_F(FilterTest, SimpleDialogRowsAndTheValueListQueriedOncePerColumn)
 {
     connect();

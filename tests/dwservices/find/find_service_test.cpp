@@ -214,7 +214,7 @@ TEST_F(FindService, ReplaceInTextReplacesTheSelectedOccurrenceAndTheColumnMayRef
     EXPECT_EQ(*find->zeb_replace(request("name", "xyz", "Down", false, "!")), 3);
     EXPECT_EQ(dw->GetItemString(1, "name").value(), "Abc Q");
 
-    // The column requires a value: emptying it is refused and reported, and the row stays as it was.
+    // The column requires a value: emptying it is refused and reported once, and the row stays as it was.
     const size_t before = vr::responder().shown().size();
     const int32_t status = dw->GetItemStatus(3, "name");
     vr::responder().answerMessageBox(1);
@@ -222,8 +222,8 @@ TEST_F(FindService, ReplaceInTextReplacesTheSelectedOccurrenceAndTheColumnMayRef
     EXPECT_EQ(dw->GetItemString(3, "name").value(), "xyz");
     EXPECT_EQ(dw->GetText(), "xyz") << "the refused edit is dropped";
     EXPECT_EQ(dw->GetItemStatus(3, "name"), status) << "the item's status is as it was";
-    ASSERT_EQ(vr::responder().shown().size(), before + 1);
-    EXPECT_EQ(vr::responder().shown().back().title, "Replace");
+    ASSERT_EQ(vr::responder().shown().size(), before + 1) << "one message, the DataPane's own";
+    EXPECT_EQ(vr::responder().shown().back().text, "Item '' does not pass validation test.");
 }
 
 TEST_F(FindService, ReplaceAllCountsTheCellsChangedAndEnds)

@@ -125,7 +125,10 @@ TEST_F(QueryMode, TypedCriteriaRetrieveByBoundValuesWhateverTheyHold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.criterion);
         ASSERT_EQ(*qm->of_setenabled(true), 1);
+        const size_t shown = vr::responder().shown().size();
+        if (c.accepted != 1) vr::responder().answerMessageBox(1);  // the engine says why it refused
         EXPECT_EQ(typeCriterion(c.column, c.criterion), c.accepted);
+        EXPECT_EQ(vr::responder().shown().size(), shown + (c.accepted == 1 ? 0 : 1));
         ASSERT_EQ(*qm->of_setenabled(false), 1);
         if (c.accepted == 1) {
             EXPECT_EQ(names(), c.found);

@@ -6,8 +6,12 @@
 #include "dwservices/reqcolumn/n_cst_dwsrv_reqcolumn.h"
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
+#include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+
+#include <QtCore/Qt>
 
 namespace {
 
@@ -41,6 +45,8 @@ protected:
     }
     void TearDown() override
     {
+        vr::responder().setFailureHandler(nullptr);
+        vr::responder().setScripted(false);
         if (window.isValid()) vr::destroy(window);
         vr::resetRuntime();
     }
@@ -107,6 +113,46 @@ TEST_F(ReqColumn, TheSkipListKeepsItsEntriesAndMatchesWithoutRegardToCase)
     // Stored with its blanks, a padded name never matches a column.
     ASSERT_EQ(*rc->of_registerskipcolumn(std::string(" drop ")), 1);
     EXPECT_EQ(nullIfEmpty("drop", std::string("")), 1);
+}
+
+TEST_F(ReqColumn, AUserEmptyingTheCellMovesOnWithNullOrHearsTheDataPaneOnTheSkipList)
+{
+    ASSERT_EQ(dw->Create(R"(release 5; datapane(units=1) detail(height=22)
+table(column=(type=char(10) name=both) column=(type=char(10) name=other))
+column(name=both band=detail x=2 y=1 width=100 height=20 tabsequence=10 edit.required=yes edit.nilisnull=yes)
+column(name=other band=detail x=104 y=1 width=100 height=20 tabsequence=20))"),
+              1);
+    dw->Resize(220 * 32 / 7, 60 * 4);
+    window->Resize(240 * 32 / 7, 100 * 4);
+    ASSERT_EQ(vr::openWindow(window), 1);
+    vr::responder().reset();
+    vr::responder().setScripted(true);
+    vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
+    for (const bool skipped : {false, true}) {
+        SCOPED_TRACE(skipped ? "on the skip list" : "off it");
+        ASSERT_EQ(dw->Reset(), 1);
+        ASSERT_EQ(dw->InsertRow(0), 1);
+        ASSERT_EQ(dw->SetItem(1, "both", vr::Value(std::string("v"))), 1);
+        ASSERT_EQ(dw->SetColumn("other"), 1);
+        ASSERT_EQ(dw->SetColumn("both"), 1);  // its text selected
+        if (skipped) {
+            ASSERT_EQ(*rc->of_registerskipcolumn(std::string("both")), 1);
+            vr::responder().answerMessageBox(1);
+        }
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Backspace));
+        ASSERT_EQ(dw->GetText(), "");
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+        if (skipped) {
+            ASSERT_EQ(vr::responder().shown().size(), 1u);
+            EXPECT_EQ(vr::responder().shown()[0].text, "Item '' does not pass validation test.");
+            EXPECT_EQ(dw->GetColumnName(), "both") << "the focus stays to take a value";
+            EXPECT_EQ(dw->GetItemString(1, "both").valueOr(""), "v");
+        } else {
+            EXPECT_TRUE(vr::responder().shown().empty());
+            EXPECT_EQ(dw->GetColumnName(), "other") << "the focus moves on";
+            EXPECT_TRUE(isNull("both"));
+        }
+    }
 }
 
 }  // namespace

@@ -42,7 +42,13 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
         b->hide();
         connect(b, &QToolButton::clicked, this, [this, b] { spin(b == m_spinUp ? 1 : -1); });
     }
+    // The pane is the control's one stop in the window's Tab chain; its editors take the focus from it (or
+    // from a click) but are no stops of their own, so that Tab never lands inside the pane from outside.
     setFocusPolicy(Qt::StrongFocus);
+    m_edit->setFocusPolicy(Qt::ClickFocus);
+    m_combo->setFocusPolicy(Qt::ClickFocus);
+    m_vbar->setFocusPolicy(Qt::NoFocus);
+    m_hbar->setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_edit->hide();
@@ -50,11 +56,14 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
     m_combo->installEventFilter(this);
+    // a right click over the cell being edited is the pane's (rbuttondown, its popup menu), not the editor's
+    m_edit->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_combo->setContextMenuPolicy(Qt::PreventContextMenu);
     m_combo->setPopupOpener([this] { return openDropPane(); });
-    setFocusProxy(m_edit);
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
-        control()->setScroll(control()->scrollX(), v);
+        // a move down shows at least the next row at the top, a move up the prior one
+        control()->setScroll(control()->scrollX(), v, v > control()->scrollY());
         sync();
     });
     connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) {
@@ -169,8 +178,10 @@ void PaneWidget::sync()
         return v.isNull() || v.toBool();
     };
     m_vbar->setVisible(allowed("vscrollbar") && !preview && layout.bodyHeight() > visible && visible > 0);
-    m_vbar->setRange(0, static_cast<int>(std::min<long>(std::max(0L, layout.bodyHeight() - visible), 2147483647L)));
+    m_vbar->setRange(0, static_cast<int>(std::min<long>(c->maxScrollY(), 2147483647L)));
     m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
+    const dp::Band* detail = c->pane().model().band("detail");
+    m_vbar->setSingleStep(static_cast<int>(std::max(1L, detail ? dp::roundedNumberOr(detail->attrs.get("height", "1"), 1) : 1)));
     m_vbar->setValue(static_cast<int>(c->scrollY()));
     long widest = 0;
     for (const dp::PaneObject& o : c->pane().model().objects())
@@ -195,6 +206,29 @@ void PaneWidget::sync()
 
 void PaneWidget::placeEditor()
 {
+    // The focus stays in the pane whichever editor shows: it goes to the shown one, or to the pane itself
+    // when none shows, so that SetFocus, a click and the keys always reach the pane.
+    const bool hadFocus = holdsFocus();
+    m_shown = showEditor();
+    if (!hadFocus) return;
+    if (QWidget* to = m_shown ? m_shown.data() : this; QApplication::focusWidget() != to && !to->isAncestorOf(QApplication::focusWidget()))
+        to->setFocus(Qt::OtherFocusReason);
+}
+
+bool PaneWidget::holdsFocus() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == this || isAncestorOf(focused));
+}
+
+void PaneWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (!m_leaving && m_shown && m_shown->isVisible()) m_shown->setFocus(event->reason());
+}
+
+QWidget* PaneWidget::showEditor()
+{
     DataPaneControl* c = control();
     dp::DataPane& pane = c->pane();
     const long row = pane.getRow();
@@ -202,22 +236,19 @@ void PaneWidget::placeEditor()
     m_edit->hide();
     m_combo->hide();
     if (m_dropPane) m_dropPane->forget();
-    if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return;
+    if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return nullptr;
     // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
-    if (!c->currentCellTakesInput()) {
-        setFocusProxy(nullptr);
-        return;
-    }
+    if (!c->currentCellTakesInput()) return nullptr;
     const dp::ColumnSpec& spec = pane.data().columns()[static_cast<size_t>(column - 1)];
     const int oi = pane.model().columnObjectIndex(spec.name);
-    if (oi < 0) return;
+    if (oi < 0) return nullptr;
     const auto& attrs = pane.model().objects()[static_cast<size_t>(oi)].attrs;
-    if (spec.editStyle == "checkbox" || spec.editStyle == "radiobuttons") return;  // clicks and Space edit them
-    if (attrs.get("band", "detail") != "detail") return;  // the edit control sits in the row's detail band
+    if (spec.editStyle == "checkbox" || spec.editStyle == "radiobuttons") return nullptr;  // clicks and Space edit them
+    if (attrs.get("band", "detail") != "detail") return nullptr;  // the edit control sits in the row's detail band
     const dp::PaneLayout& layout = c->screenLayout();
     const long top = pane.queryMode() ? (row - 1) * dp::roundedNumberOr(pane.model().band("detail") ? pane.model().band("detail")->attrs.get("height", "0") : "0", 0)
                                       : layout.yOfRow(row);
-    if (top < 0) return;
+    if (top < 0) return nullptr;
     const double y = (layout.headerHeight() + top - c->scrollY() + dp::roundedNumberOr(attrs.get("y", "0"), 0)) * scaleY();
     const double x = (dp::roundedNumberOr(attrs.get("x", "0"), 0) - c->scrollX()) * scaleX();
     const QRect r(static_cast<int>(x), static_cast<int>(y), static_cast<int>(dp::roundedNumberOr(attrs.get("width", "0"), 0) * scaleX()),
@@ -240,18 +271,23 @@ void PaneWidget::placeEditor()
         if (QLineEdit* typed = m_combo->lineEdit(); typed && typed != m_comboTyped) {
             // What the user types into an editable drop-down raises editchanged, as in a plain edit.
             m_comboTyped = typed;
+            // the engine completes what is typed (type-ahead); the box's own completion would show text
+            // the engine does not hold
+            typed->setCompleter(nullptr);
             connect(typed, &QLineEdit::textEdited, this, [this](const QString& t) {
                 if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
             });
+            typed->setContextMenuPolicy(Qt::PreventContextMenu);
+            typed->setFocusPolicy(Qt::ClickFocus);
+            typed->installEventFilter(this);
         }
         m_combo->setCurrentText(text);
+        if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
         m_combo->setGeometry(r);
         m_combo->show();
-        setFocusProxy(m_combo);
-        return;
+        return m_combo;
     }
-    setFocusProxy(m_edit);
     if (m_edit->text() != text) m_edit->setText(text);
     const bool spins = c->currentCellSpins();
     const int spinWidth = spins ? std::max(10, r.height() * 2 / 3) : 0;
@@ -262,12 +298,19 @@ void PaneWidget::placeEditor()
         m_spinUp->setGeometry(r.width() - spinWidth, 0, spinWidth, std::max(1, r.height() / 2));
         m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
     }
-    // the engine's selection is the edit's
-    const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
-    if (length > 0) m_edit->setSelection(start, length);
-    else m_edit->setCursorPosition(start);
+    showSelection(*m_edit);
     m_edit->setGeometry(r);
     m_edit->show();
+    return m_edit;
+}
+
+void PaneWidget::showSelection(QLineEdit& edit) const
+{
+    // the engine's selection is the one on screen, so the next key replaces it
+    const dp::DataPane& pane = control()->pane();
+    const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
+    if (length > 0) edit.setSelection(start, length);
+    else edit.setCursorPosition(start);
 }
 
 void PaneWidget::paintEvent(QPaintEvent*)
@@ -332,7 +375,7 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
         if (event->button() == Qt::LeftButton) enterQueryCell(*c, queryCellAt(*c, unitsX(pos.x()), unitsY(pos.y())));
         if (control()) {
             sync();
-            setFocus();
+            if (!holdsFocus()) setFocus(Qt::MouseFocusReason);
         }
         return;
     }
@@ -352,7 +395,7 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
     c->mousePress(unitsX(pos.x()), unitsY(pos.y()), event->button() == Qt::RightButton, false);
     if (control()) {
         sync();
-        setFocus();
+        if (!holdsFocus()) setFocus(Qt::MouseFocusReason);
     }
 }
 
@@ -407,19 +450,30 @@ bool PaneWidget::handleKey(QKeyEvent* event)
         return true;
     }
     switch (event->key()) {
-    case Qt::Key_Tab: c->tabToColumn(true); break;
-    case Qt::Key_Backtab: c->tabToColumn(false); break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        // Tab moves between the cells that take input; past the last one, or in a list that takes none, it
+        // goes on to the window's next control as from any other control
+        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        if (c->takesInput() && c->tabToColumn(forward)) break;
+        if (control()) leave(forward);
+        return true;
+    }
     case Qt::Key_Return:
-    case Qt::Key_Enter: c->AcceptText(); break;
+    case Qt::Key_Enter:
+        // a list that takes no input leaves Enter to its window (the default button)
+        if (!c->takesInput()) return false;
+        c->AcceptText();
+        break;
     case Qt::Key_Down:
         if (c->pane().queryMode()) {
             queryRowDown(*c);
             break;
         }
-        if (c->AcceptText() == 1 && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
+        if (c->acceptToLeave() && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
         break;
     case Qt::Key_Up:
-        if (c->AcceptText() == 1 && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
+        if (c->acceptToLeave() && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
         break;
     case Qt::Key_PageDown: c->ScrollNextPage(); break;
     case Qt::Key_PageUp: c->ScrollPriorPage(); break;
@@ -439,23 +493,71 @@ bool PaneWidget::handleKey(QKeyEvent* event)
     return true;
 }
 
+bool PaneWidget::isEditor(QObject* watched) const
+{
+    return watched == m_edit || watched == m_combo || (m_comboTyped && watched == m_comboTyped);
+}
+
 bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_edit || watched == m_combo) && event->type() == QEvent::KeyPress) {
+    if (!isEditor(watched)) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // the editable drop-down's line edit passes its keys on to the drop-down, which sees them here
+        if (watched == m_comboTyped) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Space) return false;  // a space is text in an edit
         return handleKey(key);
     }
-    return QWidget::eventFilter(watched, event);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        // A click on the cell being edited is a click on the pane: its events first, then the editor
+        // places the caret or opens its list. The right button is the pane's alone.
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPointF at = static_cast<QWidget*>(watched)->mapTo(this, me->position().toPoint());
+        QMouseEvent mapped(me->type(), at, me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+        QPointer<QObject> alive = watched;
+        if (me->type() == QEvent::MouseButtonPress) mousePressEvent(&mapped);
+        else if (me->type() == QEvent::MouseButtonRelease) mouseReleaseEvent(&mapped);
+        else mouseDoubleClickEvent(&mapped);
+        return !alive || me->button() != Qt::LeftButton || !static_cast<QWidget*>(watched)->isVisible();
+    }
+    default: return false;
+    }
+}
+
+void PaneWidget::leave(bool forward)
+{
+    // the window's focus chain runs from the pane's own widget, its stop in the chain
+    m_leaving = true;
+    setFocus(Qt::TabFocusReason);
+    QWidget::focusNextPrevChild(forward);
+    m_leaving = false;
+    // nowhere else to go: the focus stays in the pane
+    if (hasFocus() && m_shown && m_shown->isVisible()) m_shown->setFocus(Qt::TabFocusReason);
 }
 
 void PaneWidget::keyPressEvent(QKeyEvent* event)
 {
     if (handleKey(event)) return;
-    // text typed at the control goes to its edit control
+    // A key the editor leaves comes back up to the pane on its way to the window: it goes on up from here.
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    // text typed at the control goes to its edit control, and what the editor leaves on to the window
     QWidget* editor = m_combo->isVisible() ? static_cast<QWidget*>(m_combo) : m_edit->isVisible() ? m_edit : nullptr;
-    if (editor) QApplication::sendEvent(editor, event);
-    else QWidget::keyPressEvent(event);
+    if (!editor) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    m_forwarding = true;
+    QPointer<PaneWidget> alive = this;
+    QApplication::sendEvent(editor, event);
+    if (alive) m_forwarding = false;
+    // delivered, and passed up to the window when the editor left it: not to be passed up twice
+    event->accept();
 }
 
 bool PaneWidget::focusNextPrevChild(bool) { return false; }
@@ -464,7 +566,11 @@ void PaneWidget::wheelEvent(QWheelEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    c->setScroll(c->scrollX(), c->scrollY() - unitsY(event->angleDelta().y() / 2.0));
+    // a notch scrolls the platform's number of lines, a row a line
+    const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+    long y = c->scrollY();
+    for (int i = 0; i < std::abs(lines); ++i) y = lines < 0 ? c->nextBandTop(y) : c->priorBandTop(y);
+    c->setScroll(c->scrollX(), std::max(0L, y));
     sync();
 }
 

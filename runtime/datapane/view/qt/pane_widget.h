@@ -47,17 +47,30 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The focus given to the pane goes on to the editor shown over the current cell.
+    void focusInEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Tab moves between the cells, not out of the control.
+    // Hiding the focused editor keeps the focus in the pane; Tab leaves it only through leave().
     bool focusNextPrevChild(bool next) override;
 
 private:
     DataPaneControl* control() const;
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
+    // Shows the editor over the current cell and keeps the focus in the pane.
     void placeEditor();
+    // The editor shown over the current cell (the line edit or the drop-down), null when none shows.
+    QWidget* showEditor();
+    // The inner editors are the pane's: the mouse on them raises the pane's events.
+    bool isEditor(QObject* watched) const;
+    // Tab and Shift+Tab leave the pane for the window's next or prior control.
+    void leave(bool forward);
+    // The focus is on the pane or one of its editors.
+    bool holdsFocus() const;
+    // Puts the engine's selection (or caret) into the edit on screen.
+    void showSelection(QLineEdit& edit) const;
     // Opens the current dddw cell's child pane under the cell; false when the cell has no child.
     bool openDropPane();
     // The row chosen in the open drop-down goes into the cell as typed text and is accepted.
@@ -80,7 +93,10 @@ private:
     QToolButton* m_spinUp;
     QToolButton* m_spinDown;
     std::string m_resizing;  // the grid column whose width the user drags
+    QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows
     bool m_syncing = false;
+    bool m_leaving = false;  // Tab is taking the focus out of the pane
+    bool m_forwarding = false;  // a key typed at the pane is on its way to the editor
 };
 
 }  // namespace vr::dpview

@@ -13,6 +13,7 @@
 #include "runtime/core/globals.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -34,6 +35,7 @@ protected:
     void SetUp() override
     {
         vr::ensureUiApplication();
+        vr::responder().reset();
         window = vr::create<vr::Window>();
         dw = window->addControl<vr::DataPaneControl>("dw_1");
         dw->Move(0, 0);
@@ -84,7 +86,12 @@ TEST_F(QueryGrid, CriteriaTypedIntoTheGridBecomeTheEnginesCriteriaRows)
     // A criterion that is not of the column's type stays in its cell, refused.
     clickAt(QPoint(180, 24 + 22 + 10));
     ASSERT_TRUE(vr::uitest::typeText(*dw, "lots"));
+    vr::responder().setScripted(true);
+    vr::responder().answerMessageBox(1);
     EXPECT_EQ(dw->AcceptText(), -1);
+    vr::responder().setScripted(false);
+    ASSERT_EQ(vr::responder().shown().size(), 1u) << "the engine's message";
+    EXPECT_EQ(vr::responder().shown()[0].title, "DataPane Error");
     EXPECT_EQ(dw->GetText(), "lots");
     EXPECT_EQ(dw->Describe("dataPane.data"), "\t> 35\n= O'Brien\t\n");
     ASSERT_EQ(dw->SetText(""), 1);
