@@ -27,9 +27,10 @@ public:
     const Scalar& value() const { return m_value; }
     const ColumnVector& eval(EvalContext&, const uint32_t*, size_t n) override
     {
-        if (!m_filled) {
-            m_out.prepare(m_type, ColumnVector::kBatch);
-            for (size_t k = 0; k < ColumnVector::kBatch; ++k) {
+        // The slots hold the value from one batch to the next; only a larger batch fills more of them.
+        if (n > m_filled) {
+            m_out.prepare(m_type, n);
+            for (size_t k = m_filled; k < n; ++k) {
                 if (m_type == XType::String) {
                     m_out.null[k] = m_value.null;
                     m_out.str[k] = m_value.str;
@@ -37,7 +38,7 @@ public:
                     m_out.set(k, m_value);
                 }
             }
-            m_filled = true;
+            m_filled = n;
         }
         m_out.size = n;
         return m_out;
@@ -45,7 +46,7 @@ public:
 
 private:
     Scalar m_value;
-    bool m_filled = false;
+    size_t m_filled = 0;
 };
 
 class ColumnNode : public Node {

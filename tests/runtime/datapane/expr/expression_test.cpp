@@ -478,5 +478,34 @@ TEST(DpExpression, StringFunctionsOnViewsAgreeWithTheScalarFunctions)
         }
     }
 }
+
+// A node's slots follow the batch it is given: one row, then a larger batch, then one row again. A long
+// concatenation of literals and columns (its literal slots filled once, its text rebuilt per row) must give
+// every row its own text whatever ran before it.
+TEST(DpExpression, LongConcatenationAnswersAlikeForOneRowAndForBatches)
+{
+    Fixture f;
+    std::string text = "name";
+    for (int t = 1; t < 1000; ++t) text += t % 2 ? " + '-'" : " + c";
+    std::string error;
+    auto e = Expression::compile(text, f, error);
+    ASSERT_TRUE(e) << error;
+    auto want = [&](uint32_t row) {
+        std::string out = f.cols[0].values[row].str;
+        for (int t = 1; t < 1000; ++t) out += t % 2 ? "-" : f.cols[5].values[row].str;
+        return out;
+    };
+    EXPECT_EQ(e->evaluate(1).str, want(1));
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < 100; ++k) ids.push_back(k % 3);
+    size_t seen = 0;
+    e->evaluateRows(ids.data(), ids.size(), [&](size_t at, const ColumnVector& v) {
+        for (size_t k = 0; k < v.size; ++k, ++seen) ASSERT_EQ(v.get(k).str, want(ids[at + k])) << "row " << at + k;
+    });
+    EXPECT_EQ(seen, ids.size());
+    EXPECT_EQ(e->evaluate(2).str, want(2));
+    EXPECT_EQ(e->evaluate(kNoRow).null, true);
+}
+
 }  // namespace
 }  // namespace vr::dp
