@@ -2,8 +2,10 @@
 // import with escapes and truncation, and RowsCopy/RowsMove between buffers and panes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "runtime/datapane/data/pane_data.h"
 
@@ -274,6 +276,46 @@ TEST(DpPaneData, SortOnComputedKeysThatStartLikeAColumn)
             if (down ? a < b : b < a) ++outOfOrder;
         }
         EXPECT_EQ(outOfOrder, 0) << key;
+    }
+}
+
+// Keys that all start alike are ordered by what follows the shared start: against a plain stable sort of
+// the same values, with NULLs, a value that is the shared start itself, ties, and endings longer than the
+// part the sort compares as integers, both ways.
+TEST(DpPaneData, SortOnKeysSharingTheirStart)
+{
+    const std::vector<std::vector<std::optional<std::string>>> sets = {
+        {"customer full name 00042", "customer full name 00007", std::nullopt, "customer full name 00042",
+         "customer full name 10000", "customer full name 00007"},
+        {"prefix", "prefixB", "prefixA", std::nullopt, "prefix", "prefixA"},
+        {"same start/abcdefghij1", "same start/abcdefghij0", "same start/abcdefghij", "same start/abcdefghij0x"},
+        {"alike", "alike", "alike"},
+        {std::nullopt, "only one", std::nullopt},
+    };
+    for (const auto& values : sets) {
+        for (const bool down : {false, true}) {
+            PaneData d({{.name = "id", .kind = ColumnKind::Long}, {.name = "s", .kind = ColumnKind::Char, .width = 40}});
+            std::string text;
+            for (size_t i = 0; i < values.size(); ++i) text += std::to_string(i) + "\t" + values[i].value_or("") + "\n";
+            ASSERT_EQ(d.importString(text), static_cast<long>(values.size()));
+            for (size_t i = 0; i < values.size(); ++i)
+                if (!values[i]) d.setItem(static_cast<long>(i + 1), 2, Value::nullOf(ValueType::String));
+            std::vector<size_t> want(values.size());
+            for (size_t i = 0; i < want.size(); ++i) want[i] = i;
+            std::stable_sort(want.begin(), want.end(), [&](size_t a, size_t b) {
+                const auto& x = down ? values[b] : values[a];
+                const auto& y = down ? values[a] : values[b];
+                return !x ? y.has_value() : y && *x < *y;
+            });
+            ASSERT_EQ(d.setSort(down ? "s D" : "s A"), 1);
+            ASSERT_EQ(d.sort(), 1);
+            std::string got, expected;
+            for (size_t r = 0; r < want.size(); ++r) {
+                got += d.getItem(static_cast<long>(r + 1), 1)->toString() + " ";
+                expected += std::to_string(want[r]) + " ";
+            }
+            EXPECT_EQ(got, expected) << values.front().value_or("NULL") << (down ? " D" : " A");
+        }
     }
 }
 
