@@ -149,6 +149,22 @@ public:
         }
         return m_out;
     }
+    // Straight into the truth bytes: no batch of results, and no second pass to turn it into truth.
+    void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth) override
+    {
+        const ColumnVector& a = m_l->eval(ctx, rows, n);
+        const ColumnVector& b = m_r->eval(ctx, rows, n);
+        switch (m_operand) {
+        case XType::Number: cmpDispatch(m_op, a.num.data(), b.num.data(), truth, n); break;
+        case XType::String: cmpDispatch(m_op, a.str.data(), b.str.data(), truth, n); break;
+        case XType::Boolean: cmpDispatch(m_op, a.b.data(), b.b.data(), truth, n); break;
+        case XType::Date:
+        case XType::Time:
+        case XType::DateTime: cmpDispatch(m_op, a.i.data(), b.i.data(), truth, n); break;
+        case XType::Any: std::memset(truth, 0, n); return;
+        }
+        for (size_t k = 0; k < n; ++k) truth[k] &= static_cast<uint8_t>(!(a.null[k] | b.null[k]));
+    }
 
 private:
     CmpOp m_op;
@@ -179,7 +195,7 @@ public:
     {
         ColumnData cd;
         if (!ctx.source->columnData(m_column, cd)) return m_general->evalTruth(ctx, rows, n, truth);
-        run<true>(cd, rows, n, [&](size_t k, bool isNull, bool hit) { truth[k] = static_cast<uint8_t>(!isNull && hit); });
+        run<true>(cd, rows, n, [&](size_t k, bool isNull, bool hit) { truth[k] = static_cast<uint8_t>(hit & !isNull); });
     }
 
 private:
@@ -224,11 +240,11 @@ private:
                 out(k, true, false);
                 continue;
             }
-            // The value is read even in a NULL slot (it holds a harmless value); the NULL bit is looked at
-            // only when the comparison holds, which spares most bitmap reads in a selective filter.
+            // The value is read even in a NULL slot (it holds a harmless value). The NULL bit is combined
+            // without a branch: whether a row passes is as good as random, and a mispredicted jump per row
+            // costs more than the bitmap read it would spare.
             const bool hit = test(get(id));
-            if constexpr (TruthOnly) out(k, hit && ((bits[id >> 6] >> (id & 63)) & 1), hit);
-            else out(k, (bits[id >> 6] >> (id & 63)) & 1, hit);
+            out(k, (bits[id >> 6] >> (id & 63)) & 1, hit);
         }
     }
 
@@ -353,20 +369,24 @@ public:
         // Only TRUE counts: AND is TRUE where both sides are, OR where either is.
         m_l->evalTruth(ctx, rows, n, truth);
         const uint8_t open = m_and ? 1 : 0;
-        if (!std::memchr(truth, open, n)) return;
-        m_open.clear();
-        for (size_t k = 0; k < n; ++k)
-            if (truth[k] == open) m_open.push_back(static_cast<uint32_t>(k));
-        if (m_open.empty()) return;
-        if (m_open.size() == n) {
+        // The rows left open are listed without a branch per row (every row is written, the count moves
+        // on only for an open one): which rows pass is data, and branches on it mispredict.
+        if (m_open.size() < n) m_open.resize(n);
+        if (m_rows.size() < n) m_rows.resize(n);
+        if (m_truth.size() < n) m_truth.resize(n);
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k) {
+            m_open[count] = static_cast<uint32_t>(k);
+            count += truth[k] == open;
+        }
+        if (count == 0) return;
+        if (count == n) {
             m_r->evalTruth(ctx, rows, n, truth);
             return;
         }
-        m_rows.resize(m_open.size());
-        m_truth.resize(m_open.size());
-        for (size_t j = 0; j < m_open.size(); ++j) m_rows[j] = rows[m_open[j]];
-        m_r->evalTruth(ctx, m_rows.data(), m_open.size(), m_truth.data());
-        for (size_t j = 0; j < m_open.size(); ++j) truth[m_open[j]] = m_truth[j];
+        for (size_t j = 0; j < count; ++j) m_rows[j] = rows[m_open[j]];
+        m_r->evalTruth(ctx, m_rows.data(), count, m_truth.data());
+        for (size_t j = 0; j < count; ++j) truth[m_open[j]] = m_truth[j];
     }
 
 private:
