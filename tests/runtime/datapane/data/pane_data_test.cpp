@@ -387,6 +387,45 @@ TEST(DpPaneData, ImportWithEscapesTruncationAndAtomicFailure)
     std::remove(path.c_str());
 }
 
+// Integer columns take whole numbers, signs, blanks, fractions (cut toward zero) and exponents, and refuse
+// what is out of the kind's range or not a number; rows of a failed import leave nothing behind in the
+// slots the next import uses again.
+TEST(DpPaneData, ImportIntegersAndReusedRows)
+{
+    struct Case {
+        ColumnKind kind;
+        const char* text;
+        const char* want;  // nullptr: the import is refused
+    };
+    const Case cases[] = {
+        {ColumnKind::Long, "42", "42"},          {ColumnKind::Long, "+7", "7"},
+        {ColumnKind::Long, " 12 ", "12"},        {ColumnKind::Long, "007", "7"},
+        {ColumnKind::Long, "-0", "0"},           {ColumnKind::Long, "3.7", "3"},
+        {ColumnKind::Long, "-3.7", "-3"},        {ColumnKind::Long, "1e3", "1000"},
+        {ColumnKind::Long, "2147483647", "2147483647"}, {ColumnKind::Long, "-2147483648", "-2147483648"},
+        {ColumnKind::Long, "2147483648", nullptr}, {ColumnKind::Long, "0x10", nullptr},
+        {ColumnKind::Long, "12abc", nullptr},    {ColumnKind::Long, "- 1", nullptr},
+        {ColumnKind::Integer, "32767", "32767"}, {ColumnKind::Integer, "32768", nullptr},
+        {ColumnKind::ULong, "4294967295", "4294967295"}, {ColumnKind::ULong, "-1", nullptr},
+    };
+    for (const auto& c : cases) {
+        PaneData d({{.name = "n", .kind = c.kind}});
+        const long got = d.importString(std::string(c.text) + "\n");
+        if (!c.want) {
+            EXPECT_EQ(got, -4) << c.text;
+            continue;
+        }
+        ASSERT_EQ(got, 1) << c.text;
+        EXPECT_EQ(d.getItem(1, 1)->toString(), c.want) << c.text;
+    }
+
+    PaneData d = fixture();
+    EXPECT_EQ(d.importString("left\t1\t5\t2020-01-01\tD\nbad\tnot a number\n"), -4);
+    ASSERT_EQ(d.importString("again\n"), 1);
+    EXPECT_EQ(names(d), "smith,jones,brown,adams,again");
+    for (int c = 2; c <= 4; ++c) EXPECT_TRUE(d.getItem(5, c)->isNull()) << "column " << c;
+}
+
 TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
 {
     PaneData a = fixture();
