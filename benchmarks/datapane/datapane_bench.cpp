@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/allocator.h"
 #include "runtime/datapane/data/pane_data.h"
 
 namespace {
@@ -347,4 +348,13 @@ BENCHMARK(BM_SortLongHand)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Both sides run in one process with the heap set up as the runtime sets it up for the program.
+int main(int argc, char** argv)
+{
+    vr::configureAllocator();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
