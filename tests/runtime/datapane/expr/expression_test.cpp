@@ -507,5 +507,49 @@ TEST(DpExpression, LongConcatenationAnswersAlikeForOneRowAndForBatches)
     EXPECT_EQ(e->evaluate(kNoRow).null, true);
 }
 
+// Filters and finds ask a condition for truth only (TRUE against FALSE or NULL), through paths of their
+// own: short-circuit AND/OR over the rows left open, comparisons straight into truth, string functions on
+// the stored text. Over batches mixing every row and "no row", they must agree with the value row by row.
+TEST(DpExpression, TruthOfConditionsAgreesWithTheirValue)
+{
+    StoredFixture stored;
+    stored.store();
+    Fixture batchOnly;
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < 2100; ++k) ids.push_back(k % 7 == 6 ? kNoRow : (k * 5 + k / 3) % 3);
+    const char* conditions[] = {
+        "salary > 1000 and name = 'smith'",
+        "salary > 1000 or isnull(salary)",
+        "not (salary > 100) or name = 'jones'",
+        "salary > 100 and control = 'dw_1'",
+        "(salary > 0 and name <> 'smith') or control = 'cb_ok'",
+        "name = 'nobody' and salary > 0",
+        "name = 'nobody' or salary = 800",
+        "Pos(name, 'o') > 0",
+        "Pos(control, 'ok') = 0",
+        "Len(control) >= 4 and hired > Date('2019-12-31')",
+        "Upper(window) = 'W_MAIN' or Pos(name, 'b', 2) > 0",
+        "salary / 0 = 1 or name = 'brown'",
+    };
+    for (Fixture* source : {static_cast<Fixture*>(&stored), &batchOnly}) {
+        for (const char* text : conditions) {
+            std::string error;
+            auto e = Expression::compile(text, *source, error, {.requireBoolean = true});
+            ASSERT_TRUE(e) << text << ": " << error;
+            std::vector<uint8_t> truth;
+            e->evaluateTruth(ids.data(), ids.size(), truth);
+            ASSERT_EQ(truth.size(), ids.size());
+            long first = -1;
+            for (size_t k = 0; k < ids.size(); ++k) {
+                const Scalar v = e->evaluate(ids[k]);
+                const uint8_t want = !v.null && v.b;
+                ASSERT_EQ(truth[k], want) << text << " at " << k << (source == &stored ? " (stored)" : " (batch)");
+                if (want && first < 0) first = static_cast<long>(k);
+            }
+            EXPECT_EQ(e->findFirst(ids.data(), ids.size()), first) << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vr::dp
