@@ -13,6 +13,8 @@
 //   SortPane / SortHand            "code A, amount D" from a shuffled order: a stable order of the rows
 //                                  (the pane's row list, a vector of row indexes by hand).
 //   SortLongPane / SortLongHand    "name A": a 24-character key whose first 19 characters are shared.
+//   EvaluateConcat/n               one Evaluate of an n-term concatenation; no pair: per term at 10, 100,
+//                                  1,000 terms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -290,6 +292,30 @@ void BM_Memory(benchmark::State& state)
     state.counters["ratio"] = static_cast<double>(paneBytes) / static_cast<double>(rawBytes);
 }
 BENCHMARK(BM_Memory)->Iterations(1);
+
+// ---------------------------------------------------------------- one evaluation
+
+// Evaluate of an n-term concatenation ("name + '-' + name + ...") in one row, compiled and run as a
+// Describe("Evaluate(...)") does it, at 10, 100 and 1,000 terms: the time per term (items_per_second) should
+// stay about the same as the terms grow.
+void BM_EvaluateConcat(benchmark::State& state)
+{
+    PaneData d(specs());
+    if (d.importString("7\t2.5\tcustomer 7\t2020-01-01\tC7\n") != 1) state.SkipWithError("import failed");
+    const int terms = static_cast<int>(state.range(0));
+    std::string text = "name", want = "customer 7";
+    for (int t = 1; t < terms; ++t) {
+        text += t % 2 ? " + '-'" : " + name";
+        want += t % 2 ? "-" : "customer 7";
+    }
+    for (auto _ : state) {
+        auto value = d.evaluate(text, 1);
+        if (!value || *value != want) state.SkipWithError("wrong value");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations() * terms);
+}
+BENCHMARK(BM_EvaluateConcat)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- sort (last: it leaves the rows reordered)
 

@@ -254,6 +254,55 @@ private:
     NodePtr m_general;
 };
 
+// Strings joined with "+": a chain "a + b + c + ..." is one node that appends every term once per row, so
+// that its cost grows with its terms, not with the square of them as pairwise joins would. NULL in any
+// term gives NULL.
+class ConcatNode : public Node {
+public:
+    ConcatNode(NodePtr l, NodePtr r) : Node(XType::String)
+    {
+        add(std::move(l));
+        add(std::move(r));
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        for (size_t j = 0; j < m_terms.size(); ++j) m_in[j] = &m_terms[j]->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        std::fill_n(m_out.null.begin(), n, uint8_t{0});
+        for (const ColumnVector* v : m_in)
+            for (size_t k = 0; k < n; ++k) m_out.null[k] |= v->null[k];
+        long long built = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (m_out.null[k]) {
+                m_out.str[k] = {};
+                continue;
+            }
+            std::string& s = m_out.owned[k];
+            s.clear();
+            for (const ColumnVector* v : m_in) s.append(v->str[k]);
+            m_out.str[k] = s;
+            built += static_cast<long long>(s.size());
+        }
+        if (ctx.budget) ctx.budget->spend(built);
+        return m_out;
+    }
+
+    // One more term at the end (the binder extends a chain rather than wrapping it in a new node).
+    void add(NodePtr term)
+    {
+        if (auto* chain = dynamic_cast<ConcatNode*>(term.get())) {
+            for (auto& t : chain->m_terms) m_terms.push_back(std::move(t));
+        } else {
+            m_terms.push_back(std::move(term));
+        }
+        m_in.resize(m_terms.size());
+    }
+
+private:
+    std::vector<NodePtr> m_terms;
+    std::vector<const ColumnVector*> m_in;
+};
+
 class ArithNode : public Node {
 public:
     ArithNode(char op, NodePtr l, NodePtr r) : Node(l->type()), m_op(op), m_l(std::move(l)), m_r(std::move(r)) {}
@@ -263,19 +312,6 @@ public:
         const ColumnVector& b = m_r->eval(ctx, rows, n);
         m_out.prepare(m_type, n);
         for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k] | b.null[k];
-        if (m_type == XType::String) {
-            long long built = 0;
-            for (size_t k = 0; k < n; ++k) {
-                if (m_out.null[k]) continue;
-                std::string& s = m_out.owned[k];
-                s.assign(a.str[k]);
-                s.append(b.str[k]);
-                m_out.str[k] = s;
-                built += static_cast<long long>(s.size());
-            }
-            if (ctx.budget) ctx.budget->spend(built);
-            return m_out;
-        }
         double* o = m_out.num.data();
         switch (m_op) {
         case '+':
@@ -688,8 +724,13 @@ private:
                 return fail("Conditions can only be compared for equality");
             return compare(it->second, std::move(l), std::move(r));
         }
-        if (op == "+" && l->type() == XType::String && r->type() == XType::String)
-            return std::make_unique<ArithNode>('+', std::move(l), std::move(r));
+        if (op == "+" && l->type() == XType::String && r->type() == XType::String) {
+            if (auto* chain = dynamic_cast<ConcatNode*>(l.get())) {
+                chain->add(std::move(r));
+                return l;
+            }
+            return std::make_unique<ConcatNode>(std::move(l), std::move(r));
+        }
         if (l->type() != XType::Number || r->type() != XType::Number)
             return fail("Operator " + op + " needs numbers, not " + xtypeName(l->type()) + " and " + xtypeName(r->type()));
         return std::make_unique<ArithNode>(op[0], std::move(l), std::move(r));

@@ -99,6 +99,8 @@ TEST(DpExpression, TableOfValues)
         {"-salary / 2", 0, "-750"},
         {"1 = 2", 0, "false"},
         {"'ab' + \"cd\"", 0, "abcd"},
+        {"'a' + (name + ('-' + window)) + 'z'", 0, "asmith-w_mainz"},
+        {"'a' + (name + control) + 'z'", 2, "NULL"},
         {"'it~'s ~\"q~\" ~~'", 0, "it's \"q\" ~"},
         {"\"tab~there\"", 0, "tab\there"},
         {"1 / 0", 0, "NULL"},
