@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include "runtime/core/allocator.h"
 #include "runtime/core/object.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -126,6 +127,8 @@ BENCHMARK(BM_QPrinterDirect)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Both sides run with the heap set up as the runtime sets it up for the program.
+    vr::configureAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     vr::ensureUiApplication();
     benchmark::Initialize(&argc, argv);
