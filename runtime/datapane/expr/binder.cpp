@@ -126,6 +126,35 @@ void cmpDispatch(CmpOp op, const T* a, const T* b, uint8_t* out, size_t n)
     }
 }
 
+// truth[k] = 1 where both sides are non-NULL and the comparison holds, in one pass.
+template <CmpOp Op, class T>
+inline void truthLoop(const T* a, const T* b, const uint8_t* an, const uint8_t* bn, uint8_t* truth, size_t n)
+{
+    for (size_t k = 0; k < n; ++k) {
+        bool hit;
+        if constexpr (Op == CmpOp::Eq) hit = a[k] == b[k];
+        else if constexpr (Op == CmpOp::Ne) hit = a[k] != b[k];
+        else if constexpr (Op == CmpOp::Lt) hit = a[k] < b[k];
+        else if constexpr (Op == CmpOp::Gt) hit = b[k] < a[k];
+        else if constexpr (Op == CmpOp::Le) hit = !(b[k] < a[k]);
+        else hit = !(a[k] < b[k]);
+        truth[k] = static_cast<uint8_t>(hit & !(an[k] | bn[k]));
+    }
+}
+
+template <class T>
+void truthDispatch(CmpOp op, const T* a, const T* b, const uint8_t* an, const uint8_t* bn, uint8_t* truth, size_t n)
+{
+    switch (op) {
+    case CmpOp::Eq: truthLoop<CmpOp::Eq>(a, b, an, bn, truth, n); break;
+    case CmpOp::Ne: truthLoop<CmpOp::Ne>(a, b, an, bn, truth, n); break;
+    case CmpOp::Lt: truthLoop<CmpOp::Lt>(a, b, an, bn, truth, n); break;
+    case CmpOp::Gt: truthLoop<CmpOp::Gt>(a, b, an, bn, truth, n); break;
+    case CmpOp::Le: truthLoop<CmpOp::Le>(a, b, an, bn, truth, n); break;
+    case CmpOp::Ge: truthLoop<CmpOp::Ge>(a, b, an, bn, truth, n); break;
+    }
+}
+
 class CompareNode : public Node {
 public:
     CompareNode(CmpOp op, NodePtr l, NodePtr r)
@@ -154,16 +183,17 @@ public:
     {
         const ColumnVector& a = m_l->eval(ctx, rows, n);
         const ColumnVector& b = m_r->eval(ctx, rows, n);
+        const uint8_t* an = a.null.data();
+        const uint8_t* bn = b.null.data();
         switch (m_operand) {
-        case XType::Number: cmpDispatch(m_op, a.num.data(), b.num.data(), truth, n); break;
-        case XType::String: cmpDispatch(m_op, a.str.data(), b.str.data(), truth, n); break;
-        case XType::Boolean: cmpDispatch(m_op, a.b.data(), b.b.data(), truth, n); break;
+        case XType::Number: truthDispatch(m_op, a.num.data(), b.num.data(), an, bn, truth, n); break;
+        case XType::String: truthDispatch(m_op, a.str.data(), b.str.data(), an, bn, truth, n); break;
+        case XType::Boolean: truthDispatch(m_op, a.b.data(), b.b.data(), an, bn, truth, n); break;
         case XType::Date:
         case XType::Time:
-        case XType::DateTime: cmpDispatch(m_op, a.i.data(), b.i.data(), truth, n); break;
-        case XType::Any: std::memset(truth, 0, n); return;
+        case XType::DateTime: truthDispatch(m_op, a.i.data(), b.i.data(), an, bn, truth, n); break;
+        case XType::Any: std::memset(truth, 0, n); break;
         }
-        for (size_t k = 0; k < n; ++k) truth[k] &= static_cast<uint8_t>(!(a.null[k] | b.null[k]));
     }
 
 private:
