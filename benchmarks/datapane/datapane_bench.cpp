@@ -19,6 +19,8 @@
 //   SortPane / SortSqlite          the same keys as ORDER BY, the rows' ids read into a vector in that order.
 //   SortLongPane / SortLongHand / SortLongSqlite  "name A": a 24-character key whose first 19 characters
 //                                  are shared.
+//   EvaluateConcat/n               one Evaluate of an n-term concatenation; no pair: per term at 10, 100,
+//                                  1,000 terms.
 // Every side checks its answer against the hand-written one: the same rows kept, the same row found, the
 // same keys in the same order.
 #include <benchmark/benchmark.h>
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "benchmarks/pair_report.h"
+#include "runtime/core/allocator.h"
 #include "runtime/datapane/data/pane_data.h"
 
 namespace {
@@ -439,6 +442,30 @@ void BM_Memory(benchmark::State& state)
 }
 BENCHMARK(BM_Memory)->Apply(sizes)->Iterations(1);
 
+// ---------------------------------------------------------------- one evaluation
+
+// Evaluate of an n-term concatenation ("name + '-' + name + ...") in one row, compiled and run as a
+// Describe("Evaluate(...)") does it, at 10, 100 and 1,000 terms: the time per term (items_per_second) should
+// stay about the same as the terms grow.
+void BM_EvaluateConcat(benchmark::State& state)
+{
+    PaneData d(specs());
+    if (d.importString("7\t2.5\tcustomer 7\t2020-01-01\tC7\n") != 1) state.SkipWithError("import failed");
+    const int terms = static_cast<int>(state.range(0));
+    std::string text = "name", want = "customer 7";
+    for (int t = 1; t < terms; ++t) {
+        text += t % 2 ? " + '-'" : " + name";
+        want += t % 2 ? "-" : "customer 7";
+    }
+    for (auto _ : state) {
+        auto value = d.evaluate(text, 1);
+        if (!value || *value != want) state.SkipWithError("wrong value");
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations() * terms);
+}
+BENCHMARK(BM_EvaluateConcat)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 // ---------------------------------------------------------------- sort (last: it leaves the rows reordered)
 
 bool codeThenAmountLess(const Raw& r, uint32_t a, uint32_t b)
@@ -549,8 +576,10 @@ BENCHMARK(BM_SortLongSqlite)->Apply(sizes);
 
 }  // namespace
 
+// Both sides run in one process with the heap set up as the runtime sets it up for the program.
 int main(int argc, char** argv)
 {
+    vr::configureAllocator();
     return vr::bench::runWithPairs(argc, argv,
                                    {{"BM_FilterPane", "BM_FilterHand"},
                                     {"BM_FilterPane", "BM_FilterSqlite"},

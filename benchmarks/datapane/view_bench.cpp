@@ -16,6 +16,7 @@
 #include <QPrinter>
 
 #include "benchmarks/pair_report.h"
+#include "runtime/core/allocator.h"
 #include "runtime/core/object.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -158,6 +159,8 @@ BENCHMARK(BM_QPrinterDirect)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
+    // Both sides run with the heap set up as the runtime sets it up for the program.
+    vr::configureAllocator();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     vr::ensureUiApplication();
     return vr::bench::runWithPairs(argc, argv, {{"BM_PrintRows", "BM_QPrinterDirect"}});

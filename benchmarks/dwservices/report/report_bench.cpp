@@ -1,5 +1,5 @@
 // The report service's cost per object: N texts added one by one (each measured, one Modify, one undo level)
-// and then all undone with one Modify. Time per object at 1,000 should stay within 2x of that at 100.
+// and then all undone with one Modify. Time per object at 10,000 should stay within 1.5x of that at 100.
 #include <benchmark/benchmark.h>
 
 #include "dwcontrol/u_dw.h"
@@ -30,6 +30,6 @@ static void BM_AddAndUndoTexts(benchmark::State& state)
     vr::destroy(window);
     vr::resetRuntime();
 }
-BENCHMARK(BM_AddAndUndoTexts)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAndUndoTexts)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -118,6 +118,18 @@ void ColumnStore::resize(size_t n)
     m_size = n;
 }
 
+void ColumnStore::reserve(size_t n)
+{
+    switch (m_storage) {
+    case Storage::Text: m_text.reserve(n); break;
+    case Storage::Int: m_int.reserve(n); break;
+    case Storage::Real: m_real.reserve(n); break;
+    case Storage::Dec: m_dec.reserve(n); break;
+    }
+    m_null.reserve((n + 63) / 64);
+    m_modified.reserve((n + 63) / 64);
+}
+
 Value ColumnStore::get(uint32_t id) const
 {
     if (id >= m_size || isNull(id)) return Value::nullOf(valueTypeOf(m_kind));
@@ -264,6 +276,18 @@ bool ColumnStore::parseInto(uint32_t id, int width, std::string_view text)
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
         if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+        if (m_storage == Storage::Int && !t.empty()) {
+            // Whole numbers, the usual text of an integer column, read as integers: the same value the
+            // reading as a number gives (every integer kind lies well within a double's exact range).
+            int64_t whole = 0;
+            auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), whole);
+            if (ec == std::errc() && end == t.data() + t.size()) {
+                if (!integerInRange(m_kind, static_cast<double>(whole))) return false;
+                m_int[id] = whole;
+                setBit(m_null, id, false);
+                return true;
+            }
+        }
         double d = 0;
         auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
         if (ec == std::errc() && end == t.data() + t.size() && !t.empty() && std::isfinite(d)) {

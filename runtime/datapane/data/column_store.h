@@ -27,6 +27,27 @@ public:
 
     // Grows to hold ids [0, n); new slots are NULL and unmodified.
     void resize(size_t n);
+    // One more slot, NULL and unmodified: the rows of an import are added one at a time.
+    void appendNull()
+    {
+        switch (m_storage) {
+        case Storage::Text: m_text.emplace_back(); break;
+        case Storage::Int: m_int.push_back(0); break;
+        case Storage::Real: m_real.push_back(0); break;
+        case Storage::Dec: m_dec.emplace_back(); break;
+        }
+        const uint32_t id = static_cast<uint32_t>(m_size++);
+        if ((id & 63) == 0) {
+            m_null.push_back(~uint64_t(0));
+            m_modified.push_back(0);
+        } else {
+            setBit(m_null, id, true);
+            setBit(m_modified, id, false);
+        }
+    }
+    // Room for ids [0, n) without making the slots: rows added one at a time then never move the slots
+    // already made.
+    void reserve(size_t n);
     void clear() { resize(0); }
 
     bool isNull(uint32_t id) const { return bit(m_null, id); }

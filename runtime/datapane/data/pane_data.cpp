@@ -98,6 +98,15 @@ void PaneData::setComputedFields(std::map<std::string, std::string> fields)
 
 // ---------------------------------------------------------------- ids
 
+void PaneData::reserveRows(size_t more)
+{
+    const size_t n = m_status.size() + more;
+    m_status.reserve(n);
+    m_selected.reserve(n);
+    m_live.reserve(n);
+    for (auto& s : m_stores) s.reserve(n);
+}
+
 uint32_t PaneData::newId()
 {
     uint32_t id;
@@ -109,10 +118,21 @@ uint32_t PaneData::newId()
         m_status.push_back(0);
         m_selected.push_back(0);
         m_live.push_back(0);
-        // One slot more: the vectors grow their capacity geometrically on their own, and no slot is built
-        // (and its memory touched) before its row exists.
-        if (!m_stores.empty() && m_stores[0].size() <= id)
-            for (auto& s : m_stores) s.resize(id + 1);
+        // One new slot per column: the vectors grow their capacity geometrically on their own, and no
+        // slot is made (a string constructed, then moved at every growth) before a row uses it. A slot
+        // made here is already NULL and unmodified.
+        bool fresh = true;
+        for (auto& s : m_stores) {
+            if (s.size() == id) s.appendNull();
+            else fresh = false;
+        }
+        if (fresh) {
+            m_status[id] = static_cast<uint8_t>(RowStatus::New);
+            m_live[id] = 1;
+            return id;
+        }
+        for (auto& s : m_stores)
+            if (s.size() <= id) s.resize(id + 1);
     }
     for (auto& s : m_stores) {
         s.setNull(id);
@@ -530,7 +550,17 @@ long PaneData::getSelectedRow(long after) const
 
 long PaneData::importString(std::string_view text)
 {
+    // Room for every row at once: the columns then fill without moving what they hold. Blank lines make no
+    // row and are not counted, so a text of nothing but line ends reserves nothing.
+    size_t lines = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t eol = std::min(text.find('\n', at), text.size());
+        if (eol > at && !(eol == at + 1 && text[at] == '\r')) ++lines;
+        at = eol + 1;
+    }
+    reserveRows(lines);
     std::vector<uint32_t> added;
+    added.reserve(lines);
     std::string field;
     size_t pos = 0;
     bool failed = false;
@@ -542,13 +572,15 @@ long PaneData::importString(std::string_view text)
         if (line.empty()) continue;
         const uint32_t id = newId();
         added.push_back(id);
+        // Escapes are rare: a line without any has none in its fields to look for.
+        const bool escaped = line.find('~') != std::string_view::npos;
         size_t start = 0;
         for (int c = 0; c < columnCount() && start <= line.size(); ++c) {
             size_t tab = line.find('\t', start);
             std::string_view raw = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
             start = tab == std::string_view::npos ? line.size() + 1 : tab + 1;
             std::string_view value = raw;
-            if (raw.find('~') != std::string_view::npos) {
+            if (escaped && raw.find('~') != std::string_view::npos) {
                 unescapeField(raw, field);
                 value = field;
             }

@@ -182,6 +182,8 @@ private:
         return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter;
     }
     uint32_t newId();
+    // Room for `more` rows beyond the ids made so far.
+    void reserveRows(size_t more);
     void freeId(uint32_t id);
     void primaryChanged() { m_positionsValid = false; }
     void setInitialValues(uint32_t id);

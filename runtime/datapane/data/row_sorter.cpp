@@ -21,6 +21,7 @@ bool RowSorter::sort(std::vector<uint32_t>& rows, const std::vector<Key>& sortKe
         std::vector<std::string_view> str;
         std::vector<std::string> owned;
         std::vector<uint8_t> null;
+        size_t shared = 0;  // bytes every non-NULL string value begins with alike
     };
     std::vector<KeyData> keys;
     WorkBudget budget;  // one for all keys: the sort is one operation
@@ -33,7 +34,7 @@ bool RowSorter::sort(std::vector<uint32_t>& rows, const std::vector<Key>& sortKe
         // batch, which the next batch reuses, and is copied out. What the key is comes from the compiled
         // expression, not from its text: "#1 + 'x'" starts like a column but is computed.
         const bool direct = e->isColumnReference();
-        KeyData kd{e->type(), k.ascending, {}, {}, {}, {}, std::vector<uint8_t>(n)};
+        KeyData kd{e->type(), k.ascending, {}, {}, {}, {}, std::vector<uint8_t>(n), 0};
         switch (kd.type) {
         case XType::Number: kd.num.resize(n); break;
         case XType::String:
@@ -63,11 +64,34 @@ bool RowSorter::sort(std::vector<uint32_t>& rows, const std::vector<Key>& sortKe
             for (size_t p = 0; p < n; ++p) kd.str[p] = kd.owned[p];
         keys.push_back(std::move(kd));
     }
+    // The text every non-NULL value of a string key starts with orders nothing: comparisons and prefixes
+    // start after it, so that keys like "customer 00017" differ within their first bytes.
+    for (KeyData& k : keys) {
+        if (k.type != XType::String) continue;
+        std::string_view first;
+        bool any = false;
+        for (size_t p = 0; p < n; ++p) {
+            if (k.null[p]) continue;
+            const std::string_view s = k.str[p];
+            if (!any) {
+                first = s;
+                any = true;
+                continue;
+            }
+            if (s.starts_with(first)) continue;
+            const size_t upTo = std::min(first.size(), s.size());
+            size_t same = 0;
+            while (same < upTo && first[same] == s[same]) ++same;
+            first = first.substr(0, same);
+            if (first.empty()) break;
+        }
+        k.shared = first.size();
+    }
     auto compareAt = [&](const KeyData& k, uint32_t a, uint32_t b) {
         if (k.null[a] || k.null[b]) return k.null[a] == k.null[b] ? 0 : k.null[a] ? -1 : 1;
         if (k.type == XType::Number || k.type == XType::Boolean) return k.num[a] < k.num[b] ? -1 : k.num[b] < k.num[a] ? 1 : 0;
         if (k.type == XType::String) {
-            int c = k.str[a].compare(k.str[b]);
+            int c = k.str[a].substr(k.shared).compare(k.str[b].substr(k.shared));
             return c < 0 ? -1 : c > 0 ? 1 : 0;
         }
         return k.i[a] < k.i[b] ? -1 : k.i[b] < k.i[a] ? 1 : 0;
@@ -81,8 +105,9 @@ bool RowSorter::sort(std::vector<uint32_t>& rows, const std::vector<Key>& sortKe
     };
     // Each row carries an order-preserving 64-bit prefix of its first two keys, so that most comparisons
     // are two integer compares on contiguous memory; equal prefixes fall back to the full comparison.
-    // A string prefix is 7 bytes of text and one byte of min(length, 8) + 1, NULL being 0: for strings of at
-    // most 7 bytes equal prefixes mean equal values ("exact"), and the comparison never falls back.
+    // A string prefix is the 7 bytes of text after the shared start and one byte of min(length left, 8) + 1,
+    // NULL being 0: where no value has more than 7 bytes after the shared start, equal prefixes mean equal
+    // values ("exact"), and the comparison never falls back.
     std::vector<uint8_t> exact(keys.size(), 1);
     auto prefix = [&](size_t key, size_t p) -> uint64_t {
         const KeyData& k = keys[key];
@@ -92,7 +117,7 @@ bool RowSorter::sort(std::vector<uint32_t>& rows, const std::vector<Key>& sortKe
             if (k.type != XType::String && k.type != XType::Number && k.type != XType::Boolean) exact[key] = 0;
         } else if (k.type == XType::String) {
             v = 0;
-            const std::string_view s = k.str[p];
+            const std::string_view s = k.str[p].substr(k.shared);
             for (size_t i = 0; i < 7; ++i) v = (v << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
             v = (v << 8) | (std::min<size_t>(s.size(), 8) + 1);
             if (s.size() > 7) exact[key] = 0;

@@ -27,9 +27,10 @@ public:
     const Scalar& value() const { return m_value; }
     const ColumnVector& eval(EvalContext&, const uint32_t*, size_t n) override
     {
-        if (!m_filled) {
-            m_out.prepare(m_type, ColumnVector::kBatch);
-            for (size_t k = 0; k < ColumnVector::kBatch; ++k) {
+        // The slots hold the value from one batch to the next; only a larger batch fills more of them.
+        if (n > m_filled) {
+            m_out.prepare(m_type, n);
+            for (size_t k = m_filled; k < n; ++k) {
                 if (m_type == XType::String) {
                     m_out.null[k] = m_value.null;
                     m_out.str[k] = m_value.str;
@@ -37,7 +38,7 @@ public:
                     m_out.set(k, m_value);
                 }
             }
-            m_filled = true;
+            m_filled = n;
         }
         m_out.size = n;
         return m_out;
@@ -45,7 +46,7 @@ public:
 
 private:
     Scalar m_value;
-    bool m_filled = false;
+    size_t m_filled = 0;
 };
 
 class ColumnNode : public Node {
@@ -125,6 +126,35 @@ void cmpDispatch(CmpOp op, const T* a, const T* b, uint8_t* out, size_t n)
     }
 }
 
+// truth[k] = 1 where both sides are non-NULL and the comparison holds, in one pass.
+template <CmpOp Op, class T>
+inline void truthLoop(const T* a, const T* b, const uint8_t* an, const uint8_t* bn, uint8_t* truth, size_t n)
+{
+    for (size_t k = 0; k < n; ++k) {
+        bool hit;
+        if constexpr (Op == CmpOp::Eq) hit = a[k] == b[k];
+        else if constexpr (Op == CmpOp::Ne) hit = a[k] != b[k];
+        else if constexpr (Op == CmpOp::Lt) hit = a[k] < b[k];
+        else if constexpr (Op == CmpOp::Gt) hit = b[k] < a[k];
+        else if constexpr (Op == CmpOp::Le) hit = !(b[k] < a[k]);
+        else hit = !(a[k] < b[k]);
+        truth[k] = static_cast<uint8_t>(hit & !(an[k] | bn[k]));
+    }
+}
+
+template <class T>
+void truthDispatch(CmpOp op, const T* a, const T* b, const uint8_t* an, const uint8_t* bn, uint8_t* truth, size_t n)
+{
+    switch (op) {
+    case CmpOp::Eq: truthLoop<CmpOp::Eq>(a, b, an, bn, truth, n); break;
+    case CmpOp::Ne: truthLoop<CmpOp::Ne>(a, b, an, bn, truth, n); break;
+    case CmpOp::Lt: truthLoop<CmpOp::Lt>(a, b, an, bn, truth, n); break;
+    case CmpOp::Gt: truthLoop<CmpOp::Gt>(a, b, an, bn, truth, n); break;
+    case CmpOp::Le: truthLoop<CmpOp::Le>(a, b, an, bn, truth, n); break;
+    case CmpOp::Ge: truthLoop<CmpOp::Ge>(a, b, an, bn, truth, n); break;
+    }
+}
+
 class CompareNode : public Node {
 public:
     CompareNode(CmpOp op, NodePtr l, NodePtr r)
@@ -147,6 +177,23 @@ public:
         case XType::Any: break;
         }
         return m_out;
+    }
+    // Straight into the truth bytes: no batch of results, and no second pass to turn it into truth.
+    void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth) override
+    {
+        const ColumnVector& a = m_l->eval(ctx, rows, n);
+        const ColumnVector& b = m_r->eval(ctx, rows, n);
+        const uint8_t* an = a.null.data();
+        const uint8_t* bn = b.null.data();
+        switch (m_operand) {
+        case XType::Number: truthDispatch(m_op, a.num.data(), b.num.data(), an, bn, truth, n); break;
+        case XType::String: truthDispatch(m_op, a.str.data(), b.str.data(), an, bn, truth, n); break;
+        case XType::Boolean: truthDispatch(m_op, a.b.data(), b.b.data(), an, bn, truth, n); break;
+        case XType::Date:
+        case XType::Time:
+        case XType::DateTime: truthDispatch(m_op, a.i.data(), b.i.data(), an, bn, truth, n); break;
+        case XType::Any: std::memset(truth, 0, n); break;
+        }
     }
 
 private:
@@ -178,7 +225,7 @@ public:
     {
         ColumnData cd;
         if (!ctx.source->columnData(m_column, cd)) return m_general->evalTruth(ctx, rows, n, truth);
-        run<true>(cd, rows, n, [&](size_t k, bool isNull, bool hit) { truth[k] = static_cast<uint8_t>(!isNull && hit); });
+        run<true>(cd, rows, n, [&](size_t k, bool isNull, bool hit) { truth[k] = static_cast<uint8_t>(hit & !isNull); });
     }
 
 private:
@@ -223,11 +270,11 @@ private:
                 out(k, true, false);
                 continue;
             }
-            // The value is read even in a NULL slot (it holds a harmless value); the NULL bit is looked at
-            // only when the comparison holds, which spares most bitmap reads in a selective filter.
+            // The value is read even in a NULL slot (it holds a harmless value). The NULL bit is combined
+            // without a branch: whether a row passes is as good as random, and a mispredicted jump per row
+            // costs more than the bitmap read it would spare.
             const bool hit = test(get(id));
-            if constexpr (TruthOnly) out(k, hit && ((bits[id >> 6] >> (id & 63)) & 1), hit);
-            else out(k, (bits[id >> 6] >> (id & 63)) & 1, hit);
+            out(k, (bits[id >> 6] >> (id & 63)) & 1, hit);
         }
     }
 
@@ -235,6 +282,55 @@ private:
     int m_column;
     Scalar m_literal;
     NodePtr m_general;
+};
+
+// Strings joined with "+": a chain "a + b + c + ..." is one node that appends every term once per row, so
+// that its cost grows with its terms, not with the square of them as pairwise joins would. NULL in any
+// term gives NULL.
+class ConcatNode : public Node {
+public:
+    ConcatNode(NodePtr l, NodePtr r) : Node(XType::String)
+    {
+        add(std::move(l));
+        add(std::move(r));
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
+    {
+        for (size_t j = 0; j < m_terms.size(); ++j) m_in[j] = &m_terms[j]->eval(ctx, rows, n);
+        m_out.prepare(m_type, n);
+        std::fill_n(m_out.null.begin(), n, uint8_t{0});
+        for (const ColumnVector* v : m_in)
+            for (size_t k = 0; k < n; ++k) m_out.null[k] |= v->null[k];
+        long long built = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (m_out.null[k]) {
+                m_out.str[k] = {};
+                continue;
+            }
+            std::string& s = m_out.owned[k];
+            s.clear();
+            for (const ColumnVector* v : m_in) s.append(v->str[k]);
+            m_out.str[k] = s;
+            built += static_cast<long long>(s.size());
+        }
+        if (ctx.budget) ctx.budget->spend(built);
+        return m_out;
+    }
+
+    // One more term at the end (the binder extends a chain rather than wrapping it in a new node).
+    void add(NodePtr term)
+    {
+        if (auto* chain = dynamic_cast<ConcatNode*>(term.get())) {
+            for (auto& t : chain->m_terms) m_terms.push_back(std::move(t));
+        } else {
+            m_terms.push_back(std::move(term));
+        }
+        m_in.resize(m_terms.size());
+    }
+
+private:
+    std::vector<NodePtr> m_terms;
+    std::vector<const ColumnVector*> m_in;
 };
 
 class ArithNode : public Node {
@@ -246,19 +342,6 @@ public:
         const ColumnVector& b = m_r->eval(ctx, rows, n);
         m_out.prepare(m_type, n);
         for (size_t k = 0; k < n; ++k) m_out.null[k] = a.null[k] | b.null[k];
-        if (m_type == XType::String) {
-            long long built = 0;
-            for (size_t k = 0; k < n; ++k) {
-                if (m_out.null[k]) continue;
-                std::string& s = m_out.owned[k];
-                s.assign(a.str[k]);
-                s.append(b.str[k]);
-                m_out.str[k] = s;
-                built += static_cast<long long>(s.size());
-            }
-            if (ctx.budget) ctx.budget->spend(built);
-            return m_out;
-        }
         double* o = m_out.num.data();
         switch (m_op) {
         case '+':
@@ -352,20 +435,24 @@ public:
         // Only TRUE counts: AND is TRUE where both sides are, OR where either is.
         m_l->evalTruth(ctx, rows, n, truth);
         const uint8_t open = m_and ? 1 : 0;
-        if (!std::memchr(truth, open, n)) return;
-        m_open.clear();
-        for (size_t k = 0; k < n; ++k)
-            if (truth[k] == open) m_open.push_back(static_cast<uint32_t>(k));
-        if (m_open.empty()) return;
-        if (m_open.size() == n) {
+        // The rows left open are listed without a branch per row (every row is written, the count moves
+        // on only for an open one): which rows pass is data, and branches on it mispredict.
+        if (m_open.size() < n) m_open.resize(n);
+        if (m_rows.size() < n) m_rows.resize(n);
+        if (m_truth.size() < n) m_truth.resize(n);
+        size_t count = 0;
+        for (size_t k = 0; k < n; ++k) {
+            m_open[count] = static_cast<uint32_t>(k);
+            count += truth[k] == open;
+        }
+        if (count == 0) return;
+        if (count == n) {
             m_r->evalTruth(ctx, rows, n, truth);
             return;
         }
-        m_rows.resize(m_open.size());
-        m_truth.resize(m_open.size());
-        for (size_t j = 0; j < m_open.size(); ++j) m_rows[j] = rows[m_open[j]];
-        m_r->evalTruth(ctx, m_rows.data(), m_open.size(), m_truth.data());
-        for (size_t j = 0; j < m_open.size(); ++j) truth[m_open[j]] = m_truth[j];
+        for (size_t j = 0; j < count; ++j) m_rows[j] = rows[m_open[j]];
+        m_r->evalTruth(ctx, m_rows.data(), count, m_truth.data());
+        for (size_t j = 0; j < count; ++j) truth[m_open[j]] = m_truth[j];
     }
 
 private:
@@ -667,8 +754,13 @@ private:
                 return fail("Conditions can only be compared for equality");
             return compare(it->second, std::move(l), std::move(r));
         }
-        if (op == "+" && l->type() == XType::String && r->type() == XType::String)
-            return std::make_unique<ArithNode>('+', std::move(l), std::move(r));
+        if (op == "+" && l->type() == XType::String && r->type() == XType::String) {
+            if (auto* chain = dynamic_cast<ConcatNode*>(l.get())) {
+                chain->add(std::move(r));
+                return l;
+            }
+            return std::make_unique<ConcatNode>(std::move(l), std::move(r));
+        }
         if (l->type() != XType::Number || r->type() != XType::Number)
             return fail("Operator " + op + " needs numbers, not " + xtypeName(l->type()) + " and " + xtypeName(r->type()));
         return std::make_unique<ArithNode>(op[0], std::move(l), std::move(r));

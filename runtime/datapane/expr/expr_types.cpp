@@ -67,23 +67,22 @@ void ColumnVector::prepare(XType t, size_t n)
 {
     type = t;
     size = n;
-    if (null.size() < kBatch) null.resize(kBatch);
+    // The arrays grow to the largest batch seen and never shrink: one row costs one slot, and a node that
+    // runs batch after batch allocates only on its first.
+    auto fit = [n](auto& v) {
+        if (v.size() < n) v.resize(n);
+    };
+    fit(null);
     switch (t) {
-    case XType::Boolean:
-        if (b.size() < kBatch) b.resize(kBatch);
-        break;
-    case XType::Number:
-        if (num.size() < kBatch) num.resize(kBatch);
-        break;
+    case XType::Boolean: fit(b); break;
+    case XType::Number: fit(num); break;
     case XType::String:
-        if (str.size() < kBatch) str.resize(kBatch);
-        if (owned.size() < kBatch) owned.resize(kBatch);
+        fit(str);
+        fit(owned);
         break;
     case XType::Date:
     case XType::Time:
-    case XType::DateTime:
-        if (i.size() < kBatch) i.resize(kBatch);
-        break;
+    case XType::DateTime: fit(i); break;
     case XType::Any: break;
     }
 }

@@ -93,7 +93,7 @@ int compareScalars(const Scalar& a, const Scalar& b);
 std::string scalarText(const Scalar& s);
 
 // Values of one expression node for a batch of rows. Strings are views: into the row storage for column
-// reads, into `owned` (one slot per position, never reallocated) for computed strings.
+// reads, into `owned` (one slot per position, reallocated only by prepare()) for computed strings.
 struct ColumnVector {
     static constexpr size_t kBatch = 1024;
 
@@ -106,7 +106,8 @@ struct ColumnVector {
     std::vector<uint8_t> null;  // 1 = NULL
     std::vector<std::string> owned;
 
-    // Sizes the arrays the type uses for `n` (at most kBatch) positions.
+    // Sizes the arrays the type uses for at least `n` (at most kBatch) positions; views into `owned`
+    // from an earlier batch are invalid afterwards.
     void prepare(XType t, size_t n);
     void setString(size_t k, std::string value)
     {

@@ -90,21 +90,26 @@ std::string_view rightTrim(std::string_view text)
 }
 
 // The first (text) argument of a call, row by row: from the argument's batch, or, for a plain column,
-// straight from the column's storage (the batch of views is then never built).
+// straight from the column's storage (the batch of views is then never built). Both hold plain copies of
+// the pointers they read through: the loops store bytes, which the compiler must assume could change
+// anything reached through a reference, and would reload every pointer on every row.
 struct BatchText {
-    const ColumnVector* v;
-    bool null(size_t k) const { return v->null[k]; }
-    std::string_view at(size_t k) const { return v->str[k]; }
+    const uint8_t* nulls;
+    const std::string_view* views;
+    bool null(size_t k) const { return nulls[k]; }
+    std::string_view at(size_t k) const { return views[k]; }
 };
 struct StoredText {
-    const ColumnData* cd;
+    const std::string* texts;
+    const uint64_t* nullBits;
+    size_t size;
     const uint32_t* rows;
     bool null(size_t k) const
     {
         const uint32_t id = rows[k];
-        return id >= cd->size || ((cd->nullBits[id >> 6] >> (id & 63)) & 1);
+        return id >= size || ((nullBits[id >> 6] >> (id & 63)) & 1);
     }
-    std::string_view at(size_t k) const { return cd->texts[rows[k]]; }
+    std::string_view at(size_t k) const { return texts[rows[k]]; }
 };
 
 class StringCallNode : public Node {
@@ -120,17 +125,17 @@ public:
         m_out.prepare(m_type, n);
         ColumnData cd;
         if (m_column >= 0 && ctx.source->columnData(m_column, cd) && cd.texts) {
-            run(StoredText{&cd, rows}, n);
+            run(StoredText{cd.texts, cd.nullBits, cd.size, rows}, n);
         } else {
             m_in[0] = &m_args[0]->eval(ctx, rows, n);
-            run(BatchText{m_in[0]}, n);
+            run(BatchText{m_in[0]->null.data(), m_in[0]->str.data()}, n);
         }
         return m_out;
     }
 
 private:
     template <class Text>
-    void run(const Text& text, size_t n)
+    void run(const Text text, size_t n)
     {
         // A NULL argument gives NULL, as in the general call path. The functions take at most three
         // arguments; a missing one reads as never NULL.
@@ -138,17 +143,21 @@ private:
         const uint8_t* null1 = m_in.size() > 1 ? m_in[1]->null.data() : kNever;
         const uint8_t* null2 = m_in.size() > 2 ? m_in[2]->null.data() : kNever;
         uint8_t* nul = m_out.null.data();
-        for (size_t k = 0; k < n; ++k) nul[k] = static_cast<uint8_t>(text.null(k) | null1[k] | null2[k]);
+        auto isNull = [&](size_t k) { return static_cast<uint8_t>(text.null(k) | null1[k] | null2[k]); };
+        // The functions that answer a number work out NULL in the same pass as the value.
+        if (m_fn != Fn::Pos && m_fn != Fn::Len)
+            for (size_t k = 0; k < n; ++k) nul[k] = isNull(k);
 
         // The second argument: a text (Pos) or a number (Left, Right, Mid).
-        auto text2 = [&](size_t k) { return m_in[1]->str[k]; };
+        const std::string_view* second = m_in.size() > 1 && m_args[1]->type() == XType::String ? m_in[1]->str.data() : nullptr;
+        auto text2 = [second](size_t k) { return second[k]; };
         auto num = [&](size_t j, size_t k) { return whole(m_in[j]->num[k]); };
         switch (m_fn) {
         case Fn::Pos:
-            if (m_in.size() == 2) numbers(n, [&](size_t k) { return pos(text.at(k), text2(k), 1); });
-            else numbers(n, [&](size_t k) { return pos(text.at(k), text2(k), num(2, k)); });
+            if (m_in.size() == 2) numbers(n, isNull, [&](size_t k) { return pos(text.at(k), text2(k), 1); });
+            else numbers(n, isNull, [&](size_t k) { return pos(text.at(k), text2(k), num(2, k)); });
             break;
-        case Fn::Len: numbers(n, [&](size_t k) { return static_cast<long>(text.at(k).size()); }); break;
+        case Fn::Len: numbers(n, isNull, [&](size_t k) { return static_cast<long>(text.at(k).size()); }); break;
         case Fn::Left: views(n, [&](size_t k) { return left(text.at(k), num(1, k)); }); break;
         case Fn::Right: views(n, [&](size_t k) { return right(text.at(k), num(1, k)); }); break;
         case Fn::Mid:
@@ -163,10 +172,16 @@ private:
         }
     }
 
-    template <class F>
-    void numbers(size_t n, F f)
+    template <class IsNull, class F>
+    void numbers(size_t n, IsNull isNull, F f)
     {
-        for (size_t k = 0; k < n; ++k) m_out.num[k] = m_out.null[k] ? 0.0 : static_cast<double>(f(k));
+        double* out = m_out.num.data();
+        uint8_t* nul = m_out.null.data();
+        for (size_t k = 0; k < n; ++k) {
+            const uint8_t none = isNull(k);
+            nul[k] = none;
+            out[k] = none ? 0.0 : static_cast<double>(f(k));
+        }
     }
     // Substrings are views into the argument's own values (the column storage, or the argument's batch),
     // which stay put until the next batch.

@@ -28,6 +28,8 @@ public:
     // Sets or replaces (a replaced attribute keeps its place).
     void set(std::string_view name, std::string_view value, char quote = '"', bool expression = false);
     bool remove(std::string_view name);
+    // Room for `count` attributes, so that a list filled from a known number of items grows once.
+    void reserve(std::size_t count) { m_entries.reserve(count); }
     const std::vector<Attribute>& entries() const { return m_entries; }
     bool empty() const { return m_entries.empty(); }
 

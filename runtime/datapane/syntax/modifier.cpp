@@ -271,6 +271,7 @@ void Applier::create(const std::string& rawKind, const std::vector<RawItem>& ite
     if (items.size() > PaneModel::kMaxAttributes) fail(at, "too many attributes.");
     PaneObject o;
     o.kind = kind;
+    o.attrs.reserve(items.size() + 2);  // the items, and a name and band when they are missing
     for (const RawItem& item : items) {
         if (item.name.empty()) fail(item.offset, "\"=\" is missing after \"" + item.value.text + "\".");
         if (item.value.isGroup) fail(item.value.offset, "an attribute group is not allowed here.");

@@ -37,16 +37,28 @@ Paper paperOf(long code)
     }
 }
 
-bool autosizedAttr(const AttributeList& attrs) { return isYes(attrs.get("height.autosize", "no")); }
+bool autosizedAttr(const AttributeList& attrs)
+{
+    const std::string* v = attrs.find("height.autosize");
+    return v && isYes(*v);
+}
 
-// A band is measured per row when it, or a column in it, is autosized.
+// A band is measured per row when it, or a column in it, is autosized. A column object carries its table
+// column's name, so the columns are looked up by name rather than every object walked: a definition with
+// thousands of texts lays out as fast as one with none.
 bool autosized(const PaneModel& model, const std::string& name)
 {
     const Band* b = model.band(name);
     if (!b) return false;
     if (autosizedAttr(b->attrs)) return true;
-    for (const PaneObject& o : model.objects())
-        if (o.kind == "column" && autosizedAttr(o.attrs) && vr::lowerAscii(o.attrs.get("band", "detail")) == name) return true;
+    for (const TableColumn& c : model.columns()) {
+        const int oi = model.columnObjectIndex(c.name);
+        if (oi < 0) continue;
+        const PaneObject& o = model.objects()[static_cast<size_t>(oi)];
+        if (o.kind != "column" || !autosizedAttr(o.attrs)) continue;
+        const std::string* band = o.attrs.find("band");
+        if (band ? vr::equalsIgnoreCase(*band, name) : name == "detail") return true;
+    }
     return false;
 }
 

@@ -44,18 +44,29 @@ std::string attributeOf(dp::DataPane& pane, size_t index, const std::string& nam
     return v;
 }
 
-// The object's font for a row in 96-DPI pixels of the pane at 100% (`sy` pixels per vertical unit).
-QFont fontOf(dp::DataPane& pane, size_t index, const std::string& name, long row, double sy)
+FontSpec fontSpecOf(dp::DataPane& pane, size_t index, const std::string& name, long row)
 {
     auto a = [&](const char* attribute, const char* fallback) { return attributeOf(pane, index, name, attribute, row, fallback); };
-    const long height = dp::roundedNumberOr(a("font.height", "-8"), -8);
-    QFont font = ui::qfont(a("font.face", "MS Sans Serif"), static_cast<int32_t>(height ? height : -8),
-                           static_cast<int32_t>(dp::roundedNumberOr(a("font.weight", "400"), 400)),
-                           truthy(a("font.italic", "0")), truthy(a("font.underline", "0")));
+    return FontSpec{a("font.face", "MS Sans Serif"), dp::roundedNumberOr(a("font.height", "-8"), -8),
+                    dp::roundedNumberOr(a("font.weight", "400"), 400), truthy(a("font.italic", "0")),
+                    truthy(a("font.underline", "0"))};
+}
+
+QFont fontOf(const FontSpec& spec, double sy)
+{
+    const long height = spec.height;
+    QFont font = ui::qfont(spec.face, static_cast<int32_t>(height ? height : -8), static_cast<int32_t>(spec.weight),
+                           spec.italic, spec.underline);
     // points become 96-DPI pixels, so the painter's transform scales text with everything else
     if (height < 0) font.setPixelSize(std::max(1, static_cast<int>(-height * 96 / 72.0 + 0.5)));
     else if (height > 0) font.setPixelSize(std::max(1, static_cast<int>(height * sy)));
     return font;
+}
+
+// The object's font for a row in 96-DPI pixels of the pane at 100% (`sy` pixels per vertical unit).
+QFont fontOf(dp::DataPane& pane, size_t index, const std::string& name, long row, double sy)
+{
+    return fontOf(fontSpecOf(pane, index, name, row), sy);
 }
 
 // "yes" in any of the forms the layout accepts for it
@@ -113,6 +124,19 @@ PanePainter::PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
 {
     m_sx = 96.0 / dp::unitsPerInch(pane.model(), true);
     m_sy = 96.0 / dp::unitsPerInch(pane.model(), false);
+}
+
+const QFont& PanePainter::font(size_t index, const std::string& name, long row)
+{
+    // One font per distinct look: a font made afresh for every object of every row would be resolved by
+    // the font system each time it draws.
+    FontSpec spec = fontSpecOf(m_pane, index, name, row);
+    auto it = m_fonts.find(spec);
+    if (it == m_fonts.end()) {
+        QFont made = fontOf(spec, m_sy);
+        it = m_fonts.emplace(std::move(spec), std::move(made)).first;
+    }
+    return it->second;
 }
 
 std::string PanePainter::attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback)
@@ -371,7 +395,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         QImage image(ui::qstr(picture));
         if (!image.isNull()) m_p.drawImage(r, image);
     }
-    m_p.setFont(fontOf(m_pane, index, name, row, m_sy));
+    m_p.setFont(font(index, name, row));
     QColor pen = fg;
     if (m_screen && m_pane.isSelected(row) && vr::lowerAscii(m_pane.model().objects()[index].attrs.get("band", "detail")) == "detail")
         pen = QPalette().color(QPalette::HighlightedText);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include <QFont>
 #include <QPainter>
 #include <QRectF>
 
@@ -26,6 +27,16 @@ class DataPane;
 }
 
 namespace vr::dpview {
+
+// What an object's font is made of in a row.
+struct FontSpec {
+    std::string face;
+    long height;
+    long weight;
+    bool italic;
+    bool underline;
+    auto operator<=>(const FontSpec&) const = default;
+};
 
 class PanePainter {
 public:
@@ -59,6 +70,8 @@ private:
     void paintObject(const std::string& kind, const std::string& name, size_t index, long row, QPointF at,
                      long bandHeight, const dp::PlacedObject* placed = nullptr);
     std::string attr(size_t index, const std::string& name, const char* attribute, long row, const char* fallback);
+    // The object's font for a row, made once per paint for each distinct font.
+    const QFont& font(size_t index, const std::string& name, long row);
 
     dp::DataPane& m_pane;
     QPainter& m_p;
@@ -68,6 +81,7 @@ private:
     double m_sy = 1;
     // computes evaluated outside a detail row, compiled once per paint (null: does not compile)
     std::map<size_t, std::unique_ptr<dp::Expression>> m_computes;
+    std::map<FontSpec, QFont> m_fonts;
 };
 
 }  // namespace vr::dpview

@@ -2,8 +2,10 @@
 // import with escapes and truncation, and RowsCopy/RowsMove between buffers and panes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "runtime/datapane/data/pane_data.h"
 
@@ -277,6 +279,46 @@ TEST(DpPaneData, SortOnComputedKeysThatStartLikeAColumn)
     }
 }
 
+// Keys that all start alike are ordered by what follows the shared start: against a plain stable sort of
+// the same values, with NULLs, a value that is the shared start itself, ties, and endings longer than the
+// part the sort compares as integers, both ways.
+TEST(DpPaneData, SortOnKeysSharingTheirStart)
+{
+    const std::vector<std::vector<std::optional<std::string>>> sets = {
+        {"customer full name 00042", "customer full name 00007", std::nullopt, "customer full name 00042",
+         "customer full name 10000", "customer full name 00007"},
+        {"prefix", "prefixB", "prefixA", std::nullopt, "prefix", "prefixA"},
+        {"same start/abcdefghij1", "same start/abcdefghij0", "same start/abcdefghij", "same start/abcdefghij0x"},
+        {"alike", "alike", "alike"},
+        {std::nullopt, "only one", std::nullopt},
+    };
+    for (const auto& values : sets) {
+        for (const bool down : {false, true}) {
+            PaneData d({{.name = "id", .kind = ColumnKind::Long}, {.name = "s", .kind = ColumnKind::Char, .width = 40}});
+            std::string text;
+            for (size_t i = 0; i < values.size(); ++i) text += std::to_string(i) + "\t" + values[i].value_or("") + "\n";
+            ASSERT_EQ(d.importString(text), static_cast<long>(values.size()));
+            for (size_t i = 0; i < values.size(); ++i)
+                if (!values[i]) d.setItem(static_cast<long>(i + 1), 2, Value::nullOf(ValueType::String));
+            std::vector<size_t> want(values.size());
+            for (size_t i = 0; i < want.size(); ++i) want[i] = i;
+            std::stable_sort(want.begin(), want.end(), [&](size_t a, size_t b) {
+                const auto& x = down ? values[b] : values[a];
+                const auto& y = down ? values[a] : values[b];
+                return !x ? y.has_value() : y && *x < *y;
+            });
+            ASSERT_EQ(d.setSort(down ? "s D" : "s A"), 1);
+            ASSERT_EQ(d.sort(), 1);
+            std::string got, expected;
+            for (size_t r = 0; r < want.size(); ++r) {
+                got += d.getItem(static_cast<long>(r + 1), 1)->toString() + " ";
+                expected += std::to_string(want[r]) + " ";
+            }
+            EXPECT_EQ(got, expected) << values.front().value_or("NULL") << (down ? " D" : " A");
+        }
+    }
+}
+
 TEST(DpPaneData, FindTable)
 {
     PaneData d = fixture();  // smith, jones, brown, adams
@@ -343,6 +385,45 @@ TEST(DpPaneData, ImportWithEscapesTruncationAndAtomicFailure)
     EXPECT_EQ(file.importFile(path), 2);
     EXPECT_EQ(file.importFile(path + ".missing"), -1);
     std::remove(path.c_str());
+}
+
+// Integer columns take whole numbers, signs, blanks, fractions (cut toward zero) and exponents, and refuse
+// what is out of the kind's range or not a number; rows of a failed import leave nothing behind in the
+// slots the next import uses again.
+TEST(DpPaneData, ImportIntegersAndReusedRows)
+{
+    struct Case {
+        ColumnKind kind;
+        const char* text;
+        const char* want;  // nullptr: the import is refused
+    };
+    const Case cases[] = {
+        {ColumnKind::Long, "42", "42"},          {ColumnKind::Long, "+7", "7"},
+        {ColumnKind::Long, " 12 ", "12"},        {ColumnKind::Long, "007", "7"},
+        {ColumnKind::Long, "-0", "0"},           {ColumnKind::Long, "3.7", "3"},
+        {ColumnKind::Long, "-3.7", "-3"},        {ColumnKind::Long, "1e3", "1000"},
+        {ColumnKind::Long, "2147483647", "2147483647"}, {ColumnKind::Long, "-2147483648", "-2147483648"},
+        {ColumnKind::Long, "2147483648", nullptr}, {ColumnKind::Long, "0x10", nullptr},
+        {ColumnKind::Long, "12abc", nullptr},    {ColumnKind::Long, "- 1", nullptr},
+        {ColumnKind::Integer, "32767", "32767"}, {ColumnKind::Integer, "32768", nullptr},
+        {ColumnKind::ULong, "4294967295", "4294967295"}, {ColumnKind::ULong, "-1", nullptr},
+    };
+    for (const auto& c : cases) {
+        PaneData d({{.name = "n", .kind = c.kind}});
+        const long got = d.importString(std::string(c.text) + "\n");
+        if (!c.want) {
+            EXPECT_EQ(got, -4) << c.text;
+            continue;
+        }
+        ASSERT_EQ(got, 1) << c.text;
+        EXPECT_EQ(d.getItem(1, 1)->toString(), c.want) << c.text;
+    }
+
+    PaneData d = fixture();
+    EXPECT_EQ(d.importString("left\t1\t5\t2020-01-01\tD\nbad\tnot a number\n"), -4);
+    ASSERT_EQ(d.importString("again\n"), 1);
+    EXPECT_EQ(names(d), "smith,jones,brown,adams,again");
+    for (int c = 2; c <= 4; ++c) EXPECT_TRUE(d.getItem(5, c)->isNull()) << "column " << c;
 }
 
 TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)

@@ -99,6 +99,8 @@ TEST(DpExpression, TableOfValues)
         {"-salary / 2", 0, "-750"},
         {"1 = 2", 0, "false"},
         {"'ab' + \"cd\"", 0, "abcd"},
+        {"'a' + (name + ('-' + window)) + 'z'", 0, "asmith-w_mainz"},
+        {"'a' + (name + control) + 'z'", 2, "NULL"},
         {"'it~'s ~\"q~\" ~~'", 0, "it's \"q\" ~"},
         {"\"tab~there\"", 0, "tab\there"},
         {"1 / 0", 0, "NULL"},
@@ -478,5 +480,78 @@ TEST(DpExpression, StringFunctionsOnViewsAgreeWithTheScalarFunctions)
         }
     }
 }
+
+// A node's slots follow the batch it is given: one row, then a larger batch, then one row again. A long
+// concatenation of literals and columns (its literal slots filled once, its text rebuilt per row) must give
+// every row its own text whatever ran before it.
+TEST(DpExpression, LongConcatenationAnswersAlikeForOneRowAndForBatches)
+{
+    Fixture f;
+    std::string text = "name";
+    for (int t = 1; t < 1000; ++t) text += t % 2 ? " + '-'" : " + c";
+    std::string error;
+    auto e = Expression::compile(text, f, error);
+    ASSERT_TRUE(e) << error;
+    auto want = [&](uint32_t row) {
+        std::string out = f.cols[0].values[row].str;
+        for (int t = 1; t < 1000; ++t) out += t % 2 ? "-" : f.cols[5].values[row].str;
+        return out;
+    };
+    EXPECT_EQ(e->evaluate(1).str, want(1));
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < 100; ++k) ids.push_back(k % 3);
+    size_t seen = 0;
+    e->evaluateRows(ids.data(), ids.size(), [&](size_t at, const ColumnVector& v) {
+        for (size_t k = 0; k < v.size; ++k, ++seen) ASSERT_EQ(v.get(k).str, want(ids[at + k])) << "row " << at + k;
+    });
+    EXPECT_EQ(seen, ids.size());
+    EXPECT_EQ(e->evaluate(2).str, want(2));
+    EXPECT_EQ(e->evaluate(kNoRow).null, true);
+}
+
+// Filters and finds ask a condition for truth only (TRUE against FALSE or NULL), through paths of their
+// own: short-circuit AND/OR over the rows left open, comparisons straight into truth, string functions on
+// the stored text. Over batches mixing every row and "no row", they must agree with the value row by row.
+TEST(DpExpression, TruthOfConditionsAgreesWithTheirValue)
+{
+    StoredFixture stored;
+    stored.store();
+    Fixture batchOnly;
+    std::vector<uint32_t> ids;
+    for (uint32_t k = 0; k < 2100; ++k) ids.push_back(k % 7 == 6 ? kNoRow : (k * 5 + k / 3) % 3);
+    const char* conditions[] = {
+        "salary > 1000 and name = 'smith'",
+        "salary > 1000 or isnull(salary)",
+        "not (salary > 100) or name = 'jones'",
+        "salary > 100 and control = 'dw_1'",
+        "(salary > 0 and name <> 'smith') or control = 'cb_ok'",
+        "name = 'nobody' and salary > 0",
+        "name = 'nobody' or salary = 800",
+        "Pos(name, 'o') > 0",
+        "Pos(control, 'ok') = 0",
+        "Len(control) >= 4 and hired > Date('2019-12-31')",
+        "Upper(window) = 'W_MAIN' or Pos(name, 'b', 2) > 0",
+        "salary / 0 = 1 or name = 'brown'",
+    };
+    for (Fixture* source : {static_cast<Fixture*>(&stored), &batchOnly}) {
+        for (const char* text : conditions) {
+            std::string error;
+            auto e = Expression::compile(text, *source, error, {.requireBoolean = true});
+            ASSERT_TRUE(e) << text << ": " << error;
+            std::vector<uint8_t> truth;
+            e->evaluateTruth(ids.data(), ids.size(), truth);
+            ASSERT_EQ(truth.size(), ids.size());
+            long first = -1;
+            for (size_t k = 0; k < ids.size(); ++k) {
+                const Scalar v = e->evaluate(ids[k]);
+                const uint8_t want = !v.null && v.b;
+                ASSERT_EQ(truth[k], want) << text << " at " << k << (source == &stored ? " (stored)" : " (batch)");
+                if (want && first < 0) first = static_cast<long>(k);
+            }
+            EXPECT_EQ(e->findFirst(ids.data(), ids.size()), first) << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vr::dp
