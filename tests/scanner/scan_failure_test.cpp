@@ -253,7 +253,7 @@ TEST_P(ScanFailureTest, ARefusedCommitIsRolledBackAndTheNextWindowStartsClean)
     EXPECT_EQ(scan(sec, 1), -2);
     const std::string why = sec->lastScanProblem();
     EXPECT_EQ(why.rfind("its changes could not be committed: ", 0), 0u) << why;
-    EXPECT_NE(why.find(isPostgres() ? "SQLSTATE 23503: " : "the database is locked by another connection (SQLSTATE 40001: "),
+    EXPECT_NE(why.find(isPostgres() ? "SQLSTATE 23503: " : "the database is locked by another connection (database is locked)"),
               std::string::npos) << why;
 
     if (reading) {
@@ -291,7 +291,7 @@ TEST_P(ScanFailureTest, RowsThatCannotBeReadAreReportedWithTheDatabasesReason)
             << writer.SQLErrText;
         const std::string locked = isPostgres() ? "the database is locked by another connection (SQLSTATE 55P03: canceling "
                                                   "statement due to lock timeout)"
-                                                : "the database is locked by another connection (SQLSTATE 40001: database is locked)";
+                                                : "the database is locked by another connection (database is locked)";
         // Neither the application's row nor a window's rows can be read.
         vr::Ref<u_security> unprepared = vr::create<u_security>();
         EXPECT_EQ(*unprepared->of_initscanprocess(tr, std::string("gen"), vr::Array<std::string>()), -1);

@@ -234,8 +234,12 @@ TEST_P(SecurityScanTest, AWindowThatCannotBeCreatedOrReadWritesAndDeletesNothing
     tr->executeImmediate("ALTER TABLE security_template RENAME TO security_template_away");
     tr->commit();
     EXPECT_EQ(scan(sec, "w_fix"), -1);
-    // The database's own reason comes with it.
-    EXPECT_EQ(sec->lastScanProblem().rfind("its recorded rows could not be read: SQLSTATE ", 0), 0u) << sec->lastScanProblem();
+    // The database's own reason comes with it (a SQLSTATE leads PostgreSQL's texts only).
+    EXPECT_EQ(sec->lastScanProblem().rfind(isPostgres() ? "its recorded rows could not be read: SQLSTATE "
+                                                        : "its recorded rows could not be read: no such table: ",
+                                           0),
+              0u)
+        << sec->lastScanProblem();
     EXPECT_NE(sec->lastScanProblem().find("security_template"), std::string::npos) << sec->lastScanProblem();
     tr->executeImmediate("ALTER TABLE security_template_away RENAME TO security_template");
     tr->commit();

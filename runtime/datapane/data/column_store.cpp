@@ -24,6 +24,20 @@ XType columnXType(ColumnKind kind)
     }
 }
 
+namespace {
+
+// The length of the longest head of s that fits a char(width) column: whole UTF-8 characters only, so that a
+// value cut to its column never ends in half a character.
+size_t fittedLength(std::string_view s, int width)
+{
+    if (width <= 0 || s.size() <= static_cast<size_t>(width)) return s.size();
+    size_t cut = static_cast<size_t>(width);
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return cut;
+}
+
+}  // namespace
+
 std::string columnKindText(ColumnKind kind, int width)
 {
     switch (kind) {
@@ -185,7 +199,7 @@ bool ColumnStore::convert(ColumnKind kind, int width, const Value& v, Value& out
     case ColumnKind::Char: {
         if (v.type() != ValueType::String && v.type() != ValueType::Char) return false;
         std::string s = v.toString();
-        if (width > 0 && s.size() > static_cast<size_t>(width)) s.resize(width);
+        s.resize(fittedLength(s, width));
         out = Value(std::move(s));
         return true;
     }
@@ -262,7 +276,7 @@ bool ColumnStore::parseInto(uint32_t id, int width, std::string_view text)
 {
     // The common kinds parse without building a Value: imports of large files go through here.
     if (m_storage == Storage::Text) {
-        if (width > 0 && text.size() > static_cast<size_t>(width)) text = text.substr(0, width);
+        text = text.substr(0, fittedLength(text, width));
         m_text[id].assign(text);
         setBit(m_null, id, false);
         return true;
@@ -343,10 +357,7 @@ bool ColumnStore::copyFrom(const ColumnStore& other, uint32_t from, uint32_t to,
         setBit(m_null, to, false);
         switch (m_storage) {
         case Storage::Text:
-            if (width > 0 && other.m_text[from].size() > static_cast<size_t>(width))
-                m_text[to].assign(other.m_text[from], 0, static_cast<size_t>(width));
-            else
-                m_text[to] = other.m_text[from];
+            m_text[to].assign(other.m_text[from], 0, fittedLength(other.m_text[from], width));
             break;
         case Storage::Int: m_int[to] = other.m_int[from]; break;
         case Storage::Real: m_real[to] = other.m_real[from]; break;

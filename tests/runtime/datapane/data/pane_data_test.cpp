@@ -470,6 +470,41 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
 }
 
+// A char(n) column holds at most n bytes and never half a character: set, import and copy all cut before a
+// character that would not fit whole.
+TEST(DpPaneData, TextCutToItsColumnEndsOnAWholeCharacter)
+{
+    const std::vector<ColumnSpec> cols{{.name = "t", .kind = ColumnKind::Char, .width = 4}};
+    struct Case {
+        const char* value;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"abcdef", "abcd"},
+        {"a\xc3\xa9\xc3\xa9", "a\xc3\xa9"},           // a é é: the second é would need bytes 4 and 5
+        {"ab\xe2\x82\xac", "ab"},                       // a b €: the euro sign takes three bytes
+        {"\xf0\x9f\x99\x82x", "\xf0\x9f\x99\x82"},   // a four-byte character fills the column exactly
+        {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9"},    // fits as it is
+    };
+    for (const auto& c : cases) {
+        PaneData set(cols);
+        ASSERT_EQ(set.insertRow(0), 1);
+        EXPECT_EQ(set.setItem(1, 1, Value(std::string(c.value))), 1);
+        EXPECT_EQ(set.getItem(1, 1)->toString(), c.kept) << "SetItem of " << c.value;
+
+        PaneData imported(cols);
+        ASSERT_EQ(imported.importString(std::string(c.value) + "\n"), 1);
+        EXPECT_EQ(imported.getItem(1, 1)->toString(), c.kept) << "import of " << c.value;
+
+        PaneData wide({{.name = "t", .kind = ColumnKind::Char, .width = 40}});
+        ASSERT_EQ(wide.insertRow(0), 1);
+        ASSERT_EQ(wide.setItem(1, 1, Value(std::string(c.value))), 1);
+        PaneData narrow(cols);
+        ASSERT_EQ(wide.rowsCopy(1, 1, Buffer::Primary, narrow, 1, Buffer::Primary), 1);
+        EXPECT_EQ(narrow.getItem(1, 1)->toString(), c.kept) << "RowsCopy of " << c.value;
+    }
+}
+
 TEST(DpPaneData, RowsCopyTakesTheTargetsWidthAndType)
 {
     PaneData source = fixture();  // name char(10), salary number, id long, hired date, sort_order char(1)
