@@ -1082,6 +1082,13 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
             raise([em, step] { ui::PeerAccess::userSpun(*em, step); });
             return true;
         }
+        // A button takes no arrow key: Tab moves the focus between controls, and an arrow that moved it would
+        // be lost on the way (the list after the button got the focus but not the key). The window has it.
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+        if (arrow && o == m_widget && (m_kind == ObjectKind::CommandButton || m_kind == ObjectKind::PictureButton)) {
+            e->ignore();
+            return true;
+        }
         break;
     }
     case QEvent::MouseButtonPress: {
