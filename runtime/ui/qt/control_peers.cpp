@@ -1154,7 +1154,7 @@ struct RefusedClick : QObject {
     }
 };
 
-RefusedClick* g_refusedClick = nullptr;
+QPointer<RefusedClick> g_refusedClick;  // goes with the application
 // Set while the focus is put back into a control to take its pending input: that move raises nothing.
 bool g_takingBack = false;
 
@@ -1167,7 +1167,7 @@ bool takeInPendingInput(Control& from, QWidget* old, QWidget* now)
     const Ref<Window> window = from.ParentWindow();
     if (window.isValid() && window->isClosing()) return true;  // the close query takes the input in
     if (!old->isVisible() || !old->isEnabled()) return true;
-    QPointer<QWidget> back = old, target = now;
+    QPointer<QWidget> target = now;
     g_takingBack = true;
     old->setFocus(Qt::OtherFocusReason);
     g_takingBack = false;
@@ -1178,7 +1178,9 @@ bool takeInPendingInput(Control& from, QWidget* old, QWidget* now)
         // a press still to be delivered to the widget clicked is dropped; any later one goes through
         if (target && g_refusedClick) {
             g_refusedClick->target = target;
-            QTimer::singleShot(0, g_refusedClick, [] { g_refusedClick->target.clear(); });
+            QTimer::singleShot(0, g_refusedClick, [] {
+                if (g_refusedClick) g_refusedClick->target.clear();
+            });
         }
         return false;
     }
