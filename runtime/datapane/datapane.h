@@ -167,6 +167,8 @@ public:
     // Accepts the pending edit before the current cell is left: true when the cell may be left, which is
     // also the case when the owner rejected the value but let the focus move on (itemchanged 2, itemerror 3).
     bool acceptToLeave() { return accept().mayLeave; }
+    // Text typed into the current cell and not yet accepted or dropped.
+    bool editPending() const { return m_editPending; }
     // Drops a pending edit that was refused: the edit shows the current cell's value again, selected.
     void discardEdit() { enterCell(); }
 

@@ -77,6 +77,11 @@ public:
     // The arguments of the dragdrop event raised on this control when source is dropped at (x, y) units
     // of this control: (source); the DataPane control adds the row and object there.
     virtual std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y);
+    // Input typed into the control and not yet taken in (a DataPane's pending edit). When the focus leaves
+    // for another control of the same window the input is taken in first, with the focus back in this
+    // control: false refuses it, and the focus stays here.
+    virtual bool holdsPendingInput() const { return false; }
+    virtual bool acceptPendingInput() { return true; }
 
     // The events every control has. A class gives clicked and doubleclicked a script by overriding them
     // (a plain override counts), the others with VR_SCRIPT; a window gives one control a script with on().

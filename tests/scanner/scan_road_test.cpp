@@ -435,8 +435,12 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         ASSERT_TRUE(applist.isValid());
         vr::DataPaneControl& list = *applist->dw_applications;
         ASSERT_EQ(list.RowCount(), 31);
-        // freshly opened, the focus on Select: Tab goes into the list, and the first key there moves the row
+        // freshly opened, the focus on Select: an arrow key there moves neither the focus nor the row, Tab goes
+        // into the list, and the first key there moves the row
         EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
+        EXPECT_EQ(list.GetRow(), 1);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
         EXPECT_EQ(vr::GetFocus().get(), &list);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
@@ -462,6 +466,9 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         EXPECT_FALSE(vr::IsValid(applist)) << "Enter pressed Select";
         vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
         ASSERT_TRUE(wl.isValid());
+        EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get());
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get()) << "an arrow key on a button moves no focus";
         ASSERT_TRUE(vr::uitest::click(*wl->dw_windows, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
                                       vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));

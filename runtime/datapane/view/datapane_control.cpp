@@ -579,6 +579,14 @@ bool DataPaneControl::acceptToLeave()
     return leave && pane().getRow() == row && pane().getColumn() == column;
 }
 
+bool DataPaneControl::acceptPendingInput()
+{
+    // unlike a move between cells, a cell moved by itemchanged does not keep the focus in the pane
+    const bool leave = pane().acceptToLeave();
+    paneChanged();
+    return leave;
+}
+
 void DataPaneControl::discardEdit()
 {
     pane().discardEdit();

@@ -179,6 +179,9 @@ public:
 
     // A drop names the row and object under the pointer: dragdrop(source, row, dwo).
     std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y) override;
+    // The pending edit, taken in as Tab takes it when the focus leaves for another control.
+    bool holdsPendingInput() const override { return pane().editPending(); }
+    bool acceptPendingInput() override;
 
 protected:
     void paneChanged() override;

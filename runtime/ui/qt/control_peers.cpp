@@ -24,6 +24,7 @@
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QValidator>
 #include <QTreeWidget>
@@ -1081,6 +1082,13 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
             raise([em, step] { ui::PeerAccess::userSpun(*em, step); });
             return true;
         }
+        // A button takes no arrow key: Tab moves the focus between controls, and an arrow that moved it would
+        // be lost on the way (the list after the button got the focus but not the key). The window has it.
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+        if (arrow && o == m_widget && (m_kind == ObjectKind::CommandButton || m_kind == ObjectKind::PictureButton)) {
+            e->ignore();
+            return true;
+        }
         break;
     }
     case QEvent::MouseButtonPress: {
@@ -1130,6 +1138,57 @@ struct RightReleaseWatcher : QObject {
     }
 };
 
+// A click that moved the focus out of a control whose pending input was then refused: the focus is back in
+// that control, and the press that was on its way to the widget clicked (a button's press, say) is not
+// delivered, so the button neither goes down nor runs its clicked script on the release.
+struct RefusedClick : QObject {
+    QPointer<QWidget> target;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (!target || (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick) || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (w != target && !target->isAncestorOf(w)) return false;
+        target.clear();
+        return true;
+    }
+};
+
+QPointer<RefusedClick> g_refusedClick;  // goes with the application
+// Set while the focus is put back into a control to take its pending input: that move raises nothing.
+bool g_takingBack = false;
+
+// The focus has gone from `old` (in control `from`, holding pending input) to `now` in another control of the
+// same window. The input is taken in with the focus back in `from`, as the keys that leave it would take it,
+// so that a message about it shows over the control it is about. Answers false when the focus move was
+// refused or redone here, with the events raised by that move; true to raise them for the move as it is.
+bool takeInPendingInput(Control& from, QWidget* old, QWidget* now)
+{
+    const Ref<Window> window = from.ParentWindow();
+    if (window.isValid() && window->isClosing()) return true;  // the close query takes the input in
+    if (!old->isVisible() || !old->isEnabled()) return true;
+    QPointer<QWidget> target = now;
+    g_takingBack = true;
+    old->setFocus(Qt::OtherFocusReason);
+    g_takingBack = false;
+    if (QApplication::focusWidget() != old) return true;
+    bool go = false;
+    fire(from, [&from, &go] { go = from.acceptPendingInput(); });
+    if (!go) {
+        // a press still to be delivered to the widget clicked is dropped; any later one goes through
+        if (target && g_refusedClick) {
+            g_refusedClick->target = target;
+            QTimer::singleShot(0, g_refusedClick, [] {
+                if (g_refusedClick) g_refusedClick->target.clear();
+            });
+        }
+        return false;
+    }
+    // on where the user was going, now with nothing pending: the focus events of that move follow
+    if (target && target->isVisible() && target->isEnabled()) target->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
 // getfocus and losefocus belong to the control, not to its widgets: many controls hand the focus to a widget
 // inside them (a list view's face, a DataPane's edit or drop-down), so the events are raised when the focus
 // comes into a control from outside it and when it leaves, and moves inside one control raise none.
@@ -1142,10 +1201,19 @@ void watchApplication()
     auto* rightButton = new RightReleaseWatcher;
     rightButton->setParent(app);
     app->installEventFilter(rightButton);
+    g_refusedClick = new RefusedClick;
+    g_refusedClick->setParent(app);
+    app->installEventFilter(g_refusedClick);
     QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
+        if (g_takingBack) return;
         Control* from = controlOfWidget(old);
         Control* to = controlOfWidget(now);
         if (from == to) return;
+        // Pending input goes in before the focus leaves for another control of the window; a popup, a menu,
+        // a message box or another window takes the focus for a while and leaves the input pending.
+        if (from && to && from->holdsPendingInput() && from->ParentWindow().get() == to->ParentWindow().get() &&
+            !takeInPendingInput(*from, old, now))
+            return;
         QPointer<QWidget> target = now;
         if (from) {
             fire(*from, [from] {

@@ -109,7 +109,22 @@ bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, in
     // A button takes a click anywhere on the control, not only on its label and indicator.
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && button == Qt::LeftButton && !doubleClick) {
         focusByClick(b, at);
-        b->click();
+        if (!qobject_cast<QPushButton*>(b)) {
+            b->click();
+            return true;
+        }
+        // a push button clicks on the release of a press it took, as the window system delivers them: a
+        // press refused on its way (the focus taken back by the control it left) clicks nothing
+        QPointer<QAbstractButton> alive = b;
+        // the press offered the button the focus: not having it now, the control left took it back
+        const bool offered = (b->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus && b->rect().contains(at);
+        sendMouse(b, QEvent::MouseButtonPress, button, b->rect().center());
+        if (!alive) return true;
+        const bool refused = offered && QApplication::focusWidget() != b;
+        const bool hit = b->isDown();
+        sendMouse(b, QEvent::MouseButtonRelease, button, b->rect().center());
+        // a face too small for the style's bevel still takes the click
+        if (alive && !hit && !refused) b->click();
         return true;
     }
     // the press may move the focus and with it what lies under the pointer: each press looks again

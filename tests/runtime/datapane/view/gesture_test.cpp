@@ -10,6 +10,8 @@
 #include <map>
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -18,6 +20,7 @@
 #include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/command_button.h"
+#include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/single_line_edit.h"
 #include "runtime/ui/ui_application.h"
@@ -119,9 +122,9 @@ public:
     VR_EVENT(getfocus)
 };
 
-// One column of each edit style, then a display-only one; "n" of the edit style must be 1-99.
+// One column of each edit style, then a display-only one; the edit style's number takes no letters.
 const char* kStyles = R"dp(release 5; datapane(units=1 processing=1 color=16777215) header(height=24) detail(height=24)
-table(column=(type=char(20) name=e dbname="e" update=yes validation="len(e) < 6" validationmsg="short")
+table(column=(type=long name=e dbname="e" update=yes)
  column=(type=long name=m dbname="m" update=yes)
  column=(type=char(1) name=l dbname="l" update=yes values="Alpha	a/Beta	b/")
  column=(type=char(3) name=d dbname="d" update=yes)
@@ -159,12 +162,21 @@ public:
         vr::ensureUiApplication();
         g_log.clear();
         g_itemErrorAnswer = 1;
+        // the engine's own message box is answered here and recorded, never left open
+        vr::responder().reset();
+        vr::responder().setScripted(true);
+        vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
         vr::PaneFunctions::setSyntaxProvider([](const std::string& name) -> std::optional<std::string> {
             if (name == "d_codes") return std::string(kCodes);
             return std::nullopt;
         });
     }
-    void TearDown() override { resetViewRuntime(); }
+    void TearDown() override
+    {
+        vr::responder().setFailureHandler(nullptr);
+        vr::responder().setScripted(false);
+        resetViewRuntime();
+    }
 
     // A window: an edit before the pane, the pane, an edit after it and a default button, in that tab order.
     void open(const std::string& syntax, const std::string& rows)
@@ -227,7 +239,7 @@ public:
     Ref<cb_gesture> ok;
 };
 
-const char* kRows = "abc\t5\ta\tc1\tN\tY\tshown\nxyz\t7\tb\tc2\tY\tN\tshown\n";
+const char* kRows = "12\t5\ta\tc1\tN\tY\tshown\n34\t7\tb\tc2\tY\tN\tshown\n";
 
 // Focus comes into the pane by a click, by Tab and by SetFocus, and leaves it by Tab and by a click
 // elsewhere: the pane raises getfocus and losefocus once each, whichever inner widget holds the focus.
@@ -277,6 +289,88 @@ TEST_F(Gestures, APaneWithoutRowsTakesTheFocus)
     g_log.clear();
     ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
     EXPECT_EQ(focused(), "after");
+}
+
+// What a click on another control leaves in the cell: a refused value (itemerror 0 or 1) stays in the edit
+// to be corrected, and goes in with the next click once corrected; a rejected one (3) leaves the cell NULL.
+TEST_F(Gestures, AClickElsewhereKeepsARefusedValueToCorrect)
+{
+    open(kStyles, kRows);
+    for (const int32_t answer : {0, 1, 3}) {
+        SCOPED_TRACE("itemerror " + std::to_string(answer));
+        dw->Reset();
+        ASSERT_EQ(dw->ImportString(kRows), 2);
+        ASSERT_EQ(dw->SetColumn("e"), 1);
+        ASSERT_EQ(dw->SetFocus(), 1);
+        g_itemErrorAnswer = answer;
+        if (answer == 0) vr::responder().answerMessageBox(1);
+        ASSERT_TRUE(vr::uitest::typeText(*dw, "x"));
+        ASSERT_TRUE(vr::uitest::click(*after));
+        vr::uitest::settle();
+        if (answer == 3) {
+            EXPECT_TRUE(dw->GetItemNumber(1, "e").isNull());
+            EXPECT_EQ(focused(), "after");
+            continue;
+        }
+        EXPECT_EQ(focused(), "dw");
+        EXPECT_EQ(vr::uitest::shownText(*dw), "x");
+        EXPECT_EQ(dw->GetItemNumber(1, "e").valueOr(0), 12.0);
+        // corrected, the same click goes through
+        ASSERT_EQ(dw->SelectText(1, 1), 1);
+        ASSERT_TRUE(vr::uitest::typeText(*dw, "42"));
+        g_log.clear();
+        ASSERT_TRUE(vr::uitest::click(*after));
+        EXPECT_EQ(g_log, (std::vector<std::string>{"itemchanged 1 e 42", "losefocus", "after getfocus"}));
+        EXPECT_EQ(dw->GetItemNumber(1, "e").valueOr(0), 42.0);
+        EXPECT_EQ(focused(), "after");
+    }
+}
+
+// The focus going to another window, or to the engine's own message box, leaves the edit pending: the box
+// about a refused value does not raise itemerror again when it takes the focus, nor when it gives it back.
+TEST_F(Gestures, AnotherWindowOrTheEnginesMessageBoxLeavesTheEditPending)
+{
+    open(kStyles, kRows);
+    Ref<vr::Window> other = vr::create<vr::Window>();
+    Ref<sle_gesture> there = other->addControl<sle_gesture>("there");
+    there->Resize(400, 80);
+    ASSERT_EQ(vr::openWindow(other), 1);
+    vr::uitest::settle();
+    ASSERT_EQ(dw->SetColumn("e"), 1);
+    ASSERT_EQ(dw->SetFocus(), 1);
+    vr::uitest::settle();
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "x"));
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::click(*there));
+    vr::uitest::settle();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"losefocus", "there getfocus"}));
+    EXPECT_EQ(dw->GetText(), "x") << "still pending";
+    vr::Close(other);
+    vr::uitest::settle();
+
+    // the platform's own box, closed as the user closes it
+    vr::responder().setScripted(false);
+    g_itemErrorAnswer = 0;
+    ASSERT_EQ(dw->SetFocus(), 1);
+    vr::uitest::settle();
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    closer.start(20);
+    g_log.clear();
+    ASSERT_TRUE(vr::uitest::click(*after));
+    vr::uitest::settle();
+    closer.stop();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "itemerror 1 e x"), 1);
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after getfocus"), 0);
+    EXPECT_EQ(focused(), "dw");
+    EXPECT_EQ(vr::uitest::shownText(*dw), "x");
 }
 
 std::string listRows(int n)
@@ -346,6 +440,21 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
             t.clickPane(p.x(), p.y(), how);
         };
     };
+    // Typed into the cell, then a click on the edit after the pane or on the command button, with itemerror
+    // answering `answer`: the pending edit goes in as Tab takes it, before the focus may leave.
+    auto typeThenClick = [](const char* text, bool button, int32_t answer = 1) {
+        return [text, button, answer](Gestures& t, const std::string&) {
+            g_itemErrorAnswer = answer;
+            if (answer == 0) vr::responder().answerMessageBox(1);
+            ASSERT_TRUE(vr::uitest::typeText(*t.dw, text));
+            if (button) ASSERT_TRUE(vr::uitest::click(*t.ok));
+            else ASSERT_TRUE(vr::uitest::click(*t.after));
+        };
+    };
+    const std::string leaves = "losefocus; after getfocus; in after", pressed = "losefocus; ok getfocus; ok clicked; in ok";
+    const std::string refused = "editchanged x; itemerror 1 {c} x; ", message = "message Item 'x' does not pass validation test.; ";
+    // the styles that take typed text: the edit and the edit mask (both of a number)
+    auto typed = [](const std::string& expected) { return std::map<std::string, std::string>{{"e", expected}, {"m", expected}}; };
     const std::string clickIn = "lbuttondown; clicked 2 {c}; rowfocuschanged 2; itemfocuschanged 2 {c}; ";
     const Gesture gestures[] = {
         {"click in from another control", at(""), "before losefocus; getfocus; " + clickIn + "lbuttonup; in dw",
@@ -368,6 +477,16 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
         {"double click", at("double"), clickIn + "lbuttonup; doubleclicked 2 {c}; lbuttonup; in dw",
          {{"c", clickIn + "itemchanged 2 c N; lbuttonup; doubleclicked 2 c; lbuttonup; in dw"},
           {"r", clickIn + "itemchanged 2 r Yes; lbuttonup; doubleclicked 2 r; lbuttonup; in dw"}}},
+        {"type a valid value, click another control", typeThenClick("7", false), leaves, typed("editchanged 7; itemchanged 1 {c} 7; " + leaves)},
+        {"type an invalid value, click another control, itemerror 0", typeThenClick("x", false, 0), leaves, typed(refused + message + "in dw")},
+        {"type an invalid value, click another control, itemerror 1", typeThenClick("x", false, 1), leaves, typed(refused + "in dw")},
+        {"type an invalid value, click another control, itemerror 2", typeThenClick("x", false, 2), leaves,
+         typed(refused + "itemchanged 1 {c} x; " + leaves)},
+        {"type an invalid value, click another control, itemerror 3", typeThenClick("x", false, 3), leaves, typed(refused + leaves)},
+        {"type a valid value, click a command button", typeThenClick("7", true), pressed, typed("editchanged 7; itemchanged 1 {c} 7; " + pressed)},
+        {"type an invalid value, click a command button, itemerror 0", typeThenClick("x", true, 0), pressed, typed(refused + message + "in dw")},
+        {"type an invalid value, click a command button, itemerror 1", typeThenClick("x", true, 1), pressed, typed(refused + "in dw")},
+        {"type an invalid value, click a command button, itemerror 3", typeThenClick("x", true, 3), pressed, typed(refused + pressed)},
     };
     auto fill = [&](std::string text, size_t i) {
         const std::pair<const char*, std::string> marks[] = {
@@ -392,7 +511,10 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
             vr::uitest::settle();
             std::string got;
             for (const auto& e : g_log) got += e + "; ";
+            for (const vr::ModalRecord& m : vr::responder().shown()) got += "message " + m.text + "; ";
             got += "in " + focused();
+            g_itemErrorAnswer = 1;
+            vr::responder().reset();
             const auto special = g.except.find(style);
             EXPECT_EQ(got, fill(special == g.except.end() ? g.expected : special->second, i));
         }
