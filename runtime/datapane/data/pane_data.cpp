@@ -475,7 +475,8 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
     ColumnStore& store = m_stores[column - 1];
     auto status = static_cast<RowStatus>(m_status[id]);
     if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
-        m_original.try_emplace(originalKey(id, column - 1), store.get(id));
+        // The value before the first change only: later changes leave it, and read nothing for it.
+        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.get(id);
         m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
     } else {
         m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
