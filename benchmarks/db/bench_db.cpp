@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "benchmarks/pair_report.h"
+#include "runtime/core/allocator.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
@@ -423,8 +424,10 @@ void updatePane(benchmark::State& state, bool postgres)
 
 }  // namespace
 
+// Both sides run in one process with the heap set up as the runtime sets it up for the program.
 int main(int argc, char** argv)
 {
+    vr::configureAllocator();
     std::vector<vr::bench::Pair> pairs;
     for (bool postgres : {false, true}) {
         const std::string backend = postgres ? "PostgreSQL_" : "SQLite_";

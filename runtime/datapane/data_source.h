@@ -51,7 +51,7 @@ struct RowChange {
     Buffer buffer = Buffer::Primary;
     long row = 0;  // 1-based within `buffer`
     std::vector<Value> values;  // current values, column order
-    std::vector<Value> originals;  // values as retrieved (for WHERE clauses)
+    std::vector<Value> originals;  // values as retrieved (for WHERE clauses); empty for an Insert
     std::vector<uint8_t> modified;  // per column: 1 when the item was changed
 };
 

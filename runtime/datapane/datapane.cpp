@@ -1048,12 +1048,14 @@ int DataPane::update(bool accept, bool resetFlags)
         rc.buffer = b;
         rc.row = row;
         const uint32_t id = m_data->rowId(row, b);
+        // A new row was never retrieved: it has no originals to compare with.
+        const bool retrieved = kind != RowChange::Kind::Insert;
         rc.values.reserve(static_cast<size_t>(cols));
-        rc.originals.reserve(static_cast<size_t>(cols));
+        if (retrieved) rc.originals.reserve(static_cast<size_t>(cols));
         rc.modified.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
             rc.values.push_back(m_data->itemById(id, c, false));
-            rc.originals.push_back(m_data->itemById(id, c, true));
+            if (retrieved) rc.originals.push_back(m_data->itemById(id, c, true));
             rc.modified.push_back(static_cast<uint8_t>(m_data->getItemStatus(row, c + 1, b) == 1));
         }
         request.changes.push_back(std::move(rc));

@@ -34,7 +34,7 @@ struct ColumnUse {
 struct Statement {
     SqlPreviewType type;
     const std::string* sql;  // shared by every statement of the same shape
-    std::vector<Value> params;
+    std::vector<const Value*> params;  // the changes' own values, which outlive the statements
     dp::Buffer buffer;
     long row;
 };
@@ -293,9 +293,8 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     const bool keyInPlace = vr::lowerAscii(model.table().get("updatekeyinplace", "no")) == "yes";
 
     // --- the statements, in the order of the changes
-    auto at = [](const std::vector<Value>* v, int i) {
-        return v && i < static_cast<int>(v->size()) ? (*v)[i] : Value::nullOf(ValueType::String);
-    };
+    static const Value kMissing = Value::nullOf(ValueType::String);
+    auto at = [](const std::vector<Value>* v, int i) { return v && i < static_cast<int>(v->size()) ? &(*v)[i] : &kMissing; };
     auto isModified = [](const PaneChange& c, int i) {
         return c.modified && i < static_cast<int>(c.modified->size()) && (*c.modified)[i];
     };
@@ -324,9 +323,9 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         return " WHERE " + w;
     };
-    auto whereParams = [&](const PaneChange& c, std::vector<Value>& params) {
+    auto whereParams = [&](const PaneChange& c, std::vector<const Value*>& params) {
         for (const auto& u : uses)
-            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back((*c.originals)[u.index]);
+            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back(&(*c.originals)[u.index]);
     };
     std::string insertSql = "INSERT INTO " + *quotedTable + " (";
     {
@@ -443,24 +442,23 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             }
             if (answer == 2) continue;
         }
-        std::vector<Value> noParams;
-        const std::vector<Value>* params = &s.params;
-        if (sql != generated && countPlaceholders(sql) != static_cast<int>(s.params.size())) {
-            if (countPlaceholders(sql) != 0) {
-                fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
-                return undo();
-            }
-            params = &noParams;
-        }
         int32_t rc;
         if (sql == generated) {
             // generated text: positional already, and the same statement again for every row
             TransactionAccess::trace(tr, generated);
             SqlOutcome result;
-            session->runPrepared(generated, *params, result);
+            session->runPrepared(generated, s.params, result);
             rc = TransactionAccess::report(tr, result);
         } else {
-            rc = tr.execute(sql, *params);
+            std::vector<Value> params;
+            if (countPlaceholders(sql) == static_cast<int>(s.params.size())) {
+                params.reserve(s.params.size());
+                for (const Value* v : s.params) params.push_back(*v);
+            } else if (countPlaceholders(sql) != 0) {
+                fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
+                return undo();
+            }
+            rc = tr.execute(sql, params);
         }
         if (rc < 0) {
             failed(tr, f, sql, s.buffer, s.row);

@@ -475,7 +475,8 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
     ColumnStore& store = m_stores[column - 1];
     auto status = static_cast<RowStatus>(m_status[id]);
     if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
-        m_original.try_emplace(originalKey(id, column - 1), store.get(id));
+        // The value before the first change only: later changes leave it, and read nothing for it.
+        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.get(id);
         m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
     } else {
         m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
@@ -654,11 +655,12 @@ int PaneData::filter()
     all.reserve(m_primary.size() + m_filter.size());
     all.insert(all.end(), m_primary.begin(), m_primary.end());
     all.insert(all.end(), m_filter.begin(), m_filter.end());
-    std::vector<uint8_t> keep(all.size(), 1);
+    std::vector<uint8_t> keep;  // 1 or 0 per row of `all`
     if (m_filterValue) {
         auto test = valueTest(m_filterValue->column, m_filterValue->value);
         if (!test) return -1;
-        for (size_t i = 0; i < all.size(); ++i) keep[i] = (*test)(all[i]);
+        keep.resize(all.size());
+        for (size_t i = 0; i < all.size(); ++i) keep[i] = (*test)(all[i]) ? 1 : 0;
     } else if (m_filterText) {
         std::string err;
         auto e = Expression::compile(*m_filterText, *this, err, {.requireBoolean = true});
@@ -666,10 +668,16 @@ int PaneData::filter()
         e->setAggregateRows(&all);
         e->evaluateTruth(all.data(), all.size(), keep);
         if (e->overBudget()) return -1;  // nothing moved
+    } else {
+        keep.assign(all.size(), 1);
     }
-    m_primary.clear();
-    m_filter.clear();
-    for (size_t i = 0; i < all.size(); ++i) (keep[i] ? m_primary : m_filter).push_back(all[i]);
+    // Both lists sized first and each row written through the cursor its byte picks: which way a row goes
+    // is as good as random, and a branch on it mispredicts about every other row.
+    const size_t kept = static_cast<size_t>(std::count(keep.begin(), keep.end(), uint8_t{1}));
+    m_primary.resize(kept);
+    m_filter.resize(all.size() - kept);
+    uint32_t* to[2] = {m_filter.data(), m_primary.data()};
+    for (size_t i = 0; i < all.size(); ++i) *to[keep[i]]++ = all[i];
     primaryChanged();
     return 1;
 }

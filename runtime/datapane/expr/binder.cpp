@@ -25,6 +25,7 @@ class LiteralNode : public Node {
 public:
     explicit LiteralNode(Scalar v) : Node(v.type), m_value(std::move(v)) {}
     const Scalar& value() const { return m_value; }
+    const Scalar* constant() const override { return &m_value; }
     const ColumnVector& eval(EvalContext&, const uint32_t*, size_t n) override
     {
         // The slots hold the value from one batch to the next; only a larger batch fills more of them.
@@ -83,8 +84,6 @@ public:
 private:
     NodePtr m_inner;
 };
-
-enum class CmpOp { Eq, Ne, Lt, Gt, Le, Ge };
 
 template <class T>
 inline bool applyCmp(CmpOp op, const T& a, const T& b)
@@ -768,12 +767,13 @@ private:
 
     NodePtr compare(CmpOp op, NodePtr l, NodePtr r)
     {
+        // The operator as seen from the other side, for a literal on the left.
+        static const CmpOp kFlip[] = {CmpOp::Eq, CmpOp::Ne, CmpOp::Gt, CmpOp::Lt, CmpOp::Ge, CmpOp::Le};
         auto* lc = dynamic_cast<ColumnNode*>(l.get());
         auto* rc = dynamic_cast<ColumnNode*>(r.get());
         auto* ll = dynamic_cast<LiteralNode*>(l.get());
         auto* rl = dynamic_cast<LiteralNode*>(r.get());
         if ((lc && rl) || (ll && rc)) {
-            static const CmpOp kFlip[] = {CmpOp::Eq, CmpOp::Ne, CmpOp::Gt, CmpOp::Lt, CmpOp::Ge, CmpOp::Le};
             const int column = lc ? lc->column() : rc->column();
             const CmpOp fused = lc ? op : kFlip[static_cast<int>(op)];
             Scalar literal = lc ? rl->value() : ll->value();
@@ -781,6 +781,14 @@ private:
                 auto general = std::make_unique<CompareNode>(op, std::move(l), std::move(r));
                 return std::make_unique<ColumnConstCompareNode>(fused, column, std::move(literal), std::move(general));
             }
+        }
+        if ((ll || rl) && l->type() == XType::Number) {
+            Node& other = ll ? *r : *l;
+            const Scalar literal = ll ? ll->value() : rl->value();
+            const CmpOp fused = ll ? kFlip[static_cast<int>(op)] : op;
+            NodePtr general = std::make_unique<CompareNode>(op, std::move(l), std::move(r));
+            if (NodePtr direct = fuseStringCallCompare(fused, other, literal, general)) return direct;
+            return general;
         }
         return std::make_unique<CompareNode>(op, std::move(l), std::move(r));
     }

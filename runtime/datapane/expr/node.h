@@ -12,6 +12,8 @@
 
 namespace vr::dp {
 
+enum class CmpOp { Eq, Ne, Lt, Gt, Le, Ge };
+
 struct EvalContext {
     const RowSource* source = nullptr;
     uint64_t pass = 0;  // changes per evaluation run; aggregates recompute once per run
@@ -27,6 +29,8 @@ public:
     XType type() const { return m_type; }
     // The 0-based column this node reads as it stands (a plain column reference), else -1.
     virtual int columnReference() const { return -1; }
+    // The value of a literal, else nullptr.
+    virtual const Scalar* constant() const { return nullptr; }
     // Values for rows[0..n), n <= kBatch; the answer stays valid until the next call.
     virtual const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) = 0;
     // For conditions: truth[k] = 1 where the value is TRUE (FALSE and NULL give 0).

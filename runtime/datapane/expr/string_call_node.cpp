@@ -207,10 +207,65 @@ private:
         }
     }
 
+    friend std::unique_ptr<Node> vr::dp::fuseStringCallCompare(CmpOp, Node&, const Scalar&, std::unique_ptr<Node>&);
+
     Fn m_fn;
     std::vector<std::unique_ptr<Node>> m_args;
     std::vector<const ColumnVector*> m_in;
     int m_column;  // the first argument's column when it is a plain column read, else -1
+};
+
+class StringCallCompareNode : public Node {
+public:
+    StringCallCompareNode(CmpOp op, double constant, Fn fn, int column, std::string target, std::unique_ptr<Node> general)
+        : Node(XType::Boolean), m_op(op), m_constant(constant), m_fn(fn), m_column(column), m_target(std::move(target)),
+          m_general(std::move(general))
+    {
+    }
+    const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override { return m_general->eval(ctx, rows, n); }
+    void evalTruth(EvalContext& ctx, const uint32_t* rows, size_t n, uint8_t* truth) override
+    {
+        ColumnData cd;
+        if (!ctx.source->columnData(m_column, cd) || !cd.texts) return m_general->evalTruth(ctx, rows, n, truth);
+        const std::string_view target = m_target;
+        if (m_fn == Fn::Pos) byOp(cd, rows, n, truth, [target](std::string_view t) { return pos(t, target, 1); });
+        else byOp(cd, rows, n, truth, [](std::string_view t) { return static_cast<long>(t.size()); });
+    }
+
+private:
+    template <class F>
+    void byOp(const ColumnData& cd, const uint32_t* rows, size_t n, uint8_t* truth, F f)
+    {
+        const double c = m_constant;
+        switch (m_op) {
+        case CmpOp::Eq: return loop(cd, rows, n, truth, f, [c](double v) { return v == c; });
+        case CmpOp::Ne: return loop(cd, rows, n, truth, f, [c](double v) { return v != c; });
+        case CmpOp::Lt: return loop(cd, rows, n, truth, f, [c](double v) { return v < c; });
+        case CmpOp::Gt: return loop(cd, rows, n, truth, f, [c](double v) { return c < v; });
+        case CmpOp::Le: return loop(cd, rows, n, truth, f, [c](double v) { return !(c < v); });
+        case CmpOp::Ge: return loop(cd, rows, n, truth, f, [c](double v) { return !(v < c); });
+        }
+    }
+    template <class F, class Test>
+    static void loop(const ColumnData& cd, const uint32_t* rows, size_t n, uint8_t* truth, F& f, Test test)
+    {
+        const std::string* texts = cd.texts;
+        const uint64_t* bits = cd.nullBits;
+        const size_t size = cd.size;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t id = rows[k];
+            // A NULL text gives NULL, which is not TRUE; its slot is not searched.
+            truth[k] = static_cast<uint8_t>(id < size && !((bits[id >> 6] >> (id & 63)) & 1) &&
+                                            test(static_cast<double>(f(std::string_view(texts[id])))));
+        }
+    }
+
+    CmpOp m_op;
+    double m_constant;
+    Fn m_fn;
+    int m_column;
+    std::string m_target;
+    std::unique_ptr<Node> m_general;
 };
 
 }  // namespace
@@ -222,6 +277,21 @@ std::unique_ptr<Node> makeStringCall(const FunctionInfo& f, XType result, std::v
     if (f.kind != FnKind::Scalar || !fnOf(f.name, fn) || args.empty() || args[0]->type() != XType::String)
         return nullptr;
     return std::make_unique<StringCallNode>(fn, result, std::move(args), textColumn);
+}
+
+std::unique_ptr<Node> fuseStringCallCompare(CmpOp op, Node& call, const Scalar& constant, std::unique_ptr<Node>& general)
+{
+    auto* c = dynamic_cast<StringCallNode*>(&call);
+    if (!c || c->m_column < 0 || constant.null || constant.type != XType::Number) return nullptr;
+    std::string target;
+    if (c->m_fn == Fn::Pos && c->m_args.size() == 2) {
+        const Scalar* t = c->m_args[1]->constant();
+        if (!t || t->null || t->type != XType::String) return nullptr;
+        target = t->str;
+    } else if (c->m_fn != Fn::Len || c->m_args.size() != 1) {
+        return nullptr;
+    }
+    return std::make_unique<StringCallCompareNode>(op, constant.num, c->m_fn, c->m_column, std::move(target), std::move(general));
 }
 
 }  // namespace vr::dp

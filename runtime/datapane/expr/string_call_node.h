@@ -17,4 +17,11 @@ namespace vr::dp {
 std::unique_ptr<Node> makeStringCall(const FunctionInfo& f, XType result, std::vector<std::unique_ptr<Node>>& args,
                                      int textColumn);
 
+// "call op constant" straight into truth bytes, for a call made above that gives a number from a plain column
+// (Pos with a constant target, Len) and a non-NULL number constant: the number of each row is compared as it
+// is worked out, with no batch of numbers and NULL flags between. `general` is the same comparison built the
+// general way; it is taken (and answers for sources without direct column access) only when a node is
+// returned, else nullptr and `general` is left alone.
+std::unique_ptr<Node> fuseStringCallCompare(CmpOp op, Node& call, const Scalar& constant, std::unique_ptr<Node>& general);
+
 }  // namespace vr::dp

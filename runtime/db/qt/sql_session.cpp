@@ -427,10 +427,26 @@ bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<V
     return rerun(query, params, out);
 }
 
+namespace {
+const Value& paramAt(const std::vector<Value>& params, size_t i) { return params[i]; }
+const Value& paramAt(const std::vector<const Value*>& params, size_t i) { return *params[i]; }
+}  // namespace
+
 bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
 {
+    return runPreparedOf(sql, params, out);
+}
+
+bool SqlSession::runPrepared(std::string_view sql, const std::vector<const Value*>& params, SqlOutcome& out)
+{
+    return runPreparedOf(sql, params, out);
+}
+
+template <class Params>
+bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out)
+{
     if (m_lastPrepared && *m_lastKey == sql) {
-        bool ok = rerun(*m_lastPrepared, params, out);
+        bool ok = rerunOf(*m_lastPrepared, params, out);
         if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
         return ok;
     }
@@ -454,14 +470,20 @@ bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& par
     }
     m_lastKey = &it->first;
     m_lastPrepared = &it->second;
-    bool ok = rerun(it->second, params, out);
+    bool ok = rerunOf(it->second, params, out);
     if (it->second.isSelect()) it->second.finish();
     return ok;
 }
 
 bool SqlSession::rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out)
 {
-    for (size_t i = 0; i < params.size(); ++i) query.bindValue(static_cast<int>(i), toVariant(params[i], m_backend));
+    return rerunOf(query, params, out);
+}
+
+template <class Params>
+bool SqlSession::rerunOf(QSqlQuery& query, const Params& params, SqlOutcome& out)
+{
+    for (size_t i = 0; i < params.size(); ++i) query.bindValue(static_cast<int>(i), toVariant(paramAt(params, i), m_backend));
     if (!query.exec()) {
         out = errorOf(query.lastError());
         return false;

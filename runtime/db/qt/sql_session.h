@@ -59,6 +59,8 @@ public:
     // Like run() for a statement without a result, keeping the prepared statement for the next call with
     // the same text (updates send the same statement for many rows).
     bool runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
+    // The same with the values left where the caller keeps them (an update's rows), none copied per row.
+    bool runPrepared(std::string_view sql, const std::vector<const Value*>& params, SqlOutcome& out);
     // Binds and executes an already prepared query again.
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 
@@ -84,6 +86,10 @@ private:
     // until the block has been rolled back.
     std::optional<QSqlQuery> m_parked;
     std::unordered_map<std::string, QSqlQuery> m_prepared;
+    template <class Params>
+    bool runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out);
+    template <class Params>
+    bool rerunOf(QSqlQuery& query, const Params& params, SqlOutcome& out);
     const std::string* m_lastKey = nullptr;  // the statement of the last runPrepared, for the next one
     QSqlQuery* m_lastPrepared = nullptr;
 };

@@ -216,6 +216,8 @@ QVariant toVariant(const Value& v, Backend backend)
         return QVariant(QByteArray(b.data(), static_cast<qsizetype>(b.size())));
     }
     default:
+        // Text is converted where it lies, not copied out first.
+        if (const auto* text = v.getIf<std::string>()) return QVariant(utf8(*text));
         return QVariant(utf8(v.toString()));
     }
 }

@@ -511,7 +511,8 @@ TEST(DpExpression, LongConcatenationAnswersAlikeForOneRowAndForBatches)
 
 // Filters and finds ask a condition for truth only (TRUE against FALSE or NULL), through paths of their
 // own: short-circuit AND/OR over the rows left open, comparisons straight into truth, string functions on
-// the stored text. Over batches mixing every row and "no row", they must agree with the value row by row.
+// the stored text, a string function's number compared with a constant in one loop. Over batches mixing
+// every row and "no row", they must agree with the value row by row.
 TEST(DpExpression, TruthOfConditionsAgreesWithTheirValue)
 {
     StoredFixture stored;
@@ -532,6 +533,15 @@ TEST(DpExpression, TruthOfConditionsAgreesWithTheirValue)
         "Len(control) >= 4 and hired > Date('2019-12-31')",
         "Upper(window) = 'W_MAIN' or Pos(name, 'b', 2) > 0",
         "salary / 0 = 1 or name = 'brown'",
+        // a number from a string function compared with a constant, fused on stored text: every operator,
+        // the constant on either side, a NULL text, an empty target
+        "0 < Pos(name, 'o')",
+        "Pos(control, 'b') <= 0",
+        "Pos(control, '_') <> 3",
+        "Pos(name, '') = 0",
+        "Len(name) <> 5",
+        "5 >= Len(control)",
+        "Len(window) < 7 or 6 = Len(window)",
     };
     for (Fixture* source : {static_cast<Fixture*>(&stored), &batchOnly}) {
         for (const char* text : conditions) {
