@@ -115,6 +115,9 @@ std::string Report::reverseOf(const std::string& name, const std::string& attr, 
 void Report::skipHeldObjectNumbers()
 {
     static constexpr std::string_view kPrefix = "add_obj_";
+    // Listing every object at each add made adding N objects cost N squared.
+    if (ib_heldnumbersread && describe(std::string(kPrefix) + std::to_string(ii_objectnum) + ".Type") == "!") return;
+    ib_heldnumbersread = true;
     StringArray objects;
     of_getobjects(objects);
     for (long i = 1; i <= objects.upperBound(); ++i) {

@@ -270,7 +270,8 @@ protected:
     // the object did not hold (Describe answered its default) is unset again.
     std::string reverseOf(const std::string& name, const std::string& attr, const std::string& answer);
     // Raises the counter of added objects past every "add_obj_<n>" the DataPane already holds: a service
-    // switched off and on again, or a definition saved with added objects, continues their numbering.
+    // switched off and on again, or a definition saved with added objects, continues their numbering. The
+    // objects are listed once; after that one look at the next name tells whether anything else took it.
     void skipHeldObjectNumbers();
     // "Error!  Invalid DW Unit" when the report counts in units other than its own or pixels, else "".
     std::string unitsRefusal();
@@ -292,6 +293,7 @@ protected:
     String is_defaultfontface;
     // Widened to 32 bits: a wrapped counter would hand out a name twice, a wrapped depth lose levels.
     int32_t ii_objectnum = 1;
+    bool ib_heldnumbersread = false;  // skipHeldObjectNumbers has listed the DataPane's objects once
     int32_t ii_undolevel = 0;
     Integer ii_defaultfontsize;
     Long il_defaultcolor;
