@@ -30,15 +30,6 @@ std::string exprQuote(std::string_view s)
     return out + "\"";
 }
 
-std::string headOfWholeCharacters(std::string_view s, size_t bytes)
-{
-    if (s.size() <= bytes) return std::string(s);
-    // The first byte left out must not continue the last character kept.
-    size_t cut = bytes;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(s.substr(0, cut));
-}
-
 bool isColumnName(std::string_view s)
 {
     if (s.empty() || s.size() > 40) return false;

@@ -11,8 +11,6 @@ std::string lower(std::string_view s);
 std::string trim(std::string_view s);
 // The value between double quotes, with the engine's escape (~) before every quote and tilde.
 std::string exprQuote(std::string_view s);
-// The longest head of `s` of at most `bytes` bytes that ends on a whole UTF-8 character.
-std::string headOfWholeCharacters(std::string_view s, size_t bytes);
 // A plain DataPane column name: a letter or "_" first, then letters, digits and "_".
 bool isColumnName(std::string_view s);
 

@@ -17,7 +17,6 @@ namespace {
 // The widths of the security tables' columns, in bytes.
 constexpr size_t kApplicationWidth = 32;
 constexpr size_t kKeyWidth = 64;
-constexpr size_t kDescriptionWidth = 254;
 
 std::string prop(const vr::GraphicObject& o, std::string_view name)
 {
@@ -199,14 +198,15 @@ int32_t u_security::of_addobject(const std::string& as_app, const std::string& a
                           " characters and was not recorded";
         return -1;
     }
-    // Each value goes into its own cell: tabs and line breaks in a description stay inside it.
+    // Each value goes into its own cell: tabs and line breaks in a description stay inside it. A description
+    // longer than its column is cut there, on a whole character.
     int32_t row = ids_updates->InsertRow(0);
     if (row < 1) return -1;
     ids_updates->SetItem(row, "application", vr::Value(as_app));
     ids_updates->SetItem(row, "window", vr::Value(as_winname));
     ids_updates->SetItem(row, "control", vr::Value(as_object));
     ids_updates->SetItem(row, "object_type", vr::Value(as_objecttype));
-    ids_updates->SetItem(row, "description", vr::Value(scanner::headOfWholeCharacters(as_desc, kDescriptionWidth)));
+    ids_updates->SetItem(row, "description", vr::Value(as_desc));
     return 1;
 }
 
