@@ -7,6 +7,7 @@
 #include "dwservices/find/w_find.h"
 #include "dwservices/find/w_replace.h"
 #include "dwservices/printpreview/n_cst_dwsrv_printpreview.h"
+#include "dwservices/printpreview/w_pagesetup.h"
 #include "dwservices/printpreview/w_zoom.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "dwservices/sort/w_sortsingle.h"
@@ -203,6 +204,49 @@ TEST_F(ModalDialogs, FindNextByItsAcceleratorGoesOnAsAClickDoes)
     ASSERT_EQ(vr::responder().shown().size(), 1u) << "the third search reports the end";
     EXPECT_EQ(vr::responder().shown()[0].text, "Find has finished searching.");
     screenshot(*find, "find_next_accelerator");
+}
+
+TEST_F(ModalDialogs, TypingOverAllOfAnEditMaskReplacesItAndRaisesItsChange)
+{
+    auto pp = preview();
+    std::string shown;
+    bool applyOn = false;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& zoom = dynamic_cast<w_zoom&>(d);
+        vr::uitest::click(*zoom.em_zoom);
+        vr::uitest::pressKey(Qt::Key_A, Qt::ControlModifier);
+        for (int key : {Qt::Key_1, Qt::Key_5, Qt::Key_0}) vr::uitest::pressKey(key);
+        shown = vr::uitest::shownText(*zoom.em_zoom);
+        applyOn = zoom.cb_apply->enabled();
+        screenshot(d, "modal_zoom_typed");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_V, Qt::Key_Z);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(shown, "150");
+    EXPECT_TRUE(applyOn) << "the typing raised the mask's change event";
+    EXPECT_EQ(int(*pp->of_getzoom()), 150);
+
+    // Page setup's margins (thousandths of an inch shown in inches): the left one typed over.
+    std::string pane = kStaffPane;
+    pane.replace(pane.find("units=0"), 7, "units=2");
+    ASSERT_EQ(dw->Create(pane), 1);
+    std::string before;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& setup = dynamic_cast<w_pagesetup&>(d);
+        before = vr::uitest::shownText(*setup.em_left);
+        vr::uitest::click(*setup.em_left);
+        vr::uitest::pressKey(Qt::Key_A, Qt::ControlModifier);
+        for (int key : {Qt::Key_1, Qt::Key_Period, Qt::Key_5}) vr::uitest::pressKey(key);
+        shown = vr::uitest::shownText(*setup.em_left);
+        screenshot(d, "modal_pagesetup_typed");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_F, Qt::Key_U);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(before, "0.00");
+    EXPECT_EQ(shown, "1.5");
+    EXPECT_EQ(dw->Describe("DataPane.Print.Margin.Left"), "1500");
 }
 
 }  // namespace seams_test

@@ -441,7 +441,14 @@ void ControlPeer::build(QWidget* area)
         m_widget = l;
         break;
     }
-    case ObjectKind::GroupBox: m_widget = new QGroupBox(area); break;
+    case ObjectKind::GroupBox: {
+        // A group box only frames the controls around it: as on the platform, a click on it goes on to the
+        // control beneath (one created before it, which stands below it), or to the window.
+        auto* gb = new QGroupBox(area);
+        gb->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_widget = gb;
+        break;
+    }
     case ObjectKind::Picture: {
         auto* l = new QLabel(area);
         l->setScaledContents(false);
