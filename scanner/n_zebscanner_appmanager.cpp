@@ -6,6 +6,9 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/service_switch.h"
+#include "runtime/db/connection_settings.h"
+#include "runtime/io/drive_map.h"
+#include "runtime/io/file_functions.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 
@@ -68,6 +71,18 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     Integer li_init = tr.isValid() ? tr->of_init(ls_inifile, std::string("Database")) : Integer(int16_t(-1));
     if (li_init.isNull() || *li_init == -1) {
         vr::MessageBox("Connect", "Connection Initial Error");
+        return -1;
+    }
+    // The security tables live in an existing SQLite file: connecting would create an empty one in place of a
+    // file that is not there, and the scan would fail later on tables that are missing.
+    const std::optional<vr::db::Backend> lb_backend = vr::db::parseDbms(tr->DBMS);
+    if (lb_backend == vr::db::Backend::SQLite && !tr->Database.empty() && tr->Database != ":memory:" &&
+        !vr::FileExists(tr->Database)) {
+        const std::string ls_host = vr::DriveMap::instance().toHost(tr->Database);
+        vr::MessageBox("Connect to DB Error",
+                       "The database file " + tr->Database + (ls_host.empty() || ls_host == tr->Database ? "" : " (" + ls_host + ")") +
+                           " could not be found: check Database= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
+                           ", or create the security tables there first.");
         return -1;
     }
     tr->of_setuser(as_userid, as_password);
