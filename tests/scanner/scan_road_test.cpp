@@ -562,16 +562,29 @@ TEST_P(ScanRoad, ADatabaseFileThatIsNotThereIsNamedAndNotCreated)
 {
     if (isPostgres()) GTEST_SKIP() << "a server database is no file";
     writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\missing.db\n");
-    vr::responder().answerMessageBox(1);
-    runProgram([] {});
-    ASSERT_EQ(vr::responder().shown().size(), 1u);
-    EXPECT_EQ(vr::responder().shown()[0].title, "Connect to DB Error");
-    EXPECT_NE(vr::responder().shown()[0].text.find("c:\\vrelmont\\missing.db (" + host("vrelmont/missing.db").string() +
-                                                    ") could not be found"),
+    // The box in its own modal loop, looked at while shown and closed by Enter.
+    vr::responder().setScripted(false);
+    QString title, text;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !title.isNull()) return;
+        title = box->windowTitle();
+        text = box->text();
+        box->grab().save(QString::fromStdString(shot("logon_missing_database_file")));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    });
+    looker.start(20);
+    bool looped = false;
+    runProgram([&] { looped = true; });
+    looker.stop();
+    EXPECT_EQ(title.toStdString(), "Connect to DB Error");
+    EXPECT_NE(text.toStdString().find("c:\\vrelmont\\missing.db (" + host("vrelmont/missing.db").string() + ") could not be found"),
               std::string::npos)
-        << vr::responder().shown()[0].text;
-    EXPECT_FALSE(std::filesystem::exists(host("vrelmont/missing.db")));
-    EXPECT_FALSE(vr::findWindowByTitle("Select Application").isValid());
+        << text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(host("vrelmont/missing.db"))) << "no empty file is made in its place";
+    EXPECT_FALSE(looped) << "the program ends at the logon";
 }
 
 TEST_P(ScanRoad, AMissingIniFileShowsConnectionInitialError)
