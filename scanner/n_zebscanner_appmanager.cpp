@@ -1,14 +1,14 @@
 // The scanner's application manager: settings, logon and the orderly end of sqlca.
 #include "scanner/n_zebscanner_appmanager.h"
 
+#include <filesystem>
+
 #include "data/n_cst_trregistration.h"
 #include "data/n_tr.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/service_switch.h"
-#include "runtime/db/connection_settings.h"
-#include "runtime/io/drive_map.h"
-#include "runtime/io/file_functions.h"
+#include "runtime/db/sqlite_file.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 
@@ -75,12 +75,11 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     }
     // The security tables live in an existing SQLite file: connecting would create an empty one in place of a
     // file that is not there, and the scan would fail later on tables that are missing.
-    const std::optional<vr::db::Backend> lb_backend = vr::db::parseDbms(tr->DBMS);
-    if (lb_backend == vr::db::Backend::SQLite && !tr->Database.empty() && tr->Database != ":memory:" &&
-        !vr::FileExists(tr->Database)) {
-        const std::string ls_host = vr::DriveMap::instance().toHost(tr->Database);
+    const std::string ls_file = vr::db::sqliteFile(*tr);
+    std::error_code ec;
+    if (!ls_file.empty() && ls_file != ":memory:" && !std::filesystem::is_regular_file(ls_file, ec)) {
         vr::MessageBox("Connect to DB Error",
-                       "The database file " + tr->Database + (ls_host.empty() || ls_host == tr->Database ? "" : " (" + ls_host + ")") +
+                       "The database file " + tr->Database + (ls_file == tr->Database ? "" : " (" + ls_file + ")") +
                            " could not be found: check Database= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
                            ", or create the security tables there first.");
         return -1;
