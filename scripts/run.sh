@@ -23,7 +23,7 @@ if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
 fi
 # The sample machine: copied once, so that what the program writes (win.ini, the database) stays between runs.
 env_dir=${VR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vrelmont/sample}
-# Starts that cannot succeed say so before anything is installed, built or written.
+# Starts that cannot succeed say so before anything is built or written.
 if place=$(vr_run_unwritable "$env_dir"); then
   echo "The run folder $env_dir cannot be written ($place is read-only): make it writable, or choose another" \
     "folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
