@@ -24,6 +24,17 @@ std::string prop(const vr::GraphicObject& o, std::string_view name)
     return v.isNull() ? std::string() : v.toString();
 }
 
+// Whether the last statement waited in vain for a lock another connection holds: SQLite answers BUSY or
+// LOCKED (its own codes), PostgreSQL a lock timeout or a deadlock.
+bool lockedOut(const vr::Transaction& tr)
+{
+    const int32_t sqliteCode = tr.SQLDBCode > 0 ? (tr.SQLDBCode & 0xff) : 0;
+    const std::string_view text = tr.SQLErrText;
+    static constexpr std::string_view kState = "SQLSTATE = ";
+    const std::string_view state = text.rfind(kState, 0) == 0 ? text.substr(kState.size(), 5) : std::string_view();
+    return sqliteCode == 5 || sqliteCode == 6 || state == "55P03" || state == "40P01";
+}
+
 // Why the database refused the last statement, on one line of the run's summary: its own text and state,
 // and whether another connection holds the lock it waited for (a lock and a lost server otherwise read alike).
 std::string databaseReason(const vr::Transaction& tr)
@@ -40,10 +51,7 @@ std::string databaseReason(const vr::Transaction& tr)
     text = trim(text);
     if (text.empty()) text = "no reason given";
     if (!state.empty()) text = "SQLSTATE " + state + ": " + text;
-    // SQLite answers BUSY or LOCKED (its own codes); PostgreSQL a lock timeout or a deadlock.
-    const int32_t sqliteCode = tr.SQLDBCode > 0 ? (tr.SQLDBCode & 0xff) : 0;
-    const bool locked = sqliteCode == 5 || sqliteCode == 6 || state == "55P03" || state == "40P01";
-    return locked ? "the database is locked by another connection (" + text + ")" : text;
+    return lockedOut(tr) ? "the database is locked by another connection (" + text + ")" : text;
 }
 
 std::string tooLong(std::string_view what, const std::string& name, size_t width)
@@ -58,6 +66,7 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
                                                    const vr::Array<std::string>& as_lib_list)
 {
     is_scanproblem.clear();
+    is_scanservertext.clear();
     if (!vr::IsValid(a_trans) || a_trans->DBHandle() == 0) {
         is_scanproblem = "the security database is not connected";
         return int16_t(-1);
@@ -79,7 +88,10 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
     // A lookup that failed is no answer: taken for "recorded", the application's row would never be written.
     const int32_t ll_found = ids_apps->Retrieve(is_app);
     if (ll_found < 0) {
-        is_scanproblem = "the security database could not be read: " + databaseReason(*a_trans);
+        // Told in a box of its own: the database's words go there whole.
+        is_scanproblem = std::string("the security database could not be read") +
+                         (lockedOut(*a_trans) ? ": the database is locked by another connection" : "");
+        is_scanservertext = a_trans->SQLErrText;
         a_trans->rollback();
         return int16_t(-1);
     }

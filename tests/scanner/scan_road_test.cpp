@@ -4,6 +4,7 @@
 // that fails.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "runtime/core/application.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
+#include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/custom_widget.h"
@@ -320,6 +322,67 @@ TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
     EXPECT_TRUE(rows("SELECT control FROM security_template").empty());
 }
 
+TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsTitle)
+{
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        // The security database goes away under the program: its connection ended by the server (a long
+        // answer over several lines), or its table dropped.
+        vr::Ref<vr::Transaction> sqlca = vr::globals().sqlca.as<vr::Transaction>();
+        vr::Transaction other;
+        configure(other);
+        ASSERT_EQ(other.connect(), 0) << other.SQLErrText;
+        if (isPostgres()) {
+            auto pid = sqlca->openCursor("SELECT pg_backend_pid()");
+            ASSERT_TRUE(pid && pid->fetch() == 0) << sqlca->SQLErrText;
+            const vr::Value backend = pid->value(1);
+            pid.reset();
+            auto end = other.openCursor("SELECT pg_terminate_backend(?)", {backend});
+            ASSERT_TRUE(end && end->fetch() == 0) << other.SQLErrText;
+        } else {
+            ASSERT_EQ(other.executeImmediate("DROP TABLE security_apps"), 0) << other.SQLErrText;
+        }
+        other.commit();
+        other.disconnect();
+
+        // The box in its own modal loop, looked at while shown and closed by Enter.
+        vr::responder().setScripted(false);
+        QString title, text;
+        QTimer looker;
+        QObject::connect(&looker, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !title.isNull()) return;
+            title = box->windowTitle();
+            text = box->text();
+            box->grab().save(QString::fromStdString(shot(std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite"))));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+        });
+        looker.start(20);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        looker.stop();
+        vr::responder().setScripted(true);
+
+        EXPECT_EQ(title.toStdString(), "Select Windows");
+        const std::string shown = text.toStdString();
+        const std::string lead = "The scan could not start: the security database could not be read. The database answered:";
+        EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
+        // The server's answer stands on lines of its own, its line breaks kept, neither flattened nor cut.
+        EXPECT_NE(shown.find(isPostgres() ? "administrator command\nserver closed the connection unexpectedly"
+                                          : "no such table: security_apps"),
+                  std::string::npos)
+            << shown;
+        const std::string tail = "No window was recorded.";
+        EXPECT_TRUE(shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0) << shown;
+        EXPECT_EQ(shown.find("..."), std::string::npos) << shown;
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
 {
     // road's list: its good library, one that is gone and one that is not JSON.
@@ -493,6 +556,35 @@ TEST_P(ScanRoad, ARefusedConnectionEndsTheProgramBeforeTheList)
     EXPECT_EQ(vr::responder().shown()[0].title, "Connect to DB Error");
     EXPECT_FALSE(vr::findWindowByTitle("Select Application").isValid());
     EXPECT_FALSE(looped);
+}
+
+TEST_P(ScanRoad, ADatabaseFileThatIsNotThereIsNamedAndNotCreated)
+{
+    if (isPostgres()) GTEST_SKIP() << "a server database is no file";
+    writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\missing.db\n");
+    // The box in its own modal loop, looked at while shown and closed by Enter.
+    vr::responder().setScripted(false);
+    QString title, text;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !title.isNull()) return;
+        title = box->windowTitle();
+        text = box->text();
+        box->grab().save(QString::fromStdString(shot("logon_missing_database_file")));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    });
+    looker.start(20);
+    bool looped = false;
+    runProgram([&] { looped = true; });
+    looker.stop();
+    EXPECT_EQ(title.toStdString(), "Connect to DB Error");
+    EXPECT_NE(text.toStdString().find("c:\\vrelmont\\missing.db (" + host("vrelmont/missing.db").string() + ") could not be found"),
+              std::string::npos)
+        << text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(host("vrelmont/missing.db"))) << "no empty file is made in its place";
+    EXPECT_FALSE(looped) << "the program ends at the logon";
 }
 
 TEST_P(ScanRoad, AMissingIniFileShowsConnectionInitialError)
