@@ -133,6 +133,21 @@ size_t overflowingNumber(std::string_view text)
     return text.size();
 }
 
+// Where the n-th key of the text (1 for the first) starts: the n-th string followed by a colon.
+size_t keyOffset(std::string_view text, size_t n)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"') continue;
+        const size_t start = i;
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+            if (text[i] == '\\') ++i;
+        size_t next = i + 1;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) ++next;
+        if (next < text.size() && text[next] == ':' && --n == 0) return start;
+    }
+    return text.size();
+}
+
 std::optional<DateTime> parseDateTime(const std::string& s)
 {
     // "yyyy-mm-dd hh:mm:ss"
@@ -613,9 +628,22 @@ public:
     bool binary(json::binary_t& v) { return value(json::binary(std::move(v))); }
     bool key(json::string_t& k)
     {
+        ++m_keys;
+        // A key given twice is refused: a parsed document would keep only its last value, and the entries
+        // read as they stream by could not be taken back.
+        if (m_open.back()->contains(k)) {
+            m_repeated = RepeatedKey{k, m_keys};
+            return false;
+        }
         m_key = std::move(k);
         return true;
     }
+    // The first key given twice in one object, and which key of the text it is (1 for the first).
+    struct RepeatedKey {
+        std::string key;
+        size_t number = 0;
+    };
+    const std::optional<RepeatedKey>& repeatedKey() const { return m_repeated; }
     bool start_object(size_t) { return open(json::object()); }
     bool start_array(size_t)
     {
@@ -646,7 +674,6 @@ private:
             array.push_back(std::move(v));
             return &array.back();
         }
-        // A key given twice keeps its last value, as a parsed document does.
         return &(parent[m_key] = std::move(v));
     }
     bool value(json v)
@@ -681,6 +708,8 @@ private:
     std::vector<json*> m_open;  // the arrays and objects not yet closed, outermost first
     json* m_entries = nullptr;
     std::string m_key;
+    size_t m_keys = 0;
+    std::optional<RepeatedKey> m_repeated;
 };
 
 }  // namespace
@@ -710,7 +739,9 @@ Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::stri
     json doc;
     try {
         StreamingDocument sax(doc, reader);
-        json::sax_parse(text.begin(), text.end(), &sax);
+        if (!json::sax_parse(text.begin(), text.end(), &sax) && sax.repeatedKey())
+            return error(lineColumn(text, keyOffset(text, sax.repeatedKey()->number)),
+                         "\"" + sax.repeatedKey()->key + "\" is given twice in one object");
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         size_t col = what.find(", column ");
