@@ -399,8 +399,9 @@ private:
         m_modelBytes += bytes;
         if (m_modelBytes > m_maxModelBytes)
             fail(p, "the library holds more than its size allows: its controls, menu items and properties would take more "
-                    "than " + grouped(m_maxModelBytes) + " bytes of memory (" +
-                    std::to_string(LibraryLoader::kModelBytesPerFileByte) + " per byte of the file)");
+                    "than " + grouped(m_maxModelBytes) + " bytes of memory, the most a library of this size may take (" +
+                    std::to_string(LibraryLoader::kModelBytesPerFileByte) + " bytes for each byte of the file, " +
+                    std::to_string(LibraryLoader::kMinModelBytes >> 20) + " MB at least)");
     }
 
     static void allowOnly(const json& obj, const std::string& p, std::initializer_list<std::string_view> keys)

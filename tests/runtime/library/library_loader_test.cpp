@@ -238,6 +238,28 @@ TEST(LibraryLoader, TooManyDefinitionsAreRefused)
     EXPECT_EQ(lib.error().text(), "big.bfl: /entries/0/items/200000: too many controls and menu items in one library");
 }
 
+// Definitions that take much more memory than the text giving them (short properties of deeply nested
+// controls, each kept with its name, value and place) are refused once they would take more than the file's
+// size allows, instead of exhausting memory as the file grows.
+TEST(LibraryLoader, DefinitionsTakingMoreMemoryThanTheFileAllowsAreRefused)
+{
+    std::string properties;
+    for (int i = 0; i < 256; ++i) properties += std::string(i ? "," : "") + "\"p" + std::to_string(i) + "\":1";
+    std::string chain = R"({"name":"l","kind":"line","properties":{)" + properties + "}}";
+    for (int level = 0; level < 15; ++level)
+        chain = R"({"name":"u","kind":"userobject","properties":{)" + properties + R"(},"controls":[)" + chain + "]}";
+    std::string chains;
+    for (int i = 0; chains.size() < (size_t(3) << 20); ++i)
+        chains += std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + chain.substr(9);
+    auto lib = LibraryLoader::parse(window(R"(,"controls":[)" + chains + "]"), "big.bfl");
+    ASSERT_FALSE(lib.ok());
+    EXPECT_THAT(lib.error().text(), ::testing::StartsWith("big.bfl: /entries/0/controls/"));
+    EXPECT_THAT(lib.error().text(), ::testing::EndsWith(": the library holds more than its size allows: its controls, menu items and "
+                                                        "properties would take more than 67,108,864 bytes of memory, the most "
+                                                        "a library of this size may take (8 bytes for each byte of the file, "
+                                                        "64 MB at least)"));
+}
+
 // A library of the size real applications have: 5,000 windows of 50 controls, more than 16 MB.
 TEST(LibraryLoader, ALargeLibraryLoadsWhole)
 {
