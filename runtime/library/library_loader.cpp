@@ -366,6 +366,7 @@ private:
     static constexpr size_t kIndexEntryBytes = 64;  // a node of the name index
     static size_t heap(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
     static size_t heap(const std::optional<std::string>& s) { return s ? heap(*s) : 0; }
+    static size_t heap(const Place& p) { return p.heapBytes(); }
     static size_t heap(const OptText& s) { return s ? 48 + heap(*s) : 0; }  // the string and its allocation
     static size_t texts(const WindowProps& w)
     {

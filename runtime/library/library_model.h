@@ -25,6 +25,33 @@ enum class EntryKind : uint8_t { Window, Menu, UserObject, DataPane };
 // "window", "menu", "userobject", "datapane": the spelling the file uses.
 const char* entryKindName(EntryKind kind);
 
+// Where a definition stands in its file, as a JSON pointer ("/entries/3/controls/0/pages/1"), kept in a few
+// bytes: the list names and positions a pointer is made of are coded as one byte and a variable-length
+// number each, so that the pointers of deeply nested definitions do not take more memory than the
+// definitions. Reads like the pointer's text.
+class Place {
+public:
+    Place() = default;
+    Place(std::string_view pointer);
+    Place(const std::string& pointer) : Place(std::string_view(pointer)) {}
+    Place(const char* pointer) : Place(std::string_view(pointer)) {}
+
+    std::string text() const;
+    operator std::string() const { return text(); }
+    bool empty() const { return m_code.empty(); }
+    // The heap the place takes beyond its own size.
+    size_t heapBytes() const { return m_code.capacity() > 15 ? m_code.capacity() + 1 : 0; }
+
+    friend std::string operator+(const Place& place, std::string_view tail) { return place.text().append(tail); }
+    friend bool operator==(const Place& a, std::string_view b) { return a.text() == b; }
+    friend bool operator==(const Place& a, const std::string& b) { return a.text() == b; }
+    friend bool operator==(const Place& a, const char* b) { return a.text() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const Place& p) { return out << p.text(); }
+
+private:
+    std::string m_code;
+};
+
 // An optional text the size of one pointer: absent, or a text kept on the heap. Most texts of a control or
 // menu item are absent, so a definition stays small (a library of many small controls is mostly these).
 // Reads like std::optional<std::string>.
@@ -73,7 +100,7 @@ struct PropertyValue {
     std::string text;
     double number = 0;
     bool boolean = false;
-    std::string pointer;  // JSON pointer of the value, for error texts
+    Place pointer;  // JSON pointer of the value, for error texts
     const Library* origin = nullptr;  // the library that gives it
 };
 using PropertyList = std::vector<std::pair<std::string, PropertyValue>>;
@@ -90,7 +117,7 @@ struct ControlDef {
     PropertyList properties;
     std::vector<ControlDef> controls;  // inline children: a user object's controls or a tab page's controls
     std::vector<ControlDef> pages;  // a tab control's pages (each of kind userobject)
-    std::string pointer;  // JSON pointer of the declaration, for error texts
+    Place pointer;  // JSON pointer of the declaration, for error texts
     const Library* origin = nullptr;  // the library that declares it, for error texts
 };
 
@@ -102,7 +129,7 @@ struct MenuItemDef {
     std::optional<bool> shiftToRight;
     PropertyList properties;
     std::vector<MenuItemDef> items;
-    std::string pointer;
+    Place pointer;
     const Library* origin = nullptr;
 };
 

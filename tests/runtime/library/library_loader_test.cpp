@@ -244,12 +244,12 @@ TEST(LibraryLoader, TooManyDefinitionsAreRefused)
 TEST(LibraryLoader, DefinitionsTakingMoreMemoryThanTheFileAllowsAreRefused)
 {
     std::string properties;
-    for (int i = 0; i < 256; ++i) properties += std::string(i ? "," : "") + "\"p" + std::to_string(i) + "\":1";
+    for (int i = 0; i < 256; ++i) properties += std::string(i ? "," : "") + '"' + char('a' + i / 16) + char('a' + i % 16) + "\":1";
     std::string chain = R"({"name":"l","kind":"line","properties":{)" + properties + "}}";
     for (int level = 0; level < 15; ++level)
         chain = R"({"name":"u","kind":"userobject","properties":{)" + properties + R"(},"controls":[)" + chain + "]}";
     std::string chains;
-    for (int i = 0; chains.size() < (size_t(3) << 20); ++i)
+    for (int i = 0; chains.size() < (size_t(4) << 20); ++i)
         chains += std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + chain.substr(9);
     auto lib = LibraryLoader::parse(window(R"(,"controls":[)" + chains + "]"), "big.bfl");
     ASSERT_FALSE(lib.ok());
@@ -258,6 +258,18 @@ TEST(LibraryLoader, DefinitionsTakingMoreMemoryThanTheFileAllowsAreRefused)
                                                         "properties would take more than 67,108,864 bytes of memory, the most "
                                                         "a library of this size may take (8 bytes for each byte of the file, "
                                                         "64 MB at least)"));
+}
+
+// Places are kept coded; each reads back as the pointer it was made from.
+TEST(LibraryModel, PlacesReadBackAsTheirPointers)
+{
+    for (const char* pointer : {"", "/", "/entries/0", "/entries/19999/controls/127/pages/128/items/16384",
+                                "/entries/3/controls/0/properties/Default", "/entries/3/properties/a~1b~0c",
+                                "/entries/01/controls/2", "/entries/3/title", "/format", "/entries/-1",
+                                "/entries/3/controls/99999999999"}) {
+        EXPECT_EQ(Place(pointer).text(), pointer);
+    }
+    EXPECT_EQ(Place("/entries/19999/controls/127/pages/1").heapBytes(), 0u);  // small enough to need no heap
 }
 
 // A library of the size real applications have: 5,000 windows of 50 controls, more than 16 MB.
