@@ -804,7 +804,7 @@ public:
         // A key given twice is refused: a parsed document would keep only its last value, and the entries
         // read as they stream by could not be taken back.
         if (m_open.back().value->contains(k)) {
-            m_repeated = RepeatedKey{k, m_keys};
+            m_repeated = RepeatedKey{k.size() > 60 ? k.substr(0, 60) + "..." : k, m_keys};
             return false;
         }
         m_key = std::move(k);
