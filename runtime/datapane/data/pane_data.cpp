@@ -385,9 +385,10 @@ bool PaneData::takeRetrieved(std::vector<Value>& values)
         if (c < static_cast<int>(values.size()) && m_specs[c].kind == ColumnKind::Char && !values[c].isNull())
             // the value is ours to empty: the caller handed it over
             if (auto* text = const_cast<std::string*>(values[c].getIf<std::string>())) {
-                // Text into a text column: cut to the declared width and moved, not copied.
+                // Text into a text column: cut to the declared width (n bytes are never more than n
+                // characters) and moved, not copied.
                 if (m_specs[c].width > 0 && text->size() > static_cast<size_t>(m_specs[c].width))
-                    text->resize(static_cast<size_t>(m_specs[c].width));
+                    text->resize(ColumnStore::fittedLength(*text, m_specs[c].width));
                 m_stores[c].setText(id, std::move(*text));
                 continue;
             }
