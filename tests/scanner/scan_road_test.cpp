@@ -286,7 +286,9 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
 TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
 {
     const std::string huge(200, 'h');  // longer than the list holds
-    const std::string longer(40, 'l');  // fits the list, not the security tables
+    // Fits the list's 100 characters in its 102 bytes, not the 32 characters of the security tables.
+    std::string longer;
+    for (int i = 0; i < 51; ++i) longer += "\xC3\xA4";  // ä
     writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$c:\\apps\\road\\road.bfl(" + huge + ")=c:\\apps\\road\\road.bfl\n"
                                           "$c:\\apps\\road\\road.bfl(" + longer + ")=c:\\apps\\road\\road.bfl\n");
     vr::responder().answerMessageBox(1);
