@@ -147,6 +147,8 @@ uint32_t PaneData::newId()
 void PaneData::freeId(uint32_t id)
 {
     for (int c = 0; c < columnCount(); ++c) m_original.erase(originalKey(id, c));
+    if (id >= m_generation.size()) m_generation.resize(id + 1, 0);
+    ++m_generation[id];
     m_live[id] = 0;
     m_selected[id] = 0;
     m_free.push_back(id);
@@ -364,6 +366,8 @@ void PaneData::reset()
     m_delete.clear();
     m_filter.clear();
     m_free.clear();
+    m_generation.clear();
+    ++m_epoch;
     m_status.clear();
     m_selected.clear();
     m_live.clear();
@@ -407,6 +411,23 @@ bool PaneData::takeRetrieved(std::vector<Value>& values)
     m_primary.push_back(id);
     primaryChanged();
     return true;
+}
+
+PaneData::RowKey PaneData::rowKey(long row, Buffer b) const
+{
+    const uint32_t id = rowId(row, b);
+    return {id, id < m_generation.size() ? m_generation[id] : 0, m_epoch};
+}
+
+long PaneData::rowOf(const RowKey& key, Buffer b) const
+{
+    if (key.epoch != m_epoch || key.id >= m_live.size() || !m_live[key.id] ||
+        key.generation != (key.id < m_generation.size() ? m_generation[key.id] : 0))
+        return 0;
+    if (b == Buffer::Primary) return rowNumber(key.id);
+    const std::vector<uint32_t>& ids = buffer(b);
+    const auto at = std::find(ids.begin(), ids.end(), key.id);
+    return at == ids.end() ? 0 : static_cast<long>(at - ids.begin()) + 1;
 }
 
 // ---------------------------------------------------------------- items

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "runtime/datapane/data/pane_data.h"
@@ -513,6 +514,34 @@ TEST(DpPaneData, TextCutToItsColumnKeepsItsWidthInWholeCharacters)
         ASSERT_TRUE(retrieved.appendRetrieved({Value(std::string(c.value))}));
         EXPECT_EQ(retrieved.getItem(1, 1)->toString(), c.kept) << "retrieve";
         EXPECT_EQ(retrieved.getItem(2, 1)->toString(), c.kept) << "retrieve of a copy";
+    }
+}
+
+// Ids are given again to later rows; a row's key is never another row's.
+TEST(DpPaneData, ARowKeyFindsItsRowOrNoneOnceTheRowIsGone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PaneData&)> change;
+        long primary, filter;  // where jones (row 2 of smith, jones, brown, adams) stands after it
+    };
+    const Case cases[] = {
+        {"sorted", [](PaneData& d) { d.setSort("name A"); d.sort(); }, 3, 0},
+        {"filtered out", [](PaneData& d) { d.setFilter("name <> 'jones'"); d.filter(); }, 0, 1},
+        {"discarded, a row inserted", [](PaneData& d) { d.rowsDiscard(2, 2, Buffer::Primary); d.insertRow(2); }, 0, 0},
+        {"deleted and updated, a row inserted", [](PaneData& d) { d.deleteRow(2); d.resetUpdate(); d.insertRow(2); }, 0, 0},
+        {"reset, rows imported", [](PaneData& d) { d.reset(); d.importString("jones\nsmith\n"); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaneData d = fixture();
+        const PaneData::RowKey jones = d.rowKey(2, Buffer::Primary);
+        c.change(d);
+        EXPECT_EQ(d.rowOf(jones), c.primary);
+        EXPECT_EQ(d.rowOf(jones, Buffer::Filter), c.filter);
+        if (c.primary) {
+            EXPECT_EQ(d.getItem(c.primary, 1)->toString(), "jones");
+        }
     }
 }
 
