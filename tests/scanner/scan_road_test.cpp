@@ -302,6 +302,7 @@ TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
                                                         huge + "\": the name is longer than 100 characters");
         ASSERT_EQ(applist->dw_applications->RowCount(), 1);
         EXPECT_EQ(applist->dw_applications->GetItemString(1, "app").valueOr(""), longer);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_wide_characters")));
 
         vr::uitest::click(*applist->cb_select);
         settle();

@@ -261,6 +261,8 @@ TEST_F(DpEditAccept, TheAcceptedValueGoesToItsOwnRowOrToNoneWhateverItemchangedD
         ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
         dw->onItemChanged = nullptr;
         EXPECT_EQ(g_acceptLog, (std::vector<std::string>{"itemchanged 2 n 42"}));
+        EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_accept_" +
+                                                        std::to_string(&c - cases) + ".png"));
         EXPECT_EQ(dw->Update(), 1);
         EXPECT_EQ(tr.commit(), 0);
         EXPECT_EQ(table(), c.stored);
