@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/utf8.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/db/transaction_source.h"
 #include "scanner/security_text.h"
@@ -14,7 +15,7 @@ using scanner::trim;
 
 namespace {
 
-// The widths of the security tables' columns, in bytes.
+// The widths of the security tables' columns, in characters.
 constexpr size_t kApplicationWidth = 32;
 constexpr size_t kKeyWidth = 64;
 
@@ -73,7 +74,7 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
     }
     // The name is the key of every row the scan writes: cut, it would name another application.
     const std::string ls_app = as_app.isNull() ? std::string() : lower(*as_app);
-    if (ls_app.size() > kApplicationWidth) {
+    if (vr::utf8Longer(ls_app, kApplicationWidth)) {
         is_scanproblem = tooLong("the application name", ls_app, kApplicationWidth);
         return int16_t(-2);
     }
@@ -118,7 +119,7 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
         return int16_t(-1);
     }
     const std::string ls_win = lower(aw_win->ClassName());
-    if (ls_win.size() > kKeyWidth) {
+    if (vr::utf8Longer(ls_win, kKeyWidth)) {
         is_scanproblem = tooLong("the window name", ls_win, kKeyWidth);
         return int16_t(-1);
     }
@@ -204,7 +205,7 @@ int32_t u_security::of_addobject(const std::string& as_app, const std::string& a
                                  const std::string& as_objecttype, const std::string& as_desc)
 {
     // A key cannot be shortened without naming another object: such an object is left out and reported.
-    if (as_object.size() > kKeyWidth) {
+    if (vr::utf8Longer(as_object, kKeyWidth)) {
         if (!is_scanproblem.empty()) is_scanproblem += "; ";
         is_scanproblem += "\"" + as_object + "\" has a name longer than " + std::to_string(kKeyWidth) +
                           " characters and was not recorded";

@@ -288,7 +288,9 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
 TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
 {
     const std::string huge(200, 'h');  // longer than the list holds
-    const std::string longer(40, 'l');  // fits the list, not the security tables
+    // Fits the list's 100 characters in its 102 bytes, not the 32 characters of the security tables.
+    std::string longer;
+    for (int i = 0; i < 51; ++i) longer += "\xC3\xA4";  // ä
     writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$c:\\apps\\road\\road.bfl(" + huge + ")=c:\\apps\\road\\road.bfl\n"
                                           "$c:\\apps\\road\\road.bfl(" + longer + ")=c:\\apps\\road\\road.bfl\n");
     vr::responder().answerMessageBox(1);
@@ -302,6 +304,7 @@ TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
                                                         huge + "\": the name is longer than 100 characters");
         ASSERT_EQ(applist->dw_applications->RowCount(), 1);
         EXPECT_EQ(applist->dw_applications->GetItemString(1, "app").valueOr(""), longer);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_wide_characters")));
 
         vr::uitest::click(*applist->cb_select);
         settle();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "runtime/datapane/data/pane_data.h"
@@ -470,38 +471,77 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
 }
 
-// A char(n) column holds at most n bytes and never half a character: set, import and copy all cut before a
-// character that would not fit whole.
-TEST(DpPaneData, TextCutToItsColumnEndsOnAWholeCharacter)
+// A char(n) column holds n characters, however many bytes they take, and never half a character: set,
+// import, copy and retrieve all keep the same whole characters.
+TEST(DpPaneData, TextCutToItsColumnKeepsItsWidthInWholeCharacters)
 {
-    const std::vector<ColumnSpec> cols{{.name = "t", .kind = ColumnKind::Char, .width = 4}};
+    const std::vector<ColumnSpec> cols{{.name = "t", .kind = ColumnKind::Char, .width = 3}};
     struct Case {
         const char* value;
         const char* kept;
     };
     const Case cases[] = {
-        {"abcdef", "abcd"},
-        {"a\xc3\xa9\xc3\xa9", "a\xc3\xa9"},           // a é é: the second é would need bytes 4 and 5
-        {"ab\xe2\x82\xac", "ab"},                       // a b €: the euro sign takes three bytes
-        {"\xf0\x9f\x99\x82x", "\xf0\x9f\x99\x82"},   // a four-byte character fills the column exactly
-        {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9"},    // fits as it is
+        {"abcdef", "abc"},
+        {"\xc3\xa4\xc3\xb6\xc3\xbc", "\xc3\xa4\xc3\xb6\xc3\xbc"},          // ä ö ü: three characters in six bytes fit
+        {"a\xc3\xa9\xc3\xa9\xc3\xa9", "a\xc3\xa9\xc3\xa9"},               // a é é é: the third é is the fourth character
+        {"ab\xe2\x82\xac\xe2\x82\xac", "ab\xe2\x82\xac"},               // a b € €: the euro sign takes three bytes
+        {"\xf0\x9f\x99\x82\xf0\x9f\x99\x82\xf0\x9f\x99\x82x",          // four-byte characters
+         "\xf0\x9f\x99\x82\xf0\x9f\x99\x82\xf0\x9f\x99\x82"},
+        {"\x80\x80\x80\x80", "\x80\x80\x80"},                          // stray continuation bytes: one each
+        {"ab\xc3", "ab\xc3"},                                              // fits as it is, whatever it holds
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         PaneData set(cols);
         ASSERT_EQ(set.insertRow(0), 1);
         EXPECT_EQ(set.setItem(1, 1, Value(std::string(c.value))), 1);
-        EXPECT_EQ(set.getItem(1, 1)->toString(), c.kept) << "SetItem of " << c.value;
+        EXPECT_EQ(set.getItem(1, 1)->toString(), c.kept) << "SetItem";
 
         PaneData imported(cols);
         ASSERT_EQ(imported.importString(std::string(c.value) + "\n"), 1);
-        EXPECT_EQ(imported.getItem(1, 1)->toString(), c.kept) << "import of " << c.value;
+        EXPECT_EQ(imported.getItem(1, 1)->toString(), c.kept) << "import";
 
         PaneData wide({{.name = "t", .kind = ColumnKind::Char, .width = 40}});
         ASSERT_EQ(wide.insertRow(0), 1);
         ASSERT_EQ(wide.setItem(1, 1, Value(std::string(c.value))), 1);
         PaneData narrow(cols);
         ASSERT_EQ(wide.rowsCopy(1, 1, Buffer::Primary, narrow, 1, Buffer::Primary), 1);
-        EXPECT_EQ(narrow.getItem(1, 1)->toString(), c.kept) << "RowsCopy of " << c.value;
+        EXPECT_EQ(narrow.getItem(1, 1)->toString(), c.kept) << "RowsCopy";
+
+        PaneData retrieved(cols);
+        std::vector<Value> row{Value(std::string(c.value))};
+        ASSERT_TRUE(retrieved.takeRetrieved(row));
+        ASSERT_TRUE(retrieved.appendRetrieved({Value(std::string(c.value))}));
+        EXPECT_EQ(retrieved.getItem(1, 1)->toString(), c.kept) << "retrieve";
+        EXPECT_EQ(retrieved.getItem(2, 1)->toString(), c.kept) << "retrieve of a copy";
+    }
+}
+
+// Ids are given again to later rows; a row's key is never another row's.
+TEST(DpPaneData, ARowKeyFindsItsRowOrNoneOnceTheRowIsGone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PaneData&)> change;
+        long primary, filter;  // where jones (row 2 of smith, jones, brown, adams) stands after it
+    };
+    const Case cases[] = {
+        {"sorted", [](PaneData& d) { d.setSort("name A"); d.sort(); }, 3, 0},
+        {"filtered out", [](PaneData& d) { d.setFilter("name <> 'jones'"); d.filter(); }, 0, 1},
+        {"discarded, a row inserted", [](PaneData& d) { d.rowsDiscard(2, 2, Buffer::Primary); d.insertRow(2); }, 0, 0},
+        {"deleted and updated, a row inserted", [](PaneData& d) { d.deleteRow(2); d.resetUpdate(); d.insertRow(2); }, 0, 0},
+        {"reset, rows imported", [](PaneData& d) { d.reset(); d.importString("jones\nsmith\n"); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaneData d = fixture();
+        const PaneData::RowKey jones = d.rowKey(2, Buffer::Primary);
+        c.change(d);
+        EXPECT_EQ(d.rowOf(jones), c.primary);
+        EXPECT_EQ(d.rowOf(jones, Buffer::Filter), c.filter);
+        if (c.primary) {
+            EXPECT_EQ(d.getItem(c.primary, 1)->toString(), "jones");
+        }
     }
 }
 
