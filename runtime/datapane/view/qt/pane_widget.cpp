@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -31,8 +32,8 @@ namespace {
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new DropDownBox(this)),
-      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_pickBox(new DropDownBox(this)),
+      m_typeBox(new DropDownBox(this)), m_combo(m_pickBox), m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
 {
     for (QToolButton* b : {m_spinUp, m_spinDown}) {
         b->setArrowType(b == m_spinUp ? Qt::UpArrow : Qt::DownArrow);
@@ -46,20 +47,42 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     // from a click) but are no stops of their own, so that Tab never lands inside the pane from outside.
     setFocusPolicy(Qt::StrongFocus);
     m_edit->setFocusPolicy(Qt::ClickFocus);
-    m_combo->setFocusPolicy(Qt::ClickFocus);
     m_vbar->setFocusPolicy(Qt::NoFocus);
     m_hbar->setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_edit->hide();
-    m_combo->hide();
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
-    m_combo->installEventFilter(this);
     // a right click over the cell being edited is the pane's (rbuttondown, its popup menu), not the editor's
     m_edit->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_combo->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_combo->setPopupOpener([this] { return openDropPane(); });
+    // A drop-down cell that takes typed text has a box of its own, never the list-only box made editable:
+    // the key that chooses in one cell's list may move the cell, and the box still handling that key would
+    // pass it on to a line edit made for the next cell.
+    m_typeBox->setEditable(true);
+    for (DropDownBox* box : {m_pickBox, m_typeBox}) {
+        box->setFocusPolicy(Qt::ClickFocus);
+        box->hide();
+        box->installEventFilter(this);
+        box->setContextMenuPolicy(Qt::PreventContextMenu);
+        box->setPopupOpener([this] { return openDropPane(); });
+        connect(box, &QComboBox::textActivated, this, [this](const QString& text) {
+            if (m_syncing || !control()) return;
+            ui::PeerAccess::userEdited(*control(), ui::bytes(text));
+            control()->AcceptText();
+        });
+    }
+    // What the user types into an editable drop-down raises editchanged, as in a plain edit.
+    m_comboTyped = m_typeBox->lineEdit();
+    // the engine completes what is typed (type-ahead); the box's own completion would show text the engine
+    // does not hold
+    m_comboTyped->setCompleter(nullptr);
+    connect(m_comboTyped, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
+    });
+    m_comboTyped->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_comboTyped->setFocusPolicy(Qt::ClickFocus);
+    m_comboTyped->installEventFilter(this);
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
         // a move down shows at least the next row at the top, a move up the prior one
@@ -78,11 +101,6 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(text));
-    });
-    connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
-        if (m_syncing || !control()) return;
-        ui::PeerAccess::userEdited(*control(), ui::bytes(text));
-        control()->AcceptText();
     });
 }
 
@@ -234,7 +252,8 @@ QWidget* PaneWidget::showEditor()
     const long row = pane.getRow();
     const int column = pane.getColumn();
     m_edit->hide();
-    m_combo->hide();
+    m_pickBox->hide();
+    m_typeBox->hide();
     if (m_dropPane) m_dropPane->forget();
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return nullptr;
     // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
@@ -264,24 +283,19 @@ QWidget* PaneWidget::showEditor()
             for (long r2 = 1; r2 <= child->rowCount(); ++r2)
                 items << ui::qstr(child->getItemString(r2, shown).valueOr(""));
         }
+        const bool editable = dp::parseYesNo(attrs.get(spec.editStyle + ".allowedit", "no")).value_or("no") == "yes";
+        m_combo = editable ? m_typeBox : m_pickBox;
         m_combo->blockSignals(true);
         m_combo->clear();
         m_combo->addItems(items);
-        m_combo->setEditable(dp::parseYesNo(attrs.get(spec.editStyle + ".allowedit", "no")).value_or("no") == "yes");
-        if (QLineEdit* typed = m_combo->lineEdit(); typed && typed != m_comboTyped) {
-            // What the user types into an editable drop-down raises editchanged, as in a plain edit.
-            m_comboTyped = typed;
-            // the engine completes what is typed (type-ahead); the box's own completion would show text
-            // the engine does not hold
-            typed->setCompleter(nullptr);
-            connect(typed, &QLineEdit::textEdited, this, [this](const QString& t) {
-                if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
-            });
-            typed->setContextMenuPolicy(Qt::PreventContextMenu);
-            typed->setFocusPolicy(Qt::ClickFocus);
-            typed->installEventFilter(this);
+        // the cell's own value, or none chosen when the list lacks it (never the first item in its place)
+        if (editable) m_combo->setCurrentText(text);
+        else m_combo->setCurrentIndex(m_combo->findText(text));
+        // letters typed at the list choose by what was typed in this cell only
+        if (const std::pair<long, int> at{row, column}; at != m_comboCell) {
+            m_comboCell = at;
+            m_combo->view()->keyboardSearch(QString());
         }
-        m_combo->setCurrentText(text);
         if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
         m_combo->setGeometry(r);
@@ -495,7 +509,7 @@ bool PaneWidget::handleKey(QKeyEvent* event)
 
 bool PaneWidget::isEditor(QObject* watched) const
 {
-    return watched == m_edit || watched == m_combo || (m_comboTyped && watched == m_comboTyped);
+    return watched == m_edit || watched == m_pickBox || watched == m_typeBox || watched == m_comboTyped;
 }
 
 bool PaneWidget::eventFilter(QObject* watched, QEvent* event)

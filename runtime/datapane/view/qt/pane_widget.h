@@ -3,6 +3,8 @@
 // control over the current cell. Private to the runtime.
 #pragma once
 
+#include <utility>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -87,12 +89,15 @@ private:
     QScrollBar* m_vbar;
     QScrollBar* m_hbar;
     QLineEdit* m_edit;
-    DropDownBox* m_combo;
+    DropDownBox* m_pickBox;  // the drop-down of a cell that takes only a choice from its list
+    DropDownBox* m_typeBox;  // the drop-down of a cell that also takes typed text
+    DropDownBox* m_combo;    // the one of the two the current (or last) drop-down cell uses
     DropPanePopup* m_dropPane = nullptr;
-    QPointer<QLineEdit> m_comboTyped;  // the editable drop-down's line edit, once connected
+    QLineEdit* m_comboTyped = nullptr;  // the editable drop-down's line edit
     QToolButton* m_spinUp;
     QToolButton* m_spinDown;
     std::string m_resizing;  // the grid column whose width the user drags
+    std::pair<long, int> m_comboCell{0, 0};  // the cell (row, column) the drop-down last showed
     QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows
     bool m_syncing = false;
     bool m_leaving = false;  // Tab is taking the focus out of the pane
