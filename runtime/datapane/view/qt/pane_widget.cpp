@@ -229,8 +229,8 @@ void PaneWidget::placeEditor()
     const bool hadFocus = holdsFocus();
     m_shown = showEditor();
     if (!hadFocus) return;
-    if (QWidget* to = m_shown ? m_shown.data() : this; QApplication::focusWidget() != to && !to->isAncestorOf(QApplication::focusWidget()))
-        to->setFocus(Qt::OtherFocusReason);
+    // never left on an editor just hidden, where the keys would edit a cell no longer current
+    if (QWidget* to = m_shown ? m_shown.data() : this; QApplication::focusWidget() != to) to->setFocus(Qt::OtherFocusReason);
 }
 
 bool PaneWidget::holdsFocus() const
@@ -289,8 +289,9 @@ QWidget* PaneWidget::showEditor()
         m_combo->clear();
         m_combo->addItems(items);
         // the cell's own value, or none chosen when the list lacks it (never the first item in its place)
-        if (editable) m_combo->setCurrentText(text);
-        else m_combo->setCurrentIndex(m_combo->findText(text));
+        // (an editable box whose chosen item differed from its text would choose that item on losing the focus)
+        m_combo->setCurrentIndex(m_combo->findText(text));
+        if (editable) m_combo->setEditText(text);
         // letters typed at the list choose by what was typed in this cell only
         if (const std::pair<long, int> at{row, column}; at != m_comboCell) {
             m_comboCell = at;
@@ -454,21 +455,70 @@ void PaneWidget::spin(int steps)
     if (DataPaneControl* c = control(); c && c->spinCurrentCell(steps)) sync();
 }
 
+const dp::ColumnSpec* PaneWidget::currentEditable(const char* style) const
+{
+    DataPaneControl* c = control();
+    if (!c || c->pane().queryMode() || c->pane().getRow() < 1 || !c->currentCellTakesInput()) return nullptr;
+    const int col = c->pane().getColumn();
+    if (col < 1) return nullptr;
+    const dp::ColumnSpec& spec = c->pane().data().columns()[static_cast<size_t>(col - 1)];
+    return spec.editStyle == style ? &spec : nullptr;
+}
+
+bool PaneWidget::chooseRadio(int key)
+{
+    DataPaneControl* c = control();
+    const dp::ColumnSpec* spec = currentEditable("radiobuttons");
+    if (!spec || spec->codeTable.empty()) return false;
+    dp::DataPane& pane = c->pane();
+    // Up and Down choose only among choices laid out in one row; else they move the row
+    const int oi = pane.model().columnObjectIndex(spec->name);
+    const long across = oi < 0 ? 1 : std::max(1L, dp::roundedNumberOr(pane.model().objects()[static_cast<size_t>(oi)].attrs.get("radiobuttons.columns", "1"), 1));
+    const bool upDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (upDown && static_cast<long>(spec->codeTable.size()) > across) return false;
+    const auto value = pane.getItemString(pane.getRow(), spec->name);
+    const auto& table = spec->codeTable;
+    const auto at = std::find_if(table.begin(), table.end(), [&](const dp::CodeEntry& e) { return !value.isNull() && e.data == *value; });
+    const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+    // none chosen yet: the first choice either way
+    size_t pick = 0;
+    if (at != table.end()) {
+        const size_t i = static_cast<size_t>(at - table.begin());
+        if (back ? i == 0 : i + 1 == table.size()) return true;  // at the end: the key does nothing more
+        pick = back ? i - 1 : i + 1;
+    }
+    pane.setText(table[pick].display);
+    c->AcceptText();
+    return true;
+}
+
 bool PaneWidget::handleKey(QKeyEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return false;
-    // a spinning cell takes Up and Down for its spin, not for the row
-    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && c->currentCellSpins()) {
-        spin(event->key() == Qt::Key_Up ? 1 : -1);
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier, ctrl = event->modifiers() & Qt::ControlModifier;
+    // Alt+Down and Alt+Up open a drop-down cell's list, as F4 does
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && alt && m_combo->isVisible()) {
+        m_combo->showPopup();
         return true;
     }
-    switch (event->key()) {
+    // a spinning cell takes Up and Down for its spin, not for the row
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && c->currentCellSpins()) {
+        spin(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+    // the arrows in a radio-button cell choose the neighbouring value
+    if ((key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) && !alt && !ctrl && chooseRadio(key)) {
+        if (control()) sync();
+        return true;
+    }
+    switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         // Tab moves between the cells that take input; past the last one, or in a list that takes none, it
         // goes on to the window's next control as from any other control
-        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        const bool forward = key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
         if (c->takesInput() && c->tabToColumn(forward)) break;
         if (control()) leave(forward);
         return true;
@@ -489,15 +539,23 @@ bool PaneWidget::handleKey(QKeyEvent* event)
     case Qt::Key_Up:
         if (c->acceptToLeave() && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
         break;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // Ctrl+Home and Ctrl+End go to the first and the last row and show it; without Ctrl the keys are the edit's
+        if (!ctrl || c->pane().queryMode()) return false;
+        const long to = key == Qt::Key_Home ? 1 : c->pane().rowCount();
+        if (to < 1) break;
+        if (to != c->pane().getRow() && c->acceptToLeave()) c->SetRow(static_cast<int32_t>(to));
+        if (control() && c->pane().getRow() == to) c->ScrollToRow(static_cast<int32_t>(to));
+        break;
+    }
     case Qt::Key_PageDown: c->ScrollNextPage(); break;
     case Qt::Key_PageUp: c->ScrollPriorPage(); break;
     case Qt::Key_Space: {
-        const int col = c->pane().getColumn();
-        if (col < 1) return false;
-        const dp::ColumnSpec& spec = c->pane().data().columns()[static_cast<size_t>(col - 1)];
-        if (spec.editStyle != "checkbox") return false;
-        auto v = c->pane().getItemString(c->pane().getRow(), spec.name);
-        c->pane().setText(!v.isNull() && *v == spec.checkOn ? spec.checkOff : spec.checkOn);
+        const dp::ColumnSpec* spec = currentEditable("checkbox");
+        if (!spec) return false;
+        auto v = c->pane().getItemString(c->pane().getRow(), spec->name);
+        c->pane().setText(!v.isNull() && *v == spec->checkOn ? spec->checkOff : spec->checkOn);
         c->AcceptText();
         break;
     }

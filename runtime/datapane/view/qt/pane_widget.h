@@ -19,6 +19,10 @@ namespace vr {
 class DataPaneControl;
 }
 
+namespace vr::dp {
+struct ColumnSpec;
+}
+
 namespace vr::dpview {
 
 class DropDownBox;
@@ -61,6 +65,10 @@ private:
     DataPaneControl* control() const;
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
+    // The current cell's column when the cell takes input in the given edit style, else null.
+    const dp::ColumnSpec* currentEditable(const char* style) const;
+    // An arrow key in a radio-button cell: the neighbouring value is chosen; false when the key is not the cell's.
+    bool chooseRadio(int key);
     // Shows the editor over the current cell and keeps the focus in the pane.
     void placeEditor();
     // The editor shown over the current cell (the line edit or the drop-down), null when none shows.
