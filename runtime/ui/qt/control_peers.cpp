@@ -1122,10 +1122,12 @@ struct RightReleaseWatcher : QObject {
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if ((t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease) || !o->isWidgetType()) return false;
+        const bool press = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
+        if ((!press && t != QEvent::MouseButtonRelease) || !o->isWidgetType()) return false;
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() != Qt::RightButton) return false;
-        if (t == QEvent::MouseButtonPress) {
+        // the second press of a double-click comes as a double-click, not a press: its release raises too
+        if (press) {
             raised = false;
             return false;
         }

@@ -416,6 +416,11 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
 
 void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // a right double-click is two right clicks: its second press raises rbuttondown again
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (DataPaneControl* c = control())
         c->mousePress(unitsX(event->position().x()), unitsY(event->position().y()), false, true);
 }
@@ -638,8 +643,13 @@ void PaneWidget::wheelEvent(QWheelEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    // a notch scrolls the platform's number of lines, a row a line
-    const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+    // a notch (120 eighths of a degree) scrolls the platform's number of lines, a row a line; a fine wheel or
+    // a touchpad sends parts of a notch, kept until they make a whole line (a turn back starts again)
+    const int turn = event->angleDelta().y() * QApplication::wheelScrollLines();
+    if ((turn < 0) != (m_wheelRest < 0)) m_wheelRest = 0;
+    m_wheelRest += turn;
+    const int lines = m_wheelRest / 120;
+    m_wheelRest -= lines * 120;
     long y = c->scrollY();
     for (int i = 0; i < std::abs(lines); ++i) y = lines < 0 ? c->nextBandTop(y) : c->priorBandTop(y);
     c->setScroll(c->scrollX(), std::max(0L, y));

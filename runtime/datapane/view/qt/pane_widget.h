@@ -107,6 +107,7 @@ private:
     std::string m_resizing;  // the grid column whose width the user drags
     std::pair<long, int> m_comboCell{0, 0};  // the cell (row, column) the drop-down last showed
     QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows
+    int m_wheelRest = 0;  // the wheel's turn short of a whole line, in eighths of a degree times lines a notch
     bool m_syncing = false;
     bool m_leaving = false;  // Tab is taking the focus out of the pane
     bool m_forwarding = false;  // a key typed at the pane is on its way to the editor

@@ -103,6 +103,8 @@ public:
     VR_EVENT(getfocus)
     int32_t losefocus() { return log("losefocus"); }
     VR_EVENT(losefocus)
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return log("rbuttonup"); }
+    VR_EVENT(rbuttonup)
 
 private:
     int32_t log(const std::string& what)
@@ -220,6 +222,7 @@ public:
         const std::string h = how;
         const int32_t ux = units(x, true), uy = units(y, false);
         const bool done = h == "right" ? vr::uitest::rightClick(*dw, ux, uy)
+                          : h == "right double" ? vr::uitest::rightDoubleClick(*dw, ux, uy)
                           : h == "double" ? vr::uitest::doubleClick(*dw, ux, uy)
                                           : vr::uitest::click(*dw, ux, uy);
         ASSERT_TRUE(done);
@@ -280,6 +283,15 @@ TEST_F(Gestures, FocusEventsFollowThePaneNotItsInnerWidgets)
     ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
     EXPECT_EQ(focused(), "dw");
     EXPECT_EQ(g_log, (std::vector<std::string>{"before losefocus", "getfocus"}));
+}
+
+// A right double-click on another control is two right clicks to it: each release raises rbuttonup.
+TEST_F(Gestures, ARightDoubleClickOnAnEditRaisesRbuttonupForEachRelease)
+{
+    open(kStyles, kRows);
+    ASSERT_TRUE(vr::uitest::rightDoubleClick(*after, 20, 20));
+    vr::uitest::settle();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after rbuttonup"), 2);
 }
 
 // A pane without rows still takes the focus: SetFocus moves it there and the window's focus follows.
@@ -387,7 +399,7 @@ std::string listRows(int n)
 
 // A list that takes no input: Enter presses the window's default button, Tab and Shift+Tab go on to the next
 // and prior controls, the first key moves the row, Ctrl+End and Ctrl+Home go to its ends, and it scrolls by whole
-// rows (the top row never cut).
+// rows (the top row never cut), a fine wheel's parts of a notch as far as whole notches.
 TEST_F(Gestures, AListThatTakesNoInputLeavesEnterAndTabToItsWindow)
 {
     open(kList, listRows(40));
@@ -423,6 +435,14 @@ TEST_F(Gestures, AListThatTakesNoInputLeavesEnterAndTabToItsWindow)
     ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Home, Qt::ControlModifier));
     EXPECT_EQ(dw->GetRow(), 1);
     EXPECT_EQ(dw->scrollY(), 0);
+    // a fine wheel's quarter notches add up to what whole notches scroll
+    ASSERT_TRUE(vr::uitest::turnWheel(*dw, 2));
+    const long twoNotches = dw->scrollY();
+    ASSERT_TRUE(vr::uitest::turnWheel(*dw, -2));
+    ASSERT_EQ(dw->scrollY(), 0);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(vr::uitest::turnWheel(*dw, 0, 30));
+    EXPECT_EQ(dw->scrollY(), twoNotches);
+    EXPECT_GT(twoNotches, 0);
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_list_scrolled.png"));
 }
@@ -522,6 +542,7 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
          "rowfocuschanged 2; itemfocuschanged 2 {c}; rowfocuschanged 1; itemfocuschanged 1 {c}; in dw", {}},
         {"right click on a row", at("right"), "rbuttondown 2 {c}; rbuttonup 2 {c}; in dw", {}},
         {"right click on the header", at("right", true), "rbuttondown 0 e_t; rbuttonup 0 e_t; in dw", {}},
+        {"right double click", at("right double"), "rbuttondown 2 {c}; rbuttonup 2 {c}; rbuttondown 2 {c}; rbuttonup 2 {c}; in dw", {}},
         // the second press lands on the list-only drop-down the first one put over the cell, and opens it
         {"double click", at("double"), clickIn + "lbuttonup; doubleclicked 2 {c}; lbuttonup; in dw",
          {{"l", clickIn + "lbuttonup; doubleclicked 2 l; lbuttonup; " + listOpen},
