@@ -239,9 +239,16 @@ bool PaneWidget::holdsFocus() const
     return focused && (focused == this || isAncestorOf(focused));
 }
 
+void PaneWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();  // the current cell's frame shows only while the pane holds the focus
+}
+
 void PaneWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    update();
     if (!m_leaving && m_shown && m_shown->isVisible()) m_shown->setFocus(event->reason());
 }
 
@@ -345,6 +352,7 @@ void PaneWidget::paintEvent(QPaintEvent*)
         return;
     }
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
+    painter.setFocused(holdsFocus());
     painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
 }
 
@@ -579,6 +587,10 @@ bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isEditor(watched)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();  // the current cell's frame follows the focus in and out of the pane
+        return false;
     case QEvent::KeyPress: {
         // the editable drop-down's line edit passes its keys on to the drop-down, which sees them here
         if (watched == m_comboTyped) return false;

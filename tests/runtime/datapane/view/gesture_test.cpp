@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -283,6 +284,15 @@ TEST_F(Gestures, FocusEventsFollowThePaneNotItsInnerWidgets)
     ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
     EXPECT_EQ(focused(), "dw");
     EXPECT_EQ(g_log, (std::vector<std::string>{"before losefocus", "getfocus"}));
+
+    // the current cell's frame (on a check box, which no editor covers) shows only while the pane holds the focus
+    ASSERT_EQ(dw->SetColumn("c"), 1);
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_focused.png"));
+    const QImage withFocus = vr::ui::customWidget(*dw)->grab().toImage();
+    ASSERT_TRUE(vr::uitest::click(*after));
+    EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_unfocused.png"));
+    EXPECT_TRUE(vr::ui::customWidget(*dw)->grab().toImage() != withFocus);
 }
 
 // A right double-click on another control is two right clicks to it: each release raises rbuttonup.
