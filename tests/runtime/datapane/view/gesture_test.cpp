@@ -539,8 +539,12 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
         {"Page Down with every row shown", key(Qt::Key_PageDown), "in dw", {}},
         {"a script's SetColumn", script(false), "itemfocuschanged 1 {n}; in dw", {}},
         {"a script's SetRow", script(true), "rowfocuschanged 2; itemfocuschanged 2 {c}; in dw", {}},
-        // Space flips a check box and opens a list that takes only a choice
-        {"Space", key(Qt::Key_Space), "in dw", {{"c", "itemchanged 1 c Y; in dw"}, {"l", listOpen}, {"d", listOpen}}},
+        // Space is text in an edit, flips a check box and opens a list that takes only a choice
+        {"Space", key(Qt::Key_Space), "in dw", [&] {
+             auto except = typed("editchanged  ; in dw");
+             except.insert({{"c", "itemchanged 1 c Y; in dw"}, {"l", listOpen}, {"d", listOpen}});
+             return except;
+         }()},
         // on the first of two choices
         {"Right", key(Qt::Key_Right), "in dw", {{"r", "itemchanged 1 r No; in dw"}}},
         {"Left", key(Qt::Key_Left), "in dw", {}},
