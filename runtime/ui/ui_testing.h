@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vr {
@@ -20,9 +21,11 @@ namespace uitest {
 bool click(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool doubleClick(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
+bool rightDoubleClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 // Turns the mouse wheel over the control's centre by notches (positive scrolls down), as the widget under
-// the pointer gets it.
-bool turnWheel(Control& control, int notches);
+// the pointer gets it, in one event. A fine-resolution wheel or a touchpad sends parts of a notch: eighths
+// of a degree (a notch is 120) are added to the turn.
+bool turnWheel(Control& control, int notches, int eighths = 0);
 // Keys go where the keyboard goes: to the focused widget, unhandled ones on to its parents and the window.
 // These give the control the focus first when the focus is not already inside it.
 bool typeText(Control& control, const std::string& text);
@@ -47,6 +50,17 @@ std::string shownText(Control& control);
 std::string shownSelectedText(Control& control);
 // Lets pending window-system events run.
 void settle();
+
+// Runs step inside the modal loop of the next response window that opens, once it is shown and the events
+// posted by its open have run, with that window. Steps queue: each takes the next response window opened.
+// The step drives the window by keys and clicks and closes it (by keys); a window the step left open is
+// closed after the step, and a window not opened within timeoutMs ends the wait; both count as failures.
+// While steps are queued or running, a response window opened with no step left for it is a failure and is
+// closed (the responder, when scripting, answers it instead, as it answers message boxes and popup menus).
+void whenModal(std::function<void(Window& dialog)> step, int timeoutMs = 20000);
+// True when every queued step ran and closed its window; false after a failure above (then resets). Waits,
+// letting events run, for the windows of steps still queued (up to each one's timeout).
+bool modalStepsDone();
 
 }  // namespace uitest
 }  // namespace vr

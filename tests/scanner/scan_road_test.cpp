@@ -3,6 +3,7 @@
 // the security template, a rescan after the library changed, a window that cannot be created, and a logon
 // that fails.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -17,6 +18,8 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/ui/modal_responder.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -66,6 +69,9 @@ void clickPane(vr::DataPaneControl& dw, QPoint at, bool ctrl)
 
 // The pixel in the middle of a list row: header 80 units, rows 76 units high (4 units per pixel).
 QPoint rowAt(int row) { return QPoint(120, (80 + 76 * (row - 1) + 38) / 4); }
+
+// What a control shows on screen now.
+QImage look(vr::GraphicObject& control) { return vr::ui::PeerAccess::peer(control)->widget()->grab().toImage(); }
 
 class ScanRoad : public ScannerTest {
 protected:
@@ -490,7 +496,8 @@ TEST_P(ScanRoad, TheLogonShowsTheKeyPictureAndTheLoginName)
 }
 
 // The two lists take no input: the first key moves the row, the wheel scrolls by whole rows, Enter presses
-// Select, and Tab leaves the list for the buttons, which show the focus.
+// Select, and Tab leaves the list for the buttons. The focus shows where it is: on the button a window opens
+// with (the default button too), and on the list only while the list holds it.
 TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
 {
     std::string ini = "[application]\nappname=road\n";
@@ -504,11 +511,18 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         // freshly opened, the focus on Select: an arrow key there moves neither the focus nor the row, Tab goes
         // into the list, and the first key there moves the row
         EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_focus_button")));
+        // the focus shows where it is: on Select (the default button) and then on the list, not both
+        const QImage selectFocused = look(*applist->cb_select), listUnfocused = look(list);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
         EXPECT_EQ(list.GetRow(), 1);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
         EXPECT_EQ(vr::GetFocus().get(), &list);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_focus_list")));
+        EXPECT_TRUE(look(*applist->cb_select) != selectFocused) << "Select showed no focus";
+        EXPECT_TRUE(look(list) != listUnfocused) << "the list shows no focus, or showed it without holding it";
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         EXPECT_EQ(list.GetRow(), 2);
         const QPoint first = rowAt(1);
@@ -533,10 +547,13 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
         ASSERT_TRUE(wl.isValid());
         EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get());
+        EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_focus_button")));
+        const QImage scanFocused = look(*wl->cb_scan);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get()) << "an arrow key on a button moves no focus";
         ASSERT_TRUE(vr::uitest::click(*wl->dw_windows, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
                                       vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
+        EXPECT_TRUE(look(*wl->cb_scan) != scanFocused) << "Scan showed no focus";
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
         EXPECT_EQ(vr::GetFocus().get(), wl->cb_exit.get()) << "Tab leaves the list for Exit";
         EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_tabbed")));
