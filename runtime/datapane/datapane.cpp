@@ -1062,13 +1062,20 @@ int DataPane::update(bool accept, bool resetFlags)
         if (retrieved) rc.originals.reserve(static_cast<size_t>(cols));
         rc.modified.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
+            const bool modified = m_data->getItemStatus(row, c + 1, b) == 1;
             rc.values.push_back(m_data->itemById(id, c, false));
-            if (retrieved) rc.originals.push_back(m_data->itemById(id, c, true));
-            rc.modified.push_back(static_cast<uint8_t>(m_data->getItemStatus(row, c + 1, b) == 1));
+            if (retrieved) {
+                // Only a changed item keeps an original apart; any other holds its original, the value
+                // just read.
+                const Value* original = modified ? m_data->originalById(id, c) : nullptr;
+                rc.originals.push_back(original ? *original : rc.values.back());
+            }
+            rc.modified.push_back(static_cast<uint8_t>(modified));
         }
         request.changes.push_back(std::move(rc));
     };
     long inserted = 0, updated = 0, deleted = 0;
+    request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
     for (long r = 1; r <= deletedCount(); ++r) {
         RowStatus s = m_data->rowStatus(r, Buffer::Delete);
         if (s == RowStatus::New || s == RowStatus::NewModified) continue;  // never reached the database

@@ -58,6 +58,12 @@ public:
 
     // The value as a platform value of the column's type (a typed NULL when NULL).
     Value get(uint32_t id) const;
+    // get(), the text of a char column moved out instead of copied: for a slot written next.
+    Value take(uint32_t id)
+    {
+        if (m_kind == ColumnKind::Char && id < m_size && !isNull(id)) return Value(std::move(m_text[id]));
+        return get(id);
+    }
     // Stores a value already converted to the column's type by convert().
     void set(uint32_t id, const Value& v);
     // Stores text in a text column, taking it over.

@@ -432,6 +432,12 @@ long PaneData::rowOf(const RowKey& key, Buffer b) const
 
 // ---------------------------------------------------------------- items
 
+const Value* PaneData::originalById(uint32_t id, int column) const
+{
+    auto it = m_original.find(originalKey(id, column));
+    return it == m_original.end() ? nullptr : &it->second;
+}
+
 Value PaneData::itemById(uint32_t id, int column, bool original) const
 {
     if (original) {
@@ -498,7 +504,8 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
     auto status = static_cast<RowStatus>(m_status[id]);
     if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
         // The value before the first change only: later changes leave it, and read nothing for it.
-        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.get(id);
+        // The slot is written below: its text moves to the originals.
+        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.take(id);
         m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
     } else {
         m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);

@@ -163,6 +163,10 @@ public:
     uint32_t rowId(long row, Buffer b) const { return buffer(b)[row - 1]; }
     const std::vector<uint32_t>& rowIds(Buffer b) const { return buffer(b); }
     Value itemById(uint32_t id, int column, bool original) const;
+    // The value an item held before its first change since the last reset of the flags; nullptr when it
+    // holds the value it had then (itemById(..., true) answers the current value). Only an item whose
+    // status is modified keeps one.
+    const Value* originalById(uint32_t id, int column) const;
     RowStatus statusById(uint32_t id) const { return static_cast<RowStatus>(m_status[id]); }
     size_t memoryBytes() const;
 

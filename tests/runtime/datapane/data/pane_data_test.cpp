@@ -320,6 +320,83 @@ TEST(DpPaneData, SortOnKeysSharingTheirStart)
     }
 }
 
+// Enough rows for the sort's large-pane path, whose prefixes hold a whole short string or both words of a
+// single string key: every key set must give exactly the rows of a plain stable sort of the same values,
+// ties in their former order. Strings around 15 and 16 characters after a shared start, NULLs in every
+// column, negative numbers and zeros of both signs, repeated values, both directions.
+TEST(DpPaneData, SortOnManyRowsGivesAStableSortsOrder)
+{
+    const size_t rows = 3000;
+    std::vector<std::optional<std::string>> s(rows);
+    std::vector<std::optional<double>> n(rows);
+    std::vector<std::optional<int64_t>> l(rows);
+    uint64_t seed = 99;
+    auto next = [&](uint32_t below) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(seed >> 33) % below;
+    };
+    const double numbers[] = {-2.5, -0.0, 0.0, 1e-300, 3.0, 1e300, -1e300, 7.25};
+    std::string text;
+    for (size_t i = 0; i < rows; ++i) {
+        std::string tail;
+        for (uint32_t k = 0, len = next(20); k < len; ++k) tail += "ab"[next(2)];
+        if (next(10) > 0) s[i] = "pre" + tail;
+        if (next(10) > 0) n[i] = numbers[next(8)];
+        if (next(10) > 0) l[i] = static_cast<int64_t>(next(40)) - 20;
+        text += std::to_string(i) + "\t" + s[i].value_or("x") + "\t0\t0\n";
+    }
+    PaneData d({{.name = "id", .kind = ColumnKind::Long},
+                {.name = "s", .kind = ColumnKind::Char, .width = 40},
+                {.name = "n", .kind = ColumnKind::Number},
+                {.name = "l", .kind = ColumnKind::Long}});
+    ASSERT_EQ(d.importString(text), static_cast<long>(rows));
+    for (size_t i = 0; i < rows; ++i) {
+        const long row = static_cast<long>(i + 1);
+        ASSERT_EQ(d.setItem(row, 2, s[i] ? Value(*s[i]) : Value::nullOf(ValueType::String)), 1);
+        ASSERT_EQ(d.setItem(row, 3, n[i] ? Value(*n[i]) : Value::nullOf(ValueType::Double)), 1);
+        ASSERT_EQ(d.setItem(row, 4, l[i] ? Value(static_cast<int32_t>(*l[i])) : Value::nullOf(ValueType::Long)), 1);
+    }
+    // -1, 0, 1 with NULL first, for one column of two rows.
+    auto compare = [&](char column, size_t a, size_t b) -> int {
+        auto order = [](const auto& x, const auto& y) {
+            if (!x || !y) return x.has_value() == y.has_value() ? 0 : x ? 1 : -1;
+            return *x < *y ? -1 : *y < *x ? 1 : 0;
+        };
+        return column == 's' ? order(s[a], s[b]) : column == 'n' ? order(n[a], n[b]) : order(l[a], l[b]);
+    };
+    struct Key {
+        char column;
+        bool down;
+    };
+    const std::vector<std::pair<const char*, std::vector<Key>>> cases = {
+        {"s A", {{'s', false}}},
+        {"s D", {{'s', true}}},
+        {"n D", {{'n', true}}},
+        {"l A", {{'l', false}}},
+        {"s A, n D", {{'s', false}, {'n', true}}},
+        {"n A, s D", {{'n', false}, {'s', true}}},
+        {"l D, n A", {{'l', true}, {'n', false}}},
+        {"l A, s A, n D", {{'l', false}, {'s', false}, {'n', true}}},
+    };
+    for (const auto& [criteria, keys] : cases) {
+        d.setSort("id A");
+        ASSERT_EQ(d.sort(), 1);
+        std::vector<size_t> want(rows);
+        for (size_t i = 0; i < rows; ++i) want[i] = i;
+        std::stable_sort(want.begin(), want.end(), [&, &keys = keys](size_t a, size_t b) {
+            for (const Key& k : keys)
+                if (int c = compare(k.column, a, b)) return k.down ? c > 0 : c < 0;
+            return false;
+        });
+        ASSERT_EQ(d.setSort(criteria), 1) << criteria;
+        ASSERT_EQ(d.sort(), 1) << criteria;
+        long firstWrong = 0;
+        for (size_t r = 0; r < rows && !firstWrong; ++r)
+            if (d.getItem(static_cast<long>(r + 1), 1)->toInt64() != static_cast<int64_t>(want[r])) firstWrong = static_cast<long>(r + 1);
+        EXPECT_EQ(firstWrong, 0) << criteria << ": the first row out of a stable sort's order";
+    }
+}
+
 TEST(DpPaneData, FindTable)
 {
     PaneData d = fixture();  // smith, jones, brown, adams
