@@ -52,8 +52,8 @@ std::vector<std::string> secretsOf(const vr::Transaction& t)
 
 constexpr std::string_view kMask = "********";
 constexpr const char* kMaskEditedText =
-    "Statement not run: it was edited where the SQL spy masks a password (********). Edit it elsewhere, or "
-    "cancel it.";
+    "Statement not run: it was edited where the SQL spy masks a password, or the edit holds the mask (********), "
+    "which would run as asterisks. Edit it elsewhere, or cancel it.";
 
 // A statement as the SQL spy shows it: every password replaced by the mask, and where each mask stands.
 struct MaskedStatement {
@@ -86,7 +86,8 @@ MaskedStatement maskStatement(const std::string& sql, std::vector<std::string> s
 
 // The statement the user meant by editing the masked one: the edit (the part between what both texts
 // begin and end with) carried over to the statement with its passwords. Nothing when the edit touched a
-// mask: what the asterisks should become cannot be known.
+// mask, or when the edited text holds a mask that the edit wrote or completed (a copied line, asterisks
+// typed beside a mask): what the asterisks should become cannot be known, and they would run as themselves.
 std::optional<std::string> unmaskEdit(const MaskedStatement& m, const std::string& edited)
 {
     const std::string& shown = m.shown;
@@ -101,6 +102,12 @@ std::optional<std::string> unmaskEdit(const MaskedStatement& m, const std::strin
         const size_t end = mask.at + kMask.size();
         const bool overlaps = from < to ? mask.at < to && from < end : mask.at < from && from < end;
         if (overlaps) return std::nullopt;
+    }
+    const size_t added = edited.size() - tail;  // edited[head, added) is the text the edit put in
+    for (size_t at = edited.find(kMask); at != std::string::npos; at = edited.find(kMask, at + 1)) {
+        const size_t end = at + kMask.size();
+        const bool touches = head < added ? at < added && head < end : at < head && head < end;
+        if (touches) return std::nullopt;
     }
     auto unmask = [&](size_t begin, size_t stop) {
         std::string out;

@@ -1,11 +1,14 @@
 // The scanner's application manager: settings, logon and the orderly end of sqlca.
 #include "scanner/n_zebscanner_appmanager.h"
 
+#include <filesystem>
+
 #include "data/n_cst_trregistration.h"
 #include "data/n_tr.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/service_switch.h"
+#include "runtime/db/sqlite_file.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 
@@ -68,6 +71,17 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     Integer li_init = tr.isValid() ? tr->of_init(ls_inifile, std::string("Database")) : Integer(int16_t(-1));
     if (li_init.isNull() || *li_init == -1) {
         vr::MessageBox("Connect", "Connection Initial Error");
+        return -1;
+    }
+    // The security tables live in an existing SQLite file: connecting would create an empty one in place of a
+    // file that is not there, and the scan would fail later on tables that are missing.
+    const std::string ls_file = vr::db::sqliteFile(*tr);
+    std::error_code ec;
+    if (!ls_file.empty() && ls_file != ":memory:" && !std::filesystem::is_regular_file(ls_file, ec)) {
+        vr::MessageBox("Connect to DB Error",
+                       "The database file " + tr->Database + (ls_file == tr->Database ? "" : " (" + ls_file + ")") +
+                           " could not be found: check Database= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
+                           ", or create the security tables there first.");
         return -1;
     }
     tr->of_setuser(as_userid, as_password);

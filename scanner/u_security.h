@@ -51,6 +51,9 @@ public:
     // Why the last of_initscanprocess or of_scanwindow did not do everything ("" when it did): shown in the
     // run's summary. A window recorded with rows left out answers 1 and names them here.
     const std::string& lastScanProblem() const { return is_scanproblem; }
+    // The database's own words when of_initscanprocess could not read it: its whole text, line breaks kept
+    // ("" for a problem of another kind).
+    const std::string& lastScanServerText() const { return is_scanservertext; }
 
     // The fields (internal to the object; public for the tests that check its state).
     vr::Ref<vr::DataStore> ids_items, ids_info, ids_apps, ids_groups, ids_updates;
@@ -94,5 +97,6 @@ private:
 
     std::set<std::string> m_met;  // keys met in the window being scanned
     std::string is_scanproblem;
+    std::string is_scanservertext;
     bool ib_loadfailed = false;  // the last of_loadsecurity could not read the rights
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/core/runtime_error.h"
+#include "runtime/core/utf8.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/db/transaction_source.h"
 #include "scanner/security_text.h"
@@ -14,7 +15,7 @@ using scanner::trim;
 
 namespace {
 
-// The widths of the security tables' columns, in bytes.
+// The widths of the security tables' columns, in characters.
 constexpr size_t kApplicationWidth = 32;
 constexpr size_t kKeyWidth = 64;
 
@@ -22,6 +23,17 @@ std::string prop(const vr::GraphicObject& o, std::string_view name)
 {
     vr::Value v = o.getProperty(name);
     return v.isNull() ? std::string() : v.toString();
+}
+
+// Whether the last statement waited in vain for a lock another connection holds: SQLite answers BUSY or
+// LOCKED (its own codes), PostgreSQL a lock timeout or a deadlock.
+bool lockedOut(const vr::Transaction& tr)
+{
+    const int32_t sqliteCode = tr.SQLDBCode > 0 ? (tr.SQLDBCode & 0xff) : 0;
+    const std::string_view text = tr.SQLErrText;
+    static constexpr std::string_view kState = "SQLSTATE = ";
+    const std::string_view state = text.rfind(kState, 0) == 0 ? text.substr(kState.size(), 5) : std::string_view();
+    return sqliteCode == 5 || sqliteCode == 6 || state == "55P03" || state == "40P01";
 }
 
 // Why the database refused the last statement, on one line of the run's summary: its own text and state,
@@ -40,10 +52,7 @@ std::string databaseReason(const vr::Transaction& tr)
     text = trim(text);
     if (text.empty()) text = "no reason given";
     if (!state.empty()) text = "SQLSTATE " + state + ": " + text;
-    // SQLite answers BUSY or LOCKED (its own codes); PostgreSQL a lock timeout or a deadlock.
-    const int32_t sqliteCode = tr.SQLDBCode > 0 ? (tr.SQLDBCode & 0xff) : 0;
-    const bool locked = sqliteCode == 5 || sqliteCode == 6 || state == "55P03" || state == "40P01";
-    return locked ? "the database is locked by another connection (" + text + ")" : text;
+    return lockedOut(tr) ? "the database is locked by another connection (" + text + ")" : text;
 }
 
 std::string tooLong(std::string_view what, const std::string& name, size_t width)
@@ -58,13 +67,14 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
                                                    const vr::Array<std::string>& as_lib_list)
 {
     is_scanproblem.clear();
+    is_scanservertext.clear();
     if (!vr::IsValid(a_trans) || a_trans->DBHandle() == 0) {
         is_scanproblem = "the security database is not connected";
         return int16_t(-1);
     }
     // The name is the key of every row the scan writes: cut, it would name another application.
     const std::string ls_app = as_app.isNull() ? std::string() : lower(*as_app);
-    if (ls_app.size() > kApplicationWidth) {
+    if (vr::utf8Longer(ls_app, kApplicationWidth)) {
         is_scanproblem = tooLong("the application name", ls_app, kApplicationWidth);
         return int16_t(-2);
     }
@@ -79,7 +89,10 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
     // A lookup that failed is no answer: taken for "recorded", the application's row would never be written.
     const int32_t ll_found = ids_apps->Retrieve(is_app);
     if (ll_found < 0) {
-        is_scanproblem = "the security database could not be read: " + databaseReason(*a_trans);
+        // Told in a box of its own: the database's words go there whole.
+        is_scanproblem = std::string("the security database could not be read") +
+                         (lockedOut(*a_trans) ? ": the database is locked by another connection" : "");
+        is_scanservertext = a_trans->SQLErrText;
         a_trans->rollback();
         return int16_t(-1);
     }
@@ -106,7 +119,7 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
         return int16_t(-1);
     }
     const std::string ls_win = lower(aw_win->ClassName());
-    if (ls_win.size() > kKeyWidth) {
+    if (vr::utf8Longer(ls_win, kKeyWidth)) {
         is_scanproblem = tooLong("the window name", ls_win, kKeyWidth);
         return int16_t(-1);
     }
@@ -192,7 +205,7 @@ int32_t u_security::of_addobject(const std::string& as_app, const std::string& a
                                  const std::string& as_objecttype, const std::string& as_desc)
 {
     // A key cannot be shortened without naming another object: such an object is left out and reported.
-    if (as_object.size() > kKeyWidth) {
+    if (vr::utf8Longer(as_object, kKeyWidth)) {
         if (!is_scanproblem.empty()) is_scanproblem += "; ";
         is_scanproblem += "\"" + as_object + "\" has a name longer than " + std::to_string(kKeyWidth) +
                           " characters and was not recorded";

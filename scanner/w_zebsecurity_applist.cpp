@@ -7,6 +7,7 @@
 
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
+#include "runtime/core/utf8.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "scanner/bf_ini_lookup.h"
@@ -31,7 +32,7 @@ bool splitAppKey(const std::string& key, std::string& app, std::string& lib)
     return true;
 }
 
-// The width of a text column of the list's DataPane object, 0 when it has none.
+// The width in characters of a text column of the list's DataPane object, 0 when it has none.
 size_t textWidth(u_dw& dw, const std::string& column)
 {
     const std::string type = dw.Describe(column + ".coltype");
@@ -92,9 +93,9 @@ void w_zebsecurity_applist::zeb_postopen()
         std::string ls_app, ls_lib;
         // Keys that are not of the form $<library>(<application>) are no applications.
         if (!splitAppKey(ls_keys[i], ls_app, ls_lib)) continue;
-        if (ls_app.size() > li_appwidth)
+        if (vr::utf8Longer(ls_app, li_appwidth))
             ls_refused.push_back("\"" + ls_app + "\": the name is longer than " + std::to_string(li_appwidth) + " characters");
-        else if (ls_lib.size() > li_libwidth)
+        else if (vr::utf8Longer(ls_lib, li_libwidth))
             ls_refused.push_back("\"" + ls_app + "\": its library \"" + ls_lib + "\" is longer than " +
                                  std::to_string(li_libwidth) + " characters");
         else

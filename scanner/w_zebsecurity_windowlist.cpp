@@ -195,7 +195,11 @@ void w_zebsecurity_windowlist::ue_scanlist()
     std::vector<std::string> ls_leftout;  // windows recorded without some of their rows
     if (li_init.isNull() || *li_init != 1) {
         // Without a prepared scan process nothing could be recorded: the run stops before the first window.
-        vr::MessageBox("", "The scan could not start: " + lnvo_security->lastScanProblem() + ". No window was recorded.");
+        // The database's words stand whole on lines of their own: they may be long and span lines.
+        const std::string& ls_server = lnvo_security->lastScanServerText();
+        vr::MessageBox(ls_title, "The scan could not start: " + lnvo_security->lastScanProblem() +
+                                     (ls_server.empty() ? ". " : ". The database answered:\r\n\r\n" + ls_server + "\r\n\r\n") +
+                                     "No window was recorded.");
     } else {
         dw_windows->SelectRow(0, false);
         for (int32_t row = 1; row <= ll_count; ++row) {

@@ -5,7 +5,9 @@
 # - vr_pg_start FOLDER [DATABASE]: a server whose cluster lives in FOLDER and is kept: created when missing,
 #   the database too, and vr_pg_stop only stops the server. It holds real work, so it asks for a password:
 #   one is made when the cluster is created and kept in FOLDER/password (exported as VR_PG_PASSFILE, in the
-#   form libpq reads through PGPASSFILE, readable by its owner only).
+#   form libpq reads through PGPASSFILE, readable by its owner only). Several runs may use one FOLDER at
+#   once: the first starts the server, the others use it as it runs, and vr_pg_stop stops it only when the
+#   last run using it leaves (FOLDER/runs lists them, under a lock on FOLDER).
 # Installs nothing: the server package comes with the project's dependencies.
 
 vr_pg_bindir() {
@@ -76,6 +78,21 @@ vr_pg_start() {
 
   VR_PG_PASSFILE=${keep:+$VR_PG_DIR/password}
   export VR_PG_PASSFILE
+  if [ -z "$keep" ]; then
+    vr_pg_start_in "$bindir" "$db"
+    return
+  fi
+  # One run at a time makes, starts or joins the kept server.
+  local rc=0
+  vr_pg_lock || return 1
+  vr_pg_start_in "$bindir" "$db" || rc=$?
+  vr_pg_unlock
+  return "$rc"
+}
+
+# The start proper, in VR_PG_DIR (a kept folder's lock held).
+vr_pg_start_in() {
+  local bindir=$1 db=$2 keep=$VR_PG_KEEP
   if [ ! -f "$VR_PG_DIR/data/PG_VERSION" ]; then
     local auth=(-A trust)
     if [ -n "$keep" ]; then
@@ -94,8 +111,23 @@ vr_pg_start() {
     fi
     rm -f "$VR_PG_DIR/initdb.password"
   fi
-  # A kept server left running by a run that was killed is stopped first: it may listen on another port.
+  # A kept server already running serves this run too, on the port it listens on: another run started it,
+  # or a run that was killed left it. Whoever leaves last stops it.
   if [ -n "$keep" ] && vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" status >/dev/null 2>&1; then
+    local running others
+    running=$(sed -n 4p "$VR_PG_DIR/data/postmaster.pid" 2>/dev/null)
+    others=$(vr_pg_runs | wc -l)
+    if [[ "$running" =~ ^[0-9]+$ ]] && vr_pg_ready "$bindir" "$running"; then
+      vr_pg_joined "$bindir" "$running" "$db" || return 1
+      if [ "$others" -gt 0 ]; then
+        echo "PostgreSQL server on 127.0.0.1:$running, database $VR_PG_DB, already running for another run on" \
+          "$VR_PG_DIR: this run uses it too, and the last run to end stops it."
+      else
+        echo "PostgreSQL server on 127.0.0.1:$running, database $VR_PG_DB, left running by an earlier run: this run uses it."
+      fi
+      return 0
+    fi
+    # Running but not answering on its port: a server no run can use any more.
     vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
   fi
 
@@ -106,7 +138,8 @@ vr_pg_start() {
   local port tries=0
   while :; do
     port=$(vr_pg_free_port)
-    if vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 30 \
+    # The server must not inherit the folder's lock: it would hold it as long as it runs.
+    if vr_pg_without_lock vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 30 \
       -o "$options -p $port" start >/dev/null 2>&1; then
       break
     fi
@@ -117,20 +150,104 @@ vr_pg_start() {
     fi
   done
 
+  if [ -n "$keep" ]; then
+    vr_pg_runs >/dev/null  # a killed run's entry would keep the new server running after the last run
+    vr_pg_joined "$bindir" "$port" "$db" || return 1
+  else
+    vr_pg_use "$bindir" "$port" "$db" || return 1
+  fi
+  echo "PostgreSQL server on 127.0.0.1:$port, database $VR_PG_DB${keep:+ (data in $VR_PG_DIR/data)}"
+}
+
+# Exports where the server listens, and makes the database when missing.
+vr_pg_use() {
+  local bindir=$1 port=$2 db=$3
   export VR_PG_HOST=127.0.0.1 VR_PG_PORT=$port VR_PG_DB=$db VR_PG_USER=$VR_PG_OWNER VR_PG_BINDIR=$bindir
   if [ "$(vr_pg_client psql -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
     -c "SELECT 1 FROM pg_database WHERE datname = '$db'")" != 1 ]; then
     vr_pg_client "$bindir/createdb" -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" "$db" || return 1
   fi
-  echo "PostgreSQL server on 127.0.0.1:$port, database $VR_PG_DB${keep:+ (data in $VR_PG_DIR/data)}"
+}
+
+# The same for a kept server, and this run entered among those using it.
+vr_pg_joined() {
+  vr_pg_use "$@" || return 1
+  vr_pg_run_id >>"$VR_PG_DIR/runs"
+}
+
+# Whether a server listens on the port (whatever it answers: the password is not asked for here).
+vr_pg_ready() {
+  vr_pg_as_owner "$1/pg_isready" -q -h 127.0.0.1 -p "$2" -t 5 >/dev/null 2>&1
+}
+
+# A run is named by its shell's process and that process's start time, so that a process number used
+# again after the run was killed is not taken for it.
+vr_pg_run_id() {
+  local pid=${1:-$$} stat
+  stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  echo "$pid ${20}"
+}
+
+# Prints the runs using the kept server that are still alive, and keeps only those in FOLDER/runs.
+vr_pg_runs() {
+  local file=$VR_PG_DIR/runs pid start alive=()
+  [ -f "$file" ] || return 0
+  while read -r pid start; do
+    [[ "$pid" =~ ^[0-9]+$ ]] || continue
+    [ "$(vr_pg_run_id "$pid")" = "$pid $start" ] && alive+=("$pid $start")
+  done <"$file"
+  if [ ${#alive[@]} -gt 0 ]; then printf '%s\n' "${alive[@]}" >"$file"; else rm -f "$file"; fi
+  [ ${#alive[@]} -eq 0 ] || printf '%s\n' "${alive[@]}"
+}
+
+# An exclusive lock on the kept server's folder, waited for; released by vr_pg_unlock.
+vr_pg_lock() {
+  exec {vr_pg_lockfd}<"$VR_PG_DIR" || return 1
+  if ! flock -n "$vr_pg_lockfd"; then
+    echo "Another run is starting or stopping the PostgreSQL server of $VR_PG_DIR: waiting for it."
+    flock "$vr_pg_lockfd" || { vr_pg_unlock; return 1; }
+  fi
+}
+
+# Runs a command without the lock's descriptor.
+vr_pg_without_lock() {
+  if [ -n "${vr_pg_lockfd:-}" ]; then "$@" {vr_pg_lockfd}<&-; else "$@"; fi
+}
+
+vr_pg_unlock() {
+  [ -n "${vr_pg_lockfd:-}" ] && exec {vr_pg_lockfd}<&-
+  unset vr_pg_lockfd
 }
 
 vr_pg_stop() {
   if [ -n "${VR_PG_DIR:-}" ] && [ -d "$VR_PG_DIR" ]; then
-    if [ -n "${VR_PG_BINDIR:-}" ] && [ -f "$VR_PG_DIR/data/postmaster.pid" ]; then
-      vr_pg_as_owner "$VR_PG_BINDIR/pg_ctl" -D "$VR_PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
+    if [ -n "${VR_PG_KEEP:-}" ]; then
+      # This run leaves; the server stops with the last run using it.
+      if vr_pg_lock; then
+        local me others
+        me=$(vr_pg_run_id)
+        others=$(vr_pg_runs | grep -vxF -- "$me" || true)
+        if [ -n "$others" ]; then
+          printf '%s\n' "$others" >"$VR_PG_DIR/runs"
+        else
+          rm -f "$VR_PG_DIR/runs"
+          vr_pg_halt
+        fi
+        vr_pg_unlock
+      fi
+    else
+      vr_pg_halt
+      rm -rf "$VR_PG_DIR"
     fi
-    [ -n "${VR_PG_KEEP:-}" ] || rm -rf "$VR_PG_DIR"
   fi
   unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP VR_PG_PASSFILE
+}
+
+vr_pg_halt() {
+  if [ -n "${VR_PG_BINDIR:-}" ] && [ -f "$VR_PG_DIR/data/postmaster.pid" ]; then
+    vr_pg_as_owner "$VR_PG_BINDIR/pg_ctl" -D "$VR_PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
 }

@@ -6,9 +6,48 @@
 # wrote there (win.ini, the databases) stays between runs and files new in the samples arrive.
 vr_run_copy_env() {
   local root=$1 env_dir=$2
-  mkdir -p "$env_dir"
-  cp -rn "$root/samples/env/c" "$env_dir/"
-  mkdir -p "$env_dir/c/vrelmont"
+  mkdir -p "$env_dir" || return 1
+  vr_run_locked "$env_dir" vr_run_copy_env_in "$root" "$env_dir"
+}
+
+vr_run_copy_env_in() {
+  cp -rn "$1/samples/env/c" "$2/" && mkdir -p "$2/c/vrelmont"
+}
+
+# Runs a command (a function too) holding an exclusive lock on a folder, so that two runs on one run
+# folder take their turns. Whatever the command starts must not outlive it: it would hold the lock.
+vr_run_locked() {
+  local dir=$1 fd rc=0
+  shift
+  exec {fd}<"$dir" || return 1
+  flock "$fd" || { exec {fd}<&-; return 1; }
+  "$@" || rc=$?
+  exec {fd}<&-
+  return "$rc"
+}
+
+# Names the first place of the run folder that cannot be written (a read-only file system, or files
+# or folders without the right), if any: the run folder itself (or the nearest folder above it that
+# exists) and what the run command and the program write there.
+vr_run_unwritable() {
+  local env_dir=$1 top=$1 place
+  while [ ! -e "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do top=$(dirname "$top"); done
+  for place in "$top" "$env_dir/c" "$env_dir/c/windows" "$env_dir/c/windows/Vrelmont.ini" \
+    "$env_dir/c/windows/win.ini" "$env_dir/c/vrelmont" "$env_dir/c/vrelmont/vrsecurity.db" "$env_dir/postgresql"; do
+    if [ -e "$place" ] && [ ! -w "$place" ]; then
+      echo "$place"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Whether the X display the program would open (DISPLAY) cannot be opened. Unknown (answers no) under
+# Wayland or without the X tools to ask.
+vr_run_display_unusable() {
+  [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] || return 1
+  command -v xdpyinfo >/dev/null 2>&1 || return 1
+  ! xdpyinfo >/dev/null 2>&1
 }
 
 # The lines of one section of an INI file, without its header.
@@ -21,11 +60,19 @@ vr_run_ini_section() {
 
 # Replaces one section of an INI file with the lines read from standard input; every other section and
 # comment stays as it was. The section is added at the end when the file has none.
+# Two runs may write one file at once: each writes a file of its own beside it and moves it into place,
+# one at a time (a lock on the file's folder), so that neither loses the other's section.
 vr_run_set_ini_section() {
   local file=$1 section=$2 body
   body=$(cat)
-  [ -f "$file" ] || : >"$file"
-  VR_SECTION=$section VR_BODY=$body awk '
+  vr_run_locked "$(dirname "$file")" vr_run_set_ini_section_in "$file" "$section" "$body"
+}
+
+vr_run_set_ini_section_in() {
+  local file=$1 section=$2 body=$3 new
+  [ -f "$file" ] || : >"$file" || return 1
+  new=$(mktemp "$file.XXXXXX") || return 1
+  if ! VR_SECTION=$section VR_BODY=$body awk '
     function emit() { print "[" ENVIRON["VR_SECTION"] "]"; print ENVIRON["VR_BODY"]; done = 1 }
     /^[ \t]*\[/ {
       name = $0; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
@@ -33,15 +80,18 @@ vr_run_set_ini_section() {
       if (skip) { if (!done) emit(); next }
     }
     !skip { print }
-    END { if (!done) emit() }' "$file" >"$file.new"
-  mv "$file.new" "$file"
+    END { if (!done) emit() }' "$file" >"$new" || ! chmod --reference="$file" "$new" || ! mv -f "$new" "$file"; then
+    rm -f "$new"
+    return 1
+  fi
 }
 
 # The SQLite road: the security tables in the copy's database file (created when missing, never dropped),
 # and the sample's own [Database] settings.
 vr_run_sqlite() {
   local root=$1 env_dir=$2
-  sqlite3 "$env_dir/c/vrelmont/vrsecurity.db" <"$root/samples/sql/security-sqlite.sql"
+  # Another run's program may be writing to the file: wait for it rather than fail.
+  sqlite3 -cmd ".timeout 10000" "$env_dir/c/vrelmont/vrsecurity.db" <"$root/samples/sql/security-sqlite.sql" || return 1
   vr_run_ini_section "$root/samples/env/c/windows/Vrelmont.ini" Database |
     vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database
 }
@@ -60,9 +110,11 @@ vr_run_postgresql() {
     echo "The PostgreSQL server runs as the user postgres, who cannot reach $env_dir: its data is kept in $data."
   fi
   vr_pg_start "$data" vrsecurity || return 1
-  PGOPTIONS="-c client_min_messages=warning" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 \
-    -f "$root/samples/sql/security-postgresql.sql" || return 1
+  # Two runs starting together would both create the tables: one at a time.
+  vr_run_locked "$data" vr_run_pg_tables "$root" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
+; The security tables live on the private PostgreSQL server of scripts/run.sh, whose data is kept in
+; $data; its password is in $VR_PG_PASSFILE, never here.
 DBMS=PostgreSQL
 Database=$VR_PG_DB
 ServerName=$VR_PG_HOST
@@ -71,6 +123,30 @@ LogPassword=
 DBParm=port=$VR_PG_PORT
 AutoCommit=false
 INI
+}
+
+vr_run_pg_tables() {
+  PGOPTIONS="-c client_min_messages=warning" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 \
+    -f "$1/samples/sql/security-postgresql.sql"
+}
+
+# Starts the program on the run folder and waits for it: drive c mapped onto the copy, the working folder
+# the program's folder there (its pictures are found there). A session without a runtime folder
+# (XDG_RUNTIME_DIR) gets a private one for the run, removed when the program ends.
+vr_run_program() {
+  local program=$1 env_dir=$2 runtime= rc=0
+  shift 2
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime=$(mktemp -d "${TMPDIR:-/tmp}/vrelmont-runtime.XXXXXX") || return 1
+    VR_RUN_RUNTIME_DIR=$runtime  # for a trap to remove, should the run be interrupted
+  fi
+  (cd "$env_dir/c/vrelmont" && VR_DRIVE_MAP="c=$env_dir/c" XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime} \
+    exec "$program" "$@") || rc=$?
+  if [ -n "$runtime" ]; then
+    rm -rf "$runtime"
+    unset VR_RUN_RUNTIME_DIR
+  fi
+  return "$rc"
 }
 
 # Passes the build's output through with its steps named: the steps that only generate files have no

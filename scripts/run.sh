@@ -3,7 +3,9 @@
 # the sample drive c with its SQLite security database (tables created when missing, never dropped), maps
 # drive c onto it and starts the program. VR_RUN_DB=postgresql runs the same road against a private
 # PostgreSQL server (scripts/postgres.sh) whose data stays in the run folder; it is stopped when the program
-# ends. Each road writes its own connection settings into the copy's Vrelmont.ini every time it starts.
+# ends, unless another run on the same folder still uses it (the last run to end stops it). Each road writes
+# its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
+# (no display, a run folder that cannot be written) says what to do and changes nothing.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,36 +21,57 @@ if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
   echo "VR_RUN_DB must be sqlite or postgresql" >&2
   exit 1
 fi
+# The sample machine: copied once, so that what the program writes (win.ini, the database) stays between runs.
+env_dir=${VR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vrelmont/sample}
+# Starts that cannot succeed say so before anything is built or written.
+if place=$(vr_run_unwritable "$env_dir"); then
+  echo "The run folder $env_dir cannot be written ($place is read-only): make it writable, or choose another" \
+    "folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  exit 1
+fi
+display_said() {
+  echo "The display $DISPLAY cannot be opened: run it on a display you are logged on to, or under a virtual" \
+    "display with: xvfb-run -a bash scripts/run.sh"
+  exit 1
+}
+if vr_run_display_unusable; then display_said; fi
 
 echo "== Checking the packages the build needs (missing ones are installed)"
 bash "$root/scripts/setup-deps.sh"
+# The display is asked once more, now that its tools are installed.
+if vr_run_display_unusable; then display_said; fi
 echo "== Configuring the build in $root/build"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+mkdir -p "$root/build"
+# Two runs at once build one after the other: the second finds the program built.
+if ! flock -n "$root/build" true; then echo "Another run is building the program in $root/build: waiting for it."; fi
+flock "$root/build" cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 echo "== Building the program. The first build compiles the whole framework: expect 10 minutes on three"
 echo "   free cores, up to 25 on a busy machine; later runs compile only what changed."
-cmake --build "$root/build" -j "${VR_JOBS:-3}" --target vrelmont | vr_run_build_progress
+flock "$root/build" cmake --build "$root/build" -j "${VR_JOBS:-3}" --target vrelmont | vr_run_build_progress
 
-# The sample machine: copied once, so that what the program writes (win.ini, the database) stays between runs.
-env_dir=${VR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vrelmont/sample}
 echo "== Preparing the sample machine in $env_dir"
 vr_run_copy_env "$root" "$env_dir"
 
+# However the run ends: the PostgreSQL server is left (stopped when no other run uses it), the private
+# runtime folder removed.
+cleanup() {
+  if declare -F vr_pg_stop >/dev/null; then vr_pg_stop; fi
+  if [ -n "${VR_RUN_RUNTIME_DIR:-}" ]; then rm -rf "$VR_RUN_RUNTIME_DIR"; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 case "$road" in
   sqlite)
     vr_run_sqlite "$root" "$env_dir"
-    echo "Log on with any user ID and password (the SQLite database asks for none)."
+    echo "Log on with any user ID and any password that is not empty (the SQLite database checks neither)."
     ;;
   postgresql)
-    # The server stops when the program ends, however the run ends; its data stays.
-    trap vr_pg_stop EXIT
-    trap 'exit 130' INT TERM HUP
     vr_run_postgresql "$root" "$env_dir"
     echo "Log on as user $VR_PG_USER with the password that follows the last colon in $VR_PG_PASSFILE"
     echo "(made when the server's data was created; readable by you only)."
     ;;
 esac
 
-# The program's folder on the sample machine is the working folder: its pictures are found there.
-cd "$env_dir/c/vrelmont"
 echo "== Starting the program"
-VR_DRIVE_MAP="c=$env_dir/c" "$root/build/scanner/vrelmont" "$@"
+vr_run_program "$root/build/scanner/vrelmont" "$env_dir" "$@"

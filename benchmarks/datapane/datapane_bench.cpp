@@ -115,11 +115,15 @@ const std::string& importText(size_t rows)
     return at->second;
 }
 
-// Panes live as long as the program: filters and sorts leave them reordered for the next benchmark.
-PaneData& pane(size_t rows)
+// What a pane is for: each pair reads and reorders its own, so that the pairs can run in any order
+// (interleaved) without one reading the rows another left filtered or sorted.
+enum class PaneFor { Find, Filter, FilterPos, FilterLower, Sort };
+
+// Panes live as long as the program, one per pair and size, rows in import order until their pair moves them.
+PaneData& pane(size_t rows, PaneFor use)
 {
-    static std::map<size_t, PaneData> made;
-    auto [at, fresh] = made.try_emplace(rows, specs());
+    static std::map<std::pair<PaneFor, size_t>, PaneData> made;
+    auto [at, fresh] = made.try_emplace({use, rows}, specs());
     if (fresh) at->second.importString(importText(rows));
     return at->second;
 }
@@ -168,7 +172,7 @@ sqlite3* sqliteOf(size_t rows)
     return db;
 }
 
-// Filters leave the pane's rows in another order; every filter benchmark restores the full row set.
+// Every filter benchmark leaves its pane with the full row set, the kept rows first.
 void clearFilter(PaneData& d)
 {
     d.setFilter("");
@@ -223,10 +227,10 @@ void handFilter(benchmark::State& state)
 }
 
 template <bool (*Keep)(const Raw&, uint32_t)>
-void paneFilter(benchmark::State& state, const char* condition)
+void paneFilter(benchmark::State& state, PaneFor use, const char* condition)
 {
     const size_t n = rowsOf(state);
-    PaneData& d = pane(n);
+    PaneData& d = pane(n, use);
     if (d.setFilter(condition) != 1) state.SkipWithError("filter not valid");
     for (auto _ : state) {
         d.filter();
@@ -239,7 +243,7 @@ void paneFilter(benchmark::State& state, const char* condition)
     clearFilter(d);
 }
 
-// ---------------------------------------------------------------- find (first: it needs the import order)
+// ---------------------------------------------------------------- find (on rows in import order)
 
 std::string findCondition(size_t rows)
 {
@@ -260,7 +264,7 @@ long handFind(size_t rows)
 void BM_FindPane(benchmark::State& state)
 {
     const size_t n = rowsOf(state);
-    PaneData& d = pane(n);
+    PaneData& d = pane(n, PaneFor::Find);
     const std::string condition = findCondition(n);
     long row = 0;
     for (auto _ : state) {
@@ -295,7 +299,7 @@ BENCHMARK(BM_FindSqlite)->Apply(sizes);
 
 // ---------------------------------------------------------------- filter
 
-void BM_FilterPane(benchmark::State& state) { paneFilter<amountAndCode>(state, "amount > 500 and code = 'C17'"); }
+void BM_FilterPane(benchmark::State& state) { paneFilter<amountAndCode>(state, PaneFor::Filter, "amount > 500 and code = 'C17'"); }
 BENCHMARK(BM_FilterPane)->Apply(sizes);
 
 void BM_FilterHand(benchmark::State& state) { handFilter<amountAndCode>(state); }
@@ -315,13 +319,13 @@ void BM_FilterSqlite(benchmark::State& state)
 }
 BENCHMARK(BM_FilterSqlite)->Apply(sizes);
 
-void BM_FilterPosPane(benchmark::State& state) { paneFilter<nameHasX>(state, "Pos(name, 'x') > 0"); }
+void BM_FilterPosPane(benchmark::State& state) { paneFilter<nameHasX>(state, PaneFor::FilterPos, "Pos(name, 'x') > 0"); }
 BENCHMARK(BM_FilterPosPane)->Apply(sizes);
 
 void BM_FilterPosHand(benchmark::State& state) { handFilter<nameHasX>(state); }
 BENCHMARK(BM_FilterPosHand)->Apply(sizes);
 
-void BM_FilterLowerPane(benchmark::State& state) { paneFilter<lowerCodeIs>(state, "Lower(code) = 'c17'"); }
+void BM_FilterLowerPane(benchmark::State& state) { paneFilter<lowerCodeIs>(state, PaneFor::FilterLower, "Lower(code) = 'c17'"); }
 BENCHMARK(BM_FilterLowerPane)->Apply(sizes);
 
 void BM_FilterLowerHand(benchmark::State& state) { handFilter<lowerCodeIs>(state); }
@@ -434,7 +438,7 @@ void BM_Memory(benchmark::State& state)
     for (size_t i = 0; i < n; ++i)
         for (const std::string* s : {&r.name[i], &r.code[i]})
             if (s->capacity() > 15) rawBytes += s->capacity() + 1;
-    size_t paneBytes = pane(n).memoryBytes();
+    size_t paneBytes = pane(n, PaneFor::Find).memoryBytes();  // the find leaves its pane as imported
     for (auto _ : state) benchmark::DoNotOptimize(paneBytes);
     state.counters["raw_MB"] = static_cast<double>(rawBytes) / 1e6;
     state.counters["pane_MB"] = static_cast<double>(paneBytes) / 1e6;
@@ -466,7 +470,7 @@ void BM_EvaluateConcat(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateConcat)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// ---------------------------------------------------------------- sort (last: it leaves the rows reordered)
+// ---------------------------------------------------------------- sort (each measured sort starts from the same order)
 
 bool codeThenAmountLess(const Raw& r, uint32_t a, uint32_t b)
 {
@@ -510,7 +514,7 @@ template <Compare Less, Compare Same>
 void paneSort(benchmark::State& state, const char* keys)
 {
     const size_t n = rowsOf(state);
-    PaneData& d = pane(n);
+    PaneData& d = pane(n, PaneFor::Sort);
     for (auto _ : state) {
         state.PauseTiming();
         d.setSort("id A");

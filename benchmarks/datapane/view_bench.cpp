@@ -1,7 +1,8 @@
 // The DataPane control's drawing and printing costs: one screen of a 1,000,000-row grid at its first,
 // middle and last row against the same screen of a 100-row pane (the cost must not grow with the rows),
 // scrolling one page against painting one screen, and printing 100, 1,000 and 3,000 rows to PDF against
-// QPrinter drawing the same text rows directly (the ratios of the printing pairs are printed at the end).
+// QPrinter drawing the same page directly: text, face and grid lines (the ratios of the printing pairs are
+// printed at the end).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
+#include <QPen>
 #include <QPrinter>
 
 #include "benchmarks/pair_report.h"
@@ -118,7 +120,8 @@ void BM_PrintRows(benchmark::State& state)
 BENCHMARK(BM_PrintRows)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The baseline: QPrinter drawing the same two text columns of the same rows, 42 rows a page, the numbers
-// with their thousands separator as the pane's format shows them.
+// with their thousands separator as the pane's format shows them, in the face the pane prints with, and
+// the lines a grid pane (processing=1) prints: one under the header and each row, one after each column.
 void BM_QPrinterDirect(benchmark::State& state)
 {
     vr::ensureUiApplication();
@@ -135,19 +138,33 @@ void BM_QPrinterDirect(benchmark::State& state)
         QPainter p(&printer);
         const double scale = printer.resolution() / 96.0;
         p.scale(scale, scale);
+        // The face the pane's default font ("MS Sans Serif", 8 points) prints with.
         QFont font;
+        font.setFamilies({QStringLiteral("Liberation Sans"), font.family()});
         font.setPixelSize(11);
         p.setFont(font);
+        const QPen text = p.pen(), grid(QColor(192, 192, 192), 1);
+        const double right = 816 - 48;  // a letter page's width at 96 DPI less the margin
+        // The lines of a band from `top` to `bottom`: under it, and after each of the two columns.
+        auto gridLines = [&](double top, double bottom) {
+            p.setPen(grid);
+            p.drawLine(QPointF(48, bottom), QPointF(right, bottom));
+            p.drawLine(QPointF(201, top), QPointF(201, bottom));
+            p.drawLine(QPointF(285, top), QPointF(285, bottom));
+            p.setPen(text);
+        };
         for (int i = 1; i <= rows; ++i) {
             const int line = (i - 1) % 42;
             if (i > 1 && line == 0) printer.newPage();
             if (line == 0) {
                 p.drawText(QRectF(50, 50, 150, 20), Qt::AlignVCenter, QStringLiteral("Name"));
                 p.drawText(QRectF(204, 50, 80, 20), Qt::AlignVCenter, QStringLiteral("Number"));
+                gridLines(48, 72);
             }
             const double y = 72 + line * 22;
             p.drawText(QRectF(50, y, 150, 20), Qt::AlignVCenter, QStringLiteral("row %1").arg(i));
             p.drawText(QRectF(204, y, 80, 20), Qt::AlignVCenter | Qt::AlignRight, numbers.toString(i));
+            gridLines(y, y + 22);
         }
     }
     checkPages(state, pdf, rows);

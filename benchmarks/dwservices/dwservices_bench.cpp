@@ -16,6 +16,7 @@
 #include "dwservices/base/n_cst_dwsrv.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "runtime/builtins/convert.h"
+#include "runtime/core/allocator.h"
 #include "runtime/core/datetime.h"
 #include "runtime/core/object.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -64,10 +65,14 @@ struct Fixture {
     std::vector<std::vector<vr::Value>> rows;
 };
 
-Fixture& paneOf(long count)
+// One pane per pair and size: the sort pair reorders its pane, which the display text pair must not read
+// in that order when the benchmarks run interleaved.
+enum class PaneFor { Sort, DisplayText };
+
+Fixture& paneOf(long count, PaneFor pair)
 {
-    static std::map<long, Fixture> made;
-    Fixture& f = made[count];
+    static std::map<std::pair<PaneFor, long>, Fixture> made;
+    Fixture& f = made[{pair, count}];
     if (f.dw) return f;
     vr::ensureUiApplication();
     f.dw = vr::create<vr::DataPaneControl>();
@@ -79,7 +84,7 @@ Fixture& paneOf(long count)
 
 void BM_SortOnShownDate_Service(benchmark::State& state)
 {
-    Fixture& f = paneOf(state.range(0));
+    Fixture& f = paneOf(state.range(0), PaneFor::Sort);
     auto srv = vr::create<n_cst_dwsrv_sort>();
     srv->of_setrequestor(f.dw);
     // The criterion the service builds for a header click on a formatted date with display values on.
@@ -103,7 +108,7 @@ void BM_SortOnShownDate_Service(benchmark::State& state)
 
 void BM_SortOnShownDate_Direct(benchmark::State& state)
 {
-    Fixture& f = paneOf(state.range(0));
+    Fixture& f = paneOf(state.range(0), PaneFor::Sort);
     const size_t n = f.rows.size();
     for (auto _ : state) {
         std::vector<std::string> keys;
@@ -136,7 +141,7 @@ size_t shownLength(vr::DataPaneControl& dw, const std::vector<std::string>& form
 
 void BM_DisplayTextOfEveryCell_Service(benchmark::State& state)
 {
-    Fixture& f = paneOf(state.range(0));
+    Fixture& f = paneOf(state.range(0), PaneFor::DisplayText);
     auto srv = vr::create<n_cst_dwsrv>();
     srv->of_setrequestor(f.dw);
     const int32_t rows = f.dw->RowCount();
@@ -155,7 +160,7 @@ void BM_DisplayTextOfEveryCell_Service(benchmark::State& state)
 
 void BM_DisplayTextOfEveryCell_Direct(benchmark::State& state)
 {
-    Fixture& f = paneOf(state.range(0));
+    Fixture& f = paneOf(state.range(0), PaneFor::DisplayText);
     vr::DataPaneControl& dw = *f.dw;
     const int32_t rows = dw.RowCount();
     const std::vector<std::string> formats(std::begin(kFormats), std::end(kFormats));
@@ -172,6 +177,8 @@ BENCHMARK(BM_DisplayTextOfEveryCell_Direct)->Arg(1000)->Arg(10000)->Arg(100000)-
 
 int main(int argc, char** argv)
 {
+    // Both sides run with the heap set up as the runtime sets it up for the program.
+    vr::configureAllocator();
     return vr::bench::runWithPairs(argc, argv,
                                    {{"BM_SortOnShownDate_Service", "BM_SortOnShownDate_Direct"},
                                     {"BM_DisplayTextOfEveryCell_Service", "BM_DisplayTextOfEveryCell_Direct"}});

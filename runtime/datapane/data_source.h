@@ -41,6 +41,10 @@ public:
     virtual ~DataSource() = default;
     // Calls `row` with each row's values in column order until it answers false. Answers true, or false
     // with `error` filled.
+    // `row` takes the values over: it moves text out of the vector (the pane keeps the strings without
+    // copying them), leaving each value unspecified. A source hands a vector that is its own to give up,
+    // assigning every value again before the next row, and never the row it keeps for itself (a cache):
+    // that one would be emptied.
     virtual bool retrieve(const RetrieveRequest& request, const std::function<bool(std::vector<Value>&)>& row,
                           DbError& error) = 0;
 };

@@ -304,7 +304,7 @@ void DataPane::fixCurrentRow()
     // Another row now stands where the edit was: the edit shows that row's item, unless the user has
     // typed (the typed text is accepted or refused as before).
     if (!m_queryMode && !m_editPending && m_data->validRow(m_currentRow) &&
-        (m_data.get() != m_editData || m_data->rowId(m_currentRow, Buffer::Primary) != m_editRowId))
+        (m_data.get() != m_editData || m_data->rowKey(m_currentRow, Buffer::Primary) != m_editRow))
         enterCell();
 }
 
@@ -785,7 +785,7 @@ void DataPane::enterCell()
     m_selStart = 0;
     m_selLength = m_editText.size();
     const bool inRow = !m_queryMode && m_data->validRow(m_currentRow);
-    m_editRowId = inRow ? m_data->rowId(m_currentRow, Buffer::Primary) : UINT32_MAX;
+    m_editRow = inRow ? m_data->rowKey(m_currentRow, Buffer::Primary) : PaneData::RowKey{};
     m_editData = inRow ? m_data.get() : nullptr;
 }
 
@@ -830,6 +830,18 @@ int DataPane::undo()
 DataPane::Accepted DataPane::accept()
 {
     if (!m_editPending) return {1, true};
+    // A refusal's message box is open: the edit it refuses is pending again meanwhile, and whatever runs
+    // while the box waits (a timer's script moving the cell) finds it refused, not a second one to accept.
+    if (m_refusing) return {-1, false};
+    // The message of a refusal, one at a time.
+    auto refusal = [this](const std::string& text) {
+        m_refusing = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{m_refusing};
+        message(text);
+    };
     if (m_currentColumn < 1) {
         m_editPending = false;
         return {1, true};
@@ -839,7 +851,7 @@ DataPane::Accepted DataPane::accept()
         while (m_criteria.rowCount() < row) m_criteria.insertRow();
         std::string error;
         if (m_criteria.setText(row, m_currentColumn, m_editText, &error) != 1) {
-            message(error);
+            refusal(error);
             return {-1, false};
         }
         m_editPending = false;
@@ -849,19 +861,22 @@ DataPane::Accepted DataPane::accept()
         m_editPending = false;
         return {1, true};
     }
-    // The cell is fixed here: the owner's itemerror and itemchanged may move the current cell, sort or
-    // delete rows, and the typed value still belongs to the cell it was typed into. The edit is no longer
-    // pending while they run, so a move they make does not accept it a second time.
+    // The cell is fixed here, by its column and its row's key: the owner's itemerror and itemchanged may move
+    // the current cell, sort, delete, discard or insert rows, reset the pane and retrieve or import others,
+    // and the typed value still belongs to the cell it was typed into, or to none when that row is gone.
+    // The edit is no longer pending while they run, so a move they make does not accept it a second time.
     const std::shared_ptr<PaneData> data = m_data;
     const int column = m_currentColumn;
-    const long row = m_currentRow;
-    const uint32_t rowId = data->rowId(row, Buffer::Primary);
+    const PaneData::RowKey cell = data->rowKey(m_currentRow, Buffer::Primary);
     const ColumnSpec spec = data->columns()[static_cast<size_t>(column - 1)];
     const std::string text = m_editText;
     m_editPending = false;
+    // Where the cell's row stands now; 0 when it is gone.
+    auto rowNow = [&]() -> long { return m_data == data ? data->rowOf(cell) : 0; };
+    // Whether the focus is still on the cell.
     auto stillInCell = [&] {
-        return m_data == data && m_currentColumn == column && m_data->validRow(m_currentRow) &&
-               m_data->rowId(m_currentRow, Buffer::Primary) == rowId;
+        const long at = rowNow();
+        return at != 0 && at == m_currentRow && m_currentColumn == column;
     };
     // Refused with the focus kept: the typed text stays pending in its cell, unless the owner moved on
     // or put other text there.
@@ -871,14 +886,6 @@ DataPane::Accepted DataPane::accept()
             m_editPending = true;
         }
         return {-1, false};
-    };
-    // Where the cell's row stands now; 0 when it is gone.
-    auto rowNow = [&]() -> long {
-        if (m_data != data) return 0;
-        if (data->validRow(row) && data->rowId(row, Buffer::Primary) == rowId) return row;
-        const auto& ids = data->rowIds(Buffer::Primary);
-        const auto at = std::find(ids.begin(), ids.end(), rowId);
-        return at == ids.end() ? 0 : static_cast<long>(at - ids.begin()) + 1;
     };
     Value value;
     bool valid;
@@ -914,7 +921,7 @@ DataPane::Accepted DataPane::accept()
     }
     const std::string refused = "Item '" + text + "' does not pass validation test.";
     if (!valid) {
-        switch (m_events->itemError(row, spec.name, text)) {
+        switch (m_events->itemError(rowNow(), spec.name, text)) {
         case 1: return keep();
         case 2:
             if (!ColumnStore::convert(spec.kind, spec.width, value, value)) value = Value::nullOf(ValueType::String);
@@ -927,12 +934,13 @@ DataPane::Accepted DataPane::accept()
         }
         default: {
             const Accepted kept = keep();
-            message(refused);
+            refusal(refused);
             return kept;
         }
         }
+        if (rowNow() == 0) return {1, true};  // the owner removed the row: the value has no cell to go to
     }
-    switch (m_events->itemChanged(row, spec.name, text)) {
+    switch (m_events->itemChanged(rowNow(), spec.name, text)) {
     case 1: return keep();
     case 2:
         if (stillInCell() && !m_editPending) enterCell();
@@ -943,7 +951,7 @@ DataPane::Accepted DataPane::accept()
     if (at == 0) return {1, true};  // the owner removed the row: the value has no cell to go to
     if (data->setItem(at, column, value) != 1) {
         const Accepted kept = keep();
-        message(refused);
+        refusal(refused);
         return kept;
     }
     return {1, true};
@@ -1054,13 +1062,20 @@ int DataPane::update(bool accept, bool resetFlags)
         if (retrieved) rc.originals.reserve(static_cast<size_t>(cols));
         rc.modified.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
+            const bool modified = m_data->getItemStatus(row, c + 1, b) == 1;
             rc.values.push_back(m_data->itemById(id, c, false));
-            if (retrieved) rc.originals.push_back(m_data->itemById(id, c, true));
-            rc.modified.push_back(static_cast<uint8_t>(m_data->getItemStatus(row, c + 1, b) == 1));
+            if (retrieved) {
+                // Only a changed item keeps an original apart; any other holds its original, the value
+                // just read.
+                const Value* original = modified ? m_data->originalById(id, c) : nullptr;
+                rc.originals.push_back(original ? *original : rc.values.back());
+            }
+            rc.modified.push_back(static_cast<uint8_t>(modified));
         }
         request.changes.push_back(std::move(rc));
     };
     long inserted = 0, updated = 0, deleted = 0;
+    request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
     for (long r = 1; r <= deletedCount(); ++r) {
         RowStatus s = m_data->rowStatus(r, Buffer::Delete);
         if (s == RowStatus::New || s == RowStatus::NewModified) continue;  // never reached the database

@@ -252,9 +252,10 @@ private:
     void enterCell();
     void editChange(std::string text);
     bool m_editPending = false;
-    // The row (by id, in which rows) whose item the edit text was taken from: when other rows move into
+    bool m_refusing = false;  // a refusal's message is open
+    // The row (by key, in which rows) whose item the edit text was taken from: when other rows move into
     // the current position (sort, filter, import, delete) the untouched text is taken afresh.
-    uint32_t m_editRowId = UINT32_MAX;
+    PaneData::RowKey m_editRow;
     const PaneData* m_editData = nullptr;
     bool m_queryMode = false;
     QueryCriteria m_criteria;

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "runtime/db/connection_settings.h"
+#include "runtime/db/sqlite_file.h"
 #include "runtime/io/drive_map.h"
 #include "runtime/db/qt/sql_session.h"
 #include "runtime/db/sql_text.h"
@@ -154,6 +155,16 @@ std::string Transaction::quoteIdentifier(std::string_view name) const
     return q ? *q : std::string();
 }
 
+std::string db::sqliteFile(const Transaction& t)
+{
+    const std::string& Database = t.Database;
+    if (db::parseDbms(t.DBMS) != db::Backend::SQLite || Database.empty()) return "";
+    // An embedded database named the Windows way ("c:\\data\\app.db") lives where the drive map says.
+    const bool windowsShaped = Database.find('\\') != std::string::npos ||
+                               (Database.size() >= 2 && Database[1] == ':' && std::isalpha(static_cast<unsigned char>(Database[0])));
+    return windowsShaped ? DriveMap::instance().toHost(Database) : Database;
+}
+
 int32_t Transaction::connect()
 {
     bool traced = false;
@@ -171,11 +182,8 @@ int32_t Transaction::connect()
     s.backend = *backend;
     s.trace = traced;
     s.database = Database;
-    // An embedded database named the Windows way ("c:\\data\\app.db") lives where the drive map says.
-    const bool windowsShaped = Database.find('\\') != std::string::npos ||
-                               (Database.size() >= 2 && Database[1] == ':' && std::isalpha(static_cast<unsigned char>(Database[0])));
-    if (s.backend == db::Backend::SQLite && windowsShaped) {
-        s.database = DriveMap::instance().toHost(Database);
+    if (s.backend == db::Backend::SQLite && !Database.empty()) {
+        s.database = db::sqliteFile(*this);
         if (s.database.empty())
             return report(db::SqlOutcome::failure("08001", "The database path \"" + Database + "\" is on no mapped drive."));
     }

@@ -94,6 +94,16 @@ void overlay(T& base, const std::optional<T>& over)
     if (over) base = *over;
 }
 
+void overlay(OptText& base, const OptText& over)
+{
+    if (over) base = over;
+}
+
+void overlay(std::string& base, const OptText& over)
+{
+    if (over) base = *over;
+}
+
 // Positions of named things in a list by lower-case name: merging a descendant into its ancestors looks each
 // name up once instead of scanning the list for it.
 template <class Item, class NameOf>

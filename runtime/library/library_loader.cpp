@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -133,6 +134,21 @@ size_t overflowingNumber(std::string_view text)
     return text.size();
 }
 
+// Where the n-th key of the text (1 for the first) starts: the n-th string followed by a colon.
+size_t keyOffset(std::string_view text, size_t n)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"') continue;
+        const size_t start = i;
+        for (++i; i < text.size() && text[i] != '"'; ++i)
+            if (text[i] == '\\') ++i;
+        size_t next = i + 1;
+        while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\n' || text[next] == '\r')) ++next;
+        if (next < text.size() && text[next] == ':' && --n == 0) return start;
+    }
+    return text.size();
+}
+
 std::optional<DateTime> parseDateTime(const std::string& s)
 {
     // "yyyy-mm-dd hh:mm:ss"
@@ -183,7 +199,8 @@ public:
     // `bytes`: the size of the library text, which sets how many entries and definitions it may hold.
     Reader(Library& lib, size_t bytes)
         : m_lib(lib), m_maxEntries(std::max(LibraryLoader::kMaxEntries, bytes / LibraryLoader::kBytesPerEntry)),
-          m_maxDefinitions(std::max(LibraryLoader::kMaxDefinitions, bytes / LibraryLoader::kBytesPerDefinition))
+          m_maxDefinitions(std::max(LibraryLoader::kMaxDefinitions, bytes / LibraryLoader::kBytesPerDefinition)),
+          m_maxModelBytes(std::max(LibraryLoader::kMinModelBytes, bytes * LibraryLoader::kModelBytesPerFileByte))
     {
     }
 
@@ -211,22 +228,183 @@ public:
     void addEntry(const json& obj)
     {
         const size_t i = m_entryCount++;
-        if (m_entryFailure || m_entryCount > m_maxEntries) return;
-        try {
-            std::string p = child("/entries", i);
-            EntryDef e = readEntry(obj, p);
-            if (!m_lib.index.emplace(lowerAscii(e.name), m_lib.entries.size()).second)
-                fail(p + "/name", "duplicate class name \"" + e.name + "\"");
-            m_lib.entries.push_back(std::move(e));
-        } catch (const Failure& f) {
-            m_entryFailure = f;
-        } catch (const json::exception& e) {
-            // The reader checks every type before reading it; this only guards against a check forgotten.
-            m_entryFailure = Failure{"", std::string("unexpected value: ") + e.what()};
+        if (reading()) {
+            try {
+                std::string p = child("/entries", i);
+                EntryDef e = readEntry(obj, p);
+                if (!m_lib.index.emplace(lowerAscii(e.name), m_lib.entries.size()).second)
+                    fail(p + "/name", "duplicate class name \"" + e.name + "\"");
+                charge(kIndexEntryBytes + heap(e.name) * 2 + heap(e.ancestor) + heap(e.comment) +
+                           heap(e.syntax) + heap(e.pointer) + texts(e.window) + heap(e.menuText) +
+                           bytesOf(e.body),
+                       p);
+                grow(m_lib.entries, std::move(e), p);
+            } catch (const Failure& f) {
+                m_entryFailure = f;
+            } catch (const json::exception& e) {
+                // The reader checks every type before reading it; this only guards against a check forgotten.
+                m_entryFailure = Failure{"", std::string("unexpected value: ") + e.what()};
+            }
         }
+        // The entry's lists that were not read (it failed first) go with it.
+        m_lists.clear();
+        m_freeLists.clear();
+    }
+
+    // The controls, tab pages and menu items of an entry are read one by one as the parser completes each,
+    // and their JSON dropped: a list becomes its definitions, and in the document a placeholder for them,
+    // so that no entry is ever held whole as JSON values.
+    enum class ListKind : uint8_t { Controls, Pages, Items };
+    // A list opened by the parser at `pointer`, `depth` lists deep; answers its slot.
+    size_t openList(ListKind kind, std::string pointer, int depth)
+    {
+        size_t slot = m_lists.size();
+        if (!m_freeLists.empty()) {
+            slot = m_freeLists.back();
+            m_freeLists.pop_back();
+        } else {
+            m_lists.emplace_back();
+        }
+        PendingList& l = m_lists[slot];
+        l = PendingList{};
+        l.kind = kind;
+        l.depth = depth;
+        l.inUse = true;
+        if (depth > LibraryLoader::kMaxNesting)
+            l.failure = Failure{pointer, kind == ListKind::Items ? "menu items nested too deeply" : "controls nested too deeply"};
+        return slot;
+    }
+    // One element of the list in `slot`, complete. After the list's first failure (or the library's) the
+    // elements are no longer read: the failure is what reading the list will answer.
+    void addToList(size_t slot, const json& element, const std::string& p)
+    {
+        PendingList& l = m_lists[slot];
+        if (!l.failure && reading(1)) {
+            try {
+                if (l.kind == ListKind::Items) grow(l.items, menuItem(element, p, l.depth), p);
+                else grow(l.controls, control(element, p, l.depth, l.kind == ListKind::Pages), p);
+            } catch (const Failure& f) {
+                l.failure = f;
+            } catch (const json::exception& e) {
+                l.failure = Failure{"", std::string("unexpected value: ") + e.what()};
+            }
+        }
+        release(element);
+    }
+    // The value standing for the list in `slot` in the document, once it is closed.
+    json closeList(size_t slot)
+    {
+        json::binary_t::container_type id(sizeof slot);
+        std::memcpy(id.data(), &slot, sizeof slot);
+        return json::binary(std::move(id));
     }
 
 private:
+    struct PendingList {
+        ListKind kind = ListKind::Controls;
+        int depth = 0;
+        bool inUse = false;
+        std::vector<ControlDef> controls;
+        std::vector<MenuItemDef> items;
+        std::optional<Failure> failure;  // what reading the list answers
+    };
+
+    // Whether the entry being parsed is still read (`ahead`: counting the one being completed).
+    bool reading(size_t ahead = 0) const { return !m_entryFailure && m_entryCount + ahead <= m_maxEntries; }
+
+    static bool isList(const json& v) { return v.is_binary(); }
+    size_t slotOf(const json& v) const
+    {
+        size_t slot = 0;
+        const auto& id = v.get_binary();
+        if (id.size() == sizeof slot) std::memcpy(&slot, id.data(), sizeof slot);
+        if (slot >= m_lists.size() || !m_lists[slot].inUse) throw Failure{"", "a list was read twice"};
+        return slot;
+    }
+    void freeList(size_t slot)
+    {
+        m_lists[slot] = PendingList{};
+        m_freeLists.push_back(slot);
+    }
+    // Frees the lists of an element that was not read, or not to its end.
+    void release(const json& element)
+    {
+        if (!element.is_object()) return;
+        for (const auto& v : element)
+            if (isList(v)) {
+                size_t slot = 0;
+                const auto& id = v.get_binary();
+                if (id.size() == sizeof slot) std::memcpy(&slot, id.data(), sizeof slot);
+                if (slot < m_lists.size() && m_lists[slot].inUse) freeList(slot);
+            }
+    }
+    std::vector<ControlDef> takeControls(const json& v)
+    {
+        const size_t slot = slotOf(v);
+        std::vector<ControlDef> out = std::move(m_lists[slot].controls);
+        std::optional<Failure> failure = std::move(m_lists[slot].failure);
+        freeList(slot);
+        if (failure) throw *failure;
+        return out;
+    }
+    std::vector<MenuItemDef> takeItems(const json& v, const std::string& p)
+    {
+        const size_t slot = slotOf(v);
+        std::vector<MenuItemDef> out = std::move(m_lists[slot].items);
+        std::optional<Failure> failure = std::move(m_lists[slot].failure);
+        freeList(slot);
+        std::set<std::string> seen;
+        for (size_t i = 0; i < out.size(); ++i)
+            if (!seen.insert(lowerAscii(out[i].name)).second)
+                fail(child(p, i) + "/name", "duplicate menu item name \"" + out[i].name + "\"");
+        if (failure) throw *failure;
+        return out;
+    }
+
+    // The memory the model takes, counted as it grows, stays within a multiple of the file's size: the room
+    // of each list (its capacity) and what each definition's texts and properties hold beyond it.
+    static constexpr size_t kIndexEntryBytes = 64;  // a node of the name index
+    static size_t heap(const std::string& s) { return s.capacity() > 15 ? s.capacity() + 1 : 0; }
+    static size_t heap(const std::optional<std::string>& s) { return s ? heap(*s) : 0; }
+    static size_t heap(const Place& p) { return p.heapBytes(); }
+    static size_t heap(const OptText& s) { return s ? 48 + heap(*s) : 0; }  // the string and its allocation
+    static size_t texts(const WindowProps& w)
+    {
+        return heap(w.title) + heap(w.windowType) + heap(w.menuName) + heap(w.tag) + propertyBytes(w.properties);
+    }
+    static size_t propertyBytes(const PropertyList& list)
+    {
+        size_t n = list.capacity() * sizeof(PropertyList::value_type);
+        for (const auto& [name, value] : list) n += heap(name) + heap(value.text) + heap(value.pointer);
+        return n;
+    }
+    static size_t bytesOf(const ControlDef& c)
+    {
+        return heap(c.name) + heap(c.className) + heap(c.text) + heap(c.title) + heap(c.pictureName) + heap(c.tag) +
+               heap(c.dataObject) + heap(c.pointer) + propertyBytes(c.properties);
+    }
+    static size_t bytesOf(const MenuItemDef& m)
+    {
+        return heap(m.name) + heap(m.text) + heap(m.microHelp) + heap(m.toolbarItemName) + heap(m.toolbarItemText) +
+               heap(m.shortcut) + heap(m.tag) + heap(m.pointer) + propertyBytes(m.properties);
+    }
+    // Adds to a list, counting the room the list takes (its capacity) as it grows.
+    template <class Def>
+    void grow(std::vector<Def>& list, Def&& def, const std::string& p)
+    {
+        if (list.size() == list.capacity()) charge(std::max<size_t>(list.capacity(), 1) * sizeof(Def), p);
+        list.push_back(std::move(def));
+    }
+    void charge(size_t bytes, const std::string& p)
+    {
+        m_modelBytes += bytes;
+        if (m_modelBytes > m_maxModelBytes)
+            fail(p, "the library holds more than its size allows: its controls, menu items and properties would take more "
+                    "than " + grouped(m_maxModelBytes) + " bytes of memory, the most a library of this size may take (" +
+                    std::to_string(LibraryLoader::kModelBytesPerFileByte) + " bytes for each byte of the file, " +
+                    std::to_string(LibraryLoader::kMinModelBytes >> 20) + " MB at least)");
+    }
+
     static void allowOnly(const json& obj, const std::string& p, std::initializer_list<std::string_view> keys)
     {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -375,6 +553,7 @@ private:
 
     std::vector<ControlDef> controlList(const json& arr, const std::string& p, int depth, bool pages = false)
     {
+        if (isList(arr)) return takeControls(arr);
         if (!arr.is_array()) fail(p, "expected an array");
         if (depth > LibraryLoader::kMaxNesting) fail(p, "controls nested too deeply");
         std::vector<ControlDef> out;
@@ -404,6 +583,7 @@ private:
         }
         if (auto cls = optName(obj, p, "class", false)) c.className = *cls;
         controlFields(obj, p, c, depth);
+        charge(bytesOf(c), p);
         return c;
     }
 
@@ -432,11 +612,13 @@ private:
         m.shiftToRight = optBool(obj, p, "shiftToRight");
         m.properties = properties(obj, p);
         if (obj.contains("items")) m.items = menuItems(obj["items"], p + "/items", depth + 1);
+        charge(bytesOf(m), p);
         return m;
     }
 
     std::vector<MenuItemDef> menuItems(const json& arr, const std::string& p, int depth)
     {
+        if (isList(arr)) return takeItems(arr, p);
         if (!arr.is_array()) fail(p, "expected an array");
         if (depth > LibraryLoader::kMaxNesting) fail(p, "menu items nested too deeply");
         std::vector<MenuItemDef> out;
@@ -592,14 +774,19 @@ private:
     Library& m_lib;
     const size_t m_maxEntries;
     const size_t m_maxDefinitions;
+    const size_t m_maxModelBytes;
     size_t m_definitions = 0;
+    size_t m_modelBytes = 0;
     size_t m_entryCount = 0;
     std::optional<Failure> m_entryFailure;
+    std::vector<PendingList> m_lists;  // the lists of the entry being parsed, by slot
+    std::vector<size_t> m_freeLists;
 };
 
 // Builds the document from the parser's events, except that each element of the top-level "entries" array
-// goes to the reader as soon as it is complete and is then dropped: only one entry is ever held as a JSON
-// value, whatever the size of the file.
+// goes to the reader as soon as it is complete and is then dropped, and so does each element of a list of
+// controls, tab pages or menu items inside an entry: only one definition's own fields are ever held as JSON
+// values, whatever the size of the file.
 class StreamingDocument {
 public:
     StreamingDocument(json& root, Reader& reader) : m_root(root), m_reader(reader) {}
@@ -613,18 +800,18 @@ public:
     bool binary(json::binary_t& v) { return value(json::binary(std::move(v))); }
     bool key(json::string_t& k)
     {
+        ++m_keys;
+        // A key given twice is refused: a parsed document would keep only its last value, and the entries
+        // read as they stream by could not be taken back.
+        if (m_open.back().value->contains(k)) {
+            m_repeated = RepeatedKey{k.size() > 60 ? k.substr(0, 60) + "..." : k, m_keys};
+            return false;
+        }
         m_key = std::move(k);
         return true;
     }
     bool start_object(size_t) { return open(json::object()); }
-    bool start_array(size_t)
-    {
-        // The entries array: the root object's "entries", open right under the root.
-        const bool entries = m_open.size() == 1 && m_open.back()->is_object() && m_key == "entries";
-        open(json::array());
-        if (entries) m_entries = m_open.back();
-        return true;
-    }
+    bool start_array(size_t) { return open(json::array()); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     template <class Exception>
@@ -633,20 +820,33 @@ public:
         throw ex;
     }
 
+    // The first key given twice in one object, and which key of the text it is (1 for the first).
+    struct RepeatedKey {
+        std::string key;
+        size_t number = 0;
+    };
+    const std::optional<RepeatedKey>& repeatedKey() const { return m_repeated; }
+
 private:
+    struct Frame {
+        json* value;
+        std::string pointer;  // JSON pointer, kept inside entries only
+        size_t count = 0;  // elements completed (arrays)
+        std::optional<size_t> list;  // the reader's slot when the array is a list of definitions
+    };
+
     json* place(json v)
     {
         if (m_open.empty()) {
             m_root = std::move(v);
             return &m_root;
         }
-        json& parent = *m_open.back();
+        json& parent = *m_open.back().value;
         if (parent.is_array()) {
             auto& array = parent.get_ref<json::array_t&>();
             array.push_back(std::move(v));
             return &array.back();
         }
-        // A key given twice keeps its last value, as a parsed document does.
         return &(parent[m_key] = std::move(v));
     }
     bool value(json v)
@@ -657,30 +857,67 @@ private:
     }
     bool open(json v)
     {
-        m_open.push_back(place(std::move(v)));
+        const bool array = v.is_array();
+        // Inside an entry: the root, the entries array and the entry are open below.
+        const bool inEntry = m_entries && m_open.size() >= 2 && m_open[1].value == m_entries;
+        std::string pointer;
+        std::optional<size_t> list;
+        if (inEntry) {
+            const Frame& parent = m_open.back();
+            pointer = parent.value->is_array() ? child(parent.pointer, parent.count) : child(parent.pointer, m_key);
+            if (array && parent.value->is_object() && m_open.size() >= 3) {
+                std::optional<Reader::ListKind> kind;
+                if (m_key == "controls") kind = Reader::ListKind::Controls;
+                else if (m_key == "pages") kind = Reader::ListKind::Pages;
+                else if (m_key == "items") kind = Reader::ListKind::Items;
+                if (kind) list = m_reader.openList(*kind, pointer, ++m_listDepth);
+            }
+        }
+        // The entries array: the root object's "entries", open right under the root.
+        const bool entries = array && m_open.size() == 1 && m_open.back().value->is_object() && m_key == "entries";
+        json* at = place(std::move(v));
+        if (entries) {
+            m_entries = at;
+            pointer = "/entries";
+        }
+        m_open.push_back(Frame{at, std::move(pointer), 0, list});
         return true;
     }
     bool close()
     {
-        if (m_open.back() == m_entries) m_entries = nullptr;
+        Frame f = std::move(m_open.back());
         m_open.pop_back();
+        if (f.value == m_entries) m_entries = nullptr;
+        if (f.list) {
+            --m_listDepth;
+            *f.value = m_reader.closeList(*f.list);
+        }
         complete();
         return true;
     }
-    // A value has just been completed; when it is an element of the entries array, it is read and dropped.
+    // A value has just been completed; when it is an element of the entries array or of a list of
+    // definitions, it is read and dropped.
     void complete()
     {
-        if (!m_entries || m_open.empty() || m_open.back() != m_entries) return;
-        auto& array = m_entries->get_ref<json::array_t&>();
-        m_reader.addEntry(array.back());
+        if (m_open.empty()) return;
+        Frame& parent = m_open.back();
+        if (!parent.value->is_array()) return;
+        const size_t index = parent.count++;
+        if (parent.value != m_entries && !parent.list) return;
+        auto& array = parent.value->get_ref<json::array_t&>();
+        if (parent.list) m_reader.addToList(*parent.list, array.back(), child(parent.pointer, index));
+        else m_reader.addEntry(array.back());
         array.pop_back();
     }
 
     json& m_root;
     Reader& m_reader;
-    std::vector<json*> m_open;  // the arrays and objects not yet closed, outermost first
+    std::vector<Frame> m_open;  // the arrays and objects not yet closed, outermost first
     json* m_entries = nullptr;
+    int m_listDepth = 0;
     std::string m_key;
+    size_t m_keys = 0;
+    std::optional<RepeatedKey> m_repeated;
 };
 
 }  // namespace
@@ -710,7 +947,9 @@ Expected<LibraryPtr> LibraryLoader::parse(std::string_view text, const std::stri
     json doc;
     try {
         StreamingDocument sax(doc, reader);
-        json::sax_parse(text.begin(), text.end(), &sax);
+        if (!json::sax_parse(text.begin(), text.end(), &sax) && sax.repeatedKey())
+            return error(lineColumn(text, keyOffset(text, sax.repeatedKey()->number)),
+                         "\"" + sax.repeatedKey()->key + "\" is given twice in one object");
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         size_t col = what.find(", column ");

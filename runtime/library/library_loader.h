@@ -26,6 +26,10 @@ public:
     // Controls and menu items of one file together; or one per kBytesPerDefinition, whichever is more.
     static constexpr size_t kMaxDefinitions = 200000;
     static constexpr size_t kBytesPerDefinition = 32;
+    // The memory the definitions of one file take (controls, menu items, their properties, entries): at
+    // most this many bytes per byte of the file, or kMinModelBytes for a small file.
+    static constexpr size_t kModelBytesPerFileByte = 8;
+    static constexpr size_t kMinModelBytes = size_t(64) << 20;
     static constexpr int kMaxNesting = 16;  // controls in controls, menu items in menu items
     static constexpr size_t kMaxNameLength = 40;
     static constexpr size_t kMaxTextLength = 32768;

@@ -21,9 +21,11 @@ namespace uitest {
 bool click(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool doubleClick(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
+bool rightDoubleClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 // Turns the mouse wheel over the control's centre by notches (positive scrolls down), as the widget under
-// the pointer gets it.
-bool turnWheel(Control& control, int notches);
+// the pointer gets it, in one event. A fine-resolution wheel or a touchpad sends parts of a notch: eighths
+// of a degree (a notch is 120) are added to the turn.
+bool turnWheel(Control& control, int notches, int eighths = 0);
 // Keys go where the keyboard goes: to the focused widget, unhandled ones on to its parents and the window.
 // These give the control the focus first when the focus is not already inside it.
 bool typeText(Control& control, const std::string& text);

@@ -295,7 +295,10 @@ TEST_P(ScanFailureTest, RowsThatCannotBeReadAreReportedWithTheDatabasesReason)
         // Neither the application's row nor a window's rows can be read.
         vr::Ref<u_security> unprepared = vr::create<u_security>();
         EXPECT_EQ(*unprepared->of_initscanprocess(tr, std::string("gen"), vr::Array<std::string>()), -1);
-        EXPECT_EQ(unprepared->lastScanProblem(), "the security database could not be read: " + locked);
+        // At the start the database's words are kept whole, for a box of their own.
+        EXPECT_EQ(unprepared->lastScanProblem(), "the security database could not be read: the database is locked by another connection");
+        EXPECT_NE(unprepared->lastScanServerText().find(isPostgres() ? "SQLSTATE = 55P03" : "database is locked"), std::string::npos)
+            << unprepared->lastScanServerText();
         vr::destroy(unprepared);
         EXPECT_EQ(scan(sec, 1), -1);
         EXPECT_EQ(sec->lastScanProblem(), "its recorded rows could not be read: " + locked);

@@ -3,7 +3,9 @@
 // the security template, a rescan after the library changed, a window that cannot be created, and a logon
 // that fails.
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -13,8 +15,11 @@
 #include "runtime/core/application.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/event_loop.h"
+#include "runtime/core/globals.h"
 #include "runtime/core/message.h"
 #include "runtime/ui/modal_responder.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -64,6 +69,9 @@ void clickPane(vr::DataPaneControl& dw, QPoint at, bool ctrl)
 
 // The pixel in the middle of a list row: header 80 units, rows 76 units high (4 units per pixel).
 QPoint rowAt(int row) { return QPoint(120, (80 + 76 * (row - 1) + 38) / 4); }
+
+// What a control shows on screen now.
+QImage look(vr::GraphicObject& control) { return vr::ui::PeerAccess::peer(control)->widget()->grab().toImage(); }
 
 class ScanRoad : public ScannerTest {
 protected:
@@ -286,7 +294,9 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
 TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
 {
     const std::string huge(200, 'h');  // longer than the list holds
-    const std::string longer(40, 'l');  // fits the list, not the security tables
+    // Fits the list's 100 characters in its 102 bytes, not the 32 characters of the security tables.
+    std::string longer;
+    for (int i = 0; i < 51; ++i) longer += "\xC3\xA4";  // ä
     writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$c:\\apps\\road\\road.bfl(" + huge + ")=c:\\apps\\road\\road.bfl\n"
                                           "$c:\\apps\\road\\road.bfl(" + longer + ")=c:\\apps\\road\\road.bfl\n");
     vr::responder().answerMessageBox(1);
@@ -300,6 +310,7 @@ TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
                                                         huge + "\": the name is longer than 100 characters");
         ASSERT_EQ(applist->dw_applications->RowCount(), 1);
         EXPECT_EQ(applist->dw_applications->GetItemString(1, "app").valueOr(""), longer);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_wide_characters")));
 
         vr::uitest::click(*applist->cb_select);
         settle();
@@ -318,6 +329,67 @@ TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
     });
     EXPECT_TRUE(rows("SELECT application FROM security_apps").empty());
     EXPECT_TRUE(rows("SELECT control FROM security_template").empty());
+}
+
+TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsTitle)
+{
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        // The security database goes away under the program: its connection ended by the server (a long
+        // answer over several lines), or its table dropped.
+        vr::Ref<vr::Transaction> sqlca = vr::globals().sqlca.as<vr::Transaction>();
+        vr::Transaction other;
+        configure(other);
+        ASSERT_EQ(other.connect(), 0) << other.SQLErrText;
+        if (isPostgres()) {
+            auto pid = sqlca->openCursor("SELECT pg_backend_pid()");
+            ASSERT_TRUE(pid && pid->fetch() == 0) << sqlca->SQLErrText;
+            const vr::Value backend = pid->value(1);
+            pid.reset();
+            auto end = other.openCursor("SELECT pg_terminate_backend(?)", {backend});
+            ASSERT_TRUE(end && end->fetch() == 0) << other.SQLErrText;
+        } else {
+            ASSERT_EQ(other.executeImmediate("DROP TABLE security_apps"), 0) << other.SQLErrText;
+        }
+        other.commit();
+        other.disconnect();
+
+        // The box in its own modal loop, looked at while shown and closed by Enter.
+        vr::responder().setScripted(false);
+        QString title, text;
+        QTimer looker;
+        QObject::connect(&looker, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !title.isNull()) return;
+            title = box->windowTitle();
+            text = box->text();
+            box->grab().save(QString::fromStdString(shot(std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite"))));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+        });
+        looker.start(20);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        looker.stop();
+        vr::responder().setScripted(true);
+
+        EXPECT_EQ(title.toStdString(), "Select Windows");
+        const std::string shown = text.toStdString();
+        const std::string lead = "The scan could not start: the security database could not be read. The database answered:";
+        EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
+        // The server's answer stands on lines of its own, its line breaks kept, neither flattened nor cut.
+        EXPECT_NE(shown.find(isPostgres() ? "administrator command\nserver closed the connection unexpectedly"
+                                          : "no such table: security_apps"),
+                  std::string::npos)
+            << shown;
+        const std::string tail = "No window was recorded.";
+        EXPECT_TRUE(shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0) << shown;
+        EXPECT_EQ(shown.find("..."), std::string::npos) << shown;
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
 }
 
 TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
@@ -424,7 +496,8 @@ TEST_P(ScanRoad, TheLogonShowsTheKeyPictureAndTheLoginName)
 }
 
 // The two lists take no input: the first key moves the row, the wheel scrolls by whole rows, Enter presses
-// Select, and Tab leaves the list for the buttons, which show the focus.
+// Select, and Tab leaves the list for the buttons. The focus shows where it is: on the button a window opens
+// with (the default button too), and on the list only while the list holds it.
 TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
 {
     std::string ini = "[application]\nappname=road\n";
@@ -438,11 +511,18 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         // freshly opened, the focus on Select: an arrow key there moves neither the focus nor the row, Tab goes
         // into the list, and the first key there moves the row
         EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_focus_button")));
+        // the focus shows where it is: on Select (the default button) and then on the list, not both
+        const QImage selectFocused = look(*applist->cb_select), listUnfocused = look(list);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         EXPECT_EQ(vr::GetFocus().get(), applist->cb_select.get());
         EXPECT_EQ(list.GetRow(), 1);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
         EXPECT_EQ(vr::GetFocus().get(), &list);
+        EXPECT_TRUE(vr::uitest::grabWindow(*applist, shot("scanner_applist_focus_list")));
+        EXPECT_TRUE(look(*applist->cb_select) != selectFocused) << "Select showed no focus";
+        EXPECT_TRUE(look(list) != listUnfocused) << "the list shows no focus, or showed it without holding it";
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         EXPECT_EQ(list.GetRow(), 2);
         const QPoint first = rowAt(1);
@@ -467,10 +547,13 @@ TEST_P(ScanRoad, TheListsLeaveEnterAndTabToTheirWindows)
         vr::Ref<w_zebsecurity_windowlist> wl = vr::findWindowByTitle("Select Windows").as<w_zebsecurity_windowlist>();
         ASSERT_TRUE(wl.isValid());
         EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get());
+        EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_focus_button")));
+        const QImage scanFocused = look(*wl->cb_scan);
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         EXPECT_EQ(vr::GetFocus().get(), wl->cb_scan.get()) << "an arrow key on a button moves no focus";
         ASSERT_TRUE(vr::uitest::click(*wl->dw_windows, vr::PixelsToUnits(first.x(), vr::UnitAxis::Horizontal),
                                       vr::PixelsToUnits(first.y(), vr::UnitAxis::Vertical)));
+        EXPECT_TRUE(look(*wl->cb_scan) != scanFocused) << "Scan showed no focus";
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
         EXPECT_EQ(vr::GetFocus().get(), wl->cb_exit.get()) << "Tab leaves the list for Exit";
         EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_tabbed")));
@@ -493,6 +576,35 @@ TEST_P(ScanRoad, ARefusedConnectionEndsTheProgramBeforeTheList)
     EXPECT_EQ(vr::responder().shown()[0].title, "Connect to DB Error");
     EXPECT_FALSE(vr::findWindowByTitle("Select Application").isValid());
     EXPECT_FALSE(looped);
+}
+
+TEST_P(ScanRoad, ADatabaseFileThatIsNotThereIsNamedAndNotCreated)
+{
+    if (isPostgres()) GTEST_SKIP() << "a server database is no file";
+    writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\missing.db\n");
+    // The box in its own modal loop, looked at while shown and closed by Enter.
+    vr::responder().setScripted(false);
+    QString title, text;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !title.isNull()) return;
+        title = box->windowTitle();
+        text = box->text();
+        box->grab().save(QString::fromStdString(shot("logon_missing_database_file")));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    });
+    looker.start(20);
+    bool looped = false;
+    runProgram([&] { looped = true; });
+    looker.stop();
+    EXPECT_EQ(title.toStdString(), "Connect to DB Error");
+    EXPECT_NE(text.toStdString().find("c:\\vrelmont\\missing.db (" + host("vrelmont/missing.db").string() + ") could not be found"),
+              std::string::npos)
+        << text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(host("vrelmont/missing.db"))) << "no empty file is made in its place";
+    EXPECT_FALSE(looped) << "the program ends at the logon";
 }
 
 TEST_P(ScanRoad, AMissingIniFileShowsConnectionInitialError)

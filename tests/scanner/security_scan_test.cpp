@@ -173,7 +173,7 @@ TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCutAtWhole
 {
     std::string longName(40, 'u');
     std::string accents = "a";
-    for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";  // é, two bytes each
+    for (int i = 0; i < 300; ++i) accents += "\xC3\xA9";  // é, two bytes each
     std::string nested = R"J(, { "name": ")J" + longName + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + longName +
                          R"J(", "kind": "multilineedit", "text": "inner" } ] })J" +
                          R"J(, { "name": "mle_tabbed", "kind": "multilineedit", "text": "one\ttwo\r\nthree" })J" +
@@ -185,13 +185,13 @@ TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCutAtWhole
     EXPECT_EQ(sec->lastScanProblem(),
               "\"" + longName + "." + longName + "\" has a name longer than 64 characters and was not recorded");
     EXPECT_EQ(rows("SELECT control FROM security_template WHERE control LIKE 'uuu%'"), std::vector<std::string>{longName});
-    // Descriptions fit their 254 bytes without a character cut in two.
+    // Descriptions keep the 254 characters their column holds, however many bytes they take.
     const struct {
         const char* control;
         std::string description;
     } kCases[] = {
         {"mle_tabbed", "one\ttwo\r\nthree"},
-        {"mle_accents", accents.substr(0, 1 + 2 * 126)},
+        {"mle_accents", accents.substr(0, 1 + 2 * 253)},
         {"mle_long", std::string(254, 'd')},
     };
     for (const auto& c : kCases)
@@ -200,17 +200,25 @@ TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCutAtWhole
             << c.control;
 }
 
+// The application column holds 32 characters, however many bytes they take.
 TEST_P(SecurityScanTest, AnApplicationNameLongerThanItsColumnIsRefusedBeforeAnythingIsWritten)
 {
     useFixture();
-    const std::string fits(32, 'a');
-    auto sec = prepared(fits);
-    EXPECT_EQ(scan(sec, "w_fix"), 1);
-    EXPECT_EQ(scan(sec, "w_fix"), 1) << "a rescan finds the rows written: " << sec->lastScanProblem();
-    // Two names that share the first 32 characters with the one recorded.
+    auto repeat = [](const std::string& c, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += c;
+        return s;
+    };
+    const std::string fits(32, 'a'), umlauts = repeat("\xC3\xA4", 32);  // ä, two bytes each
+    for (const std::string& name : {fits, umlauts}) {
+        auto sec = prepared(name);
+        EXPECT_EQ(scan(sec, "w_fix"), 1) << sec->lastScanProblem();
+        EXPECT_EQ(scan(sec, "w_fix"), 1) << "a rescan finds the rows written: " << sec->lastScanProblem();
+    }
+    // Names that share their first 32 characters with one recorded.
     vr::Array<std::string> libs;
     libs[1] = "c:\\apps\\fix\\fix.bfl";
-    for (const std::string& name : {fits + "b", fits + "cc"}) {
+    for (const std::string& name : {fits + "b", fits + "cc", umlauts + "\xC3\xA4"}) {
         vr::Ref<u_security> longer = vr::create<u_security>();
         EXPECT_EQ(*longer->of_initscanprocess(tr, name, libs), -2);
         EXPECT_EQ(longer->lastScanProblem(),
@@ -218,8 +226,9 @@ TEST_P(SecurityScanTest, AnApplicationNameLongerThanItsColumnIsRefusedBeforeAnyt
         EXPECT_NE(scan(longer, "w_fix"), 1);
         vr::destroy(longer);
     }
-    EXPECT_EQ(rows("SELECT application FROM security_apps"), std::vector<std::string>{fits});
-    EXPECT_EQ(rows("SELECT DISTINCT application FROM security_template"), std::vector<std::string>{fits});
+    const std::vector<std::string> recorded{fits, umlauts};
+    EXPECT_EQ(rows("SELECT application FROM security_apps ORDER BY application"), recorded);
+    EXPECT_EQ(rows("SELECT DISTINCT application FROM security_template ORDER BY application"), recorded);
 }
 
 TEST_P(SecurityScanTest, AWindowThatCannotBeCreatedOrReadWritesAndDeletesNothing)

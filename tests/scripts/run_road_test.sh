@@ -23,6 +23,7 @@ expect() {  # description, then a command that must succeed
 }
 has_line() { grep -qxF -- "$2" "$1"; }
 lacks() { ! grep -v '^;' "$1" | grep -qiE -- "$2"; }  # comments aside
+not_in() { ! grep -qiE -- "$2" "$1"; }  # comments too
 count_lines() { grep -cxF -- "$2" "$1" || true; }
 
 # The build's output keeps the steps it names and leaves out the bare ones.
@@ -49,6 +50,7 @@ first_port=$VR_PG_PORT
 expect "PostgreSQL road: PostgreSQL settings" has_line "$ini" 'DBMS=PostgreSQL'
 expect "PostgreSQL road: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
 expect "PostgreSQL road: no SQLite setting left" lacks "$ini" 'vrsecurity[.]db|SQLite' 
+expect "PostgreSQL road: no comment speaks of SQLite" not_in "$ini" 'SQLite'
 expect "PostgreSQL road: one [Database] section" [ "$(count_lines "$ini" '[Database]')" = 1 ]
 expect "PostgreSQL road: the user's [Logon] kept" has_line "$ini" 'Default=someone'
 expect "PostgreSQL road: no password written" lacks "$ini" 'pass(word)?=.'
@@ -74,6 +76,7 @@ vr_pg_stop
 vr_run_sqlite "$root" "$env_dir"
 expect "SQLite road again: SQLite settings" has_line "$ini" 'DBMS=SQLite'
 expect "SQLite road again: no PostgreSQL setting left" lacks "$ini" 'PostgreSQL|port=' 
+expect "SQLite road again: no comment speaks of PostgreSQL" not_in "$ini" 'PostgreSQL'
 expect "SQLite road again: the user's [Logon] kept" has_line "$ini" 'Default=someone'
 kept=$(sqlite3 "$env_dir/c/vrelmont/vrsecurity.db" "SELECT description FROM security_apps WHERE application = 'kept'")
 expect "SQLite road again: the earlier run's row" [ "$kept" = sqlite ]

@@ -9,6 +9,8 @@
 #include "dwservices/printpreview/n_cst_dwsrv_printpreview.h"
 #include "dwservices/printpreview/w_pagesetup.h"
 #include "dwservices/printpreview/w_zoom.h"
+#include "dwservices/filter/n_cst_dwsrv_filter.h"
+#include "dwservices/filter/w_filtersimple.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "dwservices/sort/w_sortsingle.h"
 #include "seams_fixture.h"
@@ -247,6 +249,44 @@ TEST_F(ModalDialogs, TypingOverAllOfAnEditMaskReplacesItAndRaisesItsChange)
     EXPECT_EQ(before, "0.00");
     EXPECT_EQ(shown, "1.5");
     EXPECT_EQ(dw->Describe("DataPane.Print.Margin.Left"), "1500");
+}
+
+// The simple filter dialog from View > Filter, filled by keys alone in its real loop: a column typed into the
+// editable drop-down, Tab, the operator by its first letter, Tab, the value; then Tab on past the grid to OK
+// and Space to press it.
+TEST_F(ModalDialogs, SimpleFilterFromTheViewMenuTakesAConditionTypedByKeys)
+{
+    ASSERT_EQ(int(*dw->of_setfilter(true)), 1);
+    auto filter = dw->inv_filter.as<n_cst_dwsrv_filter>();
+    ASSERT_EQ(int(*filter->of_setstyle(int16_t(2))), 1);
+    filter->of_setcolumnnamesource(int16_t(2));  // the columns by their headings
+    std::vector<std::string> cells;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto* dialog = dynamic_cast<w_filtersimple*>(&d);
+        ASSERT_NE(dialog, nullptr) << d.ClassName();
+        u_dw& grid = *dialog->dw_filter;
+        ASSERT_TRUE(vr::uitest::typeText(grid, "Salary"));
+        for (const char* keys : {"\t", "G", "\t", "1000"}) {
+            if (*keys == '\t') {
+                ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+            } else {
+                // each key at whatever holds the focus now
+                for (const char* k = keys; *k; ++k) ASSERT_TRUE(vr::uitest::pressKey(*k));
+            }
+            cells.push_back(grid.GetColumnName() + "=" + vr::uitest::shownText(grid));
+        }
+        screenshot(d, "modal_filter_simple_typed");
+        // past And/Or and the grid's last cell to Add, Delete and OK
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        ASSERT_TRUE(vr::GetFocus().get() == dialog->cb_ok.get()) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Space));
+    });
+    vr::uitest::pressKey(*dw, Qt::Key_V, Qt::AltModifier);
+    vr::uitest::pressKey(Qt::Key_T);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(cells, (std::vector<std::string>{"oper=", "oper=Greater Than", "colvalue=", "colvalue=1000"}));
+    EXPECT_EQ(*filter->of_getfilter(), "salary > 1000");
+    EXPECT_EQ(names(), "O'Brien,Abel");
 }
 
 }  // namespace seams_test

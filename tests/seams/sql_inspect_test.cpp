@@ -1,6 +1,7 @@
 // A statement with a password, stopped in the SQL spy's inspect window of the real manager's debug
 // service: the window shows it masked; what runs is what the user meant, the password in place, and an
-// edit of the masked text itself is refused with a message instead of writing asterisks into the data.
+// edit of the masked text itself, or one that adds the mask, is refused with a message instead of writing
+// asterisks into the data.
 #include <QtCore/qnamespace.h>
 
 #include "data/n_cst_debug.h"
@@ -97,6 +98,22 @@ TEST_F(SqlInspect, TheEditRunsWithThePasswordAndAnEditOfTheMaskIsRefused)
     // One asterisk taken away: what the password should become cannot be known, so nothing runs.
     inspect([](zeb_w_sqlspyinspect& w) {
         editAtEnd(w, 5, 1, "");
+        vr::uitest::click(*w.cb_step);
+    });
+    EXPECT_EQ(*tr->of_execute(String(statement)), -1);
+    EXPECT_NE(tr->SQLErrText.find("masks a password"), std::string::npos) << tr->SQLErrText;
+
+    // A second row typed with a copy of the mask: it would store the asterisks as the password.
+    inspect([](zeb_w_sqlspyinspect& w) {
+        editAtEnd(w, 0, 0, ", ('********', 3)");
+        vr::uitest::click(*w.cb_step);
+    });
+    EXPECT_EQ(*tr->of_execute(String(statement)), -1);
+    EXPECT_NE(tr->SQLErrText.find("masks a password"), std::string::npos) << tr->SQLErrText;
+
+    // Asterisks typed beside the mask make a mask too.
+    inspect([](zeb_w_sqlspyinspect& w) {
+        editAtEnd(w, 5, 0, "*");
         vr::uitest::click(*w.cb_step);
     });
     EXPECT_EQ(*tr->of_execute(String(statement)), -1);

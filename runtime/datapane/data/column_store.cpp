@@ -9,6 +9,7 @@
 #include "runtime/builtins/convert.h"
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
+#include "runtime/core/utf8.h"
 
 namespace vr::dp {
 
@@ -24,19 +25,10 @@ XType columnXType(ColumnKind kind)
     }
 }
 
-namespace {
-
-// The length of the longest head of s that fits a char(width) column: whole UTF-8 characters only, so that a
-// value cut to its column never ends in half a character.
-size_t fittedLength(std::string_view s, int width)
+size_t ColumnStore::fittedLength(std::string_view s, int width)
 {
-    if (width <= 0 || s.size() <= static_cast<size_t>(width)) return s.size();
-    size_t cut = static_cast<size_t>(width);
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
-    return cut;
+    return width <= 0 ? s.size() : utf8Head(s, static_cast<size_t>(width));
 }
-
-}  // namespace
 
 std::string columnKindText(ColumnKind kind, int width)
 {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/core/decimal.h"
@@ -57,6 +58,12 @@ public:
 
     // The value as a platform value of the column's type (a typed NULL when NULL).
     Value get(uint32_t id) const;
+    // get(), the text of a char column moved out instead of copied: for a slot written next.
+    Value take(uint32_t id)
+    {
+        if (m_kind == ColumnKind::Char && id < m_size && !isNull(id)) return Value(std::move(m_text[id]));
+        return get(id);
+    }
     // Stores a value already converted to the column's type by convert().
     void set(uint32_t id, const Value& v);
     // Stores text in a text column, taking it over.
@@ -66,6 +73,9 @@ public:
         m_text[id] = std::move(text);
     }
     void setNull(uint32_t id);
+    // The length in bytes of the longest head of `s` that fits a char(width) column (width 0: no limit): at
+    // most `width` characters, cut on a whole UTF-8 character. Every path that puts text into a column cuts here.
+    static size_t fittedLength(std::string_view s, int width);
     // Converts `v` to the column's type: NULL stays NULL, strings are cut to `width` (declared width),
     // numbers between numeric kinds, a date into a datetime. false when the types do not fit.
     static bool convert(ColumnKind kind, int width, const Value& v, Value& out);

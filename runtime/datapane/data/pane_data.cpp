@@ -147,6 +147,8 @@ uint32_t PaneData::newId()
 void PaneData::freeId(uint32_t id)
 {
     for (int c = 0; c < columnCount(); ++c) m_original.erase(originalKey(id, c));
+    if (id >= m_generation.size()) m_generation.resize(id + 1, 0);
+    ++m_generation[id];
     m_live[id] = 0;
     m_selected[id] = 0;
     m_free.push_back(id);
@@ -364,6 +366,8 @@ void PaneData::reset()
     m_delete.clear();
     m_filter.clear();
     m_free.clear();
+    m_generation.clear();
+    ++m_epoch;
     m_status.clear();
     m_selected.clear();
     m_live.clear();
@@ -385,9 +389,10 @@ bool PaneData::takeRetrieved(std::vector<Value>& values)
         if (c < static_cast<int>(values.size()) && m_specs[c].kind == ColumnKind::Char && !values[c].isNull())
             // the value is ours to empty: the caller handed it over
             if (auto* text = const_cast<std::string*>(values[c].getIf<std::string>())) {
-                // Text into a text column: cut to the declared width and moved, not copied.
+                // Text into a text column: cut to the declared width (n bytes are never more than n
+                // characters) and moved, not copied.
                 if (m_specs[c].width > 0 && text->size() > static_cast<size_t>(m_specs[c].width))
-                    text->resize(static_cast<size_t>(m_specs[c].width));
+                    text->resize(ColumnStore::fittedLength(*text, m_specs[c].width));
                 m_stores[c].setText(id, std::move(*text));
                 continue;
             }
@@ -408,7 +413,30 @@ bool PaneData::takeRetrieved(std::vector<Value>& values)
     return true;
 }
 
+PaneData::RowKey PaneData::rowKey(long row, Buffer b) const
+{
+    const uint32_t id = rowId(row, b);
+    return {id, id < m_generation.size() ? m_generation[id] : 0, m_epoch};
+}
+
+long PaneData::rowOf(const RowKey& key, Buffer b) const
+{
+    if (key.epoch != m_epoch || key.id >= m_live.size() || !m_live[key.id] ||
+        key.generation != (key.id < m_generation.size() ? m_generation[key.id] : 0))
+        return 0;
+    if (b == Buffer::Primary) return rowNumber(key.id);
+    const std::vector<uint32_t>& ids = buffer(b);
+    const auto at = std::find(ids.begin(), ids.end(), key.id);
+    return at == ids.end() ? 0 : static_cast<long>(at - ids.begin()) + 1;
+}
+
 // ---------------------------------------------------------------- items
+
+const Value* PaneData::originalById(uint32_t id, int column) const
+{
+    auto it = m_original.find(originalKey(id, column));
+    return it == m_original.end() ? nullptr : &it->second;
+}
 
 Value PaneData::itemById(uint32_t id, int column, bool original) const
 {
@@ -476,7 +504,8 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
     auto status = static_cast<RowStatus>(m_status[id]);
     if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
         // The value before the first change only: later changes leave it, and read nothing for it.
-        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.get(id);
+        // The slot is written below: its text moves to the originals.
+        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.take(id);
         m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
     } else {
         m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);

@@ -149,9 +149,24 @@ public:
     std::optional<std::string> evaluate(std::string_view expression, long row, std::string* error = nullptr);
 
     // --- row ids (for the engine and the update sink)
+    // A freed id (a discarded row, a deleted row after ResetUpdate, every row at Reset) is given to a later
+    // row. A RowKey names one row for as long as it lives: no later row ever has the same key.
+    struct RowKey {
+        uint32_t id = UINT32_MAX;
+        uint32_t generation = 0;
+        uint64_t epoch = 0;
+        bool operator==(const RowKey&) const = default;
+    };
+    RowKey rowKey(long row, Buffer b) const;
+    // The 1-based row of `key` in `b`, 0 when that row is no longer there.
+    long rowOf(const RowKey& key, Buffer b = Buffer::Primary) const;
     uint32_t rowId(long row, Buffer b) const { return buffer(b)[row - 1]; }
     const std::vector<uint32_t>& rowIds(Buffer b) const { return buffer(b); }
     Value itemById(uint32_t id, int column, bool original) const;
+    // The value an item held before its first change since the last reset of the flags; nullptr when it
+    // holds the value it had then (itemById(..., true) answers the current value). Only an item whose
+    // status is modified keeps one.
+    const Value* originalById(uint32_t id, int column) const;
     RowStatus statusById(uint32_t id) const { return static_cast<RowStatus>(m_status[id]); }
     size_t memoryBytes() const;
 
@@ -206,6 +221,8 @@ private:
     std::vector<uint8_t> m_selected;  // per id
     std::vector<uint8_t> m_live;  // per id: 1 while in a buffer
     std::vector<uint32_t> m_free;
+    std::vector<uint32_t> m_generation;  // per id: times freed (made on the first free; 0 beyond its end)
+    uint64_t m_epoch = 0;  // Reset count: ids start again from 0 after one
     std::unordered_map<uint64_t, Value> m_original;  // (id << 16 | column) → value before the first change
     std::vector<uint32_t> m_primary, m_delete, m_filter;
     mutable std::vector<uint32_t> m_positions;  // id → 1-based primary row, 0 elsewhere

@@ -9,11 +9,9 @@
 #include <QSqlResult>
 #include <QVariant>
 
-#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,50 +101,32 @@ bool isSafeOptionValue(std::string_view v)
     return true;
 }
 
-// The SQLSTATE the server sent when it refused a connection (28P01 for a wrong password, 3D000 for an
-// unknown database, ...); nullopt when it cannot be had. The driver drops the server's code of a refused
-// connection, so the same connection is asked for once more, with libpq's error texts carrying the
-// state; only done after the server itself answered the first attempt with a refusal.
-std::optional<std::string> refusedConnectionState(const ConnectSettings& s)
+// The SQLSTATE of a connection the server refused, read from the refusal's message (the driver keeps the
+// message of a failed connection but drops the server's code): 28P01 for a wrong password, 3D000 for an
+// unknown database, ... Nothing when the message is not one of the server's known refusals (a server that
+// answers in another language, say): the caller then reports the client's 08001. The message is all there
+// is: asking the server again would be a second login for one connect.
+std::optional<std::string> refusedConnectionState(std::string_view message)
 {
-    std::vector<std::string> keys, values;
-    auto add = [&](std::string key, std::string value) {
-        if (value.empty()) return;
-        keys.push_back(std::move(key));
-        values.push_back(std::move(value));
-    };
-    add("host", s.host);
-    add("port", s.port > 0 ? std::to_string(s.port) : std::string());
-    add("dbname", s.database);
-    add("user", s.user);
-    add("password", s.password);
-    for (const auto& o : s.options) add(o.key, o.value);
-    std::vector<const char*> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        k.push_back(keys[i].c_str());
-        v.push_back(values[i].c_str());
-    }
-    k.push_back(nullptr);
-    v.push_back(nullptr);
-    PGconn* conn = PQconnectStartParams(k.data(), v.data(), 0);
-    if (!conn) return std::nullopt;
-    PQsetErrorVerbosity(conn, PQERRORS_SQLSTATE);
-    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
-    while (PQstatus(conn) != CONNECTION_BAD && status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
-        pollfd fd{PQsocket(conn), static_cast<short>(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        if (fd.fd < 0 || ::poll(&fd, 1, 10000) <= 0) break;
-        status = PQconnectPoll(conn);
-    }
-    const std::string message = PQstatus(conn) == CONNECTION_BAD ? PQerrorMessage(conn) : std::string();
-    PQfinish(conn);
-    // "connection to server at ... failed: FATAL:  28P01" and a line end: the state alone at that verbosity.
     const size_t at = message.find("FATAL:  ");
-    if (at == std::string::npos || message.size() < at + 13) return std::nullopt;
-    if (message.size() > at + 13 && message[at + 13] != '\n' && message[at + 13] != ':') return std::nullopt;
-    const std::string state = message.substr(at + 8, 5);
-    for (char c : state)
-        if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    return state;
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view primary = message.substr(at + 8);
+    primary = primary.substr(0, primary.find('\n'));
+    auto starts = [&](std::string_view s) { return primary.substr(0, s.size()) == s; };
+    auto has = [&](std::string_view s) { return primary.find(s) != std::string_view::npos; };
+    if (starts("password authentication failed for user ")) return "28P01";
+    if (has(" authentication failed for user ") || starts("no pg_hba.conf entry for ") ||
+        starts("pg_hba.conf rejects connection ") || (starts("role \"") && has("\" is not permitted to log in")) ||
+        (starts("role \"") && has("\" does not exist")))
+        return "28000";
+    if (starts("database \"") && has("\" does not exist")) return "3D000";
+    if (starts("database \"") && has("\" is not currently accepting connections")) return "55000";
+    if (starts("permission denied for database ")) return "42501";
+    if (starts("too many connections for ") || starts("sorry, too many clients already") ||
+        starts("remaining connection slots are reserved"))
+        return "53300";
+    if (starts("the database system is ")) return "57P03";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -220,7 +200,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             const std::string text = toStd(e.databaseText().isEmpty() ? e.text() : e.databaseText());
             std::optional<std::string> state;
             if (!e.nativeErrorCode().isEmpty()) state = toStd(e.nativeErrorCode());
-            else if (text.find("FATAL:  ") != std::string::npos) state = refusedConnectionState(s);
+            else state = refusedConnectionState(text);
             out = SqlOutcome::failure(state.value_or("08001"), cleanPgText(text));
         }
         else
@@ -277,10 +257,13 @@ SqlOutcome SqlSession::errorOf(const QSqlError& e) const
         QSqlDatabase db = m_db;
         if (sqlite3* h = sqliteHandle(db)) {
             // A failed COMMIT comes without the driver's code: the connection still has it ("database is
-            // locked" is BUSY, not a generic error).
+            // locked" is BUSY, not a generic error). The connection keeps the code of its last failed call,
+            // so it is taken only when its message is the error's own: the driver's errors of its own (no
+            // message of the database's) would otherwise answer the code of an earlier statement.
             int ext = sqlite3_extended_errcode(h);
-            if ((!okNum || code == 0) && ext != SQLITE_OK) code = ext;
-            else if ((ext & 0xff) == (code & 0xff)) code = ext;
+            const bool same = ext != SQLITE_OK && message == sqlite3_errmsg(h);
+            if ((!okNum || code == 0) && same) code = ext;
+            else if (okNum && code != 0 && (ext & 0xff) == (code & 0xff)) code = ext;
         }
         if (code == 0) code = SQLITE_ERROR;
         return SqlOutcome::failure(sqliteState(code), message, code);

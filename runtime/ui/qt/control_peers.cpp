@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QShortcutEvent>
 #include <QStackedLayout>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -51,6 +52,29 @@
 namespace vr::ui {
 
 namespace {
+
+// A command or picture button that shows where the focus is: a dotted frame inside its face while it holds
+// the focus, however the focus came (a window opening on it, a script's SetFocus, a click or Tab), and
+// whether or not it is the default button, whose own outline the style draws alike with or without focus.
+class FocusFramedButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect frame = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this).adjusted(2, 1, -3, -2);
+        QPainter p(this);
+        QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(frame);
+    }
+};
 
 // The scrolling part of a control's widget: the widget itself, or the lists and views it holds.
 QList<QAbstractScrollArea*> scrollAreasOf(QWidget* widget)
@@ -402,7 +426,7 @@ void ControlPeer::build(QWidget* area)
     switch (m_kind) {
     case ObjectKind::CommandButton:
     case ObjectKind::PictureButton: {
-        auto* b = new QPushButton(area);
+        auto* b = new FocusFramedButton(area);
         b->setAutoDefault(false);
         QObject::connect(b, &QPushButton::clicked, &m_ctx, [this] {
             Control* ctl = &m_control;
@@ -1202,10 +1226,12 @@ struct RightReleaseWatcher : QObject {
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type t = e->type();
-        if ((t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease) || !o->isWidgetType()) return false;
+        const bool press = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick;
+        if ((!press && t != QEvent::MouseButtonRelease) || !o->isWidgetType()) return false;
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() != Qt::RightButton) return false;
-        if (t == QEvent::MouseButtonPress) {
+        // the second press of a double-click comes as a double-click, not a press: its release raises too
+        if (press) {
             raised = false;
             return false;
         }

@@ -208,13 +208,18 @@ bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)
     return mouseGesture(control, Qt::RightButton, false, xUnits, yUnits);
 }
 
-bool turnWheel(Control& control, int notches)
+bool rightDoubleClick(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    return mouseGesture(control, Qt::RightButton, true, xUnits, yUnits);
+}
+
+bool turnWheel(Control& control, int notches, int eighths)
 {
     QWidget* w = widgetOf(control);
     if (!w || !w->isEnabled() || !w->isVisible()) return false;
     activate(w);
     auto [target, pos] = widgetUnder(w, w->rect().center());
-    QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+    QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, -(120 * notches + eighths)), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
     return true;

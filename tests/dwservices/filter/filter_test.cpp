@@ -3,6 +3,9 @@
 // extended dialog's pick lists, Verify and OK.
 #include <filesystem>
 
+#include <QApplication>
+#include <QWidget>
+
 #include "data/n_tr.h"
 #include "dwservices/filter/function_catalogue.h"
 #include "dwservices/filter/n_cst_dwsrv_filter.h"
@@ -10,6 +13,8 @@
 #include "dwservices/dropdownsearch/n_cst_dwsrv_dropdownsearch.h"
 #include "dwservices/filter/w_filtersimple.h"
 #include "runtime/datapane/expr/functions.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 #include "tests/dwservices/sortdialogs/dialog_fixture.h"
 
 using String = vr::types::String;
@@ -177,6 +182,57 @@ TEST_F(FilterTest, SimpleDialogOrChosenOnTheLastRowOpensTheNextRow)
     EXPECT_EQ(rc, 1);
     EXPECT_EQ(*filter->of_getfilter(), "salary > 1000 Or name = 'Abel'");
     EXPECT_TRUE(vr::responder().shown().empty() || vr::responder().shown().back().text != "Invalid Filter.");
+}
+
+// A person fills the grid by keys alone: a column name typed into the editable drop-down, Tab, the operator
+// chosen by its first letter, Tab, a value typed, Tab, "Or" typed quickly on the And/Or cell (which opens
+// the next row and moves to its column cell, where the "r" lands), and that row filled the same way. After each move the keys
+// go to the new cell's own editor, which shows that cell's own value.
+TEST_F(FilterTest, SimpleDialogFilledByKeysAlone)
+{
+    filter->of_setcolumnnamesource(int16_t(2));  // the columns by their headings
+    const int rc = dialog<w_filtersimple>(2, [](w_filtersimple& w) {
+        u_dw& grid = *w.dw_filter;
+        auto inGrid = [&grid] {
+            QWidget* focused = QApplication::focusWidget();
+            QWidget* pane = vr::ui::PeerAccess::peer(grid)->widget();
+            return focused && focused->isVisible() && (focused == pane || pane->isAncestorOf(focused));
+        };
+        ASSERT_TRUE(vr::uitest::click(grid, 200, 30));
+        ASSERT_EQ(grid.GetColumnName(), "colname");
+        struct Step {
+            const char* keys;  // typed; "\t" a Tab, "\b" a Backspace
+            int row;
+            const char* column;  // the cell the keys leave current
+            const char* shown;   // its editor on screen
+        };
+        const Step steps[] = {
+            {"Salary", 1, "colname", "Salary"}, {"\t", 1, "oper", ""},          {"G", 1, "oper", "Greater Than"},
+            {"\t", 1, "colvalue", ""},          {"3000", 1, "colvalue", "3000"}, {"\t", 1, "and_or", ""},
+            {"O", 2, "colname", ""},            {"r", 2, "colname", "r"},        {"\b", 2, "colname", ""},
+            {"Full Name", 2, "colname", "Full Name"}, {"\t", 2, "oper", ""},   {"D", 2, "oper", "Doesn't Equal"},
+            {"\t", 2, "colvalue", ""},          {"Abel", 2, "colvalue", "Abel"},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string("after \"") + s.keys + "\"");
+            if (std::string(s.keys) == "\t" || std::string(s.keys) == "\b") {
+                ASSERT_TRUE(vr::uitest::pressKey(grid, *s.keys == '\t' ? Qt::Key_Tab : Qt::Key_Backspace));
+            } else {
+                ASSERT_TRUE(vr::uitest::typeText(grid, s.keys));
+            }
+            vr::uitest::settle();
+            EXPECT_EQ(grid.GetRow(), s.row);
+            EXPECT_EQ(grid.GetColumnName(), s.column);
+            EXPECT_TRUE(inGrid()) << "the keys go nowhere";
+            EXPECT_EQ(vr::uitest::shownText(grid), s.shown);
+        }
+        EXPECT_EQ(grid.GetItemString(1, "and_or").valueOr(""), "Or");
+        EXPECT_TRUE(vr::uitest::grabWindow(w, shot("w_filtersimple_typed.png")));
+        vr::uitest::click(*w.cb_ok);
+    });
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(*filter->of_getfilter(), "salary > 3000 Or name <> 'Abel'");
+    EXPECT_EQ(names(), "O'Brien,Cruz");
 }
 
 TEST_F(FilterTest, SimpleDialogRowsAndTheValueListQueriedOncePerColumn)

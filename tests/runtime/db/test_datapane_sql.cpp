@@ -218,12 +218,13 @@ table(column=(type=long name=id dbname="amounts.id" key=yes)
 }
 
 // Retrieved text reaches the columns as stored, row after row: any characters, NULL, a text longer than
-// the column's width cut to it, and one database column read into two pane columns.
+// the column's width cut to its characters, and one database column read into two pane columns.
 TEST_P(DataPaneSqlTest, RetrievedTextKeepsEveryCharacterRowAfterRow)
 {
     createTable("texts", "id integer primary key, t varchar(40)");
     const std::vector<Value> texts = {Value("plain ascii text"), Value("Grüße, ½ € and 漢字"),
                                       Value::nullOf(ValueType::String), Value("x"), Value("")};
+    const char* shortened[] = {"plai", "Grüß", "", "x", ""};  // in a char(4) column
     for (size_t i = 0; i < texts.size(); ++i)
         ASSERT_EQ(tr.execute("INSERT INTO texts VALUES (?, ?)", {Value(int32_t(i + 1)), texts[i]}), 0) << tr.SQLErrText;
     tr.commit();
@@ -247,7 +248,7 @@ table(column=(type=long name=id dbname="texts.id" key=yes)
             continue;
         }
         EXPECT_EQ(p.data.getItem(row, "t")->toString(), texts[i].toString());
-        EXPECT_EQ(p.data.getItem(row, "short")->toString(), texts[i].toString().substr(0, 4));
+        EXPECT_EQ(p.data.getItem(row, "short")->toString(), shortened[i]);
     }
     // A cursor's row given away column by column is whole again at the next fetch.
     auto cursor = tr.openCursor("SELECT t FROM texts ORDER BY id");

@@ -2,6 +2,16 @@
 // transaction block, errors with the database's code and text, and passwords kept out of every text.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "runtime/db/qt/sql_session.h"
 #include "runtime/db/transaction.h"
 #include "runtime/io/drive_map.h"
 #include "tests/runtime/db/db_backends.h"
@@ -344,6 +354,123 @@ TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
     EXPECT_EQ(tr.SQLErrText.find("pw-not-shown"), std::string::npos);
     EXPECT_EQ(tr.DBHandle(), 0);
     EXPECT_FALSE(tr.isConnected());
+}
+
+// A server on a local port that refuses every login with one message, as a PostgreSQL server does after
+// reading the startup packet, and counts the connections it was asked for.
+class RefusingServer {
+public:
+    explicit RefusingServer(std::string message) : m_message(std::move(message))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(m_listener, 8) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            ADD_FAILURE() << "no local port";
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~RefusingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+    int connections() const { return m_connections; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int c = ::accept(m_listener, nullptr, nullptr);
+            if (c < 0) continue;
+            ++m_connections;
+            timeval t{5, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+            // An SSL or GSS encryption request is declined; the startup packet is answered with the refusal.
+            for (;;) {
+                unsigned char head[8];
+                if (::recv(c, head, 8, MSG_WAITALL) != 8) break;
+                const uint32_t length = uint32_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+                const uint32_t code = uint32_t(head[4]) << 24 | head[5] << 16 | head[6] << 8 | head[7];
+                std::string rest(length > 8 && length < 10000 ? length - 8 : 0, '\0');
+                if (!rest.empty() && ::recv(c, rest.data(), rest.size(), MSG_WAITALL) != ssize_t(rest.size())) break;
+                if (code == 80877103 || code == 80877104) {
+                    ::send(c, "N", 1, MSG_NOSIGNAL);
+                    continue;
+                }
+                std::string fields = std::string("SFATAL") + '\0' + "VFATAL" + '\0' + "C28P01" + '\0' + "M" + m_message + '\0' + '\0';
+                const uint32_t n = uint32_t(fields.size() + 4);
+                std::string reply = "E";
+                for (int shift : {24, 16, 8, 0}) reply += char((n >> shift) & 0xff);
+                reply += fields;
+                ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
+                break;
+            }
+            ::close(c);
+        }
+    }
+
+    std::string m_message;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+// A login the server refuses reaches it once: its state is read from the one refusal.
+TEST(TransactionSettings, ARefusedLoginIsOneConnectionWithTheServersState)
+{
+    struct Case {
+        const char* message;
+        const char* state;
+    } cases[] = {
+        {"password authentication failed for user \"bob\"", "28P01"},
+        {"database \"nowhere\" does not exist", "3D000"},
+        {"sorry, too many clients already", "53300"},
+        // A refusal in words this program does not know: the client's own state.
+        {"Passwort-Authentifizierung f\xc3\xbcr Benutzer \xc2\xbb" "bob\xc2\xab fehlgeschlagen", "08001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RefusingServer server(c.message);
+        Transaction tr;
+        tr.DBMS = "PostgreSQL";
+        tr.ServerName = "127.0.0.1";
+        tr.Database = "nowhere";
+        tr.LogID = "bob";
+        tr.LogPass = "wrong";
+        tr.DBParm = "port=" + std::to_string(server.port()) + ", connect_timeout=5";
+        EXPECT_EQ(tr.connect(), -1);
+        EXPECT_EQ(tr.SQLErrText.rfind(std::string("SQLSTATE = ") + c.state + "\r\n", 0), 0u) << tr.SQLErrText;
+        EXPECT_NE(tr.SQLErrText.find(c.message), std::string::npos) << tr.SQLErrText;
+        EXPECT_EQ(server.connections(), 1);
+    }
+}
+
+// The connection keeps the code of its last failed statement: an error the driver raises on its own,
+// without a code or a message of the database's, must not answer that earlier code.
+TEST(SqliteErrors, AnErrorWithoutTheDatabasesCodeTakesNoEarlierCode)
+{
+    db::ConnectSettings s;
+    s.database = (sqliteDir() / "stale.db").string();
+    db::SqlOutcome out;
+    auto session = db::SqlSession::open(s, out);
+    ASSERT_TRUE(session) << out.text;
+    ASSERT_TRUE(session->execDirect("CREATE TABLE IF NOT EXISTS t (a integer PRIMARY KEY)", out)) << out.text;
+    session->execDirect("INSERT INTO t VALUES (1)", out);
+    ASSERT_FALSE(session->execDirect("INSERT INTO t VALUES (1)", out));
+    EXPECT_EQ(out.dbCode, 1555);  // SQLITE_CONSTRAINT_PRIMARYKEY
+    const db::SqlOutcome own = session->errorOf(QSqlError("Parameter count mismatch", QString(), QSqlError::StatementError));
+    EXPECT_EQ(own.dbCode, 1);  // SQLITE_ERROR
+    EXPECT_EQ(own.text, "SQLSTATE = 42000\r\nParameter count mismatch");
 }
 
 TEST(TransactionSettings, DbmsNameIsCaseInsensitiveAndSqliteIsTheDefault)

@@ -160,6 +160,10 @@ TEST(LibraryLoader, BadFilesGiveTheirErrors)
         {"user object on MDI client", doc(R"({"kind":"userobject","name":"u_a","ancestor":"mdiclient","modified":"2024-01-02 03:04:05"})"),
          "bad.bfl: /entries/0/ancestor: a user object cannot be built on an MDI client"},
         {"entry not an object", doc("42"), "bad.bfl: /entries/0: an entry must be an object"},
+        {"entries given twice", "{\"format\":\"vrelmont-library\",\"version\":1,\n\"entries\":[],\n  \"entries\":[]}",
+         "bad.bfl: line 3, column 3: \"entries\" is given twice in one object"},
+        {"a control's name given twice", window(R"(,"controls":[{"name":"cb_a","kind":"commandbutton","name":"cb_b"}])"),
+         "bad.bfl: line 1, column 186: \"name\" is given twice in one object"},
         {"unknown shortcut", doc(R"({"kind":"menu","name":"m_a","ancestor":"menu","modified":"2024-01-02 03:04:05",
                                    "items":[{"name":"m_x","shortcut":"Ctrl+Hyper+Q"}]})"),
          "bad.bfl: /entries/0/items/0/shortcut: \"Ctrl+Hyper+Q\" is not a shortcut (e.g. \"Ctrl+N\", \"Shift+F5\", \"Ctrl+Del\")"},
@@ -232,6 +236,40 @@ TEST(LibraryLoader, TooManyDefinitionsAreRefused)
         "big.bfl");
     ASSERT_FALSE(lib.ok());
     EXPECT_EQ(lib.error().text(), "big.bfl: /entries/0/items/200000: too many controls and menu items in one library");
+}
+
+// Definitions that take much more memory than the text giving them (short properties of deeply nested
+// controls, each kept with its name, value and place) are refused once they would take more than the file's
+// size allows, instead of exhausting memory as the file grows.
+TEST(LibraryLoader, DefinitionsTakingMoreMemoryThanTheFileAllowsAreRefused)
+{
+    std::string properties;
+    for (int i = 0; i < 256; ++i) properties += std::string(i ? "," : "") + '"' + char('a' + i / 16) + char('a' + i % 16) + "\":1";
+    std::string chain = R"({"name":"l","kind":"line","properties":{)" + properties + "}}";
+    for (int level = 0; level < 15; ++level)
+        chain = R"({"name":"u","kind":"userobject","properties":{)" + properties + R"(},"controls":[)" + chain + "]}";
+    std::string chains;
+    for (int i = 0; chains.size() < (size_t(4) << 20); ++i)
+        chains += std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + chain.substr(9);
+    auto lib = LibraryLoader::parse(window(R"(,"controls":[)" + chains + "]"), "big.bfl");
+    ASSERT_FALSE(lib.ok());
+    EXPECT_THAT(lib.error().text(), ::testing::StartsWith("big.bfl: /entries/0/controls/"));
+    EXPECT_THAT(lib.error().text(), ::testing::EndsWith(": the library holds more than its size allows: its controls, menu items and "
+                                                        "properties would take more than 67,108,864 bytes of memory, the most "
+                                                        "a library of this size may take (8 bytes for each byte of the file, "
+                                                        "64 MB at least)"));
+}
+
+// Places are kept coded; each reads back as the pointer it was made from.
+TEST(LibraryModel, PlacesReadBackAsTheirPointers)
+{
+    for (const char* pointer : {"", "/", "/entries/0", "/entries/19999/controls/127/pages/128/items/16384",
+                                "/entries/3/controls/0/properties/Default", "/entries/3/properties/a~1b~0c",
+                                "/entries/01/controls/2", "/entries/3/title", "/format", "/entries/-1",
+                                "/entries/3/controls/99999999999"}) {
+        EXPECT_EQ(Place(pointer).text(), pointer);
+    }
+    EXPECT_EQ(Place("/entries/19999/controls/127/pages/1").heapBytes(), 0u);  // small enough to need no heap
 }
 
 // A library of the size real applications have: 5,000 windows of 50 controls, more than 16 MB.

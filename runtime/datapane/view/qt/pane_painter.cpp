@@ -461,8 +461,9 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         m_p.drawText(r.adjusted(2, 0, -2, 0), align | Qt::TextSingleLine, ui::qstr(text));
     }
     // current cell
-    if (m_screen && c > 0 && row == m_pane.getRow() && c == m_pane.getColumn()) {
-        QPen focus(QPalette().color(QPalette::Highlight));
+    if (m_screen && m_focused && c > 0 && row == m_pane.getRow() && c == m_pane.getColumn()) {
+        // on a selected row, whose ground is the highlight colour, in the colour of its text
+        QPen focus(QPalette().color(m_pane.isSelected(row) ? QPalette::HighlightedText : QPalette::Highlight));
         focus.setStyle(Qt::DotLine);
         m_p.setPen(focus);
         m_p.drawRect(r.adjusted(0, 0, -1, -1));

@@ -45,6 +45,9 @@ public:
     PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
                 std::function<dp::DataPane*(const std::string&)> nested = {});
 
+    // The dotted frame of the current cell shows only while the pane holds the focus (on screen).
+    void setFocused(bool focused) { m_focused = focused; }
+
     double pxX(long units) const { return units * m_sx; }
     double pxY(long units) const { return units * m_sy; }
 
@@ -76,6 +79,7 @@ private:
     dp::DataPane& m_pane;
     QPainter& m_p;
     bool m_screen;
+    bool m_focused = true;
     std::function<dp::DataPane*(const std::string&)> m_nested;
     double m_sx = 1;
     double m_sy = 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -31,8 +32,8 @@ namespace {
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_combo(new DropDownBox(this)),
-      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_pickBox(new DropDownBox(this)),
+      m_typeBox(new DropDownBox(this)), m_combo(m_pickBox), m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
 {
     for (QToolButton* b : {m_spinUp, m_spinDown}) {
         b->setArrowType(b == m_spinUp ? Qt::UpArrow : Qt::DownArrow);
@@ -46,20 +47,42 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     // from a click) but are no stops of their own, so that Tab never lands inside the pane from outside.
     setFocusPolicy(Qt::StrongFocus);
     m_edit->setFocusPolicy(Qt::ClickFocus);
-    m_combo->setFocusPolicy(Qt::ClickFocus);
     m_vbar->setFocusPolicy(Qt::NoFocus);
     m_hbar->setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_edit->hide();
-    m_combo->hide();
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
-    m_combo->installEventFilter(this);
     // a right click over the cell being edited is the pane's (rbuttondown, its popup menu), not the editor's
     m_edit->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_combo->setContextMenuPolicy(Qt::PreventContextMenu);
-    m_combo->setPopupOpener([this] { return openDropPane(); });
+    // A drop-down cell that takes typed text has a box of its own, never the list-only box made editable:
+    // the key that chooses in one cell's list may move the cell, and the box still handling that key would
+    // pass it on to a line edit made for the next cell.
+    m_typeBox->setEditable(true);
+    for (DropDownBox* box : {m_pickBox, m_typeBox}) {
+        box->setFocusPolicy(Qt::ClickFocus);
+        box->hide();
+        box->installEventFilter(this);
+        box->setContextMenuPolicy(Qt::PreventContextMenu);
+        box->setPopupOpener([this] { return openDropPane(); });
+        connect(box, &QComboBox::textActivated, this, [this](const QString& text) {
+            if (m_syncing || !control()) return;
+            ui::PeerAccess::userEdited(*control(), ui::bytes(text));
+            control()->AcceptText();
+        });
+    }
+    // What the user types into an editable drop-down raises editchanged, as in a plain edit.
+    m_comboTyped = m_typeBox->lineEdit();
+    // the engine completes what is typed (type-ahead); the box's own completion would show text the engine
+    // does not hold
+    m_comboTyped->setCompleter(nullptr);
+    connect(m_comboTyped, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
+    });
+    m_comboTyped->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_comboTyped->setFocusPolicy(Qt::ClickFocus);
+    m_comboTyped->installEventFilter(this);
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
         // a move down shows at least the next row at the top, a move up the prior one
@@ -78,11 +101,6 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(text));
-    });
-    connect(m_combo, &QComboBox::textActivated, this, [this](const QString& text) {
-        if (m_syncing || !control()) return;
-        ui::PeerAccess::userEdited(*control(), ui::bytes(text));
-        control()->AcceptText();
     });
 }
 
@@ -211,8 +229,8 @@ void PaneWidget::placeEditor()
     const bool hadFocus = holdsFocus();
     m_shown = showEditor();
     if (!hadFocus) return;
-    if (QWidget* to = m_shown ? m_shown.data() : this; QApplication::focusWidget() != to && !to->isAncestorOf(QApplication::focusWidget()))
-        to->setFocus(Qt::OtherFocusReason);
+    // never left on an editor just hidden, where the keys would edit a cell no longer current
+    if (QWidget* to = m_shown ? m_shown.data() : this; QApplication::focusWidget() != to) to->setFocus(Qt::OtherFocusReason);
 }
 
 bool PaneWidget::holdsFocus() const
@@ -221,9 +239,16 @@ bool PaneWidget::holdsFocus() const
     return focused && (focused == this || isAncestorOf(focused));
 }
 
+void PaneWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();  // the current cell's frame shows only while the pane holds the focus
+}
+
 void PaneWidget::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    update();
     if (!m_leaving && m_shown && m_shown->isVisible()) m_shown->setFocus(event->reason());
 }
 
@@ -234,7 +259,8 @@ QWidget* PaneWidget::showEditor()
     const long row = pane.getRow();
     const int column = pane.getColumn();
     m_edit->hide();
-    m_combo->hide();
+    m_pickBox->hide();
+    m_typeBox->hide();
     if (m_dropPane) m_dropPane->forget();
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return nullptr;
     // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
@@ -264,24 +290,20 @@ QWidget* PaneWidget::showEditor()
             for (long r2 = 1; r2 <= child->rowCount(); ++r2)
                 items << ui::qstr(child->getItemString(r2, shown).valueOr(""));
         }
+        const bool editable = dp::parseYesNo(attrs.get(spec.editStyle + ".allowedit", "no")).value_or("no") == "yes";
+        m_combo = editable ? m_typeBox : m_pickBox;
         m_combo->blockSignals(true);
         m_combo->clear();
         m_combo->addItems(items);
-        m_combo->setEditable(dp::parseYesNo(attrs.get(spec.editStyle + ".allowedit", "no")).value_or("no") == "yes");
-        if (QLineEdit* typed = m_combo->lineEdit(); typed && typed != m_comboTyped) {
-            // What the user types into an editable drop-down raises editchanged, as in a plain edit.
-            m_comboTyped = typed;
-            // the engine completes what is typed (type-ahead); the box's own completion would show text
-            // the engine does not hold
-            typed->setCompleter(nullptr);
-            connect(typed, &QLineEdit::textEdited, this, [this](const QString& t) {
-                if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
-            });
-            typed->setContextMenuPolicy(Qt::PreventContextMenu);
-            typed->setFocusPolicy(Qt::ClickFocus);
-            typed->installEventFilter(this);
+        // the cell's own value, or none chosen when the list lacks it (never the first item in its place)
+        // (an editable box whose chosen item differed from its text would choose that item on losing the focus)
+        m_combo->setCurrentIndex(m_combo->findText(text));
+        if (editable) m_combo->setEditText(text);
+        // letters typed at the list choose by what was typed in this cell only
+        if (const std::pair<long, int> at{row, column}; at != m_comboCell) {
+            m_comboCell = at;
+            m_combo->view()->keyboardSearch(QString());
         }
-        m_combo->setCurrentText(text);
         if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
         m_combo->setGeometry(r);
@@ -330,6 +352,7 @@ void PaneWidget::paintEvent(QPaintEvent*)
         return;
     }
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
+    painter.setFocused(holdsFocus());
     painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
 }
 
@@ -401,6 +424,11 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
 
 void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    // a right double-click is two right clicks: its second press raises rbuttondown again
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
     if (DataPaneControl* c = control())
         c->mousePress(unitsX(event->position().x()), unitsY(event->position().y()), false, true);
 }
@@ -440,21 +468,70 @@ void PaneWidget::spin(int steps)
     if (DataPaneControl* c = control(); c && c->spinCurrentCell(steps)) sync();
 }
 
+const dp::ColumnSpec* PaneWidget::currentEditable(const char* style) const
+{
+    DataPaneControl* c = control();
+    if (!c || c->pane().queryMode() || c->pane().getRow() < 1 || !c->currentCellTakesInput()) return nullptr;
+    const int col = c->pane().getColumn();
+    if (col < 1) return nullptr;
+    const dp::ColumnSpec& spec = c->pane().data().columns()[static_cast<size_t>(col - 1)];
+    return spec.editStyle == style ? &spec : nullptr;
+}
+
+bool PaneWidget::chooseRadio(int key)
+{
+    DataPaneControl* c = control();
+    const dp::ColumnSpec* spec = currentEditable("radiobuttons");
+    if (!spec || spec->codeTable.empty()) return false;
+    dp::DataPane& pane = c->pane();
+    // Up and Down choose only among choices laid out in one row; else they move the row
+    const int oi = pane.model().columnObjectIndex(spec->name);
+    const long across = oi < 0 ? 1 : std::max(1L, dp::roundedNumberOr(pane.model().objects()[static_cast<size_t>(oi)].attrs.get("radiobuttons.columns", "1"), 1));
+    const bool upDown = key == Qt::Key_Up || key == Qt::Key_Down;
+    if (upDown && static_cast<long>(spec->codeTable.size()) > across) return false;
+    const auto value = pane.getItemString(pane.getRow(), spec->name);
+    const auto& table = spec->codeTable;
+    const auto at = std::find_if(table.begin(), table.end(), [&](const dp::CodeEntry& e) { return !value.isNull() && e.data == *value; });
+    const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+    // none chosen yet: the first choice either way
+    size_t pick = 0;
+    if (at != table.end()) {
+        const size_t i = static_cast<size_t>(at - table.begin());
+        if (back ? i == 0 : i + 1 == table.size()) return true;  // at the end: the key does nothing more
+        pick = back ? i - 1 : i + 1;
+    }
+    pane.setText(table[pick].display);
+    c->AcceptText();
+    return true;
+}
+
 bool PaneWidget::handleKey(QKeyEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return false;
-    // a spinning cell takes Up and Down for its spin, not for the row
-    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && c->currentCellSpins()) {
-        spin(event->key() == Qt::Key_Up ? 1 : -1);
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier, ctrl = event->modifiers() & Qt::ControlModifier;
+    // Alt+Down and Alt+Up open a drop-down cell's list, as F4 does
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && alt && m_combo->isVisible()) {
+        m_combo->showPopup();
         return true;
     }
-    switch (event->key()) {
+    // a spinning cell takes Up and Down for its spin, not for the row
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && c->currentCellSpins()) {
+        spin(key == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+    // the arrows in a radio-button cell choose the neighbouring value
+    if ((key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) && !alt && !ctrl && chooseRadio(key)) {
+        if (control()) sync();
+        return true;
+    }
+    switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         // Tab moves between the cells that take input; past the last one, or in a list that takes none, it
         // goes on to the window's next control as from any other control
-        const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
+        const bool forward = key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
         if (c->takesInput() && c->tabToColumn(forward)) break;
         if (control()) leave(forward);
         return true;
@@ -475,15 +552,23 @@ bool PaneWidget::handleKey(QKeyEvent* event)
     case Qt::Key_Up:
         if (c->acceptToLeave() && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
         break;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // Ctrl+Home and Ctrl+End go to the first and the last row and show it; without Ctrl the keys are the edit's
+        if (!ctrl || c->pane().queryMode()) return false;
+        const long to = key == Qt::Key_Home ? 1 : c->pane().rowCount();
+        if (to < 1) break;
+        if (to != c->pane().getRow() && c->acceptToLeave()) c->SetRow(static_cast<int32_t>(to));
+        if (control() && c->pane().getRow() == to) c->ScrollToRow(static_cast<int32_t>(to));
+        break;
+    }
     case Qt::Key_PageDown: c->ScrollNextPage(); break;
     case Qt::Key_PageUp: c->ScrollPriorPage(); break;
     case Qt::Key_Space: {
-        const int col = c->pane().getColumn();
-        if (col < 1) return false;
-        const dp::ColumnSpec& spec = c->pane().data().columns()[static_cast<size_t>(col - 1)];
-        if (spec.editStyle != "checkbox") return false;
-        auto v = c->pane().getItemString(c->pane().getRow(), spec.name);
-        c->pane().setText(!v.isNull() && *v == spec.checkOn ? spec.checkOff : spec.checkOn);
+        const dp::ColumnSpec* spec = currentEditable("checkbox");
+        if (!spec) return false;
+        auto v = c->pane().getItemString(c->pane().getRow(), spec->name);
+        c->pane().setText(!v.isNull() && *v == spec->checkOn ? spec->checkOff : spec->checkOn);
         c->AcceptText();
         break;
     }
@@ -495,13 +580,17 @@ bool PaneWidget::handleKey(QKeyEvent* event)
 
 bool PaneWidget::isEditor(QObject* watched) const
 {
-    return watched == m_edit || watched == m_combo || (m_comboTyped && watched == m_comboTyped);
+    return watched == m_edit || watched == m_pickBox || watched == m_typeBox || watched == m_comboTyped;
 }
 
 bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isEditor(watched)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();  // the current cell's frame follows the focus in and out of the pane
+        return false;
     case QEvent::KeyPress: {
         // the editable drop-down's line edit passes its keys on to the drop-down, which sees them here
         if (watched == m_comboTyped) return false;
@@ -566,8 +655,13 @@ void PaneWidget::wheelEvent(QWheelEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    // a notch scrolls the platform's number of lines, a row a line
-    const int lines = event->angleDelta().y() * QApplication::wheelScrollLines() / 120;
+    // a notch (120 eighths of a degree) scrolls the platform's number of lines, a row a line; a fine wheel or
+    // a touchpad sends parts of a notch, kept until they make a whole line (a turn back starts again)
+    const int turn = event->angleDelta().y() * QApplication::wheelScrollLines();
+    if ((turn < 0) != (m_wheelRest < 0)) m_wheelRest = 0;
+    m_wheelRest += turn;
+    const int lines = m_wheelRest / 120;
+    m_wheelRest -= lines * 120;
     long y = c->scrollY();
     for (int i = 0; i < std::abs(lines); ++i) y = lines < 0 ? c->nextBandTop(y) : c->priorBandTop(y);
     c->setScroll(c->scrollX(), std::max(0L, y));

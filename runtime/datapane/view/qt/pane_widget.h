@@ -3,6 +3,8 @@
 // control over the current cell. Private to the runtime.
 #pragma once
 
+#include <utility>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +17,10 @@ class QToolButton;
 
 namespace vr {
 class DataPaneControl;
+}
+
+namespace vr::dp {
+struct ColumnSpec;
 }
 
 namespace vr::dpview {
@@ -49,6 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // The focus given to the pane goes on to the editor shown over the current cell.
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +66,10 @@ private:
     DataPaneControl* control() const;
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
+    // The current cell's column when the cell takes input in the given edit style, else null.
+    const dp::ColumnSpec* currentEditable(const char* style) const;
+    // An arrow key in a radio-button cell: the neighbouring value is chosen; false when the key is not the cell's.
+    bool chooseRadio(int key);
     // Shows the editor over the current cell and keeps the focus in the pane.
     void placeEditor();
     // The editor shown over the current cell (the line edit or the drop-down), null when none shows.
@@ -87,13 +98,17 @@ private:
     QScrollBar* m_vbar;
     QScrollBar* m_hbar;
     QLineEdit* m_edit;
-    DropDownBox* m_combo;
+    DropDownBox* m_pickBox;  // the drop-down of a cell that takes only a choice from its list
+    DropDownBox* m_typeBox;  // the drop-down of a cell that also takes typed text
+    DropDownBox* m_combo;    // the one of the two the current (or last) drop-down cell uses
     DropPanePopup* m_dropPane = nullptr;
-    QPointer<QLineEdit> m_comboTyped;  // the editable drop-down's line edit, once connected
+    QLineEdit* m_comboTyped = nullptr;  // the editable drop-down's line edit
     QToolButton* m_spinUp;
     QToolButton* m_spinDown;
     std::string m_resizing;  // the grid column whose width the user drags
+    std::pair<long, int> m_comboCell{0, 0};  // the cell (row, column) the drop-down last showed
     QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows
+    int m_wheelRest = 0;  // the wheel's turn short of a whole line, in eighths of a degree times lines a notch
     bool m_syncing = false;
     bool m_leaving = false;  // Tab is taking the focus out of the pane
     bool m_forwarding = false;  // a key typed at the pane is on its way to the editor

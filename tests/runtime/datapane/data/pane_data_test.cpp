@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "runtime/datapane/data/pane_data.h"
@@ -319,6 +320,83 @@ TEST(DpPaneData, SortOnKeysSharingTheirStart)
     }
 }
 
+// Enough rows for the sort's large-pane path, whose prefixes hold a whole short string or both words of a
+// single string key: every key set must give exactly the rows of a plain stable sort of the same values,
+// ties in their former order. Strings around 15 and 16 characters after a shared start, NULLs in every
+// column, negative numbers and zeros of both signs, repeated values, both directions.
+TEST(DpPaneData, SortOnManyRowsGivesAStableSortsOrder)
+{
+    const size_t rows = 3000;
+    std::vector<std::optional<std::string>> s(rows);
+    std::vector<std::optional<double>> n(rows);
+    std::vector<std::optional<int64_t>> l(rows);
+    uint64_t seed = 99;
+    auto next = [&](uint32_t below) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<uint32_t>(seed >> 33) % below;
+    };
+    const double numbers[] = {-2.5, -0.0, 0.0, 1e-300, 3.0, 1e300, -1e300, 7.25};
+    std::string text;
+    for (size_t i = 0; i < rows; ++i) {
+        std::string tail;
+        for (uint32_t k = 0, len = next(20); k < len; ++k) tail += "ab"[next(2)];
+        if (next(10) > 0) s[i] = "pre" + tail;
+        if (next(10) > 0) n[i] = numbers[next(8)];
+        if (next(10) > 0) l[i] = static_cast<int64_t>(next(40)) - 20;
+        text += std::to_string(i) + "\t" + s[i].value_or("x") + "\t0\t0\n";
+    }
+    PaneData d({{.name = "id", .kind = ColumnKind::Long},
+                {.name = "s", .kind = ColumnKind::Char, .width = 40},
+                {.name = "n", .kind = ColumnKind::Number},
+                {.name = "l", .kind = ColumnKind::Long}});
+    ASSERT_EQ(d.importString(text), static_cast<long>(rows));
+    for (size_t i = 0; i < rows; ++i) {
+        const long row = static_cast<long>(i + 1);
+        ASSERT_EQ(d.setItem(row, 2, s[i] ? Value(*s[i]) : Value::nullOf(ValueType::String)), 1);
+        ASSERT_EQ(d.setItem(row, 3, n[i] ? Value(*n[i]) : Value::nullOf(ValueType::Double)), 1);
+        ASSERT_EQ(d.setItem(row, 4, l[i] ? Value(static_cast<int32_t>(*l[i])) : Value::nullOf(ValueType::Long)), 1);
+    }
+    // -1, 0, 1 with NULL first, for one column of two rows.
+    auto compare = [&](char column, size_t a, size_t b) -> int {
+        auto order = [](const auto& x, const auto& y) {
+            if (!x || !y) return x.has_value() == y.has_value() ? 0 : x ? 1 : -1;
+            return *x < *y ? -1 : *y < *x ? 1 : 0;
+        };
+        return column == 's' ? order(s[a], s[b]) : column == 'n' ? order(n[a], n[b]) : order(l[a], l[b]);
+    };
+    struct Key {
+        char column;
+        bool down;
+    };
+    const std::vector<std::pair<const char*, std::vector<Key>>> cases = {
+        {"s A", {{'s', false}}},
+        {"s D", {{'s', true}}},
+        {"n D", {{'n', true}}},
+        {"l A", {{'l', false}}},
+        {"s A, n D", {{'s', false}, {'n', true}}},
+        {"n A, s D", {{'n', false}, {'s', true}}},
+        {"l D, n A", {{'l', true}, {'n', false}}},
+        {"l A, s A, n D", {{'l', false}, {'s', false}, {'n', true}}},
+    };
+    for (const auto& [criteria, keys] : cases) {
+        d.setSort("id A");
+        ASSERT_EQ(d.sort(), 1);
+        std::vector<size_t> want(rows);
+        for (size_t i = 0; i < rows; ++i) want[i] = i;
+        std::stable_sort(want.begin(), want.end(), [&, &keys = keys](size_t a, size_t b) {
+            for (const Key& k : keys)
+                if (int c = compare(k.column, a, b)) return k.down ? c > 0 : c < 0;
+            return false;
+        });
+        ASSERT_EQ(d.setSort(criteria), 1) << criteria;
+        ASSERT_EQ(d.sort(), 1) << criteria;
+        long firstWrong = 0;
+        for (size_t r = 0; r < rows && !firstWrong; ++r)
+            if (d.getItem(static_cast<long>(r + 1), 1)->toInt64() != static_cast<int64_t>(want[r])) firstWrong = static_cast<long>(r + 1);
+        EXPECT_EQ(firstWrong, 0) << criteria << ": the first row out of a stable sort's order";
+    }
+}
+
 TEST(DpPaneData, FindTable)
 {
     PaneData d = fixture();  // smith, jones, brown, adams
@@ -470,38 +548,77 @@ TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
     EXPECT_EQ(b.rowsMove(0, 1, Buffer::Primary, a, 1, Buffer::Primary), -1);
 }
 
-// A char(n) column holds at most n bytes and never half a character: set, import and copy all cut before a
-// character that would not fit whole.
-TEST(DpPaneData, TextCutToItsColumnEndsOnAWholeCharacter)
+// A char(n) column holds n characters, however many bytes they take, and never half a character: set,
+// import, copy and retrieve all keep the same whole characters.
+TEST(DpPaneData, TextCutToItsColumnKeepsItsWidthInWholeCharacters)
 {
-    const std::vector<ColumnSpec> cols{{.name = "t", .kind = ColumnKind::Char, .width = 4}};
+    const std::vector<ColumnSpec> cols{{.name = "t", .kind = ColumnKind::Char, .width = 3}};
     struct Case {
         const char* value;
         const char* kept;
     };
     const Case cases[] = {
-        {"abcdef", "abcd"},
-        {"a\xc3\xa9\xc3\xa9", "a\xc3\xa9"},           // a é é: the second é would need bytes 4 and 5
-        {"ab\xe2\x82\xac", "ab"},                       // a b €: the euro sign takes three bytes
-        {"\xf0\x9f\x99\x82x", "\xf0\x9f\x99\x82"},   // a four-byte character fills the column exactly
-        {"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9"},    // fits as it is
+        {"abcdef", "abc"},
+        {"\xc3\xa4\xc3\xb6\xc3\xbc", "\xc3\xa4\xc3\xb6\xc3\xbc"},          // ä ö ü: three characters in six bytes fit
+        {"a\xc3\xa9\xc3\xa9\xc3\xa9", "a\xc3\xa9\xc3\xa9"},               // a é é é: the third é is the fourth character
+        {"ab\xe2\x82\xac\xe2\x82\xac", "ab\xe2\x82\xac"},               // a b € €: the euro sign takes three bytes
+        {"\xf0\x9f\x99\x82\xf0\x9f\x99\x82\xf0\x9f\x99\x82x",          // four-byte characters
+         "\xf0\x9f\x99\x82\xf0\x9f\x99\x82\xf0\x9f\x99\x82"},
+        {"\x80\x80\x80\x80", "\x80\x80\x80"},                          // stray continuation bytes: one each
+        {"ab\xc3", "ab\xc3"},                                              // fits as it is, whatever it holds
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
         PaneData set(cols);
         ASSERT_EQ(set.insertRow(0), 1);
         EXPECT_EQ(set.setItem(1, 1, Value(std::string(c.value))), 1);
-        EXPECT_EQ(set.getItem(1, 1)->toString(), c.kept) << "SetItem of " << c.value;
+        EXPECT_EQ(set.getItem(1, 1)->toString(), c.kept) << "SetItem";
 
         PaneData imported(cols);
         ASSERT_EQ(imported.importString(std::string(c.value) + "\n"), 1);
-        EXPECT_EQ(imported.getItem(1, 1)->toString(), c.kept) << "import of " << c.value;
+        EXPECT_EQ(imported.getItem(1, 1)->toString(), c.kept) << "import";
 
         PaneData wide({{.name = "t", .kind = ColumnKind::Char, .width = 40}});
         ASSERT_EQ(wide.insertRow(0), 1);
         ASSERT_EQ(wide.setItem(1, 1, Value(std::string(c.value))), 1);
         PaneData narrow(cols);
         ASSERT_EQ(wide.rowsCopy(1, 1, Buffer::Primary, narrow, 1, Buffer::Primary), 1);
-        EXPECT_EQ(narrow.getItem(1, 1)->toString(), c.kept) << "RowsCopy of " << c.value;
+        EXPECT_EQ(narrow.getItem(1, 1)->toString(), c.kept) << "RowsCopy";
+
+        PaneData retrieved(cols);
+        std::vector<Value> row{Value(std::string(c.value))};
+        ASSERT_TRUE(retrieved.takeRetrieved(row));
+        ASSERT_TRUE(retrieved.appendRetrieved({Value(std::string(c.value))}));
+        EXPECT_EQ(retrieved.getItem(1, 1)->toString(), c.kept) << "retrieve";
+        EXPECT_EQ(retrieved.getItem(2, 1)->toString(), c.kept) << "retrieve of a copy";
+    }
+}
+
+// Ids are given again to later rows; a row's key is never another row's.
+TEST(DpPaneData, ARowKeyFindsItsRowOrNoneOnceTheRowIsGone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PaneData&)> change;
+        long primary, filter;  // where jones (row 2 of smith, jones, brown, adams) stands after it
+    };
+    const Case cases[] = {
+        {"sorted", [](PaneData& d) { d.setSort("name A"); d.sort(); }, 3, 0},
+        {"filtered out", [](PaneData& d) { d.setFilter("name <> 'jones'"); d.filter(); }, 0, 1},
+        {"discarded, a row inserted", [](PaneData& d) { d.rowsDiscard(2, 2, Buffer::Primary); d.insertRow(2); }, 0, 0},
+        {"deleted and updated, a row inserted", [](PaneData& d) { d.deleteRow(2); d.resetUpdate(); d.insertRow(2); }, 0, 0},
+        {"reset, rows imported", [](PaneData& d) { d.reset(); d.importString("jones\nsmith\n"); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PaneData d = fixture();
+        const PaneData::RowKey jones = d.rowKey(2, Buffer::Primary);
+        c.change(d);
+        EXPECT_EQ(d.rowOf(jones), c.primary);
+        EXPECT_EQ(d.rowOf(jones, Buffer::Filter), c.filter);
+        if (c.primary) {
+            EXPECT_EQ(d.getItem(c.primary, 1)->toString(), "jones");
+        }
     }
 }
 

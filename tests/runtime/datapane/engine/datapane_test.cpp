@@ -424,6 +424,41 @@ TEST(DpEngine, FindRequiredStopsAtTheFirstMissingValue)
     EXPECT_EQ(row, 0);
 }
 
+// A changed text's original is the text retrieved, however often it changes before the update; an item
+// never changed sends its value as its original, NULL included.
+TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
+{
+    DataPane dp;
+    FakeSource source;
+    FakeSink sink;
+    dp.setDataSource(&source);
+    dp.setUpdateSink(&sink);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    source.rows = {{Value("retrieved name 1234"), Value(1500.0), Value("A"), Value::nullOf(ValueType::String)}};
+    ASSERT_EQ(dp.retrieve(), 1);
+    ASSERT_EQ(dp.setItem(1, "name", Value("first change")), 1);
+    ASSERT_EQ(dp.setItem(1, "name", Value("second change 12345")), 1);
+    EXPECT_EQ(dp.getItemString(1, "name").valueOr(""), "second change 12345");
+    ASSERT_EQ(dp.update(true, false), 1);
+    ASSERT_EQ(sink.changes.size(), 1u);
+    const RowChange& sent = sink.changes[0];
+    EXPECT_EQ(sent.originals[0].toString(), "retrieved name 1234");
+    EXPECT_EQ(sent.values[0].toString(), "second change 12345");
+    EXPECT_EQ(sent.modified, (std::vector<uint8_t>{1, 0, 0, 0}));
+    for (size_t c = 1; c < 4; ++c) {
+        const Value &original = sent.originals[c], &value = sent.values[c];
+        EXPECT_TRUE(original.type() == value.type() && original.isNull() == value.isNull() &&
+                    (value.isNull() || original.toString() == value.toString()))
+            << "column " << c + 1;
+    }
+    EXPECT_TRUE(sent.originals[3].isNull());
+    // The flags were kept: the next update still compares with the text retrieved.
+    ASSERT_EQ(dp.setItem(1, "name", Value("third")), 1);
+    ASSERT_EQ(dp.update(), 1);
+    EXPECT_EQ(sink.changes.back().originals[0].toString(), "retrieved name 1234");
+    EXPECT_EQ(sink.changes.back().values[0].toString(), "third");
+}
+
 TEST(DpEngine, RetrieveAndUpdateThroughTheSeams)
 {
     DataPane dp;

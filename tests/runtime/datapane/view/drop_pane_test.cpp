@@ -96,8 +96,15 @@ protected:
         vr::uitest::settle();
         w = vr::ui::customWidget(*dw);
         ASSERT_EQ(dw->SetColumn("code"), 1);
-        combo = w->findChild<QComboBox*>();
-        ASSERT_TRUE(combo && combo->isVisible());
+        combo = shownCombo();
+        ASSERT_TRUE(combo);
+    }
+    // The drop-down shown over the current cell.
+    QComboBox* shownCombo() const
+    {
+        for (QComboBox* c : w->findChildren<QComboBox*>())
+            if (c->isVisible()) return c;
+        return nullptr;
     }
     void TearDown() override
     {
@@ -190,7 +197,8 @@ TEST_F(DropPane, TypingInAnEditableDropDownReportsEachKeystroke)
     ASSERT_EQ(dw->Modify("code.dddw.allowedit=yes"), "");
     ASSERT_EQ(dw->SetColumn("name"), 1);
     ASSERT_EQ(dw->SetColumn("code"), 1);
-    ASSERT_TRUE(combo->isEditable());
+    combo = shownCombo();
+    ASSERT_TRUE(combo && combo->isEditable());
     combo->lineEdit()->clear();
     g_events.clear();
     ASSERT_TRUE(vr::uitest::typeText(*dw, "Mu"));

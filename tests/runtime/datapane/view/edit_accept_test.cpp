@@ -1,17 +1,26 @@
 // Accepting what the user typed into a shown DataPane, driven by real keys and clicks: the owner's
-// itemchanged moving the cell, each itemerror answer with Tab and with a click on another row, the
-// engine's own message in the platform's message box (and none while the window closes), and the
-// owner's type-ahead selection in the edit on screen for each edit style.
+// itemchanged moving the cell or replacing the rows (the value reaches its own row in the database, or no
+// row), each itemerror answer with Tab and with a click on another row, the engine's own message in the
+// platform's message box (one at a time, and none while the window closes), and the owner's type-ahead
+// selection in the edit on screen for each edit style.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <set>
+
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "runtime/core/ascii.h"
 #include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/db/transaction.h"
+#include "runtime/db/transaction_source.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
@@ -183,6 +192,85 @@ TEST_F(DpEditAccept, ItemchangedMayMoveTheCellAndTheTypedValueStaysInItsOwnCell)
     }
 }
 
+// A table of people in SQLite, retrieved and updated by name.
+const char* kPeoplePane = R"dp(release 5; datapane(units=1 processing=1) header(height=24) detail(height=22)
+table(column=(type=char(20) name=name dbname="people.name" key=yes update=yes)
+ column=(type=long name=n dbname="people.n" update=yes)
+ retrieve="SELECT name, n FROM people ORDER BY name" update="people" updatewhere=0 updatekeyinplace=no)
+column(name=name band=detail x=2 y=1 width=100 height=20 tabsequence=10)
+column(name=n band=detail x=104 y=1 width=60 height=20 tabsequence=20)
+)dp";
+
+// The value typed into bob's n belongs to bob's row: when the owner's itemchanged replaces the rows, no
+// other row receives it, and the next Update writes nothing the user did not type into that row.
+TEST_F(DpEditAccept, TheAcceptedValueGoesToItsOwnRowOrToNoneWhateverItemchangedDoesToTheRows)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vr_edit_accept_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    vr::Transaction tr;
+    tr.DBMS = "SQLite";
+    tr.Database = file.string();
+    ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    std::string error;
+    ASSERT_EQ(dw->Create(kPeoplePane, error), 1) << error;
+    ASSERT_EQ(vr::SetTransObject(*dw, tr), 1);
+    auto table = [&tr] {
+        std::string rows;
+        auto c = tr.openCursor("SELECT name, n FROM people ORDER BY name");
+        while (c && c->fetch() == 0) rows += c->value(1).toString() + " " + c->value(2).toString() + ";";
+        return rows;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> script;
+        const char* stored;  // the table after Update
+    };
+    const Case cases[] = {
+        {"the rows reset and others imported", [this] {
+             dw->Reset();
+             dw->ImportString("carl\t7\ndave\t8\n");
+         }, "ann 1;bob 2;carl 7;dave 8;"},
+        {"the rows retrieved again", [this] { dw->Retrieve(); }, "ann 1;bob 2;"},
+        {"bob discarded and a row inserted", [this] {
+             dw->RowsDiscard(2, 2, vr::dp::Buffer::Primary);
+             const int32_t row = dw->InsertRow(0);
+             dw->SetItem(row, "name", vr::Value(std::string("erin")));
+             dw->SetItem(row, "n", vr::Value(int32_t{5}));
+         }, "ann 1;bob 2;erin 5;"},
+        // bob's row lives on elsewhere: the value follows it
+        {"the rows sorted", [this] {
+             dw->SetSort(std::string("name D"));
+             dw->Sort();
+         }, "ann 1;bob 42;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(tr.executeImmediate("DROP TABLE IF EXISTS people"), 0);
+        ASSERT_EQ(tr.executeImmediate("CREATE TABLE people (name varchar(20) PRIMARY KEY, n integer)"), 0);
+        ASSERT_EQ(tr.executeImmediate("INSERT INTO people VALUES ('ann', 1), ('bob', 2)"), 0);
+        ASSERT_EQ(tr.commit(), 0);
+        ASSERT_EQ(dw->Retrieve(), 2);
+        enter(2, "n");
+        dw->onItemChanged = [&c](int32_t, const std::string&) {
+            c.script();
+            return int32_t{0};
+        };
+        g_acceptLog.clear();
+        ASSERT_TRUE(vr::uitest::typeText(*dw, "42"));
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+        dw->onItemChanged = nullptr;
+        EXPECT_EQ(g_acceptLog, (std::vector<std::string>{"itemchanged 2 n 42"}));
+        EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_accept_" +
+                                                        std::to_string(&c - cases) + ".png"));
+        EXPECT_EQ(dw->Update(), 1);
+        EXPECT_EQ(tr.commit(), 0);
+        EXPECT_EQ(table(), c.stored);
+    }
+    tr.disconnect();
+    std::filesystem::remove(file);
+}
+
 TEST_F(DpEditAccept, EachItemerrorAnswerWithTabAndWithAClickOnAnotherRow)
 {
     struct Case {
@@ -243,6 +331,52 @@ TEST_F(DpEditAccept, NoEngineMessageWhileTheWindowCloses)
     EXPECT_EQ(g_acceptLog, (std::vector<std::string>{"itemerror 1 n abc", "closequery -1"}));
     EXPECT_TRUE(vr::responder().shown().empty());
     EXPECT_FALSE(window.isValid());
+}
+
+// The platform's own box, in its real modal loop: a timer's script that moves the cell while the box is
+// open finds the edit refused, and no second box opens for it.
+TEST_F(DpEditAccept, WhileARefusalIsShownTheSameEditIsNotAcceptedAgain)
+{
+    enter(1, "n");
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "abc"));
+    vr::responder().setScripted(false);
+    std::set<QWidget*> boxes;
+    int32_t moved = 0;  // what the script's SetRow answered, 0 until it ran
+    bool scriptStarted = false;
+    int ticks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxes.insert(box);
+        if (!scriptStarted) {
+            // a timer of the owner's window, whose script moves to another row
+            scriptStarted = true;
+            QTimer::singleShot(0, [&] { moved = dw->SetRow(2); });
+            return;
+        }
+        // the user closes the box on top with Enter (once it has the keyboard); a box that stays is closed,
+        // failing, so that nothing hangs
+        if (++ticks > 100) {
+            ADD_FAILURE() << "the box did not close by its key";
+            box->reject();
+            return;
+        }
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    watcher.start(20);
+    g_acceptLog.clear();
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+    vr::uitest::settle();
+    watcher.stop();
+    vr::responder().setScripted(true);
+    EXPECT_EQ(boxes.size(), 1u) << "one box for one refused edit";
+    EXPECT_EQ(moved, -1) << "the cell is not left while its edit is refused";
+    EXPECT_EQ(g_acceptLog, std::vector<std::string>{"itemerror 1 n abc"});
+    EXPECT_EQ(dw->GetRow(), 1);
+    EXPECT_EQ(dw->GetColumnName(), "n");
+    EXPECT_EQ(vr::uitest::shownText(*dw), "abc") << "the typed text stays to be corrected";
+    dw->discardEdit();
 }
 
 TEST_F(DpEditAccept, TheOwnersTypeAheadSelectionIsTheOneOnScreenForEachEditStyle)

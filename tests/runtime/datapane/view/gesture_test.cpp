@@ -10,6 +10,9 @@
 #include <map>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWheelEvent>
@@ -101,6 +104,8 @@ public:
     VR_EVENT(getfocus)
     int32_t losefocus() { return log("losefocus"); }
     VR_EVENT(losefocus)
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return log("rbuttonup"); }
+    VR_EVENT(rbuttonup)
 
 private:
     int32_t log(const std::string& what)
@@ -122,11 +127,13 @@ public:
     VR_EVENT(getfocus)
 };
 
-// One column of each edit style, then a display-only one; the edit style's number takes no letters.
+// One column of each edit style (the drop-down list once taking only a choice, once typed text too), then a
+// display-only one; the edit style's number takes no letters.
 const char* kStyles = R"dp(release 5; datapane(units=1 processing=1 color=16777215) header(height=24) detail(height=24)
 table(column=(type=long name=e dbname="e" update=yes)
  column=(type=long name=m dbname="m" update=yes)
  column=(type=char(1) name=l dbname="l" update=yes values="Alpha	a/Beta	b/")
+ column=(type=char(5) name=a dbname="a" update=yes values="Alpha	a/Beta	b/")
  column=(type=char(3) name=d dbname="d" update=yes)
  column=(type=char(1) name=c dbname="c" update=yes)
  column=(type=char(1) name=r dbname="r" update=yes values="Yes	Y/No	N/")
@@ -136,6 +143,7 @@ text(name=v_t band=header text="Shown" x=486 y=2 width=80 height=20)
 column(name=e band=detail x=2 y=2 width=80 height=20 tabsequence=10)
 column(name=m band=detail x=86 y=2 width=70 height=20 tabsequence=20 editmask.mask="###" editmask.spin=yes editmask.spinrange="0~~99")
 column(name=l band=detail x=160 y=2 width=80 height=20 tabsequence=30 ddlb.allowedit=no)
+column(name=a band=detail x=570 y=2 width=80 height=20 tabsequence=35 ddlb.allowedit=yes)
 column(name=d band=detail x=244 y=2 width=80 height=20 tabsequence=40 dddw.name=d_codes dddw.datacolumn=code dddw.displaycolumn=label dddw.allowedit=no)
 column(name=c band=detail x=328 y=2 width=50 height=20 tabsequence=50 checkbox.on="Y" checkbox.off="N")
 column(name=r band=detail x=382 y=2 width=100 height=20 tabsequence=60 radiobuttons.columns=2)
@@ -187,7 +195,7 @@ public:
         before->Resize(400, 80);
         dw = window->addControl<dw_gesture>("dw");
         dw->Move(0, 100);
-        dw->Resize(units(600, true), units(200, false));
+        dw->Resize(units(700, true), units(200, false));
         after = window->addControl<sle_gesture>("after");
         after->Move(0, 100 + units(210, false));
         after->Resize(400, 80);
@@ -195,7 +203,7 @@ public:
         ok->Move(500, 100 + units(210, false));
         ok->Resize(300, 80);
         ok->setDefaultButton(true);
-        window->Resize(units(640, true), 100 + units(260, false));
+        window->Resize(units(740, true), 100 + units(260, false));
         std::string error;
         ASSERT_EQ(dw->Create(syntax, error), 1) << error;
         ASSERT_EQ(dw->ImportString(rows), static_cast<long>(std::count(rows.begin(), rows.end(), '\n')));
@@ -215,6 +223,7 @@ public:
         const std::string h = how;
         const int32_t ux = units(x, true), uy = units(y, false);
         const bool done = h == "right" ? vr::uitest::rightClick(*dw, ux, uy)
+                          : h == "right double" ? vr::uitest::rightDoubleClick(*dw, ux, uy)
                           : h == "double" ? vr::uitest::doubleClick(*dw, ux, uy)
                                           : vr::uitest::click(*dw, ux, uy);
         ASSERT_TRUE(done);
@@ -223,7 +232,7 @@ public:
     // The pixel in the middle of a column's cell in a row.
     static QPoint cell(const std::string& column, int row)
     {
-        const std::map<std::string, int> x{{"e", 40}, {"m", 110}, {"l", 200}, {"d", 284}, {"c", 340}, {"r", 400}, {"v", 520}};
+        const std::map<std::string, int> x{{"e", 40}, {"m", 110}, {"l", 200}, {"d", 284}, {"c", 340}, {"r", 400}, {"v", 520}, {"a", 610}};
         return QPoint(x.at(column), 24 + 24 * (row - 1) + 12);
     }
     std::string focused() const
@@ -239,7 +248,7 @@ public:
     Ref<cb_gesture> ok;
 };
 
-const char* kRows = "12\t5\ta\tc1\tN\tY\tshown\n34\t7\tb\tc2\tY\tN\tshown\n";
+const char* kRows = "12\t5\ta\tb\tc1\tN\tY\tshown\n34\t7\tb\ta\tc2\tY\tN\tshown\n";
 
 // Focus comes into the pane by a click, by Tab and by SetFocus, and leaves it by Tab and by a click
 // elsewhere: the pane raises getfocus and losefocus once each, whichever inner widget holds the focus.
@@ -275,6 +284,24 @@ TEST_F(Gestures, FocusEventsFollowThePaneNotItsInnerWidgets)
     ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
     EXPECT_EQ(focused(), "dw");
     EXPECT_EQ(g_log, (std::vector<std::string>{"before losefocus", "getfocus"}));
+
+    // the current cell's frame (on a check box, which no editor covers) shows only while the pane holds the focus
+    ASSERT_EQ(dw->SetColumn("c"), 1);
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_focused.png"));
+    const QImage withFocus = vr::ui::customWidget(*dw)->grab().toImage();
+    ASSERT_TRUE(vr::uitest::click(*after));
+    EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_unfocused.png"));
+    EXPECT_TRUE(vr::ui::customWidget(*dw)->grab().toImage() != withFocus);
+}
+
+// A right double-click on another control is two right clicks to it: each release raises rbuttonup.
+TEST_F(Gestures, ARightDoubleClickOnAnEditRaisesRbuttonupForEachRelease)
+{
+    open(kStyles, kRows);
+    ASSERT_TRUE(vr::uitest::rightDoubleClick(*after, 20, 20));
+    vr::uitest::settle();
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "after rbuttonup"), 2);
 }
 
 // A pane without rows still takes the focus: SetFocus moves it there and the window's focus follows.
@@ -381,7 +408,8 @@ std::string listRows(int n)
 }
 
 // A list that takes no input: Enter presses the window's default button, Tab and Shift+Tab go on to the next
-// and prior controls, the first key moves the row, and it scrolls by whole rows (the top row never cut).
+// and prior controls, the first key moves the row, Ctrl+End and Ctrl+Home go to its ends, and it scrolls by whole
+// rows (the top row never cut), a fine wheel's parts of a notch as far as whole notches.
 TEST_F(Gestures, AListThatTakesNoInputLeavesEnterAndTabToItsWindow)
 {
     open(kList, listRows(40));
@@ -410,6 +438,21 @@ TEST_F(Gestures, AListThatTakesNoInputLeavesEnterAndTabToItsWindow)
     EXPECT_EQ(dw->scrollY() % 22, 0) << dw->scrollY();
     ASSERT_TRUE(vr::uitest::turnWheel(*dw, -1));
     EXPECT_EQ(dw->scrollY() % 22, 0) << dw->scrollY();
+    // Ctrl+End and Ctrl+Home go to the last and the first row and show it
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_End, Qt::ControlModifier));
+    EXPECT_EQ(dw->GetRow(), 40);
+    EXPECT_EQ(dw->scrollY(), dw->maxScrollY());
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Home, Qt::ControlModifier));
+    EXPECT_EQ(dw->GetRow(), 1);
+    EXPECT_EQ(dw->scrollY(), 0);
+    // a fine wheel's quarter notches add up to what whole notches scroll
+    ASSERT_TRUE(vr::uitest::turnWheel(*dw, 2));
+    const long twoNotches = dw->scrollY();
+    ASSERT_TRUE(vr::uitest::turnWheel(*dw, -2));
+    ASSERT_EQ(dw->scrollY(), 0);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(vr::uitest::turnWheel(*dw, 0, 30));
+    EXPECT_EQ(dw->scrollY(), twoNotches);
+    EXPECT_GT(twoNotches, 0);
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
     EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_list_scrolled.png"));
 }
@@ -420,7 +463,7 @@ TEST_F(Gestures, AListThatTakesNoInputLeavesEnterAndTabToItsWindow)
 TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
 {
     open(kStyles, kRows);
-    const std::vector<std::string> order{"e", "m", "l", "d", "c", "r", "v"};
+    const std::vector<std::string> order{"e", "m", "l", "a", "d", "c", "r", "v"};
     struct Gesture {
         const char* what;
         std::function<void(Gestures&, const std::string&)> run;
@@ -453,9 +496,28 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
     };
     const std::string leaves = "losefocus; after getfocus; in after", pressed = "losefocus; ok getfocus; ok clicked; in ok";
     const std::string refused = "editchanged x; itemerror 1 {c} x; ", message = "message Item 'x' does not pass validation test.; ";
-    // the styles that take typed text: the edit and the edit mask (both of a number)
-    auto typed = [](const std::string& expected) { return std::map<std::string, std::string>{{"e", expected}, {"m", expected}}; };
+    // the styles that take typed text: the edit and the edit mask (both of a number), the drop-down list that
+    // takes typed text
+    auto typed = [](const std::string& expected) { return std::map<std::string, std::string>{{"e", expected}, {"m", expected}, {"a", expected}}; };
+    // the drop-down list that also takes typed text takes any text: nothing it is given is refused
+    auto refusedOrTaken = [&typed](const std::string& expected, const std::string& taken) {
+        auto except = typed(expected);
+        except["a"] = "editchanged x; itemchanged 1 a x; " + taken;
+        return except;
+    };
+    const std::string listOpen = "in dw; list open";
     const std::string clickIn = "lbuttondown; clicked 2 {c}; rowfocuschanged 2; itemfocuschanged 2 {c}; ";
+    auto script = [&order](bool row) {
+        return [&order, row](Gestures& t, const std::string& c) {
+            const size_t i = static_cast<size_t>(std::find(order.begin(), order.end(), c) - order.begin());
+            ASSERT_EQ(row ? t.dw->SetRow(2) : t.dw->SetColumn(order[(i + 1) % order.size()]), 1);
+        };
+    };
+    auto keys = [](std::vector<std::pair<int, int>> presses) {
+        return [presses](Gestures&, const std::string&) {
+            for (const auto& [k, mods] : presses) ASSERT_TRUE(vr::uitest::pressKey(k, mods));
+        };
+    };
     const Gesture gestures[] = {
         {"click in from another control", at(""), "before losefocus; getfocus; " + clickIn + "lbuttonup; in dw",
          {{"c", "before losefocus; getfocus; " + clickIn + "itemchanged 2 c N; lbuttonup; in dw"},
@@ -467,26 +529,50 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
         {"type then Tab", typeThen(Qt::Key_Tab), "itemfocuschanged 1 {n}; in dw",
          {{"e", "editchanged 7; itemchanged 1 e 7; itemfocuschanged 1 m; in dw"},
           {"m", "editchanged 7; itemchanged 1 m 7; itemfocuschanged 1 l; in dw"},
+          {"a", "editchanged 7; itemchanged 1 a 7; itemfocuschanged 1 d; in dw"},
           {"v", "rowfocuschanged 2; itemfocuschanged 2 v; itemfocuschanged 2 e; in dw"}}},
-        {"type then Esc", typeThen(Qt::Key_Escape), "in dw", {{"e", "editchanged 7; in dw"}, {"m", "editchanged 7; in dw"}}},
+        {"type then Esc", typeThen(Qt::Key_Escape), "in dw", typed("editchanged 7; in dw")},
         {"Enter", key(Qt::Key_Return), "in dw", {}},
-        {"Down", key(Qt::Key_Down), "rowfocuschanged 2; itemfocuschanged 2 {c}; in dw", {{"m", "editchanged 4; in dw"}}},
+        // the radio buttons' choices stand in one row: Down chooses the next, as Right does
+        {"Down", key(Qt::Key_Down), "rowfocuschanged 2; itemfocuschanged 2 {c}; in dw",
+         {{"m", "editchanged 4; in dw"}, {"r", "itemchanged 1 r No; in dw"}}},
         {"Page Down with every row shown", key(Qt::Key_PageDown), "in dw", {}},
+        {"a script's SetColumn", script(false), "itemfocuschanged 1 {n}; in dw", {}},
+        {"a script's SetRow", script(true), "rowfocuschanged 2; itemfocuschanged 2 {c}; in dw", {}},
+        // Space is text in an edit, flips a check box and opens a list that takes only a choice
+        {"Space", key(Qt::Key_Space), "in dw", [&] {
+             auto except = typed("editchanged  ; in dw");
+             except.insert({{"c", "itemchanged 1 c Y; in dw"}, {"l", listOpen}, {"d", listOpen}});
+             return except;
+         }()},
+        // on the first of two choices
+        {"Right", key(Qt::Key_Right), "in dw", {{"r", "itemchanged 1 r No; in dw"}}},
+        {"Left", key(Qt::Key_Left), "in dw", {}},
+        {"Alt+Down", key(Qt::Key_Down, Qt::AltModifier), "rowfocuschanged 2; itemfocuschanged 2 {c}; in dw",
+         {{"m", "editchanged 4; in dw"}, {"l", listOpen}, {"a", listOpen}, {"d", listOpen}}},
+        {"Alt+Up", key(Qt::Key_Up, Qt::AltModifier), "in dw", {{"m", "editchanged 6; in dw"}, {"l", listOpen}, {"a", listOpen}, {"d", listOpen}}},
+        {"F4", key(Qt::Key_F4), "in dw", {{"l", listOpen}, {"a", listOpen}, {"d", listOpen}}},
+        {"Ctrl+End then Ctrl+Home", keys({{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}}),
+         "rowfocuschanged 2; itemfocuschanged 2 {c}; rowfocuschanged 1; itemfocuschanged 1 {c}; in dw", {}},
         {"right click on a row", at("right"), "rbuttondown 2 {c}; rbuttonup 2 {c}; in dw", {}},
         {"right click on the header", at("right", true), "rbuttondown 0 e_t; rbuttonup 0 e_t; in dw", {}},
+        {"right double click", at("right double"), "rbuttondown 2 {c}; rbuttonup 2 {c}; rbuttondown 2 {c}; rbuttonup 2 {c}; in dw", {}},
+        // the second press lands on the list-only drop-down the first one put over the cell, and opens it
         {"double click", at("double"), clickIn + "lbuttonup; doubleclicked 2 {c}; lbuttonup; in dw",
-         {{"c", clickIn + "itemchanged 2 c N; lbuttonup; doubleclicked 2 c; lbuttonup; in dw"},
+         {{"l", clickIn + "lbuttonup; doubleclicked 2 l; lbuttonup; " + listOpen},
+          {"d", clickIn + "lbuttonup; doubleclicked 2 d; lbuttonup; " + listOpen},
+          {"c", clickIn + "itemchanged 2 c N; lbuttonup; doubleclicked 2 c; lbuttonup; in dw"},
           {"r", clickIn + "itemchanged 2 r Yes; lbuttonup; doubleclicked 2 r; lbuttonup; in dw"}}},
         {"type a valid value, click another control", typeThenClick("7", false), leaves, typed("editchanged 7; itemchanged 1 {c} 7; " + leaves)},
-        {"type an invalid value, click another control, itemerror 0", typeThenClick("x", false, 0), leaves, typed(refused + message + "in dw")},
-        {"type an invalid value, click another control, itemerror 1", typeThenClick("x", false, 1), leaves, typed(refused + "in dw")},
+        {"type an invalid value, click another control, itemerror 0", typeThenClick("x", false, 0), leaves, refusedOrTaken(refused + message + "in dw", leaves)},
+        {"type an invalid value, click another control, itemerror 1", typeThenClick("x", false, 1), leaves, refusedOrTaken(refused + "in dw", leaves)},
         {"type an invalid value, click another control, itemerror 2", typeThenClick("x", false, 2), leaves,
-         typed(refused + "itemchanged 1 {c} x; " + leaves)},
-        {"type an invalid value, click another control, itemerror 3", typeThenClick("x", false, 3), leaves, typed(refused + leaves)},
+         refusedOrTaken(refused + "itemchanged 1 {c} x; " + leaves, leaves)},
+        {"type an invalid value, click another control, itemerror 3", typeThenClick("x", false, 3), leaves, refusedOrTaken(refused + leaves, leaves)},
         {"type a valid value, click a command button", typeThenClick("7", true), pressed, typed("editchanged 7; itemchanged 1 {c} 7; " + pressed)},
-        {"type an invalid value, click a command button, itemerror 0", typeThenClick("x", true, 0), pressed, typed(refused + message + "in dw")},
-        {"type an invalid value, click a command button, itemerror 1", typeThenClick("x", true, 1), pressed, typed(refused + "in dw")},
-        {"type an invalid value, click a command button, itemerror 3", typeThenClick("x", true, 3), pressed, typed(refused + pressed)},
+        {"type an invalid value, click a command button, itemerror 0", typeThenClick("x", true, 0), pressed, refusedOrTaken(refused + message + "in dw", pressed)},
+        {"type an invalid value, click a command button, itemerror 1", typeThenClick("x", true, 1), pressed, refusedOrTaken(refused + "in dw", pressed)},
+        {"type an invalid value, click a command button, itemerror 3", typeThenClick("x", true, 3), pressed, refusedOrTaken(refused + pressed, pressed)},
     };
     auto fill = [&](std::string text, size_t i) {
         const std::pair<const char*, std::string> marks[] = {
@@ -513,10 +599,26 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
             for (const auto& e : g_log) got += e + "; ";
             for (const vr::ModalRecord& m : vr::responder().shown()) got += "message " + m.text + "; ";
             got += "in " + focused();
+            // a drop-down's list open over the window takes the keys
+            QWidget* list = QApplication::activePopupWidget();
+            if (list) got += "; list open";
             g_itemErrorAnswer = 1;
             vr::responder().reset();
             const auto special = g.except.find(style);
             EXPECT_EQ(got, fill(special == g.except.end() ? g.expected : special->second, i));
+            // the keys go on to the current cell's editor (the pane itself when none shows), which shows the
+            // cell's own text
+            if (focused() == "dw" && !list) {
+                QWidget* pane = vr::ui::customWidget(*dw);
+                QWidget* editor = pane;
+                for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))) editor = child;
+                EXPECT_EQ(QApplication::focusWidget(), editor) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
+                if (editor != pane) {
+                    EXPECT_EQ(vr::uitest::shownText(*dw), dw->GetText());
+                }
+            }
+            if (list) list->hide();
         }
     }
 }

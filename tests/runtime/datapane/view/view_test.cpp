@@ -245,9 +245,14 @@ TEST_F(DpView, CheckBoxesAndDropDownsStoreTheirDataValues)
                                                "itemchanged 2 flag Y", "lbuttonup"}))
         << "the clicked row is current before itemchanged reports the value";
     ASSERT_EQ(dw->SetColumn("kind"), 1);
-    auto* combo = w->findChild<QComboBox*>();
+    // the drop-down shown over the current cell
+    auto shownCombo = [w]() -> QComboBox* {
+        for (QComboBox* c : w->findChildren<QComboBox*>())
+            if (c->isVisible()) return c;
+        return nullptr;
+    };
+    QComboBox* combo = shownCombo();
     ASSERT_NE(combo, nullptr);
-    ASSERT_TRUE(combo->isVisible());
     EXPECT_EQ(combo->count(), 2);
     g_log.clear();
     combo->setCurrentIndex(1);
@@ -258,7 +263,8 @@ TEST_F(DpView, CheckBoxesAndDropDownsStoreTheirDataValues)
     ASSERT_EQ(dw->Modify("kind.ddlb.allowedit=yes"), "");
     ASSERT_EQ(dw->SetColumn("name"), 1);
     ASSERT_EQ(dw->SetColumn("kind"), 1);
-    ASSERT_TRUE(combo->isEditable());
+    combo = shownCombo();
+    ASSERT_TRUE(combo && combo->isEditable());
     combo->lineEdit()->clear();
     g_log.clear();
     ASSERT_TRUE(vr::uitest::typeText(*dw, "Al"));
@@ -469,7 +475,7 @@ TEST_F(DpView, ScrollBarsSwitchedOffStayHiddenWhateverTheContent)
     vr::uitest::settle();
     auto bars = [&] {
         std::vector<bool> shown;
-        for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>()) shown.push_back(b->isVisible());
+        for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) shown.push_back(b->isVisible());
         return shown;
     };
     EXPECT_EQ(bars(), (std::vector<bool>{true, true}));

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Starts of the run command that cannot succeed: each says what to do in one sentence and changes nothing
+# (no run folder made or written, nothing built). And the program is started with a runtime folder of its
+# own when the session has none.
+set -euo pipefail
+root=$1
+source "$root/scripts/run-env.sh"
+
+work=$(mktemp -d /tmp/vr-run-start.XXXXXX)
+cleanup() {
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+expect() {  # description, then a command that must succeed
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+one_sentence() {  # file: a single line, no shell or toolkit error in it
+  [ "$(wc -l <"$1")" = 1 ] && ! grep -qE 'line [0-9]+:|Aborted|cannot stat' "$1"
+}
+state() { find "$1" -printf '%p %m %s %T@\n' 2>/dev/null | sort; }
+
+# A copy of the run command alone: should a check let a start through, it fails at once on the missing
+# sources instead of building the tree.
+mkdir -p "$work/root/scripts"
+cp "$root/scripts/"*.sh "$work/root/scripts/"
+run() {  # environment assignments...: the run command's answer in $work/out, its code in $rc
+  rc=0
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB "$@" bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+}
+
+# A display that does not exist.
+display=:$((90 + RANDOM % 400))
+while [ -e "/tmp/.X11-unix/X${display#:}" ]; do display=:$((${display#:} + 1)); done
+if command -v xdpyinfo >/dev/null 2>&1; then
+  run DISPLAY="$display" VR_RUN_DIR="$work/none"
+  expect "a display that cannot be opened stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming the display and the virtual one" \
+    eval 'one_sentence "$work/out" && grep -qF "$display" "$work/out" && grep -qF "xvfb-run -a" "$work/out"'
+  expect "... and no run folder made" test ! -e "$work/none"
+else
+  echo "xdpyinfo is missing: the display check is not exercised"
+fi
+
+# A run folder that cannot be written: a read-only file system, mounted where only the run command sees it
+# when the system lets the test do so, else folders and files without write permission.
+env_dir=$work/env
+vr_run_copy_env "$root" "$env_dir"
+vr_run_sqlite "$root" "$env_dir"
+before=$(state "$env_dir")
+readonly_run() {
+  rc=0
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$display" VR_RUN_DIR="$env_dir" unshare -m bash -c \
+    'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec bash "$2/root/scripts/run.sh"' _ "$env_dir" "$work" \
+    >"$work/out" 2>&1 </dev/null || rc=$?
+}
+checked=1
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  readonly_run
+elif [ "$(id -u)" -ne 0 ]; then
+  chmod -R a-w "$env_dir"
+  run DISPLAY="$display" VR_RUN_DIR="$env_dir"
+  chmod -R u+w "$env_dir"
+else
+  checked=
+  echo "no read-only run folder can be made here: that check is not exercised"
+fi
+if [ -n "$checked" ]; then
+  expect "a run folder that cannot be written stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming the folder and VR_RUN_DIR" \
+    eval 'one_sentence "$work/out" && grep -qF "$env_dir" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
+  expect "... and the folder unchanged" [ "$(state "$env_dir")" = "$before" ]
+fi
+
+# The program's runtime folder: a private one (its user's alone) when the session names none, removed when
+# the program ends; the session's own otherwise.
+cat >"$work/program" <<'PROGRAM'
+#!/usr/bin/env bash
+printf '%s\n' "$XDG_RUNTIME_DIR" "$(stat -c '%a %u' "$XDG_RUNTIME_DIR")" "$PWD" "$VR_DRIVE_MAP" "$*" >"$OUT"
+PROGRAM
+chmod +x "$work/program"
+OUT=$work/seen env -u XDG_RUNTIME_DIR bash -c 'source "$1/scripts/run-env.sh" && vr_run_program "$2/program" "$3" one two' _ \
+  "$root" "$work" "$env_dir"
+mapfile -t seen <"$work/seen"
+expect "without a session runtime folder the program gets its own" [ -n "${seen[0]}" ]
+expect "... its user's alone" [ "${seen[1]}" = "700 $(id -u)" ]
+expect "... removed when the program ends" test ! -e "${seen[0]}"
+expect "the program starts in its folder on the copy, with drive c mapped and its arguments" \
+  [ "${seen[2]}|${seen[3]}|${seen[4]}" = "$env_dir/c/vrelmont|c=$env_dir/c|one two" ]
+mkdir -m 700 "$work/session"
+OUT=$work/seen XDG_RUNTIME_DIR=$work/session bash -c 'source "$1/scripts/run-env.sh" && vr_run_program "$2/program" "$3"' _ \
+  "$root" "$work" "$env_dir"
+expect "the session's runtime folder is kept" [ "$(head -1 "$work/seen")" = "$work/session" ]
+
+[ "$failures" -eq 0 ]
