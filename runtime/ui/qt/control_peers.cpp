@@ -76,6 +76,33 @@ protected:
     }
 };
 
+// A group box drawn as the platform draws one: its frame's top line runs through the middle of the title,
+// so that controls placed just below the title stand inside the frame rather than over its top line (the
+// style would put the whole title above the frame).
+class PlatformGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics fm = fontMetrics();
+        // An etched frame: a shadow line with a light line inside it.
+        const QRect frame = rect().adjusted(0, fm.height() / 2, -2, -2);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(frame);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(frame.translated(1, 1));
+        if (title().isEmpty()) return;
+        const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine;
+        QRect text = fm.boundingRect(QRect(0, 0, width(), fm.height()), flags, title());
+        text.moveTo(8, 0);
+        p.fillRect(text.adjusted(-2, 0, 2, 0) & rect(), palette().brush(QPalette::Window));
+        style()->drawItemText(&p, text, flags, palette(), isEnabled(), title(), QPalette::WindowText);
+    }
+};
+
 // The scrolling part of a control's widget: the widget itself, or the lists and views it holds.
 QList<QAbstractScrollArea*> scrollAreasOf(QWidget* widget)
 {
@@ -468,7 +495,7 @@ void ControlPeer::build(QWidget* area)
     case ObjectKind::GroupBox: {
         // A group box only frames the controls around it: as on the platform, a click on it goes on to the
         // control beneath (one created before it, which stands below it), or to the window.
-        auto* gb = new QGroupBox(area);
+        auto* gb = new PlatformGroupBox(area);
         gb->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_widget = gb;
         break;
