@@ -119,7 +119,7 @@ TEST_F(DialogsTest, EachModalDialogOpensByKeysShowsItsContentAndClosesByEsc)
          {{Qt::Key_S}}, true,
          [](vr::Window& w) {
              auto& d = as<w_undelete>(w);
-             EXPECT_EQ(d.dw_delete->RowCount(), 2);
+             EXPECT_EQ(column(*d.dw_delete, "name"), (Strings{"Abel", "Cruz"}));
              EXPECT_EQ(focused(), "dw_delete");
          }},
         {"selection", nullptr, {{Qt::Key_P, Qt::AltModifier}}, false,

@@ -23,6 +23,7 @@
 #include "data/n_tr.h"
 #include "dwcontrol/u_dw.h"
 #include "dwservices/selection/n_cst_selection.h"
+#include "dwservices/sort/dialog_panes.h"
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/modal_responder.h"
@@ -147,7 +148,10 @@ public:
         window = w;
         dw = w->dw_1;
         w->itr_staff = tr;
-        ASSERT_EQ(dw->Create(kStaff), 1);
+        // The object comes from a library on the search path, as an application's does: the undelete and zoom
+        // dialogs load it again by name.
+        vr::dialogpanes::install("vrelmont-dialogtests", {{"d_staff", kStaff}});
+        ASSERT_EQ(dw->setDataObject("d_staff"), 1);
         ASSERT_EQ(*dw->of_settransobject(vr::Ref<vr::Transaction>(tr)), 1);
         for (auto on : {&zeb_u_dw::of_setsort, &zeb_u_dw::of_setfilter, &zeb_u_dw::of_setfind,
                         &zeb_u_dw::of_setprintpreview, &zeb_u_dw::of_setrowmanager})
