@@ -2,6 +2,8 @@
 // and what each hands back, the record's switches, and the dialog as the user sees it.
 #include "tests/frame/frame_fixture.h"
 
+#include <QKeyEvent>
+
 #include "frame/w_toolbars.h"
 #include "runtime/core/message.h"
 
@@ -84,6 +86,41 @@ TEST_F(ToolbarsTest, ListsTheFrameToolbarsAndAppliesChangesOnlyOnApplyOrOk)
 
     // Closed by the title bar: a cancel.
     EXPECT_EQ(customize([&](zeb_w_toolbars& d) { vr::uitest::closeByUser(d); }), 0);
+}
+
+TEST_F(ToolbarsTest, ArrowKeysInThePositionGroupChooseAPositionOpenedByTheMenuKeys)
+{
+    openFrame({});
+    vr::Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_menusheet", frame), 1);
+    vr::uitest::settle();
+    const int32_t bar = sheet->toolbarIndexes().front();
+    bool topBefore = false, applyBefore = true, top = true, bottom = false, apply = false;
+    vr::uitest::whenModal([&](vr::Window& w) {
+        auto& d = dynamic_cast<zeb_w_toolbars&>(w);
+        topBefore = d.rb_top->checked();
+        applyBefore = d.cb_apply->enabled();
+        vr::uitest::click(*d.rb_top);
+        vr::uitest::pressKey(Qt::Key_Down);
+        top = d.rb_top->checked();
+        bottom = d.rb_bottom->checked();
+        apply = d.cb_apply->enabled();
+        screenshot(d, "frame_toolbar_dialog_arrow");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    ASSERT_TRUE(vr::uitest::pressKey(*frame, Qt::Key_T, Qt::AltModifier));
+    vr::uitest::pressKey(Qt::Key_C);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_TRUE(topBefore);
+    EXPECT_FALSE(applyBefore);
+    EXPECT_FALSE(top);
+    EXPECT_TRUE(bottom);
+    EXPECT_TRUE(apply);
+    bool visible = false;
+    vr::ToolbarAlignment alignment{};
+    std::string title;
+    ASSERT_EQ(sheet->GetToolbar(bar, visible, alignment, title), 1);
+    EXPECT_EQ(alignment, vr::ToolbarAlignment::Bottom) << "Enter is OK, which applies the position chosen";
 }
 
 TEST_F(ToolbarsTest, WithoutToolbarsOnlyCancelIsLeft)
