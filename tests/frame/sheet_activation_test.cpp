@@ -88,7 +88,8 @@ TEST_F(SheetActivation, AClickIntoAnInactiveSheetActivatesItAndFileCloseClosesTh
     for (const Case& c : {Case{"a click into the DataPane of Sheet 1", 0, Pane}, Case{"a click on the background of Sheet 2", 1, Background},
                           Case{"a click into the DataPane of Sheet 3", 2, Pane}, Case{"SetFocus of Sheet 2", 1, Program},
                           Case{"a click into the DataPane of Sheet 3 again", 2, Pane}, Case{"SetFocus of Sheet 1", 0, Program},
-                          Case{"a click into the DataPane of Sheet 2", 1, Pane}, Case{"a click into the DataPane of Sheet 1 again", 0, Pane}}) {
+                          Case{"a click into the DataPane of Sheet 2", 1, Pane}, Case{"a third click into the DataPane of Sheet 3", 2, Pane},
+                          Case{"a click into the DataPane of Sheet 1 again", 0, Pane}}) {
         SCOPED_TRACE(c.what);
         const vr::Ref<vr::Window> before = frame->GetActiveSheet();
         w_panesheet& target = sheet(sheets[c.sheet]);
@@ -124,6 +125,9 @@ TEST_F(SheetActivation, AClickIntoAnInactiveSheetActivatesItAndFileCloseClosesTh
     EXPECT_FALSE(sheets[0].isValid()) << "closed and gone";
     EXPECT_TRUE(sheets[1]->isOpen());
     EXPECT_TRUE(sheets[2]->isOpen());
+    // The sheet active before it (Sheet 3, clicked last but one) takes over, not the next one opened.
+    EXPECT_TRUE(frame->GetActiveSheet().sameAs(sheets[2])) << frame->GetActiveSheet()->title().valueOr("");
+    EXPECT_EQ(sheet(sheets[2]).activations, 1 + 3) << "once more, as it takes over";
 }
 
 }  // namespace
