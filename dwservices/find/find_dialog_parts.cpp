@@ -76,14 +76,16 @@ void find_dialog_parts::writeChoices(n_cst_findattrib& r) const
     r.ib_matchcase = isTrue(cbx_matchcase->checked());
 }
 
-vr::Value find_dialog_parts::send(const n_cst_findattrib& record, const char* request)
+vr::Value find_dialog_parts::send(vr::Window& dialog, const n_cst_findattrib& record, const char* request)
 {
     vr::Ref<vr::Object> target = record.ipo_requestor;
     if (!target.isValid()) return vr::Value();
+    vr::Ref<vr::Window> self = dialog.refAs<vr::Window>();
     vr::Ref<n_cst_findattrib> copy = vr::create<n_cst_findattrib>();
     *copy.checked() = record;
     vr::Value answer = target->Dynamic(request, {vr::Value(copy)});
     vr::destroy(copy);
+    if (self.isValid() && self->isOpen() && vr::activeWindow().get() != self.get()) self->SetFocus();
     return answer;
 }
 

@@ -38,7 +38,10 @@ struct find_dialog_parts {
     void writeChoices(n_cst_findattrib& record) const;
 
     // Raises the request by name on the record's requestor with a copy of the record; NULL without one.
-    static vr::Value send(const n_cst_findattrib& record, const char* request);
+    // The dialog keeps the keyboard: a request that showed what it found in the DataPane (whose SetFocus
+    // makes the DataPane's window the active one) gives the activation back to the dialog, so that the next
+    // key, the same button's accelerator say, still reaches the dialog as the next click would.
+    static vr::Value send(vr::Window& dialog, const n_cst_findattrib& record, const char* request);
 
     // Whether a request's answer says that nothing further was found.
     static bool isZero(const vr::Value& answer);

@@ -96,6 +96,6 @@ zeb_w_find::long_t zeb_w_find::open()
 void zeb_w_find::zeb_default()
 {
     parts().writeChoices(inv_findattrib);
-    if (find_dialog_parts::isZero(find_dialog_parts::send(inv_findattrib, "zeb_findnext")))
+    if (find_dialog_parts::isZero(find_dialog_parts::send(*this, inv_findattrib, "zeb_findnext")))
         find_dialog_parts::tell(*this, " has finished searching.");
 }

@@ -100,21 +100,21 @@ void zeb_w_replace::zeb_default()
 void zeb_w_replace::zeb_findnext()
 {
     TriggerEvent("zeb_default");
-    if (find_dialog_parts::isZero(find_dialog_parts::send(inv_findattrib, "zeb_findnext")))
+    if (find_dialog_parts::isZero(find_dialog_parts::send(*this, inv_findattrib, "zeb_findnext")))
         find_dialog_parts::tell(*this, " has finished searching.");
 }
 
 void zeb_w_replace::zeb_replace()
 {
     TriggerEvent("zeb_default");
-    if (find_dialog_parts::isZero(find_dialog_parts::send(inv_findattrib, "zeb_replace")))
+    if (find_dialog_parts::isZero(find_dialog_parts::send(*this, inv_findattrib, "zeb_replace")))
         find_dialog_parts::tell(*this, " has finished searching.");
 }
 
 void zeb_w_replace::zeb_replaceall()
 {
     TriggerEvent("zeb_default");
-    const vr::Value answer = find_dialog_parts::send(inv_findattrib, "zeb_replaceall");
+    const vr::Value answer = find_dialog_parts::send(*this, inv_findattrib, "zeb_replaceall");
     if (answer.isNull() || !answer.isNumeric() || answer.toDouble() < 0) return;
     find_dialog_parts::tell(*this, " has finished replacing " + std::to_string(answer.toInt64()) + " items.");
 }

@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 
 #include "dwcontrol/u_dw.h"
+#include "dwservices/find/w_find.h"
+#include "dwservices/find/w_replace.h"
 #include "dwservices/printpreview/n_cst_dwsrv_printpreview.h"
+#include "dwservices/printpreview/w_pagesetup.h"
 #include "dwservices/printpreview/w_zoom.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "dwservices/sort/w_sortsingle.h"
@@ -69,6 +72,13 @@ protected:
         EXPECT_EQ(int(*pp->of_setenabled(true)), 1);
         return pp;
     }
+    // The open window of the class (a modeless dialog the menu opened), or null.
+    static vr::Ref<vr::Window> openDialog(const std::string& className)
+    {
+        for (auto& w : vr::openWindows())
+            if (w->ClassName() == className) return w;
+        return {};
+    }
     // Opens a dialog by the master menu's keys: Alt and the drop-down's letter, then the item's letter.
     void menuKeys(int dropDown, int item)
     {
@@ -107,10 +117,13 @@ TEST_F(ModalDialogs, SortFromTheViewMenuListsTheColumnsWhileTheDialogIsOnScreen)
 TEST_F(ModalDialogs, ZoomArrowKeysInThePresetsChooseThePresetTheyMoveTo)
 {
     auto pp = preview();
-    bool checked50 = false, checked100 = false, applyOn = false, focus50 = false;
+    bool checked50 = false, checked100 = false, applyOn = false, focus50 = false, fileMenu = true;
     std::string percent;
     vr::uitest::whenModal([&](vr::Window& d) {
         auto& zoom = dynamic_cast<w_zoom&>(d);
+        // The response window takes every key: the File menu of the window below does not open.
+        vr::uitest::pressKey(Qt::Key_F, Qt::AltModifier);
+        fileMenu = QApplication::activePopupWidget() != nullptr;
         vr::uitest::click(*zoom.rb_100);
         vr::uitest::pressKey(Qt::Key_Down);
         vr::uitest::pressKey(Qt::Key_Down);
@@ -124,12 +137,116 @@ TEST_F(ModalDialogs, ZoomArrowKeysInThePresetsChooseThePresetTheyMoveTo)
     });
     menuKeys(Qt::Key_V, Qt::Key_Z);
     EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_FALSE(fileMenu);
     EXPECT_TRUE(focus50);
     EXPECT_TRUE(checked50);
     EXPECT_FALSE(checked100);
     EXPECT_TRUE(applyOn);
     EXPECT_EQ(percent, "50");
     EXPECT_EQ(int(*pp->of_getzoom()), 50) << "Enter zooms to the preset chosen by the arrows";
+}
+
+TEST_F(ModalDialogs, AcceleratorsShownByStaticTextsMoveTheFocusToTheirEdits)
+{
+    ASSERT_EQ(int(*dw->of_setfind(true)), 1);
+    struct Case {
+        int dialogKey;  // with Ctrl
+        int letter;     // with Alt
+        const char* control;
+    };
+    const Case cases[] = {
+        {Qt::Key_F, Qt::Key_N, "sle_findwhat"}, {Qt::Key_F, Qt::Key_E, "ddlb_findwhere"},
+        {Qt::Key_F, Qt::Key_S, "ddlb_searchdirection"}, {Qt::Key_H, Qt::Key_N, "sle_findwhat"},
+        {Qt::Key_H, Qt::Key_P, "sle_replace"},
+    };
+    for (const Case& c : cases) {
+        const char* dialogClass = c.dialogKey == Qt::Key_F ? "w_find" : "w_replace";
+        SCOPED_TRACE(std::string(dialogClass) + ", accelerator of " + c.control);
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, c.dialogKey, Qt::ControlModifier));
+        vr::Ref<vr::Window> d = openDialog(dialogClass);
+        ASSERT_TRUE(d.isValid());
+        vr::uitest::pressKey(c.letter, Qt::AltModifier);
+        auto now = vr::GetFocus();
+        EXPECT_EQ(now.isValid() ? now->name() : std::string(), c.control);
+        if (std::string(c.control).starts_with("sle_")) {
+            for (int key : {Qt::Key_M, Qt::Key_O}) vr::uitest::pressKey(key);
+            EXPECT_EQ(vr::uitest::shownText(*d->findControl(c.control)), "mo") << "what is typed next goes into the edit";
+        }
+        if (c.dialogKey == Qt::Key_H && c.letter == Qt::Key_P) screenshot(*d, "replace_accelerator");
+        ASSERT_TRUE(vr::uitest::click(*d->findControl("cb_cancel")));
+        EXPECT_FALSE(d.isValid() && d->isOpen());
+    }
+}
+
+TEST_F(ModalDialogs, FindNextByItsAcceleratorGoesOnAsAClickDoes)
+{
+    std::string rows;
+    for (int i = 1; i <= 12; ++i) rows += (i == 1 ? "Moss" : i == 11 ? "Elmoss" : "Row" + std::to_string(i)) + std::string("\ta\t2021-05-01\t100\n");
+    dw->Reset();
+    ASSERT_EQ(dw->ImportString(rows), 12);
+    ASSERT_EQ(int(*dw->of_setfind(true)), 1);
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_F, Qt::ControlModifier));
+    auto find = openDialog("w_find").as<w_find>();
+    ASSERT_TRUE(find.isValid());
+    // Look in Name (the list's first column), then what to find.
+    vr::uitest::pressKey(Qt::Key_E, Qt::AltModifier);
+    vr::uitest::pressKey(Qt::Key_Home);
+    ASSERT_EQ(vr::uitest::shownText(*find->ddlb_findwhere), "Full Name");
+    vr::uitest::pressKey(Qt::Key_N, Qt::AltModifier);
+    for (int key : {Qt::Key_M, Qt::Key_O, Qt::Key_S, Qt::Key_S}) vr::uitest::pressKey(key);
+    std::vector<int32_t> found;
+    vr::responder().answerMessageBox(1);
+    for (int i = 0; i < 3; ++i) {
+        vr::uitest::pressKey(Qt::Key_F, Qt::AltModifier);
+        found.push_back(dw->GetRow());
+    }
+    EXPECT_EQ(found, (std::vector<int32_t>{1, 11, 11}));
+    ASSERT_EQ(vr::responder().shown().size(), 1u) << "the third search reports the end";
+    EXPECT_EQ(vr::responder().shown()[0].text, "Find has finished searching.");
+    screenshot(*find, "find_next_accelerator");
+}
+
+TEST_F(ModalDialogs, TypingOverAllOfAnEditMaskReplacesItAndRaisesItsChange)
+{
+    auto pp = preview();
+    std::string shown;
+    bool applyOn = false;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& zoom = dynamic_cast<w_zoom&>(d);
+        vr::uitest::click(*zoom.em_zoom);
+        vr::uitest::pressKey(Qt::Key_A, Qt::ControlModifier);
+        for (int key : {Qt::Key_1, Qt::Key_5, Qt::Key_0}) vr::uitest::pressKey(key);
+        shown = vr::uitest::shownText(*zoom.em_zoom);
+        applyOn = zoom.cb_apply->enabled();
+        screenshot(d, "modal_zoom_typed");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_V, Qt::Key_Z);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(shown, "150");
+    EXPECT_TRUE(applyOn) << "the typing raised the mask's change event";
+    EXPECT_EQ(int(*pp->of_getzoom()), 150);
+
+    // Page setup's margins (thousandths of an inch shown in inches): the left one typed over.
+    std::string pane = kStaffPane;
+    pane.replace(pane.find("units=0"), 7, "units=2");
+    ASSERT_EQ(dw->Create(pane), 1);
+    std::string before;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& setup = dynamic_cast<w_pagesetup&>(d);
+        before = vr::uitest::shownText(*setup.em_left);
+        vr::uitest::click(*setup.em_left);
+        vr::uitest::pressKey(Qt::Key_A, Qt::ControlModifier);
+        for (int key : {Qt::Key_1, Qt::Key_Period, Qt::Key_5}) vr::uitest::pressKey(key);
+        shown = vr::uitest::shownText(*setup.em_left);
+        screenshot(d, "modal_pagesetup_typed");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_F, Qt::Key_U);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(before, "0.00");
+    EXPECT_EQ(shown, "1.5");
+    EXPECT_EQ(dw->Describe("DataPane.Print.Margin.Left"), "1500");
 }
 
 }  // namespace seams_test

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QStackedLayout>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -439,7 +441,14 @@ void ControlPeer::build(QWidget* area)
         m_widget = l;
         break;
     }
-    case ObjectKind::GroupBox: m_widget = new QGroupBox(area); break;
+    case ObjectKind::GroupBox: {
+        // A group box only frames the controls around it: as on the platform, a click on it goes on to the
+        // control beneath (one created before it, which stands below it), or to the window.
+        auto* gb = new QGroupBox(area);
+        gb->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_widget = gb;
+        break;
+    }
     case ObjectKind::Picture: {
         auto* l = new QLabel(area);
         l->setScaledContents(false);
@@ -1148,6 +1157,20 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         }
         break;
     }
+    case QEvent::Shortcut: {
+        // A button's accelerator does what a click does, at once and at every press (the toolkit's own
+        // animated click runs later, and presses that come quicker than it merge into one): the focus moves
+        // to the button, unless the control it leaves keeps it, and the button is clicked.
+        auto* b = o == m_widget && (m_kind == ObjectKind::CommandButton || m_kind == ObjectKind::PictureButton)
+                      ? qobject_cast<QPushButton*>(m_widget.data())
+                      : nullptr;
+        if (!b || static_cast<QShortcutEvent*>(e)->isAmbiguous()) break;
+        QPointer<QPushButton> alive = b;
+        const bool takesFocus = b->focusPolicy() != Qt::NoFocus;
+        if (takesFocus) b->setFocus(Qt::ShortcutFocusReason);
+        if (alive && b->isEnabled() && (!takesFocus || QApplication::focusWidget() == b)) b->click();
+        return true;
+    }
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
         if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {
@@ -1309,31 +1332,85 @@ void realiseChildren(GraphicObject& parent, QWidget* area)
     linkAccelerators(parent);
 }
 
+namespace {
+
+// The letter of a control's own accelerator in lower case: the property holds the key's character code or
+// the letter itself; "" when it has none.
+std::string acceleratorLetter(const Control& c)
+{
+    const Value v = c.getProperty("accelerator");
+    if (v.isNull()) return std::string();
+    if (v.isNumeric()) {
+        const int64_t code = v.toInt64();
+        return code > 32 && code < 127 ? vr::lowerAscii(std::string(1, static_cast<char>(code))) : std::string();
+    }
+    const std::string text = v.toString();
+    return text.size() == 1 ? vr::lowerAscii(text) : std::string();
+}
+
+// While it watches a static text, the shortcut works only while the text is disabled: an enabled text's own
+// mnemonic (its buddy) moves the focus then, and two shortcuts of one key would cancel each other out.
+struct LabelWatcher : QObject {
+    QShortcut* shortcut = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // Only the watched text comes here (also while it is destroyed, when it is no longer a label).
+        if (e->type() == QEvent::EnabledChange) shortcut->setEnabled(!static_cast<QWidget*>(o)->isEnabled());
+        return false;
+    }
+};
+
+constexpr const char* kAcceleratorName = "vr_accelerator";
+
+// Alt and the letter moves the focus to target, anywhere in its window.
+void addAccelerator(QWidget* target, const std::string& letter, QLabel* label)
+{
+    const QChar key = QChar::fromLatin1(letter[0]).toUpper();
+    auto* shortcut = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.unicode()))), target);
+    shortcut->setObjectName(kAcceleratorName);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, target, [target] {
+        if (target->focusPolicy() != Qt::NoFocus) target->setFocus(Qt::ShortcutFocusReason);
+    });
+    if (!label) return;
+    auto* watcher = new LabelWatcher;
+    watcher->setParent(shortcut);
+    watcher->shortcut = shortcut;
+    label->installEventFilter(watcher);
+    shortcut->setEnabled(!label->isEnabled());
+}
+
+}  // namespace
+
 void linkAccelerators(GraphicObject& parent)
 {
-    // A "&" in a static text gives focus to the next control in control order that can take it.
     const auto& controls = parent.controls();
+    // Linked again when controls are added: the accelerators made before go first.
+    for (const auto& c : controls) {
+        auto ctl = c.lock();
+        QWidget* w = ctl && ui::PeerAccess::peer(*ctl) ? ui::PeerAccess::peer(*ctl)->widget() : nullptr;
+        if (!w) continue;
+        for (QShortcut* old : w->findChildren<QShortcut*>(kAcceleratorName, Qt::FindDirectChildrenOnly)) delete old;
+    }
+    std::vector<QWidget*> named;
+    // A "&" in a static text gives focus to the control that names that letter as its accelerator, else to
+    // the next control in control order that can take it, whether or not the text is enabled.
     for (size_t i = 0; i < controls.size(); ++i) {
         auto label = controls[i].lock();
         if (!label || label->TypeOf() != ObjectKind::StaticText || !ui::PeerAccess::peer(*label)) continue;
         auto* ql = qobject_cast<QLabel*>(ui::PeerAccess::peer(*label)->widget());
         if (!ql || label->text().find('&') == std::string::npos) continue;
-        // A control that names the label's letter as its accelerator takes it, wherever it stands.
         const std::string& text = label->text();
         const size_t amp = text.find('&');
         const std::string letter = amp + 1 < text.size() ? vr::lowerAscii(text.substr(amp + 1, 1)) : std::string();
-        QWidget* named = nullptr;
+        QWidget* target = nullptr;
         for (const auto& c : controls) {
             auto other = c.lock();
             if (!other || other.get() == label.get() || letter.empty() || !ui::PeerAccess::peer(*other)) continue;
-            if (vr::lowerAscii(other->accelerator()) == letter) named = ui::PeerAccess::peer(*other)->widget();
-            if (named) break;
+            if (acceleratorLetter(*other) == letter) target = ui::PeerAccess::peer(*other)->widget();
+            if (target) break;
         }
-        if (named) {
-            ql->setBuddy(named);
-            continue;
-        }
-        for (size_t j = i + 1; j < controls.size(); ++j) {
+        for (size_t j = i + 1; !target && j < controls.size(); ++j) {
             auto next = controls[j].lock();
             if (!next || !ui::PeerAccess::peer(*next) || !ui::PeerAccess::peer(*next)->widget()) continue;
             const ObjectKind k = next->TypeOf();
@@ -1342,9 +1419,19 @@ void linkAccelerators(GraphicObject& parent)
                 k == ObjectKind::Picture) {
                 continue;
             }
-            ql->setBuddy(ui::PeerAccess::peer(*next)->widget());
-            break;
+            target = ui::PeerAccess::peer(*next)->widget();
         }
+        if (!target) continue;
+        ql->setBuddy(target);
+        if (letter.size() == 1 && letter[0] > ' ' && static_cast<unsigned char>(letter[0]) < 127) addAccelerator(target, letter, ql);
+        named.push_back(target);
+    }
+    // A control's own accelerator that no static text shows.
+    for (const auto& c : controls) {
+        auto ctl = c.lock();
+        QWidget* w = ctl && ui::PeerAccess::peer(*ctl) ? ui::PeerAccess::peer(*ctl)->widget() : nullptr;
+        if (!w || std::find(named.begin(), named.end(), w) != named.end()) continue;
+        if (const std::string letter = acceleratorLetter(*ctl); !letter.empty()) addAccelerator(w, letter, nullptr);
     }
 }
 

@@ -1,5 +1,6 @@
 // The widget side of windows: a main-window widget per window (top level, or inside its frame's MDI area
 // for sheets), geometry in units, the title-bar close, activation, Enter/Esc, micro-help, and modal loops.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEventLoop>
@@ -596,6 +597,8 @@ void raiseWindow(Window& window)
         }
     } else {
         p->widget()->activateWindow();
+        // Active now, not when the window system gets round to it: the next key goes to this window.
+        if (p->widget()->isVisible() && QApplication::activeWindow() != p->widget()) QApplication::setActiveWindow(p->widget());
     }
 }
 
