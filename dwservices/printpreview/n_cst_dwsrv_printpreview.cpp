@@ -35,12 +35,8 @@ Integer zeb_n_cst_dwsrv_printpreview::of_evaluate(const std::string& as_expressi
     return vr::Integer(ls_answer);
 }
 
-// The page shown: Page() evaluated for a row answers the page holding that row, not the one on screen.
-Integer zeb_n_cst_dwsrv_printpreview::of_page()
-{
-    if (!idw_requestor.isValid()) return int16_t(-1);
-    return vr::Integer(idw_requestor->Page());
-}
+// The page shown: Describe evaluates Page() for the page on screen.
+Integer zeb_n_cst_dwsrv_printpreview::of_page() { return of_evaluate("Page()"); }
 Integer zeb_n_cst_dwsrv_printpreview::of_pagecount() { return of_evaluate("PageCount()"); }
 Integer zeb_n_cst_dwsrv_printpreview::of_pageacross() { return of_evaluate("PageAcross()"); }
 Integer zeb_n_cst_dwsrv_printpreview::of_pagecountacross() { return of_evaluate("PageCountAcross()"); }

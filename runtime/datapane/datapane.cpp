@@ -18,9 +18,14 @@ namespace vr::dp {
 class DataPane::Bridge : public Evaluator {
 public:
     explicit Bridge(DataPane& pane) : m_pane(pane) {}
+    // What Describe evaluates asks about the report as shown: Page() is the page on screen.
     std::optional<std::string> evaluate(std::string_view expression, long row) override
     {
-        return m_pane.evaluate(expression, row);
+        const bool outer = m_pane.m_describing;
+        m_pane.m_describing = true;
+        auto answer = m_pane.evaluate(expression, row);
+        m_pane.m_describing = outer;
+        return answer;
     }
     std::optional<std::string> describeRuntime(std::string_view path) override
     {
@@ -224,7 +229,7 @@ void DataPane::rebuildData()
         }
         return std::nullopt;
     };
-    view.pageOfRow = [this](long row) { return pageLayout().pageOfRow(row); };
+    view.pageOfRow = [this](long row) { return m_describing ? shownPage() : pageLayout().pageOfRow(row); };
     view.pageCount = [this] { return pageLayout().pageCount(); };
     view.pageCountAcross = [this] { return pageLayout().pageCountAcross(); };
     view.pageAcross = [this] { return pageAcross(); };

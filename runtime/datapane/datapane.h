@@ -130,6 +130,14 @@ public:
     // A view that knows which page across it shows (its scroll position) answers for it; without one the
     // page set by setPageAcross holds.
     void setPageAcrossSource(std::function<long()> source) { m_pageAcrossSource = std::move(source); }
+    // The page shown (Page() as Describe evaluates it): the view's answer (a preview shows its own page),
+    // else the page of the first row on the page. Rows painted and other evaluations answer their own page.
+    long shownPage()
+    {
+        if (m_shownPageSource) return std::max(1L, m_shownPageSource());
+        return rowCount() == 0 ? 1 : std::max(1L, pageLayout().pageOfRow(firstRowOnPage()));
+    }
+    void setShownPageSource(std::function<long()> source) { m_shownPageSource = std::move(source); }
 
     // --- layout
     // The pages of the print attributes (also the virtual pages of a datastore and a hidden control),
@@ -235,6 +243,9 @@ private:
     long m_firstRow = 1;
     long m_pageAcross = 1;
     std::function<long()> m_pageAcrossSource;
+    std::function<long()> m_shownPageSource;
+    // Set while Describe evaluates an expression: Page() answers the page shown.
+    bool m_describing = false;
     PaneLayout::AutoHeight m_autoHeight;
     std::optional<PaneLayout> m_pageLayout;
     unsigned long m_layoutGeneration = 0;

@@ -646,10 +646,19 @@ int Close(const Ref<Window>& ref)
     Window::Access::setOpen(*w, false);
     const bool wasActive = registry().active.get() == w.get();
     Ref<Window> opener = w->isSheet() ? Ref<Window>() : w->ParentWindow();
+    const Ref<Window> frame = w->isSheet() ? w->ParentWindow() : Ref<Window>();
+    const bool wasActiveSheet = frame.isValid() && frame->GetActiveSheet().get() == w.get();
     destroy(Ref<Object>(ref));
     // The window a response or popup window was opened from becomes active again.
     if (wasActive) {
         if (auto o = opener.lock(); o && o->isOpen()) o->activated();
+    }
+    // The sheet active before a closing active sheet takes over (the frame's list is in activation order),
+    // unless the frame itself is closing.
+    if (wasActiveSheet) {
+        if (auto f = frame.lock(); f && f->isOpen() && !f->isClosing()) {
+            if (auto next = f->GetActiveSheet().lock()) next->bringToFront();
+        }
     }
     if (openWindows().empty()) ui::lastWindowClosed();
     return 1;

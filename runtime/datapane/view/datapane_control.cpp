@@ -45,6 +45,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
     });
     // each view keeps its own position across: the preview its page, the normal view its scroll
     pane().setPageAcrossSource([this] { return inPreview() ? m_previewAcross : pageLayout().pageAcrossAt(m_scrollX); });
+    pane().setShownPageSource([this] { return long(Page()); });
     dpview::ensureWidgetFactory();
 }
 
@@ -53,6 +54,7 @@ DataPaneControl::~DataPaneControl()
     pane().setEvents(nullptr);
     pane().setMessageHandler({});
     pane().setPageAcrossSource({});
+    pane().setShownPageSource({});
     for (auto& [column, child] : m_children)
         if (child) destroy(child);
 }

@@ -68,7 +68,7 @@ public:
             m_area = new QMdiArea(m_widget);
             m_widget->setCentralWidget(m_area);
             QObject::connect(m_area.data(), &QMdiArea::subWindowActivated, m_area.data(), [this](QMdiSubWindow* sub) {
-                if (!sub) return;
+                if (!sub || m_activatingSheet) return;
                 for (Window* s : collectSheets()) {
                     if (ui::PeerAccess::peer(*s) && ui::PeerAccess::peer(*s)->widget() == sub->widget()) {
                         if (m_window.GetActiveSheet().get() != s) fire(*s, [s] { s->activated(); });
@@ -115,6 +115,17 @@ public:
     QWidget* childArea() const override { return m_area ? static_cast<QWidget*>(m_area.data()) : m_client.data(); }
     QMainWindow* mainWindow() const { return m_widget; }
     QMdiArea* mdiArea() const { return m_area; }
+
+    // A sheet the program brings to the front becomes the area's active sub-window too (its title bar, the
+    // keyboard), so that a later click into another sheet is a change of sheet the area reports. The caller
+    // raises the sheet's activate event itself.
+    void activateSheet(QMdiSubWindow* sub)
+    {
+        if (!m_area || !sub || m_area->activeSubWindow() == sub) return;
+        m_activatingSheet = true;
+        m_area->setActiveSubWindow(sub);
+        m_activatingSheet = false;
+    }
 
     void controlsChanged() override
     {
@@ -450,6 +461,7 @@ private:
     bool m_syncing = false;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_activatingSheet = false;
 };
 
 void WindowWidget::closeEvent(QCloseEvent* e)
@@ -578,7 +590,11 @@ void raiseWindow(Window& window)
     if (!p || !p->widget()) return;
     p->widget()->raise();
     if (window.isSheet()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(p->widget()->parentWidget())) sub->raise();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p->widget()->parentWidget())) {
+            sub->raise();
+            auto frame = window.ParentWindow().lock();
+            if (auto* framePeer = frame ? peerOf(*frame) : nullptr) framePeer->activateSheet(sub);
+        }
     } else {
         p->widget()->activateWindow();
         // Active now, not when the window system gets round to it: the next key goes to this window.

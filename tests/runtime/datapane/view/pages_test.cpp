@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -448,6 +451,63 @@ TEST_F(DpPages, NormalViewAnswersThePageAcrossItsScrollShows)
     EXPECT_EQ(across(), 1);
     EXPECT_EQ(dw->Modify("datapane.print.preview=yes"), "");
     EXPECT_EQ(across(), 1);
+}
+
+
+// A footer numbering its pages: 42 rows a page inside the margins, 100 rows on three pages.
+const char* kNumbered = R"dp(release 5; datapane(units=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24) detail(height=22) summary(height=0) footer(height=24)
+table(column=(type=char(20) name=near dbname="near") column=(type=char(20) name=far dbname="far"))
+text(name=near_t band=header text="Left" x=2 y=2 width=200 height=20)
+column(name=near band=detail x=2 y=1 width=200 height=20)
+compute(name=page_c band=footer expression="'Page ' + String(Page()) + ' of ' + String(PageCount())" x=2 y=2 width=300 height=20)
+)dp";
+
+TEST_F(DpPages, DescribeAnswersThePageShownWhileEachFooterNumbersItsOwnPage)
+{
+    auto dw = open(kNumbered, 100);
+    // tall enough for a whole page and its footer on screen
+    window->Resize(2300, 4700);
+    dw->Resize(2200, 4600);
+    ASSERT_EQ(dw->PageCount(), 3);
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+    vr::uitest::settle();
+    EXPECT_EQ(evaluate(*dw, "Page()"), "1");
+    // Next Page twice, by the key a person pages the preview with
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_PageDown));
+    vr::uitest::settle();
+    ASSERT_EQ(dw->Page(), 3);
+    EXPECT_EQ(evaluate(*dw, "Page()"), "3") << "Describe asks about the page on screen, whatever the row";
+    EXPECT_EQ(dw->Describe("Evaluate('Page()', 100)"), "3");
+    EXPECT_EQ(*dw->pane().evaluate("Page()", 1), "1") << "a row's own context keeps the row's page";
+
+    const auto dir = std::filesystem::temp_directory_path() / ("dp_pages_numbered_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    // the preview shows the third page's own number at its foot
+    const std::string shown = (dir / "preview.pdf").string();
+    {
+        QPdfWriter writer(QString::fromStdString(shown));
+        QPainter painter(&writer);
+        widget(*dw)->render(&painter);
+    }
+    const auto preview = pdfPages(shown);
+    ASSERT_EQ(preview.size(), 1u);
+    EXPECT_NE(preview[0].find("Page 3 of 3"), std::string::npos) << preview[0];
+    shot(*dw, "numbered_preview_page3");
+    // printed, still in the preview on page 3, each page shows its own number
+    const std::string pdf = (dir / "numbered.pdf").string();
+    EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+    ASSERT_EQ(dw->Print(), 1);
+    const auto pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 3u);
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_NE(pages[i].find("Page " + std::to_string(i + 1) + " of 3"), std::string::npos) << i << pages[i];
+    EXPECT_EQ(dw->Page(), 3) << "printing leaves the preview where it was";
+    // the normal view: the page its first row lies on
+    EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(false)), "");
+    vr::uitest::settle();
+    EXPECT_EQ(evaluate(*dw, "Page()"), std::to_string(dw->Page()));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,134 @@
+// Which sheet is active as a person picks one: a click anywhere in an inactive sheet (into its DataPane, its
+// background) activates it, with its activate and the other's deactivate, and its menu in the frame's bar.
+#include "tests/frame/frame_fixture.h"
+
+#include <Qt>
+
+#include "dwcontrol/u_dw.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/static_text.h"
+
+namespace frame_test {
+
+// A sheet with the master menu and a DataPane with rows; it counts its activate and deactivate events.
+class w_panesheet : public w_appsheet {
+    VR_CLASS(w_panesheet, w_appsheet)
+public:
+    vr::Ref<u_dw> dw_1;
+    int activations = 0;
+    int deactivations = 0;
+    VR_SCRIPT(long_t, activate, ())
+    {
+        ++activations;
+        return 0;
+    }
+    VR_SCRIPT(long_t, deactivate, ())
+    {
+        ++deactivations;
+        return 0;
+    }
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setMenuName("m_master");
+        dw_1 = addControl<u_dw>("dw_1");
+        dw_1->Move(500, 40);
+        dw_1->Resize(1000, 600);
+        dw_1->Create(R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+header(height=72) detail(height=72) footer(height=0) summary(height=0)
+table(column=(type=char(20) name=name dbname="staff.name"))
+column(name=name band=detail id=1 x=9 y=4 width=500 height=64 tabsequence=10)
+)dp");
+        dw_1->ImportString("Ann\nBob\n");
+        dw_1->ResetUpdate();
+    }
+};
+
+}  // namespace frame_test
+
+VR_DEFINE(frame_test::w_panesheet)
+
+namespace frame_test {
+namespace {
+
+class SheetActivation : public FrameTest {
+protected:
+    void openPaneSheets()
+    {
+        openFrame({});
+        for (const char* title : {"Sheet 1", "Sheet 2", "Sheet 3"}) {
+            vr::Ref<vr::Window> sheet;
+            ASSERT_EQ(vr::OpenSheet(sheet, "w_panesheet", frame), 1);
+            sheet->setTitle(std::string(title));
+            sheets.push_back(sheet);
+        }
+        frame->ArrangeSheets(0);
+        vr::uitest::settle();
+        ASSERT_TRUE(frame->GetActiveSheet().sameAs(sheets[2]));
+        for (auto& s : sheets) {
+            sheet(s).activations = 0;
+            sheet(s).deactivations = 0;
+        }
+    }
+    static w_panesheet& sheet(const vr::Ref<vr::Window>& w) { return *w.as<w_panesheet>().checked(); }
+};
+
+TEST_F(SheetActivation, AClickIntoAnInactiveSheetActivatesItAndFileCloseClosesThatSheet)
+{
+    openPaneSheets();
+    enum How { Pane, Background, Program };
+    struct Case {
+        const char* what;
+        size_t sheet;
+        How how;
+    };
+    // The program's own activation (SetFocus) sits between clicks: a click after it still changes sheets.
+    for (const Case& c : {Case{"a click into the DataPane of Sheet 1", 0, Pane}, Case{"a click on the background of Sheet 2", 1, Background},
+                          Case{"a click into the DataPane of Sheet 3", 2, Pane}, Case{"SetFocus of Sheet 2", 1, Program},
+                          Case{"a click into the DataPane of Sheet 3 again", 2, Pane}, Case{"SetFocus of Sheet 1", 0, Program},
+                          Case{"a click into the DataPane of Sheet 2", 1, Pane}, Case{"a third click into the DataPane of Sheet 3", 2, Pane},
+                          Case{"a click into the DataPane of Sheet 1 again", 0, Pane}}) {
+        SCOPED_TRACE(c.what);
+        const vr::Ref<vr::Window> before = frame->GetActiveSheet();
+        w_panesheet& target = sheet(sheets[c.sheet]);
+        const int activations = target.activations;
+        const int deactivations = sheet(before).deactivations;
+        if (c.how == Pane) {
+            ASSERT_TRUE(vr::uitest::click(*target.dw_1, 100, 100));
+        } else if (c.how == Background) {
+            // A spot of the sheet that takes no focus: a static text left of its DataPane.
+            vr::Ref<vr::StaticText> spot = target.addControl<vr::StaticText>("st_spot");
+            spot->Move(20, 40);
+            spot->Resize(300, 80);
+            vr::uitest::settle();
+            ASSERT_TRUE(vr::uitest::click(*spot));
+        } else {
+            ASSERT_EQ(sheets[c.sheet]->SetFocus(), 1);
+        }
+        vr::uitest::settle();
+        EXPECT_TRUE(frame->GetActiveSheet().sameAs(sheets[c.sheet])) << frame->GetActiveSheet()->title().valueOr("");
+        EXPECT_EQ(target.activations, activations + 1);
+        EXPECT_EQ(sheet(before).deactivations, deactivations + 1);
+        // the keys go into the sheet now active
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        vr::uitest::settle();
+        EXPECT_EQ(target.dw_1->GetRow(), 2) << "Down moves in the active sheet's DataPane";
+        vr::uitest::pressKey(Qt::Key_Up);
+        vr::uitest::settle();
+    }
+    screenshot(*frame, "sheets_sheet1_activated_by_click");
+    // The frame's File > Close is the active sheet's: Sheet 1 closes, the other two stay.
+    ASSERT_TRUE(vr::uitest::chooseMenuItem(*sheets[0]->MenuID()->findItemDeep("m_close")));
+    vr::uitest::settle();
+    EXPECT_FALSE(sheets[0].isValid()) << "closed and gone";
+    EXPECT_TRUE(sheets[1]->isOpen());
+    EXPECT_TRUE(sheets[2]->isOpen());
+    // The sheet active before it (Sheet 3, clicked last but one) takes over, not the next one opened.
+    EXPECT_TRUE(frame->GetActiveSheet().sameAs(sheets[2])) << frame->GetActiveSheet()->title().valueOr("");
+    EXPECT_EQ(sheet(sheets[2]).activations, 1 + 3) << "once more, as it takes over";
+}
+
+}  // namespace
+}  // namespace frame_test
