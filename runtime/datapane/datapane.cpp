@@ -248,7 +248,7 @@ void DataPane::rebuildData()
     m_ownData.reset();
     m_currentRow = m_data->rowCount() > 0 ? 1 : 0;
     m_firstRow = 1;
-    m_currentColumn = m_data->columnCount() > 0 ? 1 : 0;
+    m_currentColumn = firstColumnInTabOrder();
     m_editText.clear();
     m_editPending = false;
     loadSortAndFilter();
@@ -713,6 +713,26 @@ int DataPane::findRequired(Buffer b, long& row, int& column, std::string& column
     }
     row = 0;
     return 1;
+}
+
+int DataPane::firstColumnInTabOrder() const
+{
+    if (m_data->columnCount() < 1) return 0;
+    // the lowest tab order above 0; of equal ones, the first defined
+    int first = 1;
+    long lowest = 0;
+    for (const PaneObject& o : model().objects()) {
+        if (o.kind != "column") continue;
+        const int c = m_data->columnNumber(o.name);
+        const std::string* tab = o.attrs.find("tabsequence");
+        if (c <= 0 || !tab) continue;
+        const long seq = roundedNumberOr(*tab, 0);
+        if (seq > 0 && (lowest == 0 || seq < lowest)) {
+            lowest = seq;
+            first = c;
+        }
+    }
+    return first;
 }
 
 bool DataPane::canTakeFocus(int column)

@@ -216,6 +216,8 @@ private:
     void rebuildData();
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;
+    // The column a new pane starts in: the first in tab order; column 1 when no column has a tab order.
+    int firstColumnInTabOrder() const;
     void fixCurrentRow();
     // rowfocuschanged for a row that became current, then itemfocuschanged for its current item.
     void rowEntered(long row);

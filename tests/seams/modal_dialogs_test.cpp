@@ -11,7 +11,11 @@
 #include "dwservices/printpreview/w_zoom.h"
 #include "dwservices/filter/n_cst_dwsrv_filter.h"
 #include "dwservices/filter/w_filtersimple.h"
+#include "dwservices/printpreview/n_cst_dwsrv_printpreview.h"
+#include "dwservices/printpreview/w_zoom.h"
+#include "dwservices/rowmanager/w_undelete.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
+#include "dwservices/sort/w_sortmulti.h"
 #include "dwservices/sort/w_sortsingle.h"
 #include "seams_fixture.h"
 
@@ -58,6 +62,21 @@ protected:
         ASSERT_EQ(dw->Create(kStaffPane), 1);
         ASSERT_EQ(dw->ImportString("O'Brien\ta\t2021-05-01\t3000\nAbel\tb\t2020-01-02\t1200\nCruz\ta\t2022-03-03\t800\n"), 3);
         vr::uitest::settle();
+    }
+    void TearDown() override
+    {
+        vr::PaneFunctions::setSyntaxProvider({});
+        SeamsTest::TearDown();
+    }
+    // The staff again from `syntax` known by name, as a dialog that loads the pane's DataObject needs it.
+    void loadByName(const std::string& syntax)
+    {
+        vr::PaneFunctions::setSyntaxProvider([syntax](const std::string& name) -> std::optional<std::string> {
+            if (name == "d_staff") return syntax;
+            return std::nullopt;
+        });
+        ASSERT_EQ(dw->setDataObject("d_staff"), 1);
+        ASSERT_EQ(dw->ImportString("O'Brien\ta\t2021-05-01\t3000\nAbel\tb\t2020-01-02\t1200\nCruz\ta\t2022-03-03\t800\n"), 3);
     }
     std::string names()
     {
@@ -287,6 +306,114 @@ TEST_F(ModalDialogs, SimpleFilterFromTheViewMenuTakesAConditionTypedByKeys)
     EXPECT_EQ(cells, (std::vector<std::string>{"oper=", "oper=Greater Than", "colvalue=", "colvalue=1000"}));
     EXPECT_EQ(*filter->of_getfilter(), "salary > 1000");
     EXPECT_EQ(names(), "O'Brien,Abel");
+}
+
+// The multi-column sort dialog by keys alone: it opens in the first cell of its grid's tab order (the column
+// list, before the Ascending box), so Alt+Down opens the list at once; the last column chosen, Tab past the
+// box and the row buttons to OK and Space.
+TEST_F(ModalDialogs, MultiSortFromTheViewMenuStartsInTheColumnListAndTakesAColumnByKeys)
+{
+    ASSERT_EQ(int(*dw->of_setsort(true)), 1);
+    ASSERT_EQ(int(*dw->inv_sort->of_setstyle(int16_t(3))), 1);
+    std::string atOpen, chosen;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto* dialog = dynamic_cast<w_sortmulti*>(&d);
+        ASSERT_NE(dialog, nullptr) << d.ClassName();
+        u_dw& grid = *dialog->dw_sort;
+        ASSERT_TRUE(vr::GetFocus().get() == &grid) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
+        atOpen = grid.GetColumnName();
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down, Qt::AltModifier));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_End));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Return));
+        chosen = grid.GetColumnName() + "=" + grid.GetItemString(1, "display_column").valueOr("");
+        screenshot(d, "modal_sort_multi_by_keys");
+        // the Ascending box, then Add, Delete, Insert and OK
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        ASSERT_TRUE(vr::GetFocus().get() == dialog->cb_ok.get()) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Space));
+    });
+    vr::uitest::pressKey(*dw, Qt::Key_V, Qt::AltModifier);
+    vr::uitest::pressKey(Qt::Key_S);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(atOpen, "display_column");
+    EXPECT_EQ(chosen, "display_column=salary");
+    EXPECT_EQ(dw->Describe("DataPane.Table.Sort"), "salary A");
+    EXPECT_EQ(names(), "Cruz,Abel,O'Brien");
+}
+
+// The zoom dialog by keys alone: its sample, a print preview where nothing is edited, is one stop of the Tab
+// chain that Tab and Shift+Tab leave and come back to, and Enter on it is the default button's (OK).
+TEST_F(ModalDialogs, ZoomFromTheViewMenuLetsTabAndEnterPassItsSample)
+{
+    // the staff as an entry form, known by name so that the sample loads it: its name column takes input
+    std::string form = kStaffPane;
+    const std::string nameColumn = "column(name=name band=detail id=1";
+    form.replace(form.find(nameColumn), nameColumn.size(), nameColumn + " tabsequence=10");
+    loadByName(form);
+    ASSERT_EQ(int(*dw->of_setprintpreview(true)), 1);
+    auto preview = dw->inv_printpreview.as<n_cst_dwsrv_printpreview>();
+    ASSERT_EQ(*preview->of_setenabled(true), 1);
+    std::vector<std::string> stops;
+    vr::Ref<vr::Window> zoom;
+    auto focused = [] { return vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : std::string("none"); };
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto* dialog = dynamic_cast<w_zoom*>(&d);
+        ASSERT_NE(dialog, nullptr) << d.ClassName();
+        zoom = dialog->self();
+        ASSERT_TRUE(vr::GetFocus().get() == dialog->dw_preview.get()) << focused();
+        // on the first row, where Tab in an entry form would go on to the next row's cell
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        stops.push_back(focused());
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        stops.push_back(focused());
+        screenshot(d, "modal_zoom_sample_focused");
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Return));
+    });
+    vr::uitest::pressKey(*dw, Qt::Key_V, Qt::AltModifier);
+    vr::uitest::pressKey(Qt::Key_Z);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(stops, (std::vector<std::string>{"cb_cancel", "dw_preview"}));
+    EXPECT_FALSE(zoom.isValid() && zoom->isOpen()) << "Enter on the sample closes the dialog";
+}
+
+// The undelete dialog from the pane's popup menu, driven by keys alone in its real loop: rows are picked in
+// its list by the mouse; by keys, Select All (or Invert Selection) picks them and enables OK. Enter on
+// the list, where nothing is edited, is OK's.
+TEST_F(ModalDialogs, RestoreFromThePopupMenuTakesEveryRowByKeys)
+{
+    loadByName(kStaffPane);
+    ASSERT_EQ(int(*dw->of_setrowmanager(true)), 1);
+    ASSERT_EQ(dw->DeleteRow(1), 1);
+    ASSERT_EQ(dw->DeleteRow(1), 1);
+    std::string atOpen, afterDown, afterSelectAll;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto* dialog = dynamic_cast<w_undelete*>(&d);
+        ASSERT_NE(dialog, nullptr) << d.ClassName();
+        u_dw& list = *dialog->dw_delete;
+        ASSERT_TRUE(vr::GetFocus().get() == &list) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
+        auto state = [&] { return std::to_string(list.GetRow()) + (dialog->cb_ok->enabled() ? " ok" : " -"); };
+        atOpen = state();
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        afterDown = state();
+        // Tab past OK (disabled) and Cancel to Select All, Space
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        ASSERT_TRUE(vr::GetFocus().get() == dialog->cb_selectall.get()) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Space));
+        afterSelectAll = state();
+        // back past Cancel and OK, now enabled, to the list for Enter
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab, Qt::ShiftModifier));
+        ASSERT_TRUE(vr::GetFocus().get() == &list) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
+        screenshot(d, "modal_undelete_all_selected");
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Return));
+    });
+    vr::responder().choosePopMenuItem("m_restorerow");
+    ASSERT_TRUE(vr::uitest::rightClick(*dw, 100, 40));
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(atOpen, "1 -");
+    EXPECT_EQ(afterDown, "2 -") << "Down moves the current row; it selects nothing";
+    EXPECT_EQ(afterSelectAll, "2 ok");
+    EXPECT_EQ(names(), "Cruz,O'Brien,Abel");
+    EXPECT_EQ(dw->DeletedCount(), 0);
 }
 
 }  // namespace seams_test

@@ -476,7 +476,8 @@ bool DataPaneControl::cellTakesInput(int column)
     dp::DataPane& p = pane();
     const dp::PaneModel& m = p.model();
     if (column < 1 || column > p.data().columnCount()) return false;
-    if (dp::isYes(m.pane().get("readonly", "no"))) return false;
+    // the print preview shows pages, not cells to edit
+    if (inPreview() || dp::isYes(m.pane().get("readonly", "no"))) return false;
     const dp::ColumnSpec& spec = p.data().columns()[static_cast<size_t>(column - 1)];
     const int oi = m.columnObjectIndex(spec.name);
     if (oi < 0) return false;  // nothing on screen to edit in

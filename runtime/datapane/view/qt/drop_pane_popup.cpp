@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +75,23 @@ void DropPanePopup::forget()
     m_child = nullptr;
     m_chosen = nullptr;
     hide();
+    giveBackActivation();
+}
+
+void DropPanePopup::giveBackActivation()
+{
+    // A window system that makes a popup the active window does not always give the activation back when it
+    // closes: the keys would go nowhere. The pane's window takes it again, so they reach the cell.
+    QWidget* top = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!isVisible() && QApplication::activeWindow() == this && top && top->isVisible()) QApplication::setActiveWindow(top);
+}
+
+bool DropPanePopup::event(QEvent* event)
+{
+    // the activation can arrive after the popup has closed: given back once the activation has been handled
+    if (event->type() == QEvent::WindowActivate && !isVisible())
+        QMetaObject::invokeMethod(this, &DropPanePopup::giveBackActivation, Qt::QueuedConnection);
+    return QWidget::event(event);
 }
 
 void DropPanePopup::resizeEvent(QResizeEvent*)

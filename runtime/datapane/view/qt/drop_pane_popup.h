@@ -37,8 +37,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The pane's window becomes the active one again when the closed popup holds the activation.
+    void giveBackActivation();
     void choose(long row);
     void moveTo(long row);
     // Keeps the highlighted row inside the visible lines.

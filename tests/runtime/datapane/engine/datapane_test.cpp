@@ -325,6 +325,34 @@ TEST(DpEngine, SetColumnRefusalsAndItemFocusOnRowChange)
     EXPECT_EQ(rec.log, (std::vector<std::string>{"rowfocuschanged 1", "itemfocuschanged 1 salary"}));
 }
 
+// A new pane starts in the first column of its tab order, whatever the order of the table's columns, and
+// stays there as rows come.
+TEST(DpEngine, ANewPaneStartsInTheFirstColumnOfItsTabOrder)
+{
+    struct Case {
+        std::vector<std::pair<const char*, int>> tabs;  // column object, its tab order
+        const char* current;
+    } cases[] = {
+        {{}, "name"},                                                       // no tab order: the first column
+        {{{"name", 20}, {"salary", 10}, {"sort_order", 30}}, "salary"},
+        {{{"name", 0}, {"salary", 0}, {"sort_order", 5}, {"dept", 5}}, "sort_order"},  // a tie: the first defined
+        {{{"name", 0}, {"salary", 0}}, "name"},                             // none in the tab order
+    };
+    for (const Case& c : cases) {
+        std::string syntax = kSyntax;
+        for (const auto& [column, tab] : c.tabs) {
+            const std::string object = "name=" + std::string(column) + " x=";
+            syntax.replace(syntax.find(object), object.size(), "name=" + std::string(column) + " tabsequence=" + std::to_string(tab) + " x=");
+        }
+        DataPane dp;
+        ASSERT_EQ(dp.create(syntax), 1);
+        EXPECT_EQ(dp.getColumnName(), c.current) << syntax;
+        ASSERT_EQ(dp.importString("smith\t1500\tA\tD1\n"), 1);
+        ASSERT_EQ(dp.insertRow(0), 2);
+        EXPECT_EQ(dp.getColumnName(), c.current) << "after rows came";
+    }
+}
+
 TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
 {
     DataPane dp;
