@@ -270,6 +270,25 @@ TEST_F(ModalDialogs, TypingOverAllOfAnEditMaskReplacesItAndRaisesItsChange)
     EXPECT_EQ(dw->Describe("DataPane.Print.Margin.Left"), "1500");
 }
 
+// A radio button's or a check box's accelerator chooses it as a click does: page setup's "L&andscape" by Alt+A,
+// then Enter applies it.
+TEST_F(ModalDialogs, ARadioButtonsAcceleratorChoosesItAsAClickDoes)
+{
+    bool landscape = false, portrait = true;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& setup = dynamic_cast<w_pagesetup&>(d);
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier));
+        landscape = setup.rb_landscape->checked();
+        portrait = setup.rb_portrait->checked();
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_F, Qt::Key_U);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_TRUE(landscape);
+    EXPECT_FALSE(portrait);
+    EXPECT_EQ(dw->Describe("DataPane.Print.Orientation"), "1");
+}
+
 // The simple filter dialog from View > Filter, filled by keys alone in its real loop: a column typed into the
 // editable drop-down, Tab, the operator by its first letter, Tab, the value; then Tab on past the grid to OK
 // and Space to press it.

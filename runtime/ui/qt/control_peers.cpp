@@ -1209,14 +1209,15 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         break;
     }
     case QEvent::Shortcut: {
-        // A button's accelerator does what a click does, at once and at every press (the toolkit's own
-        // animated click runs later, and presses that come quicker than it merge into one): the focus moves
-        // to the button, unless the control it leaves keeps it, and the button is clicked.
-        auto* b = o == m_widget && (m_kind == ObjectKind::CommandButton || m_kind == ObjectKind::PictureButton)
-                      ? qobject_cast<QPushButton*>(m_widget.data())
-                      : nullptr;
+        // A button's accelerator (a check box's and a radio button's too) does what a click does, at once and
+        // at every press (the toolkit's own animated click runs later, and presses that come quicker than it
+        // merge into one): the focus moves to the button, unless the control it leaves keeps it, and the
+        // button is clicked.
+        const bool clickable = m_kind == ObjectKind::CommandButton || m_kind == ObjectKind::PictureButton ||
+                               m_kind == ObjectKind::CheckBox || m_kind == ObjectKind::RadioButton;
+        auto* b = o == m_widget && clickable ? qobject_cast<QAbstractButton*>(m_widget.data()) : nullptr;
         if (!b || static_cast<QShortcutEvent*>(e)->isAmbiguous()) break;
-        QPointer<QPushButton> alive = b;
+        QPointer<QAbstractButton> alive = b;
         const bool takesFocus = b->focusPolicy() != Qt::NoFocus;
         if (takesFocus) b->setFocus(Qt::ShortcutFocusReason);
         if (alive && b->isEnabled() && (!takesFocus || QApplication::focusWidget() == b)) b->click();
