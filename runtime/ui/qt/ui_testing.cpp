@@ -10,14 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 #include <QWheelEvent>
 #include <QWidget>
+#include <functional>
 #include <utility>
 
 #include "runtime/ui/control.h"
@@ -28,6 +31,11 @@
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/peer_access.h"
+
+// Qt's own delivery of a key to the shortcut map, as the window system's key events take it (exported by
+// QtGui for its test library).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace vr::uitest {
 
@@ -140,8 +148,10 @@ bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, in
 }
 
 // The focused widget of the application, or of the active window when no window system grants the focus.
+// An open popup (a menu) takes the keyboard while it shows.
 QWidget* keyboardTarget()
 {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
     if (QWidget* f = QApplication::focusWidget()) return f;
     if (QWidget* a = QApplication::activeWindow()) return a->focusWidget() ? a->focusWidget() : a;
     return nullptr;
@@ -153,9 +163,21 @@ bool focusInside(QWidget* w)
     return f && (f == w || w->isAncestorOf(f));
 }
 
+// The text a printable key types, as the window system gives it with the key (none under Ctrl or Alt).
+QString typedText(int key, Qt::KeyboardModifiers mods)
+{
+    if (key < 0x20 || key > 0x7e || (mods & (Qt::ControlModifier | Qt::AltModifier))) return QString();
+    const QChar ch(key);
+    return QString(ch.isLetter() && !(mods & Qt::ShiftModifier) ? ch.toLower() : ch);
+}
+
 void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text = QString())
 {
     QPointer<QWidget> guard = target;
+    // As the window system delivers a key: a shortcut of the window (a menu title's or a button's mnemonic,
+    // a menu item's shortcut) takes it before the focused widget does.
+    if (qt_sendShortcutOverrideEvent(target, 0, key, mods, text, false, 1)) return;
+    if (!guard) return;
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
     // the press may have moved the focus: the release goes where the keyboard now goes
@@ -212,7 +234,7 @@ bool pressKey(int qtKey, int qtModifiers)
 {
     QWidget* target = keyboardTarget();
     if (!target) return false;
-    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers), typedText(qtKey, Qt::KeyboardModifiers(qtModifiers)));
     return true;
 }
 
@@ -223,7 +245,7 @@ bool pressKey(Control& control, int qtKey, int qtModifiers)
     activate(w);
     if (!focusInside(w)) focus(control);
     QWidget* target = focusInside(w) ? keyboardTarget() : w;
-    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers), typedText(qtKey, Qt::KeyboardModifiers(qtModifiers)));
     return true;
 }
 
@@ -251,9 +273,92 @@ bool chooseMenuItem(Menu& item)
     auto* host = qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
     if (!host) return false;
     const QString caption = ui::menuCaption(item.text());
-    for (QAction* a : host->menuBar()->findChildren<QAction*>()) {
-        if (a->text() == caption && !a->menu()) {
-            a->trigger();
+    // The items the bar shows now, through its menus.
+    std::function<bool(const QList<QAction*>&)> choose = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (auto* sub = a->menu<QMenu*>()) {
+                if (choose(sub->actions())) return true;
+            } else if (a->text() == caption) {
+                a->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    return choose(host->menuBar()->actions());
+}
+
+namespace {
+
+// The menu-bar host of the item's window (a sheet's menu shows in its frame).
+QMainWindow* menuHostOf(Menu& item)
+{
+    auto window = item.ParentWindow().lock();
+    if (window && window->isSheet()) window = window->ParentWindow().lock();
+    if (!window || !ui::PeerAccess::peer(*window)) return nullptr;
+    return qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
+}
+
+void clickAt(QWidget* w, QPoint pos)
+{
+    QPointer<QWidget> alive = w;
+    sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, pos);
+    if (alive) sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, pos);
+}
+
+}  // namespace
+
+bool clickMenuItem(Menu& item)
+{
+    QMainWindow* host = menuHostOf(item);
+    if (!host || !host->menuWidget() || !host->menuWidget()->isVisible()) return false;
+    auto* bar = qobject_cast<QMenuBar*>(host->menuWidget());
+    if (!bar) return false;
+    // The way down from the bar: the title, the cascades, the item.
+    std::vector<Menu*> path;
+    for (Menu* m = &item; m && !m->isRoot(); m = m->GetParent().get()) path.insert(path.begin(), m);
+    if (path.empty()) return false;
+    activate(host);
+    QWidget* from = bar;
+    QList<QAction*> actions = bar->actions();
+    for (size_t i = 0; i < path.size(); ++i) {
+        const QString caption = ui::menuCaption(path[i]->text());
+        QAction* hit = nullptr;
+        for (QAction* a : actions) {
+            if (a->text() == caption && a->isVisible()) hit = a;
+            if (hit) break;
+        }
+        if (!hit) return false;
+        const QRect r = from == bar ? bar->actionGeometry(hit) : static_cast<QMenu*>(from)->actionGeometry(hit);
+        if (i + 1 == path.size()) {
+            if (!hit->isEnabled()) return false;
+            clickAt(from, r.center());
+            return true;
+        }
+        QMenu* sub = hit->menu<QMenu*>();
+        if (!sub) return false;
+        clickAt(from, r.center());
+        settle();
+        if (!sub->isVisible()) return false;
+        from = sub;
+        actions = sub->actions();
+    }
+    return false;
+}
+
+bool clickToolbarButton(Menu& item)
+{
+    QMainWindow* host = menuHostOf(item);
+    if (!host || !ui::PeerAccess::peer(item)) return false;
+    const QString text = ui::qstr(item.toolbarItemText().empty() ? item.text() : item.toolbarItemText());
+    for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!tb->isVisible()) continue;
+        for (QAction* a : tb->actions()) {
+            if (a->text() != text || !a->isVisible()) continue;
+            auto* button = qobject_cast<QAbstractButton*>(tb->widgetForAction(a));
+            if (!button || !button->isEnabled()) return false;
+            activate(button);
+            clickAt(button, button->rect().center());
             return true;
         }
     }
@@ -274,6 +379,16 @@ bool resizeByUser(Window& window, int widthPixels, int heightPixels)
     if (!w) return false;
     // The window system sizes the top-level widget and tells it so, as after a drag of the frame.
     w->window()->resize(widthPixels, heightPixels);
+    settle();
+    return true;
+}
+
+bool moveByUser(Window& window, int xPixels, int yPixels)
+{
+    QWidget* w = widgetOf(window);
+    if (!w) return false;
+    // The window system places the top-level widget and tells it so, as after a drag of the title bar.
+    w->window()->move(xPixels, yPixels);
     settle();
     return true;
 }
