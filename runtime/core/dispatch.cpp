@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "runtime/core/application.h"
 #include "runtime/core/error_object.h"
@@ -20,6 +21,8 @@ struct DispatchState {
     bool halted = false;
     bool finishing = false;
     bool reporting = false;
+    // The depth at which each running modal loop was entered, innermost last.
+    std::vector<int> modalBases;
 };
 
 DispatchState& state()
@@ -78,6 +81,30 @@ void checkHalt()
 int dispatchDepth()
 {
     return state().depth;
+}
+
+void enterModalLoop()
+{
+    state().modalBases.push_back(state().depth);
+    // Calls posted before the loop started (by the script that opened the window, or its open event) run in
+    // the loop, before anything else the window does.
+    if (postedCount() > 0) eventLoop().wakeUp();
+}
+
+void leaveModalLoop()
+{
+    if (!state().modalBases.empty()) state().modalBases.pop_back();
+}
+
+int modalLoopDepth()
+{
+    return static_cast<int>(state().modalBases.size());
+}
+
+bool dispatchIdle()
+{
+    const DispatchState& s = state();
+    return s.depth == (s.modalBases.empty() ? 0 : s.modalBases.back());
 }
 
 void reportRuntimeError(const RuntimeError& e)
@@ -194,7 +221,7 @@ bool dispatch(const std::function<void()>& fn)
         finishApplication();
         return false;
     }
-    if (s.depth == 0) {
+    if (dispatchIdle()) {
         restorePointer();
         runPosted();
     }

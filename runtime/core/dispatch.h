@@ -31,14 +31,26 @@ bool haltPending();
 void checkHalt();
 
 // Runs fn as one event script started by the loop. Answers false when a run-time error abandoned it (the
-// error went to systemerror) or a halt ended it. When the outermost dispatch returns: the normal pointer
-// is restored and the queued posts run.
+// error went to systemerror) or a halt ended it. When the dispatch returns to an idle loop (the main loop, or
+// the modal loop of a response window opened by the script below it): the normal pointer is restored and the
+// queued posts run.
 bool dispatch(const std::function<void()>& fn);
 // Raises an event as the loop does, inside its own dispatch: answers the event's answer, or NULL when the
 // target is gone, its class chain has no script for the event, or the dispatch was abandoned.
 Value dispatchEvent(const Ref<Object>& target, std::string_view event, std::vector<Value> args = {});
 // Number of dispatches on the stack (0: the loop is idle).
 int dispatchDepth();
+
+// A response window's modal loop runs inside the script that opened it, which waits until the window closes.
+// While the loop runs it stands for the main loop: whenever no script runs above the one that opened the
+// window, the loop is idle, so posted calls run and the pointer comes back there as they do at the main loop.
+// Each call to enterModalLoop is paired with one to leaveModalLoop; modal loops nest.
+void enterModalLoop();
+void leaveModalLoop();
+// Number of modal loops running (0: only the main loop).
+int modalLoopDepth();
+// True when no script runs above the innermost loop (the main loop, or the innermost modal loop).
+bool dispatchIdle();
 
 // Fills the error object from e and raises the application's systemerror event, without unwinding; lets
 // a HaltRequest through when that script halts.

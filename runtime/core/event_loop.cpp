@@ -20,7 +20,9 @@ namespace {
 struct LoopState {
     std::shared_ptr<EventLoopBackend> backend = std::make_shared<EventLoopBackend>();
     std::deque<std::function<void()>> posted;
-    bool draining = false;
+    // The modal loop depth whose loop is running the queue now (-1: none). A response window opened by a
+    // posted call runs the queue again in its own loop.
+    int drainingLevel = -1;
     Pointer pointer = Pointer::Arrow;
 };
 
@@ -63,11 +65,13 @@ void drainPosted()
 void runPosted()
 {
     LoopState& s = loopState();
-    if (s.draining) return;
-    s.draining = true;
+    const int level = modalLoopDepth();
+    if (s.drainingLevel == level) return;
     struct Reset {
-        ~Reset() { loopState().draining = false; }
-    } reset;
+        int saved;
+        ~Reset() { loopState().drainingLevel = saved; }
+    } reset{s.drainingLevel};
+    s.drainingLevel = level;
     drainPosted();
 }
 
@@ -84,7 +88,7 @@ bool Yield()
     timers().fireDue();
     checkHalt();
     // Inside a posted call, the calls queued behind it run here too, in order.
-    if (loopState().draining) drainPosted();
+    if (loopState().drainingLevel == modalLoopDepth()) drainPosted();
     else runPosted();
     checkHalt();
     return hadPosts;
@@ -134,7 +138,7 @@ void resetEventLoop()
 {
     LoopState& s = loopState();
     s.posted.clear();
-    s.draining = false;
+    s.drainingLevel = -1;
     s.pointer = Pointer::Arrow;
     s.backend = std::make_shared<EventLoopBackend>();
 }

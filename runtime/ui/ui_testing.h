@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vr {
@@ -55,6 +56,17 @@ std::string shownText(Control& control);
 std::string shownSelectedText(Control& control);
 // Lets pending window-system events run.
 void settle();
+
+// Runs step inside the modal loop of the next response window that opens, once it is shown and the events
+// posted by its open have run, with that window. Steps queue: each takes the next response window opened.
+// The step drives the window by keys and clicks and closes it (by keys); a window the step left open is
+// closed after the step, and a window not opened within timeoutMs ends the wait; both count as failures.
+// While steps are queued or running, a response window opened with no step left for it is a failure and is
+// closed (the responder, when scripting, answers it instead, as it answers message boxes and popup menus).
+void whenModal(std::function<void(Window& dialog)> step, int timeoutMs = 20000);
+// True when every queued step ran and closed its window; false after a failure above (then resets). Waits,
+// letting events run, for the windows of steps still queued (up to each one's timeout).
+bool modalStepsDone();
 
 }  // namespace uitest
 }  // namespace vr

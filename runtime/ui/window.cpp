@@ -525,7 +525,7 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
 
     if (w->windowType() == WindowType::Response && !asSheet) {
         Window::Access::setModal(*w, true);
-        if (responder().scripted()) {
+        if (responder().scripted() && !ui::modalStepWaiting()) {
             ModalRecord shown;
             shown.kind = ModalKind::ResponseWindow;
             shown.title = w->title().valueOr(std::string());
@@ -544,8 +544,13 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
                 if (Close(ref) != 1) destroy(Ref<Object>(ref));
             }
         } else {
+            // The opener's script waits here; the window's loop runs the posted calls meanwhile.
+            enterModalLoop();
             ui::runModal(*w);
+            leaveModalLoop();
             checkHalt();
+            // As on the platform, the window it was opened over is active again once it has closed.
+            if (auto owner = parent.lock(); owner && owner->isOpen()) ui::activateWindow(*owner);
         }
     }
     return 1;

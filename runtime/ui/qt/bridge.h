@@ -25,8 +25,14 @@ void holdMenuBarRebuilds();
 void releaseMenuBarRebuilds();
 void showWindow(Window& window);
 void raiseWindow(Window& window);
-// Runs a modal loop until the window is closed (the program; tests use the responder).
+// Makes the top-level window that shows the window (a sheet's frame) the active one, without raising it.
+void activateWindow(Window& window);
+// Runs a modal loop until the window is closed (the program, and tests that drive the window in it by
+// uitest::whenModal; other tests use the responder).
 void runModal(Window& window);
+// A test step (uitest::whenModal) waits for the next response window: that window runs its real modal loop
+// even while the responder answers the other modals.
+bool modalStepWaiting();
 void endModal(Window& window);
 // The client area and pointer in pixels; false when the window is not shown.
 bool clientSizePixels(const Window& window, int32_t& width, int32_t& height);

@@ -3,7 +3,15 @@
 
 class QEventLoop;
 
+namespace vr {
+class Window;
+}
+
 namespace vr::ui {
+
+// The response window's modal loop is about to run: a test step waiting for it (uitest::whenModal) is
+// scheduled to run inside the loop.
+void modalLoopStarting(Window& window, QEventLoop& loop);
 
 void pushModalLoop(QEventLoop* loop);
 void popModalLoop(QEventLoop* loop);

@@ -44,12 +44,13 @@ public:
     }
     void wakeUp() override
     {
-        // The posted calls run when the loop is idle again, unless a dispatch runs them first.
+        // The posted calls run when the loop (the main loop or a response window's) is idle again, unless a
+        // dispatch runs them first.
         if (m_wakePending || !QCoreApplication::instance()) return;
         m_wakePending = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [this] {
             m_wakePending = false;
-            if (dispatchDepth() == 0) runPosted();
+            if (dispatchIdle()) runPosted();
         });
     }
     void setPointer(Pointer p) override

@@ -19,13 +19,24 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <utility>
 
+#include "runtime/core/dispatch.h"
+#include "runtime/core/event_loop.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/modal_loops.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/units.h"
@@ -151,9 +162,11 @@ bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, in
 // An open popup (a menu) takes the keyboard while it shows.
 QWidget* keyboardTarget()
 {
+    // An open popup (a drop-down of the menu bar) takes the keyboard while it is open.
     if (QWidget* popup = QApplication::activePopupWidget()) return popup->focusWidget() ? popup->focusWidget() : popup;
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    if (QWidget* a = QApplication::activeWindow()) return a->focusWidget() ? a->focusWidget() : a;
+    // A window just hidden may still be the active one until the window system catches up: it takes no keys.
+    if (QWidget* f = QApplication::focusWidget(); f && f->isVisible()) return f;
+    if (QWidget* a = QApplication::activeWindow(); a && a->isVisible()) return a->focusWidget() ? a->focusWidget() : a;
     return nullptr;
 }
 
@@ -163,16 +176,19 @@ bool focusInside(QWidget* w)
     return f && (f == w || w->isAncestorOf(f));
 }
 
-// The text a printable key types, as the window system gives it with the key (none under Ctrl or Alt).
-QString typedText(int key, Qt::KeyboardModifiers mods)
+// What a key of the keyboard types, as the window system gives it with the press: a printable key without
+// Ctrl or Alt types its character (a letter in lower case unless with Shift); other keys type nothing.
+QString typedBy(int key, Qt::KeyboardModifiers mods)
 {
-    if (key < 0x20 || key > 0x7e || (mods & (Qt::ControlModifier | Qt::AltModifier))) return QString();
-    const QChar ch(key);
-    return QString(ch.isLetter() && !(mods & Qt::ShiftModifier) ? ch.toLower() : ch);
+    if (key < Qt::Key_Space || key > Qt::Key_AsciiTilde || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return QString();
+    const QChar c(key);
+    return QString(c.isLetter() && !(mods & Qt::ShiftModifier) ? c.toLower() : c);
 }
 
-void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text = QString())
+void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, QString text = QString())
 {
+    if (text.isEmpty()) text = typedBy(key, mods);
     QPointer<QWidget> guard = target;
     // As the window system delivers a key: a shortcut of the window (a menu title's or a button's mnemonic,
     // a menu item's shortcut) takes it before the focused widget does.
@@ -232,9 +248,12 @@ bool focus(Control& control)
 
 bool pressKey(int qtKey, int qtModifiers)
 {
+    // Nothing holds the focus, as between a window closing and the window system activating the next one:
+    // the key comes after what the window system has queued.
+    if (!keyboardTarget()) settle();
     QWidget* target = keyboardTarget();
     if (!target) return false;
-    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers), typedText(qtKey, Qt::KeyboardModifiers(qtModifiers)));
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
     return true;
 }
 
@@ -245,7 +264,7 @@ bool pressKey(Control& control, int qtKey, int qtModifiers)
     activate(w);
     if (!focusInside(w)) focus(control);
     QWidget* target = focusInside(w) ? keyboardTarget() : w;
-    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers), typedText(qtKey, Qt::KeyboardModifiers(qtModifiers)));
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
     return true;
 }
 
@@ -425,4 +444,127 @@ void settle()
     processUiEvents();
 }
 
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct ModalStep {
+    std::function<void(Window&)> step;
+    SteadyClock::time_point deadline;
+};
+
+struct ModalSteps {
+    std::deque<ModalStep> queued;
+    int running = 0;  // steps on the stack (a step's window may open another one)
+    bool failed = false;
+};
+
+ModalSteps& modalSteps()
+{
+    static ModalSteps s;
+    return s;
+}
+
+void modalFailure(const std::string& what)
+{
+    modalSteps().failed = true;
+    std::fprintf(stderr, "uitest::whenModal: %s\n", what.c_str());
+}
+
+// Closes a response window a step left open (a window that refuses to close is destroyed) and ends its loop.
+void closeLeftOpen(const Ref<Window>& ref, const QPointer<QEventLoop>& loop)
+{
+    if (auto w = ref.lock(); w && w->isOpen()) {
+        if (Close(ref) != 1 && ref.isValid()) destroy(Ref<Object>(ref));
+    }
+    if (loop) loop->quit();
+}
+
+// Inside the window's loop: the calls its open posted run first, then the step, as a person acts once the
+// window is on screen.
+void runStep(const Ref<Window>& ref, const QPointer<QEventLoop>& loop, std::function<void(Window&)> step)
+{
+    if (dispatchIdle()) runPosted();
+    settle();
+    auto w = ref.lock();
+    if (!w || !w->isOpen()) {
+        modalFailure("the response window closed before its step ran");
+        if (loop) loop->quit();
+        return;
+    }
+    const std::string name = w->ClassName();
+    // The window system makes a window that opens modal the active one.
+    if (QWidget* shown = widgetOf(*w)) activate(shown);
+    ModalSteps& s = modalSteps();
+    ++s.running;
+    try {
+        step(*w);
+    } catch (const std::exception& e) {
+        modalFailure("the step for " + name + " threw: " + e.what());
+    } catch (...) {
+        modalFailure("the step for " + name + " threw");
+    }
+    --s.running;
+    w.reset();
+    if (auto still = ref.lock(); still && still->isOpen()) {
+        modalFailure("response window " + name + " was still open after its step");
+        closeLeftOpen(ref, loop);
+    }
+}
+
+}  // namespace
+
+void whenModal(std::function<void(Window& dialog)> step, int timeoutMs)
+{
+    ensureUiApplication();
+    modalSteps().queued.push_back({std::move(step), SteadyClock::now() + std::chrono::milliseconds(timeoutMs)});
+}
+
+bool modalStepsDone()
+{
+    ModalSteps& s = modalSteps();
+    // A window opened by a posted call (or a timer) may still be on its way.
+    while (!s.queued.empty() && SteadyClock::now() < s.queued.front().deadline) {
+        settle();
+        if (dispatchIdle()) runPosted();
+        if (!s.queued.empty()) QThread::msleep(5);
+    }
+    if (!s.queued.empty()) {
+        modalFailure(std::to_string(s.queued.size()) + " step(s) found no response window to drive");
+        s.queued.clear();
+    }
+    const bool done = !s.failed;
+    s.failed = false;
+    return done;
+}
+
 }  // namespace vr::uitest
+
+namespace vr::ui {
+
+bool modalStepWaiting()
+{
+    return !uitest::modalSteps().queued.empty();
+}
+
+void modalLoopStarting(Window& window, QEventLoop& loop)
+{
+    auto& s = uitest::modalSteps();
+    const Ref<Window> ref = window.refAs<Window>();
+    const QPointer<QEventLoop> guard = &loop;
+    if (!s.queued.empty()) {
+        auto step = std::move(s.queued.front().step);
+        s.queued.pop_front();
+        QTimer::singleShot(0, &loop, [ref, guard, step = std::move(step)] { uitest::runStep(ref, guard, step); });
+        return;
+    }
+    // A window no step waits for, opened while a step drives another: it would wait for input forever.
+    if (s.running > 0) {
+        QTimer::singleShot(0, &loop, [ref, guard, name = window.ClassName()] {
+            uitest::modalFailure("response window " + name + " opened with no step to drive it");
+            uitest::closeLeftOpen(ref, guard);
+        });
+    }
+}
+
+}  // namespace vr::ui

@@ -412,6 +412,7 @@ public:
         m_modalLoop = &loop;
         pushModalLoop(&loop);
         if (m_widget) m_widget->setWindowModality(Qt::ApplicationModal);
+        modalLoopStarting(m_window, loop);
         loop.exec();
         popModalLoop(&loop);
     }
@@ -593,6 +594,13 @@ void raiseWindow(Window& window)
     } else {
         p->widget()->activateWindow();
     }
+}
+
+void activateWindow(Window& window)
+{
+    auto* p = peerOf(window);
+    if (!p || !p->widget()) return;
+    if (QWidget* top = p->widget()->window(); top->isVisible()) top->activateWindow();
 }
 
 void runModal(Window& window)
