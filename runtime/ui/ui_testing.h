@@ -56,6 +56,9 @@ std::string shownText(Control& control);
 std::string shownSelectedText(Control& control);
 // Lets pending window-system events run.
 void settle();
+// Lets events run for a while, as time passes between a person's gestures (a button chosen by its "&"
+// letter shows itself pressed for a moment before it clicks).
+void pause(int milliseconds = 200);
 
 // Runs step inside the modal loop of the next response window that opens, once it is shown and the events
 // posted by its open have run, with that window. Steps queue: each takes the next response window opened.

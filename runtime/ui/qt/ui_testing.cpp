@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -442,6 +443,17 @@ std::string shownSelectedText(Control& control)
 void settle()
 {
     processUiEvents();
+}
+
+void pause(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        settle();
+        QThread::msleep(5);
+    } while (clock.elapsed() < milliseconds);
+    settle();
 }
 
 namespace {
