@@ -30,6 +30,9 @@ bool typeText(Control& control, const std::string& text);
 bool pressKey(Control& control, int qtKey, int qtModifiers = 0);
 // A key at whatever holds the focus now; false when nothing does.
 bool pressKey(int qtKey, int qtModifiers = 0);
+// A key at the shown window, made the active one first (a sheet's at its frame): to what holds its focus, or
+// the window itself (its menu bar's Alt keys, say).
+bool pressKey(Window& window, int qtKey, int qtModifiers = 0);
 bool focus(Control& control);
 // Releases the mouse over target while a drag runs (the drop of a manual drag).
 bool releaseOver(Control& target);

@@ -3,6 +3,7 @@
 #include "tests/frame/frame_fixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
@@ -129,8 +130,7 @@ TEST_F(ToolbarsTest, OpenedByKeysAndAppliedInItsRealLoop)
         screenshot(*frame, "frame_after_toolbar_apply");
         vr::uitest::pressKey(Qt::Key_Escape);
     });
-    QApplication::setActiveWindow(host);  // the person works in the frame
-    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_T, Qt::AltModifier));
+    ASSERT_TRUE(vr::uitest::pressKey(*frame, Qt::Key_T, Qt::AltModifier));
     tools = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_FALSE(tools.isNull()) << "Alt+T opened no menu";
     ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_C));
@@ -146,6 +146,41 @@ TEST_F(ToolbarsTest, OpenedByKeysAndAppliedInItsRealLoop)
     vr::uitest::pressKey(Qt::Key_Escape);
     for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(tb->isHidden()) << tb->windowTitle().toStdString();
+}
+
+TEST_F(ToolbarsTest, ArrowKeysInThePositionGroupChooseAPositionOpenedByTheMenuKeys)
+{
+    openFrame({});
+    vr::Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_menusheet", frame), 1);
+    vr::uitest::settle();
+    const int32_t bar = sheet->toolbarIndexes().front();
+    bool topBefore = false, applyBefore = true, top = true, bottom = false, apply = false;
+    vr::uitest::whenModal([&](vr::Window& w) {
+        auto& d = dynamic_cast<zeb_w_toolbars&>(w);
+        topBefore = d.rb_top->checked();
+        applyBefore = d.cb_apply->enabled();
+        vr::uitest::click(*d.rb_top);
+        vr::uitest::pressKey(Qt::Key_Down);
+        top = d.rb_top->checked();
+        bottom = d.rb_bottom->checked();
+        apply = d.cb_apply->enabled();
+        screenshot(d, "frame_toolbar_dialog_arrow");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    ASSERT_TRUE(vr::uitest::pressKey(*frame, Qt::Key_T, Qt::AltModifier));
+    vr::uitest::pressKey(Qt::Key_C);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_TRUE(topBefore);
+    EXPECT_FALSE(applyBefore);
+    EXPECT_FALSE(top);
+    EXPECT_TRUE(bottom);
+    EXPECT_TRUE(apply);
+    bool visible = false;
+    vr::ToolbarAlignment alignment{};
+    std::string title;
+    ASSERT_EQ(sheet->GetToolbar(bar, visible, alignment, title), 1);
+    EXPECT_EQ(alignment, vr::ToolbarAlignment::Bottom) << "Enter is OK, which applies the position chosen";
 }
 
 TEST_F(ToolbarsTest, WithoutToolbarsOnlyCancelIsLeft)

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 
 #include "dwcontrol/u_dw.h"
+#include "dwservices/printpreview/n_cst_dwsrv_printpreview.h"
+#include "dwservices/printpreview/w_zoom.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 #include "dwservices/sort/w_sortsingle.h"
 #include "seams_fixture.h"
@@ -59,6 +61,21 @@ protected:
         return s;
     }
 
+    // The print preview service on and showing pages, as File > Print Preview leaves it.
+    vr::Ref<n_cst_dwsrv_printpreview> preview()
+    {
+        EXPECT_EQ(int(*dw->of_setprintpreview(true)), 1);
+        auto pp = dw->inv_printpreview.as<n_cst_dwsrv_printpreview>();
+        EXPECT_EQ(int(*pp->of_setenabled(true)), 1);
+        return pp;
+    }
+    // Opens a dialog by the master menu's keys: Alt and the drop-down's letter, then the item's letter.
+    void menuKeys(int dropDown, int item)
+    {
+        vr::uitest::pressKey(*dw, dropDown, Qt::AltModifier);
+        vr::uitest::pressKey(item);
+    }
+
     vr::Ref<vr::Window> staff;
     vr::Ref<u_dw> dw;
 };
@@ -79,13 +96,40 @@ TEST_F(ModalDialogs, SortFromTheViewMenuListsTheColumnsWhileTheDialogIsOnScreen)
         vr::uitest::pressKey(Qt::Key_End);
         vr::uitest::pressKey(Qt::Key_Return);
     });
-    vr::uitest::pressKey(*dw, Qt::Key_V, Qt::AltModifier);
-    vr::uitest::pressKey(Qt::Key_S);
+    menuKeys(Qt::Key_V, Qt::Key_S);
     EXPECT_TRUE(vr::uitest::modalStepsDone());
     EXPECT_EQ(listed, (std::vector<std::string>{"[None]", "name", "kind", "hired", "salary"}));
     EXPECT_EQ(shown, "[None]");
     EXPECT_EQ(dw->Describe("DataPane.Table.Sort"), "salary D") << "no sort in force: Ascending starts unchecked";
     EXPECT_EQ(names(), "O'Brien,Abel,Cruz");
+}
+
+TEST_F(ModalDialogs, ZoomArrowKeysInThePresetsChooseThePresetTheyMoveTo)
+{
+    auto pp = preview();
+    bool checked50 = false, checked100 = false, applyOn = false, focus50 = false;
+    std::string percent;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& zoom = dynamic_cast<w_zoom&>(d);
+        vr::uitest::click(*zoom.rb_100);
+        vr::uitest::pressKey(Qt::Key_Down);
+        vr::uitest::pressKey(Qt::Key_Down);
+        focus50 = vr::GetFocus().get() == zoom.rb_50.get();
+        checked50 = zoom.rb_50->checked();
+        checked100 = zoom.rb_100->checked();
+        applyOn = zoom.cb_apply->enabled();
+        percent = vr::uitest::shownText(*zoom.em_zoom);
+        screenshot(d, "modal_zoom_arrows");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_V, Qt::Key_Z);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_TRUE(focus50);
+    EXPECT_TRUE(checked50);
+    EXPECT_FALSE(checked100);
+    EXPECT_TRUE(applyOn);
+    EXPECT_EQ(percent, "50");
+    EXPECT_EQ(int(*pp->of_getzoom()), 50) << "Enter zooms to the preset chosen by the arrows";
 }
 
 }  // namespace seams_test

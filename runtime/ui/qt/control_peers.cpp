@@ -1075,6 +1075,55 @@ void ControlPeer::sync(const std::string& p)
     m_syncing = false;
 }
 
+std::vector<Control*> tabChain(GraphicObject& root);
+
+// The group box among the radio button's siblings whose frame holds it (the smallest), or null.
+const GroupBox* enclosingGroupBox(const Control& c)
+{
+    auto parent = c.GetParent().lock();
+    if (!parent) return nullptr;
+    const GroupBox* best = nullptr;
+    for (const auto& sibling : parent->controls()) {
+        auto* gb = dynamic_cast<const GroupBox*>(sibling.lock().get());
+        if (!gb || c.x() < gb->x() || c.y() < gb->y() || c.x() >= gb->x() + gb->width() || c.y() >= gb->y() + gb->height())
+            continue;
+        if (!best || int64_t(gb->width()) * gb->height() < int64_t(best->width()) * best->height()) best = gb;
+    }
+    return best;
+}
+
+// A group of radio buttons is a run of them next to each other in the window's tab order, of one parent and
+// in one group box (or none); another control in that order, or another group box, starts another group.
+// The next (or previous) enabled, visible one after rb in its group, round the group; null when none.
+RadioButton* nextRadioOfGroup(RadioButton& rb, bool forward)
+{
+    GraphicObject* root = &rb;
+    for (auto* c = dynamic_cast<Control*>(root); c && c->hasParent(); c = dynamic_cast<Control*>(root)) {
+        GraphicObject* up = c->GetParent().get();
+        if (!up) break;
+        root = up;
+    }
+    const std::vector<Control*> chain = tabChain(*root);
+    const auto at = std::find(chain.begin(), chain.end(), &rb);
+    if (at == chain.end()) return nullptr;
+    const auto parent = rb.GetParent().get();
+    const GroupBox* box = enclosingGroupBox(rb);
+    const auto inGroup = [&](Control* c) {
+        return dynamic_cast<RadioButton*>(c) && c->GetParent().get() == parent && enclosingGroupBox(*c) == box;
+    };
+    auto first = at, last = at;
+    while (first != chain.begin() && inGroup(*(first - 1))) --first;
+    while (last + 1 != chain.end() && inGroup(*(last + 1))) ++last;
+    const auto size = last - first + 1;
+    for (auto step = 1; step < size; ++step) {
+        const auto offset = ((at - first) + (forward ? step : size - step)) % size;
+        Control* c = *(first + offset);
+        if (c->visible() && c->enabled() && ui::PeerAccess::peer(*c) && ui::PeerAccess::peer(*c)->widget())
+            return static_cast<RadioButton*>(c);
+    }
+    return nullptr;
+}
+
 bool ControlPeer::filter(QObject* o, QEvent* e)
 {
     switch (e->type()) {
@@ -1102,6 +1151,14 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
         if (arrow && o == m_widget && (m_kind == ObjectKind::CommandButton || m_kind == ObjectKind::PictureButton)) {
             e->ignore();
+            return true;
+        }
+        // An arrow in a group of radio buttons moves to the next one of the group (Down and Right) or the one
+        // before (Up and Left), round the group, and chooses it as a click does.
+        if (arrow && o == m_widget && m_kind == ObjectKind::RadioButton) {
+            if (auto* next = nextRadioOfGroup(static_cast<RadioButton&>(m_control), key == Qt::Key_Down || key == Qt::Key_Right)) {
+                if (ui::PeerAccess::peer(*next)->focus()) raise([next] { ui::PeerAccess::userClick(*next); });
+            }
             return true;
         }
         break;

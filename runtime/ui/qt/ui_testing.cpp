@@ -258,6 +258,17 @@ bool pressKey(int qtKey, int qtModifiers)
     return true;
 }
 
+bool pressKey(Window& window, int qtKey, int qtModifiers)
+{
+    QWidget* w = widgetOf(window);
+    if (!w || !w->isVisible()) return false;
+    activate(w);
+    QWidget* top = w->window();
+    QWidget* target = top->focusWidget() && top->focusWidget()->isVisible() ? top->focusWidget() : top;
+    sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
+    return true;
+}
+
 bool pressKey(Control& control, int qtKey, int qtModifiers)
 {
     QWidget* w = widgetOf(control);
