@@ -5,6 +5,9 @@
 // place kept by the window preferences.
 #include <QtCore/qnamespace.h>
 
+#include <QWidget>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -245,6 +248,77 @@ TEST_F(DiagnosticWindowsByKeys, SpyOpenedByKeysStopsAnUpdateInTheInspectWindow)
     vr::uitest::settle();
     tr->of_disconnect();
     vr::destroy(tr);
+}
+
+// The debug log opened by keys shows the service's messages; moved and resized by the user its properties
+// follow at once, Esc closes it, and the next opening puts it back where the user left it, through the user
+// INI file or the user's registry key. A user INI file that does not exist yet is not created: nothing is
+// kept and the window opens at its designed place again.
+TEST_F(DiagnosticWindowsByKeys, DebugLogKeepsTheUsersPlaceAndSize)
+{
+    struct Case {
+        const char* store;
+        bool registry;
+        bool iniExists;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"user INI file", false, true, true},
+        {"user registry key", true, false, true},
+        {"user INI file not there", false, false, false},
+    };
+    vr::Ref<w_diag_items> items = openItems();
+    app->inv_debug->of_message(String("Retrieve started"));
+    app->inv_debug->of_message(String("Retrieve ended: 2 rows"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        const std::string ini = path(std::string("user_") + (c.iniExists ? "there" : "absent") + ".ini");
+        if (c.iniExists) std::ofstream(ini) << "[logon]\nuserid=ann\n";
+        app->ienv_object->OSType = c.registry ? vr::OperatingSystem::WindowsNT : vr::OperatingSystem::Unix;
+        app->of_setuserinifile(c.registry ? std::string() : ini);
+        app->of_setuserkey(c.registry ? std::string("HKEY_CURRENT_USER\\Software\\Vrelmont Test") : std::string());
+
+        chooseTool(*items, Qt::Key_D);
+        vr::Ref<w_debuglog> log = app->inv_debug->iw_debuglog.as<w_debuglog>();
+        ASSERT_TRUE(log.isValid()) << "Alt+T, D did not open the debug log";
+        ASSERT_TRUE(log->inv_preference.isValid());
+        EXPECT_EQ(log->dw_debuglog->RowCount(), 2);
+        const int32_t designX = log->x(), designY = log->y(), designW = log->width(), designH = log->height();
+        if (c.iniExists) screenshot(*log, "seams_debuglog_by_keys");
+
+        ASSERT_TRUE(vr::uitest::moveByUser(*log, 50, 60));
+        ASSERT_TRUE(vr::uitest::resizeByUser(*log, 700, 300));
+        const int32_t x = vr::PixelsToUnits(50, vr::UnitAxis::Horizontal), y = vr::PixelsToUnits(60, vr::UnitAxis::Vertical);
+        const int32_t w = vr::PixelsToUnits(700, vr::UnitAxis::Horizontal), h = vr::PixelsToUnits(300, vr::UnitAxis::Vertical);
+        EXPECT_EQ(std::vector<int32_t>({log->x(), log->y(), log->width(), log->height()}), std::vector<int32_t>({x, y, w, h}))
+            << "the properties follow the user's move and resize at once";
+
+        ASSERT_TRUE(vr::uitest::pressKey(*log->dw_debuglog, Qt::Key_Escape));
+        vr::runPosted();
+        vr::uitest::settle();
+        ASSERT_FALSE(app->inv_debug->iw_debuglog.isValid() && app->inv_debug->iw_debuglog->isOpen()) << "Esc did not close";
+        if (!c.registry) {
+            const std::string section = "w_debuglog Preferences";
+            EXPECT_EQ(vr::ProfileString(ini, section, "window.width", "none"), c.kept ? std::to_string(w) : "none");
+            EXPECT_EQ(std::filesystem::exists(ini), c.iniExists) << "no user INI file is created";
+        }
+
+        chooseTool(*items, Qt::Key_D);
+        log = app->inv_debug->iw_debuglog.as<w_debuglog>();
+        ASSERT_TRUE(log.isValid());
+        if (c.kept) {
+            EXPECT_EQ(std::vector<int32_t>({log->x(), log->y(), log->width(), log->height()}), std::vector<int32_t>({x, y, w, h}));
+            QWidget* shown = vr::ui::PeerAccess::peer(*log)->widget()->window();
+            EXPECT_EQ(shown->size(), QSize(700, 300)) << "the size drifted";
+            EXPECT_EQ(shown->pos(), QPoint(50, 60));
+        } else {
+            EXPECT_EQ(std::vector<int32_t>({log->x(), log->y(), log->width(), log->height()}),
+                      std::vector<int32_t>({designX, designY, designW, designH}));
+        }
+        ASSERT_TRUE(vr::uitest::pressKey(*log->dw_debuglog, Qt::Key_Escape));
+        vr::runPosted();
+        vr::uitest::settle();
+    }
 }
 
 }  // namespace
