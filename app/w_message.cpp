@@ -163,7 +163,11 @@ void zeb_w_message::zeb_preopen()
         default: break;
         }
     }
-    if (lcb_default.isValid()) lcb_default->setDefaultButton(true);
+    // The default button also holds the focus, so that Tab goes on from it and the person sees which it is.
+    if (lcb_default.isValid()) {
+        lcb_default->setDefaultButton(true);
+        lcb_default->SetFocus();
+    }
 
     of_paintinitialwindow();
 }

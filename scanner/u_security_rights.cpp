@@ -144,6 +144,8 @@ u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win
     il_numberofrows = ids_items->RowCount();
 
     if (!aw_win->menuName().empty() && vr::IsValid(aw_win->MenuID())) {
+        // The window's menu bar and toolbars are rebuilt once, after every item has its state.
+        vr::MenuChangeBatch lbatch_menu;
         std::vector<str_menu> lstr_stack{{aw_win->MenuID(), false}};
         while (!lstr_stack.empty()) {
             str_menu top = lstr_stack.back();

@@ -133,6 +133,16 @@ bool Menu::hasToolbarButton() const
     return textOnlyButton(*this) && visible();
 }
 
+MenuChangeBatch::MenuChangeBatch()
+{
+    ui::holdMenuBarRebuilds();
+}
+
+MenuChangeBatch::~MenuChangeBatch()
+{
+    ui::releaseMenuBarRebuilds();
+}
+
 void Menu::structureChanged()
 {
     if (auto w = ParentWindow().lock(); w && w->isRealised()) ui::rebuildMenuBar(*w);

@@ -115,4 +115,15 @@ protected:
     void userOpened();
 };
 
+// While one lives, the menu bars and toolbars that changes of menu items and toolbar settings ask to be
+// rebuilt wait, and each is rebuilt once when the outermost batch ends (a change of many items at once costs
+// one rebuild instead of one per item).
+class MenuChangeBatch {
+public:
+    MenuChangeBatch();
+    ~MenuChangeBatch();
+    MenuChangeBatch(const MenuChangeBatch&) = delete;
+    MenuChangeBatch& operator=(const MenuChangeBatch&) = delete;
+};
+
 }  // namespace vr

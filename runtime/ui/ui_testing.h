@@ -40,10 +40,18 @@ bool focus(Control& control);
 bool releaseOver(Control& target);
 // Triggers the item's action in its window's menu bar (as a user choice), false when not shown.
 bool chooseMenuItem(Menu& item);
+// The mouse road to a menu item: a click on its title in the window's menu bar opens the drop-down, a click
+// on each cascade on the way opens it, and a press and release on the item chooses it. False when the item
+// is not shown (the window must be open).
+bool clickMenuItem(Menu& item);
+// A press and release on the item's toolbar button; false when it has none shown.
+bool clickToolbarButton(Menu& item);
 // The title-bar close of a shown window.
 bool closeByUser(Window& window);
 // A drag of a shown window's frame that leaves it (its menu bar included) this many pixels wide and high.
 bool resizeByUser(Window& window, int widthPixels, int heightPixels);
+// A drag of a shown window's title bar that leaves its top-left corner at this pixel position.
+bool moveByUser(Window& window, int xPixels, int yPixels);
 // Saves a picture of the shown window; false when it is not shown or the file cannot be written.
 bool grabWindow(Window& window, const std::string& pngPath);
 // The widget's current text as shown (for following checks), "" when none. A control that hands its
@@ -53,6 +61,9 @@ std::string shownText(Control& control);
 std::string shownSelectedText(Control& control);
 // Lets pending window-system events run.
 void settle();
+// Lets events run for a while, as time passes between a person's gestures (a button chosen by its "&"
+// letter shows itself pressed for a moment before it clicks).
+void pause(int milliseconds = 200);
 
 // Runs step inside the modal loop of the next response window that opens, once it is shown and the events
 // posted by its open have run, with that window. Steps queue: each takes the next response window opened.

@@ -27,11 +27,16 @@ int32_t UnitsToPixels(int32_t units, UnitAxis axis)
 
 int32_t PixelsToUnits(int32_t pixels, UnitAxis axis)
 {
+    // The smallest number of units that covers the pixels: turned back into pixels (cut toward zero) it
+    // gives the same pixels, so that a place or size the user gave a window comes back where it was
+    // (cutting both ways would lose a pixel at every round trip: 50 px -> 228 units -> 49 px).
     if (g_dpi == 96.0) {
         const int64_t p = pixels;
-        return static_cast<int32_t>(axis == UnitAxis::Horizontal ? p * 32 / 7 : p * 4);
+        if (axis == UnitAxis::Vertical) return static_cast<int32_t>(p * 4);
+        return static_cast<int32_t>(p >= 0 ? (p * 32 + 6) / 7 : -((-p * 32 + 6) / 7));
     }
-    return static_cast<int32_t>(std::trunc(pixels / pixelsPerUnit(axis) * 96.0 / g_dpi));
+    const double units = pixels / pixelsPerUnit(axis) * 96.0 / g_dpi;
+    return static_cast<int32_t>(units >= 0 ? std::ceil(units - 1e-9) : -std::ceil(-units - 1e-9));
 }
 
 double unitsDpi()

@@ -7,12 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <QImage>
+#include <QtCore/qnamespace.h>
+
 #include "app/n_cst_error.h"
 #include "app/w_message.h"
 #include "data/builtin_datapanes.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/datapane/pane_functions.h"
+#include "runtime/ui/units.h"
 #include "window_fixture.h"
 #include "windows/w_main.h"
 
@@ -294,6 +298,89 @@ TEST_F(MessageWindow, ErrorServiceStyleOneOpensTheWindowAndTakesItsAnswer)
                               Integer(2)),
               2);
     EXPECT_EQ(*err.currentMessage().ii_rc, 1);
+}
+
+// The picture box's pixels in a grab of the window: how many are coloured (not grey) and how many differ from
+// the window's background.
+struct PictureInk {
+    int coloured = 0, drawn = 0;
+};
+PictureInk inkOfPicture(const std::string& png, const w_message& w)
+{
+    const QImage image(QString::fromStdString(png));
+    const QRect box(vr::UnitsToPixels(w.lv_bmp->x(), vr::UnitAxis::Horizontal),
+                    vr::UnitsToPixels(w.lv_bmp->y(), vr::UnitAxis::Vertical),
+                    vr::UnitsToPixels(w.lv_bmp->width(), vr::UnitAxis::Horizontal),
+                    vr::UnitsToPixels(w.lv_bmp->height(), vr::UnitAxis::Vertical));
+    const QColor background = image.pixelColor(box.topLeft());
+    PictureInk ink;
+    for (int y = box.top(); y <= box.bottom() && y < image.height(); ++y) {
+        for (int x = box.left(); x <= box.right() && x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c != background) ++ink.drawn;
+            const int hi = std::max({c.red(), c.green(), c.blue()}), lo = std::min({c.red(), c.green(), c.blue()});
+            if (hi - lo > 60) ++ink.coloured;
+        }
+    }
+    return ink;
+}
+
+// Opened by the error service in its real modal loop: the record's picture shows in its colours, the default
+// button holds the focus (Tab goes on from it), and Enter answers it.
+TEST_F(MessageWindow, RealLoopShowsTheIconAndFocusesTheDefaultButton)
+{
+    openParent();
+    app->of_seterror(true);
+    n_cst_error& err = *app->inv_error.checked();
+    ASSERT_EQ(*err.of_setstyle(1), 1);
+    vr::responder().setScripted(false);
+    struct Case {
+        vr::Icon icon;
+        vr::Button buttons;
+        int16_t idefault;
+        const char* focused;  // the default button
+        const char* afterTab;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {vr::Icon::Question, vr::Button::YesNoCancel, 2, "cb_2", "cb_3", "question_yesnocancel"},
+        // After the last button the tab order goes on to the message text.
+        {vr::Icon::Information, vr::Button::OK, 1, "cb_1", "mle_message", "information_ok"},
+        {vr::Icon::StopSign, vr::Button::OKCancel, 2, "cb_2", "mle_message", "stopsign_okcancel"},
+        {vr::Icon::Exclamation, vr::Button::YesNo, 1, "cb_1", "cb_2", "exclamation_yesno"},
+        {vr::Icon::Question, vr::Button::RetryCancel, 2, "cb_2", "mle_message", "question_retrycancel"},
+        {vr::Icon::StopSign, vr::Button::AbortRetryIgnore, 3, "cb_3", "mle_message", "stopsign_abortretryignore"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        std::string focused, afterTab;
+        PictureInk ink;
+        vr::uitest::whenModal([&](vr::Window& win) {
+            auto& w = dynamic_cast<w_message&>(win);
+            vr::Ref<vr::Control> f = vr::GetFocus();
+            focused = f ? f->ClassName() : "";
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            const std::string png = std::string(VR_SCREENSHOT_DIR) + "/app_message_" + c.shot + ".png";
+            ASSERT_TRUE(vr::uitest::grabWindow(w, png));
+            ink = inkOfPicture(png, w);
+            vr::uitest::pressKey(Qt::Key_Tab);
+            f = vr::GetFocus();
+            afterTab = f ? f->ClassName() : "";
+            vr::uitest::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+            vr::uitest::pressKey(Qt::Key_Return);
+        });
+        EXPECT_EQ(*err.of_message(std::string("Title"), std::string("Go on with the update?"), c.icon, c.buttons,
+                                  Integer(c.idefault)),
+                  c.idefault)
+            << "Enter answers the default button";
+        EXPECT_TRUE(vr::uitest::modalStepsDone());
+        EXPECT_EQ(focused, c.focused);
+        EXPECT_EQ(afterTab, c.afterTab);
+        EXPECT_GT(ink.drawn, 200) << "no picture in the picture box";
+        if (c.icon != vr::Icon::Question) {
+            EXPECT_GT(ink.coloured, 50) << "the picture is greyed";
+        }
+    }
 }
 
 TEST_F(MessageWindow, PrintWritesTitleMessageAndComments)

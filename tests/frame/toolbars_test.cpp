@@ -2,9 +2,16 @@
 // and what each hands back, the record's switches, and the dialog as the user sees it.
 #include "tests/frame/frame_fixture.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
 
 #include "frame/w_toolbars.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 #include "runtime/core/message.h"
 
 namespace frame_test {
@@ -86,6 +93,59 @@ TEST_F(ToolbarsTest, ListsTheFrameToolbarsAndAppliesChangesOnlyOnApplyOrOk)
 
     // Closed by the title bar: a cancel.
     EXPECT_EQ(customize([&](zeb_w_toolbars& d) { vr::uitest::closeByUser(d); }), 0);
+}
+
+// Customize Toolbars as a person uses it: opened from the menu by keys, the sheet toolbar's visible box
+// unticked by Space, Apply by Alt+A (the frame's bars are rebuilt while the menu item that opened the dialog
+// is still on the stack), closed by Esc; the menu the keys went through lives until the item's script is
+// done, and the frame works on.
+TEST_F(ToolbarsTest, OpenedByKeysAndAppliedInItsRealLoop)
+{
+    openFrame({});
+    vr::Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_menusheet", frame), 1);
+    vr::uitest::settle();
+    const int32_t bar = sheet->toolbarIndexes().front();
+    vr::responder().setScripted(false);
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
+    QPointer<QMenu> tools;
+    bool toolsAliveInLoop = false, appliedInLoop = false, focusInList = false;
+    vr::uitest::whenModal([&](vr::Window& w) {
+        auto& d = dynamic_cast<zeb_w_toolbars&>(w);
+        EXPECT_EQ(d.dw_toolbars->RowCount(), 1);
+        EXPECT_EQ(d.dw_toolbars->GetItemString(1, "toolbarvisible").valueOr(""), "Y");
+        vr::Ref<vr::Control> f = vr::GetFocus();
+        focusInList = f && f->ClassName() == "dw_toolbars";
+        screenshot(d, "frame_toolbar_dialog_real_loop");
+        vr::uitest::pressKey(*d.dw_toolbars, Qt::Key_Space);
+        EXPECT_EQ(d.dw_toolbars->GetItemString(1, "toolbarvisible").valueOr(""), "N");
+        EXPECT_TRUE(d.cb_apply->enabled());
+        vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier);
+        vr::uitest::pause();
+        bool visible = true;
+        vr::ToolbarAlignment alignment{};
+        std::string title;
+        appliedInLoop = sheet->GetToolbar(bar, visible, alignment, title) == 1 && !visible;
+        toolsAliveInLoop = !tools.isNull();
+        screenshot(*frame, "frame_after_toolbar_apply");
+        vr::uitest::pressKey(Qt::Key_Escape);
+    });
+    ASSERT_TRUE(vr::uitest::pressKey(*frame, Qt::Key_T, Qt::AltModifier));
+    tools = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_FALSE(tools.isNull()) << "Alt+T opened no menu";
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_C));
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_TRUE(focusInList) << "the dialog opens with the focus in the list of toolbars";
+    EXPECT_TRUE(appliedInLoop);
+    EXPECT_TRUE(toolsAliveInLoop) << "the menu the keys chose from was deleted inside the dialog's loop";
+    vr::uitest::settle();
+    EXPECT_TRUE(tools.isNull()) << "the replaced menu was never deleted";
+    // The rebuilt bar works by keys as before.
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_T, Qt::AltModifier));
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    vr::uitest::pressKey(Qt::Key_Escape);
+    for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(tb->isHidden()) << tb->windowTitle().toStdString();
 }
 
 TEST_F(ToolbarsTest, ArrowKeysInThePositionGroupChooseAPositionOpenedByTheMenuKeys)

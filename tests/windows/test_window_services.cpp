@@ -14,16 +14,16 @@ class WindowServices : public wintest::WindowTest {};
 
 TEST_F(WindowServices, CentringOnTheScreen)
 {
-    // 219 x 300 pixels are 1001 x 1200 units.
+    // 224 x 300 pixels are 1024 x 1200 units.
     struct Case {
         const char* what;
         int screenW, screenH, width, height;
         int ex, ey;
     };
     const Case cases[] = {
-        {"half units are cut", 219, 300, 500, 400, 250, 400},
-        {"as wide and as tall as the screen", 219, 300, 1001, 1200, 1, 1},
-        {"wider than the screen, less tall", 219, 300, 1500, 600, 1, 300},
+        {"half units are cut", 224, 300, 501, 400, 261, 400},
+        {"as wide and as tall as the screen", 224, 300, 1024, 1200, 1, 1},
+        {"wider than the screen, less tall", 224, 300, 1500, 600, 1, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,8 +18,11 @@ void ensureApplication();
 void realiseWindow(Window& window);
 // Builds the widget of a control added to a shown parent.
 void realiseControl(Control& control);
-// Builds or rebuilds the menu bar and toolbars of a shown window from its menu.
+// Builds or rebuilds the menu bar and toolbars of a shown window from its menu; while rebuilds are held, once
+// when the last hold is released.
 void rebuildMenuBar(Window& window);
+void holdMenuBarRebuilds();
+void releaseMenuBarRebuilds();
 void showWindow(Window& window);
 void raiseWindow(Window& window);
 // Makes the top-level window that shows the window (a sheet's frame) the active one, without raising it.

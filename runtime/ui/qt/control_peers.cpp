@@ -44,6 +44,7 @@
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
@@ -102,6 +103,20 @@ protected:
         style()->drawItemText(&p, text, flags, palette(), isEnabled(), title(), QPalette::WindowText);
     }
 };
+
+// A list view's picture: a disabled list view (a picture box) still shows it in its colours.
+QIcon listPicture(const std::string& name)
+{
+    const QIcon icon = stockIcon(name);
+    if (icon.isNull()) return icon;
+    QIcon shown;
+    for (int size : {16, 32}) {
+        const QPixmap pm = icon.pixmap(size, size);
+        shown.addPixmap(pm, QIcon::Normal);
+        shown.addPixmap(pm, QIcon::Disabled);
+    }
+    return shown;
+}
 
 // The scrolling part of a control's widget: the widget itself, or the lists and views it holds.
 QList<QAbstractScrollArea*> scrollAreasOf(QWidget* widget)
@@ -876,7 +891,7 @@ void ControlPeer::syncItems()
             // The large icons show the large pictures; the other views the small ones.
             const auto& pics = large ? lv.largePictures() : lv.smallPictures();
             if (item.PictureIndex >= 1 && item.PictureIndex <= static_cast<int32_t>(pics.size())) {
-                const QIcon icon(qstr(pics[static_cast<size_t>(item.PictureIndex - 1)]));
+                const QIcon icon = listPicture(pics[static_cast<size_t>(item.PictureIndex - 1)]);
                 ti->setIcon(0, icon);
                 li->setIcon(icon);
             }

@@ -22,9 +22,92 @@
 #include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/peer_access.h"
 
 namespace vr::ui {
+
+namespace {
+
+struct Retired {
+    int gestures = 0;  // gesture handlers on the stack
+    std::vector<QPointer<QObject>> kept;
+};
+
+Retired& retired()
+{
+    static Retired r;
+    return r;
+}
+
+}  // namespace
+
+MenuGesture::MenuGesture()
+{
+    ++retired().gestures;
+}
+
+MenuGesture::~MenuGesture()
+{
+    Retired& r = retired();
+    if (--r.gestures > 0) return;
+    // Posted from inside the gesture's event, the deletions run once the event loop has it behind it.
+    auto kept = std::move(r.kept);
+    r.kept.clear();
+    for (auto& o : kept) {
+        if (o) o->deleteLater();
+    }
+}
+
+void retire(QObject* object)
+{
+    if (!object) return;
+    Retired& r = retired();
+    if (r.gestures > 0) r.kept.emplace_back(object);
+    else object->deleteLater();
+}
+
+namespace {
+
+struct HeldRebuilds {
+    int holds = 0;
+    std::vector<Ref<Window>> windows;  // in the order first asked
+};
+
+HeldRebuilds& held()
+{
+    static HeldRebuilds h;
+    return h;
+}
+
+}  // namespace
+
+void holdMenuBarRebuilds()
+{
+    ++held().holds;
+}
+
+void releaseMenuBarRebuilds()
+{
+    HeldRebuilds& h = held();
+    if (h.holds == 0 || --h.holds > 0) return;
+    auto windows = std::move(h.windows);
+    h.windows.clear();
+    for (const Ref<Window>& ref : windows) {
+        if (auto w = ref.lock(); w && w->isRealised()) rebuildMenuBar(*w);
+    }
+}
+
+bool deferMenuBarRebuild(Window& window)
+{
+    HeldRebuilds& h = held();
+    if (h.holds == 0) return false;
+    const Ref<Window> ref = window.refAs<Window>();
+    if (std::none_of(h.windows.begin(), h.windows.end(), [&](const Ref<Window>& r) { return r.sameAs(ref); })) {
+        h.windows.push_back(ref);
+    }
+    return true;
+}
 
 namespace {
 
@@ -52,7 +135,7 @@ public:
     ~MenuItemPeer() override
     {
         for (auto& a : m_actions) {
-            if (a) a->deleteLater();
+            retire(a);
         }
     }
     void add(QAction* a)
@@ -100,6 +183,7 @@ void connectChoice(QAction* a, Menu& item)
 {
     Ref<Menu> ref = item.refAs<Menu>();
     QObject::connect(a, &QAction::triggered, a, [ref] {
+        MenuGesture gesture;
         if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userChose(*m); });
     });
 }
@@ -119,6 +203,7 @@ void fillMenu(QMenu* qm, Menu& parent)
             itemPeer(*item)->add(sub->menuAction());
             Ref<Menu> ref = item->refAs<Menu>();
             QObject::connect(sub, &QMenu::aboutToShow, sub, [ref] {
+                MenuGesture gesture;
                 if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userOpened(*m); });
             });
             fillMenu(sub, *item);
@@ -226,11 +311,21 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
     for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         host->removeToolBar(tb);
         tb->hide();
-        tb->setParent(nullptr);  // gone from the window now; deleted once its own events are done
-        tb->deleteLater();
+        tb->setParent(nullptr);  // gone from the window now; deleted once no gesture is inside it
+        retire(tb);
     }
-    auto* bar = new QMenuBar;
-    host->setMenuBar(bar);  // the previous bar goes
+    // The bar stays (a gesture may be inside it); its menus go.
+    auto* bar = qobject_cast<QMenuBar*>(host->menuWidget());
+    if (!bar) {
+        bar = new QMenuBar;
+        host->setMenuBar(bar);
+    }
+    for (QAction* a : bar->actions()) {
+        bar->removeAction(a);
+        if (auto* old = a->menu<QMenu*>()) retire(old);
+        else retire(a);
+    }
+    bar->setHidden(menu == nullptr);
     if (menu) {
         for (const auto& it : menu->items()) {
             auto title = it.lock();
@@ -239,12 +334,11 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
             itemPeer(*title)->add(qm->menuAction());
             Ref<Menu> ref = title->refAs<Menu>();
             QObject::connect(qm, &QMenu::aboutToShow, qm, [ref] {
+                MenuGesture gesture;
                 if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userOpened(*m); });
             });
             fillMenu(qm, *title);
         }
-    } else {
-        bar->hide();
     }
     // The application's settings: large buttons with their text (or pictures alone), and tool tips.
     auto app = globals().application.lock();
@@ -331,6 +425,7 @@ Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
                 // cascade then shows its items as they stand.
                 const Ref<Menu> cascade = child->refAs<Menu>();
                 QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen] {
+                    MenuGesture gesture;
                     if (auto c = cascade.lock()) fire(*c, [c] { ui::PeerAccess::userOpened(*c); });
                     for (QAction* a : sub->actions()) {
                         auto it = chosen.find(a);

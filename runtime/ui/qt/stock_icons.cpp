@@ -3,6 +3,7 @@
 #include "runtime/ui/qt/stock_icons.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -178,7 +179,17 @@ void layer(QPainter& p)
 QIcon stockIcon(const std::string& name)
 {
     if (name.empty()) return {};
-    if (name.back() != '!') return QIcon(qstr(name));
+    if (name.back() != '!') {
+        // A file by that name wins; the pictures the platform itself provides by name (the message pictures)
+        // stand in when there is none.
+        if (QFileInfo::exists(qstr(name)) || !QApplication::instance()) return QIcon(qstr(name));
+        static const std::map<std::string, QStyle::StandardPixmap> platform = {
+            {"info.bmp", QStyle::SP_MessageBoxInformation}, {"stop.bmp", QStyle::SP_MessageBoxCritical},
+            {"excl.bmp", QStyle::SP_MessageBoxWarning},     {"quest.bmp", QStyle::SP_MessageBoxQuestion},
+        };
+        if (auto it = platform.find(lowerName(name)); it != platform.end()) return QApplication::style()->standardIcon(it->second);
+        return QIcon(qstr(name));
+    }
     if (!QApplication::instance()) return {};
     static const std::map<std::string, QStyle::StandardPixmap> styled = {
         {"save!", QStyle::SP_DialogSaveButton}, {"exit!", QStyle::SP_DialogCloseButton},

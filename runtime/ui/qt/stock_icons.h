@@ -7,7 +7,9 @@
 
 namespace vr::ui {
 
-// The icon of a stock picture name ("Cut!", case-insensitive) or of a picture file; null when unknown.
+// The icon of a stock picture name ("Cut!", case-insensitive) or of a picture file (the platform's own
+// message pictures "Info.bmp", "Stop.bmp", "Excl.bmp" and "Quest.bmp" when no such file exists); null when
+// unknown.
 QIcon stockIcon(const std::string& name);
 // The program's icon, shown by every window and sheet.
 QIcon applicationIcon();

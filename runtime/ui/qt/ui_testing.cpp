@@ -10,13 +10,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 #include <QWheelEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "runtime/core/dispatch.h"
@@ -39,6 +43,11 @@
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/peer_access.h"
+
+// Qt's own delivery of a key to the shortcut map, as the window system's key events take it (exported by
+// QtGui for its test library).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
 
 namespace vr::uitest {
 
@@ -151,6 +160,7 @@ bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, in
 }
 
 // The focused widget of the application, or of the active window when no window system grants the focus.
+// An open popup (a menu) takes the keyboard while it shows.
 QWidget* keyboardTarget()
 {
     // An open popup (a drop-down of the menu bar) takes the keyboard while it is open.
@@ -181,6 +191,10 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, QString text 
 {
     if (text.isEmpty()) text = typedBy(key, mods);
     QPointer<QWidget> guard = target;
+    // As the window system delivers a key: a shortcut of the window (a menu title's or a button's mnemonic,
+    // a menu item's shortcut) takes it before the focused widget does.
+    if (qt_sendShortcutOverrideEvent(target, 0, key, mods, text, false, 1)) return;
+    if (!guard) return;
     QKeyEvent press(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(target, &press);
     // the press may have moved the focus: the release goes where the keyboard now goes
@@ -295,9 +309,92 @@ bool chooseMenuItem(Menu& item)
     auto* host = qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
     if (!host) return false;
     const QString caption = ui::menuCaption(item.text());
-    for (QAction* a : host->menuBar()->findChildren<QAction*>()) {
-        if (a->text() == caption && !a->menu()) {
-            a->trigger();
+    // The items the bar shows now, through its menus.
+    std::function<bool(const QList<QAction*>&)> choose = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (auto* sub = a->menu<QMenu*>()) {
+                if (choose(sub->actions())) return true;
+            } else if (a->text() == caption) {
+                a->trigger();
+                return true;
+            }
+        }
+        return false;
+    };
+    return choose(host->menuBar()->actions());
+}
+
+namespace {
+
+// The menu-bar host of the item's window (a sheet's menu shows in its frame).
+QMainWindow* menuHostOf(Menu& item)
+{
+    auto window = item.ParentWindow().lock();
+    if (window && window->isSheet()) window = window->ParentWindow().lock();
+    if (!window || !ui::PeerAccess::peer(*window)) return nullptr;
+    return qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
+}
+
+void clickAt(QWidget* w, QPoint pos)
+{
+    QPointer<QWidget> alive = w;
+    sendMouse(w, QEvent::MouseButtonPress, Qt::LeftButton, pos);
+    if (alive) sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, pos);
+}
+
+}  // namespace
+
+bool clickMenuItem(Menu& item)
+{
+    QMainWindow* host = menuHostOf(item);
+    if (!host || !host->menuWidget() || !host->menuWidget()->isVisible()) return false;
+    auto* bar = qobject_cast<QMenuBar*>(host->menuWidget());
+    if (!bar) return false;
+    // The way down from the bar: the title, the cascades, the item.
+    std::vector<Menu*> path;
+    for (Menu* m = &item; m && !m->isRoot(); m = m->GetParent().get()) path.insert(path.begin(), m);
+    if (path.empty()) return false;
+    activate(host);
+    QWidget* from = bar;
+    QList<QAction*> actions = bar->actions();
+    for (size_t i = 0; i < path.size(); ++i) {
+        const QString caption = ui::menuCaption(path[i]->text());
+        QAction* hit = nullptr;
+        for (QAction* a : actions) {
+            if (a->text() == caption && a->isVisible()) hit = a;
+            if (hit) break;
+        }
+        if (!hit) return false;
+        const QRect r = from == bar ? bar->actionGeometry(hit) : static_cast<QMenu*>(from)->actionGeometry(hit);
+        if (i + 1 == path.size()) {
+            if (!hit->isEnabled()) return false;
+            clickAt(from, r.center());
+            return true;
+        }
+        QMenu* sub = hit->menu<QMenu*>();
+        if (!sub) return false;
+        clickAt(from, r.center());
+        settle();
+        if (!sub->isVisible()) return false;
+        from = sub;
+        actions = sub->actions();
+    }
+    return false;
+}
+
+bool clickToolbarButton(Menu& item)
+{
+    QMainWindow* host = menuHostOf(item);
+    if (!host || !ui::PeerAccess::peer(item)) return false;
+    const QString text = ui::qstr(item.toolbarItemText().empty() ? item.text() : item.toolbarItemText());
+    for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!tb->isVisible()) continue;
+        for (QAction* a : tb->actions()) {
+            if (a->text() != text || !a->isVisible()) continue;
+            auto* button = qobject_cast<QAbstractButton*>(tb->widgetForAction(a));
+            if (!button || !button->isEnabled()) return false;
+            activate(button);
+            clickAt(button, button->rect().center());
             return true;
         }
     }
@@ -318,6 +415,16 @@ bool resizeByUser(Window& window, int widthPixels, int heightPixels)
     if (!w) return false;
     // The window system sizes the top-level widget and tells it so, as after a drag of the frame.
     w->window()->resize(widthPixels, heightPixels);
+    settle();
+    return true;
+}
+
+bool moveByUser(Window& window, int xPixels, int yPixels)
+{
+    QWidget* w = widgetOf(window);
+    if (!w) return false;
+    // The window system places the top-level widget and tells it so, as after a drag of the title bar.
+    w->window()->move(xPixels, yPixels);
     settle();
     return true;
 }
@@ -352,6 +459,17 @@ std::string shownSelectedText(Control& control)
 void settle()
 {
     processUiEvents();
+}
+
+void pause(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        settle();
+        QThread::msleep(5);
+    } while (clock.elapsed() < milliseconds);
+    settle();
 }
 
 namespace {

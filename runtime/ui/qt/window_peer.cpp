@@ -100,12 +100,12 @@ public:
         if (m_sub) {
             m_sub->removeEventFilter(&m_subFilter);
             m_sub->hide();
-            m_sub->deleteLater();
+            retire(m_sub);
         }
         if (m_widget) {
             m_widget->detach();
             m_widget->hide();
-            m_widget->deleteLater();
+            retire(m_widget);
         }
     }
 
@@ -507,6 +507,8 @@ WindowPeer* peerOf(const Window& w)
 
 }  // namespace
 
+void rebuildMenuBarNow(Window& window);
+
 void pushModalLoop(QEventLoop* loop)
 {
     modalStack().push_back(loop);
@@ -546,7 +548,8 @@ void realiseWindow(Window& window)
     }
     linkAccelerators(window);
     applyTabOrder(window);
-    rebuildMenuBar(window);
+    // The bar and toolbars are part of the window from the start (its client area leaves them out).
+    rebuildMenuBarNow(window);
 }
 
 void realiseControl(Control& control)
@@ -558,10 +561,20 @@ void realiseControl(Control& control)
 
 void rebuildMenuBar(Window& window)
 {
+    if (window.isSheet()) {
+        if (auto frame = window.ParentWindow().lock()) rebuildMenuBar(*frame);
+        return;
+    }
+    if (deferMenuBarRebuild(window)) return;
+    rebuildMenuBarNow(window);
+}
+
+void rebuildMenuBarNow(Window& window)
+{
     // A sheet's menu shows in its frame: the active sheet's menu replaces the frame's menu bar, and its
     // toolbars show beside the frame's.
     if (window.isSheet()) {
-        if (auto frame = window.ParentWindow().lock()) rebuildMenuBar(*frame);
+        if (auto frame = window.ParentWindow().lock()) rebuildMenuBarNow(*frame);
         return;
     }
     auto* p = peerOf(window);

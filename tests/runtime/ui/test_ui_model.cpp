@@ -83,6 +83,22 @@ TEST(UiUnits, ConversionTruncatesPerAxis)
     vr::setUnitsDpi(96);
 }
 
+// A place or size taken from the screen and stored in units gives back the same pixels (a window the user
+// moved opens where it was left, not a pixel off each time).
+TEST(UiUnits, PixelsComeBackFromTheirUnits)
+{
+    for (double dpi : {96.0, 120.0}) {
+        vr::setUnitsDpi(dpi);
+        for (vr::UnitAxis axis : {vr::UnitAxis::Horizontal, vr::UnitAxis::Vertical}) {
+            for (int32_t p = -400; p <= 400; ++p) {
+                ASSERT_EQ(vr::UnitsToPixels(vr::PixelsToUnits(p, axis), axis), p) << dpi << " dpi, " << p << " px";
+            }
+        }
+    }
+    vr::setUnitsDpi(96);
+    EXPECT_EQ(vr::PixelsToUnits(50, vr::UnitAxis::Horizontal), 229);
+}
+
 TEST(UiColors, PlainAndSystemColours)
 {
     EXPECT_EQ(vr::colorFallback(255), (vr::Rgb{255, 0, 0}));

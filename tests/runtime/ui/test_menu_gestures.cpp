@@ -1,0 +1,268 @@
+// A menu item, a toolbar button or a popup menu's item whose script opens a response window that changes
+// the opener's menu bar and toolbars: the menu, action and button the person's gesture is still inside
+// outlive the window's modal loop, and are deleted once the gesture's handler has returned.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/core/globals.h"
+#include "runtime/ui/controls.h"
+#include "runtime/ui/menu.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+using vr::Ref;
+
+// What the gesture's widgets looked like from inside the item's handler, after the response window closed.
+struct Seen {
+    std::vector<QPointer<QObject>> inside;  // the objects the gesture is inside, taken before it
+    bool aliveAfterModal = false;
+    int handled = 0;
+};
+Seen g_seen;
+
+class cb_change_menus : public vr::CommandButton {
+    VR_CLASS(cb_change_menus, vr::CommandButton)
+public:
+    void clicked();
+    VR_EVENT(clicked)
+};
+
+class cb_close_changer : public vr::CommandButton {
+    VR_CLASS(cb_close_changer, vr::CommandButton)
+public:
+    void clicked() { vr::Close(ParentWindow()); }
+    VR_EVENT(clicked)
+};
+
+// Changes its opener's toolbars and menu items in every way that rebuilds them.
+class w_menu_changer : public vr::Window {
+    VR_CLASS(w_menu_changer, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setWindowType(vr::WindowType::Response);
+        setTitle(std::string("Change Menus"));
+        setWidth(1200);
+        setHeight(500);
+        auto change = addControl<cb_change_menus>("cb_change");
+        change->setText("&Change");
+        change->Move(40, 40);
+        change->Resize(353, 93);
+        auto cancel = addControl<cb_close_changer>("cb_cancel");
+        cancel->setText("Cancel");
+        cancel->setCancelButton(true);
+        cancel->Move(440, 40);
+        cancel->Resize(353, 93);
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+// The window whose menus the next changer changes.
+Ref<vr::Window> g_opener;
+
+class m_gesture_change : public vr::Menu {
+    VR_CLASS(m_gesture_change, vr::Menu)
+public:
+    void clicked()
+    {
+        ++g_seen.handled;
+        g_opener = ParentWindow();
+        Ref<vr::Window> changer;
+        vr::Open(changer, "w_menu_changer");
+        bool alive = true;
+        for (const auto& o : g_seen.inside) alive = alive && !o.isNull();
+        g_seen.aliveAfterModal = alive;
+    }
+    VR_EVENT(clicked)
+};
+
+class m_gesture : public vr::Menu {
+    VR_CLASS(m_gesture, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto file = addItem<vr::Menu>("m_file");
+        file->setText("&File");
+        auto change = file->addItem<m_gesture_change>("m_change");
+        change->setText("&Rebuild Menus");
+        change->setToolbarItemName("Custom039!");
+        change->setToolbarItemText("Rebuild");
+        // A text-only button: hiding the item takes its button away.
+        auto plain = file->addItem<vr::Menu>("m_plain");
+        plain->setText("&Plain");
+        plain->setToolbarItemText("Plain");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+void cb_change_menus::clicked()
+{
+    auto opener = g_opener.lock();
+    if (!opener) return;
+    auto plain = opener->MenuID()->findItemDeep("m_plain");
+    plain->setVisible(false);
+    opener->SetToolbar(1, false, vr::ToolbarAlignment::Top);
+    plain->setVisible(true);
+    opener->SetToolbar(1, true, vr::ToolbarAlignment::Left);
+    auto change = opener->MenuID()->findItemDeep("m_change");
+    change->setText("&Rebuild Menus Again");
+}
+
+// A right-click shows its window's File menu as a popup.
+class sle_popup : public vr::SingleLineEdit {
+    VR_CLASS(sle_popup, vr::SingleLineEdit)
+public:
+    int32_t rbuttonup(uint32_t, int16_t, int16_t)
+    {
+        ParentWindow()->MenuID()->findItem("m_file")->PopMenu(100, 100);
+        return 1;
+    }
+    VR_EVENT(rbuttonup)
+};
+
+class w_gesture_host : public vr::Window {
+    VR_CLASS(w_gesture_host, vr::Window)
+public:
+    int32_t constructor() override
+    {
+        setTitle(std::string("Menu Gestures"));
+        setWidth(2400);
+        setHeight(1200);
+        auto edit = addControl<sle_popup>("sle_text");
+        edit->Move(40, 40);
+        edit->Resize(800, 88);
+        setMenuName("m_gesture");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+QMainWindow* hostOf(vr::Window& w)
+{
+    return qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(w)->widget());
+}
+
+// Drives the next response window from inside its modal loop: clicks Change, lets the window system's
+// events (deferred deletions included) run, then closes the window by Esc.
+void changeMenusInNextModal()
+{
+    vr::uitest::whenModal([](vr::Window& dialog) {
+        ASSERT_EQ(dialog.ClassName(), "w_menu_changer");
+        EXPECT_TRUE(vr::uitest::click(*dialog.findControl("cb_change")));
+        vr::uitest::settle();
+        EXPECT_TRUE(vr::uitest::pressKey(Qt::Key_Escape));
+    });
+}
+
+class MenuGestures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        vr::responder().reset();
+        vr::responder().setScripted(false);
+        g_seen = Seen{};
+        g_opener = {};
+        ASSERT_EQ(vr::Open(host), 1);
+        vr::uitest::settle();
+    }
+    void TearDown() override
+    {
+        for (auto& w : vr::openWindows()) vr::destroy(w);
+        vr::processUiEvents();
+        vr::responder().reset();
+        vr::resetRuntime();
+        vr::ensureUiApplication();
+        vr::processUiEvents();
+    }
+    // After the gesture: its objects lived through the modal loop and are gone once it has returned; the
+    // rebuilt bar and toolbar show the changes.
+    void expectSurvivedAndRebuilt()
+    {
+        EXPECT_TRUE(vr::uitest::modalStepsDone());
+        EXPECT_EQ(g_seen.handled, 1);
+        EXPECT_TRUE(g_seen.aliveAfterModal) << "a menu object the gesture was inside was deleted in the modal loop";
+        vr::uitest::settle();
+        for (const auto& o : g_seen.inside) EXPECT_TRUE(o.isNull()) << "a replaced menu object was never deleted";
+        QMainWindow* h = hostOf(*host);
+        QStringList items;
+        for (QAction* title : h->menuBar()->actions()) {
+            for (QAction* a : title->menu<QMenu*>()->actions()) items << a->text();
+        }
+        EXPECT_EQ(items, (QStringList{"&Rebuild Menus Again", "&Plain"}));
+        const auto bars = h->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(bars.size(), 1);
+        EXPECT_EQ(h->toolBarArea(bars.front()), Qt::LeftToolBarArea);
+        EXPECT_EQ(bars.front()->actions().size(), 2);
+    }
+    Ref<w_gesture_host> host;
+};
+
+TEST_F(MenuGestures, ChosenByKeys)
+{
+    vr::uitest::focus(*host->findControl("sle_text"));
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_F, Qt::AltModifier));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "Alt+F did not open the File menu";
+    g_seen.inside = {menu, hostOf(*host)->menuBar()->actions().front(), menu->actions().front()};
+    changeMenusInNextModal();
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_R));
+    expectSurvivedAndRebuilt();
+}
+
+TEST_F(MenuGestures, ChosenByMouse)
+{
+    QMenu* menu = hostOf(*host)->menuBar()->actions().front()->menu<QMenu*>();
+    g_seen.inside = {menu, menu->actions().front()};
+    changeMenusInNextModal();
+    ASSERT_TRUE(vr::uitest::clickMenuItem(*host->MenuID()->findItemDeep("m_change")));
+    expectSurvivedAndRebuilt();
+}
+
+TEST_F(MenuGestures, ToolbarButtonClicked)
+{
+    QToolBar* bar = hostOf(*host)->findChild<QToolBar*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(bar, nullptr);
+    g_seen.inside = {bar, bar->widgetForAction(bar->actions().front())};
+    changeMenusInNextModal();
+    ASSERT_TRUE(vr::uitest::clickToolbarButton(*host->MenuID()->findItemDeep("m_change")));
+    expectSurvivedAndRebuilt();
+}
+
+TEST_F(MenuGestures, PopupMenuItemChosenByKeys)
+{
+    // The popup shows the same items; the person picks the first by Enter. Its menu is gone before the
+    // item's script runs, and the bar's menus are no part of this gesture: nothing has to outlive the loop.
+    QTimer::singleShot(0, [] {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        vr::uitest::pressKey(Qt::Key_Down);
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    changeMenusInNextModal();
+    ASSERT_TRUE(vr::uitest::rightClick(*host->findControl("sle_text")));
+    expectSurvivedAndRebuilt();
+}
+
+}  // namespace
+
+VR_DEFINE(cb_change_menus, cb_close_changer, w_menu_changer, m_gesture_change, m_gesture, sle_popup, w_gesture_host)
