@@ -287,6 +287,18 @@ TEST_F(ModalDialogs, ARadioButtonsAcceleratorChoosesItAsAClickDoes)
     EXPECT_TRUE(landscape);
     EXPECT_FALSE(portrait);
     EXPECT_EQ(dw->Describe("DataPane.Print.Orientation"), "1");
+
+    // Esc with the focus on the radio button just chosen ("P&ortrait", Alt+O) cancels the dialog.
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& setup = dynamic_cast<w_pagesetup&>(d);
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_O, Qt::AltModifier));
+        portrait = setup.rb_portrait->checked();
+        vr::uitest::pressKey(Qt::Key_Escape);
+    });
+    menuKeys(Qt::Key_F, Qt::Key_U);
+    EXPECT_TRUE(vr::uitest::modalStepsDone()) << "Esc closed the dialog";
+    EXPECT_TRUE(portrait);
+    EXPECT_EQ(dw->Describe("DataPane.Print.Orientation"), "1");
 }
 
 // The simple filter dialog from View > Filter, filled by keys alone in its real loop: a column typed into the
