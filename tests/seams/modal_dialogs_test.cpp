@@ -408,7 +408,7 @@ TEST_F(ModalDialogs, ZoomFromTheViewMenuLetsTabAndEnterPassItsSample)
 }
 
 // The undelete dialog from the pane's popup menu, driven by keys alone in its real loop: rows are picked in
-// its list by the mouse; by keys, Select All (or Invert Selection) picks them and enables OK. Enter on
+// its list by the mouse; by keys, Select All (Alt+A) or Invert Selection picks them and enables OK. Enter on
 // the list, where nothing is edited, is OK's.
 TEST_F(ModalDialogs, RestoreFromThePopupMenuTakesEveryRowByKeys)
 {
@@ -426,10 +426,9 @@ TEST_F(ModalDialogs, RestoreFromThePopupMenuTakesEveryRowByKeys)
         atOpen = state();
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
         afterDown = state();
-        // Tab past OK (disabled) and Cancel to Select All, Space
-        for (int i = 0; i < 2; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab));
+        // Select All by its accelerator
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier));
         ASSERT_TRUE(vr::GetFocus().get() == dialog->cb_selectall.get()) << (vr::GetFocus().isValid() ? vr::GetFocus()->ClassName() : "none");
-        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Space));
         afterSelectAll = state();
         // back past Cancel and OK, now enabled, to the list for Enter
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Tab, Qt::ShiftModifier));
