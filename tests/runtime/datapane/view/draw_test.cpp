@@ -103,7 +103,7 @@ TEST_F(DpDraw, ComputesAreDrawnInEveryBandWithAndWithoutRows)
 
 TEST_F(DpDraw, BackgroundLayerLiesUnderTheBandsAndForegroundOverThem)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "dp_draw_layer.png").string();
+    const std::string path = (std::filesystem::path(VR_BUILD_DIR) / "dp_draw_layer.png").string();
     QImage picture(100, 60, QImage::Format_RGB32);
     picture.fill(QColor(0, 255, 255));
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));

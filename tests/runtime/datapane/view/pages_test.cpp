@@ -140,7 +140,7 @@ TEST_F(DpPages, PreviewMovesAcrossByItsHorizontalScroll)
 TEST_F(DpPages, PdfHoldsEveryPageDownThenAcross)
 {
     auto dw = open(kWide, 100);
-    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_print";
+    const auto dir = std::filesystem::path(VR_BUILD_DIR) / "dp_pages_print";
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "wide.pdf").string();
     std::filesystem::remove(pdf);
@@ -188,7 +188,7 @@ TEST_F(DpPages, PreviewZoomSetsRowsPerPageAndPagesAcross)
     }
     // the paper prints what the preview shows: at 50% the first page holds 86 rows and both columns
     EXPECT_EQ(dw->ObjectSet("datapane.print.preview.zoom", vr::Value(50)), "");
-    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_zoom";
+    const auto dir = std::filesystem::path(VR_BUILD_DIR) / "dp_pages_zoom";
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "zoomed.pdf").string();
     EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
@@ -255,7 +255,7 @@ TEST_F(DpPages, AutosizedTextGrowsItsRowOnScreenAndOnPaper)
         }
         if (grows && std::string(which) == "column") shot(*dw, "autosized_notes");
         // on paper the whole text prints, its last word included
-        const auto dir = std::filesystem::temp_directory_path() / "dp_pages_notes";
+        const auto dir = std::filesystem::path(VR_BUILD_DIR) / "dp_pages_notes";
         std::filesystem::create_directories(dir);
         const std::string pdf = (dir / "notes.pdf").string();
         EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
@@ -318,7 +318,7 @@ TEST_F(DpPages, PrintScaleSizesTheReportOnPaperFromTheOneLayout)
     EXPECT_NE(dw->ObjectSet("datapane.print.scale", vr::Value("big")), "");
     EXPECT_EQ(dw->PageCount(), 2);
     // the paper prints what the layout holds: 86 rows and both columns on the first of two pages
-    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_scale";
+    const auto dir = std::filesystem::path(VR_BUILD_DIR) / "dp_pages_scale";
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "scaled.pdf").string();
     EXPECT_EQ(dw->ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
@@ -379,7 +379,7 @@ TEST_F(DpPages, PrinterIsSetUpWithSourceDuplexAndQuality)
 
 TEST_F(DpPages, PdfPrintsWithEveryPrinterOptionSetOrBad)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "dp_pages_options";
+    const auto dir = std::filesystem::path(VR_BUILD_DIR) / "dp_pages_options";
     std::filesystem::create_directories(dir);
     for (const char* attributes : {"print.paper.source=3 print.duplex=2 print.quality=4",
                                    "print.paper.source=-1 print.duplex=abc print.quality=-9 print.scale=-1"}) {

@@ -100,7 +100,7 @@ TEST_F(QueryGrid, CriteriaTypedIntoTheGridBecomeTheEnginesCriteriaRows)
     // The grid shows the criteria, not the data rows.
     clickAt(QPoint(40, 24 + 10));
     const QImage shot = vr::ui::customWidget(*dw)->grab().toImage();
-    shot.save(QString::fromStdString((std::filesystem::temp_directory_path() / "dp_view_query_grid.png").string()));
+    shot.save(QString::fromStdString((std::filesystem::path(VR_BUILD_DIR) / "dp_view_query_grid.png").string()));
     int dark = 0;
     for (int y = 24 + 22; y < 24 + 44; ++y)
         for (int x = 2; x < 150; ++x) dark += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;

@@ -300,7 +300,7 @@ TEST_F(DpView, PrintsAThousandRowsToPdfAndLeavesNoFileWhenItCannotWrite)
 {
     auto dw = open(kGrid);
     ASSERT_EQ(dw->ImportString(rowsText(1000)), 1000);
-    const auto dir = std::filesystem::temp_directory_path() / "dp_view_print";
+    const auto dir = std::filesystem::path(VR_BUILD_DIR) / "dp_view_print";
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "grid.pdf").string();
     std::filesystem::remove(pdf);
