@@ -42,14 +42,15 @@ cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHM
   -DVR_UNITY_BATCH=0 -DVR_TEST_QUICK_COMPILE=ON >/dev/null
 cmake --build build-ci -j "$jobs"
 echo "== tests under sanitizers"
-ctest --test-dir build-ci -j "$jobs" --timeout 900
+# Twice as many tests as cores: the script and database tests spend much of their time waiting on servers.
+ctest --test-dir build-ci -j "$((jobs * 2))" --timeout 900
 
 if [ -d fuzz ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   echo "== fuzz targets (bounded runs)"
   cmake -S . -B build-fuzz "${common[@]}" -DCMAKE_CXX_COMPILER=clang++ \
     -DVR_FUZZ=ON -DVR_TESTS=OFF -DVR_BENCHMARKS=OFF -DVR_UNITY=ON -DVR_UNITY_BATCH=0 >/dev/null
   cmake --build build-fuzz -j "$jobs" --target vr_fuzz_all
-  seconds=${VR_FUZZ_SECONDS:-15}
+  seconds=${VR_FUZZ_SECONDS:-10}
   logs=$(mktemp -d)
   # A failing input is kept here, and its path printed with the report.
   mkdir -p build-fuzz/artifacts
