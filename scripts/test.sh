@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: one build under AddressSanitizer and UndefinedBehaviorSanitizer that runs the
-# test suite and compiles the benchmarks (so that they cannot rot; they are not run), then the fuzz targets,
+# test suite and compiles the benchmarks (on four cores or more), then the fuzz targets,
 # built with the libraries they call instrumented too, each run for a short bounded time over its corpus.
 # Every sanitizer report fails the run. A PostgreSQL server of its own runs on a loopback port for the
 # database tests and is stopped at the end. Compilations go through ccache; the cache lives in the user's
@@ -37,8 +37,12 @@ if [ -f scripts/postgres.sh ]; then
   trap vr_pg_stop EXIT
 fi
 
-echo "== build (address and undefined-behaviour sanitizers, tests and benchmarks)"
-cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS=ON -DVR_UNITY=ON \
+# The benchmarks are compiled too (so that they cannot rot; they are not run) where there are four cores or more:
+# on a smaller machine they would take the test command past its time.
+benchmarks=OFF
+[ "$jobs" -ge 4 ] && benchmarks=ON
+echo "== build (address and undefined-behaviour sanitizers, tests$([ "$benchmarks" = ON ] && echo " and benchmarks"))"
+cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS="$benchmarks" -DVR_UNITY=ON \
   -DVR_UNITY_BATCH=0 -DVR_TEST_QUICK_COMPILE=ON >/dev/null
 cmake --build build-ci -j "$jobs"
 echo "== tests under sanitizers"
