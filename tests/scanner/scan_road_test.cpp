@@ -162,6 +162,22 @@ protected:
     std::string logonAppName;
 };
 
+// While looker runs: the first message box shown in its own modal loop is read (title and text), grabbed to
+// png and closed by Enter at its focused button.
+void lookAtBoxThenEnter(QTimer& looker, QString& title, QString& text, const std::string& png)
+{
+    QObject::connect(&looker, &QTimer::timeout, [&title, &text, png] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !title.isNull()) return;
+        title = box->windowTitle();
+        text = box->text();
+        box->grab().save(QString::fromStdString(png));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    });
+    looker.start(20);
+}
+
 TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
 {
     std::vector<std::string> titles;
@@ -360,16 +376,7 @@ TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsT
         vr::responder().setScripted(false);
         QString title, text;
         QTimer looker;
-        QObject::connect(&looker, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !title.isNull()) return;
-            title = box->windowTitle();
-            text = box->text();
-            box->grab().save(QString::fromStdString(shot(std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite"))));
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
-        });
-        looker.start(20);
+        lookAtBoxThenEnter(looker, title, text, shot(std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite")));
         vr::uitest::click(*wl->cb_scan);
         settle();
         looker.stop();
@@ -586,16 +593,7 @@ TEST_P(ScanRoad, ADatabaseFileThatIsNotThereIsNamedAndNotCreated)
     vr::responder().setScripted(false);
     QString title, text;
     QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !title.isNull()) return;
-        title = box->windowTitle();
-        text = box->text();
-        box->grab().save(QString::fromStdString(shot("logon_missing_database_file")));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
-    });
-    looker.start(20);
+    lookAtBoxThenEnter(looker, title, text, shot("logon_missing_database_file"));
     bool looped = false;
     runProgram([&] { looped = true; });
     looker.stop();
