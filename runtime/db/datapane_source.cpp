@@ -227,11 +227,16 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
         padded[c] = type.isString() && cursor->columnIsBlankPadded(c + 1);
         if (type.kind == dp::ColumnType::Kind::Decimal) decimalPlaces[c] = type.size;
     }
+    bool adjusted = false;
+    for (int c = 0; c < fetched; ++c) adjusted = adjusted || padded[c] || decimalPlaces[c] >= 0;
     std::vector<Value> values(columns);
     int32_t rc;
     while ((rc = cursor->fetch()) == 0) {
-        for (int c = 0; c < fetched; ++c) {
-            Value v = cursor->take(c + 1);
+        // The row's values are taken whole; a column the pane has and the query lacks stays unset.
+        cursor->takeRow(values);
+        values.resize(static_cast<size_t>(columns));
+        for (int c = 0; adjusted && c < fetched; ++c) {
+            Value& v = values[c];
             if (padded[c] && !v.isNull()) {
                 const std::string* text = v.getIf<std::string>();
                 if (text && !text->empty() && text->back() == ' ') v = Value(rtrim(*text));
@@ -240,7 +245,6 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
             // at the 15 digits a double converts with.
             if (decimalPlaces[c] >= 0 && !v.isNull() && v.type() == ValueType::Double)
                 if (auto d = decimalAtPlaces(v.toDouble(), decimalPlaces[c])) v = Value(*d);
-            values[c] = std::move(v);
         }
         if (!row(values)) break;
     }

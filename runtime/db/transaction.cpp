@@ -499,6 +499,17 @@ Value Cursor::value(int column) const
     return m->row[column - 1];
 }
 
+void Cursor::takeRow(std::vector<Value>& row)
+{
+    if (!m || !m->onRow) {
+        row.clear();
+        return;
+    }
+    // The vectors trade places: the row's storage is reused by the next fetch.
+    std::swap(m->row, row);
+    m->row.clear();
+}
+
 Value Cursor::take(int column)
 {
     if (!m || !m->onRow || column < 1 || column > static_cast<int>(m->row.size())) return Value();

@@ -137,6 +137,9 @@ public:
     // The same value moved out of the row, for a reader that takes each column once: value() and take()
     // of that column answer unset afterwards, until the next fetch.
     Value take(int column);
+    // The whole current row moved into `row` (columnCount() values; empty when not on a row), for a reader
+    // that takes every column at once; value() and take() answer unset afterwards, until the next fetch.
+    void takeRow(std::vector<Value>& row);
     void close();
 
 private:

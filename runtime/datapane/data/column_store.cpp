@@ -1,6 +1,7 @@
 // Typed column storage and the conversions between platform values, imported text and the column's type.
 #include "runtime/datapane/data/column_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -124,6 +125,32 @@ void ColumnStore::resize(size_t n)
     m_size = n;
 }
 
+void ColumnStore::appendNulls(size_t n)
+{
+    // resize() leaves every new slot NULL and unmodified; the vectors grow as push_back would have them
+    // grow, so that rows added a batch at a time move what they hold no more often than one at a time.
+    const size_t want = m_size + n;
+    auto grow = [want](auto& v) {
+        if (v.capacity() < want) v.reserve(std::max(want, 2 * v.capacity()));
+    };
+    switch (m_storage) {
+    case Storage::Text: grow(m_text); break;
+    case Storage::Int: grow(m_int); break;
+    case Storage::Real: grow(m_real); break;
+    case Storage::Dec: grow(m_dec); break;
+    }
+    resize(want);
+}
+
+void ColumnStore::markModifiedWhereSet(size_t first, size_t n)
+{
+    size_t id = first;
+    const size_t end = first + n;
+    for (; id < end && (id & 63); ++id) setBit(m_modified, static_cast<uint32_t>(id), !isNull(static_cast<uint32_t>(id)));
+    for (; id + 64 <= end; id += 64) m_modified[id >> 6] = ~m_null[id >> 6];
+    for (; id < end; ++id) setBit(m_modified, static_cast<uint32_t>(id), !isNull(static_cast<uint32_t>(id)));
+}
+
 void ColumnStore::reserve(size_t n)
 {
     switch (m_storage) {
@@ -172,13 +199,16 @@ void ColumnStore::set(uint32_t id, const Value& v)
     case Storage::Text: m_text[id] = v.toString(); break;
     case Storage::Real: m_real[id] = v.toDouble(); break;
     case Storage::Dec: m_dec[id] = v.toDecimal(); break;
-    case Storage::Int:
-        if (auto* d = v.getIf<Date>()) m_int[id] = d->dayNumber();
-        else if (auto* t = v.getIf<Time>()) m_int[id] = t->micros();
-        else if (auto* dt = v.getIf<DateTime>()) m_int[id] = dt->totalMicros();
-        else m_int[id] = v.toInt64();
-        break;
+    case Storage::Int: m_int[id] = intOf(v); break;
     }
+}
+
+int64_t ColumnStore::intOf(const Value& v)
+{
+    if (auto* d = v.getIf<Date>()) return d->dayNumber();
+    if (auto* t = v.getIf<Time>()) return t->micros();
+    if (auto* dt = v.getIf<DateTime>()) return dt->totalMicros();
+    return v.toInt64();
 }
 
 bool ColumnStore::convert(ColumnKind kind, int width, const Value& v, Value& out)

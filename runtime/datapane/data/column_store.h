@@ -37,15 +37,30 @@ public:
         case Storage::Real: m_real.push_back(0); break;
         case Storage::Dec: m_dec.emplace_back(); break;
         }
-        const uint32_t id = static_cast<uint32_t>(m_size++);
-        if ((id & 63) == 0) {
-            m_null.push_back(~uint64_t(0));
-            m_modified.push_back(0);
-        } else {
-            setBit(m_null, id, true);
-            setBit(m_modified, id, false);
-        }
+        appendBits(true);
     }
+    // One more slot holding `text`, taken over, unmodified: a retrieved row's text, made in one step.
+    void appendText(std::string&& text)
+    {
+        m_text.push_back(std::move(text));
+        appendBits(false);
+    }
+    // One more slot holding `v` (of the column's type, as convert() gives it), unmodified.
+    void append(const Value& v)
+    {
+        if (v.isNull()) return appendNull();
+        switch (m_storage) {
+        case Storage::Text: m_text.push_back(v.toString()); break;
+        case Storage::Real: m_real.push_back(v.toDouble()); break;
+        case Storage::Dec: m_dec.push_back(v.toDecimal()); break;
+        case Storage::Int: m_int.push_back(intOf(v)); break;
+        }
+        appendBits(false);
+    }
+    // `n` more slots, NULL and unmodified, made at once.
+    void appendNulls(size_t n);
+    // Marks the slots [first, first + n) modified where they hold a value, unmodified where NULL.
+    void markModifiedWhereSet(size_t first, size_t n);
     // Room for ids [0, n) without making the slots: rows added one at a time then never move the slots
     // already made.
     void reserve(size_t n);
@@ -109,6 +124,21 @@ private:
         if (on) v[id >> 6] |= uint64_t(1) << (id & 63);
         else v[id >> 6] &= ~(uint64_t(1) << (id & 63));
     }
+
+    // The NULL and modified bits of a slot just added at the end.
+    void appendBits(bool null)
+    {
+        const uint32_t id = static_cast<uint32_t>(m_size++);
+        if ((id & 63) == 0) {
+            m_null.push_back(null ? ~uint64_t(0) : ~uint64_t(1));  // the slots to come start NULL
+            m_modified.push_back(0);
+        } else {
+            setBit(m_null, id, null);
+            setBit(m_modified, id, false);
+        }
+    }
+    // The integer a value of an integer-stored column is kept as (day numbers, microseconds, integers).
+    static int64_t intOf(const Value& v);
 
     ColumnKind m_kind;
     Storage m_storage;

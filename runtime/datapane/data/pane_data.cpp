@@ -144,6 +144,17 @@ uint32_t PaneData::newId()
     return id;
 }
 
+bool PaneData::appendFreshRows(size_t n, RowStatus status)
+{
+    if (!slotsAtEnd()) return false;
+    const size_t base = m_status.size();
+    m_status.resize(base + n, static_cast<uint8_t>(status));
+    m_selected.resize(base + n, 0);
+    m_live.resize(base + n, 1);
+    for (auto& s : m_stores) s.appendNulls(n);
+    return true;
+}
+
 void PaneData::freeId(uint32_t id)
 {
     for (int c = 0; c < columnCount(); ++c) m_original.erase(originalKey(id, c));
@@ -384,28 +395,41 @@ bool PaneData::appendRetrieved(const std::vector<Value>& values)
 
 bool PaneData::takeRetrieved(std::vector<Value>& values)
 {
-    const uint32_t id = newId();
+    // A row after every id made so far gets each slot made with its value in one step.
+    const bool fresh = slotsAtEnd();
+    const uint32_t id = fresh ? static_cast<uint32_t>(m_status.size()) : newId();
+    if (fresh) {
+        m_status.push_back(static_cast<uint8_t>(RowStatus::NotModified));
+        m_selected.push_back(0);
+        m_live.push_back(1);
+    }
+    static const Value none;
     for (int c = 0; c < columnCount(); ++c) {
-        if (c < static_cast<int>(values.size()) && m_specs[c].kind == ColumnKind::Char && !values[c].isNull())
+        ColumnStore& store = m_stores[c];
+        Value* given = c < static_cast<int>(values.size()) ? &values[c] : nullptr;
+        if (given && m_specs[c].kind == ColumnKind::Char && !given->isNull())
             // the value is ours to empty: the caller handed it over
-            if (auto* text = const_cast<std::string*>(values[c].getIf<std::string>())) {
+            if (auto* text = const_cast<std::string*>(given->getIf<std::string>())) {
                 // Text into a text column: cut to the declared width (n bytes are never more than n
                 // characters) and moved, not copied.
                 if (m_specs[c].width > 0 && text->size() > static_cast<size_t>(m_specs[c].width))
                     text->resize(ColumnStore::fittedLength(*text, m_specs[c].width));
-                m_stores[c].setText(id, std::move(*text));
+                if (fresh) store.appendText(std::move(*text));
+                else store.setText(id, std::move(*text));
                 continue;
             }
         Value v;
-        const Value& in = c < static_cast<int>(values.size()) ? values[c] : Value();
-        if (!ColumnStore::convert(m_specs[c].kind, m_specs[c].width, in, v)) {
+        const Value& in = given ? *given : none;
+        if (!ColumnStore::convert(m_specs[c].kind, m_specs[c].width, in, v) &&
             // A database value of another type arrives as text or number: parse its text.
-            if (!ColumnStore::parse(m_specs[c].kind, m_specs[c].width, in.toString(), v)) {
-                freeId(id);
-                return false;
-            }
+            !ColumnStore::parse(m_specs[c].kind, m_specs[c].width, in.toString(), v)) {
+            if (fresh)
+                for (int k = c; k < columnCount(); ++k) m_stores[k].appendNull();
+            freeId(id);
+            return false;
         }
-        m_stores[c].set(id, v);
+        if (fresh) store.append(v);
+        else store.set(id, v);
     }
     m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
     m_primary.push_back(id);
@@ -581,29 +605,43 @@ long PaneData::getSelectedRow(long after) const
 long PaneData::importString(std::string_view text)
 {
     // Room for every row at once: the columns then fill without moving what they hold. Blank lines make no
-    // row and are not counted, so a text of nothing but line ends reserves nothing.
+    // row and are not counted, so a text of nothing but line ends makes nothing.
     size_t lines = 0;
     for (size_t at = 0; at < text.size();) {
         const size_t eol = std::min(text.find('\n', at), text.size());
         if (eol > at && !(eol == at + 1 && text[at] == '\r')) ++lines;
         at = eol + 1;
     }
-    reserveRows(lines);
+    // With no freed id to give again, the rows' slots are made in one go, already new-modified.
+    const bool batch = appendFreshRows(lines, RowStatus::NewModified);
+    const uint32_t first = batch ? static_cast<uint32_t>(m_status.size() - lines) : 0;
+    if (!batch) reserveRows(lines);
     std::vector<uint32_t> added;
-    added.reserve(lines);
+    if (!batch) added.reserve(lines);
+    size_t made = 0;
     std::string field;
     size_t pos = 0;
+    // Escapes are rare: the next '~' of the whole text tells which lines have any.
+    size_t tilde = text.find('~');
     bool failed = false;
     while (pos < text.size() && !failed) {
         size_t eol = text.find('\n', pos);
         std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        const size_t lineStart = pos;
         pos = eol == std::string_view::npos ? text.size() : eol + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        const uint32_t id = newId();
-        added.push_back(id);
-        // Escapes are rare: a line without any has none in its fields to look for.
-        const bool escaped = line.find('~') != std::string_view::npos;
+        if (tilde != std::string_view::npos && tilde < lineStart) tilde = text.find('~', lineStart);
+        const bool escaped = tilde != std::string_view::npos && tilde < lineStart + line.size();
+        uint32_t id;
+        if (batch) {
+            id = first + static_cast<uint32_t>(made);
+        } else {
+            id = newId();
+            added.push_back(id);
+            m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+        }
+        ++made;
         size_t start = 0;
         for (int c = 0; c < columnCount() && start <= line.size(); ++c) {
             size_t tab = line.find('\t', start);
@@ -619,14 +657,19 @@ long PaneData::importString(std::string_view text)
                 failed = true;
                 break;
             }
-            store.setModified(id, !store.isNull(id));
+            if (!batch) store.setModified(id, !store.isNull(id));
         }
-        m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+    }
+    if (batch) {
+        added.resize(lines);
+        for (size_t k = 0; k < lines; ++k) added[k] = first + static_cast<uint32_t>(k);
     }
     if (failed) {
         for (uint32_t id : added) freeId(id);
         return -4;
     }
+    if (batch)
+        for (auto& s : m_stores) s.markModifiedWhereSet(first, lines);
     m_primary.insert(m_primary.end(), added.begin(), added.end());
     primaryChanged();
     return static_cast<long>(added.size());

@@ -197,6 +197,19 @@ private:
         return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter;
     }
     uint32_t newId();
+    // `n` new ids after every id made so far, their slots NULL and unmodified, when no freed id waits to be
+    // given again and every column has a slot for each id made (ids m_status.size() - n onwards); false, and
+    // nothing made, otherwise.
+    bool appendFreshRows(size_t n, RowStatus status);
+    // No freed id waits to be given again and every column has a slot for each id made, no more: the next
+    // id is m_status.size(), its slots added at the end of each column.
+    bool slotsAtEnd() const
+    {
+        if (!m_free.empty()) return false;
+        for (const auto& s : m_stores)
+            if (s.size() != m_status.size()) return false;
+        return true;
+    }
     // Room for `more` rows beyond the ids made so far.
     void reserveRows(size_t more);
     void freeId(uint32_t id);

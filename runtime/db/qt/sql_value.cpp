@@ -259,17 +259,21 @@ std::optional<Value> fromVariant(const QVariant& v, QMetaType declared)
         return Value(std::string(b.constData(), b.size()));
     }
     default: {
-        // straight into the std::string: at most one allocation per cell, none for short ASCII text
-        const QString text = v.toString();
-        std::string s;
-        const QChar* units = text.constData();
+        // straight into the std::string: at most one allocation per cell, none for short ASCII text; a
+        // string the driver gave is read where it lies
+        QString converted;
+        const QString* textAt = static_cast<const QString*>(v.constData());
+        if (v.metaType().id() != QMetaType::QString) {
+            converted = v.toString();
+            textAt = &converted;
+        }
+        const QString& text = *textAt;
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype length = text.size();
+        std::string s(static_cast<size_t>(length), '\0');
         qsizetype ascii = 0;
-        while (ascii < length && units[ascii].unicode() < 0x80) ++ascii;
-        if (ascii == length) {
-            s.resize(static_cast<size_t>(length));
-            for (qsizetype i = 0; i < length; ++i) s[static_cast<size_t>(i)] = static_cast<char>(units[i].unicode());
-        } else {
+        for (; ascii < length && units[ascii] < 0x80; ++ascii) s[static_cast<size_t>(ascii)] = static_cast<char>(units[ascii]);
+        if (ascii != length) {
             QStringEncoder encoder(QStringEncoder::Utf8);
             s.resize(static_cast<size_t>(encoder.requiredSpace(length)));
             char* end = encoder.appendToBuffer(s.data(), text);

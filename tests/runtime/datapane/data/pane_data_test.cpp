@@ -504,6 +504,57 @@ TEST(DpPaneData, ImportIntegersAndReusedRows)
     for (int c = 2; c <= 4; ++c) EXPECT_TRUE(d.getItem(5, c)->isNull()) << "column " << c;
 }
 
+// Rows made after every row so far get their slots in one go (import, retrieve); rows that take freed ids
+// are made one at a time. Both give the same values, row statuses and item statuses, across the 64-row
+// words the statuses are kept in, and a refused row leaves nothing behind either way.
+TEST(DpPaneData, RowsMadeInOneGoKeepWhatRowsMadeOneAtATimeKeep)
+{
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += "n" + std::to_string(i) + "\t" + (i % 3 ? std::to_string(i) : "") + "\t" + (i % 5 ? "7" : "") + "\t\t" +
+                (i % 7 ? "D" : "") + "\n";
+    auto statuses = [](const PaneData& d) {
+        std::string out;
+        for (long r = 1; r <= d.rowCount(); ++r)
+            for (int c = 0; c <= d.columnCount(); ++c) out += std::to_string(d.getItemStatus(r, c));
+        return out;
+    };
+    auto retrieve = [](PaneData& d, int i) {
+        std::vector<Value> row = {Value("r" + std::to_string(i)), i % 2 ? Value(i * 1.5) : Value::nullOf(ValueType::Double),
+                                  Value(int32_t(i)), Value::nullOf(ValueType::Date), Value("A")};
+        return d.takeRetrieved(row);
+    };
+    PaneData fresh(specs());
+    ASSERT_EQ(fresh.importString(text), 150);
+    PaneData reused(specs());
+    ASSERT_EQ(reused.importString("x\ny\nz\n"), 3);
+    ASSERT_EQ(reused.rowsDiscard(1, 3, Buffer::Primary), 1);
+    ASSERT_EQ(reused.importString(text), 150);
+    EXPECT_EQ(fresh.exportText(), reused.exportText());
+    EXPECT_EQ(statuses(fresh), statuses(reused));
+    EXPECT_EQ(fresh.getItemStatus(2, 0), 3);
+    EXPECT_EQ(fresh.getItemStatus(1, 2), 0) << "an empty field is NULL and not modified";
+    EXPECT_EQ(fresh.getItemStatus(2, 2), 1);
+
+    PaneData got(specs());
+    PaneData gotReused(specs());
+    ASSERT_EQ(gotReused.importString("x\ny\n"), 2);
+    ASSERT_EQ(gotReused.rowsDiscard(1, 2, Buffer::Primary), 1);
+    std::vector<Value> refused = {Value("bad"), Value("not a number")};
+    for (PaneData* d : {&got, &gotReused}) {
+        for (int i = 0; i < 70; ++i) ASSERT_TRUE(retrieve(*d, i));
+        EXPECT_FALSE(d->takeRetrieved(refused));
+        for (int i = 70; i < 140; ++i) ASSERT_TRUE(retrieve(*d, i));
+        ASSERT_EQ(d->rowCount(), 140);
+        EXPECT_EQ(d->getItem(71, 1)->toString(), "r70") << "the refused row's slot is given to the next";
+        EXPECT_TRUE(d->getItem(71, 2)->isNull());
+        EXPECT_EQ(d->getItem(72, 2)->toString(), "106.5");
+    }
+    EXPECT_EQ(got.exportText(), gotReused.exportText());
+    EXPECT_EQ(statuses(got), statuses(gotReused));
+    EXPECT_EQ(statuses(got), std::string(140 * 6, '0'));
+}
+
 TEST(DpPaneData, RowsCopyAndMoveBetweenBuffersAndPanes)
 {
     PaneData a = fixture();
