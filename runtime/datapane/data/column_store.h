@@ -3,6 +3,7 @@
 // and sort order are lists of ids kept elsewhere.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,26 @@ public:
         case Storage::Int: m_int.push_back(intOf(v)); break;
         }
         appendBits(false);
+    }
+    // append() of a value that convert() would give back unchanged (a double into a number column, a long
+    // into a long column, a NULL): true when made; false, nothing made, for any other value.
+    bool appendAsIs(const Value& v)
+    {
+        if (v.isNull()) {
+            appendNull();
+            return true;
+        }
+        if (m_storage == Storage::Real && v.type() == ValueType::Double) {
+            const double d = *v.getIf<double>();
+            if (!std::isfinite(d)) return false;
+            m_real.push_back(d);
+        } else if (m_kind == ColumnKind::Long && v.type() == ValueType::Long) {
+            m_int.push_back(*v.getIf<int32_t>());
+        } else {
+            return false;
+        }
+        appendBits(false);
+        return true;
     }
     // `n` more slots, NULL and unmodified, made at once.
     void appendNulls(size_t n);

@@ -418,8 +418,9 @@ bool PaneData::takeRetrieved(std::vector<Value>& values)
                 else store.setText(id, std::move(*text));
                 continue;
             }
-        Value v;
         const Value& in = given ? *given : none;
+        if (fresh && store.appendAsIs(in)) continue;
+        Value v;
         if (!ColumnStore::convert(m_specs[c].kind, m_specs[c].width, in, v) &&
             // A database value of another type arrives as text or number: parse its text.
             !ColumnStore::parse(m_specs[c].kind, m_specs[c].width, in.toString(), v)) {
