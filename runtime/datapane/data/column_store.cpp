@@ -125,23 +125,6 @@ void ColumnStore::resize(size_t n)
     m_size = n;
 }
 
-void ColumnStore::appendNulls(size_t n)
-{
-    // resize() leaves every new slot NULL and unmodified; the vectors grow as push_back would have them
-    // grow, so that rows added a batch at a time move what they hold no more often than one at a time.
-    const size_t want = m_size + n;
-    auto grow = [want](auto& v) {
-        if (v.capacity() < want) v.reserve(std::max(want, 2 * v.capacity()));
-    };
-    switch (m_storage) {
-    case Storage::Text: grow(m_text); break;
-    case Storage::Int: grow(m_int); break;
-    case Storage::Real: grow(m_real); break;
-    case Storage::Dec: grow(m_dec); break;
-    }
-    resize(want);
-}
-
 void ColumnStore::markModifiedWhereSet(size_t first, size_t n)
 {
     size_t id = first;

@@ -78,8 +78,18 @@ public:
         appendBits(false);
         return true;
     }
-    // `n` more slots, NULL and unmodified, made at once.
-    void appendNulls(size_t n);
+    // One more slot holding the value parseInto() reads from `text`, unmodified; false when the text is no
+    // value of the column's type (the slot is made, NULL).
+    bool appendParsed(int width, std::string_view text)
+    {
+        if (m_storage == Storage::Text) {
+            m_text.emplace_back(text.substr(0, fittedLength(text, width)));
+            appendBits(false);
+            return true;
+        }
+        appendNull();
+        return parseInto(static_cast<uint32_t>(m_size - 1), width, text);
+    }
     // Marks the slots [first, first + n) modified where they hold a value, unmodified where NULL.
     void markModifiedWhereSet(size_t first, size_t n);
     // Room for ids [0, n) without making the slots: rows added one at a time then never move the slots

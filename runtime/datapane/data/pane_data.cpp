@@ -144,17 +144,6 @@ uint32_t PaneData::newId()
     return id;
 }
 
-bool PaneData::appendFreshRows(size_t n, RowStatus status)
-{
-    if (!slotsAtEnd()) return false;
-    const size_t base = m_status.size();
-    m_status.resize(base + n, static_cast<uint8_t>(status));
-    m_selected.resize(base + n, 0);
-    m_live.resize(base + n, 1);
-    for (auto& s : m_stores) s.appendNulls(n);
-    return true;
-}
-
 void PaneData::freeId(uint32_t id)
 {
     for (int c = 0; c < columnCount(); ++c) m_original.erase(originalKey(id, c));
@@ -613,10 +602,18 @@ long PaneData::importString(std::string_view text)
         if (eol > at && !(eol == at + 1 && text[at] == '\r')) ++lines;
         at = eol + 1;
     }
-    // With no freed id to give again, the rows' slots are made in one go, already new-modified.
-    const bool batch = appendFreshRows(lines, RowStatus::NewModified);
-    const uint32_t first = batch ? static_cast<uint32_t>(m_status.size() - lines) : 0;
-    if (!batch) reserveRows(lines);
+    // With no freed id to give again, the rows take the ids after every id made so far, and each column's
+    // slot is made with its value, in row order; a refused text takes every one of them back.
+    const bool batch = slotsAtEnd();
+    const size_t base = m_status.size();
+    if (batch) {
+        m_status.resize(base + lines, static_cast<uint8_t>(RowStatus::NewModified));
+        m_selected.resize(base + lines, 0);
+        m_live.resize(base + lines, 1);
+        for (auto& s : m_stores) s.reserve(base + lines);
+    } else {
+        reserveRows(lines);
+    }
     std::vector<uint32_t> added;
     if (!batch) added.reserve(lines);
     size_t made = 0;
@@ -632,19 +629,19 @@ long PaneData::importString(std::string_view text)
         pos = eol == std::string_view::npos ? text.size() : eol + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
+        if (batch && made == lines) break;  // never: the count above skips the same lines
         if (tilde != std::string_view::npos && tilde < lineStart) tilde = text.find('~', lineStart);
         const bool escaped = tilde != std::string_view::npos && tilde < lineStart + line.size();
-        uint32_t id;
-        if (batch) {
-            id = first + static_cast<uint32_t>(made);
-        } else {
+        uint32_t id = 0;
+        if (!batch) {
             id = newId();
             added.push_back(id);
             m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
         }
         ++made;
         size_t start = 0;
-        for (int c = 0; c < columnCount() && start <= line.size(); ++c) {
+        int c = 0;
+        for (; c < columnCount() && start <= line.size(); ++c) {
             size_t tab = line.find('\t', start);
             std::string_view raw = line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
             start = tab == std::string_view::npos ? line.size() + 1 : tab + 1;
@@ -654,23 +651,30 @@ long PaneData::importString(std::string_view text)
                 value = field;
             }
             ColumnStore& store = m_stores[c];
-            if (!store.parseInto(id, m_specs[c].width, value)) {
+            if (batch ? !store.appendParsed(m_specs[c].width, value) : !store.parseInto(id, m_specs[c].width, value)) {
                 failed = true;
                 break;
             }
             if (!batch) store.setModified(id, !store.isNull(id));
         }
+        // Fields the line lacks are NULL.
+        if (batch && !failed)
+            for (; c < columnCount(); ++c) m_stores[c].appendNull();
     }
     if (batch) {
-        added.resize(lines);
-        for (size_t k = 0; k < lines; ++k) added[k] = first + static_cast<uint32_t>(k);
-    }
-    if (failed) {
+        if (failed) made = 0;
+        m_status.resize(base + made);
+        m_selected.resize(base + made);
+        m_live.resize(base + made);
+        for (auto& s : m_stores) s.resize(base + made);
+        if (failed) return -4;
+        for (auto& s : m_stores) s.markModifiedWhereSet(base, made);
+        added.resize(made);
+        for (size_t k = 0; k < made; ++k) added[k] = static_cast<uint32_t>(base + k);
+    } else if (failed) {
         for (uint32_t id : added) freeId(id);
         return -4;
     }
-    if (batch)
-        for (auto& s : m_stores) s.markModifiedWhereSet(first, lines);
     m_primary.insert(m_primary.end(), added.begin(), added.end());
     primaryChanged();
     return static_cast<long>(added.size());

@@ -197,10 +197,6 @@ private:
         return b == Buffer::Primary ? m_primary : b == Buffer::Delete ? m_delete : m_filter;
     }
     uint32_t newId();
-    // `n` new ids after every id made so far, their slots NULL and unmodified, when no freed id waits to be
-    // given again and every column has a slot for each id made (ids m_status.size() - n onwards); false, and
-    // nothing made, otherwise.
-    bool appendFreshRows(size_t n, RowStatus status);
     // No freed id waits to be given again and every column has a slot for each id made, no more: the next
     // id is m_status.size(), its slots added at the end of each column.
     bool slotsAtEnd() const
