@@ -419,15 +419,18 @@ bool Cursor::convertRow()
                                    : pgType == kPgTime || pgType == kPgTimeTz         ? ValueType::Time
                                    : pgType == kPgTimestamp || pgType == kPgTimestampTz ? ValueType::DateTime
                                                                                       : ValueType::Unset;
-        std::optional<Value> v;
-        if (temporal != ValueType::Unset) {
-            const char* text = SqlSession::postgresCellText(m->query, i);
-            if (text) v = fromPostgresText(text, temporal);
-            else if (m->query.isNull(i)) v = Value::nullOf(temporal);
-            else v = fromVariant(m->query.value(i), m->types[i]);  // the driver's reading, to the millisecond
-        } else {
-            v = fromVariant(m->query.value(i), m->types[i]);
+        if (temporal == ValueType::Unset) {
+            // made where it is returned and moved once, into the row
+            std::optional<Value> v = fromVariant(m->query.value(i), m->types[i]);
+            if (!v) return false;
+            m->row.push_back(std::move(*v));
+            continue;
         }
+        std::optional<Value> v;
+        const char* text = SqlSession::postgresCellText(m->query, i);
+        if (text) v = fromPostgresText(text, temporal);
+        else if (m->query.isNull(i)) v = Value::nullOf(temporal);
+        else v = fromVariant(m->query.value(i), m->types[i]);  // the driver's reading, to the millisecond
         if (!v) return false;
         m->row.push_back(std::move(*v));
     }
