@@ -1074,30 +1074,14 @@ int DataPane::update(bool accept, bool resetFlags)
     request.model = &model();
     request.events = m_events;
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
-    const int cols = m_data->columnCount();
     auto change = [&](RowChange::Kind kind, Buffer b, long row) {
-        RowChange rc;
+        RowChange& rc = request.changes.emplace_back();
         rc.kind = kind;
         rc.buffer = b;
         rc.row = row;
-        const uint32_t id = m_data->rowId(row, b);
         // A new row was never retrieved: it has no originals to compare with.
-        const bool retrieved = kind != RowChange::Kind::Insert;
-        rc.values.reserve(static_cast<size_t>(cols));
-        if (retrieved) rc.originals.reserve(static_cast<size_t>(cols));
-        rc.modified.reserve(static_cast<size_t>(cols));
-        for (int c = 0; c < cols; ++c) {
-            const bool modified = m_data->getItemStatus(row, c + 1, b) == 1;
-            rc.values.push_back(m_data->itemById(id, c, false));
-            if (retrieved) {
-                // Only a changed item keeps an original apart; any other holds its original, the value
-                // just read.
-                const Value* original = modified ? m_data->originalById(id, c) : nullptr;
-                rc.originals.push_back(original ? *original : rc.values.back());
-            }
-            rc.modified.push_back(static_cast<uint8_t>(modified));
-        }
-        request.changes.push_back(std::move(rc));
+        m_data->itemsForUpdate(m_data->rowId(row, b), rc.values, kind != RowChange::Kind::Insert ? &rc.originals : nullptr,
+                               rc.modified);
     };
     long inserted = 0, updated = 0, deleted = 0;
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));

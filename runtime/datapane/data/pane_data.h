@@ -168,6 +168,10 @@ public:
     // status is modified keeps one.
     const Value* originalById(uint32_t id, int column) const;
     RowStatus statusById(uint32_t id) const { return static_cast<RowStatus>(m_status[id]); }
+    // A row's items as an update sends them, appended in column order: the current values, the originals
+    // when asked for (a changed item's own, any other's is its current value) and the modified flags.
+    void itemsForUpdate(uint32_t id, std::vector<Value>& values, std::vector<Value>* originals,
+                        std::vector<uint8_t>& modified) const;
     size_t memoryBytes() const;
 
     // --- RowSource
@@ -213,6 +217,14 @@ private:
     // Room for `more` rows beyond the ids made so far.
     void reserveRows(size_t more);
     void freeId(uint32_t id);
+    Value* findOriginal(uint32_t id, int column);
+    const Value* findOriginal(uint32_t id, int column) const { return const_cast<PaneData*>(this)->findOriginal(id, column); }
+    void addOriginal(uint32_t id, int column, Value value);
+    // The row's originals forgotten (the row is freed); the list is compacted once most of it is forgotten.
+    void forgetOriginals(uint32_t id);
+    void clearOriginals();
+    // Chains the entries of m_originals anew, dropping those of freed rows.
+    void rechainOriginals();
     void primaryChanged() { m_positionsValid = false; }
     void setInitialValues(uint32_t id);
     // The initial value of a column for a new row; false when it has none.
@@ -236,7 +248,18 @@ private:
     std::vector<uint32_t> m_free;
     std::vector<uint32_t> m_generation;  // per id: times freed (made on the first free; 0 beyond its end)
     uint64_t m_epoch = 0;  // Reset count: ids start again from 0 after one
-    std::unordered_map<uint64_t, Value> m_original;  // (id << 16 | column) → value before the first change
+    // The value an item held before its first change since the last reset of the flags, kept for the
+    // changed items of retrieved rows only. One list for the pane, each row's entries chained from its
+    // latest: a change allocates nothing of its own, and forgetting them all is one pass over the list.
+    struct Original {
+        Value value;
+        uint32_t id;  // UINT32_MAX once the row is freed
+        uint32_t next;  // 1-based index of the row's previous entry, 0 for none
+        int column;
+    };
+    std::vector<Original> m_originals;
+    std::vector<uint32_t> m_originalHead;  // per id: 1-based index of the row's latest entry, 0 for none
+    size_t m_freedOriginals = 0;  // entries of freed rows still in the list
     std::vector<uint32_t> m_primary, m_delete, m_filter;
     mutable std::vector<uint32_t> m_positions;  // id → 1-based primary row, 0 elsewhere
     mutable bool m_positionsValid = false;
