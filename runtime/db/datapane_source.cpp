@@ -301,11 +301,9 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
 
     // --- the statements, in the order of the changes
     static const Value kMissing = Value::nullOf(ValueType::String);
-    auto at = [](const std::vector<Value>* v, int i) { return v && i < static_cast<int>(v->size()) ? &(*v)[i] : &kMissing; };
-    auto isModified = [](const PaneChange& c, int i) {
-        return c.modified && i < static_cast<int>(c.modified->size()) && (*c.modified)[i];
-    };
-    auto isNullAt = [](const std::vector<Value>* v, int i) { return !v || i >= static_cast<int>(v->size()) || (*v)[i].isNull(); };
+    auto at = [](std::span<const Value> v, int i) { return i < static_cast<int>(v.size()) ? &v[i] : &kMissing; };
+    auto isModified = [](const PaneChange& c, int i) { return i < static_cast<int>(c.modified.size()) && c.modified[i]; };
+    auto isNullAt = [](std::span<const Value> v, int i) { return i >= static_cast<int>(v.size()) || v[i].isNull(); };
     auto inWhere = [&](const PaneChange& c, const ColumnUse& u) {
         return u.key || (where == 1 && u.update) || (where == 2 && u.update && isModified(c, u.index));
     };
@@ -341,7 +339,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     };
     auto whereParams = [&](const PaneChange& c) {
         for (const auto& u : uses)
-            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back(&(*c.originals)[u.index]);
+            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back(&c.originals[u.index]);
     };
     std::string insertSql = "INSERT INTO " + *quotedTable + " (";
     {
@@ -545,7 +543,7 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
             r.originals.push_back(data.itemById(id, i, true));
             r.modified.push_back(static_cast<uint8_t>(data.getItemStatus(row, i + 1, b) == 1));
         }
-        changes.push_back({kind, b, row, &r.values, &r.originals, &r.modified});
+        changes.push_back({kind, b, row, r.values, r.originals, r.modified});
     };
     for (long r = 1; r <= data.deletedCount(); ++r) {
         dp::RowStatus s = data.rowStatus(r, dp::Buffer::Delete);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,9 @@ struct PaneChange {
     dp::Buffer buffer = dp::Buffer::Primary;
     long row = 0;
     // Column order of the definition; owned by the caller for the duration of applyChanges.
-    const std::vector<Value>* values = nullptr;
-    const std::vector<Value>* originals = nullptr;
-    const std::vector<uint8_t>* modified = nullptr;
+    std::span<const Value> values;
+    std::span<const Value> originals;  // empty for an Insert
+    std::span<const uint8_t> modified;
 };
 
 // Runs the definition's SELECT and hands each row (column order, char values right-trimmed) to `row`

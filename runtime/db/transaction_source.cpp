@@ -142,9 +142,9 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
                                                          : PaneChange::Kind::Insert;
         p.buffer = c.buffer;
         p.row = c.row;
-        p.values = &c.values;
-        p.originals = &c.originals;
-        p.modified = &c.modified;
+        p.values = c.values;
+        p.originals = c.originals;
+        p.modified = c.modified;
         changes.push_back(std::move(p));
     }
     PaneSqlFailure f;

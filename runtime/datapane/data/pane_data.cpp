@@ -383,8 +383,8 @@ void PaneData::reset()
     m_status.clear();
     m_selected.clear();
     m_live.clear();
-    m_originals.clear();
-    m_originalHead.clear();
+    m_originals = {};
+    m_originalHead = {};
     m_freedOriginals = 0;
     for (auto& s : m_stores) s.clear();
     primaryChanged();
@@ -520,22 +520,19 @@ Value PaneData::itemById(uint32_t id, int column, bool original) const
     return m_stores[column].get(id);
 }
 
-void PaneData::itemsForUpdate(uint32_t id, std::vector<Value>& values, std::vector<Value>* originals,
-                              std::vector<uint8_t>& modified) const
+void PaneData::itemsForUpdate(uint32_t id, bool originals, std::vector<Value>& items, std::vector<uint8_t>& modified) const
 {
     const size_t cols = m_stores.size();
-    values.reserve(values.size() + cols);
-    modified.reserve(modified.size() + cols);
-    if (originals) originals->reserve(originals->size() + cols);
+    const size_t first = items.size();
     for (size_t c = 0; c < cols; ++c) {
-        const ColumnStore& store = m_stores[c];
-        const bool changed = store.isModified(id);
-        values.push_back(store.get(id));
-        modified.push_back(static_cast<uint8_t>(changed));
-        if (!originals) continue;
+        items.push_back(m_stores[c].get(id));
+        modified.push_back(static_cast<uint8_t>(m_stores[c].isModified(id)));
+    }
+    if (!originals) return;
+    for (size_t c = 0; c < cols; ++c) {
         // Only a changed item keeps an original apart.
-        const Value* original = changed ? findOriginal(id, static_cast<int>(c)) : nullptr;
-        originals->push_back(original ? *original : values.back());
+        const Value* original = modified[modified.size() - cols + c] ? findOriginal(id, static_cast<int>(c)) : nullptr;
+        items.push_back(original ? *original : items[first + c]);
     }
 }
 

@@ -165,13 +165,13 @@ public:
     Value itemById(uint32_t id, int column, bool original) const;
     // The value an item held before its first change since the last reset of the flags; nullptr when it
     // holds the value it had then (itemById(..., true) answers the current value). Only an item whose
-    // status is modified keeps one.
+    // status is modified keeps one. The pointer holds until the next change.
     const Value* originalById(uint32_t id, int column) const;
     RowStatus statusById(uint32_t id) const { return static_cast<RowStatus>(m_status[id]); }
-    // A row's items as an update sends them, appended in column order: the current values, the originals
-    // when asked for (a changed item's own, any other's is its current value) and the modified flags.
-    void itemsForUpdate(uint32_t id, std::vector<Value>& values, std::vector<Value>* originals,
-                        std::vector<uint8_t>& modified) const;
+    // A row's items as an update sends them, appended in column order: the current values and then, when
+    // asked for, the originals (a changed item's own, any other's is its current value) to `items`, the
+    // modified flags to `modified`.
+    void itemsForUpdate(uint32_t id, bool originals, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     size_t memoryBytes() const;
 
     // --- RowSource
@@ -250,7 +250,8 @@ private:
     uint64_t m_epoch = 0;  // Reset count: ids start again from 0 after one
     // The value an item held before its first change since the last reset of the flags, kept for the
     // changed items of retrieved rows only. One list for the pane, each row's entries chained from its
-    // latest: a change allocates nothing of its own, and forgetting them all is one pass over the list.
+    // latest: a change allocates nothing of its own, and forgetting them all is one pass over the list,
+    // which keeps its room for the next round of changes (Reset gives it back).
     struct Original {
         Value value;
         uint32_t id;  // UINT32_MAX once the row is freed

@@ -77,12 +77,21 @@ struct FakeSource : DataSource {
 };
 
 struct FakeSink : UpdateSink {
-    std::vector<RowChange> changes;
+    // A change as sent, its items copied out of the request, which ends with the update.
+    struct Sent {
+        RowChange::Kind kind;
+        std::vector<Value> values, originals;
+        std::vector<uint8_t> modified;
+    };
+    std::vector<Sent> changes;
     DataPane* pane = nullptr;
     std::optional<std::string> replaced;
     bool apply(const UpdateRequest& request, DbError&) override
     {
-        changes = request.changes;
+        changes.clear();
+        for (const RowChange& c : request.changes)
+            changes.push_back({c.kind, {c.values.begin(), c.values.end()}, {c.originals.begin(), c.originals.end()},
+                               {c.modified.begin(), c.modified.end()}});
         // What a database side does around each statement: preview, then take a replacement if one was set.
         if (pane) pane->setSQLPreview("UPDATE t SET x = ?");
         replaced = request.takeSQLPreview();
@@ -469,7 +478,7 @@ TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
     EXPECT_EQ(dp.getItemString(1, "name").valueOr(""), "second change 12345");
     ASSERT_EQ(dp.update(true, false), 1);
     ASSERT_EQ(sink.changes.size(), 1u);
-    const RowChange& sent = sink.changes[0];
+    const FakeSink::Sent& sent = sink.changes[0];
     EXPECT_EQ(sent.originals[0].toString(), "retrieved name 1234");
     EXPECT_EQ(sent.values[0].toString(), "second change 12345");
     EXPECT_EQ(sent.modified, (std::vector<uint8_t>{1, 0, 0, 0}));
