@@ -105,7 +105,9 @@ TEST(DpPaneData, OriginalsStayWithTheirItemsThroughDiscardsAndReusedRows)
     }
     // Two rows of every three go, from the end so that the numbers of those left stay put.
     for (long r = n; r >= 1; --r)
-        if ((r - 1) % 3 != 0) ASSERT_EQ(d.rowsDiscard(r, r, Buffer::Primary), 1);
+        if ((r - 1) % 3 != 0) {
+            ASSERT_EQ(d.rowsDiscard(r, r, Buffer::Primary), 1);
+        }
     ASSERT_EQ(d.rowCount(), n / 3);
     for (int i = 0; i < 200; ++i) ASSERT_TRUE(retrieved("n" + std::to_string(i), -i));
     for (long r = 1; r <= d.rowCount(); ++r) {
