@@ -226,7 +226,8 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
     std::vector<int> newIndex(m_specs.size(), -1);
     for (size_t i = 0; i < columns.size(); ++i)
         if (oldIndex[i] >= 0) newIndex[static_cast<size_t>(oldIndex[i])] = static_cast<int>(i);
-    for (Original& o : m_originals) {
+    for (size_t k = 0; k < m_originals.size(); ++k) {
+        Original& o = m_originals[k];
         if (o.id == UINT32_MAX) continue;
         const int i = newIndex[static_cast<size_t>(o.column)];
         if (i < 0) {
@@ -383,7 +384,7 @@ void PaneData::reset()
     m_status.clear();
     m_selected.clear();
     m_live.clear();
-    m_originals = {};
+    m_originals.release();
     m_originalHead = {};
     m_freedOriginals = 0;
     for (auto& s : m_stores) s.clear();
@@ -493,15 +494,21 @@ void PaneData::forgetOriginals(uint32_t id)
 
 void PaneData::clearOriginals()
 {
-    for (const Original& o : m_originals)
-        if (o.id != UINT32_MAX) m_originalHead[o.id] = 0;
-    m_originals.clear();
+    for (size_t k = 0; k < m_originals.size(); ++k)
+        if (const Original& o = m_originals[k]; o.id != UINT32_MAX) m_originalHead[o.id] = 0;
+    m_originals.truncate(0);
     m_freedOriginals = 0;
 }
 
 void PaneData::rechainOriginals()
 {
-    std::erase_if(m_originals, [](const Original& o) { return o.id == UINT32_MAX; });
+    size_t kept = 0;
+    for (size_t k = 0; k < m_originals.size(); ++k)
+        if (m_originals[k].id != UINT32_MAX) {
+            if (kept != k) m_originals[kept] = std::move(m_originals[k]);
+            ++kept;
+        }
+    m_originals.truncate(kept);
     m_freedOriginals = 0;
     std::fill(m_originalHead.begin(), m_originalHead.end(), 0);
     for (size_t i = 0; i < m_originals.size(); ++i) {

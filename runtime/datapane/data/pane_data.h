@@ -4,6 +4,7 @@
 // around without copying values. Several panes may share one PaneData (ShareData).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -258,7 +259,38 @@ private:
         uint32_t next;  // 1-based index of the row's previous entry, 0 for none
         int column;
     };
-    std::vector<Original> m_originals;
+    // The list in blocks of a fixed size: it grows without moving what it holds, and never needs one
+    // large piece of memory.
+    class OriginalList {
+    public:
+        size_t size() const { return m_size; }
+        Original& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+        void push_back(Original&& o)
+        {
+            if (m_size / kBlock == m_blocks.size()) m_blocks.emplace_back().reserve(kBlock);
+            m_blocks[m_size / kBlock].push_back(std::move(o));
+            ++m_size;
+        }
+        // The first `n` entries kept, the blocks too.
+        void truncate(size_t n)
+        {
+            for (size_t b = n / kBlock; b < m_blocks.size() && b * kBlock < m_size; ++b)
+                m_blocks[b].erase(m_blocks[b].begin() + static_cast<std::ptrdiff_t>(std::max(n, b * kBlock) - b * kBlock),
+                                  m_blocks[b].end());
+            m_size = std::min(n, m_size);
+        }
+        void release()
+        {
+            m_blocks = {};
+            m_size = 0;
+        }
+
+    private:
+        static constexpr size_t kBlock = 256;
+        std::vector<std::vector<Original>> m_blocks;
+        size_t m_size = 0;
+    };
+    OriginalList m_originals;
     std::vector<uint32_t> m_originalHead;  // per id: 1-based index of the row's latest entry, 0 for none
     size_t m_freedOriginals = 0;  // entries of freed rows still in the list
     std::vector<uint32_t> m_primary, m_delete, m_filter;
