@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,20 +50,32 @@ public:
                           DbError& error) = 0;
 };
 
+// A row's items lie in the lists of the request that holds the change, and live as long as it.
 struct RowChange {
     enum class Kind { Delete, Update, Insert };
     Kind kind = Kind::Insert;
     Buffer buffer = Buffer::Primary;
     long row = 0;  // 1-based within `buffer`
-    std::vector<Value> values;  // current values, column order
-    std::vector<Value> originals;  // values as retrieved (for WHERE clauses); empty for an Insert
-    std::vector<uint8_t> modified;  // per column: 1 when the item was changed
+    std::span<const Value> values;  // current values, column order
+    std::span<const Value> originals;  // values as retrieved (for WHERE clauses); empty for an Insert
+    std::span<const uint8_t> modified;  // per column: 1 when the item was changed
 };
 
 struct UpdateRequest {
+    UpdateRequest() = default;
+    // The changes point into the request's own lists: a copy would point into the first one.
+    UpdateRequest(const UpdateRequest&) = delete;
+    UpdateRequest& operator=(const UpdateRequest&) = delete;
+
     const PaneModel* model = nullptr;  // update table, key and updatable columns, UpdateWhere
     // Deletes first, then changed and new rows in row order. New rows in the delete buffer are left out.
     std::vector<RowChange> changes;
+    // The items of the changes (values and originals, flags) in blocks, each never filled past the room
+    // it was made with, so that nothing a change points at moves. A change allocates nothing of its own,
+    // and blocks of a moderate size are memory the heap hands out again update after update, where one
+    // list of every item would be fresh memory each time.
+    std::vector<std::vector<Value>> items;
+    std::vector<std::vector<uint8_t>> flags;
     DataPaneEvents* events = nullptr;  // for sqlpreview
     std::function<std::optional<std::string>()> takeSQLPreview;  // as for retrieval
 };

@@ -132,6 +132,17 @@ std::vector<std::vector<std::string>> groupsOf(const PaneModel& m)
     return levels;
 }
 
+// The last block of `blocks` when it has room for `n` more items, else a new one: a block is never filled
+// past the room it was made with, so its items stay where they are.
+template <class T>
+std::vector<T>& roomFor(std::vector<std::vector<T>>& blocks, size_t n)
+{
+    constexpr size_t kBlockBytes = 16 * 1024;
+    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < n)
+        blocks.emplace_back().reserve(std::max(n, kBlockBytes / sizeof(T)));
+    return blocks.back();
+}
+
 }  // namespace
 
 void DataPane::definitionChanged(const ChangeSet& changes)
@@ -1074,30 +1085,17 @@ int DataPane::update(bool accept, bool resetFlags)
     request.model = &model();
     request.events = m_events;
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
-    const int cols = m_data->columnCount();
+    const size_t cols = static_cast<size_t>(m_data->columnCount());
     auto change = [&](RowChange::Kind kind, Buffer b, long row) {
-        RowChange rc;
-        rc.kind = kind;
-        rc.buffer = b;
-        rc.row = row;
-        const uint32_t id = m_data->rowId(row, b);
         // A new row was never retrieved: it has no originals to compare with.
         const bool retrieved = kind != RowChange::Kind::Insert;
-        rc.values.reserve(static_cast<size_t>(cols));
-        if (retrieved) rc.originals.reserve(static_cast<size_t>(cols));
-        rc.modified.reserve(static_cast<size_t>(cols));
-        for (int c = 0; c < cols; ++c) {
-            const bool modified = m_data->getItemStatus(row, c + 1, b) == 1;
-            rc.values.push_back(m_data->itemById(id, c, false));
-            if (retrieved) {
-                // Only a changed item keeps an original apart; any other holds its original, the value
-                // just read.
-                const Value* original = modified ? m_data->originalById(id, c) : nullptr;
-                rc.originals.push_back(original ? *original : rc.values.back());
-            }
-            rc.modified.push_back(static_cast<uint8_t>(modified));
-        }
-        request.changes.push_back(std::move(rc));
+        std::vector<Value>& items = roomFor(request.items, retrieved ? 2 * cols : cols);
+        std::vector<uint8_t>& flags = roomFor(request.flags, cols);
+        const size_t item = items.size(), flag = flags.size();
+        m_data->itemsForUpdate(m_data->rowId(row, b), retrieved, items, flags);
+        const std::span<const Value> mine(items.data() + item, items.size() - item);
+        request.changes.push_back({kind, b, row, mine.first(cols), retrieved ? mine.subspan(cols) : std::span<const Value>(),
+                                   std::span<const uint8_t>(flags.data() + flag, cols)});
     };
     long inserted = 0, updated = 0, deleted = 0;
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));

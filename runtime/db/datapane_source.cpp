@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "runtime/datapane/syntax/escape.h"
@@ -34,9 +35,11 @@ struct ColumnUse {
 struct Statement {
     SqlPreviewType type;
     const std::string* sql;  // shared by every statement of the same shape
-    std::vector<const Value*> params;  // the changes' own values, which outlive the statements
     dp::Buffer buffer;
     long row;
+    // The statement's values: a run of the list every statement keeps its values in, each pointing at the
+    // change's own value, which outlives the statements.
+    size_t firstParam = 0, paramCount = 0;
 };
 
 // A failure found before anything was sent, reported like one from the database.
@@ -298,22 +301,29 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
 
     // --- the statements, in the order of the changes
     static const Value kMissing = Value::nullOf(ValueType::String);
-    auto at = [](const std::vector<Value>* v, int i) { return v && i < static_cast<int>(v->size()) ? &(*v)[i] : &kMissing; };
-    auto isModified = [](const PaneChange& c, int i) {
-        return c.modified && i < static_cast<int>(c.modified->size()) && (*c.modified)[i];
-    };
-    auto isNullAt = [](const std::vector<Value>* v, int i) { return !v || i >= static_cast<int>(v->size()) || (*v)[i].isNull(); };
+    auto at = [](std::span<const Value> v, int i) { return i < static_cast<int>(v.size()) ? &v[i] : &kMissing; };
+    auto isModified = [](const PaneChange& c, int i) { return i < static_cast<int>(c.modified.size()) && c.modified[i]; };
+    auto isNullAt = [](std::span<const Value> v, int i) { return i >= static_cast<int>(v.size()) || v[i].isNull(); };
     auto inWhere = [&](const PaneChange& c, const ColumnUse& u) {
         return u.key || (where == 1 && u.update) || (where == 2 && u.update && isModified(c, u.index));
     };
     // Statements of one shape (the same columns set, the same NULLs compared) share one text, built once:
-    // only the values differ from row to row.
+    // only the values differ from row to row, and rows in a run of one shape do not look it up again.
     std::unordered_map<std::string, std::string> texts;
-    std::string shape;
-    auto textOf = [&](const std::function<std::string()>& build) {
+    std::string shape, lastShape;
+    const std::string* lastText = nullptr;
+    auto textOf = [&](const auto& build) {
+        if (lastText && shape == lastShape) return lastText;
         auto it = texts.find(shape);
         if (it == texts.end()) it = texts.emplace(shape, build()).first;
-        return &it->second;
+        lastShape = shape;
+        return lastText = &it->second;
+    };
+    std::vector<const Value*> params;
+    params.reserve(changes.size());
+    auto paramsFrom = [&](Statement& s, size_t first) {
+        s.firstParam = first;
+        s.paramCount = params.size() - first;
     };
     auto addWhereShape = [&](const PaneChange& c) {
         for (const auto& u : uses) shape += !inWhere(c, u) ? '-' : isNullAt(c.originals, u.index) ? 'n' : '=';
@@ -327,9 +337,9 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         return " WHERE " + w;
     };
-    auto whereParams = [&](const PaneChange& c, std::vector<const Value*>& params) {
+    auto whereParams = [&](const PaneChange& c) {
         for (const auto& u : uses)
-            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back(&(*c.originals)[u.index]);
+            if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back(&c.originals[u.index]);
     };
     std::string insertSql = "INSERT INTO " + *quotedTable + " (";
     {
@@ -346,17 +356,20 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         insertSql += ") VALUES (" + marks + ")";
     }
     auto insertStatement = [&](const PaneChange& c) {
-        Statement s{SqlPreviewType::Insert, &insertSql, {}, c.buffer, c.row};
-        s.params.reserve(uses.size());
+        Statement s{SqlPreviewType::Insert, &insertSql, c.buffer, c.row};
+        const size_t first = params.size();
         for (const auto& u : uses)
-            if (u.update) s.params.push_back(at(c.values, u.index));
+            if (u.update) params.push_back(at(c.values, u.index));
+        paramsFrom(s, first);
         return s;
     };
     auto deleteStatement = [&](const PaneChange& c) {
         shape = "D";
         addWhereShape(c);
-        Statement s{SqlPreviewType::Delete, textOf([&] { return "DELETE FROM " + *quotedTable + whereText(c); }), {}, c.buffer, c.row};
-        whereParams(c, s.params);
+        Statement s{SqlPreviewType::Delete, textOf([&] { return "DELETE FROM " + *quotedTable + whereText(c); }), c.buffer, c.row};
+        const size_t first = params.size();
+        whereParams(c);
+        paramsFrom(s, first);
         return s;
     };
     const bool anyUpdatable = std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.update; });
@@ -388,11 +401,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                     }
                     return t + whereText(c);
                 });
-                Statement s{SqlPreviewType::Update, text, {}, c.buffer, c.row};
+                Statement s{SqlPreviewType::Update, text, c.buffer, c.row};
+                const size_t first = params.size();
                 for (const auto& u : uses)
-                    if (isSet(u)) s.params.push_back(at(c.values, u.index));
-                whereParams(c, s.params);
-                statements.push_back(std::move(s));
+                    if (isSet(u)) params.push_back(at(c.values, u.index));
+                whereParams(c);
+                paramsFrom(s, first);
+                statements.push_back(s);
             }
         }
     }
@@ -427,7 +442,8 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     };
 
     std::string sql;  // the statement as sqlpreview leaves it
-    for (auto& s : statements) {
+    for (const Statement& s : statements) {
+        const std::span<const Value* const> values(params.data() + s.firstParam, s.paramCount);
         const std::string& generated = *s.sql;
         sql.assign(generated);
         if (preview) {
@@ -451,18 +467,18 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             // generated text: positional already, and the same statement again for every row
             TransactionAccess::trace(tr, generated);
             SqlOutcome result;
-            session->runPrepared(generated, s.params, result);
+            session->runPrepared(generated, values, result);
             rc = TransactionAccess::report(tr, result);
         } else {
-            std::vector<Value> params;
-            if (countPlaceholders(sql) == static_cast<int>(s.params.size())) {
-                params.reserve(s.params.size());
-                for (const Value* v : s.params) params.push_back(*v);
+            std::vector<Value> copies;
+            if (countPlaceholders(sql) == static_cast<int>(values.size())) {
+                copies.reserve(values.size());
+                for (const Value* v : values) copies.push_back(*v);
             } else if (countPlaceholders(sql) != 0) {
                 fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
                 return undo();
             }
-            rc = tr.execute(sql, params);
+            rc = tr.execute(sql, copies);
         }
         if (rc < 0) {
             failed(tr, f, sql, s.buffer, s.row);
@@ -527,7 +543,7 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
             r.originals.push_back(data.itemById(id, i, true));
             r.modified.push_back(static_cast<uint8_t>(data.getItemStatus(row, i + 1, b) == 1));
         }
-        changes.push_back({kind, b, row, &r.values, &r.originals, &r.modified});
+        changes.push_back({kind, b, row, r.values, r.originals, r.modified});
     };
     for (long r = 1; r <= data.deletedCount(); ++r) {
         dp::RowStatus s = data.rowStatus(r, dp::Buffer::Delete);

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "runtime/core/value.h"
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/data/query_criteria.h"
+#include "runtime/datapane/data_source.h"
 #include "runtime/datapane/syntax/pane_model.h"
 #include "runtime/db/datapane_source.h"
 
@@ -31,16 +33,9 @@ struct PaneSqlFailure {
 
 using PreviewHook = std::function<int(SqlPreviewFunction, SqlPreviewType, std::string& sql, dp::Buffer, long row)>;
 
-struct PaneChange {
-    enum class Kind { Delete, Update, Insert };
-    Kind kind = Kind::Insert;
-    dp::Buffer buffer = dp::Buffer::Primary;
-    long row = 0;
-    // Column order of the definition; owned by the caller for the duration of applyChanges.
-    const std::vector<Value>* values = nullptr;
-    const std::vector<Value>* originals = nullptr;
-    const std::vector<uint8_t>* modified = nullptr;
-};
+// A row change as the engine's update sink receives it: its items in column order, owned by the caller
+// for the duration of applyChanges.
+using PaneChange = dp::RowChange;
 
 // Runs the definition's SELECT and hands each row (column order, char values right-trimmed) to `row`
 // until it answers false. false with `failure` filled on an error.

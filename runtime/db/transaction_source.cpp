@@ -133,22 +133,8 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
         error.text = "SQLSTATE = 08003\r\nThe DataPane has no transaction object (SetTransObject).";
         return false;
     }
-    std::vector<PaneChange> changes;
-    changes.reserve(request.changes.size());
-    for (const auto& c : request.changes) {
-        PaneChange p;
-        p.kind = c.kind == dp::RowChange::Kind::Delete   ? PaneChange::Kind::Delete
-                 : c.kind == dp::RowChange::Kind::Update ? PaneChange::Kind::Update
-                                                         : PaneChange::Kind::Insert;
-        p.buffer = c.buffer;
-        p.row = c.row;
-        p.values = &c.values;
-        p.originals = &c.originals;
-        p.modified = &c.modified;
-        changes.push_back(std::move(p));
-    }
     PaneSqlFailure f;
-    if (applyChanges(*tr, *request.model, changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f)) return true;
+    if (applyChanges(*tr, *request.model, request.changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f)) return true;
     copyFailure(f, error);
     return false;
 }

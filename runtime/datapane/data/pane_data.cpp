@@ -19,8 +19,6 @@ namespace {
 // ImportFile refuses files above this size instead of reading without bound.
 constexpr std::streamoff kImportFileCap = 256LL << 20;
 
-uint64_t originalKey(uint32_t id, int column) { return (uint64_t(id) << 16) | static_cast<uint16_t>(column); }
-
 // Decodes the export escapes of one field into `out`.
 void unescapeField(std::string_view field, std::string& out)
 {
@@ -146,7 +144,7 @@ uint32_t PaneData::newId()
 
 void PaneData::freeId(uint32_t id)
 {
-    for (int c = 0; c < columnCount(); ++c) m_original.erase(originalKey(id, c));
+    forgetOriginals(id);
     if (id >= m_generation.size()) m_generation.resize(id + 1, 0);
     ++m_generation[id];
     m_live[id] = 0;
@@ -213,23 +211,27 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
         }
         stores.push_back(std::move(store));
     }
-    std::unordered_map<uint64_t, Value> original;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (oldIndex[i] < 0) continue;
-        for (auto& [key, value] : m_original) {
-            if (static_cast<int>(key & 0xFFFF) != oldIndex[i]) continue;
-            const uint32_t id = static_cast<uint32_t>(key >> 16);
-            Value v = value;
-            if (m_specs[oldIndex[i]].kind != columns[i].kind || m_specs[oldIndex[i]].width != columns[i].width) {
-                Value converted;
-                v = retype(columns[i], value, converted)
-                        ? converted
-                        : stores[i].get(UINT32_MAX);  // a NULL of the new type
-            }
-            original.emplace(originalKey(id, static_cast<int>(i)), std::move(v));
+    // Originals follow their column to its new place (converted with it) and end with it.
+    std::vector<int> newIndex(m_specs.size(), -1);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (oldIndex[i] >= 0) newIndex[static_cast<size_t>(oldIndex[i])] = static_cast<int>(i);
+    for (size_t k = 0; k < m_originals.size(); ++k) {
+        Original& o = m_originals[k];
+        if (o.id == UINT32_MAX) continue;
+        const int i = newIndex[static_cast<size_t>(o.column)];
+        if (i < 0) {
+            o.id = UINT32_MAX;
+            continue;
         }
+        const ColumnSpec& was = m_specs[static_cast<size_t>(o.column)];
+        if (was.kind != columns[i].kind || was.width != columns[i].width) {
+            Value converted;
+            o.value = retype(columns[i], o.value, converted) ? converted
+                                                              : stores[i].get(UINT32_MAX);  // a NULL of the new type
+        }
+        o.column = i;
     }
-    m_original = std::move(original);
+    rechainOriginals();
     if (m_filterValue) {
         // A value filter follows its column to its new place, and ends with it.
         auto at = std::find(oldIndex.begin(), oldIndex.end(), m_filterValue->column - 1);
@@ -355,7 +357,7 @@ void PaneData::resetUpdate()
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
     for (auto& s : m_stores) s.clearModified();
-    m_original.clear();
+    clearOriginals();
     for (uint32_t id : m_delete) freeId(id);
     m_delete.clear();
 }
@@ -371,7 +373,9 @@ void PaneData::reset()
     m_status.clear();
     m_selected.clear();
     m_live.clear();
-    m_original.clear();
+    m_originals.release();
+    m_originalHead = {};
+    m_freedOriginals = 0;
     for (auto& s : m_stores) s.clear();
     primaryChanged();
 }
@@ -446,19 +450,87 @@ long PaneData::rowOf(const RowKey& key, Buffer b) const
 
 // ---------------------------------------------------------------- items
 
-const Value* PaneData::originalById(uint32_t id, int column) const
+Value* PaneData::findOriginal(uint32_t id, int column)
 {
-    auto it = m_original.find(originalKey(id, column));
-    return it == m_original.end() ? nullptr : &it->second;
+    if (id >= m_originalHead.size()) return nullptr;
+    for (uint32_t at = m_originalHead[id]; at != 0;) {
+        Original& o = m_originals[at - 1];
+        if (o.column == column) return &o.value;
+        at = o.next;
+    }
+    return nullptr;
 }
+
+void PaneData::addOriginal(uint32_t id, int column, Value value)
+{
+    if (id >= m_originalHead.size()) m_originalHead.resize(std::max<size_t>(id + 1, m_status.size()), 0);
+    m_originals.push_back({std::move(value), id, m_originalHead[id], column});
+    m_originalHead[id] = static_cast<uint32_t>(m_originals.size());
+}
+
+void PaneData::forgetOriginals(uint32_t id)
+{
+    if (id >= m_originalHead.size()) return;
+    for (uint32_t at = m_originalHead[id]; at != 0;) {
+        Original& o = m_originals[at - 1];
+        o.id = UINT32_MAX;
+        o.value = Value();
+        ++m_freedOriginals;
+        at = o.next;
+    }
+    m_originalHead[id] = 0;
+    if (m_freedOriginals > 64 && m_freedOriginals > m_originals.size() / 2) rechainOriginals();
+}
+
+void PaneData::clearOriginals()
+{
+    for (size_t k = 0; k < m_originals.size(); ++k)
+        if (const Original& o = m_originals[k]; o.id != UINT32_MAX) m_originalHead[o.id] = 0;
+    m_originals.truncate(0);
+    m_freedOriginals = 0;
+}
+
+void PaneData::rechainOriginals()
+{
+    size_t kept = 0;
+    for (size_t k = 0; k < m_originals.size(); ++k)
+        if (m_originals[k].id != UINT32_MAX) {
+            if (kept != k) m_originals[kept] = std::move(m_originals[k]);
+            ++kept;
+        }
+    m_originals.truncate(kept);
+    m_freedOriginals = 0;
+    std::fill(m_originalHead.begin(), m_originalHead.end(), 0);
+    for (size_t i = 0; i < m_originals.size(); ++i) {
+        Original& o = m_originals[i];
+        o.next = m_originalHead[o.id];
+        m_originalHead[o.id] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+const Value* PaneData::originalById(uint32_t id, int column) const { return findOriginal(id, column); }
 
 Value PaneData::itemById(uint32_t id, int column, bool original) const
 {
-    if (original) {
-        auto it = m_original.find(originalKey(id, column));
-        if (it != m_original.end()) return it->second;
-    }
+    if (original)
+        if (const Value* v = findOriginal(id, column)) return *v;
     return m_stores[column].get(id);
+}
+
+void PaneData::itemsForUpdate(uint32_t id, bool originals, std::vector<Value>& items, std::vector<uint8_t>& modified) const
+{
+    const size_t cols = m_stores.size();
+    const size_t first = items.size();
+    for (size_t c = 0; c < cols; ++c) {
+        items.push_back(m_stores[c].get(id));
+        modified.push_back(static_cast<uint8_t>(m_stores[c].isModified(id)));
+    }
+    if (!originals) return;
+    for (size_t c = 0; c < cols; ++c) {
+        // Only a changed item keeps an original apart.
+        const Value* original = modified[modified.size() - cols + c] ? findOriginal(id, static_cast<int>(c)) : nullptr;
+        items.push_back(original ? *original : items[first + c]);
+    }
 }
 
 Expression* PaneData::computed(const std::string& lowerName) const
@@ -519,11 +591,18 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
     if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
         // The value before the first change only: later changes leave it, and read nothing for it.
         // The slot is written below: its text moves to the originals.
-        if (auto [it, first] = m_original.try_emplace(originalKey(id, column - 1)); first) it->second = store.take(id);
+        if (!findOriginal(id, column - 1)) addOriginal(id, column - 1, store.take(id));
         m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
     } else {
         m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
     }
+    // Converted text is this call's own: it moves into the slot instead of being copied again.
+    if (spec.kind == ColumnKind::Char && !converted.isNull())
+        if (auto* text = const_cast<std::string*>(converted.getIf<std::string>())) {
+            store.setText(id, std::move(*text));
+            store.setModified(id, true);
+            return 1;
+        }
     store.set(id, converted);
     store.setModified(id, true);
     return 1;

@@ -4,6 +4,7 @@
 // around without copying values. Several panes may share one PaneData (ShareData).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -165,9 +166,13 @@ public:
     Value itemById(uint32_t id, int column, bool original) const;
     // The value an item held before its first change since the last reset of the flags; nullptr when it
     // holds the value it had then (itemById(..., true) answers the current value). Only an item whose
-    // status is modified keeps one.
+    // status is modified keeps one. The pointer holds until the next change.
     const Value* originalById(uint32_t id, int column) const;
     RowStatus statusById(uint32_t id) const { return static_cast<RowStatus>(m_status[id]); }
+    // A row's items as an update sends them, appended in column order: the current values and then, when
+    // asked for, the originals (a changed item's own, any other's is its current value) to `items`, the
+    // modified flags to `modified`.
+    void itemsForUpdate(uint32_t id, bool originals, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     size_t memoryBytes() const;
 
     // --- RowSource
@@ -209,6 +214,14 @@ private:
     // Room for `more` rows beyond the ids made so far.
     void reserveRows(size_t more);
     void freeId(uint32_t id);
+    Value* findOriginal(uint32_t id, int column);
+    const Value* findOriginal(uint32_t id, int column) const { return const_cast<PaneData*>(this)->findOriginal(id, column); }
+    void addOriginal(uint32_t id, int column, Value value);
+    // The row's originals forgotten (the row is freed); the list is compacted once most of it is forgotten.
+    void forgetOriginals(uint32_t id);
+    void clearOriginals();
+    // Chains the entries of m_originals anew, dropping those of freed rows.
+    void rechainOriginals();
     void primaryChanged() { m_positionsValid = false; }
     void setInitialValues(uint32_t id);
     // The initial value of a column for a new row; false when it has none.
@@ -232,7 +245,50 @@ private:
     std::vector<uint32_t> m_free;
     std::vector<uint32_t> m_generation;  // per id: times freed (made on the first free; 0 beyond its end)
     uint64_t m_epoch = 0;  // Reset count: ids start again from 0 after one
-    std::unordered_map<uint64_t, Value> m_original;  // (id << 16 | column) → value before the first change
+    // The value an item held before its first change since the last reset of the flags, kept for the
+    // changed items of retrieved rows only. One list for the pane, each row's entries chained from its
+    // latest: a change allocates nothing of its own, and forgetting them all is one pass over the list,
+    // which keeps its room for the next round of changes (Reset gives it back).
+    struct Original {
+        Value value;
+        uint32_t id;  // UINT32_MAX once the row is freed
+        uint32_t next;  // 1-based index of the row's previous entry, 0 for none
+        int column;
+    };
+    // The list in blocks of a fixed size: it grows without moving what it holds, and never needs one
+    // large piece of memory.
+    class OriginalList {
+    public:
+        size_t size() const { return m_size; }
+        Original& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+        void push_back(Original&& o)
+        {
+            if (m_size / kBlock == m_blocks.size()) m_blocks.emplace_back().reserve(kBlock);
+            m_blocks[m_size / kBlock].push_back(std::move(o));
+            ++m_size;
+        }
+        // The first `n` entries kept, the blocks too.
+        void truncate(size_t n)
+        {
+            for (size_t b = n / kBlock; b < m_blocks.size() && b * kBlock < m_size; ++b)
+                m_blocks[b].erase(m_blocks[b].begin() + static_cast<std::ptrdiff_t>(std::max(n, b * kBlock) - b * kBlock),
+                                  m_blocks[b].end());
+            m_size = std::min(n, m_size);
+        }
+        void release()
+        {
+            m_blocks = {};
+            m_size = 0;
+        }
+
+    private:
+        static constexpr size_t kBlock = 256;
+        std::vector<std::vector<Original>> m_blocks;
+        size_t m_size = 0;
+    };
+    OriginalList m_originals;
+    std::vector<uint32_t> m_originalHead;  // per id: 1-based index of the row's latest entry, 0 for none
+    size_t m_freedOriginals = 0;  // entries of freed rows still in the list
     std::vector<uint32_t> m_primary, m_delete, m_filter;
     mutable std::vector<uint32_t> m_positions;  // id → 1-based primary row, 0 elsewhere
     mutable bool m_positionsValid = false;

@@ -412,7 +412,7 @@ bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<V
 
 namespace {
 const Value& paramAt(const std::vector<Value>& params, size_t i) { return params[i]; }
-const Value& paramAt(const std::vector<const Value*>& params, size_t i) { return *params[i]; }
+const Value& paramAt(std::span<const Value* const> params, size_t i) { return *params[i]; }
 }  // namespace
 
 bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
@@ -420,7 +420,7 @@ bool SqlSession::runPrepared(std::string_view sql, const std::vector<Value>& par
     return runPreparedOf(sql, params, out);
 }
 
-bool SqlSession::runPrepared(std::string_view sql, const std::vector<const Value*>& params, SqlOutcome& out)
+bool SqlSession::runPrepared(std::string_view sql, std::span<const Value* const> params, SqlOutcome& out)
 {
     return runPreparedOf(sql, params, out);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,7 +61,7 @@ public:
     // the same text (updates send the same statement for many rows).
     bool runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
     // The same with the values left where the caller keeps them (an update's rows), none copied per row.
-    bool runPrepared(std::string_view sql, const std::vector<const Value*>& params, SqlOutcome& out);
+    bool runPrepared(std::string_view sql, std::span<const Value* const> params, SqlOutcome& out);
     // Binds and executes an already prepared query again.
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 

@@ -87,6 +87,46 @@ TEST(DpPaneData, StatusThroughInsertModifyDeleteAndResetUpdate)
     EXPECT_EQ(d.rowCount() + d.deletedCount() + d.filteredCount(), 0);
 }
 
+// A changed item keeps the value it had before its first change until ResetUpdate, whatever happens to
+// the rows around it: rows changed and discarded by the hundred (their ids going to rows retrieved later,
+// which must not inherit those originals) leave every other row's originals as they were.
+TEST(DpPaneData, OriginalsStayWithTheirItemsThroughDiscardsAndReusedRows)
+{
+    PaneData d(specs());
+    auto retrieved = [&](const std::string& name, double salary) {
+        return d.appendRetrieved({Value(name), Value(salary), Value(int32_t(1)), Value::nullOf(ValueType::Date), Value("A")});
+    };
+    const int n = 300;
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(retrieved("r" + std::to_string(i), i));
+    for (long r = 1; r <= n; ++r) {
+        ASSERT_EQ(d.setItem(r, 2, Value(1000.0 + double(r))), 1);
+        ASSERT_EQ(d.setItem(r, 1, Value("x")), 1);
+        ASSERT_EQ(d.setItem(r, 1, Value("y")), 1);
+    }
+    // Two rows of every three go, from the end so that the numbers of those left stay put.
+    for (long r = n; r >= 1; --r)
+        if ((r - 1) % 3 != 0) {
+            ASSERT_EQ(d.rowsDiscard(r, r, Buffer::Primary), 1);
+        }
+    ASSERT_EQ(d.rowCount(), n / 3);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(retrieved("n" + std::to_string(i), -i));
+    for (long r = 1; r <= d.rowCount(); ++r) {
+        ASSERT_EQ(d.setItem(r, 3, Value(int32_t(7))), 1);
+        const bool kept = r <= n / 3;
+        const int i = kept ? int(3 * (r - 1)) : int(r - 1 - n / 3);
+        const std::string name = (kept ? "r" : "n") + std::to_string(i);
+        EXPECT_EQ(d.getItem(r, 1, Buffer::Primary, true)->toString(), name) << r;
+        EXPECT_EQ(d.getItem(r, 1)->toString(), kept ? "y" : name) << r;
+        EXPECT_EQ(d.getItem(r, 2, Buffer::Primary, true)->toDouble(), kept ? double(i) : -double(i)) << r;
+        EXPECT_EQ(d.getItem(r, 3, Buffer::Primary, true)->toDouble(), 1.0) << r;
+        EXPECT_EQ(d.getItemStatus(r, 1), kept ? 1 : 0) << r;
+    }
+    d.resetUpdate();
+    for (long r = 1; r <= d.rowCount(); ++r)
+        for (int c = 1; c <= 3; ++c)
+            EXPECT_TRUE(d.getItem(r, c, Buffer::Primary, true)->identical(*d.getItem(r, c))) << r << "/" << c;
+}
+
 // A changed set of table columns keeps every row of every buffer: matched columns keep values, statuses and
 // originals, a retyped one converts (NULL where it cannot), a new one takes its initial value.
 TEST(DpPaneData, ReshapeKeepsRowsAcrossAddedRemovedAndRetypedColumns)

@@ -77,12 +77,21 @@ struct FakeSource : DataSource {
 };
 
 struct FakeSink : UpdateSink {
-    std::vector<RowChange> changes;
+    // A change as sent, its items copied out of the request, which ends with the update.
+    struct Sent {
+        RowChange::Kind kind;
+        std::vector<Value> values, originals;
+        std::vector<uint8_t> modified;
+    };
+    std::vector<Sent> changes;
     DataPane* pane = nullptr;
     std::optional<std::string> replaced;
     bool apply(const UpdateRequest& request, DbError&) override
     {
-        changes = request.changes;
+        changes.clear();
+        for (const RowChange& c : request.changes)
+            changes.push_back({c.kind, {c.values.begin(), c.values.end()}, {c.originals.begin(), c.originals.end()},
+                               {c.modified.begin(), c.modified.end()}});
         // What a database side does around each statement: preview, then take a replacement if one was set.
         if (pane) pane->setSQLPreview("UPDATE t SET x = ?");
         replaced = request.takeSQLPreview();
@@ -469,7 +478,7 @@ TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
     EXPECT_EQ(dp.getItemString(1, "name").valueOr(""), "second change 12345");
     ASSERT_EQ(dp.update(true, false), 1);
     ASSERT_EQ(sink.changes.size(), 1u);
-    const RowChange& sent = sink.changes[0];
+    const FakeSink::Sent& sent = sink.changes[0];
     EXPECT_EQ(sent.originals[0].toString(), "retrieved name 1234");
     EXPECT_EQ(sent.values[0].toString(), "second change 12345");
     EXPECT_EQ(sent.modified, (std::vector<uint8_t>{1, 0, 0, 0}));
@@ -485,6 +494,55 @@ TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
     ASSERT_EQ(dp.update(), 1);
     EXPECT_EQ(sink.changes.back().originals[0].toString(), "retrieved name 1234");
     EXPECT_EQ(sink.changes.back().values[0].toString(), "third");
+}
+
+// Every change sent carries its own row's items, however many rows change: deletes first with their
+// originals, then changed rows with values and originals, then new rows with values only.
+TEST(DpEngine, EveryChangeSentCarriesItsOwnRowsItems)
+{
+    DataPane dp;
+    FakeSource source;
+    FakeSink sink;
+    dp.setDataSource(&source);
+    dp.setUpdateSink(&sink);
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    const int n = 200;
+    auto nameOf = [](int i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "r%03d", i);
+        return std::string(name);
+    };
+    for (int i = 0; i < n; ++i) source.rows.push_back({Value(nameOf(i)), Value(double(i)), Value("A"), Value("D1")});
+    ASSERT_EQ(dp.retrieve(), n);
+    for (long r = 1; r <= n; ++r) ASSERT_EQ(dp.setItem(r, "salary", Value(1000.0 + double(r))), 1);
+    for (int k = 0; k < 20; ++k) ASSERT_EQ(dp.setItem(dp.insertRow(0), "name", Value("new" + std::to_string(k))), 1);
+    ASSERT_EQ(dp.deleteRow(1), 1);  // r000, changed before it was deleted
+    ASSERT_EQ(dp.update(true, false), 1);
+
+    ASSERT_EQ(sink.changes.size(), size_t(n + 20));
+    const FakeSink::Sent& deleted = sink.changes[0];
+    EXPECT_EQ(deleted.kind, RowChange::Kind::Delete);
+    EXPECT_EQ(deleted.originals[0].toString(), "r000");
+    EXPECT_EQ(deleted.originals[1].toDouble(), 0.0);
+    EXPECT_EQ(deleted.values[1].toDouble(), 1001.0);
+    for (int i = 1; i < n; ++i) {
+        const FakeSink::Sent& c = sink.changes[size_t(i)];
+        ASSERT_EQ(c.kind, RowChange::Kind::Update) << i;
+        EXPECT_EQ(c.values[0].toString(), nameOf(i)) << i;
+        EXPECT_EQ(c.originals[0].toString(), nameOf(i)) << i;
+        EXPECT_EQ(c.values[1].toDouble(), 1001.0 + i) << i;
+        EXPECT_EQ(c.originals[1].toDouble(), double(i)) << i;
+        EXPECT_EQ(c.modified, (std::vector<uint8_t>{0, 1, 0, 0})) << i;
+    }
+    for (int k = 0; k < 20; ++k) {
+        const FakeSink::Sent& c = sink.changes[size_t(n + k)];
+        ASSERT_EQ(c.kind, RowChange::Kind::Insert) << k;
+        EXPECT_TRUE(c.originals.empty()) << k;
+        ASSERT_EQ(c.values.size(), 4u) << k;
+        EXPECT_EQ(c.values[0].toString(), "new" + std::to_string(k)) << k;
+        EXPECT_EQ(c.values[2].toString(), "A") << k;
+        EXPECT_EQ(c.modified, (std::vector<uint8_t>{1, 0, 0, 0})) << k;
+    }
 }
 
 TEST(DpEngine, RetrieveAndUpdateThroughTheSeams)
