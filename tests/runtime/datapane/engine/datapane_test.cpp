@@ -99,6 +99,18 @@ struct FakeSink : UpdateSink {
     }
 };
 
+// A pane reading from a fake source and updating through a fake sink.
+struct WiredPane {
+    DataPane dp;
+    FakeSource source;
+    FakeSink sink;
+    WiredPane()
+    {
+        dp.setDataSource(&source);
+        dp.setUpdateSink(&sink);
+    }
+};
+
 TEST(DpEngine, DefinitionAndRowsStayInStep)
 {
     DataPane dp;
@@ -465,11 +477,8 @@ TEST(DpEngine, FindRequiredStopsAtTheFirstMissingValue)
 // never changed sends its value as its original, NULL included.
 TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
 {
-    DataPane dp;
-    FakeSource source;
-    FakeSink sink;
-    dp.setDataSource(&source);
-    dp.setUpdateSink(&sink);
+    WiredPane wired;
+    auto& [dp, source, sink] = wired;
     ASSERT_EQ(dp.create(kSyntax), 1);
     source.rows = {{Value("retrieved name 1234"), Value(1500.0), Value("A"), Value::nullOf(ValueType::String)}};
     ASSERT_EQ(dp.retrieve(), 1);
@@ -500,11 +509,8 @@ TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
 // originals, then changed rows with values and originals, then new rows with values only.
 TEST(DpEngine, EveryChangeSentCarriesItsOwnRowsItems)
 {
-    DataPane dp;
-    FakeSource source;
-    FakeSink sink;
-    dp.setDataSource(&source);
-    dp.setUpdateSink(&sink);
+    WiredPane wired;
+    auto& [dp, source, sink] = wired;
     ASSERT_EQ(dp.create(kSyntax), 1);
     const int n = 200;
     auto nameOf = [](int i) {
