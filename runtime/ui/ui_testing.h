@@ -76,5 +76,10 @@ void whenModal(std::function<void(Window& dialog)> step, int timeoutMs = 20000);
 // letting events run, for the windows of steps still queued (up to each one's timeout).
 bool modalStepsDone();
 
+// How a test that showed windows ends: every open window destroyed and what it posted run, the modal
+// responder's answers, failures and failure handler cleared, and a fresh runtime with its UI application
+// for the next test.
+void endWindowsTest();
+
 }  // namespace uitest
 }  // namespace vr

@@ -289,10 +289,7 @@ protected:
         vr::responder().reset();
         appmanager_link::setServiceFields({});
         if (tr) tr->disconnect();
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
         std::filesystem::remove(dbFile);
     }
     void openWindow()

@@ -32,9 +32,11 @@
 #include <utility>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/globals.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/ui/control.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/modal_loops.h"
@@ -564,6 +566,17 @@ bool modalStepsDone()
     const bool done = !s.failed;
     s.failed = false;
     return done;
+}
+
+void endWindowsTest()
+{
+    for (auto& w : openWindows()) destroy(w);
+    processUiEvents();
+    responder().setFailureHandler(nullptr);
+    responder().reset();
+    resetRuntime();
+    ensureUiApplication();
+    processUiEvents();
 }
 
 }  // namespace vr::uitest

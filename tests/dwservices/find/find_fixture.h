@@ -82,11 +82,7 @@ protected:
     void TearDown() override
     {
         vr::ClassRegistry::instance().clearOverride("n_cst_dwsrv_find");
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::responder().reset();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
 
     // Rows as tab-separated lines of name, qty, price, hired, code, state, flag, note, memo, ratio.

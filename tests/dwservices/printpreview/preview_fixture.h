@@ -70,10 +70,7 @@ protected:
         vr::responder().setScripted(false);
         vr::responder().reset();
         vr::PaneFunctions::setSyntaxProvider({});
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     // The service switched on through the control, as an application does.
     vr::Ref<n_cst_dwsrv_printpreview> service()

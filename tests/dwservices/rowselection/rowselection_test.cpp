@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "runtime/core/globals.h"
+#include "runtime/ui/ui_testing.h"
 #include "tests/dwservices/rowselection/dw_host.h"
 
 VR_DEFINE(dw_host)
@@ -42,10 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     static QPoint rowAt(int row) { return QPoint(40, 24 + 22 * (row - 1) + 10); }
     std::string selected()

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "runtime/core/globals.h"
+#include "runtime/ui/ui_testing.h"
 #include "tests/dwservices/rowselection/dw_host.h"
 
 VR_DEFINE(dw_host)
@@ -62,10 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     std::string names()
     {

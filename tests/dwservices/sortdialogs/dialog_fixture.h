@@ -50,11 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::responder().reset();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     std::string names()
     {

@@ -188,12 +188,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::responder().reset();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
-        vr::processUiEvents();
+        vr::uitest::endWindowsTest();
     }
     // After the gesture: its objects lived through the modal loop and are gone once it has returned; the
     // rebuilt bar and toolbar show the changes.

@@ -179,13 +179,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::responder().setFailureHandler(nullptr);
-        vr::responder().reset();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
-        vr::processUiEvents();
+        vr::uitest::endWindowsTest();
     }
     vr::CommandButton& button(vr::Window& w, const char* name)
     {

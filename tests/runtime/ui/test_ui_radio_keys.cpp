@@ -76,11 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::responder().reset();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     vr::RadioButton& rb(const char* name) { return *window->findControl(name).as<vr::RadioButton>().checked(); }
 

@@ -28,10 +28,7 @@ protected:
     void SetUp() override { vr::ensureUiApplication(); }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
 
     // A control of width x height pixels (the syntax in pixel units) in a shown window.

@@ -65,10 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     Ref<vr::DataPaneControl> open(const std::string& syntax, int rows) { return open(syntax, wideRows(rows), rows); }
     Ref<vr::DataPaneControl> open(const std::string& syntax, const std::string& rowsText, int rows)

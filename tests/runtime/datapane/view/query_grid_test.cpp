@@ -51,10 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& w : vr::openWindows()) vr::destroy(w);
-        vr::processUiEvents();
-        vr::resetRuntime();
-        vr::ensureUiApplication();
+        vr::uitest::endWindowsTest();
     }
     void clickAt(QPoint at)
     {

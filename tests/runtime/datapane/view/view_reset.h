@@ -2,16 +2,11 @@
 // application for the next test.
 #pragma once
 
-#include "runtime/core/globals.h"
 #include "runtime/datapane/pane_functions.h"
-#include "runtime/ui/ui_application.h"
-#include "runtime/ui/window.h"
+#include "runtime/ui/ui_testing.h"
 
 inline void resetViewRuntime()
 {
     vr::PaneFunctions::setSyntaxProvider({});
-    for (auto& w : vr::openWindows()) vr::destroy(w);
-    vr::processUiEvents();
-    vr::resetRuntime();
-    vr::ensureUiApplication();
+    vr::uitest::endWindowsTest();
 }
