@@ -13,10 +13,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "benchmarks/pair_report.h"
+#include "benchmarks/scanner/security_tables.h"
 #include "runtime/core/object.h"
 #include "runtime/db/transaction.h"
 #include "runtime/io/drive_map.h"
@@ -58,14 +58,7 @@ struct Environment {
         tr->DBMS = "SQLite";
         tr->Database = (root / "security.db").string();
         tr->connect();
-        std::ifstream ddl(fs::path(VR_SAMPLES_DIR) / "sql" / "security-sqlite.sql");
-        std::stringstream text;
-        text << ddl.rdbuf();
-        std::string sql;
-        for (std::string line; std::getline(text, line);)
-            if (line.rfind("--", 0) != 0) sql += line + "\n";
-        for (size_t start = 0, end; (end = sql.find(';', start)) != std::string::npos; start = end + 1)
-            tr->executeImmediate(sql.substr(start, end - start));
+        scannerbench::createSecurityTables(*tr);
         tr->commit();
     }
     ~Environment()

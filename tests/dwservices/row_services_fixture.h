@@ -27,6 +27,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "tests/support/app_session.h"
 
 // Pixel units: a 24-pixel header and 22-pixel rows, so rows are easy to click.
 inline const char* kPeople = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
@@ -54,21 +55,7 @@ protected:
 
     void SetUp() override
     {
-        vr::resetRuntime();
-        vr::ensureUiApplication();
-        dir = std::filesystem::temp_directory_path() /
-              ("vr_rowsrv_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        vr::responder().reset();
-        vr::responder().setScripted(true);
-        vr::responder().setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; });
-        vr::globals().message = vr::create<n_msg>();
-        vr::Ref<vr::Application> application = vr::create<vr::Application>();
-        application->DisplayName = "Vrelmont Utility";
-        vr::globals().application = application;
-        app = vr::create<n_cst_appmanager>();
-        vr::globals().gnv_app = app;
+        vrtest::startApplication("rowsrv", dir, app);
         vr::PaneFunctions::setSyntaxProvider([](const std::string& name) -> std::optional<std::string> {
             if (name == "d_people") return std::string(kPeople);
             return vr::data::builtinDataPaneSyntax(name);

@@ -15,12 +15,8 @@ cleanup() {
 trap cleanup EXIT
 
 ini=$env_dir/c/windows/Vrelmont.ini
-failures=0
-expect() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 has_line() { grep -qxF -- "$2" "$1"; }
 lacks() { ! grep -v '^;' "$1" | grep -qiE -- "$2"; }  # comments aside
 not_in() { ! grep -qiE -- "$2" "$1"; }  # comments too

@@ -13,12 +13,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-expect() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 one_sentence() {  # file: a single line, no shell or toolkit error in it
   [ "$(wc -l <"$1")" = 1 ] && ! grep -qE 'line [0-9]+:|Aborted|cannot stat' "$1"
 }

@@ -21,12 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-expect() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 # Two writers of one INI file at once, each its own section, many times over: both succeed, and the file
 # ends with the user's section and both of theirs.

@@ -30,6 +30,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "tests/support/app_session.h"
 #include "windows/w_main.h"
 
 namespace dialogs_test {
@@ -105,21 +106,7 @@ public:
 
     void SetUp() override
     {
-        vr::resetRuntime();
-        vr::ensureUiApplication();
-        dir = std::filesystem::temp_directory_path() /
-              ("vr_dialogs_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        vr::responder().reset();
-        vr::responder().setScripted(true);
-        vr::responder().setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; });
-        vr::globals().message = vr::create<n_msg>();
-        vr::Ref<vr::Application> application = vr::create<vr::Application>();
-        application->DisplayName = "Vrelmont Utility";
-        vr::globals().application = application;
-        app = vr::create<n_cst_appmanager>();
-        vr::globals().gnv_app = app;
+        vrtest::startApplication("dialogs", dir, app);
 
         tr = vr::create<n_tr>();
         tr->DBMS = "SQLite";
