@@ -59,7 +59,8 @@ public:
     VR_SCRIPT(int32_t, rowfocuschanged, (const Long& currentrow));
     VR_SCRIPT(int32_t, sqlpreview, (const Long& request, const Long& sqltype, const String& sqlsyntax, const Long& buffer, const Long& row));
 
-    // --- events of the control
+    // --- events of the control (those that change the data refuse with -1, or do nothing, while the pane or
+    // anything holding it is disabled: clear, cut, paste, undo, the row commands, replace, values, operators)
     VR_SCRIPT(int32_t, rbuttonup, (const Integer& xpos, const Integer& ypos, const Long& row, const vr::Ref<vr::DwObject>& dwo));
     VR_SCRIPT(integer_t, zeb_clear, ());
     VR_SCRIPT(integer_t, zeb_copy, ());

@@ -1,6 +1,8 @@
 // zeb_u_dw's command events: the edit commands on the current cell, the row commands, the page moves,
 // print preview with its ruler and zoom, printing without a dialog and the services' dialogs. A command
-// whose service is off does nothing and answers its fixed value.
+// whose service is off does nothing and answers its fixed value. A command that changes the data refuses
+// (-1, nothing done) while the pane is not enabled, or lies in something that is not: that is how the
+// rights close a pane, and a command may come after they did.
 #include <cstdlib>
 
 #include "dwcontrol/u_dw.h"
@@ -21,15 +23,16 @@ bool boolOf(const vr::Value& v)
 
 }  // namespace
 
-zeb_u_dw::integer_t zeb_u_dw::zeb_clear() { return int16_t(Clear()); }
+zeb_u_dw::integer_t zeb_u_dw::zeb_clear() { return enabledWithParents() ? int16_t(Clear()) : int16_t(-1); }
 zeb_u_dw::integer_t zeb_u_dw::zeb_copy() { return int16_t(Copy()); }
-zeb_u_dw::integer_t zeb_u_dw::zeb_cut() { return int16_t(Cut()); }
-zeb_u_dw::integer_t zeb_u_dw::zeb_paste() { return int16_t(Paste()); }
-zeb_u_dw::integer_t zeb_u_dw::zeb_undo() { return int16_t(Undo()); }
+zeb_u_dw::integer_t zeb_u_dw::zeb_cut() { return enabledWithParents() ? int16_t(Cut()) : int16_t(-1); }
+zeb_u_dw::integer_t zeb_u_dw::zeb_paste() { return enabledWithParents() ? int16_t(Paste()) : int16_t(-1); }
+zeb_u_dw::integer_t zeb_u_dw::zeb_undo() { return enabledWithParents() ? int16_t(Undo()) : int16_t(-1); }
 zeb_u_dw::integer_t zeb_u_dw::zeb_selectall() { return int16_t(SelectText(1, 32767)); }
 
 int32_t zeb_u_dw::zeb_insertrow()
 {
+    if (!enabledWithParents()) return -1;
     int32_t ll_row = GetRow();
     if (ll_row < 0) ll_row = 0;
     int32_t rc;
@@ -41,6 +44,7 @@ int32_t zeb_u_dw::zeb_insertrow()
 
 int32_t zeb_u_dw::zeb_addrow()
 {
+    if (!enabledWithParents()) return -1;
     int32_t rc;
     if (inv_rowmanager.isValid()) rc = static_cast<int32_t>(answerOf(inv_rowmanager->Dynamic("zeb_addrow")));
     else rc = InsertRow(0);
@@ -50,6 +54,7 @@ int32_t zeb_u_dw::zeb_addrow()
 
 zeb_u_dw::integer_t zeb_u_dw::zeb_deleterow()
 {
+    if (!enabledWithParents()) return -1;
     int16_t rc;
     if (inv_rowmanager.isValid()) rc = static_cast<int16_t>(answerOf(inv_rowmanager->Dynamic("zeb_deleterow")));
     else rc = static_cast<int16_t>(DeleteRow(0));
@@ -59,6 +64,7 @@ zeb_u_dw::integer_t zeb_u_dw::zeb_deleterow()
 
 int32_t zeb_u_dw::zeb_restorerow()
 {
+    if (!enabledWithParents()) return -1;
     if (!inv_rowmanager.isValid()) return 0;
     return static_cast<int32_t>(answerOf(inv_rowmanager->Dynamic("zeb_restorerow"), 0));
 }
@@ -112,6 +118,7 @@ void zeb_u_dw::zeb_finddlg()
 
 void zeb_u_dw::zeb_replacedlg()
 {
+    if (!enabledWithParents()) return;
     if (inv_find.isValid()) inv_find->Dynamic("zeb_replacedlg");
 }
 
@@ -130,10 +137,12 @@ zeb_u_dw::integer_t zeb_u_dw::zeb_sortdlg()
 
 zeb_u_dw::integer_t zeb_u_dw::zeb_values()
 {
+    if (!enabledWithParents()) return -1;
     return inv_querymode.isValid() ? static_cast<int16_t>(answerOf(inv_querymode->Dynamic("zeb_values"))) : int16_t(-1);
 }
 
 zeb_u_dw::integer_t zeb_u_dw::zeb_operators()
 {
+    if (!enabledWithParents()) return -1;
     return inv_querymode.isValid() ? static_cast<int16_t>(answerOf(inv_querymode->Dynamic("zeb_operators"))) : int16_t(-1);
 }

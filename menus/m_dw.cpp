@@ -45,6 +45,8 @@ zeb_m_dw::Integer zeb_m_dw::of_sendmessage(const String& as_message)
     auto parent = idw_parent.lock();
     if (!parent) throw vr::RuntimeError(vr::ErrorCode::NullObjectReference, "Null object reference: the menu has no DataPane");
     if (as_message.isNull()) return -1;
+    // The pane may have been disabled or hidden while its menu was up.
+    if (!parent->reachable()) return -1;
     parent->TriggerEvent(*as_message);
     return 1;
 }

@@ -17,8 +17,9 @@ public:
 
     // 1 and the DataPane is kept; -1 for a NULL or destroyed one, the previous DataPane kept.
     VR_FUNC(Integer, of_setparent, (const vr::Ref<vr::DataPaneControl>& adw_parent));
-    // A chosen item's command: raises it on the DataPane, whose answer is dropped. Without a DataPane it is
-    // the null-object-reference run-time error.
+    // A chosen item's command: raises it on the DataPane, whose answer is dropped; -1 and nothing raised when
+    // the DataPane cannot be reached now (disabled or hidden, or inside something that is). Without a
+    // DataPane it is the null-object-reference run-time error.
     VR_FUNC(Integer, of_sendmessage, (const String& as_message));
 
     // An item of m_table by name (m_cut ... m_properties); null when there is none.

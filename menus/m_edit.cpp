@@ -32,6 +32,8 @@ zeb_m_edit::Integer zeb_m_edit::of_sendmessage(const String& as_message)
 {
     auto control = idrg_parent.lock();
     if (!control || as_message.isNull()) return -1;
+    // The control may have been disabled or hidden while its menu was up.
+    if (!control->reachable()) return -1;
     // Resolved on the control's own class; its answer is not the menu's business.
     control->Dynamic(*as_message);
     return 1;

@@ -11,7 +11,8 @@ class zeb_m_edit : public vr::Menu {
 public:
     // The control the menu serves: 1, or -1 (kept as it was) for a null or destroyed one.
     VR_FUNC(Integer, of_setparent, (const vr::Ref<vr::Control>& adrg_parent));
-    // The items' commands: the event of that name raised on the served control (nothing before one is set).
+    // The items' commands: the event of that name raised on the served control (nothing before one is set,
+    // and -1 while the control cannot be reached: disabled or hidden, or inside something that is).
     VR_FUNC(Integer, of_sendmessage, (const String& as_message));
 
 protected:

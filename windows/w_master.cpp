@@ -58,8 +58,10 @@ zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)
     if (TriggerEvent(ls_message) == 1) return 1;
     // The focus may be in another window (a modeless dialog): the command goes where the user works.
     vr::Ref<vr::Control> lgo_focus = vr::GetFocus();
-    if (lgo_focus.isValid() && lgo_focus->TriggerEvent(ls_message) == 1) return 1;
-    if (idw_active.isValid()) return idw_active->TriggerEvent(ls_message) == 1 ? 1 : 0;
+    if (lgo_focus.isValid() && lgo_focus->reachable() && lgo_focus->TriggerEvent(ls_message) == 1) return 1;
+    // The active DataPane is remembered from when it had the focus; the rights (or a script) may have
+    // disabled or hidden it, or what holds it, since. Such a pane takes no command.
+    if (idw_active.isValid() && idw_active->reachable()) return idw_active->TriggerEvent(ls_message) == 1 ? 1 : 0;
     return 0;
 }
 

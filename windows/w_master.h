@@ -23,7 +23,8 @@ public:
     // Records a framework DataPane that got focus as the window's active one.
     VR_SCRIPT(void, zeb_controlgotfocus, (const vr::Ref<vr::Control>& adrg_control));
     VR_HOOK(void, zeb_preopen, ())
-    // Delivers a menu command to the window, else the control with focus, else the active DataPane:
+    // Delivers a menu command to the window, else the control with focus, else the active DataPane, the
+    // last two only while they are reachable (enabled and visible, and so is all that holds them):
     // 1 delivered, 0 nobody has a script for it, -1 for a NULL or blank name.
     VR_SCRIPT(Integer, zeb_messagerouter, (const String& as_message));
     VR_HOOK(void, zeb_new, ())

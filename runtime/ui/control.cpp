@@ -63,6 +63,27 @@ Ref<Window> Control::ParentWindow() const
     return nullptr;
 }
 
+bool Control::openThroughParents(bool visibleToo) const
+{
+    const GraphicObject* p = this;
+    while (p && !dynamic_cast<const Window*>(p)) {
+        if (p->isDestroyed() || !p->enabled() || (visibleToo && !p->visible())) return false;
+        auto* c = dynamic_cast<const Control*>(p);
+        p = c ? c->m_parent : nullptr;
+    }
+    return true;
+}
+
+bool Control::enabledWithParents() const
+{
+    return openThroughParents(false);
+}
+
+bool Control::reachable() const
+{
+    return openThroughParents(true);
+}
+
 int64_t Control::textColor() const
 {
     return getProperty("textcolor").toInt64();

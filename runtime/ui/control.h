@@ -27,6 +27,12 @@ public:
     bool hasParent() const { return m_parent != nullptr; }
     // The window the control is on (through user objects and tabs); null when none.
     Ref<Window> ParentWindow() const;
+    // Whether the control and every user object, tab and tab page it lies in are enabled (the window is not
+    // asked): what Enabled alone does not say once something around the control is disabled.
+    bool enabledWithParents() const;
+    // The same, and all of them visible: a person can reach the control. Commands that a window, a menu, a
+    // shortcut, a toolbar button or a popup routes go to no control that is not reachable.
+    bool reachable() const;
 
     int32_t x() const { return intProp("x"); }
     int32_t y() const { return intProp("y"); }
@@ -98,6 +104,7 @@ public:
     void setParentObject(GraphicObject* parent, std::string name);
 
 private:
+    bool openThroughParents(bool visibleToo) const;
     GraphicObject* m_parent = nullptr;  // cleared by the parent when it goes
     std::string m_name;
     int32_t m_zOrder = 0;
