@@ -1,6 +1,8 @@
 // The security object: its scan half records every menu item, control and DataPane column of a created
 // window in the security template (one commit or rollback per window); its run-time half loads a user's and
 // the user's groups' rights and enables, disables or hides a window's menu items, controls and columns.
+// Where the user's own rows and those of the user's groups disagree about one object, the most restrictive
+// wins (invisible over disabled over enabled), as a column is closed when any row closes it.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The run-time half of the security object: identifies a user and the user's groups in an application,
 // loads their rights window by window into a cache, and enables, disables or hides a window's menu items,
 // controls and DataPane columns accordingly. Rights fail closed: a lookup that fails is a failure, and a
-// window whose rights cannot be read is left disabled.
+// window whose rights cannot be read is left disabled. Where several rows apply to one object (the user's
+// own and each group's), the most restrictive wins, whatever order the database returned them in.
 #include <algorithm>
 
 #include "runtime/datapane/view/datapane_control.h"
@@ -77,7 +78,8 @@ bool u_security::of_loadsecurity(const std::string& as_win)
     if (il_numberofrows != 0) return false;
 
     // The cache keeps every window loaded so far; each retrieval is added after the rows it holds, the
-    // user's own rows first, then each group's in the order of the group list.
+    // user's own rows first, then each group's in the order of the group list (an order that decides
+    // nothing: of_setstate weighs every row of an object).
     vr::Ref<vr::DataStore> lds_load = vr::create<vr::DataStore>();
     lds_load->setDataObject("d_security_controllist");
     vr::SetTransObject(*lds_load, itr_trans);
@@ -109,26 +111,37 @@ bool u_security::of_loadsecurity(const std::string& as_win)
 int32_t u_security::of_setstate(const std::string& as_win, const std::string& as_itemname, bool& ab_enabled,
                                 bool& ab_visible)
 {
+    // Every row for the object counts: invisible over disabled over enabled. A status that is not one of
+    // the three letters says nothing, though the object still has a row.
+    auto rank = [](const vr::Nullable<std::string>& status) {
+        if (status.isNull() || status->size() != 1) return 0;
+        switch ((*status)[0]) {
+        case 'E': return 1;
+        case 'D': return 2;
+        case 'I': return 3;
+        default: return 0;
+        }
+    };
+    bool lb_found = false;
+    int li_rank = 0;
     const int32_t last = std::min(il_numberofrows, ids_items->RowCount());
     for (int32_t row = 1; row <= last; ++row) {
         vr::Nullable<std::string> ls_window = ids_items->GetItemString(row, "window");
         vr::Nullable<std::string> ls_control = ids_items->GetItemString(row, "control");
         if (ls_window.isNull() || ls_control.isNull() || *ls_window != as_win || *ls_control != as_itemname) continue;
-        vr::Nullable<std::string> ls_status = ids_items->GetItemString(row, "status");
-        if (ls_status.isNull() || ls_status->size() != 1) return 1;
-        const char status = (*ls_status)[0];
-        if (status == 'E') {
-            ab_enabled = true;
-            ab_visible = true;
-        } else if (status == 'D') {
-            ab_enabled = false;
-        } else if (status == 'I') {
-            ab_enabled = false;
-            ab_visible = false;
-        }
-        return 1;
+        lb_found = true;
+        li_rank = std::max(li_rank, rank(ids_items->GetItemString(row, "status")));
     }
-    return 0;
+    if (li_rank == 1) {
+        ab_enabled = true;
+        ab_visible = true;
+    } else if (li_rank == 2) {
+        ab_enabled = false;
+    } else if (li_rank == 3) {
+        ab_enabled = false;
+        ab_visible = false;
+    }
+    return lb_found ? 1 : 0;
 }
 
 u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win)
