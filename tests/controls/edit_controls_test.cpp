@@ -45,10 +45,12 @@ public:
         states = readStates(am_edit);
         menu = am_edit;
         if (disablePaste) am_edit->findItemDeep("m_paste")->setItemEnabled(false);
+        if (disableSelf) setEnabled(false);  // as the rights may, while the menu is up
     }
     MenuStates states;
     vr::Ref<m_edit> menu;
     bool disablePaste = false;
+    bool disableSelf = false;
 };
 
 class ctl_u_ddlb : public u_ddlb {
@@ -182,6 +184,17 @@ TEST_F(ControlsTest, EditMenuCommandsReachTheControlAndTheHookCanChangeTheMenu)
     vr::processUiEvents();
     EXPECT_EQ(sle->text(), "abc");
     EXPECT_FALSE(vr::responder().failures().empty());
+
+    // The control disabled after its menu came up takes none of the menu's commands.
+    sle->disablePaste = false;
+    sle->disableSelf = true;
+    vr::responder().choosePopMenuItem("m_paste");
+    ASSERT_TRUE(vr::uitest::rightClick(*sle, 10, 10));
+    vr::processUiEvents();
+    EXPECT_FALSE(sle->enabled());
+    EXPECT_EQ(sle->text(), "abc");
+    sle->disableSelf = false;
+    sle->setEnabled(true);
 
     sle->ib_rmbmenu = false;
     const size_t before = vr::responder().shown().size();
