@@ -16,10 +16,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/run-env.sh"
 
 # However the run ends: the step in hand stopped, the locks freed, the PostgreSQL server left (stopped
-# when no other run uses it), the private runtime folder removed. A second signal must not cut this short.
+# when no other run uses it), the private runtime folder removed. Neither a second signal nor a terminal
+# that is gone (a closed one, a pipe whose reader was interrupted too) may cut this short.
 interrupted=
 cleanup() {
-  trap '' INT TERM HUP
+  trap '' INT TERM HUP PIPE
+  set +e
   if [ -n "$interrupted" ]; then
     vr_stage_stop
     echo "Interrupted: stopped $vr_stage."
@@ -70,6 +72,9 @@ display_said() {
 }
 if vr_run_display_unusable; then display_said; fi
 
+# The package tool stays in the foreground: stopped part-way, it could leave the system's packages half
+# installed. Ctrl+C reaches it as it does the run.
+vr_stage="the check of the packages the build needs"
 echo "== Checking the packages the build needs (missing ones are installed)"
 bash "$root/scripts/setup-deps.sh"
 # The display is asked once more, now that its tools are installed; the database file, now that sqlite3 is.

@@ -268,4 +268,23 @@ expect "user: says the server was stopped, the last run using it ended" said use
 expect "user: the server is stopped" server_down
 expect "the server's data stays" test -f "$data/data/PG_VERSION"
 
+# Ctrl+C to a run whose output goes through a pipe (into tee, say): the reader ends with it, and what the
+# run says goes nowhere; it still stops its server and frees the folder.
+mkdir -p "$work/tmp/piped"
+VR_TEST_HOLD=program VR_TEST_MARKS=$work/marks VR_RUN_DIR=$pg VR_RUN_DB=postgresql TMPDIR=$work/tmp/piped \
+  WAYLAND_DISPLAY=stand-in setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT \
+  bash -c 'bash "$1" 2>&1 | cat >"$2"' _ "$tree/scripts/run.sh" "$work/piped.out" </dev/null &
+run_pid=$!
+runs+=("$run_pid")
+rm -f "$work/marks/"*
+until_true 300 has program || true
+piped=$run_pid
+kill -INT -- "-$piped" || true
+for ((i = 0; i < 200; i++)); do [ -n "$(session "$piped")" ] || break; pause 0.1; done
+wait "$piped" || true
+run_pid=
+expect "piped: ends within seconds, leaving no process of its own" [ -z "$(session "$piped")" ]
+expect "piped: the server is stopped" server_down
+expect "piped: leaves no lock held" eval 'unlocked "$data" && unlocked "$pg" && unlocked "$tree/build"'
+
 [ "$failures" -eq 0 ]
