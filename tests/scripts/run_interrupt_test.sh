@@ -99,7 +99,7 @@ said() { grep -qF -- "$2" "$work/$1.out"; }
 # The processes of a run's session, whether or not their parent still runs (the server's session aside).
 session() {  # the run's pid
   cat /proc/[0-9]*/stat 2>/dev/null | awk -v sid="$1" '
-    { line = $0; sub(/^[0-9]+ \(.*\) /, "", line); split(line, f, " "); if (f[4] == sid && f[1] != "Z") print $0 }'
+    { line = $0; sub(/^[0-9]+ \(.*\) /, "", line); split(line, f, " "); if (f[4] == sid && f[1] != "Z") print $0 }' || true  # a process may end while its file is read
 }
 # The first process the run has started whose program is named so, as soon as it runs.
 descendant() {  # program's file name
@@ -152,7 +152,9 @@ interrupt() {  # name, folder, signal, what it stopped
   expect "$name: ends within seconds after $signal (in $tenths tenths of a second)" [ "$tenths" -le 100 ]
   expect "$name: ends with the signal's code ($rc)" [ "$rc" = "$([ "$signal" = INT ] && echo 130 || echo 143)" ]
   expect "$name: says it stopped $stage" said "$name" "Interrupted: stopped $stage."
-  expect "$name: leaves no process of its own ($(session "$sid" | head -3 | tr '\n' ';'))" [ -z "$(session "$sid")" ]
+  local left
+  left=$(session "$sid")
+  expect "$name: leaves no process of its own (${left//$'\n'/; })" [ -z "$left" ]
   local lock free=1
   for lock in "$tree/build" "$env_dir" "$env_dir/c/windows" "$env_dir/postgresql"; do unlocked "$lock" || free=; done
   expect "$name: leaves no lock held" [ -n "$free" ]
@@ -171,7 +173,8 @@ next_run() {  # name, folder, road
   expect "$1: the next run goes through ($rc: $(tail -1 "$work/$1.out"))" eval '[ "$rc" = 0 ] && has program'
 }
 
-# The SQLite road.
+# The SQLite road. Each run after an interrupted one must get past the stage that one stopped in: a lock
+# left held, or anything half made, would hold it there.
 sq=$work/sq
 start_run build-term "$sq" sqlite build
 until_true 300 has build || true
@@ -179,15 +182,18 @@ interrupt build-term "$sq" TERM "the build of the program"
 start_run build-int "$sq" sqlite build
 until_true 300 has build || true
 interrupt build-int "$sq" INT "the build of the program"
-next_run build-next "$sq" sqlite
 
 # The run folder held by another run while this one would copy the sample machine into it.
+mkdir -p "$sq"
 bash -c 'exec {fd}<"$1" && flock "$fd" && exec sleep 600' _ "$sq" & holders+=($!)
 until_true 50 eval '! flock -n "$sq" true' || true
 start_run copy-term "$sq" sqlite none
 until_true 300 said copy-term "== Preparing the sample machine" || true
 interrupt copy-term "$sq" TERM "the copy of the sample machine into $sq"
-next_run copy-next "$sq" sqlite
+
+start_run program-term "$sq" sqlite program
+until_true 300 has program || true
+interrupt program-term "$sq" TERM "the program"
 
 # The database file written by another program while the tables would be created in it: one table is
 # missing, and the other program's transaction keeps the run from writing (reading, it checks the file).
@@ -204,16 +210,12 @@ start_run tables-int "$sq" sqlite none
 until_true 300 said tables-int "== Preparing the sample machine" || true
 until_true 300 descendant sqlite3 >/dev/null || true
 interrupt tables-int "$sq" INT "the creation of the security tables in $db"
-next_run tables-next "$sq" sqlite
-expect "tables-next: the missing table is made" eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
 
-start_run program-term "$sq" sqlite program
-until_true 300 has program || true
-interrupt program-term "$sq" TERM "the program"
 start_run program-int "$sq" sqlite program
 until_true 300 has program || true
 interrupt program-int "$sq" INT "the program"
-next_run program-next "$sq" sqlite
+expect "program-int: the missing table was made" eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
+next_run sqlite-next "$sq" sqlite
 
 if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"
@@ -231,14 +233,12 @@ interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data i
 expect "initdb-term: no half-made data left" test ! -e "$data/data/PG_VERSION"
 expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
 expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
-next_run initdb-next "$pg" postgresql
 
 start_run start-int "$pg" postgresql none
 freeze postmaster || true
 expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
 interrupt start-int "$pg" INT "the start of the PostgreSQL server of $data"
 expect "start-int: the server is stopped" server_down
-next_run start-next "$pg" postgresql
 
 # Two runs on the folder: the first one's program uses the server while the second is interrupted in the
 # creation of the tables, held there by a transaction that creates one of them too.
