@@ -7,7 +7,7 @@
 # vr_stage names the stage in hand for whoever says what was stopped ("the build of the program").
 
 vr_stage=${vr_stage:-the start}
-vr_stage_pid=
+vr_stage_pid=${vr_stage_pid:-}
 
 # Runs a command, a shell function too, as the step in hand and answers its status. Its input stays the
 # shell's own (a background command would read nothing). Redirections belong inside the command: put
