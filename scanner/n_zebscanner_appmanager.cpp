@@ -8,6 +8,7 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/service_switch.h"
+#include "runtime/db/connection_settings.h"
 #include "runtime/db/sqlite_file.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
@@ -22,6 +23,63 @@ using Long = n_zebscanner_appmanager::Long;
 namespace {
 
 vr::Ref<n_tr> sqlca() { return vr::globals().sqlca.as<n_tr>(); }
+
+bool hasControlCharacters(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
+// The first setting of [Database] that no connection could take, as one sentence naming it and its INI
+// file; "" when each can be taken. The value itself is never repeated: it may be of any size.
+std::string unusableSetting(const vr::Transaction& tr, const std::string& inifile)
+{
+    auto said = [&](const char* key, const std::string& problem, const std::string& todo) {
+        return std::string("The setting ") + key + "= in section [Database] of " + inifile + " " + problem + ": " + todo + ".";
+    };
+    const std::optional<vr::db::Backend> backend = vr::db::parseDbms(tr.DBMS);
+    if (!backend) return said("DBMS", "names no database this program knows", "write SQLite or PostgreSQL");
+
+    // A path longer than the system's limit opens no file; a database name is cut by the server at 63.
+    const bool sqlite = *backend == vr::db::Backend::SQLite;
+    const std::string todo = sqlite ? "write the path of the security database's file" : "write the name of the security database";
+    if (sqlite && tr.Database.empty()) return said("Database", "names no database file", todo);
+    if (sqlite && tr.Database.size() > 4095) return said("Database", "is longer than a file path can be", todo);
+    if (!sqlite && tr.Database.size() > 63) return said("Database", "is longer than a database name can be (63 characters)", todo);
+    if (hasControlCharacters(tr.Database)) return said("Database", "holds control characters", todo);
+
+    // A host name has at most 255 characters and no blank; a longer one would be looked up as it is.
+    if (tr.ServerName.size() > 255 || tr.ServerName.find(' ') != std::string::npos || hasControlCharacters(tr.ServerName))
+        return said("ServerName", "is no server name", "write the server's host name or address, without blanks");
+
+    if (tr.DBParm.size() > 1024) return said("DBParm", "is longer than 1024 characters", "keep only the options the connection needs");
+    std::string ignored;  // names a position, which the sentence has no need of
+    const auto parm = vr::db::parseDbParm(tr.DBParm, &ignored);
+    if (!parm || hasControlCharacters(tr.DBParm))
+        return said("DBParm", "cannot be read", "write its options as key=value, separated by commas");
+    for (const vr::db::DbParmEntry& e : *parm) {
+        const bool digits = !e.value.empty() && e.value.size() <= 5 &&
+                            e.value.find_first_not_of("0123456789") == std::string::npos;
+        if (!sqlite && e.key == "port" && (!digits || std::stoi(e.value) < 1 || std::stoi(e.value) > 65535))
+            return said("DBParm", "names no port", "write port= with a number from 1 to 65535");
+    }
+
+    // A user name is cut by a server at 63 characters.
+    if (tr.LogID.size() > 63 || hasControlCharacters(tr.LogID))
+        return said("LogID", "is no user ID a database takes", "write at most 63 characters");
+    return {};
+}
+
+// SQLite's primary result codes for a file it cannot read as a database: damaged, or no database at all.
+constexpr int32_t kSqliteCorrupt = 11;
+constexpr int32_t kSqliteNotADatabase = 26;
+
+bool isDamagedFile(const vr::Transaction& tr)
+{
+    const int32_t code = tr.SQLDBCode & 0xff;
+    return tr.SQLCode < 0 && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+}
 
 }  // namespace
 
@@ -73,6 +131,10 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
         vr::MessageBox("Connect", "Connection Initial Error");
         return -1;
     }
+    if (const std::string ls_unusable = unusableSetting(*tr, ls_inifile.valueOr("Vrelmont.ini")); !ls_unusable.empty()) {
+        vr::MessageBox("Connect to DB Error", ls_unusable);
+        return -1;
+    }
     // The security tables live in an existing SQLite file: connecting would create an empty one in place of a
     // file that is not there, and the scan would fail later on tables that are missing.
     const std::string ls_file = vr::db::sqliteFile(*tr);
@@ -87,8 +149,30 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     tr->of_setuser(as_userid, as_password);
     tr->LogID = as_userid.valueOr("");
     tr->LogPass = as_password.valueOr("");
-    // A connect that answers nothing has not connected.
+    // A connect that answers nothing has not connected. A damaged file may be refused at its opening; else
+    // it opens whatever it holds, and its catalog, read once, says whether it is a database at all. Damage
+    // further in is met by the scan, which says so the same way.
     Long ll_rc = tr->of_connect();
+    bool lb_damaged = !ls_file.empty() && isDamagedFile(*tr);
+    std::string ls_words = tr->SQLErrText;
+    if (!ll_rc.isNull() && *ll_rc == 0 && !ls_file.empty()) {
+        std::unique_ptr<vr::db::Cursor> catalog = tr->openCursor("SELECT count(*) FROM sqlite_master");
+        if (catalog) catalog->fetch();
+        catalog.reset();
+        lb_damaged = isDamagedFile(*tr);
+        ls_words = tr->SQLErrText;
+        // The read's transaction would keep other writers of the file waiting.
+        tr->rollback();
+    }
+    if (lb_damaged) {
+        if (tr->isConnected()) tr->of_disconnect();
+        vr::MessageBox("Connect to DB Error",
+                       "The database file " + tr->Database + (ls_file == tr->Database ? "" : " (" + ls_file + ")") +
+                           " is damaged and could not be read. The database answered:\r\n\r\n" + ls_words +
+                           "\r\n\r\nRestore it from a copy, or move it away: the run command then makes a new one with the "
+                           "security tables.");
+        return -1;
+    }
     if (ll_rc.isNull() || *ll_rc != 0) {
         vr::MessageBox("Connect to DB Error", std::to_string(tr->SQLDBCode) + " " + tr->SQLErrText);
         return -1;

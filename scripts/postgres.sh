@@ -8,7 +8,12 @@
 #   form libpq reads through PGPASSFILE, readable by its owner only). Several runs may use one FOLDER at
 #   once: the first starts the server, the others use it as it runs, and vr_pg_stop stops it only when the
 #   last run using it leaves (FOLDER/runs lists them, under a lock on FOLDER).
-# Installs nothing: the server package comes with the project's dependencies.
+# Installs nothing: the server package comes with the project's dependencies. Its long steps (initdb, the
+# server's start, the wait for the folder's lock) run through vr_stage_run, so that a shell's trap can stop
+# them at once (scripts/stage.sh).
+
+# shellcheck source=stage.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
 
 vr_pg_bindir() {
   local dir
@@ -74,7 +79,9 @@ vr_pg_start() {
   chmod 700 "$VR_PG_DIR"
   [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR"
   VR_PG_KEEP=$keep
-  export VR_PG_DIR VR_PG_OWNER VR_PG_KEEP
+  # Known before the server starts: a start that is interrupted may leave a server for vr_pg_stop to stop.
+  VR_PG_BINDIR=$bindir
+  export VR_PG_DIR VR_PG_OWNER VR_PG_KEEP VR_PG_BINDIR
 
   VR_PG_PASSFILE=${keep:+$VR_PG_DIR/password}
   export VR_PG_PASSFILE
@@ -103,8 +110,8 @@ vr_pg_start_in() {
       [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
       auth=(--auth-host=scram-sha-256 --auth-local=peer --pwfile="$VR_PG_DIR/initdb.password")
     fi
-    if ! vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data" -U "$VR_PG_OWNER" "${auth[@]}" -E UTF8 --no-locale \
-      >"$VR_PG_DIR/initdb.log" 2>&1; then
+    vr_stage="the creation of the PostgreSQL server's data in $VR_PG_DIR/data"
+    if ! vr_stage_run vr_pg_initdb "$bindir" "${auth[@]}"; then
       rm -f "$VR_PG_DIR/initdb.password"
       cat "$VR_PG_DIR/initdb.log" >&2
       return 1
@@ -136,11 +143,10 @@ vr_pg_start_in() {
   local options="-c listen_addresses=127.0.0.1 -c fsync=off -k $VR_PG_DIR"
   [ -n "$keep" ] && options="-c listen_addresses=127.0.0.1 -c unix_socket_directories=''"
   local port tries=0
+  vr_stage="the start of the PostgreSQL server of $VR_PG_DIR"
   while :; do
     port=$(vr_pg_free_port)
-    # The server must not inherit the folder's lock: it would hold it as long as it runs.
-    if vr_pg_without_lock vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 30 \
-      -o "$options -p $port" start >/dev/null 2>&1; then
+    if vr_stage_run vr_pg_server_start "$bindir" "$options -p $port"; then
       break
     fi
     tries=$((tries + 1))
@@ -157,6 +163,22 @@ vr_pg_start_in() {
     vr_pg_use "$bindir" "$port" "$db" || return 1
   fi
   echo "PostgreSQL server on 127.0.0.1:$port, database $VR_PG_DB${keep:+ (data in $VR_PG_DIR/data)}"
+}
+
+# Makes the cluster in VR_PG_DIR/data: bindir, then initdb's options of authentication. What initdb says
+# goes into initdb.log.
+vr_pg_initdb() {
+  local bindir=$1
+  shift
+  vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data" -U "$VR_PG_OWNER" "$@" -E UTF8 --no-locale \
+    >"$VR_PG_DIR/initdb.log" 2>&1
+}
+
+# Starts the server of VR_PG_DIR/data and waits until it answers: bindir, then the server's options.
+vr_pg_server_start() {
+  # The server must not inherit the folder's lock: it would hold it as long as it runs.
+  vr_pg_without_lock vr_pg_as_owner "$1/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 30 \
+    -o "$2" start >/dev/null 2>&1
 }
 
 # Exports where the server listens, and makes the database when missing.
@@ -203,13 +225,18 @@ vr_pg_runs() {
   [ ${#alive[@]} -eq 0 ] || printf '%s\n' "${alive[@]}"
 }
 
-# An exclusive lock on the kept server's folder, waited for; released by vr_pg_unlock.
+# An exclusive lock on the kept server's folder, waited for; released by vr_pg_unlock. Held already, it is
+# kept: a flock lock belongs to one open descriptor, and a second one of the same shell would wait for the
+# first for ever (the stop of a start that was interrupted while it held the lock).
 vr_pg_lock() {
+  [ -z "${vr_pg_locked:-}" ] || return 0
+  vr_pg_unlock
   exec {vr_pg_lockfd}<"$VR_PG_DIR" || return 1
   if ! flock -n "$vr_pg_lockfd"; then
     echo "Another run is starting or stopping the PostgreSQL server of $VR_PG_DIR: waiting for it."
-    flock "$vr_pg_lockfd" || { vr_pg_unlock; return 1; }
+    vr_stage_run flock "$vr_pg_lockfd" || { vr_pg_unlock; return 1; }
   fi
+  vr_pg_locked=1
 }
 
 # Runs a command without the lock's descriptor.
@@ -218,11 +245,14 @@ vr_pg_without_lock() {
 }
 
 vr_pg_unlock() {
-  [ -n "${vr_pg_lockfd:-}" ] && exec {vr_pg_lockfd}<&-
-  unset vr_pg_lockfd
+  [ -z "${vr_pg_lockfd:-}" ] || exec {vr_pg_lockfd}<&-
+  unset vr_pg_lockfd vr_pg_locked
 }
 
+# Leaves the server. VR_PG_LEFT then says what became of a kept one: "stopped" (this run was the last to
+# use it), "kept" (other runs use it) or "" (no server ran).
 vr_pg_stop() {
+  VR_PG_LEFT=
   if [ -n "${VR_PG_DIR:-}" ] && [ -d "$VR_PG_DIR" ]; then
     if [ -n "${VR_PG_KEEP:-}" ]; then
       # This run leaves; the server stops with the last run using it.
@@ -230,10 +260,14 @@ vr_pg_stop() {
         local me others
         me=$(vr_pg_run_id)
         others=$(vr_pg_runs | grep -vxF -- "$me" || true)
+        # An interrupted initdb leaves its password file.
+        rm -f "$VR_PG_DIR/initdb.password"
         if [ -n "$others" ]; then
           printf '%s\n' "$others" >"$VR_PG_DIR/runs"
+          vr_pg_running && VR_PG_LEFT=kept
         else
           rm -f "$VR_PG_DIR/runs"
+          vr_pg_running && VR_PG_LEFT=stopped
           vr_pg_halt
         fi
         vr_pg_unlock
@@ -244,6 +278,12 @@ vr_pg_stop() {
     fi
   fi
   unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP VR_PG_PASSFILE
+}
+
+# Whether the server of VR_PG_DIR runs.
+vr_pg_running() {
+  [ -n "${VR_PG_BINDIR:-}" ] && [ -f "$VR_PG_DIR/data/postmaster.pid" ] &&
+    vr_pg_as_owner "$VR_PG_BINDIR/pg_ctl" -D "$VR_PG_DIR/data" status >/dev/null 2>&1
 }
 
 vr_pg_halt() {

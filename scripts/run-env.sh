@@ -1,13 +1,18 @@
 # The run folder of scripts/run.sh: the private copy of the sample drive c, and each database road's own
 # connection settings, written into the copy's Vrelmont.ini every time that road starts. Source this file;
 # scripts/run.sh calls its functions, and tests/scripts checks them without building or starting the program.
+# Each sets vr_stage, what it is doing, and runs its long steps through vr_stage_run (scripts/stage.sh).
+
+# shellcheck source=stage.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
 
 # Copies the sample drive c into the run folder, file by file where missing, so that what the program
 # wrote there (win.ini, the databases) stays between runs and files new in the samples arrive.
 vr_run_copy_env() {
   local root=$1 env_dir=$2
+  vr_stage="the copy of the sample machine into $env_dir"
   mkdir -p "$env_dir" || return 1
-  vr_run_locked "$env_dir" vr_run_copy_env_in "$root" "$env_dir"
+  vr_run_locked "$env_dir" vr_stage_run vr_run_copy_env_in "$root" "$env_dir"
 }
 
 vr_run_copy_env_in() {
@@ -16,14 +21,25 @@ vr_run_copy_env_in() {
 
 # Runs a command (a function too) holding an exclusive lock on a folder, so that two runs on one run
 # folder take their turns. Whatever the command starts must not outlive it: it would hold the lock.
+# vr_run_lockfds lists the descriptors of the locks held, for a trap to close (vr_run_unlock) before it
+# takes one of them anew.
 vr_run_locked() {
-  local dir=$1 fd rc=0
+  local dir=$1 fd rc=0 outer=${vr_run_lockfds:-}
   shift
   exec {fd}<"$dir" || return 1
-  flock "$fd" || { exec {fd}<&-; return 1; }
-  "$@" || rc=$?
+  vr_run_lockfds="$outer $fd"
+  if vr_stage_run flock "$fd"; then "$@" || rc=$?; else rc=1; fi
   exec {fd}<&-
+  vr_run_lockfds=$outer
   return "$rc"
+}
+
+# Closes the descriptors of the locks vr_run_locked holds, for the stop of a run that was interrupted
+# while it held one (the step in hand stopped first: what it started holds the lock too).
+vr_run_unlock() {
+  local fd
+  for fd in ${vr_run_lockfds:-}; do exec {fd}<&-; done
+  vr_run_lockfds=
 }
 
 # Names the first place of the run folder that cannot be written (a read-only file system, or files
@@ -90,10 +106,70 @@ vr_run_set_ini_section_in() {
 # and the sample's own [Database] settings.
 vr_run_sqlite() {
   local root=$1 env_dir=$2
-  # Another run's program may be writing to the file: wait for it rather than fail.
-  sqlite3 -cmd ".timeout 10000" "$env_dir/c/vrelmont/vrsecurity.db" <"$root/samples/sql/security-sqlite.sql" || return 1
+  vr_stage="the creation of the security tables in $env_dir/c/vrelmont/vrsecurity.db"
+  vr_stage_run vr_run_sqlite_tables "$root" "$env_dir/c/vrelmont/vrsecurity.db" || return 1
   vr_run_ini_section "$root/samples/env/c/windows/Vrelmont.ini" Database |
     vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database
+}
+
+vr_run_sqlite_tables() {
+  # Another run's program may be writing to the file: wait for it rather than fail. The first error ends it.
+  sqlite3 -bail -cmd ".timeout 10000" "$2" <"$1/samples/sql/security-sqlite.sql"
+}
+
+# Whether the SQLite file of the run folder is there but damaged (cut short, or no SQLite database at all):
+# the tables cannot be created in it, and it is not the run command's to replace. Reads only.
+vr_run_sqlite_damaged() {
+  local file=$1/c/vrelmont/vrsecurity.db
+  [ -s "$file" ] || return 1
+  vr_stage="the check of the database file $file"
+  vr_stage_run vr_run_sqlite_damaged_in "$file"
+}
+
+vr_run_sqlite_damaged_in() {
+  local answer rc=0
+  answer=$(sqlite3 -cmd ".timeout 10000" "$1" "PRAGMA quick_check;" 2>&1) || rc=$?
+  # Read whole, the check lists the damage it found; a file that cannot be read at all is refused with
+  # one of SQLite's words for it. Other failures (a file locked for longer than the wait) are no damage.
+  if [ "$rc" = 0 ]; then
+    [ "$answer" != ok ]
+  else
+    case "$answer" in *"malformed"* | *"not a database"*) return 0 ;; esac
+    return 1
+  fi
+}
+
+# The first setting of an INI file's [Database] section that the SQLite road cannot take, by name: the
+# road prepares one SQLite file, c:\vrelmont\vrsecurity.db, which has no server and checks no user.
+vr_run_ini_unusable() {
+  vr_run_ini_section "$1" Database | awk '
+    function trim(s) { sub(/^[ \t\r]+/, "", s); sub(/[ \t\r]+$/, "", s); return s }
+    function bad(key) { print key; found = 1; exit }
+    /^[ \t]*;/ { next }
+    {
+      eq = index($0, "="); if (!eq) next
+      key = tolower(trim(substr($0, 1, eq - 1))); value = trim(substr($0, eq + 1))
+      if (key in seen) next
+      seen[key] = 1
+      if (key == "dbms" && tolower(value) != "sqlite") bad("DBMS")
+      if (key == "database" && tolower(value) != "c:\\vrelmont\\vrsecurity.db") bad("Database")
+      if (key == "servername" && value != "") bad("ServerName")
+      if (key == "logid" && value != "") bad("LogID")
+      if (key == "dbparm" && value !~ /^([ \t]*timeout[ \t]*=[ \t]*[0-9]+[ \t]*[,;]?)*$/) bad("DBParm")
+    }
+    END { if (!found && !("database" in seen)) print "Database" }'
+}
+
+# What the SQLite road asks of a setting of [Database], in one sentence: setting, INI file.
+vr_run_ini_advice() {
+  local where="$1= in section [Database] of $2"
+  case "$1" in
+    DBMS) echo "$where must be SQLite: the run command prepares an SQLite database on this road." ;;
+    Database) echo "$where must be c:\vrelmont\vrsecurity.db, the database file the run command prepares." ;;
+    ServerName) echo "$where must be empty: an SQLite database has no server." ;;
+    LogID) echo "$where must be empty: an SQLite database checks no user." ;;
+    DBParm) echo "$where may hold nothing but timeout=<milliseconds>: the database the run command prepares is written to." ;;
+  esac
 }
 
 # The PostgreSQL road: a private server whose data stays in the run folder between runs (stopped by
@@ -111,7 +187,8 @@ vr_run_postgresql() {
   fi
   vr_pg_start "$data" vrsecurity || return 1
   # Two runs starting together would both create the tables: one at a time.
-  vr_run_locked "$data" vr_run_pg_tables "$root" || return 1
+  vr_stage="the creation of the security tables on the PostgreSQL server of $data"
+  vr_run_locked "$data" vr_stage_run vr_run_pg_tables "$root" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
 ; The security tables live on the private PostgreSQL server of scripts/run.sh, whose data is kept in
 ; $data; its password is in $VR_PG_PASSFILE, never here.
@@ -140,13 +217,19 @@ vr_run_program() {
     runtime=$(mktemp -d "${TMPDIR:-/tmp}/vrelmont-runtime.XXXXXX") || return 1
     VR_RUN_RUNTIME_DIR=$runtime  # for a trap to remove, should the run be interrupted
   fi
-  (cd "$env_dir/c/vrelmont" && VR_DRIVE_MAP="c=$env_dir/c" XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$runtime} \
-    exec "$program" "$@") || rc=$?
+  vr_stage="the program"
+  vr_stage_run vr_run_program_in "$program" "$env_dir" "${XDG_RUNTIME_DIR:-$runtime}" "$@" || rc=$?
   if [ -n "$runtime" ]; then
     rm -rf "$runtime"
     unset VR_RUN_RUNTIME_DIR
   fi
   return "$rc"
+}
+
+vr_run_program_in() {
+  local program=$1 env_dir=$2 runtime=$3
+  shift 3
+  cd "$env_dir/c/vrelmont" && VR_DRIVE_MAP="c=$env_dir/c" XDG_RUNTIME_DIR=$runtime exec "$program" "$@"
 }
 
 # Passes the build's output through with its steps named: the steps that only generate files have no

@@ -5,12 +5,43 @@
 # PostgreSQL server (scripts/postgres.sh) whose data stays in the run folder; it is stopped when the program
 # ends, unless another run on the same folder still uses it (the last run to end stops it). Each road writes
 # its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
-# (no display, a run folder that cannot be written) says what to do and changes nothing.
+# (no display, a run folder that cannot be written, settings the road cannot take, a damaged database
+# file) says what to do and changes nothing. A run that gets a signal (Ctrl+C, TERM, a closed terminal)
+# stops what it is doing, says what it stopped, and leaves the folder to the next run (no lock held, the
+# server stopped unless another run uses it).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=run-env.sh
 source "$root/scripts/run-env.sh"
+
+# However the run ends: the step in hand stopped, the locks freed, the PostgreSQL server left (stopped
+# when no other run uses it), the private runtime folder removed. Neither a second signal nor a terminal
+# that is gone (a closed one, a pipe whose reader was interrupted too) may cut this short.
+interrupted=
+cleanup() {
+  trap '' INT TERM HUP PIPE
+  set +e
+  if [ -n "$interrupted" ]; then
+    vr_stage_stop
+    echo "Interrupted: stopped $vr_stage."
+  fi
+  vr_run_unlock
+  if declare -F vr_pg_stop >/dev/null; then
+    local data=${VR_PG_DIR:-}
+    vr_pg_stop
+    if [ -n "$interrupted" ] && [ "${VR_PG_LEFT:-}" = stopped ]; then
+      echo "The PostgreSQL server of $data was stopped."
+    elif [ -n "$interrupted" ] && [ "${VR_PG_LEFT:-}" = kept ]; then
+      echo "The PostgreSQL server of $data keeps running: another run uses it."
+    fi
+  fi
+  if [ -n "${VR_RUN_RUNTIME_DIR:-}" ]; then rm -rf "$VR_RUN_RUNTIME_DIR"; fi
+}
+trap cleanup EXIT
+trap 'interrupted=1; exit 130' INT
+trap 'interrupted=1; exit 143' TERM
+trap 'interrupted=1; exit 129' HUP
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display is available: run it under a virtual display with: xvfb-run -a bash scripts/run.sh"
@@ -29,6 +60,11 @@ if place=$(vr_run_unwritable "$env_dir"); then
     "folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
+sample_ini=$root/samples/env/c/windows/Vrelmont.ini
+if [ "$road" = sqlite ] && [ -f "$sample_ini" ] && setting=$(vr_run_ini_unusable "$sample_ini") && [ -n "$setting" ]; then
+  vr_run_ini_advice "$setting" "$sample_ini"
+  exit 1
+fi
 display_said() {
   echo "The display $DISPLAY cannot be opened: run it on a display you are logged on to, or under a virtual" \
     "display with: xvfb-run -a bash scripts/run.sh"
@@ -36,31 +72,38 @@ display_said() {
 }
 if vr_run_display_unusable; then display_said; fi
 
+# The package tool stays in the foreground: stopped part-way, it could leave the system's packages half
+# installed. Ctrl+C reaches it as it does the run.
+vr_stage="the check of the packages the build needs"
 echo "== Checking the packages the build needs (missing ones are installed)"
 bash "$root/scripts/setup-deps.sh"
-# The display is asked once more, now that its tools are installed.
+# The display is asked once more, now that its tools are installed; the database file, now that sqlite3 is.
 if vr_run_display_unusable; then display_said; fi
+if [ "$road" = sqlite ] && vr_run_sqlite_damaged "$env_dir"; then
+  echo "The database file $env_dir/c/vrelmont/vrsecurity.db is damaged: restore it from a copy, or move it away" \
+    "and the run command makes a new one with the security tables."
+  exit 1
+fi
+vr_stage="the build of the program"
 echo "== Configuring the build in $root/build"
 mkdir -p "$root/build"
 # Two runs at once build one after the other: the second finds the program built.
 if ! flock -n "$root/build" true; then echo "Another run is building the program in $root/build: waiting for it."; fi
-flock "$root/build" cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+configure() {
+  flock "$root/build" cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+}
+vr_stage_run configure
 echo "== Building the program. The first build compiles the whole framework: expect 10 minutes on three"
 echo "   free cores, up to 25 on a busy machine; later runs compile only what changed."
-flock "$root/build" cmake --build "$root/build" -j "${VR_JOBS:-3}" --target vrelmont | vr_run_build_progress
+build() {
+  flock "$root/build" cmake --build "$root/build" -j "${VR_JOBS:-3}" --target vrelmont | vr_run_build_progress
+}
+vr_stage_run build
 
 echo "== Preparing the sample machine in $env_dir"
 vr_run_copy_env "$root" "$env_dir"
 
-# However the run ends: the PostgreSQL server is left (stopped when no other run uses it), the private
-# runtime folder removed.
-cleanup() {
-  if declare -F vr_pg_stop >/dev/null; then vr_pg_stop; fi
-  if [ -n "${VR_RUN_RUNTIME_DIR:-}" ]; then rm -rf "$VR_RUN_RUNTIME_DIR"; fi
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
 case "$road" in
   sqlite)
     vr_run_sqlite "$root" "$env_dir"

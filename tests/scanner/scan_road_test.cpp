@@ -605,6 +605,132 @@ TEST_P(ScanRoad, ADatabaseFileThatIsNotThereIsNamedAndNotCreated)
     EXPECT_FALSE(looped) << "the program ends at the logon";
 }
 
+// A database file that is there but cannot be read as one: the logon names it, says what to do and leaves it
+// as it is; the program ends there.
+TEST_P(ScanRoad, ADamagedDatabaseFileIsNamedAtTheLogonAndLeftAsItIs)
+{
+    if (isPostgres()) GTEST_SKIP() << "a server database is no file";
+    writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n");
+    const std::string sound = readFile(tr->Database);
+    ASSERT_GT(sound.size(), 100u);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* answer;
+    } cases[] = {
+        {"cut_short", sound.substr(0, 100), "database disk image is malformed"},
+        {"no_database", std::string("[Database]\nDBMS=SQLite\n") + std::string(4000, 'x'), "file is not a database"},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vr::resetRuntime();
+        writeFile(host("vrelmont/vrsecurity.db"), c.bytes);
+        QString title, text;
+        QTimer looker;
+        vr::responder().reset();
+        if (first) {
+            // The box in its own modal loop, looked at while shown and closed by Enter.
+            vr::responder().setScripted(false);
+            lookAtBoxThenEnter(looker, title, text, shot("logon_damaged_database"));
+        } else {
+            vr::responder().setScripted(true);
+            vr::responder().answerMessageBox(1);
+        }
+        bool looped = false;
+        runProgram([&] { looped = true; });
+        looker.stop();
+        if (!first) {
+            ASSERT_EQ(vr::responder().shown().size(), 1u);
+            title = QString::fromStdString(vr::responder().shown()[0].title);
+            text = QString::fromStdString(vr::responder().shown()[0].text);
+        }
+        first = false;
+        EXPECT_EQ(title.toStdString(), "Connect to DB Error");
+        EXPECT_EQ(text.toStdString(), "The database file c:\\vrelmont\\vrsecurity.db (" + host("vrelmont/vrsecurity.db").string() +
+                                          ") is damaged and could not be read. The database answered:\r\n\r\n" + c.answer +
+                                          "\r\n\r\nRestore it from a copy, or move it away: the run command then makes a new one "
+                                          "with the security tables.");
+        EXPECT_EQ(readFile(host("vrelmont/vrsecurity.db")), c.bytes) << "the file is left as it was";
+        EXPECT_FALSE(fs::exists(host("vrelmont/vrsecurity.db-journal")));
+        EXPECT_FALSE(looped) << "the program ends at the logon";
+    }
+}
+
+// Settings of [Database] that no connection could take: each is named with its INI file in one sentence
+// that repeats no value (it may be of any size); nothing is connected to or created.
+TEST_P(ScanRoad, SettingsThatCannotBeTakenAreNamedWithTheirIniFileAndNothingIsMade)
+{
+    if (isPostgres()) GTEST_SKIP() << "the settings are refused before any connection";
+    const std::string ini = host("windows/Vrelmont.ini").string();
+    const std::string megabyte(1 << 20, 'm');
+    const struct {
+        std::string lines;
+        std::string said;
+    } cases[] = {
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\" + megabyte + "\n",
+         "Database= in section [Database] of " + ini +
+             " is longer than a file path can be: write the path of the security database's file."},
+        {"DBMS=Oracle\nDatabase=c:\\vrelmont\\new.db\n", "DBMS= in section [Database] of " + ini +
+                                                               " names no database this program knows: write SQLite or PostgreSQL."},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new\x01.db\n",
+         "Database= in section [Database] of " + ini + " holds control characters: write the path of the security database's file."},
+        {"DBMS=PostgreSQL\nDatabase=" + std::string(64, 'd') + "\n",
+         "Database= in section [Database] of " + ini +
+             " is longer than a database name can be (63 characters): write the name of the security database."},
+        {"DBMS=PostgreSQL\nDatabase=vrsecurity\nServerName=" + std::string(256, 's') + "\n",
+         "ServerName= in section [Database] of " + ini + " is no server name: write the server's host name or address, without blanks."},
+        {"DBMS=PostgreSQL\nDatabase=vrsecurity\nServerName=db host\n",
+         "ServerName= in section [Database] of " + ini + " is no server name: write the server's host name or address, without blanks."},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nDBParm=timeout\n",
+         "DBParm= in section [Database] of " + ini + " cannot be read: write its options as key=value, separated by commas."},
+        {"DBMS=PostgreSQL\nDatabase=vrsecurity\nDBParm=port=99999\n",
+         "DBParm= in section [Database] of " + ini + " names no port: write port= with a number from 1 to 65535."},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nDBParm=timeout=" + std::string(1020, '9') + "\n",
+         "DBParm= in section [Database] of " + ini + " is longer than 1024 characters: keep only the options the connection needs."},
+        {"DBMS=PostgreSQL\nDatabase=vrsecurity\nLogID=" + std::string(64, 'u') + "\n",
+         "LogID= in section [Database] of " + ini + " is no user ID a database takes: write at most 63 characters."},
+    };
+    const auto before = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(host("vrelmont"))) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files = before();
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        // The program of each case starts anew: the one before has ended.
+        vr::resetRuntime();
+        writeFile(host("windows/Vrelmont.ini"), "[Database]\n" + c.lines);
+        vr::responder().reset();
+        QString title, text;
+        QTimer looker;
+        if (first) {
+            // The box in its own modal loop, looked at while shown and closed by Enter.
+            vr::responder().setScripted(false);
+            lookAtBoxThenEnter(looker, title, text, shot("logon_unusable_setting"));
+        } else {
+            vr::responder().setScripted(true);
+            vr::responder().answerMessageBox(1);
+        }
+        bool looped = false;
+        runProgram([&] { looped = true; });
+        looker.stop();
+        if (!first) {
+            ASSERT_EQ(vr::responder().shown().size(), 1u);
+            title = QString::fromStdString(vr::responder().shown()[0].title);
+            text = QString::fromStdString(vr::responder().shown()[0].text);
+        }
+        first = false;
+        EXPECT_EQ(title.toStdString(), "Connect to DB Error");
+        EXPECT_EQ(text.toStdString(), "The setting " + c.said);
+        EXPECT_FALSE(looped) << "the program ends at the logon";
+        EXPECT_EQ(before(), files) << "nothing is created";
+    }
+}
+
 TEST_P(ScanRoad, AMissingIniFileShowsConnectionInitialError)
 {
     std::filesystem::remove(host("windows/Vrelmont.ini"));

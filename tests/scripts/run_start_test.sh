@@ -21,9 +21,10 @@ one_sentence() {  # file: a single line, no shell or toolkit error in it
 state() { find "$1" -printf '%p %m %s %T@\n' 2>/dev/null | sort; }
 
 # A copy of the run command alone: should a check let a start through, it fails at once on the missing
-# sources instead of building the tree.
+# sources instead of building the tree. It installs no package.
 mkdir -p "$work/root/scripts"
 cp "$root/scripts/"*.sh "$work/root/scripts/"
+echo 'exit 0' >"$work/root/scripts/setup-deps.sh"
 run() {  # environment assignments...: the run command's answer in $work/out, its code in $rc
   rc=0
   env -u WAYLAND_DISPLAY -u VR_RUN_DB "$@" bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
@@ -71,6 +72,46 @@ if [ -n "$checked" ]; then
     eval 'one_sentence "$work/out" && grep -qF "$env_dir" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
   expect "... and the folder unchanged" [ "$(state "$env_dir")" = "$before" ]
 fi
+
+# Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
+# one sentence, before anything is made.
+sample_ini=$work/root/samples/env/c/windows/Vrelmont.ini
+mkdir -p "$(dirname "$sample_ini")"
+megabyte=$(head -c 1048576 /dev/zero | tr '\0' d)
+for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=dbhost" "LogID=someone" "DBParm=readonly=1"; do
+  name=${setting%%=*}
+  {
+    printf '; the sample\n[Database]\n%s\n' "$setting"
+    [ "$name" = DBMS ] || echo 'DBMS=SQLite'
+    [ "$name" = Database ] || echo 'Database=c:\vrelmont\vrsecurity.db'
+    echo 'AutoCommit=false'
+  } >"$sample_ini"
+  run DISPLAY="$display" VR_RUN_DIR="$work/none"
+  expect "a bad $name= in the sample's settings stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming $name= and the INI file" \
+    eval 'one_sentence "$work/out" && grep -qF "$name= in section [Database] of $sample_ini " "$work/out" && [ "$(wc -c <"$work/out")" -lt 300 ]'
+  expect "... and no run folder made" test ! -e "$work/none"
+done
+rm -rf "$work/root/samples"
+
+# A database file that is damaged (cut short, as a full disk or a copy broken off leaves it): named, with
+# what to do, and left as it is; nothing is built. The displays are left unasked (Wayland).
+env_dir=$work/damaged
+vr_run_copy_env "$root" "$env_dir"
+vr_run_sqlite "$root" "$env_dir"
+db=$env_dir/c/vrelmont/vrsecurity.db
+head -c 100 "$db" >"$db.cut" && mv "$db.cut" "$db"
+before=$(state "$env_dir")
+run WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir"
+expect "a damaged database file stops the start" [ "$rc" = 1 ]
+expect "... with one sentence naming the file and what to do (after the packages' check)" \
+  eval '[ "$(grep -vc "^== " "$work/out")" = 1 ] && grep -qxF "The database file $db is damaged: restore it from a copy, or move it away and the run command makes a new one with the security tables." "$work/out"'
+expect "... and nothing changed, nothing built" eval '[ "$(state "$env_dir")" = "$before" ] && [ ! -e "$work/root/build" ]'
+# Moved away, a new one is made with the tables.
+mv "$db" "$db.damaged"
+vr_run_sqlite "$root" "$env_dir"
+expect "moved away, the damaged file is replaced by a new one with the tables" \
+  eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
 
 # The program's runtime folder: a private one (its user's alone) when the session names none, removed when
 # the program ends; the session's own otherwise.

@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# The run command interrupted at each stage, by TERM to its shell or by Ctrl+C (INT to its process group):
+# it ends within seconds, says what it stopped, stops a PostgreSQL server it started that no other run
+# uses, leaves no lock and no process behind, and the next run on the folder goes through.
+#
+# The run command is the real one, on a tree of its own whose project is a stand-in: its build writes a
+# stand-in program, and either can be held (VR_TEST_HOLD=build or program) until the run is interrupted.
+# The other stages are held as another run would hold them (a lock on the run folder, a transaction on the
+# database) or, for initdb and the server's start, by stopping the process while it works.
+set -euo pipefail
+root=$1
+
+work=$(mktemp -d /tmp/vr-run-interrupt.XXXXXX)
+chmod 755 "$work"
+holders=()
+runs=()
+cleanup() {
+  local pid data
+  for pid in "${holders[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  # What a run that failed to stop left in its process group (the server's own group aside).
+  for pid in "${runs[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  for data in "$work"/*/postgresql/data; do
+    [ -f "$data/postmaster.pid" ] || continue
+    (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$data") &&
+      vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1) || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
+# shellcheck source=../../scripts/stage.sh
+source "$root/scripts/stage.sh"
+
+# The stand-in tree: the run command's scripts, the samples, no package to install, and a project whose
+# target vrelmont is made by a shell script.
+tree=$work/root
+mkdir -p "$tree/scripts" "$tree/scanner" "$work/marks"
+cp "$root/scripts/"*.sh "$tree/scripts/"
+echo 'exit 0' >"$tree/scripts/setup-deps.sh"
+ln -s "$root/samples" "$tree/samples"
+cat >"$tree/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(stand_in NONE)
+set(unused "${CMAKE_CXX_COMPILER_LAUNCHER}")
+add_subdirectory(scanner)
+CMAKE
+cat >"$tree/scanner/CMakeLists.txt" <<'CMAKE'
+add_custom_target(vrelmont ALL COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/build.sh" "${CMAKE_CURRENT_BINARY_DIR}/vrelmont" VERBATIM)
+CMAKE
+cat >"$tree/scanner/build.sh" <<'BUILD'
+if [ "$VR_TEST_HOLD" = build ]; then : >"$VR_TEST_MARKS/build"; exec sleep 600; fi
+cat >"$1" <<'PROGRAM'
+#!/bin/sh
+: >"$VR_TEST_MARKS/program"
+if [ "$VR_TEST_HOLD" = program ]; then exec sleep 600; fi
+PROGRAM
+chmod +x "$1"
+BUILD
+
+# Starts the run command as a terminal would, in a process group (and session) of its own, with INT not
+# ignored (a background command of this script would ignore it). The display is left unasked (Wayland):
+# the stand-in program opens none. Sets run_pid; the output goes to $work/$name.out, the private runtime
+# folder into $work/tmp/$name.
+start_run() {  # name, folder, road, what to hold
+  rm -f "$work/marks/"*
+  mkdir -p "$work/tmp/$1"
+  VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$work/tmp/$1 WAYLAND_DISPLAY=stand-in \
+    setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT bash "$tree/scripts/run.sh" \
+    >"$work/$1.out" 2>&1 </dev/null &
+  run_pid=$!
+  runs+=("$run_pid")
+}
+# Short waits without a process each (a process is slow to start on a busy machine).
+mkfifo "$work/tick"
+exec {tick}<>"$work/tick"
+pause() { read -r -t "$1" -u "$tick" || true; }
+alive() {  # pid: running, not ended and waiting to be reaped
+  local stat
+  read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+until_true() {  # tenths of a second at most, command: waits until the command succeeds
+  local i tenths=$1
+  shift
+  for ((i = 0; i < tenths; i++)); do
+    "$@" && return 0
+    # A run that has ended brings nothing more.
+    [ -z "$run_pid" ] || alive "$run_pid" || { "$@"; return; }
+    pause 0.1
+  done
+  return 1
+}
+has() { [ -e "$work/marks/$1" ]; }
+said() { grep -qF -- "$2" "$work/$1.out"; }
+# The processes of a run's session, whether or not their parent still runs (the server's session aside).
+session() {  # the run's pid
+  cat /proc/[0-9]*/stat 2>/dev/null | awk -v sid="$1" '
+    { line = $0; sub(/^[0-9]+ \(.*\) /, "", line); split(line, f, " "); if (f[4] == sid && f[1] != "Z") print $0 }' || true  # a process may end while its file is read
+}
+# The first process the run has started whose program is named so, as soon as it runs.
+descendant() {  # program's file name
+  local pid argv0
+  for pid in $(vr_stage_tree "$run_pid"); do
+    read -r -d '' argv0 2>/dev/null <"/proc/$pid/cmdline" || true
+    if [ "${argv0##*/}" = "$1" ]; then echo "$pid"; return 0; fi
+  done
+  return 1
+}
+# Stops a process as soon as it runs, so that the stage it serves lasts until the run is interrupted; it
+# goes on (frozen) when released.
+frozen=
+freeze() {  # command that prints the process's pid when it runs
+  local i pid
+  for ((i = 0; i < 3000; i++)); do
+    if pid=$("$@") && [ -n "$pid" ]; then kill -STOP "$pid" && frozen=$pid && return 0; fi
+    alive "$run_pid" || return 1
+    pause 0.005
+  done
+  return 1
+}
+postmaster() { local pid; read -r pid 2>/dev/null <"$data/data/postmaster.pid" && echo "$pid"; }
+# Ends what the test held for the run (see hold).
+release() {
+  local pid
+  for pid in "${holders[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  holders=()
+}
+unlocked() { [ ! -e "$1" ] || flock -n "$1" true; }
+
+# Interrupts the run with a signal (TERM to its shell, INT to its process group as Ctrl+C sends it) and
+# checks how it ends: within seconds, saying what it stopped, nothing left behind in its folder.
+interrupt() {  # name, folder, signal, what it stopped
+  local name=$1 env_dir=$2 signal=$3 stage=$4 started rc=0 i sid=$run_pid
+  expect "$name: still runs when it is interrupted" alive "$run_pid"
+  started=$(date +%s%N)
+  if [ "$signal" = INT ]; then kill -INT -- "-$run_pid" || true; else kill -TERM "$run_pid" || true; fi
+  # What the test froze goes on, as it would by itself.
+  if [ -n "$frozen" ]; then kill -CONT "$frozen" 2>/dev/null || true; frozen=; fi
+  for ((i = 0; i < 200; i++)); do alive "$run_pid" || break; pause 0.1; done
+  if alive "$run_pid"; then
+    expect "$name: ends after $signal" false
+    kill -KILL -- "-$run_pid" 2>/dev/null || true
+  fi
+  wait "$run_pid" || rc=$?
+  run_pid=
+  release
+  local tenths=$((($(date +%s%N) - started) / 100000000))
+  expect "$name: ends within seconds after $signal (in $tenths tenths of a second)" [ "$tenths" -le 100 ]
+  expect "$name: ends with the signal's code ($rc)" [ "$rc" = "$([ "$signal" = INT ] && echo 130 || echo 143)" ]
+  expect "$name: says it stopped $stage" said "$name" "Interrupted: stopped $stage."
+  local left
+  left=$(session "$sid")
+  expect "$name: leaves no process of its own (${left//$'\n'/; })" [ -z "$left" ]
+  local lock free=1
+  for lock in "$tree/build" "$env_dir" "$env_dir/c/windows" "$env_dir/postgresql"; do unlocked "$lock" || free=; done
+  expect "$name: leaves no lock held" [ -n "$free" ]
+  expect "$name: leaves no runtime folder" [ -z "$(ls "$work/tmp/$name")" ]
+  echo "--- what the run said:"
+  sed 's/^/    /' "$work/$name.out"
+}
+# The next run on the folder goes through to the program and ends.
+next_run() {  # name, folder, road
+  local rc=0
+  start_run "$1" "$2" "$3" none
+  until_true 600 eval '! alive "$run_pid"' || true
+  kill -KILL "$run_pid" 2>/dev/null || true
+  wait "$run_pid" || rc=$?
+  run_pid=
+  expect "$1: the next run goes through ($rc: $(tail -1 "$work/$1.out"))" eval '[ "$rc" = 0 ] && has program'
+}
+
+# The SQLite road. Each run after an interrupted one must get past the stage that one stopped in: a lock
+# left held, or anything half made, would hold it there.
+sq=$work/sq
+start_run build-term "$sq" sqlite build
+until_true 300 has build || true
+interrupt build-term "$sq" TERM "the build of the program"
+start_run build-int "$sq" sqlite build
+until_true 300 has build || true
+interrupt build-int "$sq" INT "the build of the program"
+
+# The run folder held by another run while this one would copy the sample machine into it.
+mkdir -p "$sq"
+bash -c 'exec {fd}<"$1" && flock "$fd" && exec sleep 600' _ "$sq" & holders+=($!)
+until_true 50 eval '! flock -n "$sq" true' || true
+start_run copy-term "$sq" sqlite none
+until_true 300 said copy-term "== Preparing the sample machine" || true
+interrupt copy-term "$sq" TERM "the copy of the sample machine into $sq"
+
+start_run program-term "$sq" sqlite program
+until_true 300 has program || true
+interrupt program-term "$sq" TERM "the program"
+
+# The database file written by another program while the tables would be created in it: one table is
+# missing, and the other program's transaction keeps the run from writing (reading, it checks the file).
+db=$sq/c/vrelmont/vrsecurity.db
+sqlite3 "$db" "DROP TABLE security_info" || true
+rm -f "$work/marks/held"
+python3 -c 'import sqlite3, sys, time
+c = sqlite3.connect(sys.argv[1], isolation_level=None)
+c.execute("BEGIN IMMEDIATE")
+open(sys.argv[2], "w").close()
+time.sleep(600)' "$db" "$work/marks/held" & holders+=($!)
+until_true 100 has held || true
+start_run tables-int "$sq" sqlite none
+until_true 300 said tables-int "== Preparing the sample machine" || true
+until_true 300 descendant sqlite3 >/dev/null || true
+interrupt tables-int "$sq" INT "the creation of the security tables in $db"
+
+start_run program-int "$sq" sqlite program
+until_true 300 has program || true
+interrupt program-int "$sq" INT "the program"
+expect "program-int: the missing table was made" eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
+next_run sqlite-next "$sq" sqlite
+
+if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
+  echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"
+  [ "$failures" -eq 0 ] || exit 1
+  exit 77
+fi
+
+# The PostgreSQL road. initdb, and the server's start, are held by stopping their process as it works.
+pg=$work/pg
+data=$pg/postgresql
+server_down() { [ ! -f "$data/data/postmaster.pid" ]; }
+start_run initdb-term "$pg" postgresql none
+freeze descendant initdb || true
+interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $data/data"
+expect "initdb-term: no half-made data left" test ! -e "$data/data/PG_VERSION"
+expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
+expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
+
+start_run start-int "$pg" postgresql none
+freeze postmaster || true
+expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
+interrupt start-int "$pg" INT "the start of the PostgreSQL server of $data"
+expect "start-int: the server is stopped" server_down
+
+# Two runs on the folder: the first one's program uses the server while the second is interrupted in the
+# creation of the tables, held there by a transaction that creates one of them too.
+start_run user "$pg" postgresql program
+until_true 300 has program || true
+read -r port < <(sed -n 's/^DBParm=port=//p' "$pg/c/windows/Vrelmont.ini")
+pg_user=$(sed -n 's/^Log on as user \([^ ]*\) .*/\1/p' "$work/user.out")
+sql() { PGPASSFILE=$data/password psql -w -h 127.0.0.1 -p "$port" -U "$pg_user" -d vrsecurity -tAq "$@"; }
+sql -c "DROP TABLE security_info"
+PGAPPNAME=holder PGPASSFILE=$data/password psql -w -h 127.0.0.1 -p "$port" -U "$pg_user" -d vrsecurity -q \
+  -c "BEGIN; CREATE TABLE security_info (x integer); SELECT pg_sleep(600);" >/dev/null 2>&1 & holders+=($!)
+user_pid=$run_pid
+start_run tables-term "$pg" postgresql none
+waiting_for_lock() { [ "$(sql -c "SELECT count(*) > 0 FROM pg_stat_activity WHERE wait_event_type = 'Lock'")" = t ]; }
+until_true 300 waiting_for_lock || true
+interrupt tables-term "$pg" TERM "the creation of the security tables on the PostgreSQL server of $data"
+expect "tables-term: says the server keeps running for the other run" \
+  said tables-term "The PostgreSQL server of $data keeps running: another run uses it."
+expect "tables-term: the other run's server still answers" eval '[ "$(sql -c "SELECT 1")" = 1 ]'
+sql -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'holder'" >/dev/null
+next_run tables-next-pg "$pg" postgresql
+expect "tables-next-pg: the tables are all there" eval '[ "$(sql -c "SELECT count(*) FROM security_info")" = 0 ]'
+
+run_pid=$user_pid
+interrupt user "$pg" INT "the program"
+expect "user: says the server was stopped, the last run using it ended" said user "The PostgreSQL server of $data was stopped."
+expect "user: the server is stopped" server_down
+expect "the server's data stays" test -f "$data/data/PG_VERSION"
+
+# Ctrl+C to a run whose output goes through a pipe (into tee, say): the reader ends with it, and what the
+# run says goes nowhere; it still stops its server and frees the folder.
+mkdir -p "$work/tmp/piped"
+VR_TEST_HOLD=program VR_TEST_MARKS=$work/marks VR_RUN_DIR=$pg VR_RUN_DB=postgresql TMPDIR=$work/tmp/piped \
+  WAYLAND_DISPLAY=stand-in setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT \
+  bash -c 'bash "$1" 2>&1 | cat >"$2"' _ "$tree/scripts/run.sh" "$work/piped.out" </dev/null &
+run_pid=$!
+runs+=("$run_pid")
+rm -f "$work/marks/"*
+until_true 300 has program || true
+piped=$run_pid
+kill -INT -- "-$piped" || true
+for ((i = 0; i < 200; i++)); do [ -n "$(session "$piped")" ] || break; pause 0.1; done
+wait "$piped" || true
+run_pid=
+expect "piped: ends within seconds, leaving no process of its own" [ -z "$(session "$piped")" ]
+expect "piped: the server is stopped" server_down
+expect "piped: leaves no lock held" eval 'unlocked "$data" && unlocked "$pg" && unlocked "$tree/build"'
+
+[ "$failures" -eq 0 ]
