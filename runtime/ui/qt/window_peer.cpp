@@ -671,7 +671,7 @@ bool microHelpPixels(const Window& window, int32_t& height)
     return true;
 }
 
-Menu* execPopup(Menu& item, Window* window, int32_t x, int32_t y)
+Ref<Menu> execPopup(Menu& item, Window* window, int32_t x, int32_t y)
 {
     QPoint global = QCursor::pos();
     if (window) {
