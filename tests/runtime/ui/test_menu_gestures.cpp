@@ -158,6 +158,14 @@ public:
 class m_destroying_cascade : public vr::Menu {
     VR_CLASS(m_destroying_cascade, vr::Menu)
 public:
+    // Opening raises selected before clicked: destroying the cascade itself there leaves clicked out.
+    void selected()
+    {
+        if (g_destroyedByCascade != name()) return;
+        g_popupLog.push_back("cascade selected");
+        vr::destroy(refAs<vr::Menu>());
+    }
+    VR_EVENT(selected)
     void clicked()
     {
         g_popupLog.push_back("cascade opened");
@@ -344,7 +352,8 @@ QStringList shownActions()
 TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen)
 {
     // Down, Right opens the cascade; its script destroys an item of the popup (Left, Down, Return then land on
-    // it) or one of its own (shown disabled; Return chooses the first item).
+    // it), one of its own (shown disabled; Return chooses the first item) or, in its selected event, the
+    // cascade itself (its items shown disabled; Esc, Esc leave).
     struct Case {
         const char* destroyed;
         std::vector<int> keysInCascade;
@@ -354,6 +363,7 @@ TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen
     const Case cases[] = {
         {"m_victim", {Qt::Key_Left, Qt::Key_Down, Qt::Key_Return}, {"&Kept", "&Gone"}, {"cascade opened", "popup returned"}},
         {"m_gone", {Qt::Key_Return}, {"&Kept", "&Gone (disabled)"}, {"cascade opened", "m_kept clicked", "popup returned"}},
+        {"m_more", {Qt::Key_Escape, Qt::Key_Escape}, {"&Kept (disabled)", "&Gone (disabled)"}, {"cascade selected", "popup returned"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.destroyed);
