@@ -1000,8 +1000,13 @@ void ControlPeer::sync(const std::string& p)
         p == "endx" || p == "endy" || p == "linethickness") {
         applyGeometry();
     }
+    // Hiding or disabling the focused widget moves the focus: losefocus and getfocus run at once, and their
+    // scripts may destroy this control (and its peer).
+    const QPointer<QObject> alive(&m_ctx);
     if (all || p == "visible") m_widget->setVisible(m_control.visible());
+    if (!alive) return;
     if (all || p == "enabled") m_widget->setEnabled(m_control.enabled());
+    if (!alive) return;
     if (all || p == "textcolor" || p == "backcolor" || p == "facename" || p == "textsize" || p == "weight" ||
         p == "italic" || p == "underline" || p == "borderstyle" || p == "linecolor" || p == "fillcolor") {
         applyStyle();

@@ -158,9 +158,15 @@ public:
                 }
             }
         }
+        // Hiding, disabling or minimizing the window moves the focus and the activation: their scripts run at
+        // once and may close this window (and its peer).
+        const QPointer<QObject> alive(&m_alive);
         if (p == "visible" && m_shown) setShown(m_window.visible());
+        if (!alive) return;
         if (p.empty() || p == "enabled") m_widget->setEnabled(m_window.enabled());
+        if (!alive) return;
         if (p == "windowstate" && m_shown) applyState();
+        if (!alive) return;
         if (p.empty() || p == "microhelp") {
             if (m_microHelp) m_microHelp->setText(qstr(m_window.microHelp()));
         }

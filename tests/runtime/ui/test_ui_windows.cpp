@@ -446,6 +446,18 @@ public:
     VR_EVENT(deactivate)
 };
 
+// Destroys itself when it loses the focus.
+class sle_gone_on_losefocus : public vr::SingleLineEdit {
+    VR_CLASS(sle_gone_on_losefocus, vr::SingleLineEdit)
+public:
+    void losefocus()
+    {
+        g_windowLog.push_back("losefocus");
+        vr::destroy(refAs<vr::Object>());
+    }
+    VR_EVENT(losefocus)
+};
+
 // A frame whose sheet's close script closes the frame.
 class w_frame_closed_by_sheet : public w_frame_test {
     VR_CLASS(w_frame_closed_by_sheet, w_frame_test)
@@ -1082,6 +1094,28 @@ TEST_F(UiWindows, AWindowClosedByTheFocusOrActivationOfItsOpeningGetsNoMoreEvent
     ASSERT_EQ(vr::Open(w, "w_opening_log"), 1);
     EXPECT_FALSE(w.isValid());
     EXPECT_EQ(g_windowLog, (std::vector<std::string>{"open", "deactivate", "activate", "getfocus"}));
+}
+
+TEST_F(UiWindows, AFocusedControlHiddenOrDisabledByAScriptMayBeDestroyedByItsLoseFocus)
+{
+    for (const char* property : {"visible", "enabled"}) {
+        SCOPED_TRACE(property);
+        g_windowLog.clear();
+        Ref<vr::Window> w = vr::create<vr::Window>();
+        auto going = w->addControl<sle_gone_on_losefocus>("sle_going");
+        going->Resize(400, 80);
+        auto next = w->addControl<vr::SingleLineEdit>("sle_next");
+        next->Move(0, 100);
+        next->Resize(400, 80);
+        ASSERT_EQ(vr::openWindow(w), 1);
+        ASSERT_TRUE(vr::uitest::focus(*going));
+        const Ref<vr::Control> held = going;
+        EXPECT_TRUE(vr::dispatch([&] { going->setProperty(property, false); }));
+        EXPECT_FALSE(held.isValid());
+        EXPECT_EQ(g_windowLog, std::vector<std::string>{"losefocus"});
+        EXPECT_EQ(vr::GetFocus().get(), next.get());
+        vr::Close(w);
+    }
 }
 
 TEST_F(UiWindows, ASheetWhoseCloseClosesItsFrameEndsTheFramesCloseOnce)
@@ -1986,5 +2020,5 @@ TEST_F(UiWindows, StockToolbarPicturesAndTheProgramIconAreDrawn)
 VR_DEFINE(m_main_open, m_main_about, m_main_close, m_main, cb_close_button, cb_logging, w_main_test, w_answer)
 VR_DEFINE(w_frame_test, w_sheet_test, ddlb_logging, lv_logging, tab_logging, sle_logging, w_events, w_statusbar_test)
 VR_DEFINE(w_selfclose_test, cb_failing, cb_halting, app_test, w_errors, w_events_log, lb_dropzone, w_measure)
-VR_DEFINE(sle_closing_focus, w_opening_log, w_frame_closed_by_sheet, w_sheet_closing_frame, lv_deleting)
+VR_DEFINE(sle_closing_focus, w_opening_log, w_frame_closed_by_sheet, w_sheet_closing_frame, lv_deleting, sle_gone_on_losefocus)
 VR_DEFINE(w_dragdrop, w_focus_test, pane_like, m_sheet_menu, w_focus_at_open, em_logging, m_bars, m_stock)
