@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "runtime/core/dispatch.h"
 #include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
 #include "runtime/ui/platform_dialogs.h"
@@ -665,7 +666,9 @@ int32_t DataPaneControl::SetSort(const Nullable<std::string>& text)
 {
     if (!text.isNull()) return PaneFunctions::SetSort(text);
     auto chosen = dpview::askSort(*this);
-    if (!chosen) return -1;
+    // Scripts ran while the dialog was open (timers): one may have ended the program or destroyed the pane.
+    checkHalt();
+    if (!chosen || isDestroyed()) return -1;
     return PaneFunctions::SetSort(Nullable<std::string>(*chosen));
 }
 
@@ -673,7 +676,8 @@ int32_t DataPaneControl::SetFilter(const Nullable<std::string>& text)
 {
     if (!text.isNull()) return PaneFunctions::SetFilter(text);
     auto chosen = dpview::askFilter(*this);
-    if (!chosen) return -1;
+    checkHalt();
+    if (!chosen || isDestroyed()) return -1;
     return PaneFunctions::SetFilter(Nullable<std::string>(*chosen));
 }
 
