@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -375,6 +376,11 @@ TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen
             vr::uitest::pressKey(Qt::Key_Down);
             vr::uitest::pressKey(Qt::Key_Right);
             inCascade = shownActions();
+            if (std::string(c.destroyed) == "m_gone") {
+                std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+                EXPECT_TRUE(QApplication::activePopupWidget()->grab().save(
+                    QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/popup_cascade_item_destroyed.png")));
+            }
             for (int key : c.keysInCascade) vr::uitest::pressKey(key);
         });
         ASSERT_TRUE(vr::uitest::rightClick(*host->findControl("sle_cascade")));
