@@ -54,7 +54,9 @@ namespace {
 void drainPosted()
 {
     LoopState& s = loopState();
-    while (!s.posted.empty() && !halted()) {
+    // Once a halt is asked for nothing more of the queue runs, at any depth: inside a modal loop the halt
+    // only waits for the scripts below to unwind.
+    while (!s.posted.empty() && !halted() && !haltPending()) {
         auto call = std::move(s.posted.front());
         s.posted.pop_front();
         dispatch(call);

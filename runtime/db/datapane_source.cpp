@@ -418,6 +418,12 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
 
     // --- all or nothing: a block of its own under AutoCommit, else a savepoint in the caller's block
     const bool ownBlock = tr.AutoCommit && !session->inTransaction();
+    // The session of this block, as long as no sqlpreview script disconnected or destroyed the transaction.
+    const int32_t handle = session->handle();
+    auto sameSession = [&] {
+        const SqlSession* now = TransactionAccess::session(tr);
+        return !tr.isDestroyed() && now == session && now->handle() == handle;
+    };
     SqlOutcome out;
     if (ownBlock ? !session->begin(out) : tr.executeImmediate(std::string("SAVEPOINT ") + kSavepoint) != 0) {
         if (ownBlock) TransactionAccess::report(tr, out);
@@ -452,9 +458,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 answer = preview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
             } catch (...) {
                 // a run-time error in the handler travels on, but nothing of this update may stay sent
-                undo();
+                if (sameSession()) undo();
                 throw;
             }
+            // The script may have disconnected or destroyed the transaction: its connection, and with it
+            // what this update sent, is gone (the database rolls it back), and the session must not be used.
+            if (!sameSession())
+                return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
                 f.stopped = true;

@@ -118,6 +118,9 @@ bool TransactionSource::retrieve(const dp::RetrieveRequest& request, const std::
         error.text = "SQLSTATE = 08003\r\nThe DataPane has no transaction object (SetTransObject).";
         return false;
     }
+    // The sqlpreview and retrieverow scripts run meanwhile and may destroy the transaction object: it stays in
+    // memory until the retrieval ends (destroyed, it is disconnected, and its next statement fails).
+    const std::shared_ptr<Transaction> held = m_owned ? m_ref.lockEvenIfDying() : nullptr;
     PaneSqlFailure f;
     if (retrieveRows(*tr, *request.model, request.arguments, request.criteria, hookFor(request.events, request.takeSQLPreview, &m_previewSql), row, f)) return true;
     copyFailure(f, error);
@@ -133,6 +136,8 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
         error.text = "SQLSTATE = 08003\r\nThe DataPane has no transaction object (SetTransObject).";
         return false;
     }
+    // As for a retrieval: each statement's sqlpreview script may destroy the transaction object.
+    const std::shared_ptr<Transaction> held = m_owned ? m_ref.lockEvenIfDying() : nullptr;
     PaneSqlFailure f;
     if (applyChanges(*tr, *request.model, request.changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f)) return true;
     copyFailure(f, error);

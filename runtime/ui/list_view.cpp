@@ -155,6 +155,8 @@ void ListView::userEditedLabel(int32_t index, std::string newLabel)
     if (index < 1 || index > TotalItems()) return;
     std::vector<Value> args{Value(index), Value(newLabel)};
     Value answer = Dynamic("endlabeledit", args);
+    // The script may have destroyed the list or deleted items: the index is checked again.
+    if (isDestroyed() || index > TotalItems()) return;
     if (!answer.isNull() && answer.toInt64() == 1) {
         changed();  // refused: the widget shows the old label again
         return;

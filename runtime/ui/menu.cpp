@@ -2,6 +2,7 @@
 #include "runtime/ui/menu.h"
 
 #include "runtime/core/class_info.h"
+#include "runtime/core/dispatch.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/peer.h"
@@ -165,7 +166,7 @@ void Menu::userChose()
 void Menu::userOpened()
 {
     TriggerEvent("selected");
-    TriggerEvent("clicked");
+    if (!isDestroyed()) TriggerEvent("clicked");
 }
 
 namespace {
@@ -202,7 +203,7 @@ int Menu::PopMenu(int32_t x, int32_t y)
         for (const Ref<Menu>& c : cascades) {
             if (auto p = c.lock()) p->userOpened();
         }
-        if (!item->visible() || !item->enabled()) {
+        if (item->isDestroyed() || !item->visible() || !item->enabled()) {
             responder().fail("Popup menu " + ClassName() + " has no visible, enabled item " + answer.text);
             return 1;
         }
@@ -214,11 +215,11 @@ int Menu::PopMenu(int32_t x, int32_t y)
     // A sheet's popup is placed in its frame's units, where scripts read the pointer for it.
     if (auto sheet = w.lock(); sheet && sheet->isSheet() && sheet->ParentWindow()) w = sheet->ParentWindow();
     const int32_t px = UnitsToPixels(x, UnitAxis::Horizontal), py = UnitsToPixels(y, UnitAxis::Vertical);
-    Menu* chosen = ui::execPopup(*this, w.get(), px, py);
-    if (chosen && self.isValid()) {
-        Ref<Menu> c = chosen->refAs<Menu>();
-        if (auto p = c.lock()) p->userChose();
-    }
+    const Ref<Menu> chosen = ui::execPopup(*this, w.get(), px, py);
+    // A cascade's script may have ended the program, or destroyed the popup or the chosen item.
+    checkHalt();
+    if (!self.isValid()) return 1;
+    if (auto p = chosen.lock()) p->userChose();
     return 1;
 }
 

@@ -184,6 +184,8 @@ void Window::activated()
     if (auto previous = registry().active.lock(); previous && previous.get() != this && previous->isOpen() &&
                                                    !(m_sheet && m_parentWindow.get() == previous.get())) {
         previous->TriggerEvent("deactivate");
+        // The deactivate script may have closed this window.
+        if (!m_open || isDestroyed()) return;
     }
     registry().active = refAs<Window>();
     if (m_sheet) {
@@ -514,6 +516,8 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     if (!ref.isValid() || !w->isOpen()) return 1;
 
     ui::showWindow(*w);
+    // The focus given while showing raises getfocus, whose script may close the window.
+    if (!ref.isValid() || !w->isOpen()) return 1;
     if (w->visible()) w->TriggerEvent("show");
     if (!ref.isValid() || !w->isOpen()) return 1;
     w->TriggerEvent("resize", {Value(static_cast<uint32_t>(static_cast<int32_t>(w->windowState()))),
@@ -636,6 +640,8 @@ int Close(const Ref<Window>& ref)
     for (auto& s : std::vector<Ref<Window>>(Window::Access::sheets(*w))) {
         if (s.isValid() && Close(s) != 1 && s.isValid()) return -1;
     }
+    // A sheet's close script may have closed the frame already.
+    if (!ref.isValid() || !w->isOpen()) return 1;
     Window::Access::setInClose(*w, true);
     struct Reset {
         Window& w;

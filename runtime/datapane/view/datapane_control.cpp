@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "runtime/core/dispatch.h"
 #include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
 #include "runtime/ui/platform_dialogs.h"
@@ -252,15 +253,18 @@ void DataPaneControl::mousePress(long x, long y, bool right, bool doubleClick)
         Dynamic("doubleclicked", withRow());
         return;
     }
+    // Each script may destroy the control (close its window): the caller holds it in memory, and nothing
+    // more of the click is done on it then.
     Dynamic("lbuttondown", {longValue(0), longValue(x), longValue(y)});
+    if (isDestroyed()) return;
     m_clickedRow = hit.row;
     const int column = hit.object.empty() ? 0 : pane().data().columnNumber(hit.object);
     m_clickedColumn = column;
     auto answer = PaneEventBridge::numberOf(Dynamic("clicked", withRow()));
-    if (answer.value_or(0) != 0 || hit.row <= 0) return;
+    if (isDestroyed() || answer.value_or(0) != 0 || hit.row <= 0) return;
     // the clicked cell becomes current: the row first (rowfocuschanged), then the column
-    if (SetRow(static_cast<int32_t>(hit.row)) != 1) return;
-    if (column > 0 && SetColumn(column) == 1) {
+    if (SetRow(static_cast<int32_t>(hit.row)) != 1 || isDestroyed()) return;
+    if (column > 0 && SetColumn(column) == 1 && !isDestroyed()) {
         const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(column - 1)];
         if (spec.editStyle == "checkbox") {
             // a click on a check box flips it; itemchanged reports the new value
@@ -324,7 +328,7 @@ bool DataPaneControl::tabToColumn(bool forward)
     }
     std::stable_sort(order.begin(), order.end());
     if (order.empty()) return false;
-    if (!acceptToLeave()) return true;  // refused: the focus stays
+    if (!acceptToLeave() || isDestroyed()) return true;  // refused (or the control gone): the focus stays
     auto it = std::find_if(order.begin(), order.end(), [&](const auto& e) { return e.second == GetColumn(); });
     long row = pane().getRow();
     size_t next = 0;
@@ -334,13 +338,13 @@ bool DataPaneControl::tabToColumn(bool forward)
         next = static_cast<size_t>(it - order.begin()) + 1;
         if (next == order.size()) {
             if (row >= pane().rowCount()) return false;
-            if (SetRow(static_cast<int32_t>(row + 1)) != 1) return true;
+            if (SetRow(static_cast<int32_t>(row + 1)) != 1 || isDestroyed()) return true;
             next = 0;
         }
     } else {
         if (it == order.begin()) {
             if (row <= 1) return false;
-            if (SetRow(static_cast<int32_t>(row - 1)) != 1) return true;
+            if (SetRow(static_cast<int32_t>(row - 1)) != 1 || isDestroyed()) return true;
             next = order.size() - 1;
         } else {
             next = static_cast<size_t>(it - order.begin()) - 1;
@@ -662,7 +666,9 @@ int32_t DataPaneControl::SetSort(const Nullable<std::string>& text)
 {
     if (!text.isNull()) return PaneFunctions::SetSort(text);
     auto chosen = dpview::askSort(*this);
-    if (!chosen) return -1;
+    // Scripts ran while the dialog was open (timers): one may have ended the program or destroyed the pane.
+    checkHalt();
+    if (!chosen || isDestroyed()) return -1;
     return PaneFunctions::SetSort(Nullable<std::string>(*chosen));
 }
 
@@ -670,7 +676,8 @@ int32_t DataPaneControl::SetFilter(const Nullable<std::string>& text)
 {
     if (!text.isNull()) return PaneFunctions::SetFilter(text);
     auto chosen = dpview::askFilter(*this);
-    if (!chosen) return -1;
+    checkHalt();
+    if (!chosen || isDestroyed()) return -1;
     return PaneFunctions::SetFilter(Nullable<std::string>(*chosen));
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/core/ref.h"
+
 namespace vr {
 class Window;
 class Menu;
@@ -43,6 +45,6 @@ bool microHelpPixels(const Window& window, int32_t& height);
 void lastWindowClosed();
 // Shows item's items as a popup at (x, y) pixels in the window's client area (screen when null); answers
 // the chosen item or null.
-Menu* execPopup(Menu& item, Window* window, int32_t x, int32_t y);
+Ref<Menu> execPopup(Menu& item, Window* window, int32_t x, int32_t y);
 
 }  // namespace vr::ui

@@ -360,7 +360,10 @@ public:
         // Focus events only reach widgets of the active window: make it active now, not when the window
         // system gets round to it.
         if (QWidget* top = m_widget->window(); top && top->isVisible() && QApplication::activeWindow() != top) {
+            const QPointer<QObject> alive(&m_ctx);
             QApplication::setActiveWindow(top);
+            // The activation raised focus events whose scripts may have destroyed this control.
+            if (!alive || !m_widget) return true;
         }
         m_widget->setFocus(Qt::OtherFocusReason);
         return true;
@@ -997,8 +1000,13 @@ void ControlPeer::sync(const std::string& p)
         p == "endx" || p == "endy" || p == "linethickness") {
         applyGeometry();
     }
+    // Hiding or disabling the focused widget moves the focus: losefocus and getfocus run at once, and their
+    // scripts may destroy this control (and its peer).
+    const QPointer<QObject> alive(&m_ctx);
     if (all || p == "visible") m_widget->setVisible(m_control.visible());
+    if (!alive) return;
     if (all || p == "enabled") m_widget->setEnabled(m_control.enabled());
+    if (!alive) return;
     if (all || p == "textcolor" || p == "backcolor" || p == "facename" || p == "textsize" || p == "weight" ||
         p == "italic" || p == "underline" || p == "borderstyle" || p == "linecolor" || p == "fillcolor") {
         applyStyle();
@@ -1216,8 +1224,12 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
         // An arrow in a group of radio buttons moves to the next one of the group (Down and Right) or the one
         // before (Up and Left), round the group, and chooses it as a click does.
         if (arrow && o == m_widget && m_kind == ObjectKind::RadioButton) {
-            if (auto* next = nextRadioOfGroup(static_cast<RadioButton&>(m_control), key == Qt::Key_Down || key == Qt::Key_Right)) {
-                if (ui::PeerAccess::peer(*next)->focus()) raise([next] { ui::PeerAccess::userClick(*next); });
+            if (auto* found = nextRadioOfGroup(static_cast<RadioButton&>(m_control), key == Qt::Key_Down || key == Qt::Key_Right)) {
+                // Moving the focus raises losefocus and getfocus, whose scripts may destroy either button.
+                const Ref<RadioButton> next = found->refAs<RadioButton>();
+                if (ui::PeerAccess::peer(*found)->focus()) {
+                    if (auto rb = next.lock()) fire(*rb, [rb] { ui::PeerAccess::userClick(*rb); });
+                }
             }
             return true;
         }
@@ -1355,23 +1367,26 @@ void watchApplication()
     app->installEventFilter(g_refusedClick);
     QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
         if (g_takingBack) return;
-        Control* from = controlOfWidget(old);
-        Control* to = controlOfWidget(now);
-        if (from == to) return;
+        Control* fromControl = controlOfWidget(old);
+        Control* toControl = controlOfWidget(now);
+        if (fromControl == toControl) return;
         // Pending input goes in before the focus leaves for another control of the window; a popup, a menu,
         // a message box or another window takes the focus for a while and leaves the input pending.
-        if (from && to && from->holdsPendingInput() && from->ParentWindow().get() == to->ParentWindow().get() &&
-            !takeInPendingInput(*from, old, now))
+        if (fromControl && toControl && fromControl->holdsPendingInput() &&
+            fromControl->ParentWindow().get() == toControl->ParentWindow().get() &&
+            !takeInPendingInput(*fromControl, old, now))
             return;
+        // Each script may destroy either control: both are held by reference and looked up again.
+        const Ref<Control> from = fromControl ? fromControl->refAs<Control>() : nullptr;
+        const Ref<Control> to = toControl ? toControl->refAs<Control>() : nullptr;
         QPointer<QWidget> target = now;
-        if (from) {
-            fire(*from, [from] {
-                if (auto* ec = dynamic_cast<EditControl*>(from)) ui::PeerAccess::userLeft(*ec);
-                from->TriggerEvent("losefocus");
+        if (auto f = from.lock()) {
+            fire(*f, [f] {
+                if (auto* ec = dynamic_cast<EditControl*>(f.get())) ui::PeerAccess::userLeft(*ec);
+                if (!f->isDestroyed()) f->TriggerEvent("losefocus");
             });
         }
-        // the losefocus script may have destroyed the control the focus went to
-        if (to && target && controlOfWidget(target) == to) fire(*to, [to] { to->TriggerEvent("getfocus"); });
+        if (auto t = to.lock(); t && target && controlOfWidget(target) == t.get()) fire(*t, [t] { t->TriggerEvent("getfocus"); });
     });
 }
 

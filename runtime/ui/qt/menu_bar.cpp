@@ -14,6 +14,7 @@
 #include <map>
 
 #include "runtime/core/application.h"
+#include "runtime/core/dispatch.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/qt/control_peer.h"
@@ -406,10 +407,12 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
     }
 }
 
-Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
+Ref<Menu> popupMenu(Menu& item, int32_t globalX, int32_t globalY)
 {
+    // The items are held by reference: a cascade's script runs while the popup is open and may destroy any
+    // of them, or end the program.
+    std::map<QAction*, Ref<Menu>> chosen;
     QMenu qm;
-    std::map<QAction*, Menu*> chosen;
     std::function<void(QMenu*, Menu&)> fill = [&](QMenu* target, Menu& parent) {
         for (const auto& it : parent.items()) {
             auto child = it.lock();
@@ -422,17 +425,23 @@ Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
                 QMenu* sub = target->addMenu(menuCaption(child->text()));
                 fill(sub, *child);
                 // Opening a cascade raises its clicked event first (it may set its items' states), and the
-                // cascade then shows its items as they stand.
+                // cascade then shows its items as they stand; an item its script destroyed cannot be chosen.
                 const Ref<Menu> cascade = child->refAs<Menu>();
-                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen] {
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen, &qm] {
                     MenuGesture gesture;
                     if (auto c = cascade.lock()) fire(*c, [c] { ui::PeerAccess::userOpened(*c); });
+                    if (halted() || haltPending()) {
+                        // The program ends: the popup closes without waiting for the person.
+                        QMetaObject::invokeMethod(&qm, &QMenu::close, Qt::QueuedConnection);
+                        return;
+                    }
                     for (QAction* a : sub->actions()) {
                         auto it = chosen.find(a);
                         if (it == chosen.end()) continue;
-                        a->setEnabled(it->second->enabled());
-                        a->setCheckable(it->second->checked());
-                        a->setChecked(it->second->checked());
+                        auto m = it->second.lock();
+                        a->setEnabled(m && m->enabled());
+                        a->setCheckable(m && m->checked());
+                        a->setChecked(m && m->checked());
                     }
                 });
                 continue;
@@ -441,7 +450,7 @@ Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY)
             a->setEnabled(child->enabled());
             a->setCheckable(child->checked());
             a->setChecked(child->checked());
-            chosen[a] = child.get();
+            chosen[a] = child->refAs<Menu>();
         }
     };
     fill(&qm, item);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/core/ref.h"
+
 class QMainWindow;
 class QObject;
 class QWidget;
@@ -41,7 +43,8 @@ void retire(QObject* object);
 // True when rebuilds are held (see holdMenuBarRebuilds): the window's rebuild is noted and done on release.
 bool deferMenuBarRebuild(Window& window);
 
-// Shows item's items as a popup at global pixel position; answers the chosen item or null.
-Menu* popupMenu(Menu& item, int32_t globalX, int32_t globalY);
+// Shows item's items as a popup at global pixel position; answers the chosen item (null when none, or when a
+// script destroyed it while the popup was open).
+Ref<Menu> popupMenu(Menu& item, int32_t globalX, int32_t globalY);
 
 }  // namespace vr::ui

@@ -352,15 +352,18 @@ bool clickMenuItem(Menu& item)
     if (!host || !host->menuWidget() || !host->menuWidget()->isVisible()) return false;
     auto* bar = qobject_cast<QMenuBar*>(host->menuWidget());
     if (!bar) return false;
-    // The way down from the bar: the title, the cascades, the item.
-    std::vector<Menu*> path;
-    for (Menu* m = &item; m && !m->isRoot(); m = m->GetParent().get()) path.insert(path.begin(), m);
+    // The way down from the bar: the title, the cascades, the item. Opening each raises its scripts, which
+    // may destroy what lies further down: the way is held by reference.
+    std::vector<Ref<Menu>> path;
+    for (Menu* m = &item; m && !m->isRoot(); m = m->GetParent().get()) path.insert(path.begin(), m->refAs<Menu>());
     if (path.empty()) return false;
     activate(host);
     QWidget* from = bar;
     QList<QAction*> actions = bar->actions();
     for (size_t i = 0; i < path.size(); ++i) {
-        const QString caption = ui::menuCaption(path[i]->text());
+        auto step = path[i].lock();
+        if (!step) return false;
+        const QString caption = ui::menuCaption(step->text());
         QAction* hit = nullptr;
         for (QAction* a : actions) {
             if (a->text() == caption && a->isVisible()) hit = a;

@@ -122,9 +122,10 @@ public:
     void activateSheet(QMdiSubWindow* sub)
     {
         if (!m_area || !sub || m_area->activeSubWindow() == sub) return;
+        const QPointer<QObject> alive(&m_alive);  // focus scripts may close the frame
         m_activatingSheet = true;
         m_area->setActiveSubWindow(sub);
-        m_activatingSheet = false;
+        if (alive) m_activatingSheet = false;
     }
 
     void controlsChanged() override
@@ -157,9 +158,15 @@ public:
                 }
             }
         }
+        // Hiding, disabling or minimizing the window moves the focus and the activation: their scripts run at
+        // once and may close this window (and its peer).
+        const QPointer<QObject> alive(&m_alive);
         if (p == "visible" && m_shown) setShown(m_window.visible());
+        if (!alive) return;
         if (p.empty() || p == "enabled") m_widget->setEnabled(m_window.enabled());
+        if (!alive) return;
         if (p == "windowstate" && m_shown) applyState();
+        if (!alive) return;
         if (p.empty() || p == "microhelp") {
             if (m_microHelp) m_microHelp->setText(qstr(m_window.microHelp()));
         }
@@ -271,13 +278,17 @@ public:
             }
         }
         m_shown = true;
+        // Showing and focusing raise activation and focus events: their scripts may close the window, and
+        // this peer goes with it.
+        const QPointer<QObject> alive(&m_alive);
         if (m_window.visible()) setShown(true);
+        if (!alive) return;
         // A control the open script gave the focus keeps it; otherwise the first one in tab order gets it.
         if (!m_embedded) {
             Control* asked = m_widget->focusWidget() ? controlOfWidget(m_widget->focusWidget()) : nullptr;
             if (!asked || !asked->visible() || !ui::PeerAccess::peer(*asked)->focus()) focusFirstControl(m_window);
         }
-        m_syncing = false;
+        if (alive) m_syncing = false;
     }
 
     void userClose()
@@ -462,6 +473,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_activatingSheet = false;
+    QObject m_alive;  // a QPointer to it tells whether the peer outlived a script run meanwhile
 };
 
 void WindowWidget::closeEvent(QCloseEvent* e)
@@ -610,6 +622,9 @@ void raiseWindow(Window& window)
         }
     } else {
         p->widget()->activateWindow();
+        // The activation may have run scripts that closed the window: its peer is looked up again.
+        p = peerOf(window);
+        if (!p || !p->widget()) return;
         // Active now, not when the window system gets round to it: the next key goes to this window.
         if (p->widget()->isVisible() && QApplication::activeWindow() != p->widget()) QApplication::setActiveWindow(p->widget());
     }
@@ -671,7 +686,7 @@ bool microHelpPixels(const Window& window, int32_t& height)
     return true;
 }
 
-Menu* execPopup(Menu& item, Window* window, int32_t x, int32_t y)
+Ref<Menu> execPopup(Menu& item, Window* window, int32_t x, int32_t y)
 {
     QPoint global = QCursor::pos();
     if (window) {

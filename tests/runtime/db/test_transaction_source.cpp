@@ -169,6 +169,48 @@ TEST_P(TransactionSourceTest, DestroyedTransactionIsReportedNotUsed)
     EXPECT_NE(events.errors.back().find("SetTransObject"), std::string::npos);
 }
 
+// A sqlpreview script that disconnects or destroys the pane's transaction: the retrieve or the update fails
+// with the database error event, and nothing goes over the connection that is gone.
+TEST_P(TransactionSourceTest, ATransactionEndedBySqlPreviewFailsTheStatement)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed" : "disconnected");
+        for (const bool update : {false, true}) {
+            ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+            Ref<Transaction> owned = create<Transaction>();
+            configure(*owned, GetParam());
+            ASSERT_EQ(owned->connect(), 0);
+            db::TransactionSource src(*owned);
+            pane.setDataSource(&src);
+            pane.setUpdateSink(&src);
+            events.onPreview = [&](dp::SqlPreviewType, std::string&) {
+                if (destroyed) destroy(owned);
+                else owned->disconnect();
+                return 0L;
+            };
+            events.errors.clear();
+            if (update) {
+                pane.setItem(1, "b", Value("lost"));
+                EXPECT_EQ(pane.update(), -1);
+                ASSERT_EQ(events.errors.size(), 1u);
+                EXPECT_NE(events.errors[0].find("disconnected"), std::string::npos) << events.errors[0];
+            } else {
+                EXPECT_EQ(pane.retrieve({Value(0.0)}), -1);
+                EXPECT_EQ(events.errors.size(), 1u);
+            }
+            events.onPreview = nullptr;
+            pane.setDataSource(&source);
+            pane.setUpdateSink(&source);
+            if (owned.isValid()) owned->disconnect();
+        }
+        dp::DataPane check;
+        check.create(kItems);
+        check.setDataSource(&source);
+        ASSERT_EQ(check.retrieve({Value(0.0)}), 3);
+        EXPECT_EQ(check.getItemString(1, "b").value(), "b1");
+    }
+}
+
 // The preview's statement can be changed three ways: through the reference, the source's setSqlPreview
 // and the pane's own setSQLPreview. A stop is not a database error; a handler that throws leaves nothing sent.
 TEST_P(TransactionSourceTest, SqlPreviewRewritesSkipsStopsAndUnwinds)

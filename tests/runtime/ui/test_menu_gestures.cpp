@@ -1,6 +1,7 @@
 // A menu item, a toolbar button or a popup menu's item whose script opens a response window that changes
 // the opener's menu bar and toolbars: the menu, action and button the person's gesture is still inside
-// outlive the window's modal loop, and are deleted once the gesture's handler has returned.
+// outlive the window's modal loop, and are deleted once the gesture's handler has returned. A popup's
+// cascade whose script destroys items of the popup, or ends the program, while the person is inside it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,10 +13,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "runtime/core/application.h"
+#include "runtime/core/dispatch.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/menu.h"
@@ -140,6 +144,76 @@ public:
     VR_EVENT(rbuttonup)
 };
 
+// A popup whose cascade's script destroys an item of the popup (or ends the program).
+std::vector<std::string> g_popupLog;
+std::string g_destroyedByCascade;
+bool g_haltInCascade = false;
+
+class m_logged_item : public vr::Menu {
+    VR_CLASS(m_logged_item, vr::Menu)
+public:
+    void clicked() { g_popupLog.push_back(ClassName() + " clicked"); }
+    VR_EVENT(clicked)
+};
+
+class m_destroying_cascade : public vr::Menu {
+    VR_CLASS(m_destroying_cascade, vr::Menu)
+public:
+    // Opening raises selected before clicked: destroying the cascade itself there leaves clicked out.
+    void selected()
+    {
+        if (g_destroyedByCascade != name()) return;
+        g_popupLog.push_back("cascade selected");
+        vr::destroy(refAs<vr::Menu>());
+    }
+    VR_EVENT(selected)
+    void clicked()
+    {
+        g_popupLog.push_back("cascade opened");
+        if (g_haltInCascade) vr::halt();
+        vr::destroy(rootMenu()->findItemDeep(g_destroyedByCascade));
+    }
+    VR_EVENT(clicked)
+};
+
+class m_cascade_popup : public vr::Menu {
+    VR_CLASS(m_cascade_popup, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto more = addItem<m_destroying_cascade>("m_more");
+        more->setText("&More");
+        more->addItem<m_logged_item>("m_kept")->setText("&Kept");
+        more->addItem<m_logged_item>("m_gone")->setText("&Gone");
+        addItem<m_logged_item>("m_victim")->setText("&Victim");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+class sle_cascade_popup : public vr::SingleLineEdit {
+    VR_CLASS(sle_cascade_popup, vr::SingleLineEdit)
+public:
+    int32_t rbuttonup(uint32_t, int16_t, int16_t)
+    {
+        Ref<vr::Menu> popup = vr::create<m_cascade_popup>();
+        popup->PopMenu(100, 300);
+        g_popupLog.push_back("popup returned");
+        vr::destroy(popup);
+        return 1;
+    }
+    VR_EVENT(rbuttonup)
+};
+
+class app_gestures : public vr::Application {
+    VR_CLASS(app_gestures, vr::Application)
+public:
+    void closeEvent() override { g_popupLog.push_back("app close"); }
+    VR_EVENT_AS(closeEvent, "close")
+    void destroyEvent() override { g_popupLog.push_back("app destroy"); }
+    VR_EVENT_AS(destroyEvent, "destroy")
+};
+
 class w_gesture_host : public vr::Window {
     VR_CLASS(w_gesture_host, vr::Window)
 public:
@@ -151,6 +225,9 @@ public:
         auto edit = addControl<sle_popup>("sle_text");
         edit->Move(40, 40);
         edit->Resize(800, 88);
+        auto cascading = addControl<sle_cascade_popup>("sle_cascade");
+        cascading->Move(40, 200);
+        cascading->Resize(800, 88);
         setMenuName("m_gesture");
         return 0;
     }
@@ -183,6 +260,9 @@ protected:
         vr::responder().setScripted(false);
         g_seen = Seen{};
         g_opener = {};
+        g_popupLog.clear();
+        g_destroyedByCascade.clear();
+        g_haltInCascade = false;
         ASSERT_EQ(vr::Open(host), 1);
         vr::uitest::settle();
     }
@@ -258,6 +338,79 @@ TEST_F(MenuGestures, PopupMenuItemChosenByKeys)
     expectSurvivedAndRebuilt();
 }
 
+// The texts and states of the popup's actions that show, of the popup the keyboard is in.
+QStringList shownActions()
+{
+    QStringList out;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return out;
+    for (QAction* a : menu->actions()) {
+        if (a->isVisible()) out << a->text() + (a->isEnabled() ? "" : " (disabled)");
+    }
+    return out;
+}
+
+TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen)
+{
+    // Down, Right opens the cascade; its script destroys an item of the popup (Left, Down, Return then land on
+    // it), one of its own (shown disabled; Return chooses the first item) or, in its selected event, the
+    // cascade itself (its items shown disabled; Esc, Esc leave).
+    struct Case {
+        const char* destroyed;
+        std::vector<int> keysInCascade;
+        QStringList cascadeShows;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"m_victim", {Qt::Key_Left, Qt::Key_Down, Qt::Key_Return}, {"&Kept", "&Gone"}, {"cascade opened", "popup returned"}},
+        {"m_gone", {Qt::Key_Return}, {"&Kept", "&Gone (disabled)"}, {"cascade opened", "m_kept clicked", "popup returned"}},
+        {"m_more", {Qt::Key_Escape, Qt::Key_Escape}, {"&Kept (disabled)", "&Gone (disabled)"}, {"cascade selected", "popup returned"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destroyed);
+        g_destroyedByCascade = c.destroyed;
+        g_popupLog.clear();
+        QStringList inCascade;
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            vr::uitest::pressKey(Qt::Key_Down);
+            vr::uitest::pressKey(Qt::Key_Right);
+            inCascade = shownActions();
+            if (std::string(c.destroyed) == "m_gone") {
+                std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+                EXPECT_TRUE(QApplication::activePopupWidget()->grab().save(
+                    QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/popup_cascade_item_destroyed.png")));
+            }
+            for (int key : c.keysInCascade) vr::uitest::pressKey(key);
+        });
+        ASSERT_TRUE(vr::uitest::rightClick(*host->findControl("sle_cascade")));
+        EXPECT_EQ(inCascade, c.cascadeShows);
+        EXPECT_EQ(g_popupLog, c.log);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
+TEST_F(MenuGestures, HaltInACascadesScriptClosesThePopupAndEndsTheProgram)
+{
+    vr::globals().application = vr::create<app_gestures>();
+    g_haltInCascade = true;
+    bool closedByItself = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        vr::uitest::pressKey(Qt::Key_Down);
+        vr::uitest::pressKey(Qt::Key_Right);
+        vr::uitest::settle();
+        closedByItself = QApplication::activePopupWidget() == nullptr;
+        // Not closed: the person would leave it, and the item chosen would run after the halt.
+        for (int i = 0; i < 2 && QApplication::activePopupWidget(); ++i) vr::uitest::pressKey(Qt::Key_Escape);
+    });
+    vr::uitest::rightClick(*host->findControl("sle_cascade"));
+    EXPECT_TRUE(closedByItself);
+    EXPECT_TRUE(vr::halted());
+    EXPECT_EQ(g_popupLog, (std::vector<std::string>{"cascade opened", "app close", "app destroy"}));
+}
+
 }  // namespace
 
 VR_DEFINE(cb_change_menus, cb_close_changer, w_menu_changer, m_gesture_change, m_gesture, sle_popup, w_gesture_host)
+VR_DEFINE(m_logged_item, m_destroying_cascade, m_cascade_popup, sle_cascade_popup, app_gestures)

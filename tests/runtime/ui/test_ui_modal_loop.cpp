@@ -1,7 +1,8 @@
 // Response windows in their real modal loop, opened by a click inside a script: the calls posted before and
 // while the window is shown, and its timer, run in the window's loop in the order they were posted while the
-// opener waits; a window opened from inside another does the same; and the test helper's failures (a window
-// left open, a window that never opens, a window no step drives) are reported without hanging.
+// opener waits; a window opened from inside another does the same; a halt in one of those calls stops the
+// queue there; and the test helper's failures (a window left open, a window that never opens, a window no
+// step drives) are reported without hanging.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "runtime/core/application.h"
+#include "runtime/core/dispatch.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/modal_responder.h"
@@ -150,6 +153,11 @@ public:
         open->Move(40, 40);
         open->Resize(350, 100);
         open->on("clicked", *this, &w_modal_opener::openClicked);
+        auto halting = addControl<vr::CommandButton>("cb_halting");
+        halting->setText("&Halt");
+        halting->Move(440, 40);
+        halting->Resize(350, 100);
+        halting->on("clicked", *this, &w_modal_opener::haltingClicked);
         return 0;
     }
     VR_EVENT(constructor)
@@ -161,8 +169,33 @@ public:
         vr::Open(dialog, "w_modal_outer");
         g_log.push_back("opener resumed");
     }
+    // Posts a halt and a call behind it, then waits for the outer dialog (whose open posts two more).
+    void haltingClicked()
+    {
+        g_log.push_back("opener halting");
+        PostEvent("ue_halt");
+        PostEvent("ue_note", {vr::Value(std::string("posted behind the halt"))});
+        Ref<vr::Window> dialog;
+        vr::Open(dialog, "w_modal_outer");
+        g_log.push_back("opener resumed");
+    }
     void ue_note(const std::string& text) { g_log.push_back(text); }
     VR_EVENT(ue_note)
+    void ue_halt()
+    {
+        g_log.push_back("halt");
+        vr::halt();
+    }
+    VR_EVENT(ue_halt)
+};
+
+class app_modal_loop : public vr::Application {
+    VR_CLASS(app_modal_loop, vr::Application)
+public:
+    void closeEvent() override { g_log.push_back("app close"); }
+    VR_EVENT_AS(closeEvent, "close")
+    void destroyEvent() override { g_log.push_back("app destroy"); }
+    VR_EVENT_AS(destroyEvent, "destroy")
 };
 
 class UiModalLoop : public ::testing::Test {
@@ -245,7 +278,18 @@ TEST_F(UiModalLoop, AWindowLeftOpenOrNeverOpenedOrUndrivenIsAFailureAndNothingHa
     EXPECT_EQ(vr::openWindows().size(), 1u);
 }
 
+TEST_F(UiModalLoop, AHaltInThePostedCallsOfAResponseWindowsLoopStopsTheQueueThenCloseAndDestroyRun)
+{
+    vr::globals().application = vr::create<app_modal_loop>();
+    vr::responder().setScripted(false);
+    const Ref<vr::Window> keep = opener;
+    vr::uitest::click(button(*opener, "cb_halting"));
+    EXPECT_TRUE(vr::halted());
+    EXPECT_EQ(g_log, (Log{"opener halting", "outer open", "halt", "app close", "app destroy"}));
+    EXPECT_FALSE(keep.isValid()) << "the windows still open go with the program";
+}
+
 }  // namespace modal_loop_test
 
 VR_DEFINE(modal_loop_test::w_modal_base, modal_loop_test::w_modal_outer, modal_loop_test::w_modal_inner,
-          modal_loop_test::w_modal_opener)
+          modal_loop_test::w_modal_opener, modal_loop_test::app_modal_loop)

@@ -1,5 +1,6 @@
 // Arrow keys on radio buttons: within a group (a run in tab order, in one group box) they move round the
-// group, skipping disabled buttons, and choose the button they reach with one clicked event.
+// group, skipping disabled buttons, and choose the button they reach with one clicked event; none when the
+// focus moving there closed the window.
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
@@ -14,12 +15,18 @@
 namespace radio_keys_test {
 
 std::map<std::string, int> g_clicks;
+std::string g_closesOnFocus;  // the button whose getfocus closes the window
 
 class rb_counted : public vr::RadioButton {
     VR_CLASS(rb_counted, vr::RadioButton)
 public:
     void clicked() { ++g_clicks[name()]; }
     VR_EVENT(clicked)
+    void getfocus()
+    {
+        if (name() == g_closesOnFocus) vr::Close(ParentWindow());
+    }
+    VR_EVENT(getfocus)
 };
 
 // Two framed groups (a b c, d e), a check box that ends the run of f, and g alone after it.
@@ -69,6 +76,7 @@ protected:
     {
         vr::ensureUiApplication();
         g_clicks.clear();
+        g_closesOnFocus.clear();
         vr::responder().reset();
         vr::responder().setScripted(true);
         ASSERT_EQ(vr::Open(window, "w_radios"), 1);
@@ -116,6 +124,17 @@ TEST_F(UiRadioKeys, ArrowsMoveRoundTheGroupAndChooseOnce)
             EXPECT_TRUE(g_clicks.empty());
         }
     }
+}
+
+TEST_F(UiRadioKeys, AnArrowOntoAButtonWhoseGetFocusClosesTheWindowChoosesNothing)
+{
+    ASSERT_TRUE(vr::uitest::click(rb("rb_d")));
+    g_clicks.clear();
+    g_closesOnFocus = "rb_e";
+    const vr::Ref<vr::Window> shown = window;
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+    EXPECT_FALSE(shown.isValid());
+    EXPECT_TRUE(g_clicks.empty());
 }
 
 }  // namespace radio_keys_test

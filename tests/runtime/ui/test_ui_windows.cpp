@@ -312,6 +312,19 @@ public:
     VR_EVENT(rbuttonup)
 };
 
+// Its endlabeledit deletes the first item, under the label being edited.
+class lv_deleting : public vr::ListView {
+    VR_CLASS(lv_deleting, vr::ListView)
+public:
+    int32_t endlabeledit(int32_t index, std::string label)
+    {
+        g_windowLog.push_back("endlabeledit " + std::to_string(index) + " " + label);
+        DeleteItem(1);
+        return 0;
+    }
+    VR_EVENT(endlabeledit)
+};
+
 class tab_logging : public vr::Tab {
     VR_CLASS(tab_logging, vr::Tab)
 public:
@@ -395,6 +408,73 @@ public:
     VR_EVENT(open)
     void resize(uint32_t, int16_t, int16_t) { g_windowLog.push_back("resize after close"); }
     VR_EVENT(resize)
+};
+
+// Scripts that close a window while it opens: its first control's getfocus, or the deactivate of the window
+// active before it.
+bool g_closeOnFocus = false;
+Ref<vr::Window> g_closedOnDeactivate;
+
+class sle_closing_focus : public vr::SingleLineEdit {
+    VR_CLASS(sle_closing_focus, vr::SingleLineEdit)
+public:
+    void getfocus()
+    {
+        g_windowLog.push_back("getfocus");
+        if (g_closeOnFocus) vr::Close(ParentWindow());
+    }
+    VR_EVENT(getfocus)
+};
+
+class w_opening_log : public vr::Window {
+    VR_CLASS(w_opening_log, vr::Window)
+protected:
+    void onCreated() override { addControl<sle_closing_focus>("sle_1")->Resize(400, 80); }
+
+public:
+    void open() { g_windowLog.push_back("open"); }
+    VR_EVENT(open)
+    void show() { g_windowLog.push_back("show"); }
+    VR_EVENT(show)
+    void activate() { g_windowLog.push_back("activate"); }
+    VR_EVENT(activate)
+    void deactivate()
+    {
+        g_windowLog.push_back("deactivate");
+        vr::Close(g_closedOnDeactivate);
+    }
+    VR_EVENT(deactivate)
+};
+
+// Destroys itself when it loses the focus.
+class sle_gone_on_losefocus : public vr::SingleLineEdit {
+    VR_CLASS(sle_gone_on_losefocus, vr::SingleLineEdit)
+public:
+    void losefocus()
+    {
+        g_windowLog.push_back("losefocus");
+        vr::destroy(refAs<vr::Object>());
+    }
+    VR_EVENT(losefocus)
+};
+
+// A frame whose sheet's close script closes the frame.
+class w_frame_closed_by_sheet : public w_frame_test {
+    VR_CLASS(w_frame_closed_by_sheet, w_frame_test)
+public:
+    void close() { g_windowLog.push_back("frame close"); }
+    VR_EVENT(close)
+};
+
+class w_sheet_closing_frame : public w_sheet_test {
+    VR_CLASS(w_sheet_closing_frame, w_sheet_test)
+public:
+    void close()
+    {
+        g_windowLog.push_back("sheet close");
+        vr::Close(ParentWindow());
+    }
+    VR_EVENT(close)
 };
 
 class cb_failing : public vr::CommandButton {
@@ -501,6 +581,7 @@ protected:
     {
         vr::ensureUiApplication();
         g_windowLog.clear();
+        g_closeOnFocus = false;
         vr::responder().reset();
         vr::responder().setScripted(true);
         vr::responder().setFailureHandler([](const std::string& text) { ADD_FAILURE() << text; });
@@ -990,6 +1071,62 @@ TEST_F(UiWindows, CloseInsideOpenEndsTheOpening)
     ASSERT_EQ(vr::Open(closing, "w_selfclose_test"), 1);
     EXPECT_FALSE(closing.isValid());
     EXPECT_EQ(g_windowLog, std::vector<std::string>{"selfclose open"});
+}
+
+TEST_F(UiWindows, AWindowClosedByTheFocusOrActivationOfItsOpeningGetsNoMoreEvents)
+{
+    // The window active before it closes it when it deactivates.
+    Ref<vr::Window> before;
+    ASSERT_EQ(vr::Open(before, "w_opening_log"), 1);
+    g_windowLog.clear();
+    Ref<vr::Window> next = vr::create<w_opening_log>();
+    g_closedOnDeactivate = next;
+    ASSERT_EQ(vr::openWindow(next), 1);
+    g_closedOnDeactivate = {};
+    EXPECT_FALSE(next.isValid());
+    EXPECT_TRUE(before.isValid());
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"open", "deactivate"}));
+
+    // Its first control's getfocus closes it (once the window before it has given up the activation).
+    g_closeOnFocus = true;
+    g_windowLog.clear();
+    Ref<vr::Window> w;
+    ASSERT_EQ(vr::Open(w, "w_opening_log"), 1);
+    EXPECT_FALSE(w.isValid());
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"open", "deactivate", "activate", "getfocus"}));
+}
+
+TEST_F(UiWindows, AFocusedControlHiddenOrDisabledByAScriptMayBeDestroyedByItsLoseFocus)
+{
+    for (const char* property : {"visible", "enabled"}) {
+        SCOPED_TRACE(property);
+        g_windowLog.clear();
+        Ref<vr::Window> w = vr::create<vr::Window>();
+        auto going = w->addControl<sle_gone_on_losefocus>("sle_going");
+        going->Resize(400, 80);
+        auto next = w->addControl<vr::SingleLineEdit>("sle_next");
+        next->Move(0, 100);
+        next->Resize(400, 80);
+        ASSERT_EQ(vr::openWindow(w), 1);
+        ASSERT_TRUE(vr::uitest::focus(*going));
+        const Ref<vr::Control> held = going;
+        EXPECT_TRUE(vr::dispatch([&] { going->setProperty(property, false); }));
+        EXPECT_FALSE(held.isValid());
+        EXPECT_EQ(g_windowLog, std::vector<std::string>{"losefocus"});
+        EXPECT_EQ(vr::GetFocus().get(), next.get());
+        vr::Close(w);
+    }
+}
+
+TEST_F(UiWindows, ASheetWhoseCloseClosesItsFrameEndsTheFramesCloseOnce)
+{
+    Ref<vr::Window> frame, sheet;
+    ASSERT_EQ(vr::Open(frame, "w_frame_closed_by_sheet"), 1);
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_sheet_closing_frame", frame), 1);
+    ASSERT_TRUE(vr::uitest::closeByUser(*frame));
+    EXPECT_FALSE(frame.isValid());
+    EXPECT_FALSE(sheet.isValid());
+    EXPECT_EQ(g_windowLog, (std::vector<std::string>{"sheet close", "frame close"}));
 }
 
 TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
@@ -1484,6 +1621,33 @@ TEST_F(UiWindows, ListViewShowsEachViewWithTheSameItems)
     EXPECT_EQ(lv->getProperty("AutoArrange").toBool(), false);
 }
 
+TEST_F(UiWindows, AnEndLabelEditThatDeletesItemsLeavesTheOthersAsTheyAre)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(1600);
+    w->setHeight(1000);
+    auto lv = w->addControl<lv_deleting>("lv_edit");
+    lv->Resize(1400, 800);
+    // Labels longer than a short string's inner room: a label written after its item went is caught.
+    for (const char* label : {"the first item of the list", "the second item of the list"}) {
+        vr::ListViewItem item;
+        item.Label = label;
+        lv->AddItem(item);
+    }
+    ASSERT_EQ(vr::openWindow(w), 1);
+    ASSERT_TRUE(vr::uitest::focus(*lv));
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_End));
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_F2));
+    ASSERT_TRUE(vr::uitest::typeText(*lv, "renamed"));
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Return));
+    vr::uitest::settle();
+    EXPECT_EQ(g_windowLog, std::vector<std::string>{"endlabeledit 2 renamed"});
+    ASSERT_EQ(lv->TotalItems(), 1);
+    vr::ListViewItem left;
+    ASSERT_EQ(lv->GetItem(1, left), 1);
+    EXPECT_EQ(left.Label, "the second item of the list");
+}
+
 class em_logging : public vr::EditMask {
     VR_CLASS(em_logging, vr::EditMask)
 public:
@@ -1856,4 +2020,5 @@ TEST_F(UiWindows, StockToolbarPicturesAndTheProgramIconAreDrawn)
 VR_DEFINE(m_main_open, m_main_about, m_main_close, m_main, cb_close_button, cb_logging, w_main_test, w_answer)
 VR_DEFINE(w_frame_test, w_sheet_test, ddlb_logging, lv_logging, tab_logging, sle_logging, w_events, w_statusbar_test)
 VR_DEFINE(w_selfclose_test, cb_failing, cb_halting, app_test, w_errors, w_events_log, lb_dropzone, w_measure)
+VR_DEFINE(sle_closing_focus, w_opening_log, w_frame_closed_by_sheet, w_sheet_closing_frame, lv_deleting, sle_gone_on_losefocus)
 VR_DEFINE(w_dragdrop, w_focus_test, pane_like, m_sheet_menu, w_focus_at_open, em_logging, m_bars, m_stock)

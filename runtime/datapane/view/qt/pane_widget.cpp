@@ -21,14 +21,19 @@
 #include "runtime/datapane/view/qt/drop_pane_popup.h"
 #include "runtime/datapane/view/qt/pane_painter.h"
 #include "runtime/datapane/view/qt/query_grid.h"
+#include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/peer_access.h"
 
 namespace vr::dpview {
 
-namespace {
-
-}  // namespace
+template <class F>
+void PaneWidget::gesture(F&& work)
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    ui::fire(*c, [&work, c] { work(*c); });
+}
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
@@ -67,9 +72,11 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
         box->setContextMenuPolicy(Qt::PreventContextMenu);
         box->setPopupOpener([this] { return openDropPane(); });
         connect(box, &QComboBox::textActivated, this, [this](const QString& text) {
-            if (m_syncing || !control()) return;
-            ui::PeerAccess::userEdited(*control(), ui::bytes(text));
-            control()->AcceptText();
+            if (m_syncing) return;
+            gesture([&text](DataPaneControl& c) {
+                ui::PeerAccess::userEdited(c, ui::bytes(text));
+                if (!c.isDestroyed()) c.AcceptText();
+            });
         });
     }
     // What the user types into an editable drop-down raises editchanged, as in a plain edit.
@@ -78,7 +85,7 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     // does not hold
     m_comboTyped->setCompleter(nullptr);
     connect(m_comboTyped, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(t));
+        gesture([&t](DataPaneControl& c) { ui::PeerAccess::userEdited(c, ui::bytes(t)); });
     });
     m_comboTyped->setContextMenuPolicy(Qt::PreventContextMenu);
     m_comboTyped->setFocusPolicy(Qt::ClickFocus);
@@ -100,7 +107,7 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
         sync();
     });
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (control()) ui::PeerAccess::userEdited(*control(), ui::bytes(text));
+        gesture([&text](DataPaneControl& c) { ui::PeerAccess::userEdited(c, ui::bytes(text)); });
     });
 }
 
@@ -153,10 +160,13 @@ void PaneWidget::chooseDropRow(long row)
     const std::string shownCol = spec.dddwDisplayColumn.empty() ? dataCol : spec.dddwDisplayColumn;
     const std::string shown = child->getItemString(row, shownCol).valueOr("");
     // the same path as a choice from the list: the display value is typed into the cell and accepted
-    ui::PeerAccess::userEdited(*c, shown);
-    c->AcceptText();
-    if (control()) sync();
-    if (control()) m_combo->setFocus();
+    const QPointer<PaneWidget> self(this);
+    gesture([&shown](DataPaneControl& pc) {
+        ui::PeerAccess::userEdited(pc, shown);
+        if (!pc.isDestroyed()) pc.AcceptText();
+    });
+    if (on(self)) sync();
+    if (on(self)) m_combo->setFocus();
 }
 
 DataPaneControl* PaneWidget::control() const { return m_ref && !m_ref->isDestroyed() ? m_control : nullptr; }
@@ -243,6 +253,12 @@ void PaneWidget::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();  // the current cell's frame shows only while the pane holds the focus
+}
+
+void PaneWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_dropPane) m_dropPane->forget();
 }
 
 void PaneWidget::focusInEvent(QFocusEvent* event)
@@ -394,9 +410,13 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
     DataPaneControl* c = control();
     if (!c || c->inPreview()) return;
     const QPointF pos = event->position();
+    const QPointer<PaneWidget> self(this);
     if (c->pane().queryMode()) {
-        if (event->button() == Qt::LeftButton) enterQueryCell(*c, queryCellAt(*c, unitsX(pos.x()), unitsY(pos.y())));
-        if (control()) {
+        if (event->button() == Qt::LeftButton) {
+            const QueryCell cell = queryCellAt(*c, unitsX(pos.x()), unitsY(pos.y()));
+            gesture([&cell](DataPaneControl& pc) { enterQueryCell(pc, cell); });
+        }
+        if (on(self)) {
             sync();
             if (!holdsFocus()) setFocus(Qt::MouseFocusReason);
         }
@@ -415,8 +435,10 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
             }
         }
     }
-    c->mousePress(unitsX(pos.x()), unitsY(pos.y()), event->button() == Qt::RightButton, false);
-    if (control()) {
+    const long x = unitsX(pos.x()), y = unitsY(pos.y());
+    const bool right = event->button() == Qt::RightButton;
+    gesture([x, y, right](DataPaneControl& pc) { pc.mousePress(x, y, right, false); });
+    if (on(self)) {
         sync();
         if (!holdsFocus()) setFocus(Qt::MouseFocusReason);
     }
@@ -429,8 +451,8 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(event);
         return;
     }
-    if (DataPaneControl* c = control())
-        c->mousePress(unitsX(event->position().x()), unitsY(event->position().y()), false, true);
+    const long x = unitsX(event->position().x()), y = unitsY(event->position().y());
+    gesture([x, y](DataPaneControl& c) { c.mousePress(x, y, false, true); });
 }
 
 void PaneWidget::mouseMoveEvent(QMouseEvent* event)
@@ -459,13 +481,17 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent* event)
         m_resizing.clear();
         return;
     }
-    if (DataPaneControl* c = control())
-        c->mouseRelease(unitsX(event->position().x()), unitsY(event->position().y()), event->button() == Qt::RightButton);
+    const long x = unitsX(event->position().x()), y = unitsY(event->position().y());
+    const bool right = event->button() == Qt::RightButton;
+    gesture([x, y, right](DataPaneControl& c) { c.mouseRelease(x, y, right); });
 }
 
 void PaneWidget::spin(int steps)
 {
-    if (DataPaneControl* c = control(); c && c->spinCurrentCell(steps)) sync();
+    const QPointer<PaneWidget> self(this);
+    bool spun = false;
+    gesture([&spun, steps](DataPaneControl& c) { spun = c.spinCurrentCell(steps); });
+    if (spun && on(self)) sync();
 }
 
 const dp::ColumnSpec* PaneWidget::currentEditable(const char* style) const
@@ -501,7 +527,7 @@ bool PaneWidget::chooseRadio(int key)
         pick = back ? i - 1 : i + 1;
     }
     pane.setText(table[pick].display);
-    c->AcceptText();
+    gesture([](DataPaneControl& pc) { pc.AcceptText(); });
     return true;
 }
 
@@ -522,8 +548,9 @@ bool PaneWidget::handleKey(QKeyEvent* event)
         return true;
     }
     // the arrows in a radio-button cell choose the neighbouring value
+    const QPointer<PaneWidget> self(this);
     if ((key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) && !alt && !ctrl && chooseRadio(key)) {
-        if (control()) sync();
+        if (on(self)) sync();
         return true;
     }
     switch (key) {
@@ -532,25 +559,31 @@ bool PaneWidget::handleKey(QKeyEvent* event)
         // Tab moves between the cells that take input; past the last one, or in a list that takes none, it
         // goes on to the window's next control as from any other control
         const bool forward = key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
-        if (c->takesInput() && c->tabToColumn(forward)) break;
-        if (control()) leave(forward);
+        bool moved = false;
+        gesture([&moved, forward](DataPaneControl& pc) { moved = pc.takesInput() && pc.tabToColumn(forward); });
+        if (moved) break;
+        if (on(self)) leave(forward);
         return true;
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // a list that takes no input leaves Enter to its window (the default button)
         if (!c->takesInput()) return false;
-        c->AcceptText();
+        gesture([](DataPaneControl& pc) { pc.AcceptText(); });
         break;
     case Qt::Key_Down:
-        if (c->pane().queryMode()) {
-            queryRowDown(*c);
-            break;
-        }
-        if (c->acceptToLeave() && c->pane().getRow() < c->pane().rowCount()) c->SetRow(static_cast<int32_t>(c->pane().getRow() + 1));
-        break;
     case Qt::Key_Up:
-        if (c->acceptToLeave() && c->pane().getRow() > 1) c->SetRow(static_cast<int32_t>(c->pane().getRow() - 1));
+        gesture([down = key == Qt::Key_Down](DataPaneControl& pc) {
+            dp::DataPane& pane = pc.pane();
+            if (down && pane.queryMode()) {
+                queryRowDown(pc);
+                return;
+            }
+            // accepting runs itemchanged, whose script may destroy the control
+            if (!pc.acceptToLeave() || pc.isDestroyed()) return;
+            if (down && pane.getRow() < pane.rowCount()) pc.SetRow(static_cast<int32_t>(pane.getRow() + 1));
+            if (!down && pane.getRow() > 1) pc.SetRow(static_cast<int32_t>(pane.getRow() - 1));
+        });
         break;
     case Qt::Key_Home:
     case Qt::Key_End: {
@@ -558,8 +591,10 @@ bool PaneWidget::handleKey(QKeyEvent* event)
         if (!ctrl || c->pane().queryMode()) return false;
         const long to = key == Qt::Key_Home ? 1 : c->pane().rowCount();
         if (to < 1) break;
-        if (to != c->pane().getRow() && c->acceptToLeave()) c->SetRow(static_cast<int32_t>(to));
-        if (control() && c->pane().getRow() == to) c->ScrollToRow(static_cast<int32_t>(to));
+        gesture([to](DataPaneControl& pc) {
+            if (to != pc.pane().getRow() && pc.acceptToLeave() && !pc.isDestroyed()) pc.SetRow(static_cast<int32_t>(to));
+            if (!pc.isDestroyed() && pc.pane().getRow() == to) pc.ScrollToRow(static_cast<int32_t>(to));
+        });
         break;
     }
     case Qt::Key_PageDown: c->ScrollNextPage(); break;
@@ -569,12 +604,12 @@ bool PaneWidget::handleKey(QKeyEvent* event)
         if (!spec) return false;
         auto v = c->pane().getItemString(c->pane().getRow(), spec->name);
         c->pane().setText(!v.isNull() && *v == spec->checkOn ? spec->checkOff : spec->checkOn);
-        c->AcceptText();
+        gesture([](DataPaneControl& pc) { pc.AcceptText(); });
         break;
     }
     default: return false;
     }
-    if (control()) sync();
+    if (on(self)) sync();
     return true;
 }
 

@@ -62,8 +62,19 @@ protected:
     // Hiding the focused editor keeps the focus in the pane; Tab leaves it only through leave().
     bool focusNextPrevChild(bool next) override;
 
+    // The pane is hidden (its control destroyed, its window closed): an open drop-down goes with it.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     DataPaneControl* control() const;
+    // Runs the part of a gesture that raises the control's events as one dispatch, with the control held
+    // meanwhile: a script may fail (the error goes to systemerror and the rest is dropped), end the program,
+    // or destroy the control (close its window) while the gesture is still on the stack. Inside, the work
+    // checks the control after each script; after it, the gesture goes on only while on(self).
+    template <class F>
+    void gesture(F&& work);
+    // After a script: the widget (which a loop run by the script may delete) and its control are still there.
+    static bool on(const QPointer<PaneWidget>& self) { return self && self->control(); }
     // Keys the widget and its edit control share: false when the key is not ours.
     bool handleKey(QKeyEvent* event);
     // The current cell's column when the cell takes input in the given edit style, else null.

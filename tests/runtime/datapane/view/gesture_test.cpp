@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "runtime/core/application.h"
+#include "runtime/core/error_object.h"
 #include "runtime/core/globals.h"
 #include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -39,6 +40,9 @@ namespace gesturetest {
 
 std::vector<std::string> g_log;
 int32_t g_itemErrorAnswer = 1;
+// The pane's event whose script closes the pane's window, or (g_endByError) fails with a null reference.
+std::string g_endIn;
+bool g_endByError = false;
 
 std::string nameOf(const Ref<vr::DwObject>& dwo) { return dwo.isValid() ? dwo->Name() : std::string("-"); }
 
@@ -90,11 +94,24 @@ public:
     VR_EVENT(lbuttonup)
 
 private:
-    static int32_t log(const std::string& what)
+    int32_t log(const std::string& what)
     {
         g_log.push_back(what);
+        if (g_endIn.empty() || what.substr(0, what.find(' ')) != g_endIn) return 0;
+        if (g_endByError) {
+            Ref<vr::Window> none;
+            none->Move(1, 1);
+        }
+        vr::Close(ParentWindow());
         return 0;
     }
+};
+
+class app_gesture : public vr::Application {
+    VR_CLASS(app_gesture, vr::Application)
+public:
+    void systemerrorEvent() override { g_log.push_back("systemerror " + std::to_string(vr::globals().error->Number)); }
+    VR_EVENT_AS(systemerrorEvent, "systemerror")
 };
 
 class sle_gesture : public vr::SingleLineEdit {
@@ -170,6 +187,8 @@ public:
         vr::ensureUiApplication();
         g_log.clear();
         g_itemErrorAnswer = 1;
+        g_endIn.clear();
+        g_endByError = false;
         // the engine's own message box is answered here and recorded, never left open
         vr::responder().reset();
         vr::responder().setScripted(true);
@@ -293,6 +312,46 @@ TEST_F(Gestures, FocusEventsFollowThePaneNotItsInnerWidgets)
     ASSERT_TRUE(vr::uitest::click(*after));
     EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_unfocused.png"));
     EXPECT_TRUE(vr::ui::customWidget(*dw)->grab().toImage() != withFocus);
+}
+
+// A script of the pane's that closes its window, or fails, in the middle of a click or a key: nothing more of
+// the gesture is done on the pane (a failure goes to systemerror), and the program goes on.
+TEST_F(Gestures, AScriptThatClosesTheWindowOrFailsEndsTheGesture)
+{
+    vr::globals().application = vr::create<app_gesture>();
+    struct Case {
+        const char* endIn;
+        bool byError;
+        bool byKeys;  // 99 typed after the first row's 12 and Down, else a click on the second row
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"lbuttondown", false, false, {"before losefocus", "getfocus", "lbuttondown"}},
+        {"clicked", false, false, {"before losefocus", "getfocus", "lbuttondown", "clicked 2 e"}},
+        {"itemchanged", false, true, {"editchanged 129", "editchanged 1299", "itemchanged 1 e 1299"}},
+        {"clicked", true, false, {"before losefocus", "getfocus", "lbuttondown", "clicked 2 e", "systemerror 502", "lbuttonup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.endIn) + (c.byError ? " fails" : " closes"));
+        open(kStyles, kRows);
+        if (c.byKeys) {
+            clickPane(cell("e", 1).x(), cell("e", 1).y());
+            g_log.clear();
+        }
+        g_endIn = c.endIn;
+        g_endByError = c.byError;
+        if (c.byKeys) {
+            ASSERT_TRUE(vr::uitest::typeText(*dw, "99"));
+            ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        } else {
+            clickPane(cell("e", 2).x(), cell("e", 2).y());
+        }
+        vr::uitest::settle();
+        g_endIn.clear();
+        EXPECT_EQ(g_log, c.log);
+        EXPECT_EQ(window.isValid(), c.byError);
+        if (window.isValid()) vr::Close(window);
+    }
 }
 
 // A right double-click on another control is two right clicks to it: each release raises rbuttonup.
@@ -626,5 +685,6 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
 VR_DEFINE(dw_gesture)
 VR_DEFINE(sle_gesture)
 VR_DEFINE(cb_gesture)
+VR_DEFINE(app_gesture)
 
 }  // namespace gesturetest

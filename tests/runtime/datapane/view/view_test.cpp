@@ -466,6 +466,15 @@ TEST_F(DpView, SortWithNullOpensTheEnginesDialog)
     });
     EXPECT_EQ(dw->SetFilter(vr::Nullable<std::string>(vr::null)), -1) << "a cancelled dialog changes nothing";
     EXPECT_EQ(dw->Describe("datapane.table.filter"), "?");
+    // The pane destroyed while the dialog is open (a timer's script closing its window): nothing is set.
+    QTimer::singleShot(0, [&dw] {
+        auto* dialog = shownDialog("datapane_filter");
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("expression")->setText("name = 'a'");
+        vr::destroy(dw);
+        dialog->accept();
+    });
+    EXPECT_EQ(dw->SetFilter(vr::Nullable<std::string>(vr::null)), -1);
 }
 
 TEST_F(DpView, ScrollBarsSwitchedOffStayHiddenWhateverTheContent)
