@@ -190,6 +190,7 @@ TEST_F(MessageBoxes, AnyTextFitsTheWorkAreaWithItsButtonsAndScrollsWhatDoesNotFi
     }
 }
 
+// The keys of a box of a few words and of one of thousands of lines (on screen, its details part below).
 TEST_F(MessageBoxes, TabEnterAndEscAnswerInTheBoxesLoop)
 {
     std::string lines;
@@ -198,7 +199,10 @@ TEST_F(MessageBoxes, TabEnterAndEscAnswerInTheBoxesLoop)
         SCOPED_TRACE(text.size());
         const Question q{"Question", text, vr::Button::YesNoCancel};
         // Enter takes the default button, Yes.
-        ask(q, [](QMessageBox&) { vr::uitest::pressKey(Qt::Key_Return); });
+        ask(q, [](QMessageBox& box) {
+            expectOnScreen(box, "before the keys");
+            vr::uitest::pressKey(Qt::Key_Return);
+        });
         EXPECT_EQ(g_answer, 1);
         // Tab moves on to No, and Enter takes the button that has the focus.
         ask(q, [](QMessageBox& box) {
