@@ -5,6 +5,7 @@
 #include "data/n_ds.h"
 #include "runtime/core/message.h"
 #include "runtime/core/globals.h"
+#include "runtime/ui/platform_dialogs.h"
 
 VR_DEFINE(zeb_w_message, zev_w_message, w_message)
 
@@ -96,8 +97,10 @@ void zeb_w_message::zeb_preopen()
     if (lnv_parm.isValid()) inv_errorattrib = *lnv_parm.checked();
     ib_disableclosequery = true;
 
-    setTitle(inv_errorattrib.is_title);
-    mle_message->setText(inv_errorattrib.is_text.valueOr(std::string()));
+    // The title and text come from the caller, a file or the messages table: shown bounded, so that no size
+    // of them stalls the window (a name of megabytes shows its ends around an ellipsis).
+    setTitle(inv_errorattrib.is_title.isNull() ? inv_errorattrib.is_title : vr::Nullable<std::string>(vr::lineForDisplay(*inv_errorattrib.is_title)));
+    mle_message->setText(vr::textForDisplay(inv_errorattrib.is_text.valueOr(std::string())));
 
     int32_t li_bmp = 0;
     if (!inv_errorattrib.ie_icon.isNull()) {

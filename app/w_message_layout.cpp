@@ -2,6 +2,9 @@
 // the window's fixed sizes per character and per line, no font measured.
 #include "app/w_message.h"
 
+#include <algorithm>
+#include <cstdint>
+
 zeb_w_message::Integer zeb_w_message::of_paintinitialwindow()
 {
     constexpr int32_t cli_separator = 50;
@@ -9,13 +12,23 @@ zeb_w_message::Integer zeb_w_message::of_paintinitialwindow()
 
     const vr::Nullable<std::string> ls_title = title();
     if (!ls_title.isNull()) li_titlelen = static_cast<int32_t>(ls_title->size());
-    int32_t li_msglinecount = mle_message->LineCount();
-    for (int32_t n = 1; n <= li_msglinecount; ++n) {
-        const std::string ls_line = mle_message->lineText(n);
-        int32_t ll_counttabs = 0;
-        for (size_t pos = ls_line.find('\t'); pos != std::string::npos; pos = ls_line.find('\t', pos + 1)) ++ll_counttabs;
-        const int32_t li_msglinelength = static_cast<int32_t>(ls_line.size()) + ll_counttabs * ii_tabchars;
-        if (li_msglinelength > li_textlen) li_textlen = li_msglinelength;
+    // The lines are read in one pass over the text (lines end at "\n", a "\r" before it left out): asking the
+    // edit for each line reads the whole text again each time, which stalls on a text of many lines.
+    const std::string ls_message = mle_message->text();
+    int32_t li_msglinecount = 0;
+    for (size_t li_start = 0;;) {
+        const size_t li_feed = ls_message.find('\n', li_start);
+        size_t li_end = li_feed == std::string::npos ? ls_message.size() : li_feed;
+        if (li_feed != std::string::npos && li_end > li_start && ls_message[li_end - 1] == '\r') --li_end;
+        const int64_t ll_counttabs = std::count(ls_message.begin() + static_cast<std::ptrdiff_t>(li_start),
+                                                ls_message.begin() + static_cast<std::ptrdiff_t>(li_end), '\t');
+        const int64_t ll_msglinelength = static_cast<int64_t>(li_end - li_start) + ll_counttabs * ii_tabchars;
+        if (ll_msglinelength > li_textlen) li_textlen = static_cast<int32_t>(std::min<int64_t>(ll_msglinelength, INT32_MAX));
+        // A line longer than the box is wide wraps onto further lines, which need the scroll bar as well.
+        const int64_t ll_wrapped = ii_maxlinelen > 0 ? (ll_msglinelength + ii_maxlinelen - 1) / ii_maxlinelen : 1;
+        li_msglinecount = static_cast<int32_t>(std::min<int64_t>(li_msglinecount + std::max<int64_t>(ll_wrapped, 1), INT32_MAX));
+        if (li_feed == std::string::npos) break;
+        li_start = li_feed + 1;
     }
     li_longestlen = li_titlelen > li_textlen ? li_titlelen : li_textlen;
 

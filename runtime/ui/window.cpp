@@ -35,6 +35,10 @@ WindowRegistry& registry()
     return r;
 }
 
+// How far a cascaded sheet lies below and right of the one before it: a title bar's height, so that the title
+// bar of each shows.
+constexpr int kCascadeStepPixels = 24;
+
 void forget(Window* w)
 {
     auto& open = registry().open;
@@ -299,7 +303,8 @@ int Window::ArrangeSheets(int32_t arrangement)
         for (auto& s : sheets) place(*s, 0, 0, W, H);
         break;
     case 2: {  // cascade: each sheet one title bar lower and to the right, the active one on top
-        const int32_t stepX = PixelsToUnits(24, UnitAxis::Horizontal), stepY = PixelsToUnits(24, UnitAxis::Vertical);
+        const int32_t stepX = PixelsToUnits(kCascadeStepPixels, UnitAxis::Horizontal),
+                      stepY = PixelsToUnits(kCascadeStepPixels, UnitAxis::Vertical);
         const int32_t w = std::max(W - stepX * (n - 1), W / 2), h = std::max(H - stepY * (n - 1), H / 2);
         for (int32_t i = 0; i < n; ++i) {
             const int32_t k = n - 1 - i;  // the active sheet gets the last (front) place
@@ -490,6 +495,30 @@ void setMessageParm(const Value& parm)
 
 namespace {
 
+// A new sheet opens as MDI frames cascade them: a step below and right of the sheet of the frame opened last
+// and still open, back at the client area's corner when it is the first or when the step would take it out
+// of the client area, so that no sheet covers another whole and each title bar can be clicked. A sheet larger
+// than three quarters of the client area counts as that much, so that it steps too. Its open event may place
+// it elsewhere.
+void placeNewSheet(Window& sheet, const Window& frame)
+{
+    std::shared_ptr<Window> last;
+    for (const Ref<Window>& r : registry().open) {
+        auto w = r.lock();
+        if (w && w.get() != &sheet && w->isOpen() && w->isSheet() && w->ParentWindow().get() == &frame) last = w;
+    }
+    int32_t x = 0, y = 0;
+    if (last) {
+        x = last->x() + PixelsToUnits(kCascadeStepPixels, UnitAxis::Horizontal);
+        y = last->y() + PixelsToUnits(kCascadeStepPixels, UnitAxis::Vertical);
+    }
+    const int32_t W = frame.WorkSpaceWidth(), H = frame.WorkSpaceHeight();
+    const int32_t w = std::min(sheet.width(), W * 3 / 4), h = std::min(sheet.height(), H * 3 / 4);
+    if (x < 0 || y < 0 || x + w > W || y + h > H) x = y = 0;
+    sheet.setX(x);
+    sheet.setY(y);
+}
+
 int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
 {
     auto w = ref.lock();
@@ -505,6 +534,7 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
         parent = activeWindow();
     }
     ui::ensureApplication();
+    if (asSheet) placeNewSheet(*w, *parent.lock());
     Window::Access::setParentWindow(*w, parent);
     Window::Access::setSheet(*w, asSheet);
     Window::Access::setOpen(*w, true);

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QRect>
+#include <QScreen>
 #include <QtCore/qnamespace.h>
 
 #include "app/n_cst_error.h"
@@ -380,6 +383,63 @@ TEST_F(MessageWindow, RealLoopShowsTheIconAndFocusesTheDefaultButton)
         if (c.icon != vr::Icon::Question) {
             EXPECT_GT(ink.coloured, 50) << "the picture is greyed";
         }
+    }
+}
+
+// Opened by the error service in its real modal loop with a text of any size (a name of megabytes, thousands
+// of lines, a title of a megabyte): it lies inside the screen's work area with its buttons inside it, a long
+// name shows its ends around an ellipsis, the lines scroll, and Enter answers.
+TEST_F(MessageWindow, AnyTextOpensInsideTheWorkAreaWithItsButtonsAndLongNamesCut)
+{
+    openParent();
+    app->of_seterror(true);
+    n_cst_error& err = *app->inv_error.checked();
+    ASSERT_EQ(*err.of_setstyle(1), 1);
+    vr::responder().setScripted(false);
+    const std::string path = "c:\\" + std::string(5 * 1024 * 1024, 'd') + "\\x.db";
+    const std::string ellipsis = "\xE2\x80\xA6";
+    std::string lines = "These windows were not recorded:";
+    for (int i = 1; i <= 3000; ++i) lines += "\r\nw_window_" + std::to_string(i) + " (the window could not be created)";
+    struct Case {
+        const char* what;
+        std::string title, text;
+        std::string shows;  // in the message's edit
+        bool scrolls;       // more lines, wrapped ones too, than the edit shows at once
+        const char* shot;
+    } cases[] = {
+        {"a name of 5 MB", "Connect to DB Error", "The database file " + path + " could not be found.",
+         "The database file c:\\" + std::string(137, 'd') + ellipsis + std::string(135, 'd') + "\\x.db could not be found.",
+         false, "app_message_5mb_name"},
+        {"thousands of lines", "Select Windows", lines, "w_window_3000 (the window could not be created)", true,
+         "app_message_thousands_of_lines"},
+        {"a title of a megabyte", std::string(1024 * 1024, 't'), "Short.", "Short.", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vr::uitest::whenModal([&](vr::Window& win) {
+            auto& w = dynamic_cast<w_message&>(win);
+            EXPECT_NE(vr::uitest::shownText(*w.mle_message).find(c.shows), std::string::npos);
+            EXPECT_LE(w.title().valueOr("").size(), 300u);
+            EXPECT_EQ(w.mle_message->getProperty("vscrollbar").toBool(), c.scrolls);
+            const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+            const QRect shown(vr::UnitsToPixels(w.x(), vr::UnitAxis::Horizontal), vr::UnitsToPixels(w.y(), vr::UnitAxis::Vertical),
+                              vr::UnitsToPixels(w.width(), vr::UnitAxis::Horizontal),
+                              vr::UnitsToPixels(w.height(), vr::UnitAxis::Vertical));
+            EXPECT_TRUE(work.contains(shown)) << shown.width() << " x " << shown.height() << " at " << shown.x() << ", "
+                                              << shown.y();
+            for (u_cb* cb : {w.cb_1.get(), w.cb_2.get(), w.cb_3.get()}) {
+                if (!cb->visible()) continue;
+                EXPECT_LE(cb->x() + cb->width(), w.WorkSpaceWidth()) << cb->ClassName();
+                EXPECT_LE(cb->y() + cb->height(), w.WorkSpaceHeight()) << cb->ClassName();
+            }
+            if (c.shot) {
+                std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+                EXPECT_TRUE(vr::uitest::grabWindow(w, std::string(VR_SCREENSHOT_DIR) + "/" + c.shot + ".png"));
+            }
+            vr::uitest::pressKey(Qt::Key_Return);
+        });
+        EXPECT_EQ(*err.of_message(c.title, c.text, vr::Icon::Exclamation, vr::Button::OK, Integer(1)), 1);
+        EXPECT_TRUE(vr::uitest::modalStepsDone());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "dwcontrol/u_dw.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/static_text.h"
+#include "runtime/ui/units.h"
 
 namespace frame_test {
 
@@ -128,6 +129,80 @@ TEST_F(SheetActivation, AClickIntoAnInactiveSheetActivatesItAndFileCloseClosesTh
     // The sheet active before it (Sheet 3, clicked last but one) takes over, not the next one opened.
     EXPECT_TRUE(frame->GetActiveSheet().sameAs(sheets[2])) << frame->GetActiveSheet()->title().valueOr("");
     EXPECT_EQ(sheet(sheets[2]).activations, 1 + 3) << "once more, as it takes over";
+}
+
+// Sheets opened without an arrangement cascade, each one step below and right of the one before, so that a
+// part of each shows: a click there activates that sheet (its left strip, past which the later ones lie; the
+// right strip of the last, once the others are in front).
+TEST_F(SheetActivation, SheetsOpenCascadedAndAClickIntoEachOnesVisiblePartActivatesIt)
+{
+    openFrame({});
+    for (const char* title : {"Sheet 1", "Sheet 2", "Sheet 3"}) {
+        vr::Ref<vr::Window> s;
+        ASSERT_EQ(vr::OpenSheet(s, "w_panesheet", frame), 1);
+        s->setTitle(std::string(title));
+        sheets.push_back(s);
+    }
+    vr::uitest::settle();
+    const int32_t stepX = vr::PixelsToUnits(24, vr::UnitAxis::Horizontal), stepY = vr::PixelsToUnits(24, vr::UnitAxis::Vertical);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        EXPECT_EQ(sheets[i]->x(), static_cast<int32_t>(i) * stepX) << i;
+        EXPECT_EQ(sheets[i]->y(), static_cast<int32_t>(i) * stepY) << i;
+    }
+    screenshot(*frame, "sheets_cascaded_on_open");
+    // Spots that take no focus, at the left and right edges of each sheet's client area.
+    auto spot = [](vr::Window& s, const char* name, int32_t x) {
+        vr::Ref<vr::StaticText> st = s.addControl<vr::StaticText>(name);
+        st->Move(x, 300);
+        st->Resize(40, 80);
+        return st;
+    };
+    for (auto& s : sheets) {
+        spot(*s, "st_left", 0);
+        spot(*s, "st_right", s->WorkSpaceWidth() - 40);
+    }
+    vr::uitest::settle();
+    struct Click {
+        size_t sheet;
+        const char* where;
+    };
+    for (const Click& c : {Click{1, "st_left"}, Click{0, "st_left"}, Click{2, "st_right"}}) {
+        SCOPED_TRACE(sheets[c.sheet]->title().valueOr(""));
+        const int activations = sheet(sheets[c.sheet]).activations;
+        ASSERT_TRUE(vr::uitest::click(*sheets[c.sheet]->findControl(c.where).as<vr::StaticText>().checked()));
+        vr::uitest::settle();
+        EXPECT_TRUE(frame->GetActiveSheet().sameAs(sheets[c.sheet])) << frame->GetActiveSheet()->title().valueOr("");
+        EXPECT_EQ(sheet(sheets[c.sheet]).activations, activations + 1);
+    }
+}
+
+// Before a sheet would leave the client area, the next one starts again at its corner; every sheet lies
+// inside it.
+TEST_F(SheetActivation, CascadedSheetsWrapToTheCornerBeforeLeavingTheClientArea)
+{
+    openFrame({});
+    const int32_t stepX = vr::PixelsToUnits(24, vr::UnitAxis::Horizontal), stepY = vr::PixelsToUnits(24, vr::UnitAxis::Vertical);
+    int wraps = 0;
+    for (int i = 0; i < 14; ++i) {
+        SCOPED_TRACE(i);
+        vr::Ref<vr::Window> s;
+        ASSERT_EQ(vr::OpenSheet(s, "w_appsheet", frame), 1);
+        vr::uitest::settle();
+        EXPECT_LE(s->x() + s->width(), frame->WorkSpaceWidth());
+        EXPECT_LE(s->y() + s->height(), frame->WorkSpaceHeight());
+        if (!sheets.empty() && s->x() == 0 && s->y() == 0) {
+            ++wraps;
+            EXPECT_TRUE(sheets.back()->x() + stepX + s->width() > frame->WorkSpaceWidth() ||
+                        sheets.back()->y() + stepY + s->height() > frame->WorkSpaceHeight())
+                << "wrapped while the next step fitted";
+        } else if (!sheets.empty()) {
+            EXPECT_EQ(s->x(), sheets.back()->x() + stepX);
+            EXPECT_EQ(s->y(), sheets.back()->y() + stepY);
+        }
+        sheets.push_back(s);
+    }
+    EXPECT_GE(wraps, 1);
+    screenshot(*frame, "sheets_cascaded_wrapped");
 }
 
 }  // namespace

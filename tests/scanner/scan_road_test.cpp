@@ -2,11 +2,13 @@
 // window), the application list, the window list with rows selected by clicks, the scan run and its rows in
 // the security template, a rescan after the library changed, a window that cannot be created, and a logon
 // that fails.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -246,6 +248,63 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
         << "the titles seen while the first run yields";
     EXPECT_FALSE(vr::globals().gnv_app.isValid()) << "close destroyed the manager";
     EXPECT_FALSE(vr::globals().sqlca.isValid()) << "the registration ended sqlca";
+}
+
+// Hundreds of windows not recorded: the closing box opens in its own loop inside the screen's work area with
+// its OK button on it, shows the first of them and the whole list in its part that scrolls, and Enter closes it.
+TEST_P(ScanRoad, TheClosingBoxOfManyWindowsNotRecordedFitsTheScreen)
+{
+    std::string library = roadLibrary("");
+    std::string lost;
+    for (int i = 1; i <= 400; ++i)
+        lost += ",\n  { \"kind\": \"window\", \"name\": \"w_lost_" + std::to_string(i) +
+                "\", \"ancestor\": \"w_nowhere\", \"modified\": \"2024-01-02 03:04:05\", \"comment\": \"\" }";
+    library.insert(library.rfind("\n]"), lost);
+    writeFile(host("apps/road/road.bfl"), library);
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(wl->dw_windows->RowCount(), 403);
+        wl->dw_windows->SelectRow(0, true);
+        vr::responder().setScripted(false);
+        bool seen = false;
+        int ticks = 0;
+        QTimer looker;
+        QObject::connect(&looker, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box) return;
+            if (seen) {
+                if (++ticks > 100) {
+                    ADD_FAILURE() << "Enter did not close the box";
+                    box->reject();
+                }
+                return;
+            }
+            seen = true;
+            EXPECT_EQ(box->windowTitle().toStdString(), "Select Windows");
+            EXPECT_EQ(box->text().toStdString().rfind("These windows were not recorded:\r\nw_broken (the window could not be created)\r\n"
+                                                      "w_lost_1 (the window could not be created)",
+                                                      0),
+                      0u)
+                << box->text().toStdString();
+            EXPECT_NE(box->detailedText().toStdString().find("w_lost_400 (the window could not be created)"), std::string::npos);
+            const QRect work = box->screen()->availableGeometry();
+            EXPECT_TRUE(work.contains(box->frameGeometry())) << box->width() << " x " << box->height();
+            for (QAbstractButton* b : box->buttons())
+                EXPECT_TRUE(box->rect().contains(QRect(b->mapTo(box, QPoint(0, 0)), b->size()))) << b->text().toStdString();
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            box->grab().save(QString::fromStdString(shot("scanner_not_recorded_many")));
+            vr::uitest::pressKey(Qt::Key_Return);
+        });
+        looker.start(20);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        looker.stop();
+        EXPECT_TRUE(seen);
+        EXPECT_FALSE(wl->isScanning());
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
 }
 
 TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
