@@ -662,7 +662,7 @@ int32_t DataPaneControl::SetSort(const Nullable<std::string>& text)
 {
     if (!text.isNull()) return PaneFunctions::SetSort(text);
     auto chosen = dpview::askSort(*this);
-    if (!chosen) return -1;
+    if (!chosen || pane().checkTyped(*chosen, dp::DataPane::TypedUse::Sort) != 1) return -1;
     return PaneFunctions::SetSort(Nullable<std::string>(*chosen));
 }
 
@@ -670,7 +670,8 @@ int32_t DataPaneControl::SetFilter(const Nullable<std::string>& text)
 {
     if (!text.isNull()) return PaneFunctions::SetFilter(text);
     auto chosen = dpview::askFilter(*this);
-    if (!chosen) return -1;
+    // The person's own expression: a column hidden from them is refused as an invalid expression is.
+    if (!chosen || pane().checkTyped(*chosen, dp::DataPane::TypedUse::Filter) != 1) return -1;
     return PaneFunctions::SetFilter(Nullable<std::string>(*chosen));
 }
 
