@@ -139,12 +139,25 @@ protected:
             ASSERT_TRUE(vr::uitest::pressKey(key));
         }
     }
-    // The engine's own dialog (a Qt dialog, no window of the framework) driven once it shows.
-    static void whenEngineDialog(const char* objectName, std::function<void(QDialog&)> step, int tries = 200)
+    // The engine's own dialog (a Qt dialog, no window of the framework) driven once it shows and has the
+    // keyboard; one its keys leave open is cancelled, so that a failing step cannot hold the test.
+    static void whenEngineDialog(const char* objectName, std::function<void(QDialog&)> step, int tries = 2000)
     {
         QTimer::singleShot(10, qApp, [=] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == objectName && w->isVisible()) return step(*qobject_cast<QDialog*>(w));
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QDialog*>(w);
+                if (!d || w->objectName() != objectName || !w->isVisible()) continue;
+                if (QApplication::activeWindow() != w && tries > 0) {
+                    w->activateWindow();
+                    return whenEngineDialog(objectName, step, tries - 1);
+                }
+                step(*d);
+                if (d->isVisible()) {
+                    ADD_FAILURE() << objectName << " stayed open after its keys";
+                    d->reject();
+                }
+                return;
+            }
             if (tries > 0) whenEngineDialog(objectName, step, tries - 1);
             else ADD_FAILURE() << "no dialog " << objectName;
         });
