@@ -46,7 +46,10 @@ int verify(vr::DataPaneControl& served, const std::string& expression)
     const int made = served.dataObject().empty() ? probe.Create(served.Describe("DataPane.Syntax"))
                                                  : probe.setDataObject(served.dataObject());
     if (made != 1) return -1;
-    return probe.SetFilter(expression) == 1 ? 1 : -1;
+    if (probe.SetFilter(expression) != 1) return -1;
+    // The person's expression may not name a column hidden from them; it fails as an invalid one does, so
+    // the message does not tell that such a column exists.
+    return served.pane().checkTyped(expression, vr::dp::DataPane::TypedUse::Filter) == 1 ? 1 : -1;
 }
 
 bool distinctValues(vr::DataPaneControl& served, const std::string& column, std::vector<std::string>& values)

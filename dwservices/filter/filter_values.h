@@ -16,7 +16,8 @@ namespace filtervalues {
 // text is not a value of that type. An unknown type takes the text as a string.
 std::optional<std::string> literal(const std::string& colType, const std::string& text);
 
-// 1 when the served DataPane's definition accepts the filter expression, -1 when not; "" is accepted.
+// 1 when the served DataPane's definition accepts the filter expression and it names no column hidden from
+// the person (DataPane::hiddenFromPerson), -1 when not; "" is accepted.
 int verify(vr::DataPaneControl& served, const std::string& expression);
 
 // The distinct values of `column` of the served DataPane, false when they cannot be read (no connected

@@ -107,6 +107,10 @@ zeb_n_cst_dwsrv_filter::Integer zeb_n_cst_dwsrv_filter::of_buildfilterattrib(n_c
     of_getobjects(columns, std::string("column"), std::string("*"), ib_visibleonly);
     of_getobjects(computes, std::string("compute"), std::string("*"), ib_visibleonly);
     for (long i = 1; i <= computes.upperBound(); ++i) columns[columns.upperBound() + 1] = computes.at(i);
+    // Hidden columns listed at the program's wish are those of the design; a column hidden from the person
+    // (the rights) is never offered.
+    for (long i = 1; i <= columns.upperBound(); ++i)
+        if (!columns.at(i).isNull() && idw_requestor->pane().hiddenFromPerson(*columns.at(i))) columns[i] = std::string();
     const long n = columns.upperBound();
     StringArray shown, dbnames;
     shown.resize(n);

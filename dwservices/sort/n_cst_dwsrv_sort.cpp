@@ -82,6 +82,9 @@ zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::zeb_clicked(const Integer&, 
         return -1;
     const std::string column = header.substr(0, header.size() - suffix.size());
     if (trimBlanks(column).empty()) return -1;
+    // The heading of a column hidden from the person (the rights hide the column, not its heading) sorts
+    // nothing: the order would show the hidden values. Answered as a heading of no column is.
+    if (idw_requestor && idw_requestor->pane().hiddenFromPerson(column)) return -1;
 
     // The click is remembered before the sort, so a repeated click reverses the order of the last click.
     if (!is_sortcolumn.isNull() && *is_sortcolumn == column) {
@@ -240,7 +243,9 @@ zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::of_buildsortattrib(vr::Ref<n
     for (long i = 1; !nComputes.isNull() && i <= *nComputes; ++i) candidates.push_back(*computes.at(i));
     StringArray kept;
     for (const std::string& name : candidates) {
-        bool excluded = false;
+        // Hidden columns listed at the program's wish are those of the design; a column hidden from the
+        // person (the rights) is never offered.
+        bool excluded = idw_requestor->pane().hiddenFromPerson(name);
         for (const String& ex : is_excludecolumns)
             if (!ex.isNull() && lowerAscii(*ex) == lowerAscii(name)) excluded = true;
         if (!excluded) kept.append(name);

@@ -148,6 +148,7 @@ std::vector<T>& roomFor(std::vector<std::vector<T>>& blocks, size_t n)
 void DataPane::definitionChanged(const ChangeSet& changes)
 {
     layoutChanged();
+    noteVisibilityChanges(changes);
     if (changes.replaced) {
         m_children.clear();
         ++m_childGeneration;

@@ -111,6 +111,18 @@ public:
     int setFilterValue(std::string_view column, const Value& value);
     std::optional<std::string> evaluate(std::string_view expression, long row);
 
+    // --- what a person types (the filter, sort and find dialogs); a program's own calls are not limited
+    enum class TypedUse { Filter, Sort, Find };
+    // Whether a column is hidden from the person at the keyboard: its object was hidden while the pane runs
+    // (the rights hide a column so, setting its `visible` to 0 through Modify) and is hidden still. A column
+    // the definition itself hides is not: the design keeps it out of view, not out of the person's criteria,
+    // and the dialogs list it when the program asks them to offer hidden columns.
+    bool hiddenFromPerson(std::string_view column) const;
+    // Checks an expression a person typed as SetFilter, SetSort ("a A, b D") or Find takes it, except that it
+    // may not name a column hidden from the person: such a name is refused with the error an unknown name
+    // gets. 1, or -1 with the error; nothing is set or applied.
+    int checkTyped(std::string_view text, TypedUse use, std::string* error = nullptr);
+
     // --- current row and column, selection, edit control
     long getRow() const { return m_currentRow; }
     int setRow(long row);
@@ -213,6 +225,7 @@ public:
 private:
     class Bridge;
     void definitionChanged(const ChangeSet& changes);
+    void noteVisibilityChanges(const ChangeSet& changes);
     void rebuildData();
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;
@@ -272,6 +285,8 @@ private:
     const PaneData* m_editData = nullptr;
     bool m_queryMode = false;
     QueryCriteria m_criteria;
+    // Objects (lower case) whose `visible` was set since the definition was made: hiddenFromPerson.
+    std::vector<std::string> m_visibilitySetAtRunTime;
     std::string m_lastError;
 };
 

@@ -674,7 +674,8 @@ public:
         case Ast::Kind::String: return std::make_unique<LiteralNode>(Scalar::ofString(a.text));
         case Ast::Kind::ColumnNumber: {
             NameBinding b = a.number >= 1 && a.number <= 1e9 ? m_source.bindNumber(static_cast<long>(a.number)) : NameBinding{};
-            if (b.kind != NameBinding::Kind::Column) return fail("Column #" + std::to_string(static_cast<long long>(a.number)) + " does not exist");
+            if (b.kind != NameBinding::Kind::Column || hidden(b.column))
+                return fail("Column #" + std::to_string(static_cast<long long>(a.number)) + " does not exist");
             return std::make_unique<ColumnNode>(b.column, b.type);
         }
         case Ast::Kind::Name: return name(a.text);
@@ -693,10 +694,23 @@ private:
         return nullptr;
     }
 
+    // A column the text itself names while it is hidden from the person who typed it; the columns a named
+    // computed field uses are its own and stay open.
+    bool hidden(int column) const
+    {
+        const std::vector<uint8_t>* h = m_options.hiddenColumns;
+        return h && m_computing.empty() && column >= 0 && static_cast<size_t>(column) < h->size() && (*h)[column];
+    }
+    bool anyHidden() const
+    {
+        const std::vector<uint8_t>* h = m_options.hiddenColumns;
+        return h && std::find(h->begin(), h->end(), uint8_t{1}) != h->end();
+    }
+
     NodePtr name(const std::string& text)
     {
         NameBinding b = m_source.bind(text);
-        if (b.kind == NameBinding::Kind::Column) return std::make_unique<ColumnNode>(b.column, b.type);
+        if (b.kind == NameBinding::Kind::Column && !hidden(b.column)) return std::make_unique<ColumnNode>(b.column, b.type);
         if (b.kind == NameBinding::Kind::Computed) {
             std::string lower = text;
             for (char& c : lower) c = vr::lowerAscii(c);
@@ -798,6 +812,7 @@ private:
         const FunctionInfo* f = findFunction(a.text);
         if (!f) return fail("Unknown function \"" + a.text + "\"");
         const std::string fname = f->name;
+        if (fname == "Describe" && m_computing.empty() && anyHidden()) return fail(fname + " is not valid here");
         if (f->kind == FnKind::CrossTab) return fail(fname + " is valid only in a crosstab");
         if ((f->kind == FnKind::Aggregate || f->kind == FnKind::Running) && !m_options.allowAggregates)
             return fail(fname + " is not valid here");

@@ -22,6 +22,11 @@ struct CompileOptions {
     bool allowAggregates = true;
     // The result must be a condition (filter, find).
     bool requireBoolean = false;
+    // Columns (0-based, 1 = hidden) that the text itself may not name, by name or by number: the columns
+    // hidden from the person who typed it. Such a name is refused as an unknown one is, so that the answer
+    // does not tell that the column exists; the computed fields the text names keep their own columns.
+    // While any column is hidden, Describe is refused too: its Evaluate would read any column.
+    const std::vector<uint8_t>* hiddenColumns = nullptr;
 };
 
 class Expression {

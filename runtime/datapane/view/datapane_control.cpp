@@ -669,6 +669,7 @@ int32_t DataPaneControl::SetSort(const Nullable<std::string>& text)
     // Scripts ran while the dialog was open (timers): one may have ended the program or destroyed the pane.
     checkHalt();
     if (!chosen || isDestroyed()) return -1;
+    if (pane().checkTyped(*chosen, dp::DataPane::TypedUse::Sort) != 1) return -1;
     return PaneFunctions::SetSort(Nullable<std::string>(*chosen));
 }
 
@@ -678,6 +679,8 @@ int32_t DataPaneControl::SetFilter(const Nullable<std::string>& text)
     auto chosen = dpview::askFilter(*this);
     checkHalt();
     if (!chosen || isDestroyed()) return -1;
+    // The person's own expression: a column hidden from them is refused as an invalid expression is.
+    if (pane().checkTyped(*chosen, dp::DataPane::TypedUse::Filter) != 1) return -1;
     return PaneFunctions::SetFilter(Nullable<std::string>(*chosen));
 }
 

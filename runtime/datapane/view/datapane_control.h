@@ -89,7 +89,8 @@ public:
     int32_t Clear();
     int32_t Undo();
 
-    // --- sort and filter: NULL opens the engine's own dialog (the user's criteria), else as the engine
+    // --- sort and filter: NULL opens the engine's own dialog (the user's criteria, which neither lists nor
+    // takes a column hidden from the user: DataPane::hiddenFromPerson), else as the engine
     int32_t SetSort(const Nullable<std::string>& text);
     int32_t SetFilter(const Nullable<std::string>& text);
 

@@ -63,6 +63,7 @@ std::optional<std::string> askSort(DataPaneControl& control)
     auto* list = new QListWidget(&dialog);
     list->setObjectName(QStringLiteral("columns"));
     for (const dp::ColumnSpec& spec : control.pane().data().columns()) {
+        if (control.pane().hiddenFromPerson(spec.name)) continue;
         auto* item = new QListWidgetItem(ui::qstr(spec.name), list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -97,7 +98,8 @@ std::optional<std::string> askFilter(DataPaneControl& control)
     edit->setObjectName(QStringLiteral("expression"));
     edit->setText(ui::qstr(control.pane().data().filterText().value_or("")));
     auto* list = new QListWidget(&dialog);
-    for (const dp::ColumnSpec& spec : control.pane().data().columns()) list->addItem(ui::qstr(spec.name));
+    for (const dp::ColumnSpec& spec : control.pane().data().columns())
+        if (!control.pane().hiddenFromPerson(spec.name)) list->addItem(ui::qstr(spec.name));
     // a double-clicked column name goes into the expression at the caret
     QObject::connect(list, &QListWidget::itemDoubleClicked, edit, [edit](QListWidgetItem* item) { edit->insert(item->text()); });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -702,3 +702,68 @@ TEST(DpEngine, DropDownChildAndSharedData)
 
 }  // namespace
 }  // namespace vr::dp
+
+namespace vr::dp {
+namespace {
+
+// What a person types may not name a column hidden while the pane runs (where the rights put the columns they
+// hide), by name or number, nor reach it through Describe; the design's own hidden columns, computed fields
+// and the program's own calls keep every column.
+TEST(DpEngine, APersonsExpressionCannotNameAColumnHiddenAtRunTime)
+{
+    DataPane dp;
+    ASSERT_EQ(dp.create("release 5; datapane(units=0) detail(height=68) "
+                        "table(column=(type=char(20) name=name) column=(type=number name=salary) column=(type=char(10) name=dept)) "
+                        "column(band=detail id=1 name=name x=\"9\" y=\"4\" width=\"100\" height=\"60\") "
+                        "column(band=detail id=2 name=salary x=\"120\" y=\"4\" width=\"100\" height=\"60\") "
+                        "column(band=detail id=3 name=dept x=\"230\" y=\"4\" width=\"100\" height=\"60\" visible=\"0\") "
+                        "compute(band=detail name=pay expression=\"salary * 2\" x=\"400\" y=\"4\" width=\"100\" height=\"60\")"),
+              1);
+    ASSERT_EQ(dp.importString("ann\t1500\tD1\nbob\t900\tD2\n"), 2);
+    using U = DataPane::TypedUse;
+    struct Case {
+        const char* text;
+        U use;
+        int beforeHiding, afterHiding;
+    };
+    const Case cases[] = {
+        {"salary > 1000", U::Filter, 1, -1},
+        {"SALARY > 1000", U::Filter, 1, -1},
+        {"#2 > 1000", U::Filter, 1, -1},
+        {"name = 'ann' or LookUpDisplay(salary) = '900'", U::Filter, 1, -1},
+        {"Describe(\"Evaluate('salary', 1)\") = '1500'", U::Filter, 1, -1},
+        {"salary D", U::Sort, 1, -1},
+        {"name A, #2 D", U::Sort, 1, -1},
+        {"salary = 900", U::Find, 1, -1},
+        {"dept = 'D1'", U::Filter, 1, 1},  // hidden by the design only
+        {"pay > 2000", U::Filter, 1, 1},  // a computed field keeps the columns it uses
+        {"name D", U::Sort, 1, 1},
+        {"", U::Filter, 1, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dp.checkTyped(c.text, c.use), c.beforeHiding) << c.text;
+
+    ASSERT_EQ(dp.modify("salary.visible=\"0\" salary.tabsequence=0"), "");
+    EXPECT_TRUE(dp.hiddenFromPerson("Salary"));
+    EXPECT_FALSE(dp.hiddenFromPerson("dept"));
+    for (const Case& c : cases) EXPECT_EQ(dp.checkTyped(c.text, c.use), c.afterHiding) << c.text;
+    // The answer is the one a column that does not exist gets.
+    std::string hidden, unknown;
+    EXPECT_EQ(dp.checkTyped("salary > 1000", U::Filter, &hidden), -1);
+    EXPECT_EQ(dp.checkTyped("nosuch > 1000", U::Filter, &unknown), -1);
+    EXPECT_EQ(hidden.replace(hidden.find("salary"), 6, "nosuch"), unknown);
+
+    // The program's own calls read it still.
+    EXPECT_EQ(dp.setFilter(std::string("salary > 1000")), 1);
+    EXPECT_EQ(dp.filter(), 1);
+    EXPECT_EQ(dp.rowCount(), 1);
+    EXPECT_EQ(dp.getItemString(1, "salary").valueOr(""), "1500");
+
+    // Hidden at run time on top of the design, it is hidden from the person too; shown again, it is open.
+    ASSERT_EQ(dp.modify("dept.visible=0"), "");
+    EXPECT_EQ(dp.checkTyped("dept = 'D1'", U::Filter), -1);
+    ASSERT_EQ(dp.modify("salary.visible=1"), "");
+    EXPECT_EQ(dp.checkTyped("salary > 1000", U::Filter), 1);
+}
+
+}  // namespace
+}  // namespace vr::dp
