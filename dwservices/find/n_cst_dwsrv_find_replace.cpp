@@ -82,6 +82,8 @@ zeb_n_cst_dwsrv_find::Integer zeb_n_cst_dwsrv_find::of_replace(const Long& al_ro
                                                                const String& as_replacewith)
 {
     if (!idw_requestor || al_row.isNull() || blank(as_colname)) return -1;
+    // A dialog opened earlier may ask after the pane was closed to the person (the rights disable it).
+    if (!idw_requestor->enabledWithParents()) return -1;
     const long row = *al_row;
     const std::string column = *as_colname;
     const std::string find = text(inv_findattrib.is_find);

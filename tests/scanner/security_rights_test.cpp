@@ -361,6 +361,46 @@ TEST_P(SecurityRightsTest, WindowCommandsReachNoPaneTheRightsDeniedAfterItHadThe
     vr::uitest::endWindowsTest();
 }
 
+// A Replace dialog the person opened while the pane was open to them: Replace All after the rights denied the
+// pane writes nothing, and an allowed save leaves the table as it was.
+TEST_P(SecurityRightsTest, AReplaceDialogOpenedBeforeTheRightsCameWritesNothingAfter)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    startApplication();
+    StaffTable staff(root / "staff.db");
+    ASSERT_EQ(tr->executeImmediate("INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1', 'clerks', 'D')"), 0);
+    tr->commit();
+    for (bool deny : {false, true}) {
+        SCOPED_TRACE(deny ? "denied" : "no rights");
+        vr::Ref<w_rights> w = openStaff(staff);
+        ASSERT_TRUE(w.isValid());
+        ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_H, Qt::ControlModifier));
+        vr::uitest::settle();
+        auto dialog = openReplace().as<w_replace>();
+        ASSERT_TRUE(dialog.isValid());
+        vr::Ref<u_security> sec = vr::create<u_security>();
+        ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
+        if (deny) {
+            EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
+        }
+        vr::uitest::typeText(*dialog->sle_findwhat, "Moss");
+        vr::uitest::typeText(*dialog->sle_replace, "M0ss");
+        vr::responder().answerMessageBox(1);
+        vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier);
+        vr::uitest::settle();
+        EXPECT_TRUE(vr::uitest::click(*dialog->cb_cancel));
+        vr::uitest::settle();
+        ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier));
+        vr::uitest::settle();
+        EXPECT_EQ(staff.names(), deny ? "Moss,Abel" : "M0ss,Abel");
+        vr::destroy(sec);
+        vr::destroy(w);
+        vr::uitest::settle();
+    }
+    vr::responder().reset();
+    vr::uitest::endWindowsTest();
+}
+
 // The pane's own popup, chosen after the rights denied the pane while it was up: Delete reaches the pane
 // only while the rights leave it alone.
 TEST_P(SecurityRightsTest, APopupCommandChosenAfterThePaneWasDeniedChangesNothing)
