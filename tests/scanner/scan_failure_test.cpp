@@ -341,6 +341,11 @@ TEST_P(ScanFailureTest, ALockHeldByAnotherConnectionIsReportedOnceWithTheDatabas
         configure(writer);
         writer.AutoCommit = !isPostgres();
         ASSERT_EQ(writer.connect(), 0) << writer.SQLErrText;
+        // The prepared scan holds nothing open: the writer gets its lock at once (a read left open since
+        // the start would hold it up).
+        if (isPostgres()) {
+            ASSERT_EQ(writer.executeImmediate("SET lock_timeout = 2000"), 0) << writer.SQLErrText;
+        }
         ASSERT_EQ(writer.executeImmediate(isPostgres() ? "LOCK TABLE security_template, security_apps IN ACCESS EXCLUSIVE MODE"
                                                        : "BEGIN EXCLUSIVE"),
                   0)
