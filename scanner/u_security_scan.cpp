@@ -52,7 +52,11 @@ std::string databaseReason(const vr::Transaction& tr)
     text = trim(text);
     if (text.empty()) text = "no reason given";
     if (!state.empty()) text = "SQLSTATE " + state + ": " + text;
-    return lockedOut(tr) ? "the database is locked by another connection (" + text + ")" : text;
+    if (!lockedOut(tr)) return text;
+    // The database's words are kept where they tell more than ours (a lock timeout, a deadlock), not where
+    // they say the same again ("database is locked").
+    if (lower(text).find("locked") != std::string::npos) return "the database is locked by another connection";
+    return "the database is locked by another connection (" + text + ")";
 }
 
 std::string tooLong(std::string_view what, const std::string& name, size_t width)
@@ -87,8 +91,7 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
     is_liblist = as_lib_list;
     ii_libcnt = static_cast<int16_t>(as_lib_list.upperBound());
     // A lookup that failed is no answer: taken for "recorded", the application's row would never be written.
-    const int32_t ll_found = ids_apps->Retrieve(is_app);
-    if (ll_found < 0) {
+    if (lookupApplication() < 0) {
         // Told in a box of its own: the database's words go there whole.
         is_scanproblem = std::string("the security database could not be read") +
                          (lockedOut(*a_trans) ? ": the database is locked by another connection" : "");
@@ -96,11 +99,8 @@ u_security::Integer u_security::of_initscanprocess(const vr::Ref<vr::Transaction
         a_trans->rollback();
         return int16_t(-1);
     }
-    if (ll_found == 0) {
-        int32_t row = ids_apps->InsertRow(0);
-        ids_apps->SetItem(row, "application", vr::Value(is_app));
-        ids_apps->SetItem(row, "description", vr::Value(is_app));
-    }
+    // The read ends here: left open until the first window, it would hold the file's state as it was.
+    a_trans->commit();
     ib_initscanning = true;
     itr_trans = a_trans;
     return int16_t(1);
@@ -122,6 +122,20 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
     if (vr::utf8Longer(ls_win, kKeyWidth)) {
         is_scanproblem = tooLong("the window name", ls_win, kKeyWidth);
         return int16_t(-1);
+    }
+    // The window's rows are read and written under one write lock: another run scanning at the same time
+    // waits for this window's commit, and then reads what it recorded. What the gestures since the last
+    // window left open (reads) ends first.
+    itr_trans->commit();
+    if (itr_trans->SQLCode != 0 || itr_trans->beginWriting({"security_apps", "security_template"}) != 0) {
+        is_scanproblem = "its recorded rows could not be read: " + databaseReason(*itr_trans);
+        return finishWindow(false);
+    }
+    // Not recorded when the scan began (or not read), the application may have been recorded by another run
+    // since.
+    if ((ids_apps->RowCount() == 0 || ids_apps->ModifiedCount() > 0) && lookupApplication() < 0) {
+        is_scanproblem = "the application's row could not be read: " + databaseReason(*itr_trans);
+        return finishWindow(false);
     }
     // Rows that cannot be read would all look new: nothing is written for such a window.
     if (ids_updates->Retrieve(is_app, ls_win) < 0) {
@@ -156,6 +170,17 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
     if (ll_rc >= 0) ll_rc = ids_updates->Update(true, false);
     if (ll_rc < 1 && is_scanproblem.empty()) is_scanproblem = "the database refused its rows: " + databaseReason(*itr_trans);
     return finishWindow(ll_rc >= 1);
+}
+
+int32_t u_security::lookupApplication()
+{
+    const int32_t ll_found = ids_apps->Retrieve(is_app);
+    if (ll_found == 0) {
+        int32_t row = ids_apps->InsertRow(0);
+        ids_apps->SetItem(row, "application", vr::Value(is_app));
+        ids_apps->SetItem(row, "description", vr::Value(is_app));
+    }
+    return ll_found;
 }
 
 int32_t u_security::finishWindow(bool ab_ok)

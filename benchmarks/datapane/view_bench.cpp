@@ -17,6 +17,7 @@
 #include <QPen>
 #include <QPrinter>
 
+#include "benchmarks/offscreen_platform.h"
 #include "benchmarks/pair_report.h"
 #include "runtime/core/allocator.h"
 #include "runtime/core/object.h"
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
 {
     // Both sides run with the heap set up as the runtime sets it up for the program.
     vr::configureAllocator();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    vr::bench::useOffscreenPlatform();
     vr::ensureUiApplication();
     return vr::bench::runWithPairs(argc, argv, {{"BM_PrintRows", "BM_QPrinterDirect"}});
 }

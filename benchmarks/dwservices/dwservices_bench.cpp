@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/offscreen_platform.h"
 #include "benchmarks/pair_report.h"
 #include "dwservices/base/n_cst_dwsrv.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
@@ -177,6 +178,7 @@ BENCHMARK(BM_DisplayTextOfEveryCell_Direct)->Arg(1000)->Arg(10000)->Arg(100000)-
 
 int main(int argc, char** argv)
 {
+    vr::bench::useOffscreenPlatform();
     // Both sides run with the heap set up as the runtime sets it up for the program.
     vr::configureAllocator();
     return vr::bench::runWithPairs(argc, argv,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/offscreen_platform.h"
 #include "benchmarks/pair_report.h"
 #include "dwservices/find/n_cst_dwsrv_find.h"
 #include "runtime/builtins/text.h"
@@ -99,6 +100,7 @@ BENCHMARK(BM_FindNextScan)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benc
 
 int main(int argc, char** argv)
 {
+    vr::bench::useOffscreenPlatform();
     const int rc = vr::bench::runWithPairs(argc, argv, {{"BM_FindNextService", "BM_FindNextScan"}});
     for (auto& [count, rows] : g_made) vr::destroy(rows.dw);
     return rc;

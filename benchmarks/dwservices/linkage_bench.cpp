@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "benchmarks/offscreen_platform.h"
 #include "benchmarks/pair_report.h"
 #include "dwcontrol/u_dw.h"
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
@@ -91,5 +92,6 @@ BENCHMARK(BM_DetailRefilteredDirectly)->Arg(100)->Arg(300)->Arg(1000)->Unit(benc
 
 int main(int argc, char** argv)
 {
+    vr::bench::useOffscreenPlatform();
     return vr::bench::runWithPairs(argc, argv, {{"BM_MasterRowMovesThroughLinkage", "BM_DetailRefilteredDirectly"}});
 }

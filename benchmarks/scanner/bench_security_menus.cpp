@@ -20,6 +20,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "benchmarks/offscreen_platform.h"
 #include "benchmarks/pair_report.h"
 #include "benchmarks/scanner/security_tables.h"
 #include "runtime/core/object.h"
@@ -227,6 +228,6 @@ VR_DEFINE(m_bench, w_bench)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    vr::bench::useOffscreenPlatform();
     return vr::bench::runWithPairs(argc, argv, {{"applySecurity", "hideInToolkit"}, {"hideOneByOne", "hideInToolkit"}});
 }

@@ -264,6 +264,15 @@ int32_t Transaction::rollback()
     return report(out);
 }
 
+int32_t Transaction::beginWriting(const std::vector<std::string>& tables)
+{
+    trace("BEGIN WRITING");
+    if (!m_session) return notConnected();
+    db::SqlOutcome out;
+    m_session->beginWriting(tables, out);
+    return report(out);
+}
+
 bool Transaction::ensureTransaction()
 {
     if (AutoCommit || m_session->inTransaction()) return true;

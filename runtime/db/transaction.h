@@ -58,6 +58,11 @@ public:
     int32_t disconnect();
     int32_t commit();
     int32_t rollback();
+    // Begins a transaction that will write to `tables`, taking their write lock at once (on SQLite the
+    // whole file's), so that what it reads before it writes stays true until COMMIT or ROLLBACK ends it: a
+    // second writer waits for that end, up to the connection's lock wait, instead of failing part-way.
+    // Fails (SQLCode -1) while a transaction is open.
+    int32_t beginWriting(const std::vector<std::string>& tables);
     int32_t executeImmediate(std::string_view sql);
     // A statement with '?' or ':name' placeholders, bound in order to `params`. UPDATE and DELETE that
     // touch no row answer 100. SQLNRows is the number of rows affected.

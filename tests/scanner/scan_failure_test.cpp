@@ -1,6 +1,7 @@
 // The scan when the database goes away under it: the connection dropped in the middle of a window (nothing of
 // that window written, the windows committed before kept, each later window reported), and the program killed
 // part-way through a run (every window committed before is whole, none is half-written, and a rescan completes).
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -226,6 +227,56 @@ TEST_P(ScanFailureTest, ACompleteRunEndsTheProgramNormallyWithItsConnectionOpen)
     EXPECT_EQ(rowsPerWindow(2), (std::vector<int>{0, kObjects, kObjects}));
 }
 
+TEST_P(ScanFailureTest, TwoRunsScanningTheSameWindowsAtOnceRecordWhatOneRunRecords)
+{
+    // Both runs start with the application unrecorded and write the same windows at the same time, so that
+    // each one's reads and writes fall between the other's.
+    constexpr int kWindows = 60;
+    constexpr int kRounds = 3;
+    useGenerated(kWindows);
+    const std::string allRows = "SELECT application, \"window\", control, object_type, description FROM security_template "
+                                "ORDER BY application, \"window\", control";
+    auto runTwoAtOnce = [&] {
+        constexpr int runs = 2;
+        std::vector<pid_t> pids;
+        std::vector<FILE*> outs, errs;
+        for (int r = 0; r < runs; ++r) {
+            FILE* out = nullptr;
+            FILE* err = nullptr;
+            pids.push_back(startChild(kWindows, out, err));
+            outs.push_back(out);
+            errs.push_back(err);
+        }
+        for (int r = 0; r < runs; ++r) {
+            readAll(outs[size_t(r)]);
+            const std::string err = readAll(errs[size_t(r)]);
+            std::fclose(outs[size_t(r)]);
+            std::fclose(errs[size_t(r)]);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pids[size_t(r)], &status, 0), pids[size_t(r)]);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << r + 1 << ": " << err;
+            EXPECT_EQ(err, "") << "run " << r + 1;
+        }
+    };
+    // What one run alone records.
+    vr::Ref<u_security> sec = prepared();
+    for (int i = 1; i <= kWindows; ++i) ASSERT_EQ(scan(sec, i), 1) << "window " << i << ": " << sec->lastScanProblem();
+    vr::destroy(sec);
+    const std::vector<std::string> alone = rows(allRows);
+    ASSERT_EQ(alone.size(), size_t(kWindows * kObjects));
+    for (int round = 1; round <= kRounds; ++round) {
+        tr->executeImmediate("DELETE FROM security_template");
+        tr->executeImmediate("DELETE FROM security_apps");
+        ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+        runTwoAtOnce();
+        const std::vector<std::string> both = rows(allRows);
+        const auto diff = std::mismatch(both.begin(), both.end(), alone.begin(), alone.end());
+        EXPECT_TRUE(both == alone) << "round " << round << ": " << both.size() << " rows against " << alone.size()
+                                   << ", first difference at " << (diff.first == both.end() ? "(end)" : *diff.first);
+        EXPECT_EQ(rows("SELECT application FROM security_apps"), std::vector<std::string>{"gen"}) << "round " << round;
+    }
+}
+
 TEST_P(ScanFailureTest, ARefusedCommitIsRolledBackAndTheNextWindowStartsClean)
 {
     useGenerated(2);
@@ -244,7 +295,13 @@ TEST_P(ScanFailureTest, ARefusedCommitIsRolledBackAndTheNextWindowStartsClean)
             ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << ": " << tr->SQLErrText;
         tr->commit();
     } else {
+        // In the write-ahead journal a reader cannot hold up a commit: the file is put back in the older
+        // journal (as a file another program keeps in it stays), and the reader opens it only to read.
+        tr->AutoCommit = true;
+        ASSERT_EQ(tr->executeImmediate("PRAGMA journal_mode = DELETE"), 0) << tr->SQLErrText;
+        tr->AutoCommit = false;
         configure(reader);
+        reader.DBParm = "readonly=1";
         ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
         reading = reader.openCursor("SELECT name FROM sqlite_master");
         ASSERT_TRUE(reading && reading->fetch() == 0) << reader.SQLErrText;
@@ -253,8 +310,8 @@ TEST_P(ScanFailureTest, ARefusedCommitIsRolledBackAndTheNextWindowStartsClean)
     EXPECT_EQ(scan(sec, 1), -2);
     const std::string why = sec->lastScanProblem();
     EXPECT_EQ(why.rfind("its changes could not be committed: ", 0), 0u) << why;
-    EXPECT_NE(why.find(isPostgres() ? "SQLSTATE 23503: " : "the database is locked by another connection (database is locked)"),
-              std::string::npos) << why;
+    EXPECT_EQ(why.substr(why.find(": ") + 2, isPostgres() ? 16 : std::string::npos),
+              isPostgres() ? "SQLSTATE 23503: " : "the database is locked by another connection");
 
     if (reading) {
         reading.reset();
@@ -273,35 +330,44 @@ TEST_P(ScanFailureTest, ARefusedCommitIsRolledBackAndTheNextWindowStartsClean)
     vr::destroy(sec);
 }
 
-TEST_P(ScanFailureTest, RowsThatCannotBeReadAreReportedWithTheDatabasesReason)
+TEST_P(ScanFailureTest, ALockHeldByAnotherConnectionIsReportedOnceWithTheDatabasesReason)
 {
     useGenerated(1);
     waitBrieflyForLocks();
     vr::Ref<u_security> sec = prepared();
-    tr->commit();  // the lookup's read ends: the other connection can take the file
     {
-        // Another connection holds the table (PostgreSQL) or the whole file (SQLite) for writing.
+        // Another connection holds the tables (PostgreSQL) or the whole file (SQLite) for writing.
         vr::Transaction writer;
         configure(writer);
         writer.AutoCommit = !isPostgres();
         ASSERT_EQ(writer.connect(), 0) << writer.SQLErrText;
+        // The prepared scan holds nothing open: the writer gets its lock at once (a read left open since
+        // the start would hold it up).
+        if (isPostgres()) {
+            ASSERT_EQ(writer.executeImmediate("SET lock_timeout = 2000"), 0) << writer.SQLErrText;
+        }
         ASSERT_EQ(writer.executeImmediate(isPostgres() ? "LOCK TABLE security_template, security_apps IN ACCESS EXCLUSIVE MODE"
                                                        : "BEGIN EXCLUSIVE"),
                   0)
             << writer.SQLErrText;
-        const std::string locked = isPostgres() ? "the database is locked by another connection (SQLSTATE 55P03: canceling "
-                                                  "statement due to lock timeout)"
-                                                : "the database is locked by another connection (database is locked)";
-        // Neither the application's row nor a window's rows can be read.
         vr::Ref<u_security> unprepared = vr::create<u_security>();
-        EXPECT_EQ(*unprepared->of_initscanprocess(tr, std::string("gen"), vr::Array<std::string>()), -1);
-        // At the start the database's words are kept whole, for a box of their own.
-        EXPECT_EQ(unprepared->lastScanProblem(), "the security database could not be read: the database is locked by another connection");
-        EXPECT_NE(unprepared->lastScanServerText().find(isPostgres() ? "SQLSTATE = 55P03" : "database is locked"), std::string::npos)
-            << unprepared->lastScanServerText();
+        if (isPostgres()) {
+            // The server's lock keeps readers out too: the application's row cannot be read. At the start the
+            // database's words are kept whole, for a box of their own.
+            EXPECT_EQ(*unprepared->of_initscanprocess(tr, std::string("gen"), vr::Array<std::string>()), -1);
+            EXPECT_EQ(unprepared->lastScanProblem(), "the security database could not be read: the database is locked by another connection");
+            EXPECT_NE(unprepared->lastScanServerText().find("SQLSTATE = 55P03"), std::string::npos) << unprepared->lastScanServerText();
+        } else {
+            // A reader of the file is not held up by its writer.
+            EXPECT_EQ(*unprepared->of_initscanprocess(tr, std::string("gen"), vr::Array<std::string>()), 1)
+                << unprepared->lastScanProblem();
+        }
         vr::destroy(unprepared);
+        // A window waits for the lock, and after its wait is named once, in plain words.
         EXPECT_EQ(scan(sec, 1), -1);
-        EXPECT_EQ(sec->lastScanProblem(), "its recorded rows could not be read: " + locked);
+        EXPECT_EQ(sec->lastScanProblem(), isPostgres() ? "its recorded rows could not be read: the database is locked by another connection "
+                                                         "(SQLSTATE 55P03: canceling statement due to lock timeout)"
+                                                       : "its recorded rows could not be read: the database is locked by another connection");
         writer.executeImmediate("ROLLBACK");
         writer.disconnect();
     }

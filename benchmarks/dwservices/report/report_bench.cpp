@@ -2,6 +2,7 @@
 // and then all undone with one Modify. Time per object at 10,000 should stay within 1.5x of that at 100.
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/offscreen_platform.h"
 #include "dwcontrol/u_dw.h"
 #include "dwservices/report/n_cst_dwsrv_report.h"
 #include "runtime/core/globals.h"
@@ -32,4 +33,12 @@ static void BM_AddAndUndoTexts(benchmark::State& state)
 }
 BENCHMARK(BM_AddAndUndoTexts)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    vr::bench::useOffscreenPlatform();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

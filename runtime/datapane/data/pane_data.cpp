@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "runtime/builtins/convert.h"
@@ -807,33 +808,76 @@ int PaneData::setFilter(std::string_view text, std::string* error)
 
 int PaneData::filter()
 {
-    std::vector<uint32_t> all;
-    all.reserve(m_primary.size() + m_filter.size());
-    all.insert(all.end(), m_primary.begin(), m_primary.end());
-    all.insert(all.end(), m_filter.begin(), m_filter.end());
-    std::vector<uint8_t> keep;  // 1 or 0 per row of `all`
+    // The rows decided on are those shown and those filtered out before, in that order. They are read where
+    // they lie; a condition whose aggregates run over all of them gets them as one list.
+    const std::span<const uint32_t> shown(m_primary), hidden(m_filter);
+    const size_t n = shown.size() + hidden.size();
+    std::vector<uint8_t> keep;  // 1 or 0 per row, shown rows first
     if (m_filterValue) {
         auto test = valueTest(m_filterValue->column, m_filterValue->value);
         if (!test) return -1;
-        keep.resize(all.size());
-        for (size_t i = 0; i < all.size(); ++i) keep[i] = (*test)(all[i]) ? 1 : 0;
+        keep.resize(n);
+        size_t i = 0;
+        for (std::span<const uint32_t> rows : {shown, hidden})
+            for (uint32_t row : rows) keep[i++] = (*test)(row) ? 1 : 0;
     } else if (m_filterText) {
         std::string err;
         auto e = Expression::compile(*m_filterText, *this, err, {.requireBoolean = true});
         if (!e) return -1;
-        e->setAggregateRows(&all);
-        e->evaluateTruth(all.data(), all.size(), keep);
+        if (e->usesAggregates()) {
+            std::vector<uint32_t> all;
+            all.reserve(n);
+            all.insert(all.end(), shown.begin(), shown.end());
+            all.insert(all.end(), hidden.begin(), hidden.end());
+            e->setAggregateRows(&all);
+            e->evaluateTruth(all.data(), all.size(), keep);
+        } else {
+            e->evaluateTruth(shown, hidden, keep);
+        }
         if (e->overBudget()) return -1;  // nothing moved
     } else {
-        keep.assign(all.size(), 1);
+        keep.assign(n, 1);
     }
-    // Both lists sized first and each row written through the cursor its byte picks: which way a row goes
-    // is as good as random, and a branch on it mispredicts about every other row.
-    const size_t kept = static_cast<size_t>(std::count(keep.begin(), keep.end(), uint8_t{1}));
-    m_primary.resize(kept);
-    m_filter.resize(all.size() - kept);
-    uint32_t* to[2] = {m_filter.data(), m_primary.data()};
-    for (size_t i = 0; i < all.size(); ++i) *to[keep[i]]++ = all[i];
+    // The rows move within the two lists, in order: the kept ones of the shown list stay at its front and
+    // those of the filtered list join them; the others of the filtered list close up at its front, and the
+    // others of the shown list go before them. Which way a row goes is as good as random, and a branch on it
+    // mispredicts about every other row: each row is written at both of its places and only the cursor its
+    // byte picks moves on (both cursors in registers; a cursor never passes the row being read, and one slot
+    // more takes the write of a row that went the other way).
+    const size_t shownCount = shown.size(), hiddenCount = hidden.size();
+    const uint8_t* keeps = keep.data();
+    const size_t keptShown = static_cast<size_t>(std::count(keeps, keeps + shownCount, uint8_t{1}));
+    const size_t keptHidden = static_cast<size_t>(std::count(keeps + shownCount, keeps + n, uint8_t{1}));
+    std::vector<uint32_t> dropped(shownCount - keptShown + 1);
+    {
+        uint32_t* toKept = m_primary.data();
+        uint32_t* toDropped = dropped.data();
+        for (size_t i = 0; i < shownCount; ++i) {
+            const uint32_t row = m_primary[i];
+            const size_t k = keeps[i];
+            *toKept = row;
+            *toDropped = row;
+            toKept += k;
+            toDropped += 1 - k;
+        }
+    }
+    m_primary.resize(keptShown + keptHidden + 1);
+    {
+        uint32_t* toKept = m_primary.data() + keptShown;
+        uint32_t* toHidden = m_filter.data();
+        const uint8_t* hiddenKeeps = keeps + shownCount;
+        for (size_t i = 0; i < hiddenCount; ++i) {
+            const uint32_t row = m_filter[i];
+            const size_t k = hiddenKeeps[i];
+            *toKept = row;
+            *toHidden = row;
+            toKept += k;
+            toHidden += 1 - k;
+        }
+    }
+    m_primary.resize(keptShown + keptHidden);
+    m_filter.resize(hiddenCount - keptHidden);
+    m_filter.insert(m_filter.begin(), dropped.begin(), dropped.end() - 1);
     primaryChanged();
     return 1;
 }

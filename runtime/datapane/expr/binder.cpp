@@ -816,6 +816,7 @@ private:
         if (f->kind == FnKind::CrossTab) return fail(fname + " is valid only in a crosstab");
         if ((f->kind == FnKind::Aggregate || f->kind == FnKind::Running) && !m_options.allowAggregates)
             return fail(fname + " is not valid here");
+        if (f->kind == FnKind::Aggregate || f->kind == FnKind::Running) m_aggregates = true;
         if (!a.scope.empty() && f->kind != FnKind::Aggregate && f->kind != FnKind::Running)
             return fail(fname + " does not take a FOR range");
         if (fname == "LookUpDisplay") {
@@ -919,17 +920,21 @@ private:
     const CompileOptions& m_options;
     std::string& m_error;
     std::vector<std::string> m_computing;
+
+public:
+    bool m_aggregates = false;  // an aggregate or running function was bound
 };
 
 }  // namespace
 
 std::unique_ptr<Node> bindTree(const Ast& tree, const RowSource& source, const CompileOptions& options,
-                               std::string& error)
+                               std::string& error, bool* aggregates)
 {
     error.clear();
     Binder binder(source, options, error);
     NodePtr node = binder.bind(tree);
     if (!error.empty()) return nullptr;
+    if (aggregates) *aggregates = binder.m_aggregates;
     return node;
 }
 

@@ -23,7 +23,8 @@ std::unique_ptr<Expression> Expression::compile(std::string_view text, const Row
 std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string_view text, const RowSource& source,
                                                     std::string& error, CompileOptions options)
 {
-    std::unique_ptr<Node> root = bindTree(tree, source, options, error);
+    bool aggregates = false;
+    std::unique_ptr<Node> root = bindTree(tree, source, options, error, &aggregates);
     if (!root) {
         if (error.empty()) error = "Expression is not valid";
         return nullptr;
@@ -36,6 +37,7 @@ std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string
     e->m_text = std::string(text);
     e->m_source = &source;
     e->m_root = std::move(root);
+    e->m_aggregates = aggregates;
     return e;
 }
 
@@ -80,12 +82,22 @@ long Expression::findFirst(const uint32_t* rows, size_t n)
 
 void Expression::evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth)
 {
+    evaluateTruth(std::span<const uint32_t>(rows, n), {}, truth);
+}
+
+void Expression::evaluateTruth(std::span<const uint32_t> first, std::span<const uint32_t> second, std::vector<uint8_t>& truth)
+{
     beginPass();
     EvalContext ctx{m_source, m_pass, &budget(), m_aggregateRows};
-    truth.resize(n);
-    for (size_t at = 0; at < n && !overBudget(); at += ColumnVector::kBatch) {
-        const size_t count = std::min(ColumnVector::kBatch, n - at);
-        m_root->evalTruth(ctx, rows + at, count, truth.data() + at);
+    truth.resize(first.size() + second.size());
+    uint8_t* out = truth.data();
+    for (std::span<const uint32_t> rows : {first, second}) {
+        const size_t n = rows.size();
+        for (size_t at = 0; at < n && !overBudget(); at += ColumnVector::kBatch) {
+            const size_t count = std::min(ColumnVector::kBatch, n - at);
+            m_root->evalTruth(ctx, rows.data() + at, count, out + at);
+        }
+        out += n;
     }
 }
 

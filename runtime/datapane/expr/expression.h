@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +67,12 @@ public:
     long findFirst(const uint32_t* rows, size_t n);
     // For a condition: truth[k] = 1 where the value is TRUE (NULL and FALSE give 0).
     void evaluateTruth(const uint32_t* rows, size_t n, std::vector<uint8_t>& truth);
+    // The same over the rows of `first` followed by those of `second`, in one run (one budget), so that two
+    // lists of rows need not be copied into one.
+    void evaluateTruth(std::span<const uint32_t> first, std::span<const uint32_t> second, std::vector<uint8_t>& truth);
+    // True when the expression holds an aggregate or running function: its rows' values depend on other rows
+    // (those of setAggregateRows()).
+    bool usesAggregates() const { return m_aggregates; }
 
     // Each evaluation run (evaluate, evaluateRows, findFirst, evaluateTruth) has a WorkBudget of its own,
     // unless a budget shared by several expressions of one operation (the keys of a sort) is given here.
@@ -89,6 +96,7 @@ private:
     WorkBudget m_ownBudget;
     WorkBudget* m_sharedBudget = nullptr;
     const std::vector<uint32_t>* m_aggregateRows = nullptr;
+    bool m_aggregates = false;
 };
 
 }  // namespace vr::dp

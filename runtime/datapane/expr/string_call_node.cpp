@@ -5,9 +5,14 @@
 #include "runtime/datapane/expr/string_call_node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vr::dp {
 
@@ -41,8 +46,34 @@ long whole(double v)
     return static_cast<long>(v);
 }
 
-// The first byte is looked for with memchr, as the standard string search does; the call stays in this
-// loop rather than going through the library's search wrapper for every row.
+// The first of the `n` bytes at `p` equal to `c`, or null. A column's texts are mostly short: a call to the
+// library's search for each of them costs more than the search (the call, and the registers the row loop
+// saves around it), so texts of 16 bytes or more are searched here 16 bytes at a time, every load inside
+// the text (the last one overlapping the one before), and shorter ones byte by byte.
+inline const char* findByte(const char* p, size_t n, char c)
+{
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i wanted = _mm_set1_epi8(c);
+        auto match = [&](const char* at) {
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), wanted)));
+        };
+        size_t at = 0;
+        for (; at + 16 <= n; at += 16)
+            if (const unsigned m = match(p + at)) return p + at + std::countr_zero(m);
+        if (at == n) return nullptr;
+        // The last 16 bytes: those searched already hold no match.
+        const unsigned m = match(p + n - 16);
+        return m ? p + n - 16 + std::countr_zero(m) : nullptr;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] == c) return p + i;
+    return nullptr;
+#else
+    return static_cast<const char*>(std::memchr(p, c, n));
+#endif
+}
+
 inline long pos(std::string_view text, std::string_view target, long start)
 {
     if (start < 1 || target.empty()) return 0;
@@ -52,7 +83,7 @@ inline long pos(std::string_view text, std::string_view target, long start)
     const char* p = base + from;
     const char* last = base + (text.size() - target.size());
     while (p <= last) {
-        p = static_cast<const char*>(std::memchr(p, target[0], static_cast<size_t>(last - p) + 1));
+        p = findByte(p, static_cast<size_t>(last - p) + 1, target[0]);
         if (!p) return 0;
         if (std::memcmp(p + 1, target.data() + 1, target.size() - 1) == 0) return static_cast<long>(p - base) + 1;
         ++p;
@@ -228,7 +259,14 @@ public:
         ColumnData cd;
         if (!ctx.source->columnData(m_column, cd) || !cd.texts) return m_general->evalTruth(ctx, rows, n, truth);
         const std::string_view target = m_target;
-        if (m_fn == Fn::Pos) byOp(cd, rows, n, truth, [target](std::string_view t) { return pos(t, target, 1); });
+        if (m_fn == Fn::Pos && target.size() == 1) {
+            // One character (the usual search): no comparison of the rest, nothing that needs a call per row.
+            const char c = target[0];
+            byOp(cd, rows, n, truth, [c](std::string_view t) {
+                const char* at = findByte(t.data(), t.size(), c);
+                return at ? static_cast<long>(at - t.data()) + 1 : 0L;
+            });
+        } else if (m_fn == Fn::Pos) byOp(cd, rows, n, truth, [target](std::string_view t) { return pos(t, target, 1); });
         else byOp(cd, rows, n, truth, [](std::string_view t) { return static_cast<long>(t.size()); });
     }
 

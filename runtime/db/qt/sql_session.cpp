@@ -148,6 +148,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
     session->m_name = QStringLiteral("vr_db_%1").arg(session->m_handle);
 
     QString options;
+    bool readOnly = false;
     if (s.backend == Backend::SQLite) {
         if (s.database.empty()) {
             out = SqlOutcome::failure("08001", "No database file is named (Database is empty).");
@@ -163,7 +164,10 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
                 }
                 options += QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;").arg(ms);
             } else if (o.key == "readonly") {
-                if (o.value == "1" || o.value == "yes" || o.value == "true") options += QStringLiteral("QSQLITE_OPEN_READONLY;");
+                if (o.value == "1" || o.value == "yes" || o.value == "true") {
+                    options += QStringLiteral("QSQLITE_OPEN_READONLY;");
+                    readOnly = true;
+                }
             } else {
                 out = SqlOutcome::failure("08001", "DBParm key \"" + o.key + "\" is not known for SQLite.");
                 return nullptr;
@@ -210,6 +214,14 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
     }
     if (s.backend == Backend::SQLite) {
         if (sqlite3* h = sqliteHandle(db)) sqlite3_extended_result_codes(h, 1);
+        // Two programs may share the file: in the write-ahead journal a reader never holds up another's
+        // commit, nor a commit a reader. The mode stays with the file. Where it cannot be set (another
+        // connection in the middle of a transaction, a file that is no database) the file keeps its mode
+        // and any fault shows at the first statement, as before.
+        if (!readOnly) {
+            SqlOutcome ignored;
+            session->execDirect("PRAGMA journal_mode = WAL", ignored);
+        }
         if (s.isolation == Isolation::ReadUncommitted && !session->execDirect("PRAGMA read_uncommitted = 1", out))
             return nullptr;
     } else {
@@ -344,6 +356,38 @@ bool SqlSession::begin(SqlOutcome& out)
     }
     m_inTransaction = true;
     out = SqlOutcome{};
+    return true;
+}
+
+bool SqlSession::beginWriting(const std::vector<std::string>& tables, SqlOutcome& out)
+{
+    if (m_inTransaction) {
+        out = SqlOutcome::failure("25001", "A transaction is already open: commit or roll it back first.");
+        return false;
+    }
+    if (m_backend == Backend::SQLite) {
+        // IMMEDIATE takes the file's write lock now, waiting out another writer's transaction (the busy
+        // timeout); a transaction that has read first cannot wait for it when it comes to write.
+        if (!execDirect("BEGIN IMMEDIATE", out)) return false;
+        m_inTransaction = true;
+        return true;
+    }
+    std::string sql;
+    for (const std::string& t : tables) {
+        const std::optional<std::string> quoted = quoteIdentifier(t, m_backend);
+        if (!quoted) {
+            out = SqlOutcome::failure("42602", "\"" + t + "\" is not a table name.");
+            return false;
+        }
+        sql += (sql.empty() ? "LOCK TABLE " : ", ") + *quoted;
+    }
+    if (!begin(out)) return false;
+    // Self-exclusive, readers let through: a second writer of these tables waits for this one's end.
+    if (!sql.empty() && !execDirect(sql + " IN SHARE ROW EXCLUSIVE MODE", out)) {
+        SqlOutcome ignored;
+        rollback(ignored);
+        return false;
+    }
     return true;
 }
 

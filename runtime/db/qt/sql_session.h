@@ -49,6 +49,9 @@ public:
 
     bool inTransaction() const { return m_inTransaction; }
     bool begin(SqlOutcome& out);
+    // Begins a transaction that holds the write lock of `tables` from its start (SQLite: of the whole file),
+    // so that what it reads of them stays as read until it ends; another writer of them waits for it.
+    bool beginWriting(const std::vector<std::string>& tables, SqlOutcome& out);
     bool commit(SqlOutcome& out);
     bool rollback(SqlOutcome& out);
     // Runs a statement with no parameters and no result (savepoints, settings).

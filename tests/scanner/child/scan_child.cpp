@@ -42,7 +42,10 @@ int main(int argc, char** argv)
     vr::Ref<u_security> sec = vr::create<u_security>();
     vr::Array<std::string> libs;
     libs[1] = argv[2];
-    if (*sec->of_initscanprocess(tr, std::string("gen"), libs) != 1) return 1;
+    if (*sec->of_initscanprocess(tr, std::string("gen"), libs) != 1) {
+        std::fprintf(stderr, "scan_child: the scan could not start: %s\n", sec->lastScanProblem().c_str());
+        return 1;
+    }
     for (int i = 1; i <= windows; ++i) {
         vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow(scannertest::generatedWindowName(i));
         const int rc = *sec->of_scanwindow(w);

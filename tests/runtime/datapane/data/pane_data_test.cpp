@@ -212,9 +212,12 @@ TEST(DpPaneData, FilterMovesRowsAndBringsThemBack)
     EXPECT_EQ(d.setFilter("isSelected()"), 1);
     EXPECT_EQ(d.filter(), 1);
     EXPECT_EQ(names(d), "jones");
+    // Rows going either way keep their order: those shown before, then those filtered before.
+    EXPECT_EQ(names(d, Buffer::Filter), "smith,brown,adams");
     EXPECT_EQ(d.setFilter(""), 1);
     EXPECT_FALSE(d.filterText().has_value());
     EXPECT_EQ(d.filter(), 1);
+    EXPECT_EQ(names(d), "jones,smith,brown,adams");
     EXPECT_EQ(d.rowCount(), 4);
     EXPECT_EQ(d.filteredCount(), 0);
     EXPECT_TRUE(d.isSelectedRow(d.find("name = 'jones'", 1, 4))) << "selection kept across filter";

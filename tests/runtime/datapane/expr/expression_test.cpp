@@ -410,8 +410,12 @@ public:
 // whole batch must answer what the scalar functions answer row by row, on both paths.
 TEST(DpExpression, StringFunctionsOnViewsAgreeWithTheScalarFunctions)
 {
+    // Texts of 16 bytes and more are searched 16 at a time, the last block overlapping the one before: an 'a'
+    // only at the end of a block, only in the overlap, and nowhere.
     const std::vector<Scalar> texts = {S(""), S("abcdef"), S("  pad ded  "), S("   "), Null(XType::String),
-                                       S("Mixed Case a-123 and a longer tail")};
+                                       S("Mixed Case a-123 and a longer tail"), S(std::string(15, 'b') + "a"),
+                                       S(std::string(16, 'b') + "a"), S(std::string(31, 'b') + "abb"),
+                                       S(std::string(39, 'b') + "a"), S(std::string(40, 'b'))};
     const std::vector<Scalar> counts = {N(-1), N(0), N(1), N(2.9), N(6), N(7), N(1e12), Null(XType::Number)};
     StoredFixture f;
     f.cols = {{"t", XType::String, {}}, {"n", XType::Number, {}}, {"u", XType::String, {}}};
@@ -476,6 +480,19 @@ TEST(DpExpression, StringFunctionsOnViewsAgreeWithTheScalarFunctions)
                 if (!want.null) {
                     EXPECT_EQ(scalarText(got[r]), scalarText(want));
                 }
+            }
+        }
+        // A one-character search compared with a constant: on stored text, a loop of its own.
+        for (const auto& [text, at] : {std::pair{"Pos(t, 'a') > 0", 0.0}, std::pair{"Pos(t, 'a') = 17", 17.0}}) {
+            std::string error;
+            auto e = Expression::compile(text, *source, error, {.requireBoolean = true});
+            ASSERT_TRUE(e) << text << ": " << error;
+            std::vector<uint8_t> truth;
+            e->evaluateTruth(ids.data(), ids.size(), truth);
+            for (size_t r = 0; r < ids.size(); ++r) {
+                const Scalar p = ids[r] == kNoRow ? Null(XType::Number) : call("Pos", {f.cols[0].values[ids[r]], S("a")});
+                const bool want = !p.null && (at == 0.0 ? p.num > 0 : p.num == at);
+                EXPECT_EQ(truth[r], want) << text << " in row " << r << (source == &f ? " (stored)" : " (batch)");
             }
         }
     }
