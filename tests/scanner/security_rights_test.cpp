@@ -248,6 +248,19 @@ vr::Ref<vr::Window> openReplace()
     return {};
 }
 
+// In the open Replace dialog: Moss to M0ss typed, Replace All by its accelerator (its count box answered),
+// then Cancel clicked.
+void replaceAllMossAndCancel(w_replace& dialog)
+{
+    vr::uitest::typeText(*dialog.sle_findwhat, "Moss");
+    vr::uitest::typeText(*dialog.sle_replace, "M0ss");
+    vr::responder().answerMessageBox(1);
+    vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier);
+    vr::uitest::settle();
+    EXPECT_TRUE(vr::uitest::click(*dialog.cb_cancel));
+    vr::uitest::settle();
+}
+
 // Opens the staff window with its rows and clicks the first name (the pane becomes the window's active one),
 // then, unless the focus is to stay there, the button.
 vr::Ref<w_rights> openStaff(StaffTable& staff, bool focusInPane = false)
@@ -341,15 +354,7 @@ TEST_P(SecurityRightsTest, WindowCommandsReachNoPaneTheRightsDeniedAfterItHadThe
         // Replace All of Moss by M0ss, then an allowed save.
         ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_H, Qt::ControlModifier));
         vr::uitest::settle();
-        if (auto dialog = openReplace().as<w_replace>()) {
-            vr::uitest::typeText(*dialog->sle_findwhat, "Moss");
-            vr::uitest::typeText(*dialog->sle_replace, "M0ss");
-            vr::responder().answerMessageBox(1);
-            vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier);
-            vr::uitest::settle();
-            EXPECT_TRUE(vr::uitest::click(*dialog->cb_cancel));
-        }
-        vr::uitest::settle();
+        if (auto dialog = openReplace().as<w_replace>()) replaceAllMossAndCancel(*dialog);
         ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier));
         vr::uitest::settle();
         EXPECT_EQ(staff.names(), open ? "M0ss,Abel" : "Moss,Abel");
@@ -383,13 +388,7 @@ TEST_P(SecurityRightsTest, AReplaceDialogOpenedBeforeTheRightsCameWritesNothingA
         if (deny) {
             EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
         }
-        vr::uitest::typeText(*dialog->sle_findwhat, "Moss");
-        vr::uitest::typeText(*dialog->sle_replace, "M0ss");
-        vr::responder().answerMessageBox(1);
-        vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier);
-        vr::uitest::settle();
-        EXPECT_TRUE(vr::uitest::click(*dialog->cb_cancel));
-        vr::uitest::settle();
+        replaceAllMossAndCancel(*dialog);
         ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier));
         vr::uitest::settle();
         EXPECT_EQ(staff.names(), deny ? "Moss,Abel" : "M0ss,Abel");
