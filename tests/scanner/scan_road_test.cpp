@@ -160,6 +160,14 @@ protected:
     }
     std::string shot(const std::string& name) const { return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png"; }
 
+    // Runs the program to the one box its logon shows: in the box's own modal loop, grabbed to `picture` and
+    // closed by Enter, when a picture is named; answered by script otherwise. looped: the program went on.
+    struct LogonBox {
+        std::string title, text;
+        bool looped = false;
+    };
+    LogonBox runToTheLogonsBox(const std::string& picture);
+
     std::string user;
     std::string logonAppName;
 };
@@ -178,6 +186,32 @@ void lookAtBoxThenEnter(QTimer& looker, QString& title, QString& text, const std
         QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
     });
     looker.start(20);
+}
+
+ScanRoad::LogonBox ScanRoad::runToTheLogonsBox(const std::string& picture)
+{
+    LogonBox box;
+    QString title, text;
+    QTimer looker;
+    vr::responder().reset();
+    if (!picture.empty()) {
+        vr::responder().setScripted(false);
+        lookAtBoxThenEnter(looker, title, text, shot(picture));
+    } else {
+        vr::responder().setScripted(true);
+        vr::responder().answerMessageBox(1);
+    }
+    runProgram([&] { box.looped = true; });
+    looker.stop();
+    if (picture.empty()) {
+        EXPECT_EQ(vr::responder().shown().size(), 1u);
+        if (vr::responder().shown().empty()) return box;
+        title = QString::fromStdString(vr::responder().shown()[0].title);
+        text = QString::fromStdString(vr::responder().shown()[0].text);
+    }
+    box.title = title.toStdString();
+    box.text = text.toStdString();
+    return box;
 }
 
 TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
@@ -685,34 +719,17 @@ TEST_P(ScanRoad, ADamagedDatabaseFileIsNamedAtTheLogonAndLeftAsItIs)
         SCOPED_TRACE(c.name);
         vr::resetRuntime();
         writeFile(host("vrelmont/vrsecurity.db"), c.bytes);
-        QString title, text;
-        QTimer looker;
-        vr::responder().reset();
-        if (first) {
-            // The box in its own modal loop, looked at while shown and closed by Enter.
-            vr::responder().setScripted(false);
-            lookAtBoxThenEnter(looker, title, text, shot("logon_damaged_database"));
-        } else {
-            vr::responder().setScripted(true);
-            vr::responder().answerMessageBox(1);
-        }
-        bool looped = false;
-        runProgram([&] { looped = true; });
-        looker.stop();
-        if (!first) {
-            ASSERT_EQ(vr::responder().shown().size(), 1u);
-            title = QString::fromStdString(vr::responder().shown()[0].title);
-            text = QString::fromStdString(vr::responder().shown()[0].text);
-        }
+        // The first box in its own modal loop, looked at while shown and closed by Enter.
+        const LogonBox box = runToTheLogonsBox(first ? "logon_damaged_database" : "");
         first = false;
-        EXPECT_EQ(title.toStdString(), "Connect to DB Error");
-        EXPECT_EQ(text.toStdString(), "The database file c:\\vrelmont\\vrsecurity.db (" + host("vrelmont/vrsecurity.db").string() +
-                                          ") is damaged and could not be read. The database answered:\r\n\r\n" + c.answer +
-                                          "\r\n\r\nRestore it from a copy, or move it away: the run command then makes a new one "
-                                          "with the security tables.");
+        EXPECT_EQ(box.title, "Connect to DB Error");
+        EXPECT_EQ(box.text, "The database file c:\\vrelmont\\vrsecurity.db (" + host("vrelmont/vrsecurity.db").string() +
+                                ") is damaged and could not be read. The database answered:\r\n\r\n" + c.answer +
+                                "\r\n\r\nRestore it from a copy, or move it away: the run command then makes a new one "
+                                "with the security tables.");
         EXPECT_EQ(readFile(host("vrelmont/vrsecurity.db")), c.bytes) << "the file is left as it was";
         EXPECT_FALSE(fs::exists(host("vrelmont/vrsecurity.db-journal")));
-        EXPECT_FALSE(looped) << "the program ends at the logon";
+        EXPECT_FALSE(box.looped) << "the program ends at the logon";
     }
 }
 
@@ -763,29 +780,12 @@ TEST_P(ScanRoad, SettingsThatCannotBeTakenAreNamedWithTheirIniFileAndNothingIsMa
         // The program of each case starts anew: the one before has ended.
         vr::resetRuntime();
         writeFile(host("windows/Vrelmont.ini"), "[Database]\n" + c.lines);
-        vr::responder().reset();
-        QString title, text;
-        QTimer looker;
-        if (first) {
-            // The box in its own modal loop, looked at while shown and closed by Enter.
-            vr::responder().setScripted(false);
-            lookAtBoxThenEnter(looker, title, text, shot("logon_unusable_setting"));
-        } else {
-            vr::responder().setScripted(true);
-            vr::responder().answerMessageBox(1);
-        }
-        bool looped = false;
-        runProgram([&] { looped = true; });
-        looker.stop();
-        if (!first) {
-            ASSERT_EQ(vr::responder().shown().size(), 1u);
-            title = QString::fromStdString(vr::responder().shown()[0].title);
-            text = QString::fromStdString(vr::responder().shown()[0].text);
-        }
+        // The first box in its own modal loop, looked at while shown and closed by Enter.
+        const LogonBox box = runToTheLogonsBox(first ? "logon_unusable_setting" : "");
         first = false;
-        EXPECT_EQ(title.toStdString(), "Connect to DB Error");
-        EXPECT_EQ(text.toStdString(), "The setting " + c.said);
-        EXPECT_FALSE(looped) << "the program ends at the logon";
+        EXPECT_EQ(box.title, "Connect to DB Error");
+        EXPECT_EQ(box.text, "The setting " + c.said);
+        EXPECT_FALSE(box.looped) << "the program ends at the logon";
         EXPECT_EQ(before(), files) << "nothing is created";
     }
 }
