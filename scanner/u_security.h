@@ -1,11 +1,13 @@
 // The security object: its scan half records every menu item, control and DataPane column of a created
 // window in the security template (one commit or rollback per window); its run-time half loads a user's and
 // the user's groups' rights and enables, disables or hides a window's menu items, controls and columns.
-// Where the user's own rows and those of the user's groups disagree about one object, the most restrictive
-// wins (invisible over disabled over enabled), as a column is closed when any row closes it.
+// For a menu item or control the user's own row decides, an exception to the user's groups; without one,
+// the most restrictive of the groups' rows wins (invisible over disabled over enabled). A DataPane column is
+// closed when any row that applies closes it, the user's own included.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,4 +106,6 @@ private:
     std::string is_scanproblem;
     std::string is_scanservertext;
     bool ib_loadfailed = false;  // the last of_loadsecurity could not read the rights
+    // The number of the user's own rows, by window loaded: they lead that window's rows in ids_items.
+    std::map<std::string, int32_t> m_ownrows;
 };

@@ -1,8 +1,9 @@
 // The run-time half of the security object: identifies a user and the user's groups in an application,
 // loads their rights window by window into a cache, and enables, disables or hides a window's menu items,
 // controls and DataPane columns accordingly. Rights fail closed: a lookup that fails is a failure, and a
-// window whose rights cannot be read is left disabled. Where several rows apply to one object (the user's
-// own and each group's), the most restrictive wins, whatever order the database returned them in.
+// window whose rights cannot be read is left disabled. For a menu item or control the user's own row
+// decides; without one, the most restrictive of the user's groups' rows wins, whatever order the database
+// returned the groups in. A DataPane column is closed when any row that applies closes it.
 #include <algorithm>
 
 #include "runtime/datapane/view/datapane_control.h"
@@ -33,6 +34,7 @@ u_security::Integer u_security::of_initsecurity(const vr::Ref<vr::Transaction>& 
     ii_numgroups = 0;
     il_numberofrows = 0;
     ids_items->Reset();
+    m_ownrows.clear();
     if (!vr::IsValid(a_trans) || a_trans->DBHandle() == 0) return int16_t(-1);
     const std::string ls_group = lowerOrEmpty(as_default_group);
     const std::string ls_app = lowerOrEmpty(as_app);
@@ -79,7 +81,8 @@ bool u_security::of_loadsecurity(const std::string& as_win)
 
     // The cache keeps every window loaded so far; each retrieval is added after the rows it holds, the
     // user's own rows first, then each group's in the order of the group list (an order that decides
-    // nothing: of_setstate weighs every row of an object).
+    // nothing: of_setstate weighs every group row of an object). A window's rows move together whenever the
+    // filter is switched, so its user's own rows stay at its head.
     vr::Ref<vr::DataStore> lds_load = vr::create<vr::DataStore>();
     lds_load->setDataObject("d_security_controllist");
     vr::SetTransObject(*lds_load, itr_trans);
@@ -92,6 +95,7 @@ bool u_security::of_loadsecurity(const std::string& as_win)
         return true;
     };
     bool ok = load(is_userid);
+    m_ownrows[ls_win] = ok ? lds_load->RowCount() : 0;
     for (int32_t i = 1; ok && i <= ii_numgroups; ++i) {
         vr::Nullable<std::string> ls_group = ids_groups->GetItemString(i, "group_name");
         if (!ls_group.isNull()) ok = load(lower(*ls_group));
@@ -103,6 +107,7 @@ bool u_security::of_loadsecurity(const std::string& as_win)
         // Nothing half-loaded stays in the cache: the next call reads the window again.
         if (il_numberofrows > 0) ids_items->RowsDiscard(1, il_numberofrows, vr::dp::Buffer::Primary);
         il_numberofrows = 0;
+        m_ownrows.erase(ls_win);
         ib_loadfailed = true;
     }
     return il_numberofrows == 0;
@@ -111,8 +116,7 @@ bool u_security::of_loadsecurity(const std::string& as_win)
 int32_t u_security::of_setstate(const std::string& as_win, const std::string& as_itemname, bool& ab_enabled,
                                 bool& ab_visible)
 {
-    // Every row for the object counts: invisible over disabled over enabled. A status that is not one of
-    // the three letters says nothing, though the object still has a row.
+    // A status that is not one of the three letters says nothing, though the object still has a row.
     auto rank = [](const vr::Nullable<std::string>& status) {
         if (status.isNull() || status->size() != 1) return 0;
         switch ((*status)[0]) {
@@ -122,6 +126,10 @@ int32_t u_security::of_setstate(const std::string& as_win, const std::string& as
         default: return 0;
         }
     };
+    // The user's own rows lead the window's rows: the user's own right is an exception to the groups' and
+    // decides alone. Of the groups' rows every one counts: invisible over disabled over enabled.
+    const auto own = m_ownrows.find(as_win);
+    const int32_t li_own = own == m_ownrows.end() ? 0 : own->second;
     bool lb_found = false;
     int li_rank = 0;
     const int32_t last = std::min(il_numberofrows, ids_items->RowCount());
@@ -130,7 +138,12 @@ int32_t u_security::of_setstate(const std::string& as_win, const std::string& as
         vr::Nullable<std::string> ls_control = ids_items->GetItemString(row, "control");
         if (ls_window.isNull() || ls_control.isNull() || *ls_window != as_win || *ls_control != as_itemname) continue;
         lb_found = true;
-        li_rank = std::max(li_rank, rank(ids_items->GetItemString(row, "status")));
+        const int li_row = rank(ids_items->GetItemString(row, "status"));
+        if (row <= li_own) {
+            li_rank = li_row;
+            break;
+        }
+        li_rank = std::max(li_rank, li_row);
     }
     if (li_rank == 1) {
         ab_enabled = true;

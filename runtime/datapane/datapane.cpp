@@ -85,11 +85,54 @@ void DataPane::assign(PaneModel model) { m_definition.assign(std::move(model)); 
 
 std::string DataPane::describe(std::string_view request) { return m_definition.describe(request, m_bridge.get()); }
 
-std::string DataPane::modify(std::string_view text) { return m_definition.modify(text, m_bridge.get()); }
+std::string DataPane::modify(std::string_view text)
+{
+    const ColumnGate before = currentColumnGate();
+    std::string error = m_definition.modify(text, m_bridge.get());
+    leaveClosedColumn(before);
+    return error;
+}
 
 std::string DataPane::setAttribute(std::string_view path, std::string_view value)
 {
-    return m_definition.setAttribute(path, value, m_bridge.get());
+    const ColumnGate before = currentColumnGate();
+    std::string error = m_definition.setAttribute(path, value, m_bridge.get());
+    leaveClosedColumn(before);
+    return error;
+}
+
+DataPane::ColumnGate DataPane::currentColumnGate() const
+{
+    ColumnGate gate;
+    const std::string name = getColumnName();
+    const int oi = name.empty() ? -1 : model().columnObjectIndex(name);
+    if (oi < 0) return gate;
+    const AttributeList& attrs = model().objects()[static_cast<size_t>(oi)].attrs;
+    gate.column = m_currentColumn;
+    gate.tabSequence = attrs.get("tabsequence", "");
+    gate.visible = attrs.get("visible", "");
+    gate.protect = attrs.get("protect", "");
+    gate.hidden = hiddenFromPerson(name);
+    return gate;
+}
+
+void DataPane::leaveClosedColumn(const ColumnGate& before)
+{
+    // Only a change to the column itself moves the cell: one that leaves a column closed in this row alone
+    // (a protect condition, a resized column) does not.
+    if (before.column == 0 || currentColumnGate() == before || canTakeFocus(m_currentColumn)) return;
+    // The next column after the closed one's place in the tab order, going round to the first.
+    const long place = roundedNumberOr(before.tabSequence, 0);
+    const std::vector<std::pair<long, int>> order = tabOrder();
+    const auto after = std::find_if(order.begin(), order.end(), [place](const auto& e) { return e.first > place; });
+    const size_t from = static_cast<size_t>(after - order.begin());
+    m_currentColumn = 0;
+    for (size_t i = 0; i < order.size() && m_currentColumn == 0; ++i) {
+        const int column = order[(from + i) % order.size()].second;
+        if (canTakeFocus(column)) m_currentColumn = column;
+    }
+    // What was typed into the closed column is not written there any more.
+    enterCell();
 }
 
 std::string DataPane::attributeFor(std::string_view object, std::string_view attribute, long row)
@@ -747,6 +790,24 @@ int DataPane::firstColumnInTabOrder() const
     return first;
 }
 
+std::vector<std::pair<long, int>> DataPane::tabOrder() const
+{
+    const PaneModel& m = model();
+    const bool sequenced = std::any_of(m.objects().begin(), m.objects().end(),
+                                       [](const PaneObject& o) { return o.kind == "column" && o.attrs.contains("tabsequence"); });
+    std::vector<std::pair<long, int>> order;
+    long at = 0;
+    for (const PaneObject& o : m.objects()) {
+        if (o.kind != "column") continue;
+        const int c = m_data->columnNumber(o.name);
+        if (c <= 0) continue;
+        const long seq = sequenced ? roundedNumberOr(o.attrs.get("tabsequence", "0"), 0) : ++at;
+        if (seq > 0) order.emplace_back(seq, c);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return order;
+}
+
 bool DataPane::canTakeFocus(int column)
 {
     if (column < 1 || column > m_data->columnCount()) return false;
@@ -754,6 +815,7 @@ bool DataPane::canTakeFocus(int column)
     const PaneModel& m = model();
     const int oi = m.columnObjectIndex(name);
     if (oi < 0) return true;  // a column without a visual object is reached by program only
+    if (hiddenFromPerson(name)) return false;
     const AttributeList& attrs = m.objects()[static_cast<size_t>(oi)].attrs;
     if (const std::string* tab = attrs.find("tabsequence")) {
         auto n = parseRoundedNumber(*tab);

@@ -39,9 +39,12 @@ public:
     // A definition loaded elsewhere (DataObject); the rows are discarded.
     void assign(PaneModel model);
     std::string describe(std::string_view request);
-    // "" on success, else the error text.
+    // "" on success, else the error text. A change that closes the current column to the person (its tab
+    // order, visibility or protection changed so that it can no longer take the focus, as the rights close
+    // one) moves the current cell on to the next column in the tab order that can, or to none; an edit
+    // pending in the closed column is dropped. No event is raised for the move.
     std::string modify(std::string_view text);
-    // The Object property path: one attribute, value taken as it is.
+    // The Object property path: one attribute, value taken as it is; the current column as for modify.
     std::string setAttribute(std::string_view path, std::string_view value);
     const PaneModel& model() const { return m_definition.model(); }
     // The value of an attribute for a row: an expression form "<default>\t<expr>" evaluated in that row.
@@ -160,9 +163,12 @@ public:
     // Something that moves rows or changes their heights happened: the next layout is built afresh.
     void layoutChanged() { ++m_layoutGeneration; }
     const PaneLayout::AutoHeight& autoHeight() const { return m_autoHeight; }
-    // -1 for a column that cannot take the focus: no such column, protected (in the current row), or out of
-    // the tab order (TabSequence 0).
+    // -1 for a column that cannot take the focus: no such column, protected (in the current row), out of
+    // the tab order (TabSequence 0), or hidden from the person.
     int setColumn(std::string_view column);
+    // The columns in the order Tab visits them, each with its place in that order: by TabSequence with 0
+    // left out, ties in definition order; in definition order when no column has a TabSequence.
+    std::vector<std::pair<long, int>> tabOrder() const;
     int getColumn() const { return m_currentColumn; }
     std::string getColumnName() const;
     int selectRow(long row, bool on) { return m_data->selectRow(row, on); }
@@ -232,6 +238,16 @@ private:
     // The column a new pane starts in: the first in tab order; column 1 when no column has a tab order.
     int firstColumnInTabOrder() const;
     void fixCurrentRow();
+    // What decides whether the current column can take the focus, as the definition holds it before a
+    // change; leaveClosedColumn compares it after the change.
+    struct ColumnGate {
+        int column = 0;
+        std::string tabSequence, visible, protect;
+        bool hidden = false;  // from the person: a Modify may hide a column the design hid already
+        bool operator==(const ColumnGate&) const = default;
+    };
+    ColumnGate currentColumnGate() const;
+    void leaveClosedColumn(const ColumnGate& before);
     // rowfocuschanged for a row that became current, then itemfocuschanged for its current item.
     void rowEntered(long row);
     bool canTakeFocus(int column);

@@ -1,6 +1,7 @@
-// The security object's run-time half: the codes of of_initsecurity, the most restrictive of the rows that
-// apply, menus, controls by path and DataPane columns, rights that fail closed, and a framework window's
-// commands kept away from a DataPane the rights denied after it had the focus, by every road a person has.
+// The security object's run-time half: the codes of of_initsecurity, the user's own row before the most
+// restrictive of the groups' rows, menus, controls by path and DataPane columns, rights that fail closed, a
+// framework window's commands kept away from a DataPane the rights denied after it had the focus, by every
+// road a person has, and the current cell and the edit keys kept off the columns the rights close.
 #include <QApplication>
 #include <QTimer>
 #include <Qt>
@@ -34,9 +35,11 @@ const char* kLibrary = R"J({ "format": "vrelmont-library", "version": 1, "entrie
                   { "name": "ln_1", "kind": "line" },
                   { "name": "dw_1", "kind": "datapane", "dataObject": "d_r" },
                   { "name": "dw_10", "kind": "datapane", "dataObject": "d_r" } ] },
+  { "kind": "window", "name": "w_r2", "ancestor": "window", "modified": "2024-01-02 03:04:05",
+    "controls": [ { "name": "cb_x", "kind": "commandbutton", "text": "X" } ] },
   { "kind": "menu", "name": "m_r", "ancestor": "menu", "modified": "2024-01-02 03:04:05",
     "items": [ { "name": "m_file", "text": "File", "items": [ { "name": "m_open", "text": "Open" } ] },
-               { "name": "m_edit", "text": "Edit" } ] },
+               { "name": "m_edit", "text": "Edit", "items": [ { "name": "m_undo", "text": "Undo" } ] } ] },
   { "kind": "datapane", "name": "d_r", "modified": "2024-01-02 03:04:05", "syntax": [
     "release 5;", "datapane(units=0)", "detail(height=84)",
     "table(column=(type=long name=a dbname=\"t.a\") column=(type=long name=b dbname=\"t.b\") column=(type=long name=c dbname=\"t.c\"))",
@@ -54,6 +57,25 @@ text(name=name_t band=header text="Full Name" x=9 y=4 width=600 height=64)
 text(name=id_t band=header text="Id" x=620 y=4 width=200 height=64)
 column(name=name band=detail id=1 x=9 y=4 width=600 height=64 tabsequence=10)
 column(name=id band=detail id=2 x=620 y=4 width=200 height=64 tabsequence=20)
+)dp";
+
+// Pay rows: a secret the clerks may not see comes first in the tab order, the salary they may not edit last;
+// the id is out of the tab order.
+const char* kPay = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+header(height=72) detail(height=72)
+table(column=(type=long name=id dbname="pay.id" key=yes update=yes)
+ column=(type=char(30) name=name dbname="pay.name" update=yes)
+ column=(type=char(10) name=salary dbname="pay.salary" update=yes)
+ column=(type=char(30) name=secret dbname="pay.secret" update=yes)
+ retrieve="SELECT id, name, salary, secret FROM pay ORDER BY id" update="pay" updatewhere=0 updatekeyinplace=no)
+text(name=id_t band=header text="Id" x=9 y=4 width=200 height=64)
+text(name=name_t band=header text="Full Name" x=220 y=4 width=600 height=64)
+text(name=salary_t band=header text="Salary" x=830 y=4 width=300 height=64)
+text(name=secret_t band=header text="Secret" x=1140 y=4 width=400 height=64)
+column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
+column(name=name band=detail id=2 x=220 y=4 width=600 height=64 tabsequence=20)
+column(name=salary band=detail id=3 x=830 y=4 width=300 height=64 tabsequence=30)
+column(name=secret band=detail id=4 x=1140 y=4 width=400 height=64 tabsequence=10)
 )dp";
 
 }  // namespace
@@ -112,6 +134,7 @@ protected:
                  "INSERT INTO security_info VALUES ('app', 'w_r', 'dw_1.a', 'clerks', 'D')",
                  "INSERT INTO security_info VALUES ('app', 'w_r', 'dw_1.b', 'clerks', 'I')",
                  "INSERT INTO security_info VALUES ('app', 'w_r', 'dw_1.c', 'clerks', 'E')",
+                 "INSERT INTO security_info VALUES ('app', 'w_r', 'dw_1.b', 'ann', 'E')",
                  "INSERT INTO security_info VALUES ('app', 'w_r', 'dw_10.c', 'clerks', 'I')",
              })
             ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
@@ -150,8 +173,8 @@ TEST_P(SecurityRightsTest, RightsApplyToMenusControlsAndColumns)
             if (c->ClassName() == name) return c;
         return vr::Ref<vr::Control>();
     };
-    EXPECT_FALSE(control("cb_save")->enabled());  // the group's "I" wins over the user's own "E"
-    EXPECT_FALSE(control("cb_save")->visible());
+    EXPECT_TRUE(control("cb_save")->enabled());  // the user's own "E" wins over the group's "I"
+    EXPECT_TRUE(control("cb_save")->visible());
     EXPECT_FALSE(control("cb_del")->enabled());
     EXPECT_FALSE(control("cb_del")->visible());
     EXPECT_FALSE(control("uo_a")->controls()[0]->enabled());
@@ -166,7 +189,7 @@ TEST_P(SecurityRightsTest, RightsApplyToMenusControlsAndColumns)
     ASSERT_TRUE(dw1 && dw10);
     EXPECT_EQ(dw1->Describe("a.tabsequence"), "0");
     EXPECT_EQ(dw1->Describe("a.visible"), "1");
-    EXPECT_EQ(dw1->Describe("b.visible"), "0");
+    EXPECT_EQ(dw1->Describe("b.visible"), "0");  // a column is closed by any row, the user's own "E" opens none
     EXPECT_EQ(dw1->Describe("c.tabsequence"), "30");
     // dw_10's rows belong to dw_10 alone.
     EXPECT_EQ(dw1->Describe("c.visible"), "1");
@@ -184,6 +207,9 @@ TEST_P(SecurityRightsTest, RightsThatCannotBeReadLeaveTheWindowDisabledAndAFaile
     EXPECT_FALSE(*sec->of_setsecurity(w));
     for (const auto& c : w->controls()) EXPECT_FALSE(c->enabled()) << c->ClassName();
     EXPECT_FALSE(w->MenuID()->findItem("m_edit")->enabled());
+    // The failed read ends the transaction it ran in (PostgreSQL takes no statement in it after an error):
+    // without this the table keeps its other name for the next run.
+    tr->rollback();
     tr->executeImmediate("ALTER TABLE security_info_away RENAME TO security_info");
     tr->commit();
     EXPECT_EQ(*sec->of_initsecurity(tr, "app", "nobody", ""), -3);
@@ -221,6 +247,25 @@ public:
         std::string out;
         auto c = tr->openCursor("SELECT name FROM staff ORDER BY id");
         while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
+        return out;
+    }
+    void fillPay()
+    {
+        tr->executeImmediate("DROP TABLE IF EXISTS pay");
+        ASSERT_EQ(tr->executeImmediate("CREATE TABLE pay (id integer primary key, name varchar(30), salary varchar(10), "
+                                       "secret varchar(30))"),
+                  0);
+        ASSERT_EQ(tr->executeImmediate("INSERT INTO pay VALUES (1, 'Moss', '5100', 's-one'), (2, 'Tate', '5200', 's-two')"), 0);
+    }
+    // "1 Moss 5100 s-one; 2 ..."
+    std::string pay()
+    {
+        std::string out;
+        auto c = tr->openCursor("SELECT id, name, salary, secret FROM pay ORDER BY id");
+        while (c && c->fetch() == 0) {
+            out += out.empty() ? "" : "; ";
+            for (int i = 1; i <= 4; ++i) out += (i > 1 ? " " : "") + c->value(i).toString();
+        }
         return out;
     }
     vr::Ref<vr::Transaction> tr;
@@ -438,29 +483,168 @@ TEST_P(SecurityRightsTest, APopupCommandChosenAfterThePaneWasDeniedChangesNothin
     vr::uitest::endWindowsTest();
 }
 
-// Two groups of one user disagree about a button and a menu item: whichever row the database returns first,
-// the most restrictive wins, and a click on the button does nothing when it is closed.
-TEST_P(SecurityRightsTest, ConflictingRowsOfTwoGroupsGiveTheMostRestrictiveWhateverTheirOrder)
+// Opens the pay window with its rows; `standOn` (x in pane units, 0 for none) is clicked in the first row,
+// then the button, so that the pane keeps its current cell without the focus.
+vr::Ref<w_rights> openPay(StaffTable& staff, int32_t standOn)
+{
+    staff.fillPay();
+    vr::Ref<w_rights> w = vr::create<w_rights>();
+    u_dw& dw = *w->dw_1;
+    EXPECT_EQ(dw.Create(kPay), 1);
+    EXPECT_EQ(*dw.of_settransobject(staff.tr), 1);
+    EXPECT_EQ(dw.Retrieve(), 2);
+    EXPECT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    if (standOn > 0) {
+        EXPECT_TRUE(vr::uitest::click(dw, standOn, 100));
+    }
+    EXPECT_TRUE(vr::uitest::click(*w->cb_ok));
+    vr::uitest::settle();
+    return w;
+}
+
+// Ctrl+A then Ctrl+C at the window: what the clipboard holds after ("-" when nothing was copied).
+std::string selectAllAndCopy(w_rights& w)
+{
+    vr::Clipboard("-");
+    EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_A, Qt::ControlModifier));
+    EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_C, Qt::ControlModifier));
+    vr::uitest::settle();
+    return vr::Clipboard();
+}
+
+// The current cell on a column the rights close: the secret first in the tab order, or the salary the person
+// stood on before the rights came. Shift+Tab into the pane, Ctrl+A and Ctrl+C in each row, then Ctrl+V, Tab and
+// Ctrl+S: without the rights they reach the column's values and write into it; with them the current cell has
+// moved on to the next column that takes input (the name) and the closed column is neither read nor written.
+TEST_P(SecurityRightsTest, TheCurrentCellLeavesTheColumnsTheRightsCloseAndTheEditKeysFollowIt)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    startApplication();
+    StaffTable staff(root / "staff.db");
+    for (const char* sql : {"INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1.secret', 'clerks', 'I')",
+                            "INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1.salary', 'clerks', 'D')"})
+        ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
+    tr->commit();
+    struct Case {
+        const char* column;
+        int32_t standOn;
+        const char *row1, *row2, *pasted, *written;
+    } cases[] = {
+        {"secret first in the tab order", 0, "s-one", "s-two", "HACK", "1 Moss 5100 s-one; 2 Tate 5200 HACK"},
+        {"salary stood on before the rights", 900, "5100", "5200", "9999", "1 Moss 5100 s-one; 2 Tate 9999 s-two"},
+    };
+    for (const Case& c : cases) {
+        for (bool rights : {false, true}) {
+            SCOPED_TRACE(std::string(c.column) + (rights ? ", with the rights" : ", no rights"));
+            vr::Ref<w_rights> w = openPay(staff, c.standOn);
+            ASSERT_TRUE(w.isValid());
+            vr::Ref<u_security> sec = vr::create<u_security>();
+            ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
+            if (rights) {
+                EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
+            }
+            vr::uitest::settle();
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Backtab, Qt::ShiftModifier));
+            vr::uitest::settle();
+            EXPECT_TRUE(vr::GetFocus().sameAs(w->dw_1));
+            if (rights && c.standOn == 0) {
+                const std::string png = std::string(VR_SCREENSHOT_DIR) + "/rights_current_cell_moved.png";
+                fs::create_directories(VR_SCREENSHOT_DIR);
+                EXPECT_TRUE(vr::uitest::grabWindow(*w, png));
+            }
+            EXPECT_EQ(selectAllAndCopy(*w), rights ? "Moss" : c.row1);
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Down));
+            EXPECT_EQ(selectAllAndCopy(*w), rights ? "Tate" : c.row2);
+            vr::Clipboard(c.pasted);
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_V, Qt::ControlModifier));
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Tab));
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier));
+            vr::uitest::settle();
+            EXPECT_EQ(staff.pay(), rights ? "1 Moss 5100 s-one; 2 " + std::string(c.pasted) + " 5200 s-two" : c.written);
+            vr::destroy(sec);
+            vr::destroy(w);
+            vr::uitest::settle();
+        }
+    }
+    vr::responder().reset();
+    vr::uitest::endWindowsTest();
+}
+
+// A cell that takes no typed input while it is current (its column protected in this row): Ctrl+V, Ctrl+X and
+// Edit > Clear by the menu's keys change it no more than typing does. Without the protection they reach it.
+TEST_P(SecurityRightsTest, PasteCutAndClearChangeNoCellThatTakesNoTypedInput)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    startApplication();
+    StaffTable staff(root / "staff.db");
+    struct Road {
+        const char* name;
+        std::function<bool(w_rights&)> keys;
+        const char* written;  // row 2's salary after the keys, a Tab and a save, when the cell takes input
+    } roads[] = {
+        {"Ctrl+V", [](w_rights& w) { return vr::uitest::pressKey(w, Qt::Key_V, Qt::ControlModifier); }, "9999"},
+        {"Ctrl+X", [](w_rights& w) { return vr::uitest::pressKey(w, Qt::Key_X, Qt::ControlModifier); }, ""},
+        {"Alt+E, A", [](w_rights& w) { return vr::uitest::pressKey(w, Qt::Key_E, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_A); }, ""},
+    };
+    for (const Road& road : roads) {
+        for (bool isProtected : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (isProtected ? ", protected in row 2" : ", open"));
+            vr::Ref<w_rights> w = openPay(staff, 900);
+            ASSERT_TRUE(w.isValid());
+            if (isProtected) {
+                ASSERT_EQ(w->dw_1->Modify("salary.protect=\"0~tif(id = 2, 1, 0)\""), "");
+            }
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Backtab, Qt::ShiftModifier));
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Down));
+            vr::uitest::settle();
+            ASSERT_EQ(w->dw_1->GetColumnName(), "salary");
+            ASSERT_EQ(w->dw_1->GetRow(), 2);
+            vr::Clipboard("9999");
+            ASSERT_TRUE(road.keys(*w));
+            vr::uitest::settle();
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Tab));
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier));
+            vr::uitest::settle();
+            EXPECT_EQ(staff.pay(), "1 Moss 5100 s-one; 2 Tate " + std::string(isProtected ? "5200" : road.written) + " s-two");
+            vr::destroy(w);
+            vr::uitest::settle();
+        }
+    }
+    vr::responder().reset();
+    vr::uitest::endWindowsTest();
+}
+
+// A button and a menu item on which the user may have a row of their own and each of two groups has one: the
+// user's own row decides, an exception to the groups; without it, whichever group row the database returns
+// first, the most restrictive wins. A click on the button and on the item reaches them only when they are open.
+TEST_P(SecurityRightsTest, TheUsersOwnRowDecidesAndWithoutItTheMostRestrictiveGroupRowWins)
 {
     for (const char* sql : {"INSERT INTO security_users VALUES ('tellers', 'Tellers', 5, 1)",
-                            "INSERT INTO security_groupings VALUES ('tellers', 'ann')"})
+                            "INSERT INTO security_groupings VALUES ('tellers', 'ann')",
+                            "INSERT INTO security_info VALUES ('app', 'w_r2', 'cb_x', 'ann', 'E')",
+                            "INSERT INTO security_info VALUES ('app', 'w_r2', 'cb_x', 'clerks', 'I')"})
         ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
     vr::ensureUiApplication();
     struct Case {
-        const char *clerks, *tellers;
+        const char *own, *clerks, *tellers;  // own "": the user has no row of their own
         bool enabled, visible;
     } cases[] = {
-        {"E", "D", false, true}, {"D", "E", false, true}, {"E", "I", false, false},
-        {"I", "E", false, false}, {"D", "I", false, false}, {"I", "D", false, false}, {"E", "E", true, true},
+        {"", "E", "D", false, true}, {"", "D", "E", false, true}, {"", "E", "I", false, false},
+        {"", "I", "E", false, false}, {"", "D", "I", false, false}, {"", "I", "D", false, false},
+        {"", "E", "E", true, true},
+        {"E", "I", "I", true, true}, {"E", "D", "I", true, true}, {"D", "E", "E", false, true},
+        {"I", "E", "D", false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("clerks ") + c.clerks + ", tellers " + c.tellers);
-        tr->executeImmediate("DELETE FROM security_info WHERE control IN ('cb_del', 'm_edit')");
-        for (const char* group : {"clerks", "tellers"}) {
-            const std::string status = group == std::string("clerks") ? c.clerks : c.tellers;
-            for (const char* item : {"cb_del", "m_edit"})
+        SCOPED_TRACE(std::string("ann ") + c.own + ", clerks " + c.clerks + ", tellers " + c.tellers);
+        tr->executeImmediate("DELETE FROM security_info WHERE control IN ('cb_del', 'm_undo')");
+        const std::pair<const char*, const char*> rows[] = {{"ann", c.own}, {"clerks", c.clerks}, {"tellers", c.tellers}};
+        for (const auto& [user, status] : rows) {
+            if (!*status) continue;
+            for (const char* item : {"cb_del", "m_undo"})
                 ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_r', ?, ?, ?)",
-                                      {vr::Value(item), vr::Value(group), vr::Value(status)}),
+                                      {vr::Value(item), vr::Value(user), vr::Value(status)}),
                           0)
                     << tr->SQLErrText;
         }
@@ -469,25 +653,46 @@ TEST_P(SecurityRightsTest, ConflictingRowsOfTwoGroupsGiveTheMostRestrictiveWhate
         ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
         vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow("w_r");
         ASSERT_TRUE(vr::IsValid(w));
+        w->setWidth(1800);  // room on the menu bar for every title
+        w->setHeight(1200);
         ASSERT_EQ(vr::openWindow(w), 1);
         ASSERT_TRUE(*sec->of_setsecurity(w));
-        vr::Ref<vr::Control> del = w->findControl("cb_del");
         int clicks = 0;
-        vr::Handler counter;
-        counter.name = "clicked";
-        counter.fn = [&clicks](vr::Object&, std::vector<vr::Value>&) {
-            ++clicks;
-            return vr::Value(vr::defaultAnswer());
+        auto countClicks = [&clicks](vr::GraphicObject& item) {
+            vr::Handler counter;
+            counter.name = "clicked";
+            counter.fn = [&clicks](vr::Object&, std::vector<vr::Value>&) {
+                ++clicks;
+                return vr::Value(vr::defaultAnswer());
+            };
+            item.setScript(std::move(counter));
         };
-        del->setScript(std::move(counter));
+        vr::Ref<vr::Control> del = w->findControl("cb_del");
+        vr::Ref<vr::Menu> undo = w->MenuID()->findItemDeep("m_undo");
+        countClicks(*del);
+        countClicks(*undo);
         EXPECT_EQ(del->enabled(), c.enabled);
         EXPECT_EQ(del->visible(), c.visible);
-        vr::Ref<vr::Menu> edit = w->MenuID()->findItem("m_edit");
-        EXPECT_EQ(edit->enabled(), c.enabled);
-        EXPECT_EQ(edit->visible(), c.visible);
+        EXPECT_EQ(undo->enabled(), c.enabled);
+        EXPECT_EQ(undo->visible(), c.visible);
         vr::uitest::settle();
-        EXPECT_EQ(vr::uitest::click(*del), c.enabled && c.visible);
-        EXPECT_EQ(clicks, c.enabled && c.visible ? 1 : 0);
+        const bool open = c.enabled && c.visible;
+        EXPECT_EQ(vr::uitest::click(*del), open);
+        vr::uitest::settle();
+        EXPECT_EQ(vr::uitest::clickMenuItem(*undo), open);
+        vr::uitest::settle();
+        EXPECT_EQ(clicks, open ? 2 : 0);
+        // Another window's rights switch the cache to that window's rows; the first window's are then served
+        // from the cache in their order, the user's own first, and decide as before.
+        vr::Ref<vr::Window> other = vr::library::LibraryClasses::instance().createWindow("w_r2");
+        ASSERT_TRUE(*sec->of_setsecurity(other));
+        EXPECT_TRUE(other->findControl("cb_x")->visible());
+        vr::Ref<vr::Window> again = vr::library::LibraryClasses::instance().createWindow("w_r");
+        ASSERT_TRUE(*sec->of_setsecurity(again));
+        EXPECT_EQ(again->findControl("cb_del")->enabled(), c.enabled);
+        EXPECT_EQ(again->findControl("cb_del")->visible(), c.visible);
+        vr::destroy(again);
+        vr::destroy(other);
         vr::destroy(w);
         vr::destroy(sec);
     }

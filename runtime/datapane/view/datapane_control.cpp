@@ -312,21 +312,7 @@ void DataPaneControl::mouseRelease(long x, long y, bool right)
 
 bool DataPaneControl::tabToColumn(bool forward)
 {
-    // the tab order: column objects by TabSequence (0 left out); without any, definition order
-    const dp::PaneModel& m = pane().model();
-    std::vector<std::pair<long, int>> order;
-    bool sequenced = false;
-    for (const dp::PaneObject& o : m.objects())
-        if (o.kind == "column" && o.attrs.contains("tabsequence")) sequenced = true;
-    long at = 0;
-    for (const dp::PaneObject& o : m.objects()) {
-        if (o.kind != "column") continue;
-        const int c = pane().data().columnNumber(o.name);
-        if (c <= 0) continue;
-        const long seq = sequenced ? dp::roundedNumberOr(o.attrs.get("tabsequence", "0"), 0) : ++at;
-        if (seq > 0) order.emplace_back(seq, c);
-    }
-    std::stable_sort(order.begin(), order.end());
+    const std::vector<std::pair<long, int>> order = pane().tabOrder();
     if (order.empty()) return false;
     if (!acceptToLeave() || isDestroyed()) return true;  // refused (or the control gone): the focus stays
     auto it = std::find_if(order.begin(), order.end(), [&](const auto& e) { return e.second == GetColumn(); });
@@ -350,7 +336,7 @@ bool DataPaneControl::tabToColumn(bool forward)
             next = static_cast<size_t>(it - order.begin()) - 1;
         }
     }
-    // a protected column is skipped: try the ones after it
+    // a protected or hidden column is skipped: try the ones after it
     for (size_t tries = 0; tries < order.size(); ++tries) {
         if (pane().setColumn(std::to_string(order[next].second)) == 1) break;
         next = forward ? (next + 1) % order.size() : (next + order.size() - 1) % order.size();
@@ -503,6 +489,7 @@ bool DataPaneControl::cellTakesInput(int column)
     for (const dp::PaneObject& o : m.objects()) sequenced = sequenced || (o.kind == "column" && o.attrs.contains("tabsequence"));
     if (sequenced && dp::roundedNumberOr(attrs.get("tabsequence", "0"), 0) == 0) return false;
     if (dp::isYes(attrs.get("edit.displayonly", "no")) || dp::isYes(attrs.get("editmask.readonly", "no"))) return false;
+    if (p.hiddenFromPerson(spec.name)) return false;
     if (attrs.contains("protect")) {
         const std::string protect = p.attributeFor(spec.name, "protect", p.queryMode() ? 0 : p.getRow());
         if (auto n = dp::parseRoundedNumber(protect)) {
@@ -607,8 +594,15 @@ int32_t DataPaneControl::SetText(const std::string& text)
     return rc;
 }
 
+bool DataPaneControl::currentCellShown() const
+{
+    const std::string column = pane().getColumnName();
+    return !column.empty() && !pane().hiddenFromPerson(column);
+}
+
 int32_t DataPaneControl::SelectText(int32_t start, int32_t length)
 {
+    if (!currentCellShown()) return -1;
     const long rc = pane().selectText(start, length);
     paneChanged();
     return static_cast<int32_t>(rc);
@@ -623,6 +617,7 @@ int32_t DataPaneControl::ReplaceText(const std::string& text)
 
 int32_t DataPaneControl::Copy()
 {
+    if (!currentCellShown()) return -1;
     const std::string s = pane().selectedText();
     if (s.empty()) return 0;
     dpview::setClipboardText(s);
@@ -631,6 +626,7 @@ int32_t DataPaneControl::Copy()
 
 int32_t DataPaneControl::Cut()
 {
+    if (!currentCellTakesInput()) return -1;
     const int32_t n = Copy();
     if (n > 0) pane().clearSelection();
     paneChanged();
@@ -639,6 +635,7 @@ int32_t DataPaneControl::Cut()
 
 int32_t DataPaneControl::Paste()
 {
+    if (!currentCellTakesInput()) return -1;
     const std::string s = dpview::clipboardText();
     if (s.empty()) return 0;
     const long n = pane().replaceText(s);
@@ -648,6 +645,7 @@ int32_t DataPaneControl::Paste()
 
 int32_t DataPaneControl::Clear()
 {
+    if (!currentCellTakesInput()) return -1;
     const long n = pane().clearSelection();
     paneChanged();
     return static_cast<int32_t>(n);

@@ -60,7 +60,7 @@ public:
     // --- the edit control over the current cell
     // Whether the current cell takes input, so that the edit control shows over it: not in a read-only
     // pane, a list without updateable columns or tab order, a column out of the tab order, protected in
-    // its row, or display-only.
+    // its row, display-only, or hidden from the person.
     bool currentCellTakesInput();
     // Some cell of the current row takes input (or a query row does): the pane then keeps Tab and Enter for
     // moving between its cells; a list that only shows rows leaves them to its window.
@@ -80,6 +80,8 @@ public:
     void discardEdit();
     std::string GetText() const { return pane().getText(); }
     int32_t SetText(const std::string& text);
+    // SelectText and Copy act only on a current cell the person can see, Cut, Paste and Clear only on one
+    // that takes input (the check that shows the edit control to type into): -1 otherwise, nothing done.
     int32_t SelectText(int32_t start, int32_t length);
     std::string SelectedText() const { return pane().selectedText(); }
     int32_t ReplaceText(const std::string& text);
@@ -192,6 +194,8 @@ private:
     long bandTop(long y, bool up);
     // As currentCellTakesInput, for a column of the current row.
     bool cellTakesInput(int column);
+    // There is a current column and the person may see it (not hidden at run time).
+    bool currentCellShown() const;
     void scrollRowIntoView(long row);
     void dropStaleChildren();
     Value dwoOf(const PaneHit& hit);

@@ -57,6 +57,15 @@ struct Recorder : DataPaneEvents {
     }
 };
 
+// The item focus moves too.
+struct FocusRecorder : Recorder {
+    long itemFocusChanged(long row, const std::string& column) override
+    {
+        log.push_back("itemfocuschanged " + std::to_string(row) + " " + column);
+        return 0;
+    }
+};
+
 struct FakeSource : DataSource {
     std::vector<std::vector<Value>> rows;
     RetrieveRequest seen;
@@ -305,13 +314,7 @@ TEST(DpEngine, RowFocusEventsAndTypedItems)
 // after rowfocuschanged.
 TEST(DpEngine, SetColumnRefusalsAndItemFocusOnRowChange)
 {
-    struct FocusRecorder : Recorder {
-        long itemFocusChanged(long row, const std::string& column) override
-        {
-            log.push_back("itemfocuschanged " + std::to_string(row) + " " + column);
-            return 0;
-        }
-    } rec;
+    FocusRecorder rec;
     DataPane dp;
     dp.setEvents(&rec);
     ASSERT_EQ(dp.create(kSyntax), 1);
@@ -372,6 +375,73 @@ TEST(DpEngine, ANewPaneStartsInTheFirstColumnOfItsTabOrder)
         ASSERT_EQ(dp.insertRow(0), 2);
         EXPECT_EQ(dp.getColumnName(), c.current) << "after rows came";
     }
+}
+
+// A Modify (or an Object path) that closes the current column to the person, as the rights do, moves the cell
+// on to the next column in the tab order after it that can take the focus, going round, or to none; the edit
+// pending there is dropped and no event is raised. A change to another column, or one that leaves the current
+// column as it was, moves nothing.
+TEST(DpEngine, AChangeThatClosesTheCurrentColumnMovesTheCellOn)
+{
+    struct Case {
+        const char* current;
+        const char* change;  // a Modify, or "path=value" for the Object path when it starts with '@'
+        const char* after;
+    } cases[] = {
+        {"salary", "salary.tabsequence=0", "sort_order"},
+        {"dept", "dept.tabsequence=0", "name"},
+        {"salary", "salary.visible=0", "sort_order"},
+        {"salary", "@salary.visible=0", "sort_order"},
+        {"salary", "salary.protect=1", "sort_order"},
+        {"salary", "salary.protect=\"0~tsalary > 1000\"", "sort_order"},
+        {"salary", "salary.tabsequence=0 sort_order.visible=0", "dept"},
+        {"salary", "name.tabsequence=0 salary.tabsequence=0 sort_order.tabsequence=0 dept.tabsequence=0", ""},
+        {"salary", "salary.width=120 salary.border=0", "salary"},
+        {"salary", "name.visible=0 dept.tabsequence=0", "salary"},
+        {"salary", "salary.tabsequence=25", "salary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + ": " + c.change);
+        FocusRecorder rec;
+        DataPane dp;
+        dp.setEvents(&rec);
+        ASSERT_EQ(dp.create(kSyntax), 1);
+        ASSERT_EQ(dp.modify("name.tabsequence=10 salary.tabsequence=20 sort_order.tabsequence=30 dept.tabsequence=40"), "");
+        ASSERT_EQ(dp.importString("smith\t1500\tA\tD1\n"), 1);
+        ASSERT_EQ(dp.setRow(1), 1);
+        ASSERT_EQ(dp.setColumn(c.current), 1);
+        ASSERT_EQ(dp.setText("77"), 1);  // typed, not yet accepted
+        rec.log.clear();
+        const std::string change = c.change;
+        if (change.starts_with("@")) {
+            const size_t eq = change.find('=');
+            EXPECT_EQ(dp.setAttribute(change.substr(1, eq - 1), change.substr(eq + 1)), "");
+        } else {
+            EXPECT_EQ(dp.modify(change), "");
+        }
+        EXPECT_EQ(dp.getColumnName(), c.after);
+        EXPECT_TRUE(rec.log.empty());
+        const bool moved = std::string(c.after) != c.current;
+        EXPECT_EQ(dp.editPending(), !moved);
+        if (moved) {
+            EXPECT_NE(dp.getText(), "77") << "the edit shows the new cell";
+            EXPECT_EQ(dp.getItemString(1, c.current).valueOr(""), std::string(c.current) == "dept" ? "D1" : "1500");
+        }
+    }
+    // A column already closed in the current row (protected there) stays current through a change that does
+    // not close it; a column hidden at run time takes the focus no more.
+    DataPane dp;
+    ASSERT_EQ(dp.create(kSyntax), 1);
+    ASSERT_EQ(dp.importString("smith\t800\tA\tD1\njones\t1500\tD\tD2\n"), 2);
+    ASSERT_EQ(dp.modify("salary.protect=\"0~tsalary > 1000\""), "");
+    ASSERT_EQ(dp.setColumn("salary"), 1);
+    ASSERT_EQ(dp.setRow(2), 1);
+    ASSERT_EQ(dp.modify("salary.width=150"), "");
+    EXPECT_EQ(dp.getColumnName(), "salary");
+    ASSERT_EQ(dp.setColumn("name"), 1);
+    ASSERT_EQ(dp.modify("dept.visible=0"), "");
+    EXPECT_EQ(dp.setColumn("dept"), -1);
+    EXPECT_EQ(dp.getColumnName(), "name");
 }
 
 TEST(DpEngine, AcceptTextRequiredNilIsNullAndItemError)
