@@ -73,12 +73,10 @@ zeb_n_ds::Boolean zeb_n_ds::of_getappend() { return ib_append; }
 
 int32_t zeb_n_ds::Print()
 {
-    // A control that is never shown draws the pages: it shares this store's rows for the print and hides
-    // what the store hides from the person.
+    // A control that is never shown draws the pages: it shares this store's rows for the print.
     vr::Ref<vr::DataPaneControl> printer = vr::create<vr::DataPaneControl>();
     int32_t answer = -1;
-    if (printer->Create(pane().model().toText()) == 1 && printer->pane().takePersonColumns(pane().personColumns()).empty() &&
-        ShareData(*printer) == 1) {
+    if (printer->Create(pane().model().toText()) == 1 && ShareData(*printer) == 1) {
         answer = printer->Print();
         ShareDataOff();
     }

@@ -85,13 +85,12 @@ int print(DataPaneControl& control, bool cancelDialog)
     dp::DataPane& source = control.pane();
     const dp::PaneModel& m = source.model();
     const std::string range = m.pane().get("print.page.range", "");
-    // "selection" prints the selected rows only: a pane of the same definition, hiding what the source hides
-    // from the person, holding just them
+    // "selection" prints the selected rows only: a pane of the same definition holding just them
     std::unique_ptr<dp::DataPane> selection;
     dp::DataPane* pane = &source;
     if (range == "selection") {
         selection = std::make_unique<dp::DataPane>();
-        if (selection->create(m.toText()) != 1 || !selection->takePersonColumns(source.personColumns()).empty()) return -1;
+        if (selection->create(m.toText()) != 1) return -1;
         selection->reset();
         for (long r = source.getSelectedRow(0); r > 0; r = source.getSelectedRow(r))
             source.rowsCopy(r, r, dp::Buffer::Primary, *selection, 0, dp::Buffer::Primary);
