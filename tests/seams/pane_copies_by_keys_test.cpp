@@ -5,6 +5,7 @@
 // sample, the Restore dialog of the popup's deleted rows. A criteria file loaded into query mode that filters
 // on the secret is refused whole with a sentence naming it.
 #include <QApplication>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -43,32 +44,6 @@ column(name=secret band=detail id=4 x=990 y=4 width=300 height=64 tabsequence=40
 column(name=badge band=detail id=5 x=1300 y=4 width=300 height=64 tabsequence=50)
 )dp";
 
-// An application's DataPane of staff: it retrieves when asked to (query mode asks when it ends).
-class u_dw_secretstaff : public u_dw {
-    VR_CLASS(u_dw_secretstaff, u_dw)
-public:
-    int32_t zeb_retrieve() override { return Retrieve(); }
-};
-
-// The framework's main window with the master menu and the staff pane.
-class w_staffcopies : public w_main {
-    VR_CLASS(w_staffcopies, w_main)
-public:
-    vr::Ref<u_dw_secretstaff> dw_1;
-
-protected:
-    void onCreated() override
-    {
-        Super::onCreated();
-        setTitle(std::string("Staff"));
-        setWidth(2000);
-        setHeight(1000);
-        setMenuName("m_master");
-        dw_1 = addControl<u_dw_secretstaff>("dw_1");
-        dw_1->Resize(1900, 700);
-    }
-};
-
 namespace {
 
 class PaneCopiesByKeys : public SeamsTest {
@@ -95,12 +70,12 @@ protected:
                                 "INSERT INTO security_users VALUES ('ann', 'Ann', 1, 0)",
                                 "INSERT INTO security_users VALUES ('clerks', 'Clerks', 5, 1)",
                                 "INSERT INTO security_groupings VALUES ('clerks', 'ann')",
-                                "INSERT INTO security_info VALUES ('app', 'w_staffcopies', 'dw_1.secret', 'clerks', 'I')",
-                                "INSERT INTO security_info VALUES ('app', 'w_staffcopies', 'dw_1.salary', 'clerks', 'D')"})
+                                "INSERT INTO security_info VALUES ('app', 'w_staff', 'dw_1.secret', 'clerks', 'I')",
+                                "INSERT INTO security_info VALUES ('app', 'w_staff', 'dw_1.salary', 'clerks', 'D')"})
             ASSERT_EQ(tr->executeImmediate(row), 0) << row << tr->SQLErrText;
         tr->commit();
-        ASSERT_EQ(vr::Open(staff, "w_staffcopies"), 1);
-        dw = staff.as<w_staffcopies>()->dw_1;
+        ASSERT_EQ(vr::Open(staff, "w_staff"), 1);
+        dw = staff.as<w_staff>()->dw_1;
         ASSERT_EQ(dw->setDataObject("d_secretstaff"), 1);
         ASSERT_EQ(*dw->of_settransobject(vr::Ref<vr::Transaction>(tr)), 1);
         ASSERT_EQ(dw->Retrieve(), 3);
@@ -124,14 +99,20 @@ protected:
         ASSERT_EQ(dw->Describe("salary.tabsequence"), "0");
         vr::uitest::settle();
     }
-    // The rows as retrieved again, by no criteria, nothing selected, deleted or previewed.
-    void freshRows()
+    // Runs a road without rights, then with them, each time on the rows as retrieved again by no criteria,
+    // nothing selected, deleted or previewed.
+    void withoutAndWithRights(const std::function<void(bool rights)>& road)
     {
-        dw->ObjectSet("datapane.queryclear", vr::Value(true));
-        ASSERT_EQ(dw->Retrieve(), 3);
-        dw->SelectRow(0, false);
-        dw->ObjectSet("DataPane.Print.Preview", vr::Value(false));
-        vr::uitest::settle();
+        for (const bool rights : {false, true}) {
+            SCOPED_TRACE(rights ? "with rights" : "without rights");
+            if (rights) applyRights();
+            dw->ObjectSet("datapane.queryclear", vr::Value(true));
+            ASSERT_EQ(dw->Retrieve(), 3);
+            dw->SelectRow(0, false);
+            dw->ObjectSet("DataPane.Print.Preview", vr::Value(false));
+            vr::uitest::settle();
+            road(rights);
+        }
     }
     // The text a pane prints: what it draws, as pdftotext reads it back.
     std::string printedText(vr::DataPaneControl& pane, const std::string& name)
@@ -165,7 +146,7 @@ protected:
     }
 
     vr::Ref<vr::Window> staff;
-    vr::Ref<u_dw_secretstaff> dw;
+    vr::Ref<u_dw> dw;
     vr::Ref<n_tr> tr;
     vr::Ref<u_security> sec;
 };
@@ -175,10 +156,7 @@ protected:
 TEST_F(PaneCopiesByKeys, PrintingTheSelectedRowsLeavesOutTheColumnTheRightsHide)
 {
     ASSERT_EQ(int(*dw->of_setrowselect(true)), 1);
-    for (const bool rights : {false, true}) {
-        SCOPED_TRACE(rights ? "with rights" : "without rights");
-        if (rights) applyRights();
-        freshRows();
+    withoutAndWithRights([&](bool rights) {
         ASSERT_TRUE(vr::uitest::click(*dw, 300, rowY(2)));
         ASSERT_TRUE(dw->IsSelected(2));
         const std::string pdf = path(rights ? "selection-rights.pdf" : "selection.pdf");
@@ -196,7 +174,7 @@ TEST_F(PaneCopiesByKeys, PrintingTheSelectedRowsLeavesOutTheColumnTheRightsHide)
         EXPECT_EQ(pages[0].find("Moss"), std::string::npos) << "only the selected row";
         EXPECT_EQ(pages[0].find("s-two") != std::string::npos, !rights) << pages[0];
         EXPECT_NE(pages[0].find("b2"), std::string::npos);
-    }
+    });
 }
 
 // File > Print Preview, then View > Zoom by the menu keys: the dialog's sample shows the target's rows, and
@@ -204,10 +182,7 @@ TEST_F(PaneCopiesByKeys, PrintingTheSelectedRowsLeavesOutTheColumnTheRightsHide)
 TEST_F(PaneCopiesByKeys, TheZoomSampleHidesTheColumnTheRightsHide)
 {
     ASSERT_EQ(int(*dw->of_setprintpreview(true)), 1);
-    for (const bool rights : {false, true}) {
-        SCOPED_TRACE(rights ? "with rights" : "without rights");
-        if (rights) applyRights();
-        freshRows();
+    withoutAndWithRights([&](bool rights) {
         ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_F, Qt::AltModifier));
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_V));
         vr::uitest::settle();
@@ -229,7 +204,7 @@ TEST_F(PaneCopiesByKeys, TheZoomSampleHidesTheColumnTheRightsHide)
         EXPECT_NE(shown.find("5200"), std::string::npos);
         EXPECT_EQ(shown.find("s-two") != std::string::npos, !rights) << shown;
         EXPECT_EQ(salaryTab, rights ? "0" : "30");
-    }
+    });
 }
 
 // A row deleted by the popup's Delete, then the popup's Restore...: the dialog lists the deleted row, with the
@@ -237,10 +212,7 @@ TEST_F(PaneCopiesByKeys, TheZoomSampleHidesTheColumnTheRightsHide)
 TEST_F(PaneCopiesByKeys, TheRestoreListHidesTheColumnTheRightsHide)
 {
     ASSERT_EQ(int(*dw->of_setrowmanager(true)), 1);
-    for (const bool rights : {false, true}) {
-        SCOPED_TRACE(rights ? "with rights" : "without rights");
-        if (rights) applyRights();
-        freshRows();
+    withoutAndWithRights([&](bool rights) {
         popupItem(2, Qt::Key_D);
         ASSERT_EQ(dw->DeletedCount(), 1);
         std::string listed;
@@ -257,7 +229,7 @@ TEST_F(PaneCopiesByKeys, TheRestoreListHidesTheColumnTheRightsHide)
         EXPECT_NE(listed.find("Tate"), std::string::npos) << listed;
         EXPECT_EQ(listed.find("s-two") != std::string::npos, !rights) << listed;
         EXPECT_EQ(dw->DeletedCount(), 1) << "Cancel restores nothing";
-    }
+    });
 }
 
 // A criteria file the person chooses in the query-mode service's file dialog, whose fourth field filters on
@@ -276,35 +248,30 @@ TEST_F(PaneCopiesByKeys, ACriteriaFileOnTheColumnTheRightsHideIsRefusedWhole)
         vr::types::String pathName = std::string(), fileName = std::string();
         return int(*qm->of_load(std::string("Load Criteria"), pathName, fileName));
     };
-    auto names = [&] {
+    // Query mode ended and the rows retrieved again, as the program does then: the names found.
+    auto retrieved = [&] {
+        EXPECT_EQ(int(*qm->of_setenabled(false)), 1);
+        EXPECT_GE(dw->Retrieve(), 0);
         std::string s;
         for (int32_t r = 1; r <= dw->RowCount(); ++r) s += (r > 1 ? "," : "") + dw->GetItemString(r, "name").valueOr("");
         return s;
     };
-    for (const bool rights : {false, true}) {
-        SCOPED_TRACE(rights ? "with rights" : "without rights");
-        if (rights) applyRights();
-        freshRows();
+    withoutAndWithRights([&](bool rights) {
         vr::responder().reset();
         EXPECT_EQ(load(secretFile, rights), rights ? -1 : 1);
         EXPECT_EQ(isTrue(qm->of_getenabled()), !rights);
         if (!rights) {
-            ASSERT_EQ(int(*qm->of_setenabled(false)), 1);
-            EXPECT_EQ(names(), "Tate") << "the file's criterion reaches the column";
+            EXPECT_EQ(retrieved(), "Tate") << "the file's criterion reaches the column";
             EXPECT_TRUE(messages().empty());
-            continue;
+            return;
         }
-        EXPECT_EQ(names(), "Moss,Tate,Abel");
+        EXPECT_EQ(retrieved(), "Moss,Tate,Abel");
         EXPECT_EQ(messages(), std::vector<std::string>{"The criteria in " + secretFile +
                                                        " were not loaded because they set a criterion on a column that is not shown."});
         EXPECT_EQ(load(nameFile), 1);
-        ASSERT_EQ(int(*qm->of_setenabled(false)), 1);
-        EXPECT_EQ(names(), "Tate");
-    }
+        EXPECT_EQ(retrieved(), "Tate");
+    });
 }
 
 }  // namespace
 }  // namespace seams_test
-
-VR_DEFINE(seams_test::u_dw_secretstaff)
-VR_DEFINE(seams_test::w_staffcopies)
