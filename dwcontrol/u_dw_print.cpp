@@ -109,12 +109,11 @@ zeb_u_dw::integer_t zeb_u_dw::zeb_print()
     if (textOf(ObjectGet("datapane.print.page.range")) == "selection") {
         const std::vector<int32_t> rows = selectedRows(*this);
         if (!rows.empty()) {
-            // The work copy is a DataPane control that is never shown: it prints as the control does.
+            // The work copy is a DataPane control that is never shown: it prints as the control does, and
+            // hides what the control hides from the person.
             lds_work = vr::create<vr::DataPaneControl>();
             auto work = lds_work.checked();
-            const bool made = dataObject().empty() ? work->Create(Describe("DataPane.Syntax")) == 1
-                                                   : work->setDataObject(dataObject()) == 1;
-            bool failed = !made || work->Reset() != 1;
+            bool failed = work->copyDefinitionOf(*this) != 1 || work->Reset() != 1;
             for (size_t i = 0; !failed && i < rows.size(); ++i)
                 failed = RowsCopy(rows[i], rows[i], vr::dp::Buffer::Primary, *work, 2147483647, vr::dp::Buffer::Primary) < 0;
             // Each attribute is set as a value, never spliced into syntax: a file name with blanks or quotes

@@ -43,9 +43,7 @@ int verify(vr::DataPaneControl& served, const std::string& expression)
     if (expression.empty()) return 1;
     vr::DataStore probe;
     // A pane built from syntax at run time has no object name: its own definition is tested then.
-    const int made = served.dataObject().empty() ? probe.Create(served.Describe("DataPane.Syntax"))
-                                                 : probe.setDataObject(served.dataObject());
-    if (made != 1) return -1;
+    if (probe.copyDefinitionOf(served) != 1) return -1;
     if (probe.SetFilter(expression) != 1) return -1;
     // The person's expression may not name a column hidden from them; it fails as an invalid one does, so
     // the message does not tell that such a column exists.

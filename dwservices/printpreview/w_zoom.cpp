@@ -118,10 +118,11 @@ zeb_w_zoom::long_t zeb_w_zoom::open()
     }
     const int16_t li_initialzoom = inv_zoomattrib.ii_zoom.valueOr(int16_t(0));
 
-    // The sample shows the target's definition over a copy of its primary rows; a definition that cannot
-    // be loaded leaves it empty, and the dialog works on without it.
-    dw_preview->setDataObject(ldw_target->dataObject());
-    ldw_target->RowsCopy(1, ldw_target->RowCount(), vr::dp::Buffer::Primary, *dw_preview, 1, vr::dp::Buffer::Primary);
+    // The sample shows the target's definition, with the columns the target hides from the person hidden,
+    // over a copy of its primary rows; a definition that cannot be loaded leaves it empty, and the dialog
+    // works on without it.
+    if (dw_preview->copyDefinitionOf(*ldw_target) == 1)
+        ldw_target->RowsCopy(1, ldw_target->RowCount(), vr::dp::Buffer::Primary, *dw_preview, 1, vr::dp::Buffer::Primary);
     dw_preview->ObjectSet(kPreview, vr::Value(true));
 
     if (vr::Ref<u_rb> lrb_preset = presetButton(li_initialzoom); lrb_preset.isValid()) lrb_preset->setChecked(true);

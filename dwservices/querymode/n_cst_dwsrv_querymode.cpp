@@ -162,13 +162,24 @@ Integer zeb_n_cst_dwsrv_querymode::of_load(const String& as_title, String& as_pa
     const int rc = vr::GetFileOpenName(*as_title, path, file, *as_ext, *as_filter);
     as_pathname = path;
     as_filename = file;
-    if (rc != 1) return int16_t(rc);
+    // The file dialog's loop may have closed the pane's window.
+    if (rc != 1 || !idw_requestor.isValid()) return int16_t(rc != 1 ? rc : -1);
+    // The file is read once, before anything changes: one that sets a criterion on a column hidden from the
+    // person is refused whole, and query mode and the criteria stay as they were.
+    std::string criteria;
+    const long read = idw_requestor->pane().readTypedCriteria(path, criteria);
+    if (read == -5) {
+        vr::MessageBox(*as_title, "The criteria in " + path + " were not loaded because they set a criterion on a column that is not shown.",
+                       vr::Icon::Exclamation);
+        return -1;
+    }
     idw_requestor->SetRedraw(false);
     if (!isTrue(of_getenabled())) of_setenabled(true);
+    if (!idw_requestor.isValid()) return -1;
     if (isTrue(ib_resetcriteria)) idw_requestor->ObjectSet("datapane.queryclear", vr::Value("yes"));
     // The engine parses every criterion of the file as typed criteria are parsed; a file that does not parse
     // imports nothing.
-    const long imported = idw_requestor->pane().importFile(path);
+    const long imported = read == 1 ? idw_requestor->pane().importCriteria(criteria) : read;
     idw_requestor->SetRedraw(true);
     return int16_t(imported < 1 ? -1 : 1);
 }

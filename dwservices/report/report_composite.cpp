@@ -36,11 +36,14 @@ Report::Integer Report::of_createcomposite(const StringArray& as_datapane, const
     const bool vertical = vr::isTrue(ab_vertical);
     const std::string previousObject = dw.dataObject();
     const std::string previousSyntax = dw.Describe("DataPane.Syntax");
+    const vr::dp::DataPane::PersonColumns personColumns = dw.pane().personColumns();
 
     auto restore = [&] {
-        // The definition as it stood, changes made at run time included; by name only when that fails.
+        // The definition as it stood, changes made at run time included; by name only when that fails. Either
+        // way the columns hidden from the person or read-only to them stay so.
         const bool restored = previousSyntax != "!" && !previousSyntax.empty() && dw.Create(previousSyntax) == 1;
         if (!restored && !previousObject.empty()) dw.setDataObject(previousObject);
+        dw.pane().takePersonColumns(personColumns);
     };
     dw.SetRedraw(false);
     std::string s = "Release " + num(platformMajorVersion()) + ";"

@@ -64,11 +64,13 @@ zeb_w_undelete::long_t zeb_w_undelete::open()
         cb_ok->setEnabled(false);
         return vr::defaultAnswer();
     }
-    dw_delete->setDataObject(idw_parm->dataObject());
+    // The list hides the columns the served pane hides from the person; without a definition that can, it
+    // stays empty.
+    const bool made = dw_delete->copyDefinitionOf(*idw_parm) == 1;
     dw_delete->Reset();
     dw_delete->inv_rowselect->of_modify(std::string("protect"), std::string("1"), std::string("column"), std::string("*"), true);
     const int32_t deleted = idw_parm->DeletedCount();
-    if (deleted > 0) idw_parm->RowsCopy(1, deleted, vr::dp::Buffer::Delete, *dw_delete, 1, vr::dp::Buffer::Primary);
+    if (made && deleted > 0) idw_parm->RowsCopy(1, deleted, vr::dp::Buffer::Delete, *dw_delete, 1, vr::dp::Buffer::Primary);
 
     if (dw_delete->RowCount() > 0) {
         of_setresize(true);

@@ -191,7 +191,7 @@ std::vector<T>& roomFor(std::vector<std::vector<T>>& blocks, size_t n)
 void DataPane::definitionChanged(const ChangeSet& changes)
 {
     layoutChanged();
-    noteVisibilityChanges(changes);
+    notePersonStates(changes);
     if (changes.replaced) {
         m_children.clear();
         ++m_childGeneration;
@@ -590,30 +590,44 @@ long DataPane::importString(std::string_view text)
     return n;
 }
 
-long DataPane::importFile(const std::string& path)
+long DataPane::readCriteriaFile(const std::string& path, std::string& text)
 {
     const std::string hostPath = DriveMap::instance().toHost(path);
     if (hostPath.empty()) return -1;
+    // Read through the same size cap as data imports.
+    FILE* f = std::fopen(hostPath.c_str(), "rb");
+    if (!f) return -1;
+    char buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        text.append(buf, got);
+        if (text.size() > (256u << 20)) {
+            std::fclose(f);
+            return -3;
+        }
+    }
+    std::fclose(f);
+    return 1;
+}
+
+long DataPane::importCriteria(std::string_view text)
+{
+    if (!m_queryMode) return -1;
+    std::string error;
+    long n = m_criteria.importText(text, &error);
+    if (n < 0) m_lastError = error;
+    return n;
+}
+
+long DataPane::importFile(const std::string& path)
+{
     if (m_queryMode) {
         std::string text;
-        // Read through the same size cap as data imports, then parse as criteria.
-        FILE* f = std::fopen(hostPath.c_str(), "rb");
-        if (!f) return -1;
-        char buf[65536];
-        size_t got;
-        while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) {
-            text.append(buf, got);
-            if (text.size() > (256u << 20)) {
-                std::fclose(f);
-                return -3;
-            }
-        }
-        std::fclose(f);
-        std::string error;
-        long n = m_criteria.importText(text, &error);
-        if (n < 0) m_lastError = error;
-        return n;
+        const long read = readCriteriaFile(path, text);
+        return read == 1 ? importCriteria(text) : read;
     }
+    const std::string hostPath = DriveMap::instance().toHost(path);
+    if (hostPath.empty()) return -1;
     long n = m_data->importFile(hostPath);
     if (n > 0) fixCurrentRow();
     return n;

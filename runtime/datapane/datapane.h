@@ -101,6 +101,10 @@ public:
     // `path` in the platform's form ("c:\\data\\x.txt") or a host path, mapped through the drive map.
     long importFile(const std::string& path);
 
+    // Query mode's criteria from text as importFile reads them from a file: the rows read, or -4 (nothing
+    // taken); -1 outside query mode.
+    long importCriteria(std::string_view text);
+
     // --- filter, sort, find, evaluate
     int setFilter(const Nullable<std::string>& text);
     int filter();
@@ -121,10 +125,32 @@ public:
     // the definition itself hides is not: the design keeps it out of view, not out of the person's criteria,
     // and the dialogs list it when the program asks them to offer hidden columns.
     bool hiddenFromPerson(std::string_view column) const;
+    // Whether a column is read-only to the person: its object was taken out of the tab order while the pane
+    // runs (the rights disable a column so, setting its `tabsequence` to 0 through Modify) and is out of it
+    // still. A column the design keeps out of the tab order is not.
+    bool readOnlyToPerson(std::string_view column) const;
     // Checks an expression a person typed as SetFilter, SetSort ("a A, b D") or Find takes it, except that it
     // may not name a column hidden from the person: such a name is refused with the error an unknown name
     // gets. 1, or -1 with the error; nothing is set or applied.
     int checkTyped(std::string_view text, TypedUse use, std::string* error = nullptr);
+    // Reads a criteria file a person chose (`path` as importFile takes it) and checks it as importFile
+    // reads it in query mode, except that a criterion on a column hidden from the person refuses the whole
+    // file. Nothing changes, in query mode or not. 1 with `text` set for importCriteria; -1 unreadable,
+    // -3 too large, -4 a criterion that is not valid, -5 a criterion on a hidden column.
+    long readTypedCriteria(const std::string& path, std::string& text);
+
+    // --- copies a person sees: a print of the selected rows, a preview's sample, a list of the deleted rows
+    // The columns (lower case) hidden from the person and those read-only to them, as the pane runs.
+    struct PersonColumns {
+        std::vector<std::string> hidden;
+        std::vector<std::string> readOnly;
+    };
+    PersonColumns personColumns() const;
+    // A pane built from another pane's definition takes the states that pane's columns were given at run
+    // time: hidden stays hidden and read-only stays out of the tab order, set as the pane runs, so that this
+    // pane keeps them from the person as the other does and hands them on to its own copies. Names of no
+    // column here are passed over. "" on success, else the engine's error text (nothing changed).
+    std::string takePersonColumns(const PersonColumns& columns);
 
     // --- current row and column, selection, edit control
     long getRow() const { return m_currentRow; }
@@ -231,7 +257,14 @@ public:
 private:
     class Bridge;
     void definitionChanged(const ChangeSet& changes);
-    void noteVisibilityChanges(const ChangeSet& changes);
+    void notePersonStates(const ChangeSet& changes);
+    // One flag per column of the rows: hidden from the person.
+    std::vector<uint8_t> columnsHiddenFromPerson() const;
+    // A file's bytes, within the import size cap: 1, -1 unreadable, -3 too large.
+    static long readCriteriaFile(const std::string& path, std::string& text);
+    // The attribute of a column object when it was set while the pane runs and holds one value for every
+    // row; null otherwise.
+    const Attribute* personState(std::string_view column, std::string_view attribute) const;
     void rebuildData();
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;
@@ -301,8 +334,9 @@ private:
     const PaneData* m_editData = nullptr;
     bool m_queryMode = false;
     QueryCriteria m_criteria;
-    // Objects (lower case) whose `visible` was set since the definition was made: hiddenFromPerson.
-    std::vector<std::string> m_visibilitySetAtRunTime;
+    // "object.attribute" paths (lower case) of the `visible` and `tabsequence` attributes set since the
+    // definition was made: hiddenFromPerson, readOnlyToPerson.
+    std::vector<std::string> m_personStatesSetAtRunTime;
     std::string m_lastError;
 };
 

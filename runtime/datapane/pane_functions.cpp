@@ -57,6 +57,15 @@ int32_t PaneFunctions::setDataObject(const std::string& name)
     return changed(-1);
 }
 
+int32_t PaneFunctions::copyDefinitionOf(PaneFunctions& source)
+{
+    const int32_t made = source.dataObject().empty() ? Create(source.Describe("DataPane.Syntax")) : setDataObject(source.dataObject());
+    if (made == 1 && m_pane->takePersonColumns(source.pane().personColumns()).empty()) return changed(1);
+    m_dataObject.clear();
+    m_pane->assign(dp::PaneModel());
+    return changed(-1);
+}
+
 int32_t PaneFunctions::Create(const std::string& syntax)
 {
     std::string ignored;

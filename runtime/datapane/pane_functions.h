@@ -40,6 +40,10 @@ public:
     // -1 when it cannot be loaded (the store is then left without a definition). "" clears.
     const std::string& dataObject() const { return m_dataObject; }
     int32_t setDataObject(const std::string& name);
+    // A copy of another pane's definition for a person to see: the other's DataObject, or its syntax when it
+    // was built from syntax, with the states its columns were given at run time (DataPane::takePersonColumns).
+    // 1, or -1 (no definition is left: a copy that cannot keep a column hidden shows nothing).
+    int32_t copyDefinitionOf(PaneFunctions& source);
     int32_t Create(const std::string& syntax);
     int32_t Create(const std::string& syntax, std::string& errorBuffer);
     std::string Describe(const std::string& request);

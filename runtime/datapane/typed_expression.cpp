@@ -1,45 +1,14 @@
-// What a person may name in the expressions they type into the filter, sort and find dialogs: every column
-// but those hidden from them while the pane runs, which is where the rights put the columns they hide.
-#include <algorithm>
-
-#include "runtime/core/ascii.h"
+// What a person may name in the expressions they type into the filter, sort and find dialogs, and the
+// criteria files they load into query mode: every column but those hidden from them while the pane runs,
+// which is where the rights put the columns they hide.
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/expr/parser.h"
 
 namespace vr::dp {
 
-void DataPane::noteVisibilityChanges(const ChangeSet& changes)
-{
-    if (changes.replaced) m_visibilitySetAtRunTime.clear();
-    static constexpr std::string_view kVisible = ".visible";
-    for (const std::string& path : changes.attributes) {
-        if (path.size() <= kVisible.size() || !path.ends_with(kVisible)) continue;
-        std::string object = path.substr(0, path.size() - kVisible.size());
-        if (std::find(m_visibilitySetAtRunTime.begin(), m_visibilitySetAtRunTime.end(), object) == m_visibilitySetAtRunTime.end())
-            m_visibilitySetAtRunTime.push_back(std::move(object));
-    }
-}
-
-bool DataPane::hiddenFromPerson(std::string_view column) const
-{
-    const std::string name = lowerAscii(column);
-    if (std::find(m_visibilitySetAtRunTime.begin(), m_visibilitySetAtRunTime.end(), name) == m_visibilitySetAtRunTime.end())
-        return false;
-    const PaneModel& m = model();
-    const int oi = m.columnObjectIndex(name);
-    if (oi < 0) return false;
-    const PaneObject& o = m.objects()[static_cast<size_t>(oi)];
-    const Attribute* visible = o.attrs.entry("visible");
-    // A visibility that an expression decides row by row shows the column where it says so.
-    if (o.kind != "column" || !visible || isExpressionForm(visible)) return false;
-    if (auto n = parseRoundedNumber(visible->value)) return *n == 0;
-    return parseYesNo(visible->value).value_or("yes") == "no";
-}
-
 int DataPane::checkTyped(std::string_view text, TypedUse use, std::string* error)
 {
-    std::vector<uint8_t> hidden(static_cast<size_t>(m_data->columnCount()), 0);
-    for (size_t c = 0; c < hidden.size(); ++c) hidden[c] = hiddenFromPerson(m_data->columns()[c].name) ? 1 : 0;
+    const std::vector<uint8_t> hidden = columnsHiddenFromPerson();
     CompileOptions options;
     options.hiddenColumns = &hidden;
     std::string err;
@@ -57,6 +26,17 @@ int DataPane::checkTyped(std::string_view text, TypedUse use, std::string* error
     if (ok) return 1;
     if (error) *error = err;
     return -1;
+}
+
+long DataPane::readTypedCriteria(const std::string& path, std::string& text)
+{
+    text.clear();
+    const long read = readCriteriaFile(path, text);
+    if (read != 1) return read;
+    QueryCriteria probe(m_data->columns());
+    const std::vector<uint8_t> hidden = columnsHiddenFromPerson();
+    const long rows = probe.importText(text, nullptr, &hidden);
+    return rows < 0 ? rows : 1;
 }
 
 }  // namespace vr::dp

@@ -33,25 +33,6 @@ column(name=hired band=detail id=3 x=830 y=4 width=400 height=64 format="yyyy-mm
 column(name=salary band=detail id=4 x=1240 y=4 width=300 height=64)
 )dp";
 
-// The framework's main window with the master menu and a u_dw of staff rows filling it.
-class w_staff : public w_main {
-    VR_CLASS(w_staff, w_main)
-public:
-    vr::Ref<u_dw> dw_1;
-
-protected:
-    void onCreated() override
-    {
-        Super::onCreated();
-        setTitle(std::string("Staff"));
-        setWidth(2000);
-        setHeight(1000);
-        setMenuName("m_master");
-        dw_1 = addControl<u_dw>("dw_1");
-        dw_1->Resize(1900, 700);
-    }
-};
-
 class ModalDialogs : public SeamsTest {
 protected:
     void SetUp() override

@@ -1,6 +1,6 @@
 // The real application manager in gnv_app (the application services' fixture), a frame of the framework's frame class with its sheet manager
-// switched on, sheets of the framework's main window with the master menu, and a window of no framework
-// class with the master menu; a scripted responder for message boxes and dialogs.
+// switched on, sheets of the framework's main window with the master menu, that window over a pane of staff,
+// and a window of no framework class with the master menu; a scripted responder for message boxes and dialogs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/n_cst_appmanager.h"
+#include "dwcontrol/u_dw.h"
 #include "frame/w_frame.h"
 #include "runtime/core/globals.h"
 #include "runtime/ui/menu.h"
@@ -54,6 +55,25 @@ protected:
         setWidth(1800);
         setHeight(900);
         setMenuName("m_master");
+    }
+};
+
+// The framework's main window with the master menu and a u_dw of staff rows filling it.
+class w_staff : public w_main {
+    VR_CLASS(w_staff, w_main)
+public:
+    vr::Ref<u_dw> dw_1;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Staff"));
+        setWidth(2000);
+        setHeight(1000);
+        setMenuName("m_master");
+        dw_1 = addControl<u_dw>("dw_1");
+        dw_1->Resize(1900, 700);
     }
 };
 

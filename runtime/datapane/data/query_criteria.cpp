@@ -195,7 +195,7 @@ std::string QueryCriteria::exportText() const
     return out;
 }
 
-long QueryCriteria::importText(std::string_view text, std::string* error)
+long QueryCriteria::importText(std::string_view text, std::string* error, const std::vector<uint8_t>* closed)
 {
     std::vector<std::vector<std::string>> rows;
     size_t pos = 0;
@@ -219,6 +219,11 @@ long QueryCriteria::importText(std::string_view text, std::string* error)
                 } else {
                     cell += raw[i];
                 }
+            }
+            // Looked at before the criterion is parsed, so that no parse error tells of a closed column.
+            if (closed && c < closed->size() && (*closed)[c] && !trim(cell).empty()) {
+                if (error) *error = "a criterion on a column that cannot take one";
+                return -5;
             }
             std::vector<CriterionTerm> terms;
             std::string err;

@@ -4,6 +4,7 @@
 // parameters; no criteria text ever becomes SQL.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,10 @@ public:
     std::vector<std::vector<CriteriaCell>> criteria() const;
 
     // Tab-separated rows as Describe("datapane.data") gives them in query mode; import reads them back,
-    // all or nothing: answers the rows read, or -4 with `error` when a cell is not valid.
+    // all or nothing: answers the rows read, or -4 with `error` when a cell is not valid, or -5 when a cell
+    // of a column marked in `closed` (one flag per column) holds a criterion.
     std::string exportText() const;
-    long importText(std::string_view text, std::string* error = nullptr);
+    long importText(std::string_view text, std::string* error = nullptr, const std::vector<uint8_t>* closed = nullptr);
 
 private:
     std::vector<ColumnSpec> m_columns;

@@ -193,6 +193,20 @@ TEST_F(ReportTest, CompositeReportsStackOrStandSideBySide)
     vr::PaneFunctions::setSyntaxProvider({});
 }
 
+// A composite that fails gives the former definition back without what the rights hid or disabled in it
+// becoming open to the person again.
+TEST_F(ReportTest, AFailedCompositeKeepsTheColumnsTheRightsHidOrDisabled)
+{
+    ASSERT_EQ(dw->Modify("qty.visible=\"0\" qty.tabsequence=0 item.tabsequence=0"), "");
+    Report::StringArray names, empty;
+    names[1] = std::string("d_missing");
+    EXPECT_EQ(*rs->of_createcomposite(names, true, empty, empty, Report::BorderArray()), -1);
+    EXPECT_EQ(dw->Describe("qty.visible"), "0");
+    EXPECT_TRUE(dw->pane().hiddenFromPerson("qty"));
+    EXPECT_EQ(dw->pane().checkTyped("qty > 1", vr::dp::DataPane::TypedUse::Filter), -1);
+    EXPECT_TRUE(dw->pane().readOnlyToPerson("item"));
+}
+
 TEST_F(ReportTest, PrintingToPdfGivesEveryAttributeBack)
 {
     const std::string before = syntax();

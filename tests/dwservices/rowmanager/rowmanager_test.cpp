@@ -200,6 +200,22 @@ TEST_F(RowManager, DeleteAllRestoreByClicksAndUpdateLeavesExactlyTheRestoredRows
     EXPECT_EQ(tableRows(), "1 Ann;3 Cy;") << "restored rows keep their status: nothing inserted twice";
 }
 
+// A pane built from syntax has no DataPane object to load: the list takes its definition and lists its
+// deleted rows all the same.
+TEST_F(RowManager, APaneBuiltFromSyntaxListsItsDeletedRows)
+{
+    ASSERT_EQ(dw->Create(kPeople), 1);
+    ASSERT_EQ(dw->ImportString("7\tGus\tLyon\n8\tHal\tRiga\n"), 2);
+    EXPECT_EQ(*rm->of_deleterow(int32_t(2)), 1);
+    const int32_t restored = restoreWith([this](w_undelete& w) {
+        EXPECT_EQ(ids(*w.dw_delete), "8 ");
+        clickPaneAt(*w.dw_delete, rowPoint(1));
+        ASSERT_TRUE(vr::uitest::click(*w.cb_ok));
+    });
+    EXPECT_EQ(restored, 1);
+    EXPECT_EQ(ids(*dw), "7 8 ");
+}
+
 TEST_F(RowManager, UndeleteDialogSelectionButtonsCancelAndCloseBox)
 {
     dw->SelectRow(0, true);
