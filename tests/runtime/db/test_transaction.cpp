@@ -342,15 +342,21 @@ TEST(TransactionSettings, BadSettingsAreClearConnectErrors)
     }
 }
 
-TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
+// Sets the transaction to log on as bob, with a password, to a PostgreSQL server on a local port.
+void logOnLocally(Transaction& tr, int port, const std::string& moreParm)
 {
-    Transaction tr;
     tr.DBMS = "PostgreSQL";
     tr.ServerName = "127.0.0.1";
     tr.Database = "nowhere";
-    tr.LogID = "someone";
+    tr.LogID = "bob";
     tr.LogPass = "pw-not-shown";
-    tr.DBParm = "port=1, connect_timeout=2";
+    tr.DBParm = "port=" + std::to_string(port) + moreParm;
+}
+
+TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
+{
+    Transaction tr;
+    logOnLocally(tr, 1, ", connect_timeout=2");
     EXPECT_EQ(tr.connect(), -1);
     EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0), 0u) << tr.SQLErrText;
     EXPECT_GT(tr.SQLErrText.size(), 20u);
@@ -367,12 +373,7 @@ TEST(TransactionSettings, AServerThatNeverAnswersIsLeftAfterTheConnectTimeout)
         SCOPED_TRACE(limit);
         LoopbackPgServer server(std::nullopt);
         Transaction tr;
-        tr.DBMS = "PostgreSQL";
-        tr.ServerName = "127.0.0.1";
-        tr.Database = "vrsecurity";
-        tr.LogID = "bob";
-        tr.LogPass = "pw-not-shown";
-        tr.DBParm = "port=" + std::to_string(server.port()) + (limit.empty() ? "" : ", connect_timeout=" + limit);
+        logOnLocally(tr, server.port(), limit.empty() ? "" : ", connect_timeout=" + limit);
         EXPECT_EQ(tr.connect(), -1);
         EXPECT_EQ(tr.SQLErrText, "SQLSTATE = 08001\r\nThe database server 127.0.0.1 did not answer on port " +
                                      std::to_string(server.port()) + " within " + (limit.empty() ? "10" : limit) +
@@ -400,12 +401,7 @@ TEST(TransactionSettings, ARefusedLoginIsOneConnectionWithTheServersState)
         SCOPED_TRACE(c.message);
         LoopbackPgServer server(std::string(c.message));
         Transaction tr;
-        tr.DBMS = "PostgreSQL";
-        tr.ServerName = "127.0.0.1";
-        tr.Database = "nowhere";
-        tr.LogID = "bob";
-        tr.LogPass = "wrong";
-        tr.DBParm = "port=" + std::to_string(server.port()) + ", connect_timeout=5";
+        logOnLocally(tr, server.port(), ", connect_timeout=5");
         EXPECT_EQ(tr.connect(), -1);
         EXPECT_EQ(tr.SQLErrText.rfind(std::string("SQLSTATE = ") + c.state + "\r\n", 0), 0u) << tr.SQLErrText;
         EXPECT_NE(tr.SQLErrText.find(c.message), std::string::npos) << tr.SQLErrText;
