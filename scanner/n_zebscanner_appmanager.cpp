@@ -31,6 +31,15 @@ bool hasControlCharacters(const std::string& text)
     return false;
 }
 
+// A user name is cut by a server at 63 bytes: a longer one would log on as another user, or not at all. Both
+// databases take the same, so that a user ID that serves one serves the other.
+constexpr size_t kMostUserIdBytes = 63;
+
+bool takenUserId(const std::string& id)
+{
+    return id.size() <= kMostUserIdBytes;
+}
+
 // The first setting of [Database] that no connection could take, as one sentence naming it and its INI
 // file; "" when each can be taken. The value itself is never repeated: it may be of any size.
 std::string unusableSetting(const vr::Transaction& tr, const std::string& inifile)
@@ -58,16 +67,14 @@ std::string unusableSetting(const vr::Transaction& tr, const std::string& inifil
     const auto parm = vr::db::parseDbParm(tr.DBParm, &ignored);
     if (!parm || hasControlCharacters(tr.DBParm))
         return said("DBParm", "cannot be read", "write its options as key=value, separated by commas");
-    for (const vr::db::DbParmEntry& e : *parm) {
-        const bool digits = !e.value.empty() && e.value.size() <= 5 &&
-                            e.value.find_first_not_of("0123456789") == std::string::npos;
-        if (!sqlite && e.key == "port" && (!digits || std::stoi(e.value) < 1 || std::stoi(e.value) > 65535))
-            return said("DBParm", "names no port", "write port= with a number from 1 to 65535");
-    }
+    for (const vr::db::DbParmEntry& e : *parm)
+        if (const auto fault = vr::db::dbParmFault(*backend, e)) return said("DBParm", fault->problem, fault->todo);
 
-    // A user name is cut by a server at 63 characters.
-    if (tr.LogID.size() > 63 || hasControlCharacters(tr.LogID))
-        return said("LogID", "is no user ID a database takes", "write at most 63 characters");
+    if (!vr::db::parseLock(tr.Lock))
+        return said("Lock", "names no isolation level", "write RU, RC, RR or SS, or leave it empty");
+
+    if (!takenUserId(tr.LogID) || hasControlCharacters(tr.LogID))
+        return said("LogID", "is no user ID a database takes", "write at most " + std::to_string(kMostUserIdBytes) + " characters");
     return {};
 }
 
@@ -79,6 +86,15 @@ bool isDamagedFile(const vr::Transaction& tr)
 {
     const int32_t code = tr.SQLDBCode & 0xff;
     return tr.SQLCode < 0 && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+}
+
+// A logon refused: the box that says why, under the normal pointer, for the wait is over and the person is
+// asked.
+Integer refused(const std::string& title, const std::string& text)
+{
+    vr::SetPointer(vr::Pointer::Arrow);
+    vr::MessageBox(title, text);
+    return -1;
 }
 
 }  // namespace
@@ -127,25 +143,21 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
         if (!ls_host.empty()) ls_inifile = ls_host;
     }
     Integer li_init = tr.isValid() ? tr->of_init(ls_inifile, std::string("Database")) : Integer(int16_t(-1));
-    if (li_init.isNull() || *li_init == -1) {
-        vr::MessageBox("Connect", "Connection Initial Error");
-        return -1;
-    }
-    if (const std::string ls_unusable = unusableSetting(*tr, ls_inifile.valueOr("Vrelmont.ini")); !ls_unusable.empty()) {
-        vr::MessageBox("Connect to DB Error", ls_unusable);
-        return -1;
-    }
+    if (li_init.isNull() || *li_init == -1) return refused("Connect", "Connection Initial Error");
+    if (const std::string ls_unusable = unusableSetting(*tr, ls_inifile.valueOr("Vrelmont.ini")); !ls_unusable.empty())
+        return refused("Connect to DB Error", ls_unusable);
     // The security tables live in an existing SQLite file: connecting would create an empty one in place of a
     // file that is not there, and the scan would fail later on tables that are missing.
     const std::string ls_file = vr::db::sqliteFile(*tr);
     std::error_code ec;
-    if (!ls_file.empty() && ls_file != ":memory:" && !std::filesystem::is_regular_file(ls_file, ec)) {
-        vr::MessageBox("Connect to DB Error",
+    if (!ls_file.empty() && ls_file != ":memory:" && !std::filesystem::is_regular_file(ls_file, ec))
+        return refused("Connect to DB Error",
                        "The database file " + tr->Database + (ls_file == tr->Database ? "" : " (" + ls_file + ")") +
                            " could not be found: check Database= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
                            ", or create the security tables there first.");
-        return -1;
-    }
+    if (!takenUserId(as_userid.valueOr("")))
+        return refused("Connect to DB Error", "The User ID is longer than a database takes: log on with a User ID of at most " +
+                                                  std::to_string(kMostUserIdBytes) + " characters (bytes in UTF-8).");
     tr->of_setuser(as_userid, as_password);
     tr->LogID = as_userid.valueOr("");
     tr->LogPass = as_password.valueOr("");
@@ -166,16 +178,12 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     }
     if (lb_damaged) {
         if (tr->isConnected()) tr->of_disconnect();
-        vr::MessageBox("Connect to DB Error",
+        return refused("Connect to DB Error",
                        "The database file " + tr->Database + (ls_file == tr->Database ? "" : " (" + ls_file + ")") +
                            " is damaged and could not be read. The database answered:\r\n\r\n" + ls_words +
                            "\r\n\r\nRestore it from a copy, or move it away: the run command then makes a new one with the "
                            "security tables.");
-        return -1;
     }
-    if (ll_rc.isNull() || *ll_rc != 0) {
-        vr::MessageBox("Connect to DB Error", std::to_string(tr->SQLDBCode) + " " + tr->SQLErrText);
-        return -1;
-    }
+    if (ll_rc.isNull() || *ll_rc != 0) return refused("Connect to DB Error", std::to_string(tr->SQLDBCode) + " " + tr->SQLErrText);
     return 1;
 }

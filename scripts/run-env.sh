@@ -42,6 +42,15 @@ vr_run_unlock() {
   vr_run_lockfds=
 }
 
+# Names what stands where the run folder should be, or above it, when that is not a folder (a file, say):
+# nothing could be made there.
+vr_run_not_a_folder() {
+  local top=$1
+  while [ ! -e "$top" ] && [ ! -L "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do top=$(dirname "$top"); done
+  [ -d "$top" ] && return 1
+  echo "$top"
+}
+
 # Names the first place of the run folder that cannot be written (a read-only file system, or files
 # or folders without the right), if any: the run folder itself (or the nearest folder above it that
 # exists) and what the run command and the program write there.
@@ -156,6 +165,7 @@ vr_run_ini_unusable() {
       if (key == "servername" && value != "") bad("ServerName")
       if (key == "logid" && value != "") bad("LogID")
       if (key == "dbparm" && value !~ /^([ \t]*timeout[ \t]*=[ \t]*[0-9]+[ \t]*[,;]?)*$/) bad("DBParm")
+      if (key == "lock" && tolower(value) !~ /^(|ru|rc|rr|ss|se|read uncommitted|read committed|repeatable read|serializable)$/) bad("Lock")
     }
     END { if (!found && !("database" in seen)) print "Database" }'
 }
@@ -169,6 +179,7 @@ vr_run_ini_advice() {
     ServerName) echo "$where must be empty: an SQLite database has no server." ;;
     LogID) echo "$where must be empty: an SQLite database checks no user." ;;
     DBParm) echo "$where may hold nothing but timeout=<milliseconds>: the database the run command prepares is written to." ;;
+    Lock) echo "$where must be empty or an isolation level the program knows: RU, RC, RR or SS." ;;
   esac
 }
 

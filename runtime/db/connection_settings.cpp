@@ -3,6 +3,7 @@
 #include "runtime/core/ascii.h"
 
 #include <cctype>
+#include <cstdint>
 
 namespace vr::db {
 
@@ -21,6 +22,31 @@ bool isKey(std::string_view k)
     for (char c : k)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
     return true;
+}
+
+// A whole number from low to high, written in digits only.
+bool isNumberIn(std::string_view v, long low, long high)
+{
+    if (v.empty() || v.size() > 10 || v.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const long n = std::stol(std::string(v));
+    return n >= low && n <= high;
+}
+
+// A connection-option value for the PostgreSQL driver: it is pasted into the connection string as it
+// is, so anything that could end it or start another keyword is refused.
+bool isSafeOptionValue(std::string_view v)
+{
+    if (v.empty()) return false;
+    for (char c : v)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';' || c == '\'' || c == '"' || c == '\\')
+            return false;
+    return true;
+}
+
+// A key as a message shows it: a long one cut.
+std::string shownKey(const std::string& key)
+{
+    return key.size() <= 32 ? key : key.substr(0, 32) + "...";
 }
 
 }  // namespace
@@ -78,6 +104,32 @@ std::optional<std::vector<DbParmEntry>> parseDbParm(std::string_view text, std::
         out.push_back({std::move(key), std::move(value)});
     }
     return out;
+}
+
+std::optional<DbParmFault> dbParmFault(Backend backend, const DbParmEntry& e)
+{
+    if (e.key == "password") return std::nullopt;
+    if (backend == Backend::SQLite) {
+        if (e.key == "readonly") return std::nullopt;
+        if (e.key != "timeout")
+            return DbParmFault{"holds " + shownKey(e.key) + "=, an option SQLite does not know", "write only timeout= and readonly= for SQLite"};
+        if (isNumberIn(e.value, 0, INT32_MAX)) return std::nullopt;
+        return DbParmFault{"holds a timeout= that is not a number of milliseconds", "write timeout= with a whole number of milliseconds"};
+    }
+    if (e.key == "user") return std::nullopt;
+    if (e.key == "port") {
+        if (isNumberIn(e.value, 1, 65535)) return std::nullopt;
+        return DbParmFault{"names no port", "write port= with a number from 1 to 65535"};
+    }
+    if (e.key == "connect_timeout") {
+        // The driver waits at least 2 seconds; without a limit a server that never answers would hold the program.
+        if (isNumberIn(e.value, 2, 3600)) return std::nullopt;
+        return DbParmFault{"holds a connect_timeout= that is not a number of seconds from 2 to 3600",
+                           "write connect_timeout= with the seconds a server may take to answer"};
+    }
+    if (isSafeOptionValue(e.value)) return std::nullopt;
+    return DbParmFault{"holds a value of " + shownKey(e.key) + "= that a connection cannot take",
+                       "write it without blanks, quotes, semicolons or backslashes"};
 }
 
 std::optional<Isolation> parseLock(std::string_view lock)

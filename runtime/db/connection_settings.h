@@ -13,6 +13,8 @@ enum class Backend { SQLite, PostgreSQL };
 
 enum class Isolation { Default, ReadUncommitted, ReadCommitted, RepeatableRead, Serializable };
 
+inline constexpr int kDefaultConnectTimeout = 10;
+
 struct DbParmEntry {
     std::string key;  // lower case
     std::string value;
@@ -25,6 +27,9 @@ struct ConnectSettings {
     std::string database;
     std::string host;
     int port = 0;  // 0: the driver's default
+    // PostgreSQL: the seconds a server has to take the connection (DBParm connect_timeout), so that one that
+    // accepts and never answers cannot hold the program.
+    int connectTimeout = kDefaultConnectTimeout;
     std::string user;
     std::string password;
     Isolation isolation = Isolation::Default;
@@ -39,6 +44,15 @@ const char* backendName(Backend b);
 // DBParm: key=value entries separated by commas or semicolons; a value may be in single or double
 // quotes. Answers nullopt with a message in `error` (that never shows a value) when malformed.
 std::optional<std::vector<DbParmEntry>> parseDbParm(std::string_view text, std::string* error);
+
+// Why a backend cannot take one DBParm entry, as the two halves of a sentence about DBParm: what is wrong
+// ("names no port") and what to write instead ("write port= with a number from 1 to 65535"). The value is
+// never repeated, a long key only in part. nullopt when the backend takes the entry.
+struct DbParmFault {
+    std::string problem;
+    std::string todo;
+};
+std::optional<DbParmFault> dbParmFault(Backend backend, const DbParmEntry& entry);
 
 std::optional<Isolation> parseLock(std::string_view lock);
 

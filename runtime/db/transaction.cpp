@@ -196,15 +196,17 @@ int32_t Transaction::connect()
     std::string parmError;
     auto parm = db::parseDbParm(DBParm, &parmError);
     if (!parm) return report(db::SqlOutcome::failure("08001", parmError));
+    const bool postgres = s.backend == db::Backend::PostgreSQL;
     for (auto& e : *parm) {
+        if (auto fault = db::dbParmFault(s.backend, e))
+            return report(db::SqlOutcome::failure("08001", "DBParm " + fault->problem + ": " + fault->todo + "."));
         if (e.key == "password") {
             if (s.password.empty()) s.password = e.value;
-        } else if (e.key == "port" && s.backend == db::Backend::PostgreSQL) {
-            int port = 0;
-            for (char c : e.value) port = (c >= '0' && c <= '9' && port < 100000) ? port * 10 + (c - '0') : 1 << 20;
-            if (port < 1 || port > 65535) return report(db::SqlOutcome::failure("08001", "DBParm port must be a number from 1 to 65535."));
-            s.port = port;
-        } else if (e.key == "user" && s.backend == db::Backend::PostgreSQL) {
+        } else if (e.key == "port" && postgres) {
+            s.port = std::stoi(e.value);
+        } else if (e.key == "connect_timeout" && postgres) {
+            s.connectTimeout = std::stoi(e.value);
+        } else if (e.key == "user" && postgres) {
             if (s.user.empty()) s.user = e.value;
         } else {
             s.options.push_back(e);

@@ -2,7 +2,8 @@
 // on them (CONNECT, DISCONNECT, COMMIT, ROLLBACK, EXECUTE IMMEDIATE, dynamic SQL with bound values and
 // cursors) and the answers it reads back (SQLCode 0 / 100 / -1, SQLDBCode, SQLErrText, SQLNRows).
 // DBMS "SQLite" (the embedded default; Database names the file) or "PostgreSQL" (ServerName is the host;
-// port and driver options come from DBParm key=value entries), in any case, optionally after "trace ".
+// port, the seconds a server has to answer a connection (connect_timeout, 10 when not given) and driver
+// options come from DBParm key=value entries), in any case, optionally after "trace ".
 // No password (LogPass, DBPass, DBParm's password) ever appears in SQLErrText or in a trace.
 #pragma once
 

@@ -4,6 +4,8 @@
 // that fails.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -33,6 +35,7 @@
 #include "scanner/w_zebsecurity_windowlist.h"
 #include "scanner/zebvrelmont.h"
 #include "services/platform_seams.h"
+#include "tests/runtime/db/loopback_pg_server.h"
 #include "tests/scanner/scanner_fixture.h"
 
 namespace scannertest {
@@ -165,23 +168,31 @@ protected:
     struct LogonBox {
         std::string title, text;
         bool looped = false;
+        bool waitPointerOverBox = false;
     };
     LogonBox runToTheLogonsBox(const std::string& picture);
+    // The logon as a person takes it: the real logon window in its own modal loop, the User ID it shows
+    // replaced by `userId` when one is given, a password typed and OK clicked; then the one box that follows
+    // looked at (grabbed to `picture` when one is named) and closed by Enter.
+    LogonBox logOnByHand(const std::optional<std::string>& userId, const std::string& picture);
 
     std::string user;
     std::string logonAppName;
 };
 
 // While looker runs: the first message box shown in its own modal loop is read (title and text), grabbed to
-// png and closed by Enter at its focused button.
-void lookAtBoxThenEnter(QTimer& looker, QString& title, QString& text, const std::string& png)
+// png (when one is named) and closed by Enter at its focused button; whether the wait pointer showed over it
+// goes to waitPointer.
+void lookAtBoxThenEnter(QTimer& looker, QString& title, QString& text, const std::string& png, bool* waitPointer = nullptr)
 {
-    QObject::connect(&looker, &QTimer::timeout, [&title, &text, png] {
+    QObject::connect(&looker, &QTimer::timeout, [&title, &text, png, waitPointer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !title.isNull()) return;
         title = box->windowTitle();
         text = box->text();
-        box->grab().save(QString::fromStdString(png));
+        const QCursor* pointer = QGuiApplication::overrideCursor();
+        if (waitPointer) *waitPointer = pointer && pointer->shape() == Qt::WaitCursor;
+        if (!png.empty()) box->grab().save(QString::fromStdString(png));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
     });
@@ -209,6 +220,33 @@ ScanRoad::LogonBox ScanRoad::runToTheLogonsBox(const std::string& picture)
         title = QString::fromStdString(vr::responder().shown()[0].title);
         text = QString::fromStdString(vr::responder().shown()[0].text);
     }
+    box.title = title.toStdString();
+    box.text = text.toStdString();
+    return box;
+}
+
+ScanRoad::LogonBox ScanRoad::logOnByHand(const std::optional<std::string>& userId, const std::string& picture)
+{
+    platform_seams::setWindowOpener(nullptr);
+    vr::responder().reset();
+    vr::responder().setScripted(false);
+    LogonBox box;
+    QString title, text;
+    QTimer looker;
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    lookAtBoxThenEnter(looker, title, text, picture.empty() ? std::string() : shot(picture), &box.waitPointerOverBox);
+    vr::uitest::whenModal([&](vr::Window& win) {
+        auto& w = dynamic_cast<w_logon&>(win);
+        if (userId) {
+            ASSERT_TRUE(vr::uitest::pressKey(*w.sle_userid, Qt::Key_A, Qt::ControlModifier));
+            ASSERT_TRUE(vr::uitest::typeText(*w.sle_userid, *userId));
+        }
+        ASSERT_TRUE(vr::uitest::typeText(*w.sle_password, "pw"));
+        ASSERT_TRUE(vr::uitest::click(*w.cb_ok));
+    });
+    runProgram([&] { box.looped = true; });
+    looker.stop();
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
     box.title = title.toStdString();
     box.text = text.toStdString();
     return box;
@@ -743,10 +781,12 @@ TEST_P(ScanRoad, SettingsThatCannotBeTakenAreNamedWithTheirIniFileAndNothingIsMa
     const struct {
         std::string lines;
         std::string said;
+        const char* picture = nullptr;  // the box looked at in its own modal loop
     } cases[] = {
         {"DBMS=SQLite\nDatabase=c:\\vrelmont\\" + megabyte + "\n",
          "Database= in section [Database] of " + ini +
-             " is longer than a file path can be: write the path of the security database's file."},
+             " is longer than a file path can be: write the path of the security database's file.",
+         "logon_unusable_setting"},
         {"DBMS=Oracle\nDatabase=c:\\vrelmont\\new.db\n", "DBMS= in section [Database] of " + ini +
                                                                " names no database this program knows: write SQLite or PostgreSQL."},
         {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new\x01.db\n",
@@ -764,6 +804,21 @@ TEST_P(ScanRoad, SettingsThatCannotBeTakenAreNamedWithTheirIniFileAndNothingIsMa
          "DBParm= in section [Database] of " + ini + " names no port: write port= with a number from 1 to 65535."},
         {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nDBParm=timeout=" + std::string(1020, '9') + "\n",
          "DBParm= in section [Database] of " + ini + " is longer than 1024 characters: keep only the options the connection needs."},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nDBParm=timeout=abc\n",
+         "DBParm= in section [Database] of " + ini +
+             " holds a timeout= that is not a number of milliseconds: write timeout= with a whole number of milliseconds.",
+         "logon_unusable_dbparm"},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nDBParm=foo=1\n",
+         "DBParm= in section [Database] of " + ini + " holds foo=, an option SQLite does not know: write only timeout= and readonly= for SQLite."},
+        {"DBMS=PostgreSQL\nDatabase=vrsecurity\nDBParm=port=5432, connect_timeout=0\n",
+         "DBParm= in section [Database] of " + ini +
+             " holds a connect_timeout= that is not a number of seconds from 2 to 3600: write connect_timeout= with the seconds a "
+             "server may take to answer."},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nLock=xyz\n",
+         "Lock= in section [Database] of " + ini + " names no isolation level: write RU, RC, RR or SS, or leave it empty.",
+         "logon_unusable_lock"},
+        {"DBMS=SQLite\nDatabase=c:\\vrelmont\\new.db\nLock=" + megabyte + "\n",
+         "Lock= in section [Database] of " + ini + " names no isolation level: write RU, RC, RR or SS, or leave it empty."},
         {"DBMS=PostgreSQL\nDatabase=vrsecurity\nLogID=" + std::string(64, 'u') + "\n",
          "LogID= in section [Database] of " + ini + " is no user ID a database takes: write at most 63 characters."},
     };
@@ -774,19 +829,96 @@ TEST_P(ScanRoad, SettingsThatCannotBeTakenAreNamedWithTheirIniFileAndNothingIsMa
         return names;
     };
     const std::vector<std::string> files = before();
-    bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         // The program of each case starts anew: the one before has ended.
         vr::resetRuntime();
         writeFile(host("windows/Vrelmont.ini"), "[Database]\n" + c.lines);
-        // The first box in its own modal loop, looked at while shown and closed by Enter.
-        const LogonBox box = runToTheLogonsBox(first ? "logon_unusable_setting" : "");
-        first = false;
+        const LogonBox box = runToTheLogonsBox(c.picture ? c.picture : "");
         EXPECT_EQ(box.title, "Connect to DB Error");
         EXPECT_EQ(box.text, "The setting " + c.said);
         EXPECT_FALSE(box.looped) << "the program ends at the logon";
         EXPECT_EQ(before(), files) << "nothing is created";
+    }
+}
+
+// A database server that takes the connection and never answers (a hung one, or a firewall that swallows the
+// packets) holds the logon no longer than DBParm's connect_timeout, with the wait pointer up meanwhile; then
+// the logon's box, under the normal pointer, names the server, its port and what to do, and the program ends
+// there.
+TEST_P(ScanRoad, AServerThatNeverAnswersIsNamedAtTheLogonAfterItsTimeLimit)
+{
+    if (isPostgres()) GTEST_SKIP() << "a silent stand-in serves as the server";
+    vr::dbtest::LoopbackPgServer server(std::nullopt);
+    const std::string port = std::to_string(server.port());
+    writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=trace PostgreSQL\nDatabase=vrsecurity\nServerName=127.0.0.1\n"
+                                            "DBParm=port=" + port + ", connect_timeout=2\n");
+    // The trace's connect line comes just before the connection is asked for.
+    bool waitPointer = false, connecting = false;
+    vr::Transaction::setTraceSink([&](std::string_view line) {
+        if (line.find("CONNECT TO") == std::string_view::npos) return;
+        connecting = true;
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        waitPointer = vr::currentPointer() == vr::Pointer::HourGlass && shown && shown->shape() == Qt::WaitCursor;
+    });
+    const LogonBox box = logOnByHand(std::nullopt, "logon_server_never_answers");
+    vr::Transaction::setTraceSink(nullptr);
+    EXPECT_TRUE(connecting);
+    EXPECT_TRUE(waitPointer) << "the logon shows that it waits";
+    EXPECT_FALSE(box.waitPointerOverBox) << "the wait is over when the box asks";
+    EXPECT_EQ(box.title, "Connect to DB Error");
+    EXPECT_EQ(box.text, "-1 SQLSTATE = 08001\r\nThe database server 127.0.0.1 did not answer on port " + port +
+                            " within 2 seconds: check that it is running and can be reached from here, or allow it longer "
+                            "with connect_timeout= in DBParm.");
+    EXPECT_EQ(server.connections(), 1);
+    EXPECT_FALSE(box.looped) << "the program ends at the logon";
+}
+
+// A User ID typed at the logon that is longer than a database takes (63 bytes, as LogID= in the INI file) is
+// refused in one sentence on both databases before anything is connected to; one of 63 goes on to the
+// database.
+TEST_P(ScanRoad, AUserIdLongerThanADatabaseTakesIsRefusedAtTheLogon)
+{
+    if (isPostgres()) GTEST_SKIP() << "a stand-in serves as the PostgreSQL server";
+    const std::string sqliteIni = readFile(host("windows/Vrelmont.ini"));
+    const std::string refused = "The User ID is longer than a database takes: log on with a User ID of at most 63 characters "
+                                "(bytes in UTF-8).";
+    const std::string accented = "\xC3\xA9";  // two bytes
+    std::string accents;
+    for (int i = 0; i < 32; ++i) accents += accented;
+    const struct {
+        const char* what;
+        bool postgres;
+        std::string userId;
+        bool taken;
+    } cases[] = {
+        {"64 letters, SQLite", false, std::string(64, 'u'), false},
+        {"64 letters, PostgreSQL", true, std::string(64, 'u'), false},
+        {"32 accented letters", false, accents, false},
+        {"63 letters, SQLite", false, std::string(63, 'u'), true},
+        {"63 letters, PostgreSQL", true, std::string(63, 'u'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vr::resetRuntime();
+        // The stand-in refuses every login as a server does a role it has not.
+        vr::dbtest::LoopbackPgServer server(std::string("role \"") + c.userId + "\" does not exist");
+        writeFile(host("windows/Vrelmont.ini"),
+                  c.postgres ? "[Database]\nDBMS=PostgreSQL\nDatabase=vrsecurity\nServerName=127.0.0.1\nDBParm=port=" +
+                                   std::to_string(server.port()) + ", connect_timeout=5\n"
+                             : sqliteIni);
+        const LogonBox box = logOnByHand(c.userId, &c == &cases[0] ? "logon_user_id_too_long" : "");
+        EXPECT_EQ(server.connections(), c.taken && c.postgres ? 1 : 0);
+        if (!c.taken) {
+            EXPECT_EQ(box.title, "Connect to DB Error");
+            EXPECT_EQ(box.text, refused);
+            EXPECT_FALSE(box.looped) << "the program ends at the logon";
+        } else if (c.postgres) {
+            EXPECT_NE(box.text.find("does not exist"), std::string::npos) << box.text;
+        } else {
+            EXPECT_TRUE(box.title.empty()) << box.text;
+            EXPECT_TRUE(box.looped) << "logged on";
+        }
     }
 }
 

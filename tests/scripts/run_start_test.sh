@@ -73,12 +73,25 @@ if [ -n "$checked" ]; then
   expect "... and the folder unchanged" [ "$(state "$env_dir")" = "$before" ]
 fi
 
+# A run folder that names a file, or lies under one: nothing could be made there. Named in one sentence before
+# anything is built, the file left as it is.
+echo 'no folder' >"$work/file"
+for folder in "$work/file" "$work/file/sample"; do
+  run DISPLAY="$display" VR_RUN_DIR="$folder"
+  expect "a run folder at $folder stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming the file and VR_RUN_DIR" \
+    eval 'one_sentence "$work/out" && grep -qF "run folder $folder cannot be made ($work/file is not a folder)" "$work/out" &&
+      grep -qF "VR_RUN_DIR=" "$work/out"'
+  expect "... the file left as it was, nothing built" eval '[ "$(cat "$work/file")" = "no folder" ] && [ ! -e "$work/root/build" ]'
+done
+
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
 # one sentence, before anything is made.
 sample_ini=$work/root/samples/env/c/windows/Vrelmont.ini
 mkdir -p "$(dirname "$sample_ini")"
 megabyte=$(head -c 1048576 /dev/zero | tr '\0' d)
-for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=dbhost" "LogID=someone" "DBParm=readonly=1"; do
+for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=dbhost" "LogID=someone" "DBParm=readonly=1" \
+  "DBParm=timeout=abc" "DBParm=foo=1" "Lock=xyz" "Lock=$megabyte"; do
   name=${setting%%=*}
   {
     printf '; the sample\n[Database]\n%s\n' "$setting"
@@ -92,6 +105,8 @@ for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=
     eval 'one_sentence "$work/out" && grep -qF "$name= in section [Database] of $sample_ini " "$work/out" && [ "$(wc -c <"$work/out")" -lt 300 ]'
   expect "... and no run folder made" test ! -e "$work/none"
 done
+printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\nLock=Read Committed\nDBParm=timeout=5000\n' >"$sample_ini"
+expect "an isolation level and a lock wait the program takes are let through" [ -z "$(vr_run_ini_unusable "$sample_ini")" ]
 rm -rf "$work/root/samples"
 
 # A database file that is damaged (cut short, as a full disk or a copy broken off leaves it): named, with

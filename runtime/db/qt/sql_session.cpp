@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,15 +91,27 @@ const char* isolationText(Isolation i)
     }
 }
 
-// A connection-option value for the PostgreSQL driver: it is pasted into the connection string as it
-// is, so anything that could end it or start another keyword is refused.
-bool isSafeOptionValue(std::string_view v)
+// What the driver falls back on for a connection keyword the settings leave out (its environment's or its
+// own default), "" when it has none.
+std::string driverDefault(const char* keyword)
 {
-    if (v.empty()) return false;
-    for (char c : v)
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';' || c == '\'' || c == '"' || c == '\\')
-            return false;
-    return true;
+    std::string value;
+    PQconninfoOption* options = PQconndefaults();
+    for (PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (std::strcmp(o->keyword, keyword) == 0 && o->val) value = o->val;
+    PQconninfoFree(options);
+    return value;
+}
+
+// The words for a server that took no connection within the limit: which server, on which port, and what
+// to do. The driver's own words for it are its timeout's.
+std::string silentServer(const ConnectSettings& s)
+{
+    const std::string host = !s.host.empty() ? s.host : driverDefault("host");
+    const std::string port = s.port > 0 ? std::to_string(s.port) : driverDefault("port");
+    return "The database server " + (host.empty() ? std::string("on this machine") : host) + " did not answer on port " + port +
+           " within " + std::to_string(s.connectTimeout) +
+           " seconds: check that it is running and can be reached from here, or allow it longer with connect_timeout= in DBParm.";
 }
 
 // The SQLSTATE of a connection the server refused, read from the refusal's message (the driver keeps the
@@ -154,33 +167,18 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             out = SqlOutcome::failure("08001", "No database file is named (Database is empty).");
             return nullptr;
         }
+        // The options were checked with the transaction's other settings (dbParmFault).
         for (const auto& o : s.options) {
             if (o.key == "timeout") {
-                bool okNum = false;
-                int ms = utf8(o.value).toInt(&okNum);
-                if (!okNum || ms < 0) {
-                    out = SqlOutcome::failure("08001", "DBParm timeout must be a number of milliseconds.");
-                    return nullptr;
-                }
-                options += QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;").arg(ms);
-            } else if (o.key == "readonly") {
-                if (o.value == "1" || o.value == "yes" || o.value == "true") {
-                    options += QStringLiteral("QSQLITE_OPEN_READONLY;");
-                    readOnly = true;
-                }
-            } else {
-                out = SqlOutcome::failure("08001", "DBParm key \"" + o.key + "\" is not known for SQLite.");
-                return nullptr;
+                options += QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + utf8(o.value) + u';';
+            } else if (o.key == "readonly" && (o.value == "1" || o.value == "yes" || o.value == "true")) {
+                options += QStringLiteral("QSQLITE_OPEN_READONLY;");
+                readOnly = true;
             }
         }
     } else {
-        for (const auto& o : s.options) {
-            if (!isSafeOptionValue(o.value)) {
-                out = SqlOutcome::failure("08001", "DBParm value of \"" + o.key + "\" is not valid.");
-                return nullptr;
-            }
-            options += utf8(o.key) + u'=' + utf8(o.value) + u';';
-        }
+        for (const auto& o : s.options) options += utf8(o.key) + u'=' + utf8(o.value) + u';';
+        options += QStringLiteral("connect_timeout=%1;").arg(s.connectTimeout);
     }
 
     session->m_db = QSqlDatabase::addDatabase(s.backend == Backend::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
@@ -205,7 +203,8 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             std::optional<std::string> state;
             if (!e.nativeErrorCode().isEmpty()) state = toStd(e.nativeErrorCode());
             else state = refusedConnectionState(text);
-            out = SqlOutcome::failure(state.value_or("08001"), cleanPgText(text));
+            out = SqlOutcome::failure(state.value_or("08001"),
+                                      text.find("timeout expired") != std::string::npos ? silentServer(s) : cleanPgText(text));
         }
         else
             out = session->errorOf(e);

@@ -2,19 +2,11 @@
 // transaction block, errors with the database's code and text, and passwords kept out of every text.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <thread>
-
 #include "runtime/db/qt/sql_session.h"
 #include "runtime/db/transaction.h"
 #include "runtime/io/drive_map.h"
 #include "tests/runtime/db/db_backends.h"
+#include "tests/runtime/db/loopback_pg_server.h"
 
 namespace vr::dbtest {
 namespace {
@@ -312,16 +304,26 @@ TEST(TransactionSettings, BadSettingsAreClearConnectErrors)
         const char* dbms;
         const char* database;
         const char* lock;
-        const char* parm;
-        const char* expected;
+        std::string parm;
+        std::string expected;
     } cases[] = {
         {"Oracle9", "x.db", "", "", "Unknown DBMS \"Oracle9\""},
         {"SQLite", "", "", "", "Database is empty"},
         {"SQLite", "x.db", "chaos", "", "Unknown Lock \"chaos\""},
-        {"SQLite", "x.db", "", "colour=blue", "DBParm key \"colour\" is not known"},
+        {"SQLite", "x.db", "", "colour=blue", "DBParm holds colour=, an option SQLite does not know: write only timeout= and readonly= for SQLite."},
+        // a long key shown in part
+        {"SQLite", "x.db", "", std::string(100000, 'k') + "=1", "DBParm holds " + std::string(32, 'k') + "...=, an option SQLite"},
+        {"SQLite", "x.db", "", "timeout=abc",
+         "DBParm holds a timeout= that is not a number of milliseconds: write timeout= with a whole number of milliseconds."},
+        {"SQLite", "x.db", "", "timeout=99999999999", "timeout= that is not a number of milliseconds"},
         {"SQLite", "x.db", "", "timeout", "without '='"},
-        {"PostgreSQL", "d", "", "port=99999", "port must be a number"},
-        {"PostgreSQL", "d", "", "sslmode='disable host=evil'", "DBParm value of \"sslmode\" is not valid"},
+        {"PostgreSQL", "d", "", "port=99999", "DBParm names no port: write port= with a number from 1 to 65535."},
+        // no limit, or less than the driver waits
+        {"PostgreSQL", "d", "", "connect_timeout=0", "DBParm holds a connect_timeout= that is not a number of seconds from 2 to 3600"},
+        {"PostgreSQL", "d", "", "connect_timeout=1", "connect_timeout= that is not a number of seconds from 2 to 3600"},
+        {"PostgreSQL", "d", "", "connect_timeout=ten", "connect_timeout= that is not a number of seconds from 2 to 3600"},
+        {"PostgreSQL", "d", "", "sslmode='disable host=evil'",
+         "DBParm holds a value of sslmode= that a connection cannot take: write it without blanks, quotes, semicolons or backslashes."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -333,21 +335,28 @@ TEST(TransactionSettings, BadSettingsAreClearConnectErrors)
         tr.DBParm = c.parm;
         EXPECT_EQ(tr.connect(), -1);
         EXPECT_NE(tr.SQLErrText.find(c.expected), std::string::npos) << tr.SQLErrText;
+        EXPECT_LT(tr.SQLErrText.size(), 200u) << "no value repeated";
         // The state line leads every text but SQLite's.
         EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0) == 0u, std::string(c.dbms) != "SQLite") << tr.SQLErrText;
         EXPECT_EQ(tr.DBHandle(), 0);
     }
 }
 
-TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
+// Sets the transaction to log on as bob, with a password, to a PostgreSQL server on a local port.
+void logOnLocally(Transaction& tr, int port, const std::string& moreParm)
 {
-    Transaction tr;
     tr.DBMS = "PostgreSQL";
     tr.ServerName = "127.0.0.1";
     tr.Database = "nowhere";
-    tr.LogID = "someone";
+    tr.LogID = "bob";
     tr.LogPass = "pw-not-shown";
-    tr.DBParm = "port=1, connect_timeout=2";
+    tr.DBParm = "port=" + std::to_string(port) + moreParm;
+}
+
+TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
+{
+    Transaction tr;
+    logOnLocally(tr, 1, ", connect_timeout=2");
     EXPECT_EQ(tr.connect(), -1);
     EXPECT_EQ(tr.SQLErrText.rfind("SQLSTATE = 08001\r\n", 0), 0u) << tr.SQLErrText;
     EXPECT_GT(tr.SQLErrText.size(), 20u);
@@ -356,74 +365,24 @@ TEST(TransactionSettings, UnreachableServerIsAConnectErrorWithoutThePassword)
     EXPECT_FALSE(tr.isConnected());
 }
 
-// A server on a local port that refuses every login with one message, as a PostgreSQL server does after
-// reading the startup packet, and counts the connections it was asked for.
-class RefusingServer {
-public:
-    explicit RefusingServer(std::string message) : m_message(std::move(message))
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(m_listener, 8) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            ADD_FAILURE() << "no local port";
-        m_port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { serve(); });
+// A server that takes the connection and never answers holds the connect no longer than its limit, DBParm's
+// connect_timeout or else the default; the answer names the server, its port and what to do.
+TEST(TransactionSettings, AServerThatNeverAnswersIsLeftAfterTheConnectTimeout)
+{
+    for (const std::string limit : {"2", ""}) {
+        SCOPED_TRACE(limit);
+        LoopbackPgServer server(std::nullopt);
+        Transaction tr;
+        logOnLocally(tr, server.port(), limit.empty() ? "" : ", connect_timeout=" + limit);
+        EXPECT_EQ(tr.connect(), -1);
+        EXPECT_EQ(tr.SQLErrText, "SQLSTATE = 08001\r\nThe database server 127.0.0.1 did not answer on port " +
+                                     std::to_string(server.port()) + " within " + (limit.empty() ? "10" : limit) +
+                                     " seconds: check that it is running and can be reached from here, or allow it longer "
+                                     "with connect_timeout= in DBParm.");
+        EXPECT_EQ(server.connections(), 1);
+        EXPECT_FALSE(tr.isConnected());
     }
-    ~RefusingServer()
-    {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_listener);
-    }
-    int port() const { return m_port; }
-    int connections() const { return m_connections; }
-
-private:
-    void serve()
-    {
-        while (!m_stop) {
-            pollfd p{m_listener, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const int c = ::accept(m_listener, nullptr, nullptr);
-            if (c < 0) continue;
-            ++m_connections;
-            timeval t{5, 0};
-            ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-            // An SSL or GSS encryption request is declined; the startup packet is answered with the refusal.
-            for (;;) {
-                unsigned char head[8];
-                if (::recv(c, head, 8, MSG_WAITALL) != 8) break;
-                const uint32_t length = uint32_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
-                const uint32_t code = uint32_t(head[4]) << 24 | head[5] << 16 | head[6] << 8 | head[7];
-                std::string rest(length > 8 && length < 10000 ? length - 8 : 0, '\0');
-                if (!rest.empty() && ::recv(c, rest.data(), rest.size(), MSG_WAITALL) != ssize_t(rest.size())) break;
-                if (code == 80877103 || code == 80877104) {
-                    ::send(c, "N", 1, MSG_NOSIGNAL);
-                    continue;
-                }
-                std::string fields = std::string("SFATAL") + '\0' + "VFATAL" + '\0' + "C28P01" + '\0' + "M" + m_message + '\0' + '\0';
-                const uint32_t n = uint32_t(fields.size() + 4);
-                std::string reply = "E";
-                for (int shift : {24, 16, 8, 0}) reply += char((n >> shift) & 0xff);
-                reply += fields;
-                ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
-                break;
-            }
-            ::close(c);
-        }
-    }
-
-    std::string m_message;
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connections{0};
-    std::thread m_thread;
-};
+}
 
 // A login the server refuses reaches it once: its state is read from the one refusal.
 TEST(TransactionSettings, ARefusedLoginIsOneConnectionWithTheServersState)
@@ -440,14 +399,9 @@ TEST(TransactionSettings, ARefusedLoginIsOneConnectionWithTheServersState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        RefusingServer server(c.message);
+        LoopbackPgServer server(std::string(c.message));
         Transaction tr;
-        tr.DBMS = "PostgreSQL";
-        tr.ServerName = "127.0.0.1";
-        tr.Database = "nowhere";
-        tr.LogID = "bob";
-        tr.LogPass = "wrong";
-        tr.DBParm = "port=" + std::to_string(server.port()) + ", connect_timeout=5";
+        logOnLocally(tr, server.port(), ", connect_timeout=5");
         EXPECT_EQ(tr.connect(), -1);
         EXPECT_EQ(tr.SQLErrText.rfind(std::string("SQLSTATE = ") + c.state + "\r\n", 0), 0u) << tr.SQLErrText;
         EXPECT_NE(tr.SQLErrText.find(c.message), std::string::npos) << tr.SQLErrText;
