@@ -118,15 +118,22 @@ int32_t Transaction::report(const db::SqlOutcome& o)
     SQLErrText = o.code < 0 ? db::maskSecrets(o.text, secrets()) : std::string();
     // The "SQLSTATE = xxxxx" line leads PostgreSQL's texts only; SQLite's is its message, its code being in
     // SQLDBCode.
-    bool traced = false;
-    const auto backend = m_session ? std::optional<db::Backend>(m_session->backend()) : db::parseDbms(DBMS, &traced);
-    if (backend == db::Backend::SQLite && SQLErrText.rfind("SQLSTATE = ", 0) == 0) {
+    if (speaksSqlite() && SQLErrText.rfind("SQLSTATE = ", 0) == 0) {
         const size_t eol = SQLErrText.find("\r\n");
         if (eol != std::string::npos) SQLErrText.erase(0, eol + 2);
     }
     SQLNRows = static_cast<int32_t>(std::min<int64_t>(o.rows, INT32_MAX));
     if (m_trace && o.code < 0) trace("ERROR " + std::to_string(SQLDBCode) + " " + SQLErrText);
     return SQLCode;
+}
+
+bool Transaction::speaksSqlite() const
+{
+    if (m_session) return m_session->backend() == db::Backend::SQLite;
+    // value_or, not ==: the comparison with an empty optional (an unknown DBMS) was compiled into a test of
+    // its unset value.
+    const std::optional<db::Backend> named = db::parseDbms(DBMS);
+    return named.value_or(db::Backend::PostgreSQL) == db::Backend::SQLite;
 }
 
 int32_t Transaction::notConnected()

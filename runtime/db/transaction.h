@@ -96,6 +96,8 @@ private:
     friend class TransactionAccess;
 
     int32_t report(const db::SqlOutcome& outcome);
+    // Whether the texts are SQLite's: the open connection's backend, else the one DBMS names.
+    bool speaksSqlite() const;
     int32_t notConnected();
     bool ensureTransaction();
     std::vector<std::string> secrets() const;
