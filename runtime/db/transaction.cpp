@@ -54,6 +54,7 @@ struct db::Cursor::Impl {
     std::vector<Value> row;  // the current row, converted at fetch
     bool open = false;
     bool onRow = false;
+    bool atEnd = false;  // fetch has answered 100: the query holds nothing of the database any more
 };
 
 Transaction::Transaction() = default;
@@ -275,6 +276,14 @@ int32_t Transaction::beginWriting(const std::vector<std::string>& tables)
 {
     trace("BEGIN WRITING");
     if (!m_session) return notConnected();
+    // A cursor not yet read to its end holds the database as it was when it opened. SQLite cannot write from
+    // there once another connection has committed (it answers "database is locked" though no one holds a
+    // lock), and PostgreSQL would drop the rows still to come. Closing it here would take them from the
+    // script that reads them, so the script is asked to.
+    const bool reading = std::any_of(m_cursors.begin(), m_cursors.end(), [](const db::Cursor* c) { return !c->m->atEnd; });
+    if (reading && !m_session->inTransaction())
+        return report(db::SqlOutcome::failure(
+            "25001", "A cursor of this connection is still being read: fetch it to its end or close it first."));
     db::SqlOutcome out;
     m_session->beginWriting(tables, out);
     return report(out);
@@ -415,6 +424,7 @@ int32_t Cursor::fetch()
     m->onRow = false;
     QSqlError e = m->query.lastError();
     if (e.isValid() && e.type() != QSqlError::NoError) return tr->report(tr->m_session->errorOf(e));
+    m->atEnd = true;
     SqlOutcome end;
     end.code = 100;
     return tr->report(end);
