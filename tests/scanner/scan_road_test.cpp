@@ -492,6 +492,54 @@ TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsT
     });
 }
 
+// Another program writing to the security database (a write transaction left open): the window waits for
+// the write lock as long as the connection waits for locks, and the closing box, in its own loop, says it
+// could not be written and why; once the other program is done, a rescan records it.
+TEST_P(ScanRoad, AWindowThatAnotherProgramsWritingHoldsOffIsNamedAsNotWritten)
+{
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        // A tenth of a second's wait for a lock, not the seconds a person's connection waits.
+        vr::Ref<vr::Transaction> sqlca = vr::globals().sqlca.as<vr::Transaction>();
+        ASSERT_EQ(sqlca->executeImmediate(isPostgres() ? "SET lock_timeout = 100" : "PRAGMA busy_timeout = 100"), 0)
+            << sqlca->SQLErrText;
+        ASSERT_EQ(sqlca->commit(), 0) << sqlca->SQLErrText;
+        vr::Transaction writer;
+        configure(writer);
+        ASSERT_EQ(writer.connect(), 0) << writer.SQLErrText;
+        ASSERT_EQ(writer.execute("INSERT INTO security_apps (application, description) VALUES (?, ?)",
+                                 {vr::Value(std::string("other")), vr::Value(std::string("other"))}),
+                  0)
+            << writer.SQLErrText;
+
+        vr::responder().setScripted(false);
+        QString title, text;
+        QTimer looker;
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        lookAtBoxThenEnter(looker, title, text, shot(std::string("scan_window_not_written_") + (isPostgres() ? "pg" : "sqlite")));
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        looker.stop();
+        vr::responder().setScripted(true);
+        EXPECT_EQ(title.toStdString(), "Select Windows");
+        EXPECT_EQ(text.toStdString(), "These windows were not recorded:\r\nw_alpha (could not be written: another program is writing to "
+                                      "the database" +
+                                          std::string(isPostgres() ? " (SQLSTATE 55P03: canceling statement due to lock timeout))" : ")"));
+        EXPECT_TRUE(templateRows("w_alpha", "road").empty());
+
+        ASSERT_EQ(writer.rollback(), 0) << writer.SQLErrText;
+        writer.disconnect();
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        EXPECT_TRUE(vr::responder().shown().empty()) << vr::responder().shown().back().text;
+        EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
 {
     // road's list: its good library, one that is gone and one that is not JSON.
