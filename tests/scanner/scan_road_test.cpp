@@ -167,6 +167,12 @@ protected:
         bool looped = false;
     };
     LogonBox runToTheLogonsBox(const std::string& picture);
+    // Clicks Scan; the box the run ends with is read in its own modal loop, grabbed to `picture` and closed
+    // by Enter.
+    struct ClosingBox {
+        std::string title, text;
+    };
+    ClosingBox scanToTheClosingBox(w_zebsecurity_windowlist& wl, const std::string& picture);
 
     std::string user;
     std::string logonAppName;
@@ -212,6 +218,20 @@ ScanRoad::LogonBox ScanRoad::runToTheLogonsBox(const std::string& picture)
     box.title = title.toStdString();
     box.text = text.toStdString();
     return box;
+}
+
+ScanRoad::ClosingBox ScanRoad::scanToTheClosingBox(w_zebsecurity_windowlist& wl, const std::string& picture)
+{
+    vr::responder().setScripted(false);
+    QString title, text;
+    QTimer looker;
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    lookAtBoxThenEnter(looker, title, text, shot(picture));
+    vr::uitest::click(*wl.cb_scan);
+    settle();
+    looker.stop();
+    vr::responder().setScripted(true);
+    return {title.toStdString(), text.toStdString()};
 }
 
 TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
@@ -466,17 +486,9 @@ TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsT
         other.disconnect();
 
         // The box in its own modal loop, looked at while shown and closed by Enter.
-        vr::responder().setScripted(false);
-        QString title, text;
-        QTimer looker;
-        lookAtBoxThenEnter(looker, title, text, shot(std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite")));
-        vr::uitest::click(*wl->cb_scan);
-        settle();
-        looker.stop();
-        vr::responder().setScripted(true);
-
-        EXPECT_EQ(title.toStdString(), "Select Windows");
-        const std::string shown = text.toStdString();
+        const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite"));
+        EXPECT_EQ(box.title, "Select Windows");
+        const std::string& shown = box.text;
         const std::string lead = "The scan could not start: the security database could not be read. The database answered:";
         EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
         // The server's answer stands on lines of its own, its line breaks kept, neither flattened nor cut.
@@ -514,19 +526,11 @@ TEST_P(ScanRoad, AWindowThatAnotherProgramsWritingHoldsOffIsNamedAsNotWritten)
                   0)
             << writer.SQLErrText;
 
-        vr::responder().setScripted(false);
-        QString title, text;
-        QTimer looker;
-        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
-        lookAtBoxThenEnter(looker, title, text, shot(std::string("scan_window_not_written_") + (isPostgres() ? "pg" : "sqlite")));
-        vr::uitest::click(*wl->cb_scan);
-        settle();
-        looker.stop();
-        vr::responder().setScripted(true);
-        EXPECT_EQ(title.toStdString(), "Select Windows");
-        EXPECT_EQ(text.toStdString(), "These windows were not recorded:\r\nw_alpha (could not be written: another program is writing to "
-                                      "the database" +
-                                          std::string(isPostgres() ? " (SQLSTATE 55P03: canceling statement due to lock timeout))" : ")"));
+        const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_window_not_written_") + (isPostgres() ? "pg" : "sqlite"));
+        EXPECT_EQ(box.title, "Select Windows");
+        EXPECT_EQ(box.text, "These windows were not recorded:\r\nw_alpha (could not be written: another program is writing to the "
+                            "database" +
+                                std::string(isPostgres() ? " (SQLSTATE 55P03: canceling statement due to lock timeout))" : ")"));
         EXPECT_TRUE(templateRows("w_alpha", "road").empty());
 
         ASSERT_EQ(writer.rollback(), 0) << writer.SQLErrText;
