@@ -37,8 +37,10 @@ bool lockedOut(const vr::Transaction& tr)
 }
 
 // Why the database refused the last statement, on one line of the run's summary: its own text and state,
-// and whether another connection holds the lock it waited for (a lock and a lost server otherwise read alike).
-std::string databaseReason(const vr::Transaction& tr)
+// and, in `lockWords`, that another connection holds the lock it waited for (a lock and a lost server
+// otherwise read alike).
+std::string databaseReason(const vr::Transaction& tr,
+                           std::string_view lockWords = "the database is locked by another connection")
 {
     std::string text = tr.SQLErrText;
     std::string state;
@@ -55,8 +57,8 @@ std::string databaseReason(const vr::Transaction& tr)
     if (!lockedOut(tr)) return text;
     // The database's words are kept where they tell more than ours (a lock timeout, a deadlock), not where
     // they say the same again ("database is locked").
-    if (lower(text).find("locked") != std::string::npos) return "the database is locked by another connection";
-    return "the database is locked by another connection (" + text + ")";
+    if (lower(text).find("locked") != std::string::npos) return std::string(lockWords);
+    return std::string(lockWords) + " (" + text + ")";
 }
 
 std::string tooLong(std::string_view what, const std::string& name, size_t width)
@@ -128,7 +130,10 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
     // window left open (reads) ends first.
     itr_trans->commit();
     if (itr_trans->SQLCode != 0 || itr_trans->beginWriting({"security_apps", "security_template"}) != 0) {
-        is_scanproblem = "its recorded rows could not be read: " + databaseReason(*itr_trans);
+        // A write lock waited for in vain is another program's writing; nothing was read yet.
+        is_scanproblem = lockedOut(*itr_trans)
+                             ? "could not be written: " + databaseReason(*itr_trans, "another program is writing to the database")
+                             : "its recorded rows could not be read: " + databaseReason(*itr_trans);
         return finishWindow(false);
     }
     // Not recorded when the scan began (or not read), the application may have been recorded by another run

@@ -54,6 +54,7 @@ struct db::Cursor::Impl {
     std::vector<Value> row;  // the current row, converted at fetch
     bool open = false;
     bool onRow = false;
+    bool atEnd = false;  // fetch has answered 100: the query holds nothing of the database any more
 };
 
 Transaction::Transaction() = default;
@@ -118,15 +119,22 @@ int32_t Transaction::report(const db::SqlOutcome& o)
     SQLErrText = o.code < 0 ? db::maskSecrets(o.text, secrets()) : std::string();
     // The "SQLSTATE = xxxxx" line leads PostgreSQL's texts only; SQLite's is its message, its code being in
     // SQLDBCode.
-    bool traced = false;
-    const auto backend = m_session ? std::optional<db::Backend>(m_session->backend()) : db::parseDbms(DBMS, &traced);
-    if (backend == db::Backend::SQLite && SQLErrText.rfind("SQLSTATE = ", 0) == 0) {
+    if (speaksSqlite() && SQLErrText.rfind("SQLSTATE = ", 0) == 0) {
         const size_t eol = SQLErrText.find("\r\n");
         if (eol != std::string::npos) SQLErrText.erase(0, eol + 2);
     }
     SQLNRows = static_cast<int32_t>(std::min<int64_t>(o.rows, INT32_MAX));
     if (m_trace && o.code < 0) trace("ERROR " + std::to_string(SQLDBCode) + " " + SQLErrText);
     return SQLCode;
+}
+
+bool Transaction::speaksSqlite() const
+{
+    if (m_session) return m_session->backend() == db::Backend::SQLite;
+    // value_or, not ==: the comparison with an empty optional (an unknown DBMS) was compiled into a test of
+    // its unset value.
+    const std::optional<db::Backend> named = db::parseDbms(DBMS);
+    return named.value_or(db::Backend::PostgreSQL) == db::Backend::SQLite;
 }
 
 int32_t Transaction::notConnected()
@@ -270,6 +278,14 @@ int32_t Transaction::beginWriting(const std::vector<std::string>& tables)
 {
     trace("BEGIN WRITING");
     if (!m_session) return notConnected();
+    // A cursor not yet read to its end holds the database as it was when it opened. SQLite cannot write from
+    // there once another connection has committed (it answers "database is locked" though no one holds a
+    // lock), and PostgreSQL would drop the rows still to come. Closing it here would take them from the
+    // script that reads them, so the script is asked to.
+    const bool reading = std::any_of(m_cursors.begin(), m_cursors.end(), [](const db::Cursor* c) { return !c->m->atEnd; });
+    if (reading && !m_session->inTransaction())
+        return report(db::SqlOutcome::failure(
+            "25001", "A cursor of this connection is still being read: fetch it to its end or close it first."));
     db::SqlOutcome out;
     m_session->beginWriting(tables, out);
     return report(out);
@@ -410,6 +426,7 @@ int32_t Cursor::fetch()
     m->onRow = false;
     QSqlError e = m->query.lastError();
     if (e.isValid() && e.type() != QSqlError::NoError) return tr->report(tr->m_session->errorOf(e));
+    m->atEnd = true;
     SqlOutcome end;
     end.code = 100;
     return tr->report(end);

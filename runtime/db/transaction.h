@@ -62,7 +62,8 @@ public:
     // Begins a transaction that will write to `tables`, taking their write lock at once (on SQLite the
     // whole file's), so that what it reads before it writes stays true until COMMIT or ROLLBACK ends it: a
     // second writer waits for that end, up to the connection's lock wait, instead of failing part-way.
-    // Fails (SQLCode -1) while a transaction is open.
+    // Fails (SQLCode -1) while a transaction is open, or a cursor of the connection is open and not yet
+    // fetched to its end (with AutoCommit on it reads the database as it was when it opened).
     int32_t beginWriting(const std::vector<std::string>& tables);
     int32_t executeImmediate(std::string_view sql);
     // A statement with '?' or ':name' placeholders, bound in order to `params`. UPDATE and DELETE that
@@ -97,6 +98,8 @@ private:
     friend class TransactionAccess;
 
     int32_t report(const db::SqlOutcome& outcome);
+    // Whether the texts are SQLite's: the open connection's backend, else the one DBMS names.
+    bool speaksSqlite() const;
     int32_t notConnected();
     bool ensureTransaction();
     std::vector<std::string> secrets() const;

@@ -363,11 +363,11 @@ TEST_P(ScanFailureTest, ALockHeldByAnotherConnectionIsReportedOnceWithTheDatabas
                 << unprepared->lastScanProblem();
         }
         vr::destroy(unprepared);
-        // A window waits for the lock, and after its wait is named once, in plain words.
+        // A window waits for the write lock, and after its wait what happened is named once, in plain words.
         EXPECT_EQ(scan(sec, 1), -1);
-        EXPECT_EQ(sec->lastScanProblem(), isPostgres() ? "its recorded rows could not be read: the database is locked by another connection "
+        EXPECT_EQ(sec->lastScanProblem(), isPostgres() ? "could not be written: another program is writing to the database "
                                                          "(SQLSTATE 55P03: canceling statement due to lock timeout)"
-                                                       : "its recorded rows could not be read: the database is locked by another connection");
+                                                       : "could not be written: another program is writing to the database");
         writer.executeImmediate("ROLLBACK");
         writer.disconnect();
     }

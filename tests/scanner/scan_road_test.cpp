@@ -175,6 +175,12 @@ protected:
     // replaced by `userId` when one is given, a password typed and OK clicked; then the one box that follows
     // looked at (grabbed to `picture` when one is named) and closed by Enter.
     LogonBox logOnByHand(const std::optional<std::string>& userId, const std::string& picture);
+    // Clicks Scan; the box the run ends with is read in its own modal loop, grabbed to `picture` and closed
+    // by Enter.
+    struct ClosingBox {
+        std::string title, text;
+    };
+    ClosingBox scanToTheClosingBox(w_zebsecurity_windowlist& wl, const std::string& picture);
 
     std::string user;
     std::string logonAppName;
@@ -250,6 +256,20 @@ ScanRoad::LogonBox ScanRoad::logOnByHand(const std::optional<std::string>& userI
     box.title = title.toStdString();
     box.text = text.toStdString();
     return box;
+}
+
+ScanRoad::ClosingBox ScanRoad::scanToTheClosingBox(w_zebsecurity_windowlist& wl, const std::string& picture)
+{
+    vr::responder().setScripted(false);
+    QString title, text;
+    QTimer looker;
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    lookAtBoxThenEnter(looker, title, text, shot(picture));
+    vr::uitest::click(*wl.cb_scan);
+    settle();
+    looker.stop();
+    vr::responder().setScripted(true);
+    return {title.toStdString(), text.toStdString()};
 }
 
 TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
@@ -504,17 +524,9 @@ TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsT
         other.disconnect();
 
         // The box in its own modal loop, looked at while shown and closed by Enter.
-        vr::responder().setScripted(false);
-        QString title, text;
-        QTimer looker;
-        lookAtBoxThenEnter(looker, title, text, shot(std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite")));
-        vr::uitest::click(*wl->cb_scan);
-        settle();
-        looker.stop();
-        vr::responder().setScripted(true);
-
-        EXPECT_EQ(title.toStdString(), "Select Windows");
-        const std::string shown = text.toStdString();
+        const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_start_failure_") + (isPostgres() ? "pg" : "sqlite"));
+        EXPECT_EQ(box.title, "Select Windows");
+        const std::string& shown = box.text;
         const std::string lead = "The scan could not start: the security database could not be read. The database answered:";
         EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
         // The server's answer stands on lines of its own, its line breaks kept, neither flattened nor cut.
@@ -525,6 +537,46 @@ TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsT
         const std::string tail = "No window was recorded.";
         EXPECT_TRUE(shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0) << shown;
         EXPECT_EQ(shown.find("..."), std::string::npos) << shown;
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+// Another program writing to the security database (a write transaction left open): the window waits for
+// the write lock as long as the connection waits for locks, and the closing box, in its own loop, says it
+// could not be written and why; once the other program is done, a rescan records it.
+TEST_P(ScanRoad, AWindowThatAnotherProgramsWritingHoldsOffIsNamedAsNotWritten)
+{
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        clickPane(*wl->dw_windows, rowAt(1), false);
+        // A tenth of a second's wait for a lock, not the seconds a person's connection waits.
+        vr::Ref<vr::Transaction> sqlca = vr::globals().sqlca.as<vr::Transaction>();
+        ASSERT_EQ(sqlca->executeImmediate(isPostgres() ? "SET lock_timeout = 100" : "PRAGMA busy_timeout = 100"), 0)
+            << sqlca->SQLErrText;
+        ASSERT_EQ(sqlca->commit(), 0) << sqlca->SQLErrText;
+        vr::Transaction writer;
+        configure(writer);
+        ASSERT_EQ(writer.connect(), 0) << writer.SQLErrText;
+        ASSERT_EQ(writer.execute("INSERT INTO security_apps (application, description) VALUES (?, ?)",
+                                 {vr::Value(std::string("other")), vr::Value(std::string("other"))}),
+                  0)
+            << writer.SQLErrText;
+
+        const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_window_not_written_") + (isPostgres() ? "pg" : "sqlite"));
+        EXPECT_EQ(box.title, "Select Windows");
+        EXPECT_EQ(box.text, "These windows were not recorded:\r\nw_alpha (could not be written: another program is writing to the "
+                            "database" +
+                                std::string(isPostgres() ? " (SQLSTATE 55P03: canceling statement due to lock timeout))" : ")"));
+        EXPECT_TRUE(templateRows("w_alpha", "road").empty());
+
+        ASSERT_EQ(writer.rollback(), 0) << writer.SQLErrText;
+        writer.disconnect();
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        EXPECT_TRUE(vr::responder().shown().empty()) << vr::responder().shown().back().text;
+        EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
         vr::uitest::click(*wl->cb_exit);
         settle();
     });

@@ -295,6 +295,47 @@ TEST_P(TransactionTest, PasswordsNeverReachErrorTextOrTrace)
     EXPECT_TRUE(sawConnect);
 }
 
+TEST_P(TransactionTest, BeginWritingIsRefusedWhileACursorIsStillBeingReadAndThenHoldsOffOtherWriters)
+{
+    createTable("items", "id integer primary key");
+    tr.AutoCommit = true;
+    for (int32_t id : {1, 2, 3}) ASSERT_EQ(tr.execute("INSERT INTO items (id) VALUES (?)", {Value(id)}), 0) << tr.SQLErrText;
+    // Another writer that gives up on a lock within a tenth of a second.
+    Transaction other;
+    configure(other, GetParam());
+    other.AutoCommit = true;
+    if (!isPostgres()) other.DBParm = "timeout=100";
+    ASSERT_EQ(other.connect(), 0) << other.SQLErrText;
+    if (isPostgres()) {
+        ASSERT_EQ(other.executeImmediate("SET lock_timeout = 100"), 0) << other.SQLErrText;
+    }
+    int32_t next = 4;
+    for (const bool closeIt : {false, true}) {
+        SCOPED_TRACE(closeIt ? "cursor closed" : "cursor read to its end");
+        auto c = tr.openCursor("SELECT id FROM items ORDER BY id");
+        ASSERT_TRUE(c && c->fetch() == 0) << tr.SQLErrText;
+        // Committed after the cursor began: the cursor's view of the file is out of date.
+        ASSERT_EQ(other.execute("INSERT INTO items (id) VALUES (?)", {Value(next++)}), 0) << other.SQLErrText;
+        EXPECT_EQ(tr.beginWriting({"items"}), -1);
+        EXPECT_NE(tr.SQLErrText.find("A cursor of this connection is still being read: fetch it to its end or close it first."),
+                  std::string::npos)
+            << tr.SQLErrText;
+        EXPECT_EQ(tr.SQLDBCode, -1) << "no lock of another connection's";
+        // Nothing of the cursor was lost.
+        std::vector<int64_t> rest;
+        while (!closeIt && c->fetch() == 0) rest.push_back(c->value(1).toInt64());
+        if (closeIt) c->close();
+        EXPECT_EQ(rest, closeIt ? std::vector<int64_t>() : std::vector<int64_t>({2, 3}));
+
+        ASSERT_EQ(tr.beginWriting({"items"}), 0) << tr.SQLErrText;
+        EXPECT_EQ(other.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(100))}), -1) << "held off by the lock";
+        EXPECT_TRUE(isPostgres() ? other.SQLErrText.rfind("SQLSTATE = 55P03", 0) == 0 : (other.SQLDBCode & 0xff) == 5)
+            << other.SQLDBCode << " " << other.SQLErrText;
+        EXPECT_EQ(tr.execute("INSERT INTO items (id) VALUES (?)", {Value(next++)}), 0) << tr.SQLErrText;
+        ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 // Connection settings that are refused before anything reaches a server.
