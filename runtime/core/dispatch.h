@@ -31,7 +31,7 @@ bool haltPending();
 void checkHalt();
 
 // Runs fn as one event script started by the loop. Answers false when a run-time error abandoned it (the
-// error went to systemerror) or a halt ended it. When the dispatch returns to an idle loop (the main loop, or
+// error went to systemerror) or a halt ended it, and without running it once a halt is pending or done. When the dispatch returns to an idle loop (the main loop, or
 // the modal loop of a response window opened by the script below it): the normal pointer is restored and the
 // queued posts run.
 bool dispatch(const std::function<void()>& fn);
