@@ -294,6 +294,45 @@ vr::Ref<w_rights> openStaff(StaffTable& staff, bool focusInPane = false)
     return w;
 }
 
+// How the rights treat the staff window's pane after it had the focus: the control they deny ("" for none:
+// they leave the window alone) with its status, and whether the focus stayed in the pane.
+struct Denial {
+    const char *control, *status;
+    bool focusInPane = false;
+    bool open() const { return !*control; }
+    std::string what() const
+    {
+        return (open() ? std::string("no rights") : std::string(control) + " " + status) +
+               (focusInPane ? ", the focus in the pane" : "");
+    }
+};
+const Denial kDenials[] = {{"", ""}, {"uo_1.dw_1", "D"}, {"uo_1.dw_1", "I"}, {"uo_1", "D"}, {"uo_1", "I"},
+                           {"uo_1.dw_1", "D", true}, {"uo_1", "I", true}};
+
+// Keeps the denial's row as the staff window's only one, then opens the window (openStaff).
+vr::Ref<w_rights> openStaffDenied(const vr::Ref<vr::Transaction>& tr, StaffTable& staff, const Denial& d)
+{
+    tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_rights'");
+    if (!d.open()) {
+        EXPECT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_rights', ?, 'clerks', ?)",
+                              {vr::Value(d.control), vr::Value(d.status)}),
+                  0)
+            << tr->SQLErrText;
+    }
+    tr->commit();
+    return openStaff(staff, d.focusInPane);
+}
+
+// Ann's rights, a clerk's, set on the open window.
+vr::Ref<u_security> applyRights(const vr::Ref<vr::Transaction>& tr, const vr::Ref<w_rights>& w, const Denial& d)
+{
+    vr::Ref<u_security> sec = vr::create<u_security>();
+    EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
+    EXPECT_EQ(*sec->of_setsecurity(vr::Ref<vr::Window>(w)), !d.open());
+    vr::uitest::settle();
+    return sec;
+}
+
 // Every road by which a window's command reaches its active DataPane, tried on a pane the rights left alone
 // (the road reaches it) and on one they denied, or whose user object they denied, after it had the focus
 // (the focus moved on to the button, or still in the pane). Replace All through Ctrl+H and an allowed Ctrl+S
@@ -303,30 +342,13 @@ TEST_P(SecurityRightsTest, WindowCommandsReachNoPaneTheRightsDeniedAfterItHadThe
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
     startApplication();
     StaffTable staff(root / "staff.db");
-    struct Denial {
-        const char *control, *status;
-        bool focusInPane = false;
-    } denials[] = {{"", ""}, {"uo_1.dw_1", "D"}, {"uo_1.dw_1", "I"}, {"uo_1", "D"}, {"uo_1", "I"},
-                   {"uo_1.dw_1", "D", true}, {"uo_1", "I", true}};
-    for (const Denial& d : denials) {
-        const bool open = !*d.control;
-        SCOPED_TRACE((open ? std::string("no rights") : std::string(d.control) + " " + d.status) +
-                     (d.focusInPane ? ", the focus in the pane" : ""));
-        tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_rights'");
-        if (!open) {
-            ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_rights', ?, 'clerks', ?)",
-                                  {vr::Value(d.control), vr::Value(d.status)}),
-                      0)
-                << tr->SQLErrText;
-        }
-        tr->commit();
-        vr::Ref<w_rights> w = openStaff(staff, d.focusInPane);
+    for (const Denial& d : kDenials) {
+        const bool open = d.open();
+        SCOPED_TRACE(d.what());
+        vr::Ref<w_rights> w = openStaffDenied(tr, staff, d);
         ASSERT_TRUE(w.isValid());
         u_dw& dw = *w->dw_1;
-        vr::Ref<u_security> sec = vr::create<u_security>();
-        ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
-        EXPECT_EQ(*sec->of_setsecurity(w), !open);
-        vr::uitest::settle();
+        vr::Ref<u_security> sec = applyRights(tr, w, d);
         if (std::string(d.control) == "uo_1.dw_1" && *d.status == 'D' && !d.focusInPane) {
             const std::string png = std::string(VR_SCREENSHOT_DIR) + "/rights_denied_pane.png";
             fs::create_directories(VR_SCREENSHOT_DIR);
@@ -397,23 +419,9 @@ TEST_P(SecurityRightsTest, NoMenuCommandReachesAnActivePaneTheRightsDenied)
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
     startApplication();
     StaffTable staff(root / "staff.db");
-    struct Denial {
-        const char *control, *status;
-        bool focusInPane = false;
-    } denials[] = {{"", ""}, {"uo_1.dw_1", "D"}, {"uo_1.dw_1", "I"}, {"uo_1", "D"}, {"uo_1", "I"}, {"uo_1.dw_1", "D", true}};
-    for (const Denial& d : denials) {
-        const bool open = !*d.control;
-        SCOPED_TRACE((open ? std::string("no rights") : std::string(d.control) + " " + d.status) +
-                     (d.focusInPane ? ", the focus in the pane" : ""));
-        tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_rights'");
-        if (!open) {
-            ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_rights', ?, 'clerks', ?)",
-                                  {vr::Value(d.control), vr::Value(d.status)}),
-                      0)
-                << tr->SQLErrText;
-        }
-        tr->commit();
-        vr::Ref<w_rights> w = openStaff(staff, d.focusInPane);
+    for (const Denial& d : kDenials) {
+        SCOPED_TRACE(d.what());
+        vr::Ref<w_rights> w = openStaffDenied(tr, staff, d);
         ASSERT_TRUE(w.isValid());
         std::vector<vr::Ref<vr::CommandItem>> items;
         choosableCommands(*w->MenuID(), items);
@@ -429,10 +437,7 @@ TEST_P(SecurityRightsTest, NoMenuCommandReachesAnActivePaneTheRightsDenied)
             probes.push_back(probe);
         }
         ASSERT_GT(reaching.size(), 20u) << "the master menu's commands";
-        vr::Ref<u_security> sec = vr::create<u_security>();
-        ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
-        EXPECT_EQ(*sec->of_setsecurity(w), !open);
-        vr::uitest::settle();
+        vr::Ref<u_security> sec = applyRights(tr, w, d);
 
         for (const auto& item : items) {
             // Close would end the window: it is the window's own, like Save and Help.
@@ -444,7 +449,7 @@ TEST_P(SecurityRightsTest, NoMenuCommandReachesAnActivePaneTheRightsDenied)
         }
         ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_P, Qt::ControlModifier));
         vr::uitest::settle();
-        if (open) reaching.push_back("zeb_print");
+        if (d.open()) reaching.push_back("zeb_print");
         else reaching.clear();
         EXPECT_EQ(received, reaching);
 
