@@ -20,7 +20,7 @@ std::string textForDisplay(std::string_view text);
 // to at most 100 bytes (48 at each end around the ellipsis).
 std::string lineForDisplay(std::string_view text);
 // The cut of textForDisplay with runs longer than `longestRun` bytes kept to `kept` at each end (a dialog's
-// label, which wraps between words only, cuts them shorter). `kept` is at least 3 and below longestRun / 2.
+// label, which wraps between words only, cuts them shorter); `kept` is below longestRun / 2.
 std::string textWithRunsCut(std::string_view text, size_t longestRun, size_t kept);
 
 }  // namespace vr

@@ -41,7 +41,9 @@ constexpr size_t utf8Head(std::string_view s, size_t chars)
 constexpr size_t utf8WellFormed(std::string_view s, size_t at)
 {
     if (at >= s.size()) return 0;
-    const auto byte = [&](size_t k) { return at + k < s.size() ? static_cast<unsigned>(static_cast<unsigned char>(s[at + k])) : 0u; };
+    const auto byte = [&](size_t k) -> unsigned {
+        return at + k < s.size() ? static_cast<unsigned char>(s[at + k]) : 0u;
+    };
     const unsigned lead = byte(0);
     if (lead < 0x80) return 1;
     // The second byte's range depends on the lead; the others are plain continuation bytes.

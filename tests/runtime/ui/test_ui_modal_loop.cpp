@@ -133,7 +133,8 @@ public:
         w_modal_outer::open();
         const auto due = vr::timers().nextDue();
         ASSERT_TRUE(due.has_value());
-        while (vr::microsBetween(*due, vr::clock().now()) < 2'000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (vr::microsBetween(*due, vr::clock().now()) < 2'000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     VR_EVENT(open)
 };
@@ -311,5 +312,4 @@ TEST_F(UiModalLoop, AHaltInThePostedCallsOfAResponseWindowsLoopStopsTheQueueThen
 }  // namespace modal_loop_test
 
 VR_DEFINE(modal_loop_test::w_modal_base, modal_loop_test::w_modal_outer, modal_loop_test::w_modal_overdue,
-          modal_loop_test::w_modal_inner,
-          modal_loop_test::w_modal_opener, modal_loop_test::app_modal_loop)
+          modal_loop_test::w_modal_inner, modal_loop_test::w_modal_opener, modal_loop_test::app_modal_loop)
