@@ -1,15 +1,48 @@
 // Feeds arbitrary text to everything that reads outside text: date, time and number reading, display
-// formats, and the string service's searches and keyword lists. Any input must end without a fault.
+// formats, the string service's searches and keyword lists, and the cut that dialogs show it through. Any
+// input must end without a fault, and the cut text must be valid UTF-8 within its limits.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "foundation/n_cst_datetime.h"
 #include "foundation/n_cst_string.h"
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/convert.h"
+#include "runtime/builtins/display_text.h"
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
+#include "runtime/core/utf8.h"
+
+namespace {
+
+bool validUtf8(std::string_view s)
+{
+    for (size_t at = 0; at < s.size();) {
+        const size_t length = vr::utf8WellFormed(s, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
+}
+
+// As a dialog shows the text: valid whatever the bytes, no line over 4,000 bytes, a title at most 100.
+void checkDisplayText(const std::string& text)
+{
+    const std::string shown = vr::textForDisplay(text);
+    const std::string title = vr::lineForDisplay(text);
+    if (!validUtf8(shown) || !validUtf8(title) || title.size() > 100) std::abort();
+    for (size_t start = 0; start <= shown.size();) {
+        size_t end = shown.find('\n', start);
+        if (end == std::string::npos) end = shown.size();
+        if (end - start > 4000) std::abort();
+        start = end + 1;
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -18,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t tab = input.find('\t');
     const std::string text = input.substr(0, tab);
     const std::string other = tab == std::string::npos ? std::string() : input.substr(tab + 1);
+
+    checkDisplayText(input);
 
     (void)vr::ToDate(text);
     (void)vr::ToTime(text);

@@ -183,7 +183,9 @@ void finishApplication()
 bool dispatch(const std::function<void()>& fn)
 {
     DispatchState& s = state();
-    if (s.halted) return false;
+    // Between a halt and the application's close event no new script starts, whatever its road (a posted
+    // call, a timer's tick, a toolkit signal): the scripts on the stack only unwind.
+    if (s.halted || s.haltPending) return false;
     bool ok = true;
     bool halting = false;
     s.depth++;

@@ -31,9 +31,9 @@ bool haltPending();
 void checkHalt();
 
 // Runs fn as one event script started by the loop. Answers false when a run-time error abandoned it (the
-// error went to systemerror) or a halt ended it. When the dispatch returns to an idle loop (the main loop, or
-// the modal loop of a response window opened by the script below it): the normal pointer is restored and the
-// queued posts run.
+// error went to systemerror) or a halt ended it, and without running it once a halt is pending or done. When
+// the dispatch returns to an idle loop (the main loop, or the modal loop of a response window opened by the
+// script below it): the normal pointer is restored and the queued posts run.
 bool dispatch(const std::function<void()>& fn);
 // Raises an event as the loop does, inside its own dispatch: answers the event's answer, or NULL when the
 // target is gone, its class chain has no script for the event, or the dispatch was abandoned.

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/utf8.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/key_state.h"
@@ -47,74 +48,17 @@ QMessageBox::Icon qtIcon(Icon icon)
     }
 }
 
-constexpr size_t kLongestRun = 300, kRunKept = 140;
-constexpr size_t kLongestLine = 4000, kLineKept = 2000;
-constexpr size_t kLongestTitle = 100, kTitleKept = 48;
 // The box's label wraps between words only: a longer run there would widen the box to the whole screen, so
 // the label cuts runs to this and the part that scrolls shows them as textForDisplay does.
 constexpr size_t kLongestLabelRun = 70, kLabelRunKept = 32;
-// What a box shows above the scrolling part: as many first lines as fit these, so that its label stays a
-// few lines high whatever the text.
+// What a box shows above the scrolling part: as many first lines as fit these, its ellipsis included, so
+// that its label stays a few lines high whatever the text.
 constexpr int kSummaryLines = 10;
 constexpr size_t kSummaryBytes = 1000;
-const char* const kEllipsis = "\xE2\x80\xA6";
-
-// The start of the UTF-8 character that holds byte pos of s.
-size_t charStart(const std::string& s, size_t pos)
-{
-    while (pos > 0 && pos < s.size() && (static_cast<unsigned char>(s[pos]) & 0xC0) == 0x80) --pos;
-    return pos;
-}
-
-// Appends s[begin, end) as its first and last `kept` bytes around the ellipsis (end - begin > 2 * kept).
-void appendCut(std::string& out, const std::string& s, size_t begin, size_t end, size_t kept)
-{
-    const size_t headEnd = charStart(s, begin + kept);
-    const size_t tailBegin = charStart(s, end - kept);
-    out.append(s, begin, headEnd - begin);
-    out += kEllipsis;
-    out.append(s, tailBegin, end - tailBegin);
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// One line (without its line feed) with its runs longer than longestRun cut to `kept` at each end.
-std::string lineWithRunsCut(const std::string& text, size_t begin, size_t end, size_t longestRun, size_t kept)
-{
-    std::string out;
-    size_t pos = begin;
-    while (pos < end) {
-        size_t runEnd = pos;
-        while (runEnd < end && !isSpace(text[runEnd])) ++runEnd;
-        if (runEnd - pos > longestRun) appendCut(out, text, pos, runEnd, kept);
-        else out.append(text, pos, runEnd - pos);
-        size_t spaceEnd = runEnd;
-        while (spaceEnd < end && isSpace(text[spaceEnd])) ++spaceEnd;
-        out.append(text, runEnd, spaceEnd - runEnd);
-        pos = spaceEnd;
-    }
-    return out;
-}
-
-std::string textWithRunsCut(const std::string& text, size_t longestRun, size_t kept)
-{
-    std::string out;
-    size_t lineStart = 0;
-    for (;;) {
-        size_t lineEnd = text.find('\n', lineStart);
-        if (lineEnd == std::string::npos) lineEnd = text.size();
-        const std::string line = lineWithRunsCut(text, lineStart, lineEnd, longestRun, kept);
-        if (line.size() > kLongestLine) appendCut(out, line, 0, line.size(), kLineKept);
-        else out += line;
-        if (lineEnd == text.size()) break;
-        out += '\n';
-        lineStart = lineEnd + 1;
-    }
-    return out;
-}
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+constexpr std::string_view kMoreLines = "\n\xE2\x80\xA6";
+// The lines the summary takes leave room for the ellipsis that says more follows.
+constexpr size_t kSummaryRoom = kSummaryBytes - kMoreLines.size();
 
 // The box's label and its scrolling part: a text that fits shows whole in the label; a longer one, or one
 // with runs the label cuts shorter, shows its first lines there (ended by an ellipsis when there is more)
@@ -140,11 +84,11 @@ BoxText boxText(const std::string& text)
     for (int n = 0; n < kSummaryLines && pos < label.size(); ++n) {
         size_t end = label.find('\n', pos);
         if (end == std::string::npos) end = label.size();
-        if (out.summary.size() >= kSummaryBytes) break;
-        const size_t room = kSummaryBytes - out.summary.size();
+        if (out.summary.size() >= kSummaryRoom) break;
+        const size_t room = kSummaryRoom - out.summary.size();
         if (end - pos > room) {
             // The line that does not fit ends the summary at its last space within the room.
-            size_t cut = charStart(label, pos + room);
+            size_t cut = utf8StartAtOrBefore(label, pos + room, pos);
             const size_t space = label.find_last_of(' ', cut);
             if (space != std::string::npos && space > pos) cut = space;
             out.summary.append(label, pos, cut - pos);
@@ -155,7 +99,7 @@ BoxText boxText(const std::string& text)
         pos = end + 1;
     }
     while (!out.summary.empty() && (out.summary.back() == '\n' || out.summary.back() == '\r')) out.summary.pop_back();
-    out.summary += pos <= label.size() ? std::string("\n") + kEllipsis : std::string(kEllipsis);
+    out.summary += pos <= label.size() ? kMoreLines : kEllipsis;
     out.details = std::move(shown);
     return out;
 }
@@ -202,23 +146,6 @@ private:
 };
 
 }  // namespace
-
-std::string textForDisplay(const std::string& text)
-{
-    return textWithRunsCut(text, kLongestRun, kRunKept);
-}
-
-std::string lineForDisplay(const std::string& text)
-{
-    std::string line = text;
-    for (char& c : line) {
-        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-    }
-    if (line.size() <= kLongestTitle) return line;
-    std::string out;
-    appendCut(out, line, 0, line.size(), kTitleKept);
-    return out;
-}
 
 int MessageBox(const std::string& title, const std::string& text, Icon icon, Button buttons, int defaultButton)
 {

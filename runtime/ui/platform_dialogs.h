@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// Dialogs of our own that show outside text pass it through textForDisplay, their titles through
+// lineForDisplay, as the message box does.
+#include "runtime/builtins/display_text.h"
 #include "runtime/builtins/platform_enums.h"
 #include "runtime/ui/modal_responder.h"
 
@@ -18,15 +21,6 @@ class Window;
 // and the whole, as textForDisplay gives it, in a details part that scrolls.
 int MessageBox(const std::string& title, const std::string& text, Icon icon = Icon::Information,
                Button buttons = Button::OK, int defaultButton = 1);
-
-// A text from outside (a file, a database, a library) as a dialog shows it, so that no size of it can stall
-// or overgrow the dialog: a run of more than 300 bytes without a space or line break (a path, a name) keeps
-// its first and last 140 around an ellipsis, and so does a line still longer than 4,000 bytes (keeping
-// 2,000 at each end). Shorter texts come back unchanged; cuts fall between whole UTF-8 characters.
-std::string textForDisplay(const std::string& text);
-// A one-line text (a window title) cut the same way to at most 100 bytes (48 at each end), its line breaks
-// made spaces.
-std::string lineForDisplay(const std::string& text);
 
 // 1 chosen (path = full path and name, file = the name), 0 cancelled, -1 error. The filter is the platform's
 // "description,pattern,description,pattern" list; path and file hold the initial folder and name.

@@ -38,7 +38,8 @@ bool pressKey(Window& window, int qtKey, int qtModifiers = 0);
 bool focus(Control& control);
 // Releases the mouse over target while a drag runs (the drop of a manual drag).
 bool releaseOver(Control& target);
-// Triggers the item's action in its window's menu bar (as a user choice), false when not shown.
+// Triggers the item's action in its window's menu bar (as a user choice), found down the item's own drop-down
+// and cascades; false when it is not there.
 bool chooseMenuItem(Menu& item);
 // The mouse road to a menu item: a click on its title in the window's menu bar opens the drop-down, a click
 // on each cascade on the way opens it, and a press and release on the item chooses it. False when the item

@@ -398,6 +398,11 @@ TEST_F(MessageWindow, AnyTextOpensInsideTheWorkAreaWithItsButtonsAndLongNamesCut
     vr::responder().setScripted(false);
     const std::string path = "c:\\" + std::string(5 * 1024 * 1024, 'd') + "\\x.db";
     const std::string ellipsis = "\xE2\x80\xA6";
+    const auto replaced = [](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "\xEF\xBF\xBD";
+        return out;
+    };
     std::string lines = "These windows were not recorded:";
     for (int i = 1; i <= 3000; ++i) lines += "\r\nw_window_" + std::to_string(i) + " (the window could not be created)";
     struct Case {
@@ -413,6 +418,11 @@ TEST_F(MessageWindow, AnyTextOpensInsideTheWorkAreaWithItsButtonsAndLongNamesCut
         {"thousands of lines", "Select Windows", lines, "w_window_3000 (the window could not be created)", true,
          "app_message_thousands_of_lines"},
         {"a title of a megabyte", std::string(1024 * 1024, 't'), "Short.", "Short.", false, nullptr},
+        // A name read from a file whose bytes are no characters: each byte shows as U+FFFD, the title's too.
+        {"a name of bytes that are no characters", "Open \xFF" + std::string(200, '\xC3'),
+         "The file c:\\data\\" + std::string(400, '\x80') + ".txt could not be read.",
+         "The file c:\\data\\" + replaced(44) + ellipsis + replaced(45) + ".txt could not be read.", false,
+         "app_message_bad_bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,6 +430,7 @@ TEST_F(MessageWindow, AnyTextOpensInsideTheWorkAreaWithItsButtonsAndLongNamesCut
             auto& w = dynamic_cast<w_message&>(win);
             EXPECT_NE(vr::uitest::shownText(*w.mle_message).find(c.shows), std::string::npos);
             EXPECT_LE(w.title().valueOr("").size(), 300u);
+            EXPECT_EQ(QString::fromUtf8(w.title().valueOr("")).toUtf8().toStdString(), w.title().valueOr("")) << "valid UTF-8";
             EXPECT_EQ(w.mle_message->getProperty("vscrollbar").toBool(), c.scrolls);
             const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
             const QRect shown(vr::UnitsToPixels(w.x(), vr::UnitAxis::Horizontal), vr::UnitsToPixels(w.y(), vr::UnitAxis::Vertical),

@@ -15,6 +15,7 @@
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/library/library_classes.h"
 #include "runtime/library/library_functions.h"
+#include "runtime/ui/command_item.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/ui_application.h"
@@ -107,6 +108,16 @@ protected:
         cb_ok->Move(1950, 20);
         cb_ok->Resize(380, 100);
     }
+};
+
+// Stands in for the pane's script of one command, so that every command can be chosen without its dialog or
+// printout: records that the window's router delivered the command to the pane.
+class n_command_probe : public vr::NonVisualObject {
+    VR_CLASS(n_command_probe, vr::NonVisualObject)
+public:
+    std::string is_command;
+    std::vector<std::string>* il_received = nullptr;
+    void received() { il_received->push_back(is_command); }
 };
 
 namespace {
@@ -328,6 +339,45 @@ vr::Ref<w_rights> openStaff(StaffTable& staff, bool focusInPane = false)
     return w;
 }
 
+// How the rights treat the staff window's pane after it had the focus: the control they deny ("" for none:
+// they leave the window alone) with its status, and whether the focus stayed in the pane.
+struct Denial {
+    const char *control, *status;
+    bool focusInPane = false;
+    bool open() const { return !*control; }
+    std::string what() const
+    {
+        return (open() ? std::string("no rights") : std::string(control) + " " + status) +
+               (focusInPane ? ", the focus in the pane" : "");
+    }
+};
+const Denial kDenials[] = {{"", ""}, {"uo_1.dw_1", "D"}, {"uo_1.dw_1", "I"}, {"uo_1", "D"}, {"uo_1", "I"},
+                           {"uo_1.dw_1", "D", true}, {"uo_1", "I", true}};
+
+// Keeps the denial's row as the staff window's only one, then opens the window (openStaff).
+vr::Ref<w_rights> openStaffDenied(const vr::Ref<vr::Transaction>& tr, StaffTable& staff, const Denial& d)
+{
+    tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_rights'");
+    if (!d.open()) {
+        EXPECT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_rights', ?, 'clerks', ?)",
+                              {vr::Value(d.control), vr::Value(d.status)}),
+                  0)
+            << tr->SQLErrText;
+    }
+    tr->commit();
+    return openStaff(staff, d.focusInPane);
+}
+
+// Ann's rights, a clerk's, set on the open window.
+vr::Ref<u_security> applyRights(const vr::Ref<vr::Transaction>& tr, const vr::Ref<w_rights>& w, const Denial& d)
+{
+    vr::Ref<u_security> sec = vr::create<u_security>();
+    EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
+    EXPECT_EQ(*sec->of_setsecurity(vr::Ref<vr::Window>(w)), !d.open());
+    vr::uitest::settle();
+    return sec;
+}
+
 // Every road by which a window's command reaches its active DataPane, tried on a pane the rights left alone
 // (the road reaches it) and on one they denied, or whose user object they denied, after it had the focus
 // (the focus moved on to the button, or still in the pane). Replace All through Ctrl+H and an allowed Ctrl+S
@@ -337,30 +387,13 @@ TEST_P(SecurityRightsTest, WindowCommandsReachNoPaneTheRightsDeniedAfterItHadThe
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
     startApplication();
     StaffTable staff(root / "staff.db");
-    struct Denial {
-        const char *control, *status;
-        bool focusInPane = false;
-    } denials[] = {{"", ""}, {"uo_1.dw_1", "D"}, {"uo_1.dw_1", "I"}, {"uo_1", "D"}, {"uo_1", "I"},
-                   {"uo_1.dw_1", "D", true}, {"uo_1", "I", true}};
-    for (const Denial& d : denials) {
-        const bool open = !*d.control;
-        SCOPED_TRACE((open ? std::string("no rights") : std::string(d.control) + " " + d.status) +
-                     (d.focusInPane ? ", the focus in the pane" : ""));
-        tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_rights'");
-        if (!open) {
-            ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_rights', ?, 'clerks', ?)",
-                                  {vr::Value(d.control), vr::Value(d.status)}),
-                      0)
-                << tr->SQLErrText;
-        }
-        tr->commit();
-        vr::Ref<w_rights> w = openStaff(staff, d.focusInPane);
+    for (const Denial& d : kDenials) {
+        const bool open = d.open();
+        SCOPED_TRACE(d.what());
+        vr::Ref<w_rights> w = openStaffDenied(tr, staff, d);
         ASSERT_TRUE(w.isValid());
         u_dw& dw = *w->dw_1;
-        vr::Ref<u_security> sec = vr::create<u_security>();
-        ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
-        EXPECT_EQ(*sec->of_setsecurity(w), !open);
-        vr::uitest::settle();
+        vr::Ref<u_security> sec = applyRights(tr, w, d);
         if (std::string(d.control) == "uo_1.dw_1" && *d.status == 'D' && !d.focusInPane) {
             const std::string png = std::string(VR_SCREENSHOT_DIR) + "/rights_denied_pane.png";
             fs::create_directories(VR_SCREENSHOT_DIR);
@@ -405,6 +438,69 @@ TEST_P(SecurityRightsTest, WindowCommandsReachNoPaneTheRightsDeniedAfterItHadThe
         EXPECT_EQ(staff.names(), open ? "M0ss,Abel" : "Moss,Abel");
         vr::destroy(sec);
         vr::destroy(w);
+        vr::uitest::settle();
+    }
+    vr::responder().reset();
+    vr::uitest::endWindowsTest();
+}
+
+// The command items of a menu a person can choose (shown and enabled, and so is every drop-down above them),
+// depth first.
+void choosableCommands(const vr::Menu& menu, std::vector<vr::Ref<vr::CommandItem>>& out)
+{
+    for (const vr::Ref<vr::Menu>& item : menu.items()) {
+        if (!item->visible() || !item->enabled()) continue;
+        if (auto command = item.as<vr::CommandItem>(); command && !command->command().empty()) out.push_back(command);
+        choosableCommands(*item, out);
+    }
+}
+
+// Every command of the master menu, clicked in its drop-down (and Print by its key too), reaches the
+// window's active DataPane while the rights leave it alone, except those the window runs itself (Save, Help);
+// none does once the rights denied the pane, or its user object, after it had the focus: not even those
+// that change no data (print, page setup, save as, sort and filter dialogs, zoom, copy, the pages).
+TEST_P(SecurityRightsTest, NoMenuCommandReachesAnActivePaneTheRightsDenied)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    startApplication();
+    StaffTable staff(root / "staff.db");
+    for (const Denial& d : kDenials) {
+        SCOPED_TRACE(d.what());
+        vr::Ref<w_rights> w = openStaffDenied(tr, staff, d);
+        ASSERT_TRUE(w.isValid());
+        std::vector<vr::Ref<vr::CommandItem>> items;
+        choosableCommands(*w->MenuID(), items);
+        std::vector<std::string> received, reaching;
+        std::vector<vr::Ref<n_command_probe>> probes;
+        for (const auto& item : items) {
+            const std::string& command = item->command();
+            if (command != "zeb_save" && command != "zeb_help" && command != "zeb_close") reaching.push_back(command);
+            auto probe = vr::create<n_command_probe>();
+            probe->is_command = command;
+            probe->il_received = &received;
+            w->dw_1->on(command, *probe, &n_command_probe::received);
+            probes.push_back(probe);
+        }
+        ASSERT_GT(reaching.size(), 20u) << "the master menu's commands";
+        vr::Ref<u_security> sec = applyRights(tr, w, d);
+
+        for (const auto& item : items) {
+            // Close would end the window: it is the window's own, like Save and Help.
+            if (item->command() == "zeb_close") continue;
+            SCOPED_TRACE(item->ClassName());
+            ASSERT_TRUE(vr::uitest::clickMenuItem(*item));
+            vr::uitest::settle();
+            ASSERT_TRUE(w.isValid());
+        }
+        ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_P, Qt::ControlModifier));
+        vr::uitest::settle();
+        if (d.open()) reaching.push_back("zeb_print");
+        else reaching.clear();
+        EXPECT_EQ(received, reaching);
+
+        vr::destroy(sec);
+        vr::destroy(w);
+        for (auto& probe : probes) vr::destroy(probe);
         vr::uitest::settle();
     }
     vr::responder().reset();
@@ -704,4 +800,4 @@ INSTANTIATE_TEST_SUITE_P(Backends, SecurityRightsTest, ::testing::Values("SQLite
 }  // namespace
 }  // namespace scannertest
 
-VR_DEFINE(scannertest::w_rights)
+VR_DEFINE(scannertest::w_rights, scannertest::n_command_probe)

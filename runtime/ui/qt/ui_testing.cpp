@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -302,30 +303,6 @@ bool typeText(Control& control, const std::string& text)
     return true;
 }
 
-bool chooseMenuItem(Menu& item)
-{
-    auto window = item.ParentWindow().lock();
-    // A sheet's menu shows in its frame's menu bar.
-    if (window && window->isSheet()) window = window->ParentWindow().lock();
-    if (!window || !ui::PeerAccess::peer(*window) || !ui::PeerAccess::peer(item)) return false;
-    auto* host = qobject_cast<QMainWindow*>(ui::PeerAccess::peer(*window)->widget());
-    if (!host) return false;
-    const QString caption = ui::menuCaption(item.text());
-    // The items the bar shows now, through its menus.
-    std::function<bool(const QList<QAction*>&)> choose = [&](const QList<QAction*>& actions) {
-        for (QAction* a : actions) {
-            if (auto* sub = a->menu<QMenu*>()) {
-                if (choose(sub->actions())) return true;
-            } else if (a->text() == caption) {
-                a->trigger();
-                return true;
-            }
-        }
-        return false;
-    };
-    return choose(host->menuBar()->actions());
-}
-
 namespace {
 
 // The menu-bar host of the item's window (a sheet's menu shows in its frame).
@@ -344,7 +321,37 @@ void clickAt(QWidget* w, QPoint pos)
     if (alive) sendMouse(w, QEvent::MouseButtonRelease, Qt::LeftButton, pos);
 }
 
+// The way down from the menu bar to the item: its drop-down's title, the cascades, the item itself. Two items
+// of one caption in two drop-downs (Undo and Window's Undo) are told apart by it.
+std::vector<Ref<Menu>> pathFromBar(Menu& item)
+{
+    std::vector<Ref<Menu>> path;
+    for (Menu* m = &item; m && !m->isRoot(); m = m->GetParent().get()) path.insert(path.begin(), m->refAs<Menu>());
+    return path;
+}
+
 }  // namespace
+
+bool chooseMenuItem(Menu& item)
+{
+    QMainWindow* host = menuHostOf(item);
+    if (!host || !ui::PeerAccess::peer(item)) return false;
+    const std::vector<Ref<Menu>> path = pathFromBar(item);
+    QList<QAction*> actions = host->menuBar()->actions();
+    for (size_t i = 0; i < path.size(); ++i) {
+        const QString caption = ui::menuCaption(path[i]->text());
+        const auto hit = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == caption; });
+        if (hit == actions.end()) return false;
+        if (i + 1 == path.size()) {
+            (*hit)->trigger();
+            return true;
+        }
+        QMenu* sub = (*hit)->menu<QMenu*>();
+        if (!sub) return false;
+        actions = sub->actions();
+    }
+    return false;
+}
 
 bool clickMenuItem(Menu& item)
 {
@@ -352,10 +359,9 @@ bool clickMenuItem(Menu& item)
     if (!host || !host->menuWidget() || !host->menuWidget()->isVisible()) return false;
     auto* bar = qobject_cast<QMenuBar*>(host->menuWidget());
     if (!bar) return false;
-    // The way down from the bar: the title, the cascades, the item. Opening each raises its scripts, which
-    // may destroy what lies further down: the way is held by reference.
-    std::vector<Ref<Menu>> path;
-    for (Menu* m = &item; m && !m->isRoot(); m = m->GetParent().get()) path.insert(path.begin(), m->refAs<Menu>());
+    // Opening each step of the way raises its scripts, which may destroy what lies further down: the way is
+    // held by reference.
+    const std::vector<Ref<Menu>> path = pathFromBar(item);
     if (path.empty()) return false;
     activate(host);
     QWidget* from = bar;
@@ -379,7 +385,14 @@ bool clickMenuItem(Menu& item)
         QMenu* sub = hit->menu<QMenu*>();
         if (!sub) return false;
         clickAt(from, r.center());
+        // A cascade opens a moment after the click on it (a drop-down at once).
+        QElapsedTimer waited;
+        waited.start();
         settle();
+        while (!sub->isVisible() && waited.elapsed() < 5000) {
+            QThread::msleep(1);
+            settle();
+        }
         if (!sub->isVisible()) return false;
         from = sub;
         actions = sub->actions();

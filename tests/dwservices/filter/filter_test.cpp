@@ -100,6 +100,28 @@ TEST_F(FilterTest, TheRecordListsColumnsThenComputesWithExclusionsAndNameSources
     vr::destroy(probe);
 }
 
+// A column the rights hide while the pane runs (its visible set to 0) is never offered, not even when the
+// program asks for hidden columns too: those are the design's own (salary here).
+TEST_F(FilterTest, TheRecordNeverListsAColumnTheRightsHideEvenWithHiddenColumnsOffered)
+{
+    std::string design = kStaffPane;
+    const std::string salary = "column(name=salary band=detail id=4 x=1240 y=4 width=300 height=64";
+    design.insert(design.find(salary) + salary.size(), " visible=0");
+    ASSERT_EQ(dw->Create(design), 1);
+    ASSERT_EQ(dw->Modify("kind.visible=0"), "");
+    vr::Ref<filter_probe> probe = vr::create<filter_probe>();
+    probe->of_setrequestor(dw);
+    for (const bool visibleOnly : {true, false}) {
+        SCOPED_TRACE(visibleOnly);
+        ASSERT_EQ(int(*probe->of_setvisibleonly(visibleOnly)), 1);
+        n_cst_filterattrib record;
+        ASSERT_EQ(int(*probe->of_buildfilterattrib(record)), 1);
+        EXPECT_EQ(texts(record.is_columns), visibleOnly ? (std::vector<std::string>{"name", "hired", "bonus"})
+                                                        : (std::vector<std::string>{"name", "", "hired", "salary", "bonus"}));
+    }
+    vr::destroy(probe);
+}
+
 TEST_F(FilterTest, SettingsAndTheEngineAnswersArePassedOn)
 {
     EXPECT_EQ(int(*filter->of_getstyle()), 0);

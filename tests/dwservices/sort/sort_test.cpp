@@ -180,6 +180,29 @@ TEST_F(SortService, TheDialogRecordListsSortableColumnsTheirNamesAndTheCriteriaI
     vr::destroy(probe);
 }
 
+// A column the rights hide while the pane runs (its visible set to 0) is never offered, not even when the
+// program asks for hidden columns too: those are the design's own (hired here).
+TEST_F(SortService, TheDialogRecordNeverListsAColumnTheRightsHideEvenWithHiddenColumnsOffered)
+{
+    std::string design = kList;
+    const std::string hired = "format=\"dd/mm/yyyy\"";
+    design.insert(design.find(hired) + hired.size(), " visible=0");
+    ASSERT_EQ(dw->Create(design), 1);
+    ASSERT_EQ(dw->Modify("kind.visible=0"), "");
+    auto probe = vr::create<sort_probe>();
+    probe->of_setrequestor(dw);
+    for (const bool visibleOnly : {true, false}) {
+        SCOPED_TRACE(visibleOnly);
+        ASSERT_EQ(*probe->of_setvisibleonly(visibleOnly), 1);
+        auto record = vr::create<n_cst_sortattrib>();
+        ASSERT_EQ(*probe->of_buildsortattrib(record), 1);
+        EXPECT_EQ(texts(record->is_sortcolumns),
+                  visibleOnly ? (std::vector<std::string>{"name"}) : (std::vector<std::string>{"name", "hired"}));
+        vr::destroy(record);
+    }
+    vr::destroy(probe);
+}
+
 TEST_F(SortService, StyleZeroOpensTheEnginesOwnSortDialog)
 {
     auto& srv = *dw->inv_sort;

@@ -172,6 +172,20 @@ TEST_F(DispatchTest, HaltInsideANestedDispatchUnwindsTheEnclosingScript)
     EXPECT_EQ(g_log, (std::vector<std::string>{"close", "destroy"}));
 }
 
+TEST_F(DispatchTest, NoScriptStartsWhileAHaltWaitsForTheScriptsBelowToUnwind)
+{
+    vr::dispatch([&] {
+        vr::dispatch([&] { worker->TriggerEvent("ue_halt"); });
+        ASSERT_TRUE(vr::haltPending());
+        // Whatever road it comes by (a timer's tick, a toolkit signal), a new script is refused.
+        EXPECT_FALSE(vr::dispatch([] { g_log.push_back("started after the halt"); }));
+        EXPECT_TRUE(vr::dispatchEvent(worker, "ue_answer", {vr::Value(int32_t{1})}).isNull());
+        vr::checkHalt();
+        g_log.push_back("after the check");
+    });
+    EXPECT_EQ(g_log, (std::vector<std::string>{"close", "destroy"}));
+}
+
 TEST_F(DispatchTest, SystemErrorThatHaltsEndsTheProgram)
 {
     app->m_haltOnError = true;

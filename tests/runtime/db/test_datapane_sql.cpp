@@ -308,6 +308,38 @@ TEST_P(DataPaneSqlTest, UpdateSendsDeletesFirstThenRowsInOrderAndResetsFlags)
     EXPECT_TRUE(previews.empty());
 }
 
+// Rows the filter hides when Update runs are saved as shown ones are; a row edited before it was deleted is
+// deleted by the values it was retrieved with, its key's too, whichever columns the WHERE compares.
+TEST_P(DataPaneSqlTest, UpdateSavesRowsFilteredOutAndDeletesRowsEditedBeforeTheirDelete)
+{
+    for (int where : {0, 2}) {
+        SCOPED_TRACE(where);
+        createItems();
+        Pane p = makePane(itemsPane(where, false));
+        ASSERT_EQ(db::retrievePane(tr, p.model, p.data, {}, events), 3);
+        tr.commit();
+        p.data.setItem(1, 3, Value("edited"));  // id 1
+        p.data.setItem(2, 1, Value(int32_t(22)));  // id 2, its key and another column
+        p.data.setItem(2, 2, Value("edited"));
+        ASSERT_EQ(p.data.deleteRow(1), 1);
+        ASSERT_EQ(p.data.deleteRow(1), 1);
+        p.data.setItem(1, 3, Value("hidden"));  // id 3, then filtered out
+        const long added = p.data.insertRow(0);  // id 9, new, then filtered out
+        p.data.setItem(added, 1, Value(int32_t(9)));
+        p.data.setItem(added, 2, Value("new"));
+        ASSERT_EQ(p.data.setFilter("id < 3"), 1);
+        ASSERT_EQ(p.data.filter(), 1);
+        ASSERT_EQ(p.data.rowCount(), 0);
+        ASSERT_EQ(p.data.filteredCount(), 2);
+
+        ASSERT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1) << (errors.empty() ? "" : errors[0].text);
+        tr.commit();
+        EXPECT_EQ(itemsInDb(), "3:b3:hidden 9:new:");
+        EXPECT_EQ(p.data.modifiedCount(), 0);
+        EXPECT_EQ(p.data.deletedCount(), 0);
+    }
+}
+
 TEST_P(DataPaneSqlTest, UpdateKeepsFlagsWhenTold)
 {
     createItems();

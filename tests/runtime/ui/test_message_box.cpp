@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -26,6 +27,42 @@ namespace message_box_test {
 using vr::Ref;
 
 const std::string kEllipsis = "\xE2\x80\xA6";
+
+// Whether the toolkit's own decoder reads `s` as UTF-8 with nothing to replace.
+bool validUtf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUtf8().toStdString() == s;
+}
+
+// The longest line and the longest run of a text. A run ends at a space, a line break or a cut's ellipsis:
+// a line's cut may join the ends of two runs around its ellipsis.
+struct Longest {
+    size_t line = 0;
+    size_t run = 0;
+};
+Longest longestOf(const std::string& s)
+{
+    Longest out;
+    size_t line = 0, run = 0;
+    for (size_t at = 0; at < s.size(); ++at) {
+        const char c = s[at];
+        line = c == '\n' ? 0 : line + 1;
+        run = (c == '\n' || c == ' ' || c == '\t' || c == '\r' || s.compare(at, kEllipsis.size(), kEllipsis) == 0) ? 0 : run + 1;
+        out.line = std::max(out.line, line);
+        out.run = std::max(out.run, run);
+    }
+    return out;
+}
+
+std::string times(size_t n, const std::string& piece)
+{
+    std::string out;
+    out.reserve(n * piece.size());
+    for (size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD, what a byte that is no character shows as
 
 struct Question {
     std::string title;
@@ -167,13 +204,19 @@ TEST_F(MessageBoxes, AnyTextFitsTheWorkAreaWithItsButtonsAndScrollsWhatDoesNotFi
         {"5 MB of short lines", {"Log", shortLines}, "row 0 of a long log\n", "of a long log", nullptr},
         {"one line of a megabyte", {"Words", words}, "word word", kEllipsis, nullptr},
         {"a title of a megabyte", {std::string(1024 * 1024, 't'), "Short."}, "Short.", "", nullptr},
+        // A name read from a file whose bytes are no characters, in a title and a text: each shows as U+FFFD.
+        {"a name of bytes that are no characters",
+         {"Open \xFF" + std::string(200, '\xC3'), "The file c:\\data\\" + std::string(400, '\x80') + ".txt could not be read."},
+         "The file c:\\data\\" + times(8, kBad) + kEllipsis + times(9, kBad) + ".txt could not be read.",
+         "c:\\data\\" + times(44, kBad) + kEllipsis + times(45, kBad) + ".txt", "message_box_bad_bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(ask(c.question, [&](QMessageBox& box) {
             expectOnScreen(box, "as it opens");
             EXPECT_NE(box.text().toStdString().find(c.shows), std::string::npos) << box.text().toStdString().substr(0, 2000);
-            EXPECT_LE(box.windowTitle().size(), 100);
+            EXPECT_LE(box.windowTitle().toUtf8().size(), 100);
+            EXPECT_LE(box.text().toUtf8().size(), 1000) << "the first lines, their ellipsis included";
             if (c.png) box.grab().save(QString::fromStdString(shotPath(c.png)));
             QAbstractButton* details = detailsButton(box);
             EXPECT_EQ(details != nullptr, !c.detailsShow.empty()) << "details only for a text that does not fit";
@@ -230,7 +273,8 @@ TEST(MessageText, LongNamesAndLinesAreCutInTheMiddleAndTheRestKept)
     cutUmlauts += kEllipsis + cutUmlauts;
     std::string longLine;
     for (int i = 0; i < 1000; ++i) longLine += "abcd ";  // 5,000 bytes without a long run
-    const std::string cutLine = longLine.substr(0, 2000) + kEllipsis + longLine.substr(longLine.size() - 2000);
+    // 4,000 bytes at most, the ellipsis included.
+    const std::string cutLine = longLine.substr(0, 1998) + kEllipsis + longLine.substr(longLine.size() - 1998);
     struct Case {
         const char* what;
         std::string text;
@@ -250,6 +294,71 @@ TEST(MessageText, LongNamesAndLinesAreCutInTheMiddleAndTheRestKept)
     EXPECT_EQ(vr::lineForDisplay("Title\r\nof\ttwo lines"), "Title  of two lines");
     EXPECT_EQ(vr::lineForDisplay(std::string(100, 't')), std::string(100, 't'));
     EXPECT_EQ(vr::lineForDisplay(std::string(101, 't')), std::string(48, 't') + kEllipsis + std::string(48, 't'));
+}
+
+TEST(MessageText, AnyBytesShowAsValidUtf8WithinTheLimitsEachByteNotPartOfACharacterAsOneReplacement)
+{
+    const std::string euro = "\xE2\x82\xAC";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;  // "" when only the bounds are checked
+    } cases[] = {
+        {"a byte 0xFF", "a\xFF" "b", "a" + kBad + "b"},
+        {"continuation bytes without a lead", "\x80\xBF", kBad + kBad},
+        {"a sequence cut short, at the end and before a space", "\xE2\x82 x \xF0\x9F\x98", kBad + kBad + " x " + kBad + kBad + kBad},
+        {"overlong forms, a surrogate, past U+10FFFF", "\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80", times(12, kBad)},
+        {"characters of two, three and four bytes kept", "\xC3\xA4" + euro + "\xF0\x9F\x98\x80", "\xC3\xA4" + euro + "\xF0\x9F\x98\x80"},
+        // 402 bytes, 1,202 once replaced: each end keeps the whole replacements within its 140 bytes.
+        {"a run that starts with 400 continuation bytes", "x " + std::string(400, '\x80'), "x " + times(46, kBad) + kEllipsis + times(46, kBad)},
+        {"a run of lead bytes", std::string(400, '\xE2'), times(46, kBad) + kEllipsis + times(46, kBad)},
+        // 301 bytes: both cuts fall inside a character, the head's rounded back, the tail's forward.
+        {"characters across both cuts", "a" + times(100, euro), "a" + times(46, euro) + kEllipsis + times(46, euro)},
+        {"a sequence cut short across the head's cut", std::string(139, 'a') + "\xF0\x9F\x98" + std::string(200, 'b'),
+         std::string(139, 'a') + kEllipsis + std::string(140, 'b')},
+        {"a line of 8,000 bytes once replaced", times(2000, "\x80 "), ""},
+        {"a line whose cuts fall inside characters", "a" + times(20, times(100, euro) + " "), ""},
+        {"a line of two-byte runs of 300 bytes", times(20, times(150, "\xC3\xA4") + " "), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string shown = vr::textForDisplay(c.text);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(shown, c.shown);
+        }
+        EXPECT_TRUE(validUtf8(shown));
+        const Longest longest = longestOf(shown);
+        EXPECT_LE(longest.line, 4000u);
+        EXPECT_LE(longest.run, 300u);
+        const std::string title = vr::lineForDisplay(c.text);
+        EXPECT_TRUE(validUtf8(title));
+        EXPECT_LE(title.size(), 100u);
+    }
+    // A title's ends keep whole characters within their 48 bytes: at most 100 bytes, wherever the cut falls.
+    for (size_t shift = 0; shift < 4; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string title = vr::lineForDisplay(std::string(shift, 't') + times(60, "\xF0\x9F\x98\x80"));
+        EXPECT_TRUE(validUtf8(title));
+        EXPECT_LE(title.size(), 100u);
+        EXPECT_GE(title.size(), 100u - 2 * 3 - 1) << "no more than a character's part dropped at each end";
+    }
+    EXPECT_EQ(vr::lineForDisplay("T\xFF\r\n"), "T" + kBad + "  ");
+}
+
+// Megabytes of bytes that are no characters: the result's size shows that each line was cut on its own, once
+// (a cut that ran back past its run would copy the rest of the text into every line, growing with the
+// square of the size).
+TEST(MessageText, MegabytesOfBadBytesAreCutLineByLine)
+{
+    const std::string line = "x " + std::string(400, '\x80');
+    const size_t lines = 12'500;  // 5 MB
+    const std::string shown = vr::textForDisplay(times(lines, line + "\n"));
+    const std::string cutLine = "x " + times(46, kBad) + kEllipsis + times(46, kBad);
+    EXPECT_EQ(shown.size(), lines * (cutLine.size() + 1));
+    EXPECT_EQ(shown.substr(0, cutLine.size() + 1), cutLine + "\n");
+    EXPECT_EQ(vr::textForDisplay(std::string(5 * 1024 * 1024, '\x80')), times(46, kBad) + kEllipsis + times(46, kBad));
+    EXPECT_LE(vr::textForDisplay(times(2 * 1024 * 1024, "\xFF ")).size(), 4000u);
+    EXPECT_EQ(vr::lineForDisplay(std::string(5 * 1024 * 1024, '\xC3')), times(16, kBad) + kEllipsis + times(16, kBad));
 }
 
 }  // namespace message_box_test

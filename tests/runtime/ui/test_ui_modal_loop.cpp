@@ -11,10 +11,13 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "runtime/core/application.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/core/globals.h"
+#include "runtime/core/timer_service.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
@@ -120,6 +123,22 @@ public:
     VR_EVENT(timer)
 };
 
+// The outer dialog whose open works on past its timer's due time, and past the millisecond the toolkit's
+// wake timer may round it up to: the tick is due before the window's loop first runs.
+class w_modal_overdue : public w_modal_outer {
+    VR_CLASS(w_modal_overdue, w_modal_outer)
+public:
+    void open()
+    {
+        w_modal_outer::open();
+        const auto due = vr::timers().nextDue();
+        ASSERT_TRUE(due.has_value());
+        while (vr::microsBetween(*due, vr::clock().now()) < 2'000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    VR_EVENT(open)
+};
+
 class w_modal_inner : public w_modal_base {
     VR_CLASS(w_modal_inner, w_modal_base)
 public:
@@ -169,14 +188,15 @@ public:
         vr::Open(dialog, "w_modal_outer");
         g_log.push_back("opener resumed");
     }
-    // Posts a halt and a call behind it, then waits for the outer dialog (whose open posts two more).
+    // Posts a halt and a call behind it, then waits for the outer dialog (whose open posts two more, and
+    // returns once its timer is due).
     void haltingClicked()
     {
         g_log.push_back("opener halting");
         PostEvent("ue_halt");
         PostEvent("ue_note", {vr::Value(std::string("posted behind the halt"))});
         Ref<vr::Window> dialog;
-        vr::Open(dialog, "w_modal_outer");
+        vr::Open(dialog, "w_modal_overdue");
         g_log.push_back("opener resumed");
     }
     void ue_note(const std::string& text) { g_log.push_back(text); }
@@ -291,5 +311,5 @@ TEST_F(UiModalLoop, AHaltInThePostedCallsOfAResponseWindowsLoopStopsTheQueueThen
 
 }  // namespace modal_loop_test
 
-VR_DEFINE(modal_loop_test::w_modal_base, modal_loop_test::w_modal_outer, modal_loop_test::w_modal_inner,
-          modal_loop_test::w_modal_opener, modal_loop_test::app_modal_loop)
+VR_DEFINE(modal_loop_test::w_modal_base, modal_loop_test::w_modal_outer, modal_loop_test::w_modal_overdue,
+          modal_loop_test::w_modal_inner, modal_loop_test::w_modal_opener, modal_loop_test::app_modal_loop)

@@ -363,6 +363,46 @@ TEST(DpPaneData, SortOnKeysSharingTheirStart)
     }
 }
 
+// Two keys, the first a text whose values differ only from their eighth character after the start they all
+// share (past the part of it the sort compares as an integer): the first key orders them, the second only
+// its ties, on a few rows and on enough for the large-pane path, both ways.
+TEST(DpPaneData, SortOnTwoKeysWhoseTextsDifferOnlyPastTheirFirstSevenCharacters)
+{
+    const std::vector<std::vector<std::string>> sets = {
+        {"customer ABCDEFG1", "customer ABCDEFG0", "customer Z"},  // none longer than 8 after the shared start
+        {"customer ABCDEFG1 north", "customer ABCDEFG0 south", "customer B"},
+    };
+    for (const auto& set : sets) {
+        for (const size_t rows : {set.size(), size_t{300}}) {
+            for (const bool down : {false, true}) {
+                SCOPED_TRACE(set.front() + ", " + std::to_string(rows) + " rows" + (down ? ", D" : ", A"));
+                // The second key runs against the first's eighth character: it must not decide for it.
+                std::string text;
+                for (size_t i = 0; i < rows; ++i) text += std::to_string(i) + "\t" + set[i % set.size()] + "\t" + std::to_string(i) + "\n";
+                PaneData d({{.name = "id", .kind = ColumnKind::Long},
+                            {.name = "s", .kind = ColumnKind::Char, .width = 40},
+                            {.name = "n", .kind = ColumnKind::Number}});
+                ASSERT_EQ(d.importString(text), static_cast<long>(rows));
+                std::vector<size_t> want(rows);
+                for (size_t i = 0; i < rows; ++i) want[i] = i;
+                std::stable_sort(want.begin(), want.end(), [&](size_t a, size_t b) {
+                    const std::string &x = set[a % set.size()], &y = set[b % set.size()];
+                    if (x != y) return down ? y < x : x < y;
+                    return down ? b < a : a < b;
+                });
+                ASSERT_EQ(d.setSort(down ? "s D, n D" : "s A, n A"), 1);
+                ASSERT_EQ(d.sort(), 1);
+                std::string got, expected;
+                for (size_t r = 0; r < rows; ++r) {
+                    got += d.getItem(static_cast<long>(r + 1), 1)->toString() + " ";
+                    expected += std::to_string(want[r]) + " ";
+                }
+                EXPECT_EQ(got, expected);
+            }
+        }
+    }
+}
+
 // Enough rows for the sort's large-pane path, whose prefixes hold a whole short string or both words of a
 // single string key: every key set must give exactly the rows of a plain stable sort of the same values,
 // ties in their former order. Strings around 15 and 16 characters after a shared start, NULLs in every
