@@ -178,14 +178,16 @@ TEST_P(SecurityRightsTest, RightsThatCannotBeReadLeaveTheWindowDisabledAndAFaile
 {
     vr::Ref<u_security> sec = vr::create<u_security>();
     ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
-    tr->executeImmediate("ALTER TABLE security_info RENAME TO security_info_away");
-    tr->commit();
+    ASSERT_EQ(tr->executeImmediate("ALTER TABLE security_info RENAME TO security_info_away"), 0) << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
     vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow("w_r");
     EXPECT_FALSE(*sec->of_setsecurity(w));
     for (const auto& c : w->controls()) EXPECT_FALSE(c->enabled()) << c->ClassName();
     EXPECT_FALSE(w->MenuID()->findItem("m_edit")->enabled());
-    tr->executeImmediate("ALTER TABLE security_info_away RENAME TO security_info");
-    tr->commit();
+    // On PostgreSQL the failed read aborted the transaction: nothing more runs in it until it is rolled back.
+    tr->rollback();
+    ASSERT_EQ(tr->executeImmediate("ALTER TABLE security_info_away RENAME TO security_info"), 0) << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
     EXPECT_EQ(*sec->of_initsecurity(tr, "app", "nobody", ""), -3);
     EXPECT_FALSE(sec->ib_initsecurity);
     EXPECT_EQ(sec->is_userid, "");
