@@ -2,7 +2,6 @@
 // apply, menus, controls by path and DataPane columns, rights that fail closed, and a framework window's
 // commands kept away from a DataPane the rights denied after it had the focus, by every road a person has.
 #include <QApplication>
-#include <QTimer>
 #include <Qt>
 
 #include "app/n_cst_appmanager.h"
@@ -418,7 +417,7 @@ TEST_P(SecurityRightsTest, APopupCommandChosenAfterThePaneWasDeniedChangesNothin
         vr::Ref<u_security> sec = vr::create<u_security>();
         ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
         bool popped = false;
-        QTimer::singleShot(10, qApp, [&] {
+        vr::uitest::whenPopup([&] {
             popped = QApplication::activePopupWidget() != nullptr;
             if (deny) {
                 EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
