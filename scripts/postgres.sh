@@ -101,6 +101,9 @@ vr_pg_start() {
 vr_pg_start_in() {
   local bindir=$1 db=$2 keep=$VR_PG_KEEP
   if [ ! -f "$VR_PG_DIR/data/PG_VERSION" ]; then
+    # What a creation cut short leaves (a run killed in initdb, or initdb's own server process writing on
+    # after initdb cleared the folder when interrupted) is no cluster, and initdb takes only an empty folder.
+    rm -rf "$VR_PG_DIR/data"
     local auth=(-A trust)
     if [ -n "$keep" ]; then
       local password

@@ -239,6 +239,10 @@ expect "initdb-term: no half-made data left" test ! -e "$data/data/PG_VERSION"
 expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
 expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
 
+# What an initdb cut short can leave all the same (its server process writing on after initdb cleared the
+# folder, or a run killed outright): files, but no PG_VERSION. The next run makes the data anew.
+mkdir -p "$data/data/base/1"
+: >"$data/data/base/1/left-over"
 start_run start-int "$pg" postgresql none
 freeze postmaster || true
 expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
