@@ -83,8 +83,8 @@ bool modalStepsDone();
 void whenPopup(std::function<void()> step);
 
 // How a test that showed windows ends: every open window destroyed and what it posted run, the modal
-// responder's answers, failures and failure handler cleared, popup steps that found no popup dropped, and a fresh runtime with its UI application
-// for the next test.
+// responder's answers, failures and failure handler cleared, popup steps that found no popup dropped, and a
+// fresh runtime with its UI application for the next test.
 void endWindowsTest();
 
 }  // namespace uitest
