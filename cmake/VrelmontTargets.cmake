@@ -77,6 +77,7 @@ function(vr_test name)
     vr_unity(${name})
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # The limit is more than twice the longest a test program took on a loaded machine (152 seconds).
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0"
     TIMEOUT 600)

@@ -101,6 +101,9 @@ vr_pg_start() {
 vr_pg_start_in() {
   local bindir=$1 db=$2 keep=$VR_PG_KEEP
   if [ ! -f "$VR_PG_DIR/data/PG_VERSION" ]; then
+    # What a creation cut short leaves (a run killed in initdb, or initdb's own server process writing on
+    # after initdb cleared the folder when interrupted) is no cluster, and initdb takes only an empty folder.
+    rm -rf "$VR_PG_DIR/data"
     local auth=(-A trust)
     if [ -n "$keep" ]; then
       local password
@@ -174,10 +177,12 @@ vr_pg_initdb() {
     >"$VR_PG_DIR/initdb.log" 2>&1
 }
 
-# Starts the server of VR_PG_DIR/data and waits until it answers: bindir, then the server's options.
+# Starts the server of VR_PG_DIR/data and waits until it answers: bindir, then the server's options. A
+# server that fails ends at once; one that starts is waited for as long as a busy machine may need (a start
+# given up on would go on starting, and hold the folder against the next try).
 vr_pg_server_start() {
   # The server must not inherit the folder's lock: it would hold it as long as it runs.
-  vr_pg_without_lock vr_pg_as_owner "$1/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 30 \
+  vr_pg_without_lock vr_pg_as_owner "$1/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 300 \
     -o "$2" start >/dev/null 2>&1
 }
 
@@ -197,9 +202,11 @@ vr_pg_joined() {
   vr_pg_run_id >>"$VR_PG_DIR/runs"
 }
 
-# Whether a server listens on the port (whatever it answers: the password is not asked for here).
+# Whether a server listens on the port (whatever it answers: the password is not asked for here). A port
+# nobody listens on answers at once; a server that is only slow to answer (a busy machine) must not be taken
+# for a dead one, which would be stopped under the runs using it.
 vr_pg_ready() {
-  vr_pg_as_owner "$1/pg_isready" -q -h 127.0.0.1 -p "$2" -t 5 >/dev/null 2>&1
+  vr_pg_as_owner "$1/pg_isready" -q -h 127.0.0.1 -p "$2" -t 60 >/dev/null 2>&1
 }
 
 # A run is named by its shell's process and that process's start time, so that a process number used

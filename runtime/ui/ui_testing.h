@@ -77,9 +77,15 @@ void whenModal(std::function<void(Window& dialog)> step, int timeoutMs = 20000);
 // letting events run, for the windows of steps still queued (up to each one's timeout).
 bool modalStepsDone();
 
+// Runs step inside the loop of the next popup menu that opens (a popup runs its own loop while it is up),
+// once it is on screen and takes the keyboard, however long the gesture takes to open it. Steps queue: each
+// takes the next popup. The step drives the popup by keys (or closes it); a step whose popup never opens
+// does not run, which the test sees by what the step would have done.
+void whenPopup(std::function<void()> step);
+
 // How a test that showed windows ends: every open window destroyed and what it posted run, the modal
-// responder's answers, failures and failure handler cleared, and a fresh runtime with its UI application
-// for the next test.
+// responder's answers, failures and failure handler cleared, popup steps that found no popup dropped, and a
+// fresh runtime with its UI application for the next test.
 void endWindowsTest();
 
 }  // namespace uitest

@@ -59,12 +59,18 @@ public:
         const std::string listen = "127.0.0.1:" + std::to_string(port);
         m_pid = ::fork();
         if (m_pid == 0) {
-            // Debian's interpreter, which has the python3-aiosmtpd package (a PATH python may not).
-            ::execl("/usr/bin/python3", "python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+            // Debian's interpreter, which has the python3-aiosmtpd package (a PATH python may not). Named by
+            // its path in argv[0] too: from a bare "python3" it would look itself up on PATH and take the
+            // modules of the first python3 there.
+            ::execl("/usr/bin/python3", "/usr/bin/python3", "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
                      "aiosmtpd.handlers.Mailbox", mailbox.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        for (int i = 0; i < 100 && !accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Until it listens or has ended; however long its start takes on a busy machine. Only a server that
+        // does neither for two minutes is given up on.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!accepts(port) && running() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ~SmtpServer()
     {
@@ -75,6 +81,15 @@ public:
     }
 
 private:
+    // False once the server has ended (it is then reaped).
+    bool running()
+    {
+        if (m_pid <= 0) return false;
+        if (::waitpid(m_pid, nullptr, WNOHANG) == 0) return true;
+        m_pid = -1;
+        return false;
+    }
+
     pid_t m_pid = -1;
 };
 

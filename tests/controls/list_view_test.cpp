@@ -5,7 +5,6 @@
 #include <QCursor>
 #include <QMdiArea>
 #include <QMenu>
-#include <QTimer>
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QRadioButton>
@@ -320,7 +319,7 @@ TEST_F(ListViewTest, ViewMenuOnASheetPopsAtTheFramePointer)
                                                      vr::UnitsToPixels(py + 10, vr::UnitAxis::Vertical)));
     vr::responder().setScripted(false);
     QPoint shownAt(-1, -1);
-    QTimer::singleShot(100, [&] {
+    vr::uitest::whenPopup([&] {
         if (QWidget* popup = QApplication::activePopupWidget()) {
             shownAt = popup->pos();
             popup->close();
@@ -394,7 +393,7 @@ TEST_F(ListViewTest, AWindowWithEveryControlKind)
     vr::responder().setScripted(false);
     const std::string path = std::string(VR_SCREENSHOT_DIR) + "/controls_every_kind.png";
     bool grabbed = false;
-    QTimer::singleShot(200, [&] {
+    vr::uitest::whenPopup([&] {
         QWidget* popup = QApplication::activePopupWidget();
         QWidget* host = vr::ui::PeerAccess::peer(*window) ? vr::ui::PeerAccess::peer(*window)->widget() : nullptr;
         if (host) {

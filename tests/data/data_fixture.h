@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -51,6 +53,9 @@ protected:
     {
         vr::responder().reset();
         vr::resetRuntime();
+        // The next test (or the next repeat of this one) starts on empty databases.
+        for (const auto& file : m_files)
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file + suffix);
     }
     // The debug service switched on with its spy.
     vr::Ref<n_cst_sqlspy> spyOn()
@@ -63,10 +68,14 @@ protected:
     {
         vr::Ref<n_tr> tr = vr::create<n_tr>();
         vr::dbtest::configure(*tr, "SQLite", file);
+        m_files.insert(tr->Database);
         return tr;
     }
 
     vr::Ref<test_appmanager> app;
+
+private:
+    std::set<std::string> m_files;
 };
 
 }  // namespace datatest

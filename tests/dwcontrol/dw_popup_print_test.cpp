@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -274,7 +273,7 @@ TEST_F(DwFixture, PictureOfTheControlWithItsPopupOpen)
     bool grabbed = false;
     std::vector<std::pair<std::string, bool>> shownItems;  // caption, enabled
     int cutInk = -1, pasteInk = -1;
-    QTimer::singleShot(300, [&] {
+    vr::uitest::whenPopup([&] {
         QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QWidget* top = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -3,7 +3,6 @@
 // framework window's commands kept away from a DataPane the rights denied after it had the focus, by every
 // road a person has, and the current cell and the edit keys kept off the columns the rights close.
 #include <QApplication>
-#include <QTimer>
 #include <Qt>
 
 #include "app/n_cst_appmanager.h"
@@ -212,17 +211,16 @@ TEST_P(SecurityRightsTest, RightsThatCannotBeReadLeaveTheWindowDisabledAndAFaile
 {
     vr::Ref<u_security> sec = vr::create<u_security>();
     ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
-    tr->executeImmediate("ALTER TABLE security_info RENAME TO security_info_away");
-    tr->commit();
+    ASSERT_EQ(tr->executeImmediate("ALTER TABLE security_info RENAME TO security_info_away"), 0) << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
     vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow("w_r");
     EXPECT_FALSE(*sec->of_setsecurity(w));
     for (const auto& c : w->controls()) EXPECT_FALSE(c->enabled()) << c->ClassName();
     EXPECT_FALSE(w->MenuID()->findItem("m_edit")->enabled());
-    // The failed read ends the transaction it ran in (PostgreSQL takes no statement in it after an error):
-    // without this the table keeps its other name for the next run.
+    // On PostgreSQL the failed read aborted the transaction: nothing more runs in it until it is rolled back.
     tr->rollback();
-    tr->executeImmediate("ALTER TABLE security_info_away RENAME TO security_info");
-    tr->commit();
+    ASSERT_EQ(tr->executeImmediate("ALTER TABLE security_info_away RENAME TO security_info"), 0) << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
     EXPECT_EQ(*sec->of_initsecurity(tr, "app", "nobody", ""), -3);
     EXPECT_FALSE(sec->ib_initsecurity);
     EXPECT_EQ(sec->is_userid, "");
@@ -557,7 +555,7 @@ TEST_P(SecurityRightsTest, APopupCommandChosenAfterThePaneWasDeniedChangesNothin
         vr::Ref<u_security> sec = vr::create<u_security>();
         ASSERT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
         bool popped = false;
-        QTimer::singleShot(10, qApp, [&] {
+        vr::uitest::whenPopup([&] {
             popped = QApplication::activePopupWidget() != nullptr;
             if (deny) {
                 EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));

@@ -83,19 +83,21 @@ alive() {  # pid: running, not ended and waiting to be reaped
   stat=${stat##*) }
   [ "${stat%% *}" != Z ]
 }
-until_true() {  # tenths of a second at most, command: waits until the command succeeds
-  local i tenths=$1
-  shift
-  for ((i = 0; i < tenths; i++)); do
-    "$@" && return 0
+# How long the test waits for a stage to come or a run to end before it gives up: far more than a busy
+# machine needs, so that only a run that hangs reaches it (the waits end as soon as what they wait for
+# holds).
+patience=120
+until_true() {  # command: waits until the command succeeds
+  local give_up=$((SECONDS + patience))
+  until "$@"; do
     # A run that has ended brings nothing more.
     [ -z "$run_pid" ] || alive "$run_pid" || { "$@"; return; }
+    [ "$SECONDS" -lt "$give_up" ] || return 1
     pause 0.1
   done
-  return 1
 }
 has() { [ -e "$work/marks/$1" ]; }
-said() { grep -qF -- "$2" "$work/$1.out"; }
+said() { grep -qF -- "$2" "$work/$1.out" 2>/dev/null; }
 # The processes of a run's session, whether or not their parent still runs (the server's session aside).
 session() {  # the run's pid
   cat /proc/[0-9]*/stat 2>/dev/null | awk -v sid="$1" '
@@ -114,15 +116,16 @@ descendant() {  # program's file name
 # goes on (frozen) when released.
 frozen=
 freeze() {  # command that prints the process's pid when it runs
-  local i pid
-  for ((i = 0; i < 3000; i++)); do
+  local pid give_up=$((SECONDS + patience))
+  while [ "$SECONDS" -lt "$give_up" ]; do
     if pid=$("$@") && [ -n "$pid" ]; then kill -STOP "$pid" && frozen=$pid && return 0; fi
     alive "$run_pid" || return 1
     pause 0.005
   done
   return 1
 }
-postmaster() { local pid; read -r pid 2>/dev/null <"$data/data/postmaster.pid" && echo "$pid"; }
+# The server's process once it runs (initdb's own backend writes the file first, with its number negated).
+postmaster() { local pid; read -r pid 2>/dev/null <"$data/data/postmaster.pid" && [ "$pid" -gt 0 ] 2>/dev/null && echo "$pid"; }
 # Ends what the test held for the run (see hold).
 release() {
   local pid
@@ -132,15 +135,17 @@ release() {
 unlocked() { [ ! -e "$1" ] || flock -n "$1" true; }
 
 # Interrupts the run with a signal (TERM to its shell, INT to its process group as Ctrl+C sends it) and
-# checks how it ends: within seconds, saying what it stopped, nothing left behind in its folder.
+# checks how it ends: within seconds, saying what it stopped, nothing left behind in its folder. Within
+# seconds: far sooner than what holds the stage would let it go (600 seconds), with room for a busy machine.
+prompt=30
 interrupt() {  # name, folder, signal, what it stopped
-  local name=$1 env_dir=$2 signal=$3 stage=$4 started rc=0 i sid=$run_pid
+  local name=$1 env_dir=$2 signal=$3 stage=$4 started rc=0 sid=$run_pid
   expect "$name: still runs when it is interrupted" alive "$run_pid"
   started=$(date +%s%N)
   if [ "$signal" = INT ]; then kill -INT -- "-$run_pid" || true; else kill -TERM "$run_pid" || true; fi
   # What the test froze goes on, as it would by itself.
   if [ -n "$frozen" ]; then kill -CONT "$frozen" 2>/dev/null || true; frozen=; fi
-  for ((i = 0; i < 200; i++)); do alive "$run_pid" || break; pause 0.1; done
+  until_true eval '! alive "$run_pid"' || true
   if alive "$run_pid"; then
     expect "$name: ends after $signal" false
     kill -KILL -- "-$run_pid" 2>/dev/null || true
@@ -149,7 +154,7 @@ interrupt() {  # name, folder, signal, what it stopped
   run_pid=
   release
   local tenths=$((($(date +%s%N) - started) / 100000000))
-  expect "$name: ends within seconds after $signal (in $tenths tenths of a second)" [ "$tenths" -le 100 ]
+  expect "$name: ends within seconds after $signal (in $tenths tenths of a second)" [ "$tenths" -le $((prompt * 10)) ]
   expect "$name: ends with the signal's code ($rc)" [ "$rc" = "$([ "$signal" = INT ] && echo 130 || echo 143)" ]
   expect "$name: says it stopped $stage" said "$name" "Interrupted: stopped $stage."
   local left
@@ -166,7 +171,7 @@ interrupt() {  # name, folder, signal, what it stopped
 next_run() {  # name, folder, road
   local rc=0
   start_run "$1" "$2" "$3" none
-  until_true 600 eval '! alive "$run_pid"' || true
+  until_true eval '! alive "$run_pid"' || true
   kill -KILL "$run_pid" 2>/dev/null || true
   wait "$run_pid" || rc=$?
   run_pid=
@@ -177,22 +182,22 @@ next_run() {  # name, folder, road
 # left held, or anything half made, would hold it there.
 sq=$work/sq
 start_run build-term "$sq" sqlite build
-until_true 300 has build || true
+until_true has build || true
 interrupt build-term "$sq" TERM "the build of the program"
 start_run build-int "$sq" sqlite build
-until_true 300 has build || true
+until_true has build || true
 interrupt build-int "$sq" INT "the build of the program"
 
 # The run folder held by another run while this one would copy the sample machine into it.
 mkdir -p "$sq"
 bash -c 'exec {fd}<"$1" && flock "$fd" && exec sleep 600' _ "$sq" & holders+=($!)
-until_true 50 eval '! flock -n "$sq" true' || true
+until_true eval '! flock -n "$sq" true' || true
 start_run copy-term "$sq" sqlite none
-until_true 300 said copy-term "== Preparing the sample machine" || true
+until_true said copy-term "== Preparing the sample machine" || true
 interrupt copy-term "$sq" TERM "the copy of the sample machine into $sq"
 
 start_run program-term "$sq" sqlite program
-until_true 300 has program || true
+until_true has program || true
 interrupt program-term "$sq" TERM "the program"
 
 # The database file written by another program while the tables would be created in it: one table is
@@ -205,14 +210,14 @@ c = sqlite3.connect(sys.argv[1], isolation_level=None)
 c.execute("BEGIN IMMEDIATE")
 open(sys.argv[2], "w").close()
 time.sleep(600)' "$db" "$work/marks/held" & holders+=($!)
-until_true 100 has held || true
+until_true has held || true
 start_run tables-int "$sq" sqlite none
-until_true 300 said tables-int "== Preparing the sample machine" || true
-until_true 300 descendant sqlite3 >/dev/null || true
+until_true said tables-int "== Preparing the sample machine" || true
+until_true descendant sqlite3 >/dev/null || true
 interrupt tables-int "$sq" INT "the creation of the security tables in $db"
 
 start_run program-int "$sq" sqlite program
-until_true 300 has program || true
+until_true has program || true
 interrupt program-int "$sq" INT "the program"
 expect "program-int: the missing table was made" eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
 next_run sqlite-next "$sq" sqlite
@@ -234,6 +239,10 @@ expect "initdb-term: no half-made data left" test ! -e "$data/data/PG_VERSION"
 expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
 expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
 
+# What an initdb cut short can leave all the same (its server process writing on after initdb cleared the
+# folder, or a run killed outright): files, but no PG_VERSION. The next run makes the data anew.
+mkdir -p "$data/data/base/1"
+: >"$data/data/base/1/left-over"
 start_run start-int "$pg" postgresql none
 freeze postmaster || true
 expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
@@ -243,17 +252,20 @@ expect "start-int: the server is stopped" server_down
 # Two runs on the folder: the first one's program uses the server while the second is interrupted in the
 # creation of the tables, held there by a transaction that creates one of them too.
 start_run user "$pg" postgresql program
-until_true 300 has program || true
+until_true has program || true
 read -r port < <(sed -n 's/^DBParm=port=//p' "$pg/c/windows/Vrelmont.ini")
 pg_user=$(sed -n 's/^Log on as user \([^ ]*\) .*/\1/p' "$work/user.out")
 sql() { PGPASSFILE=$data/password psql -w -h 127.0.0.1 -p "$port" -U "$pg_user" -d vrsecurity -tAq "$@"; }
 sql -c "DROP TABLE security_info"
 PGAPPNAME=holder PGPASSFILE=$data/password psql -w -h 127.0.0.1 -p "$port" -U "$pg_user" -d vrsecurity -q \
   -c "BEGIN; CREATE TABLE security_info (x integer); SELECT pg_sleep(600);" >/dev/null 2>&1 & holders+=($!)
+# The holder's table made (it sleeps in its transaction) before the run comes to make its own.
+holding() { [ "$(sql -c "SELECT count(*) FROM pg_stat_activity WHERE application_name = 'holder' AND wait_event = 'PgSleep'")" = 1 ]; }
+until_true holding || true
 user_pid=$run_pid
 start_run tables-term "$pg" postgresql none
 waiting_for_lock() { [ "$(sql -c "SELECT count(*) > 0 FROM pg_stat_activity WHERE wait_event_type = 'Lock'")" = t ]; }
-until_true 300 waiting_for_lock || true
+until_true waiting_for_lock || true
 interrupt tables-term "$pg" TERM "the creation of the security tables on the PostgreSQL server of $data"
 expect "tables-term: says the server keeps running for the other run" \
   said tables-term "The PostgreSQL server of $data keeps running: another run uses it."
@@ -277,12 +289,12 @@ VR_TEST_HOLD=program VR_TEST_MARKS=$work/marks VR_RUN_DIR=$pg VR_RUN_DB=postgres
 run_pid=$!
 runs+=("$run_pid")
 rm -f "$work/marks/"*
-until_true 300 has program || true
+until_true has program || true
 piped=$run_pid
 kill -INT -- "-$piped" || true
-for ((i = 0; i < 200; i++)); do [ -n "$(session "$piped")" ] || break; pause 0.1; done
-wait "$piped" || true
 run_pid=
+until_true eval '[ -z "$(session "$piped")" ]' || true
+wait "$piped" || true
 expect "piped: ends within seconds, leaving no process of its own" [ -z "$(session "$piped")" ]
 expect "piped: the server is stopped" server_down
 expect "piped: leaves no lock held" eval 'unlocked "$data" && unlocked "$pg" && unlocked "$tree/build"'

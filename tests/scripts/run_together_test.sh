@@ -78,13 +78,14 @@ start_run() {  # name
   runs+=($!)
   eval "run_$1=$!"
 }
-wait_where() {  # name: waits until the run says where its server listens (30 s at most)
-  local i
-  for i in $(seq 600); do
-    [ -s "$work/$1.where" ] && return 0
+wait_where() {  # name: waits until the run says where its server listens (false when it ends first)
+  local pid give_up=$((SECONDS + 120))  # only a run that hangs takes this long, on the busiest machine
+  eval "pid=\$run_$1"
+  until [ -s "$work/$1.where" ]; do
+    kill -0 "$pid" 2>/dev/null || [ -s "$work/$1.where" ] || return 1
+    [ "$SECONDS" -lt "$give_up" ] || return 1
     sleep 0.05
   done
-  return 1
 }
 leave() {  # name: tells the run to leave and waits for it
   local pid

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <Qt>
 
 #include <filesystem>
@@ -180,13 +179,9 @@ public:
         press(std::vector<Key>(keys.begin() + 1, keys.end()));
     }
     // Keys for the popup menu about to open (it runs its own loop while it is up): pressed once it shows.
-    static void pressInNextPopup(std::vector<Key> keys, int tries = 50)
+    static void pressInNextPopup(std::vector<Key> keys)
     {
-        QTimer::singleShot(10, qApp, [keys, tries] {
-            if (QApplication::activePopupWidget()) press(keys);
-            else if (tries > 0) pressInNextPopup(keys, tries - 1);
-            else ADD_FAILURE() << "no popup menu opened";
-        });
+        vr::uitest::whenPopup([keys] { press(keys); });
     }
     // The name of the control holding the focus, "" when none.
     static std::string focused()

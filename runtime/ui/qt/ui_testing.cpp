@@ -558,7 +558,49 @@ void runStep(const Ref<Window>& ref, const QPointer<QEventLoop>& loop, std::func
     }
 }
 
+// The steps waiting for a popup menu: the application's events are watched while one waits, and a menu
+// that shows as a window of its own takes the first.
+class PopupSteps : public QObject {
+public:
+    std::deque<std::function<void()>> queued;
+
+    void add(std::function<void()> step)
+    {
+        if (queued.empty()) qApp->installEventFilter(this);
+        queued.push_back(std::move(step));
+    }
+    void clear()
+    {
+        queued.clear();
+        if (qApp) qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (event->type() != QEvent::Show || !menu || !menu->isWindow() || queued.empty()) return false;
+        // Queued behind the show: the toolkit makes the menu the active popup once its show event is done.
+        QTimer::singleShot(0, menu, std::move(queued.front()));
+        queued.pop_front();
+        if (queued.empty()) qApp->removeEventFilter(this);
+        return false;
+    }
+};
+
+PopupSteps& popupSteps()
+{
+    static PopupSteps s;
+    return s;
+}
+
 }  // namespace
+
+void whenPopup(std::function<void()> step)
+{
+    ensureUiApplication();
+    popupSteps().add(std::move(step));
+}
 
 void whenModal(std::function<void(Window& dialog)> step, int timeoutMs)
 {
@@ -590,6 +632,7 @@ void endWindowsTest()
     processUiEvents();
     responder().setFailureHandler(nullptr);
     responder().reset();
+    popupSteps().clear();
     resetRuntime();
     ensureUiApplication();
     processUiEvents();

@@ -43,14 +43,22 @@ protected:
         vr::responder().answerResponseWindow([drive](vr::Window& w) { drive(dynamic_cast<W&>(w)); });
         return dw->zeb_filterdlg();
     }
+    void TearDown() override
+    {
+        DialogFixture::TearDown();
+        std::filesystem::remove(dbFile());
+    }
+    static std::filesystem::path dbFile()
+    {
+        return std::filesystem::temp_directory_path() / ("vr_filter_" + std::to_string(::getpid()) + ".db");
+    }
     // A SQLite database with the staff table, given to the DataPane as its transaction.
     void connect()
     {
-        const auto file = std::filesystem::temp_directory_path() / ("vr_filter_" + std::to_string(::getpid()) + ".db");
-        std::filesystem::remove(file);
+        std::filesystem::remove(dbFile());
         tr = vr::create<n_tr>();
         tr->DBMS = "SQLite";
-        tr->Database = file.string();
+        tr->Database = dbFile().string();
         ASSERT_EQ(int(*tr->of_connect()), 0) << tr->SQLErrText;
         for (const char* sql : {"CREATE TABLE staff (name varchar(30), kind varchar(1), hired date, salary numeric)",
                                 "INSERT INTO staff VALUES ('O''Brien', 'a', '2021-05-01', 3000)",

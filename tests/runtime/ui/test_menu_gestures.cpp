@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -328,7 +327,7 @@ TEST_F(MenuGestures, PopupMenuItemChosenByKeys)
 {
     // The popup shows the same items; the person picks the first by Enter. Its menu is gone before the
     // item's script runs, and the bar's menus are no part of this gesture: nothing has to outlive the loop.
-    QTimer::singleShot(0, [] {
+    vr::uitest::whenPopup([] {
         ASSERT_NE(QApplication::activePopupWidget(), nullptr);
         vr::uitest::pressKey(Qt::Key_Down);
         vr::uitest::pressKey(Qt::Key_Return);
@@ -371,7 +370,7 @@ TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen
         g_destroyedByCascade = c.destroyed;
         g_popupLog.clear();
         QStringList inCascade;
-        QTimer::singleShot(0, [&] {
+        vr::uitest::whenPopup([&] {
             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
             vr::uitest::pressKey(Qt::Key_Down);
             vr::uitest::pressKey(Qt::Key_Right);
@@ -395,7 +394,7 @@ TEST_F(MenuGestures, HaltInACascadesScriptClosesThePopupAndEndsTheProgram)
     vr::globals().application = vr::create<app_gestures>();
     g_haltInCascade = true;
     bool closedByItself = false;
-    QTimer::singleShot(0, [&] {
+    vr::uitest::whenPopup([&] {
         ASSERT_NE(QApplication::activePopupWidget(), nullptr);
         vr::uitest::pressKey(Qt::Key_Down);
         vr::uitest::pressKey(Qt::Key_Right);

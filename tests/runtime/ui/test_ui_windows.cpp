@@ -1172,7 +1172,7 @@ TEST_F(UiWindows, RealPopupMenuRunsTheChosenItem)
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
     auto popup = vr::createByName("m_main").as<vr::Menu>();
-    QTimer::singleShot(50, [] {
+    vr::uitest::whenPopup([] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         ASSERT_NE(menu, nullptr);
         for (QAction* a : menu->actions()) {

@@ -103,6 +103,7 @@ protected:
     void TearDown() override
     {
         resetViewRuntime();
+        std::filesystem::remove_all(printDir());
     }
     Ref<vr::DataPaneControl> open(const std::string& syntax)
     {
@@ -136,9 +137,13 @@ protected:
         std::filesystem::create_directories(VR_SCREENSHOT_DIR);
         vr::ui::customWidget(dw)->grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/dp_nested_" + name + ".png"));
     }
+    static std::filesystem::path printDir()
+    {
+        return std::filesystem::temp_directory_path() / ("dp_nested_" + std::to_string(::getpid()));
+    }
     std::string printed(vr::DataPaneControl& dw, const std::string& name)
     {
-        const auto dir = std::filesystem::temp_directory_path() / ("dp_nested_" + std::to_string(::getpid()));
+        const auto dir = printDir();
         std::filesystem::create_directories(dir);
         const std::string pdf = (dir / (name + ".pdf")).string();
         EXPECT_EQ(dw.ObjectSet("datapane.print.filename", vr::Value(pdf)), "");

@@ -143,7 +143,8 @@ protected:
     }
     static std::string grab(vr::DataPaneControl& dw, const std::string& name)
     {
-        const std::string path = (std::filesystem::temp_directory_path() / ("dp_view_" + name + ".png")).string();
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        const std::string path = std::string(VR_SCREENSHOT_DIR) + "/dp_view_" + name + ".png";
         widget(dw)->grab().save(QString::fromStdString(path));
         return path;
     }
