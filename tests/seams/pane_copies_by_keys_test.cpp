@@ -4,8 +4,6 @@
 // secret) and then with them: File > Print of the selected rows into a PDF, the print preview's View > Zoom
 // sample, the Restore dialog of the popup's deleted rows. A criteria file loaded into query mode that filters
 // on the secret is refused whole with a sentence naming it.
-#include <QApplication>
-#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -131,7 +129,7 @@ protected:
     // The pane's popup on a row's name, shown on the screen, and the item chosen by its letter.
     void popupItem(int row, int key)
     {
-        QTimer::singleShot(10, qApp, [key] { vr::uitest::pressKey(key); });
+        vr::uitest::whenPopup([key] { vr::uitest::pressKey(key); });
         vr::responder().setScripted(false);
         EXPECT_TRUE(vr::uitest::rightClick(*dw, 300, rowY(row)));
         vr::responder().setScripted(true);
