@@ -190,22 +190,51 @@ QString typedBy(int key, Qt::KeyboardModifiers mods)
     return QString(c.isLetter() && !(mods & Qt::ShiftModifier) ? c.toLower() : c);
 }
 
+// After a key pressed with modifiers the keyboard lets them go, each a key release of its own. The toolkit
+// keeps the held modifiers from the key events that come through the window system's road (which a sent
+// press takes through its shortcut check, a sent release not): each release goes that road too, or Ctrl or
+// Shift would stay held for every later gesture, and a plain click would select as a Ctrl+click does.
+void releaseModifiers(const QPointer<QWidget>& fallback, Qt::KeyboardModifiers mods)
+{
+    static constexpr std::pair<Qt::KeyboardModifier, int> kModifierKeys[] = {
+        {Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control},
+        {Qt::AltModifier, Qt::Key_Alt}, {Qt::MetaModifier, Qt::Key_Meta}};
+    for (const auto& [modifier, key] : kModifierKeys) {
+        if (!(mods & modifier)) continue;
+        mods &= ~Qt::KeyboardModifiers(modifier);
+        QWidget* to = keyboardTarget();
+        if (!to) to = fallback;
+        if (!to) return;
+        QPointer<QWidget> guard = to;
+        qt_sendShortcutOverrideEvent(to, 0, key, mods, QString(), false, 1);
+        if (!guard) continue;
+        QKeyEvent release(QEvent::KeyRelease, key, mods);
+        QApplication::sendEvent(guard, &release);
+    }
+}
+
+// The key's press and release (or the shortcut that takes it); `last` ends as the widget that had it last.
+void deliverKey(QPointer<QWidget>& last, int key, Qt::KeyboardModifiers mods, const QString& text)
+{
+    // As the window system delivers a key: a shortcut of the window (a menu title's or a button's mnemonic,
+    // a menu item's shortcut) takes it before the focused widget does.
+    if (qt_sendShortcutOverrideEvent(last, 0, key, mods, text, false, 1)) return;
+    if (!last) return;
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(last, &press);
+    // the press may have moved the focus: the release goes where the keyboard now goes
+    if (QWidget* to = keyboardTarget()) last = to;
+    if (!last) return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(last, &release);
+}
+
 void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, QString text = QString())
 {
     if (text.isEmpty()) text = typedBy(key, mods);
-    QPointer<QWidget> guard = target;
-    // As the window system delivers a key: a shortcut of the window (a menu title's or a button's mnemonic,
-    // a menu item's shortcut) takes it before the focused widget does.
-    if (qt_sendShortcutOverrideEvent(target, 0, key, mods, text, false, 1)) return;
-    if (!guard) return;
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(target, &press);
-    // the press may have moved the focus: the release goes where the keyboard now goes
-    QWidget* to = keyboardTarget();
-    if (!to) to = guard;
-    if (!to) return;
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(to, &release);
+    QPointer<QWidget> last = target;
+    deliverKey(last, key, mods, text);
+    releaseModifiers(last, mods);
 }
 
 }  // namespace
