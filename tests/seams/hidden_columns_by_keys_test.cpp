@@ -38,23 +38,9 @@ column(name=secret band=detail id=2 x=520 y=4 width=300 height=64 tabsequence=20
 column(name=salary band=detail id=3 x=830 y=4 width=300 height=64 tabsequence=30)
 )dp";
 
-// The framework's main window with the master menu and a u_dw of staff rows with a secret beside each name.
-class w_secretstaff : public w_main {
-    VR_CLASS(w_secretstaff, w_main)
-public:
-    vr::Ref<u_dw> dw_1;
-
-protected:
-    void onCreated() override
-    {
-        Super::onCreated();
-        setTitle(std::string("Staff"));
-        setWidth(2000);
-        setHeight(1000);
-        setMenuName("m_master");
-        dw_1 = addControl<u_dw>("dw_1");
-        dw_1->Resize(1900, 700);
-    }
+// The staff window under a class name of its own, which the rights rows of these tests name.
+class w_secretstaff : public w_staff {
+    VR_CLASS(w_secretstaff, w_staff)
 };
 
 namespace {
