@@ -103,7 +103,7 @@ vr_pg_start_in() {
   if [ ! -f "$VR_PG_DIR/data/PG_VERSION" ]; then
     # What a creation cut short leaves (a run killed in initdb, or initdb's own server process writing on
     # after initdb cleared the folder when interrupted) is no cluster, and initdb takes only an empty folder.
-    rm -rf "$VR_PG_DIR/data"
+    rm -rf "${VR_PG_DIR:?}/data"
     local auth=(-A trust)
     if [ -n "$keep" ]; then
       local password
