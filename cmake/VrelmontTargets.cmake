@@ -26,10 +26,17 @@ endif()
 # compile time, build in a good deal less. Address checking stays on for them.
 option(VR_TEST_QUICK_COMPILE "Compile test sources at -O0 without -fsanitize=undefined" OFF)
 
-# Tests may include GoogleTest and GoogleMock through a precompiled header. Off by default: the tests are
-# compiled in batches (VR_UNITY), which parse the headers once a batch anyway, and an object compiled
-# against a precompiled header misses the compiler cache in every other checkout.
-option(VR_TEST_PCH "Precompile the GoogleTest headers for the tests" OFF)
+# The test command precompiles the headers that every compilation parses (cmake/VrelmontPch.cmake). Off by
+# default: the compiler cache serves a compilation on a precompiled header only with the settings the test
+# command gives it (CCACHE_SLOPPINESS), and every other build would compile without the cache.
+option(VR_PCH "Precompile the standard, GoogleTest and Qt headers shared by the targets" OFF)
+
+# The compile flags of test code; the tests' precompiled header is compiled with them too.
+function(vr_test_compile_options target)
+  if(VR_TEST_QUICK_COMPILE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
 
 # vr_library(NAME SOURCES ... [DEPS ...]): a static library of our own code; the include root is the
 # source tree, so headers are included as "runtime/core/value.h".
@@ -63,16 +70,16 @@ endfunction()
 function(vr_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${VR_WARNINGS})
   # Paths come from the environment below (tests/support/test_paths.h), not from definitions: a compiled-in
-  # path of one checkout would make every other checkout miss the compiler cache.
-  target_compile_options(${name} PRIVATE ${VR_WARNINGS} -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h)
+  # path of one checkout would make every other checkout miss the compiler cache. The precompiled header
+  # includes it where there is one, since that must come first.
+  if(NOT VR_PCH)
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(VR_TEST_PCH)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  if(VR_TEST_QUICK_COMPILE)
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
-  endif()
+  vr_test_compile_options(${name})
+  set_property(GLOBAL APPEND PROPERTY VR_TEST_TARGETS ${name})
   if(VR_UNITY AND COMMAND vr_unity)
     vr_unity(${name})
   endif()
