@@ -89,6 +89,15 @@ function(vr_test name)
     TIMEOUT 600)
 endfunction()
 
+# vr_test_program(TEST PROGRAM VARIABLE): a program of the build that the test starts, its path in the
+# environment variable. It is built before the test links, not before the test compiles: a dependency
+# between the targets would hold the test's compilation back until the program and every library it links
+# are built, at the end of the build.
+function(vr_test_program test program variable)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=$<TARGET_FILE:${program}>")
+  set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+endfunction()
+
 # vr_test_dir(NAME [DEPS ...]): one GoogleTest executable of every *.cpp in the calling folder, so that a new
 # test file needs no list edit.
 function(vr_test_dir name)
