@@ -58,6 +58,12 @@ function(vr_framework_library name)
   add_library(${name}_code STATIC ${A_SOURCES})
   target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name}_code PRIVATE ${VR_WARNINGS})
+  # Framework classes compile to much code that runs little (each class's members registered by name, the
+  # glue of its events): under AddressSanitizer their checks are calls instead of inline code, the same
+  # checks, which compile a good deal faster and cost the tests no measurable time.
+  if(VR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name}_code PRIVATE --param=asan-instrumentation-with-call-threshold=0)
+  endif()
   target_link_libraries(${name}_code PUBLIC ${A_DEPS})
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
