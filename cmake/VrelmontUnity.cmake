@@ -45,9 +45,13 @@ function(vr_unity target)
   endif()
 endfunction()
 
+# The batch is written as the build is configured (and only when it changes), not as it is generated: a
+# generated source becomes a step of the build of its own, and Ninja then starts the compilations in the
+# order those steps finish, by name, where it otherwise takes them in the order the targets are defined, the
+# libraries that everything links (the largest among them) first.
 function(_vr_unity_batch target index content)
   set(out ${CMAKE_BINARY_DIR}/unity/${target}_${index}.cpp)
-  file(GENERATE OUTPUT ${out} CONTENT "// Generated: one compilation for a batch of ${target}'s sources.\n${content}")
+  file(CONFIGURE OUTPUT ${out} CONTENT "// Generated: one compilation for a batch of ${target}'s sources.\n${content}" @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
