@@ -38,6 +38,26 @@ function(vr_test_compile_options target)
   endif()
 endfunction()
 
+# vr_targets_under(OUT TYPES DIR ...): the targets of the given types (a regular expression) defined in the
+# folders and the folders below them, in the order the folders were added.
+function(vr_targets_under out types)
+  set(found "")
+  set(dirs ${ARGN})
+  while(dirs)
+    list(POP_FRONT dirs d)
+    get_property(subdirs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type MATCHES "${types}")
+        list(APPEND found ${t})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # vr_library(NAME SOURCES ... [DEPS ...]): a static library of our own code; the include root is the
 # source tree, so headers are included as "runtime/core/value.h".
 function(vr_library name)
