@@ -1,11 +1,11 @@
-# Precompiled headers (VR_PCH): every compilation of the project parses the standard library's headers, a
-# test's GoogleTest's too and code on Qt Qt's, a good part of its time when a target is one unity batch.
-# Compiled code and test code are compiled with different flags, and code on Qt position-independent and
-# with Qt's definitions, and a precompiled header serves only compilations with its own flags; so one small
-# target precompiles the headers for each of the four sets of flags, and every target with those flags
-# reuses its header. Only the system's headers go in, those that nearly every compilation includes anyway,
-# and the generated header names each in angle brackets (the tests' own one relative to the source root):
-# it reads the same in every clone, so the compiler cache, keyed relative to the tree, hits across clones.
+# Precompiled headers (VR_PCH): every compilation parses the standard library's headers, a test's also
+# GoogleTest's and code on Qt also Qt's, up to two seconds of each compilation. A precompiled header serves
+# only compilations with its own flags, and there are four sets: the code's and the tests' (at another
+# optimisation level), each with or without Qt (position-independent, with Qt's definitions). So one small
+# target precompiles the headers for each set, and every target with those flags reuses its header. Only
+# the system's headers go in, those that nearly every compilation includes anyway, and the generated header
+# names each in angle brackets (the tests' own one relative to the source root): it reads the same in every
+# clone, so the compiler cache, keyed relative to the tree, hits across clones.
 
 set(VR_PCH_STANDARD
   <algorithm> <cmath> <compare> <cstddef> <cstdint> <cstdlib> <deque> <functional> <initializer_list> <map>
