@@ -26,10 +26,37 @@ endif()
 # compile time, build in a good deal less. Address checking stays on for them.
 option(VR_TEST_QUICK_COMPILE "Compile test sources at -O0 without -fsanitize=undefined" OFF)
 
-# Tests may include GoogleTest and GoogleMock through a precompiled header. Off by default: the tests are
-# compiled in batches (VR_UNITY), which parse the headers once a batch anyway, and an object compiled
-# against a precompiled header misses the compiler cache in every other checkout.
-option(VR_TEST_PCH "Precompile the GoogleTest headers for the tests" OFF)
+# The test command precompiles the headers that every compilation parses (cmake/VrelmontPch.cmake). Off by
+# default: the compiler cache serves a compilation on a precompiled header only with the settings the test
+# command gives it (CCACHE_SLOPPINESS), and every other build would compile without the cache.
+option(VR_PCH "Precompile the standard, GoogleTest and Qt headers shared by the targets" OFF)
+
+# The compile flags of test code; the tests' precompiled header is compiled with them too.
+function(vr_test_compile_options target)
+  if(VR_TEST_QUICK_COMPILE)
+    target_compile_options(${target} PRIVATE -O0 -fno-sanitize=undefined)
+  endif()
+endfunction()
+
+# vr_targets_under(OUT TYPES DIR ...): the targets of the given types (a regular expression) defined in the
+# folders and the folders below them, in the order the folders were added.
+function(vr_targets_under out types)
+  set(found "")
+  set(dirs ${ARGN})
+  while(dirs)
+    list(POP_FRONT dirs d)
+    get_property(subdirs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type MATCHES "${types}")
+        list(APPEND found ${t})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 # vr_library(NAME SOURCES ... [DEPS ...]): a static library of our own code; the include root is the
 # source tree, so headers are included as "runtime/core/value.h".
@@ -51,6 +78,12 @@ function(vr_framework_library name)
   add_library(${name}_code STATIC ${A_SOURCES})
   target_include_directories(${name}_code PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name}_code PRIVATE ${VR_WARNINGS})
+  # Framework classes compile to much code that runs little (each class's members registered by name, the
+  # glue of its events): under AddressSanitizer their checks are calls instead of inline code, the same
+  # checks, which compile a good deal faster and cost the tests no measurable time.
+  if(VR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name}_code PRIVATE --param=asan-instrumentation-with-call-threshold=0)
+  endif()
   target_link_libraries(${name}_code PUBLIC ${A_DEPS})
   add_library(${name} INTERFACE)
   target_link_libraries(${name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}_code>")
@@ -63,16 +96,16 @@ endfunction()
 function(vr_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${VR_WARNINGS})
   # Paths come from the environment below (tests/support/test_paths.h), not from definitions: a compiled-in
-  # path of one checkout would make every other checkout miss the compiler cache.
-  target_compile_options(${name} PRIVATE ${VR_WARNINGS} -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h)
+  # path of one checkout would make every other checkout miss the compiler cache. The precompiled header
+  # includes it where there is one, since that must come first.
+  if(NOT VR_PCH)
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/test_paths.h)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  if(VR_TEST_PCH)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  if(VR_TEST_QUICK_COMPILE)
-    target_compile_options(${name} PRIVATE -O0 -fno-sanitize=undefined)
-  endif()
+  vr_test_compile_options(${name})
+  set_property(GLOBAL APPEND PROPERTY VR_TEST_TARGETS ${name})
   if(VR_UNITY AND COMMAND vr_unity)
     vr_unity(${name})
   endif()
@@ -81,6 +114,15 @@ function(vr_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0"
     TIMEOUT 600)
+endfunction()
+
+# vr_test_program(TEST PROGRAM VARIABLE): a program of the build that the test starts, its path in the
+# environment variable. It is built before the test links, not before the test compiles: a dependency
+# between the targets would hold the test's compilation back until the program and every library it links
+# are built, at the end of the build.
+function(vr_test_program test program variable)
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=$<TARGET_FILE:${program}>")
+  set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
 endfunction()
 
 # vr_test_dir(NAME [DEPS ...]): one GoogleTest executable of every *.cpp in the calling folder, so that a new
@@ -109,6 +151,10 @@ function(vr_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  # A fuzz target that compiles a part of a library itself (the INI-file service) compiles it as one batch.
+  if(VR_UNITY AND COMMAND vr_unity)
+    vr_unity(${name})
+  endif()
   set(dict "")
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
     set(dict ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)

@@ -45,9 +45,13 @@ function(vr_unity target)
   endif()
 endfunction()
 
+# The batch is written as the build is configured (and only when it changes), not as it is generated: a
+# generated source becomes a step of the build of its own, and Ninja then starts the compilations in the
+# order those steps finish, by name, where it otherwise takes them in the order the targets are defined, the
+# libraries that everything links (the largest among them) first.
 function(_vr_unity_batch target index content)
   set(out ${CMAKE_BINARY_DIR}/unity/${target}_${index}.cpp)
-  file(GENERATE OUTPUT ${out} CONTENT "// Generated: one compilation for a batch of ${target}'s sources.\n${content}")
+  file(CONFIGURE OUTPUT ${out} CONTENT "// Generated: one compilation for a batch of ${target}'s sources.\n${content}" @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
@@ -55,17 +59,10 @@ endfunction()
 # those whose files still share file-local names (a batch would see them twice).
 function(vr_unity_libraries)
   cmake_parse_arguments(A "" "" "DIRS;EXCLUDE" ${ARGN})
-  set(dirs ${A_DIRS})
-  while(dirs)
-    list(POP_FRONT dirs d)
-    get_property(subdirs DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
-    list(APPEND dirs ${subdirs})
-    get_property(targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(t IN LISTS targets)
-      get_target_property(type ${t} TYPE)
-      if(type STREQUAL "STATIC_LIBRARY" AND NOT t IN_LIST A_EXCLUDE)
-        vr_unity(${t})
-      endif()
-    endforeach()
-  endwhile()
+  vr_targets_under(libraries "^STATIC_LIBRARY$" ${A_DIRS})
+  foreach(t IN LISTS libraries)
+    if(NOT t IN_LIST A_EXCLUDE)
+      vr_unity(${t})
+    endif()
+  endforeach()
 endfunction()

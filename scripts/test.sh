@@ -21,8 +21,9 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt:print_suppre
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=1
-# A fresh clone has fresh modification times: they must not count.
-export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+# A fresh clone has fresh modification times: they must not count. A compilation on a precompiled header is
+# cached only when the header's definitions and time macros do not count either.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # No debug information (a sanitizer's stack trace names the functions from the symbol table; rebuild with
 # -g for file and line), asserts kept, and the LLVM linker, which links the large test executables several
@@ -43,7 +44,7 @@ benchmarks=OFF
 [ "$jobs" -ge 4 ] && benchmarks=ON
 echo "== build (address and undefined-behaviour sanitizers, tests$([ "$benchmarks" = ON ] && echo " and benchmarks"))"
 cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS="$benchmarks" -DVR_UNITY=ON \
-  -DVR_UNITY_BATCH=0 -DVR_TEST_QUICK_COMPILE=ON >/dev/null
+  -DVR_UNITY_BATCH=0 -DVR_TEST_QUICK_COMPILE=ON -DVR_PCH=ON >/dev/null
 cmake --build build-ci -j "$jobs"
 echo "== tests under sanitizers"
 # Twice as many tests as cores: the script and database tests spend much of their time waiting on servers.
