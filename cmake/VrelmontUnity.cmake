@@ -46,9 +46,10 @@ function(vr_unity target)
 endfunction()
 
 # The batch is written as the build is configured (and only when it changes), not as it is generated: a
-# generated source becomes a step of the build of its own, and Ninja then starts the compilations in the
-# order those steps finish, by name, where it otherwise takes them in the order the targets are defined, the
-# libraries that everything links (the largest among them) first.
+# generated source is a step of the build of its own, and Ninja then starts the compilations about in the
+# order of their batches' names; otherwise it starts them in the order the targets are defined, the
+# libraries that everything links first, the largest among them early, so that none is left to run alone
+# at the end.
 function(_vr_unity_batch target index content)
   set(out ${CMAKE_BINARY_DIR}/unity/${target}_${index}.cpp)
   file(CONFIGURE OUTPUT ${out} CONTENT "// Generated: one compilation for a batch of ${target}'s sources.\n${content}" @ONLY)
