@@ -810,7 +810,7 @@ TEST_F(UiWindows, OddPropertyValuesOnEveryShownKindAreHarmless)
         vr::uitest::typeText(*c, "x");
     }
     vr::uitest::settle();
-    EXPECT_TRUE(vr::uitest::grabWindow(*w, "/tmp/ui-odd.png"));
+    EXPECT_TRUE(vr::uitest::grabWindow(*w, windowShotPath("ui_odd_properties")));
     EXPECT_EQ(vr::Close(w), 1);
 }
 
@@ -1152,12 +1152,13 @@ TEST_F(UiWindows, UserGeometryOfSheetsAndRunTimeUserObjects)
     // A temporary invisible picture takes its image's own size.
     QImage image(35, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
-    ASSERT_TRUE(image.save("/tmp/ui-test-picture.png"));
+    const std::string picture = windowShotPath("ui_picture_source");
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
     auto pic = vr::create<vr::Picture>();
     pic->setVisible(false);
     ASSERT_EQ(sheet->OpenUserObject(pic, "p_measure"), 1);
     pic->setOriginalSize(true);
-    pic->setPictureName("/tmp/ui-test-picture.png");
+    pic->setPictureName(picture);
     EXPECT_EQ(pic->width(), 160);
     EXPECT_EQ(pic->height(), 80);
     EXPECT_EQ(sheet->CloseUserObject(pic), 1);
