@@ -1,6 +1,8 @@
 // Replace All from the Replace dialog while the pane cannot leave its current row: the value typed there does
 // not pass validation, so every search finds a row the pane cannot move to. The run must end after the
 // refusal has been shown, not bring the validation message back for ever.
+#include <memory>
+
 #include "dwservices/find/w_replace.h"
 #include "runtime/builtins/number.h"
 #include "tests/dwservices/find/find_fixture.h"
@@ -36,14 +38,16 @@ TEST_F(ReplaceAllBlocked, ReplaceAllEndsWhenThePaneCannotMoveToTheRowFound)
 
     // Every message box is answered OK, up to a bound: past it the search is made to find nothing, so that
     // a run that would not end fails instead of hanging.
-    constexpr int kAnswers = 8;
+    static constexpr int kAnswers = 8;
     for (int i = 0; i < kAnswers; ++i) vr::responder().answerMessageBox(1);
-    int unanswered = 0;
-    vr::responder().setFailureHandler([&](const std::string& text) {
-        if (++unanswered > 1) return;
+    // The handler outlives this body until the fixture ends the test: it holds what it uses itself.
+    auto unanswered = std::make_shared<int>(0);
+    vr::responder().setFailureHandler([unanswered, pane = dw](const std::string& text) {
+        if (++*unanswered > 1) return;
         ADD_FAILURE() << "a message box came back after " << kAnswers << " answers: " << text;
-        for (int32_t r = 1; r <= dw->RowCount(); ++r)
-            if (r != dw->GetRow()) dw->SetItem(r, "name", vr::Value(std::string("stopped")));
+        if (!pane.isValid()) return;
+        for (int32_t r = 1; r <= pane->RowCount(); ++r)
+            if (r != pane->GetRow()) pane->SetItem(r, "name", vr::Value(std::string("stopped")));
     });
     ASSERT_TRUE(vr::uitest::click(*dlg->cb_replaceall));
     vr::uitest::settle();
@@ -58,7 +62,7 @@ TEST_F(ReplaceAllBlocked, ReplaceAllEndsWhenThePaneCannotMoveToTheRowFound)
     EXPECT_GE(shown.size(), 1u);
     EXPECT_LE(shown.size(), 4u);
     for (const std::string& m : shown) EXPECT_EQ(m, refused);
-    EXPECT_EQ(unanswered, 0);
+    EXPECT_EQ(*unanswered, 0);
     EXPECT_EQ(dw->GetRow(), 1) << "the pane stays on the row with the refused value";
     EXPECT_EQ(vr::uitest::shownText(*dw), typed) << "the typed value is still there to correct";
     EXPECT_EQ(dw->GetItemString(3, "name").valueOr("NULL"), "c");
