@@ -81,6 +81,8 @@ TEST_F(RowSelection, ClickSequencesOfEachStyle)
         {"extended: shift upward from the anchor", 2, {}, {{6, false, false}, {3, false, true}}, "3 4 5 6 ", 3},
         {"extended: ctrl+shift adds the range", 2, {}, {{9, false, false}, {2, true, false}, {4, false, true}, {10, true, true}},
          "2 3 4 5 6 7 8 9 10 ", 10},
+        {"extended: shift replaces the selection with the range", 2, {}, {{9, false, false}, {2, true, false}, {4, false, true}},
+         "2 3 4 ", 4},
         {"extended: ctrl toggles at the release", 2, {}, {{4, false, false}, {9, true, false}}, "4 9 ", 9},
         {"extended: ctrl on a selected row deselects it", 2, {}, {{4, false, false}, {5, false, true}, {4, true, false}}, "5 ", 4},
         {"extended: plain click inside a selection keeps only it", 2, {}, {{2, false, false}, {5, false, true}, {3, false, false}},
