@@ -124,7 +124,8 @@ TEST_F(RowSelection, HeaderClicksAndRightPressesOnASelection)
     EXPECT_EQ(*srv.of_setstyle(vr::types::Integer(vr::null)), -1);
     EXPECT_EQ(*srv.of_getstyle(), 2);
 
-    const std::string png = (std::filesystem::current_path() / "rowselection_extended.png").string();
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    const std::string png = VR_SCREENSHOT_DIR + "/rowselection_extended.png";
     EXPECT_TRUE(vr::uitest::grabWindow(*window, png));
 }
 
