@@ -184,9 +184,9 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
         // The driver refuses an option of DBParm, or its value, before any server is asked: the setting is named,
         // and the driver's words say what it could not take.
         const std::string ls_client = "SQLSTATE = 08001\r\n";
-        const vr::db::Backend lb_backend = vr::db::parseDbms(tr->DBMS).value_or(vr::db::Backend::SQLite);
+        const vr::db::Backend le_backend = vr::db::parseDbms(tr->DBMS).value_or(vr::db::Backend::SQLite);
         if (ls_words.rfind(ls_client, 0) == 0 &&
-            vr::db::refusedDbParmKey(lb_backend, tr->DBParm, std::string_view(ls_words).substr(ls_client.size())))
+            vr::db::refusedDbParmKey(le_backend, tr->DBParm, std::string_view(ls_words).substr(ls_client.size())))
             return refused("Connect to DB Error",
                            "The setting DBParm= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
                                " holds an option the database driver refused. The driver answered:\r\n\r\n" +
