@@ -62,13 +62,7 @@ std::string unusableSetting(const vr::Transaction& tr, const std::string& inifil
     if (tr.ServerName.size() > 255 || tr.ServerName.find(' ') != std::string::npos || hasControlCharacters(tr.ServerName))
         return said("ServerName", "is no server name", "write the server's host name or address, without blanks");
 
-    if (tr.DBParm.size() > 1024) return said("DBParm", "is longer than 1024 characters", "keep only the options the connection needs");
-    std::string ignored;  // names a position, which the sentence has no need of
-    const auto parm = vr::db::parseDbParm(tr.DBParm, &ignored);
-    if (!parm || hasControlCharacters(tr.DBParm))
-        return said("DBParm", "cannot be read", "write its options as key=value, separated by commas");
-    for (const vr::db::DbParmEntry& e : *parm)
-        if (const auto fault = vr::db::dbParmFault(*backend, e)) return said("DBParm", fault->problem, fault->todo);
+    if (const auto fault = vr::db::dbParmTextFault(*backend, tr.DBParm)) return said("DBParm", fault->problem, fault->todo);
 
     if (!vr::db::parseLock(tr.Lock))
         return said("Lock", "names no isolation level", "write RU, RC, RR or SS, or leave it empty");
@@ -143,7 +137,9 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
         if (!ls_host.empty()) ls_inifile = ls_host;
     }
     Integer li_init = tr.isValid() ? tr->of_init(ls_inifile, std::string("Database")) : Integer(int16_t(-1));
-    if (li_init.isNull() || *li_init == -1) return refused("Connect", "Connection Initial Error");
+    if (li_init.isNull() || *li_init == -1)
+        return refused("Connect", "Connection Initial Error\r\n\r\nThe INI file " + ls_inifile.valueOr("Vrelmont.ini") +
+                                      " could not be read.");
     if (const std::string ls_unusable = unusableSetting(*tr, ls_inifile.valueOr("Vrelmont.ini")); !ls_unusable.empty())
         return refused("Connect to DB Error", ls_unusable);
     // The security tables live in an existing SQLite file: connecting would create an empty one in place of a
@@ -184,6 +180,18 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
                            "\r\n\r\nRestore it from a copy, or move it away: the run command then makes a new one with the "
                            "security tables.");
     }
-    if (ll_rc.isNull() || *ll_rc != 0) return refused("Connect to DB Error", std::to_string(tr->SQLDBCode) + " " + tr->SQLErrText);
+    if (ll_rc.isNull() || *ll_rc != 0) {
+        // The driver refuses an option of DBParm, or its value, before any server is asked: the setting is named,
+        // and the driver's words say what it could not take.
+        const std::string ls_client = "SQLSTATE = 08001\r\n";
+        const vr::db::Backend le_backend = vr::db::parseDbms(tr->DBMS).value_or(vr::db::Backend::SQLite);
+        if (ls_words.rfind(ls_client, 0) == 0 &&
+            vr::db::refusedDbParmKey(le_backend, tr->DBParm, std::string_view(ls_words).substr(ls_client.size())))
+            return refused("Connect to DB Error",
+                           "The setting DBParm= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
+                               " holds an option the database driver refused. The driver answered:\r\n\r\n" +
+                               ls_words.substr(ls_client.size()) + "\r\n\r\nCorrect that option, or remove it.");
+        return refused("Connect to DB Error", std::to_string(tr->SQLDBCode) + " " + tr->SQLErrText);
+    }
     return 1;
 }

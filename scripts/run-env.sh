@@ -150,10 +150,42 @@ vr_run_sqlite_damaged_in() {
 
 # The first setting of an INI file's [Database] section that the SQLite road cannot take, by name: the
 # road prepares one SQLite file, c:\vrelmont\vrsecurity.db, which has no server and checks no user.
+# DBParm and Lock are read as the program reads them at the logon (runtime/db/connection_settings.cpp), so
+# that the run command lets through no value the program then refuses: DBParm's key=value entries
+# between commas, semicolons and blanks, a value in quotes or up to the next comma or semicolon, at most
+# 1024 bytes and no control characters; of its options the road takes timeout= alone (readonly= would keep
+# the scan from writing), a whole number of milliseconds of at most 10 digits up to 2147483647.
 vr_run_ini_unusable() {
-  vr_run_ini_section "$1" Database | awk '
+  vr_run_ini_section "$1" Database | LC_ALL=C awk '
     function trim(s) { sub(/^[ \t\r]+/, "", s); sub(/[ \t\r]+$/, "", s); return s }
     function bad(key) { print key; found = 1; exit }
+    function dbparm_ok(v,    n, i, j, eq, c, val, rest) {
+      n = length(v)
+      if (n > 1024 || v ~ /[\001-\037\177]/) return 0
+      i = 1
+      while (i <= n) {
+        while (i <= n && index(" ,;", substr(v, i, 1))) i++
+        if (i > n) break
+        eq = index(substr(v, i), "=")
+        if (!eq || tolower(trim(substr(v, i, eq - 1))) != "timeout") return 0
+        i += eq
+        while (substr(v, i, 1) == " ") i++
+        c = substr(v, i, 1)
+        if (c == "\047" || c == "\"") {
+          rest = substr(v, i + 1)
+          j = index(rest, c)
+          if (!j) return 0
+          val = substr(rest, 1, j - 1)
+          i += j + 1
+        } else {
+          for (j = i; j <= n && !index(",;", substr(v, j, 1)); j++);
+          val = trim(substr(v, i, j - i))
+          i = j
+        }
+        if (val !~ /^[0-9]+$/ || length(val) > 10 || (length(val) == 10 && val "" > "2147483647")) return 0
+      }
+      return 1
+    }
     /^[ \t]*;/ { next }
     {
       eq = index($0, "="); if (!eq) next
@@ -164,7 +196,7 @@ vr_run_ini_unusable() {
       if (key == "database" && tolower(value) != "c:\\vrelmont\\vrsecurity.db") bad("Database")
       if (key == "servername" && value != "") bad("ServerName")
       if (key == "logid" && value != "") bad("LogID")
-      if (key == "dbparm" && value !~ /^([ \t]*timeout[ \t]*=[ \t]*[0-9]+[ \t]*[,;]?)*$/) bad("DBParm")
+      if (key == "dbparm" && !dbparm_ok(value)) bad("DBParm")
       if (key == "lock" && tolower(value) !~ /^(|ru|rc|rr|ss|se|read uncommitted|read committed|repeatable read|serializable)$/) bad("Lock")
     }
     END { if (!found && !("database" in seen)) print "Database" }'
@@ -178,7 +210,7 @@ vr_run_ini_advice() {
     Database) echo "$where must be c:\vrelmont\vrsecurity.db, the database file the run command prepares." ;;
     ServerName) echo "$where must be empty: an SQLite database has no server." ;;
     LogID) echo "$where must be empty: an SQLite database checks no user." ;;
-    DBParm) echo "$where may hold nothing but timeout=<milliseconds>: the database the run command prepares is written to." ;;
+    DBParm) echo "$where may hold nothing but timeout=<milliseconds>, a whole number up to 2147483647: the database the run command prepares is written to." ;;
     Lock) echo "$where must be empty or an isolation level the program knows: RU, RC, RR or SS." ;;
   esac
 }

@@ -54,7 +54,16 @@ if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
 fi
 # The sample machine: copied once, so that what the program writes (win.ini, the database) stays between runs.
 env_dir=${VR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vrelmont/sample}
+# A relative run folder is taken from where the run command was started: the program runs in its own folder
+# on the copy, where the drive map would otherwise name the wrong place.
+case "$env_dir" in /*) ;; *) env_dir=$PWD/${env_dir#./} ;; esac
 # Starts that cannot succeed say so before anything is built or written.
+# The drive map gives the program its drive c as "c=<folder>;...", with no way to write the ";" of a folder.
+if [[ "$env_dir" == *";"* ]]; then
+  echo "The run folder $env_dir cannot be used (a \";\" in its path would split the program's drive map): choose" \
+    "another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  exit 1
+fi
 if place=$(vr_run_not_a_folder "$env_dir"); then
   echo "The run folder $env_dir cannot be made ($place is not a folder): move it away, or choose another folder" \
     "with VR_RUN_DIR=/some/folder bash scripts/run.sh"

@@ -2,6 +2,7 @@
 #include "runtime/db/connection_settings.h"
 #include "runtime/core/ascii.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -130,6 +131,38 @@ std::optional<DbParmFault> dbParmFault(Backend backend, const DbParmEntry& e)
     if (isSafeOptionValue(e.value)) return std::nullopt;
     return DbParmFault{"holds a value of " + shownKey(e.key) + "= that a connection cannot take",
                        "write it without blanks, quotes, semicolons or backslashes"};
+}
+
+std::optional<DbParmFault> dbParmTextFault(Backend backend, std::string_view text)
+{
+    if (text.size() > 1024) return DbParmFault{"is longer than 1024 characters", "keep only the options the connection needs"};
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+    std::string ignored;  // names a position, which the sentence has no need of
+    const auto parm = parseDbParm(text, &ignored);
+    if (!parm || control) return DbParmFault{"cannot be read", "write its options as key=value, separated by commas"};
+    for (const DbParmEntry& e : *parm)
+        if (auto fault = dbParmFault(backend, e)) return fault;
+    return std::nullopt;
+}
+
+std::optional<std::string> refusedDbParmKey(Backend backend, std::string_view text, std::string_view driverWords)
+{
+    if (backend != Backend::PostgreSQL) return std::nullopt;
+    const auto parm = parseDbParm(text, nullptr);
+    if (!parm) return std::nullopt;
+    auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const DbParmEntry& e : *parm) {
+        if (e.key == "password" || e.key == "port" || e.key == "user" || e.key == "connect_timeout") continue;
+        for (size_t at = driverWords.find(e.key); at != std::string_view::npos; at = driverWords.find(e.key, at + 1)) {
+            const size_t end = at + e.key.size();
+            if ((at == 0 || !wordChar(driverWords[at - 1])) && (end == driverWords.size() || !wordChar(driverWords[end])))
+                return e.key;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Isolation> parseLock(std::string_view lock)

@@ -974,14 +974,50 @@ TEST_P(ScanRoad, AUserIdLongerThanADatabaseTakesIsRefusedAtTheLogon)
     }
 }
 
-TEST_P(ScanRoad, AMissingIniFileShowsConnectionInitialError)
+// The INI file that is not there is named by the path it was looked for at: a drive map that points
+// elsewhere shows in it.
+TEST_P(ScanRoad, AMissingIniFileShowsConnectionInitialErrorWithThePathLookedAt)
 {
     std::filesystem::remove(host("windows/Vrelmont.ini"));
-    vr::responder().answerMessageBox(1);
-    runProgram([] {});
-    ASSERT_EQ(vr::responder().shown().size(), 1u);
-    EXPECT_EQ(vr::responder().shown()[0].title, "Connect");
-    EXPECT_EQ(vr::responder().shown()[0].text, "Connection Initial Error");
+    const LogonBox box = logOnByHand(std::nullopt, isPostgres() ? "" : "logon_missing_ini_file");
+    EXPECT_EQ(box.title, "Connect");
+    EXPECT_EQ(box.text, "Connection Initial Error\r\n\r\nThe INI file " + host("windows/Vrelmont.ini").string() + " could not be read.");
+    EXPECT_FALSE(box.looped) << "the program ends at the logon";
+}
+
+// An option of DBParm that the driver refuses, or a value of one, is named as the setting with its INI file,
+// and the driver's words say what it could not take; nothing reaches the server.
+TEST_P(ScanRoad, AnOptionTheDriverRefusesIsNamedWithItsIniFileAndTheDriversWords)
+{
+    if (!isPostgres()) GTEST_SKIP() << "SQLite's options are all checked before it opens";
+    vr::Transaction t;
+    configure(t);
+    const std::string ini = host("windows/Vrelmont.ini").string();
+    const struct {
+        const char* option;
+        const char* key;
+    } cases[] = {
+        {"foo=1", "\"foo\""},
+        {"sslmode=bogus", "sslmode"},
+        {"keepalives=abc", "\"keepalives\""},
+        {"target_session_attrs=nonsense", "target_session_attrs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        vr::resetRuntime();
+        writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=PostgreSQL\nDatabase=" + t.Database + "\nServerName=" + t.ServerName +
+                                                    "\nDBParm=" + t.DBParm + ", " + c.option + "\nAutoCommit=false\n");
+        const LogonBox box = logOnByHand(user, &c == &cases[0] ? "logon_dbparm_refused" : "");
+        EXPECT_EQ(box.title, "Connect to DB Error");
+        const std::string lead = "The setting DBParm= in section [Database] of " + ini +
+                                 " holds an option the database driver refused. The driver answered:\r\n\r\n";
+        const std::string tail = "\r\n\r\nCorrect that option, or remove it.";
+        EXPECT_EQ(box.text.rfind(lead, 0), 0u) << box.text;
+        EXPECT_TRUE(box.text.size() > lead.size() + tail.size() && box.text.compare(box.text.size() - tail.size(), tail.size(), tail) == 0)
+            << box.text;
+        EXPECT_NE(box.text.find(c.key, lead.size()), std::string::npos) << "the driver's words name the option: " << box.text;
+        EXPECT_FALSE(box.looped) << "the program ends at the logon";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScanRoad, ::testing::Values("SQLite", "PostgreSQL"), backendName);

@@ -85,6 +85,18 @@ for folder in "$work/file" "$work/file/sample"; do
   expect "... the file left as it was, nothing built" eval '[ "$(cat "$work/file")" = "no folder" ] && [ ! -e "$work/root/build" ]'
 done
 
+# A run folder whose path holds ";", the drive map's separator, taken relative to where the run command is
+# started: named whole in one sentence before anything is built or made.
+mkdir -p "$work/here"
+rc=0
+(cd "$work/here" && env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$display" VR_RUN_DIR='semi;colon/sample' \
+  bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null) || rc=$?
+expect "a run folder with \";\" in its path stops the start" [ "$rc" = 1 ]
+expect "... with one sentence naming the folder and VR_RUN_DIR" \
+  eval 'one_sentence "$work/out" && grep -qF "run folder $work/here/semi;colon/sample cannot be used" "$work/out" &&
+    grep -qF "VR_RUN_DIR=" "$work/out"'
+expect "... nothing made, nothing built" eval '[ -z "$(ls -A "$work/here")" ] && [ ! -e "$work/root/build" ]'
+
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
 # one sentence, before anything is made.
 sample_ini=$work/root/samples/env/c/windows/Vrelmont.ini
@@ -107,6 +119,16 @@ for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=
 done
 printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\nLock=Read Committed\nDBParm=timeout=5000\n' >"$sample_ini"
 expect "an isolation level and a lock wait the program takes are let through" [ -z "$(vr_run_ini_unusable "$sample_ini")" ]
+# The values the program's logon takes or refuses (the table its own test reads too): the run command's
+# check judges each alike.
+while IFS= read -r row; do
+  case "$row" in '' | '#'*) continue ;; esac
+  verdict=${row%% *}
+  printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n%s\n' "${row#* }" >"$sample_ini"
+  found=$(vr_run_ini_unusable "$sample_ini")
+  expect "the run command's check judges \"${row#* }\" as the program does ($verdict)" \
+    eval '[ "$verdict" = "$([ -z "$found" ] && echo take || echo refuse)" ]'
+done <"$root/tests/support/database_settings.txt"
 rm -rf "$work/root/samples"
 
 # A database file that is damaged (cut short, as a full disk or a copy broken off leaves it): named, with

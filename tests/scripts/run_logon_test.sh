@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The run command started as a user starts it, on a run folder named relative to another current folder, on
+# both roads: the program it starts (the real application, its logon taken by keys: the logon_child program)
+# finds its settings and logs on. On the PostgreSQL road an option of DBParm the driver refuses, added to the
+# INI file the road wrote, is named at the logon with that file and the driver's words.
+#
+# The run command is the real one, on a tree of its own whose build stands in: its target vrelmont is a
+# script that starts logon_child (VR_LOGON_CHILD), after adding VR_TEST_DBPARM to the DBParm= the road wrote
+# when that is set.
+set -euo pipefail
+root=$1
+: "${VR_LOGON_CHILD:?the path of the logon_child program}"
+
+work=$(mktemp -d /tmp/vr-run-logon.XXXXXX)
+# The PostgreSQL server runs as the user postgres when the test runs as root: it must reach the run folder.
+chmod 755 "$work"
+cleanup() {
+  local data
+  for data in "$work"/*/*/postgresql/data; do
+    [ -f "$data/postmaster.pid" ] || continue
+    (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$data") &&
+      vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1) || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
+
+tree=$work/root
+mkdir -p "$tree/scripts" "$tree/scanner"
+cp "$root/scripts/"*.sh "$tree/scripts/"
+echo 'exit 0' >"$tree/scripts/setup-deps.sh"
+ln -s "$root/samples" "$tree/samples"
+cat >"$tree/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(stand_in NONE)
+set(unused "${CMAKE_CXX_COMPILER_LAUNCHER}")
+add_subdirectory(scanner)
+CMAKE
+cat >"$tree/scanner/CMakeLists.txt" <<'CMAKE'
+add_custom_target(vrelmont ALL COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/build.sh" "${CMAKE_CURRENT_BINARY_DIR}/vrelmont" VERBATIM)
+CMAKE
+cat >"$tree/scanner/build.sh" <<'BUILD'
+cat >"$1" <<'PROGRAM'
+#!/bin/sh
+if [ -n "${VR_TEST_DBPARM:-}" ]; then
+  sed -i "s/^DBParm=.*/&, $VR_TEST_DBPARM/" ../windows/Vrelmont.ini || exit 1
+fi
+exec "$VR_LOGON_CHILD" "$@"
+PROGRAM
+chmod +x "$1"
+BUILD
+
+# The run command from the folder elsewhere, on the run folder named relative to it; the display left unasked
+# (Wayland), the program drawing off screen. What the logon led to is in $work/seen, the run command's answer
+# in $work/out, its code in $rc.
+mkdir -p "$work/elsewhere"
+run() {  # run folder, road, environment assignments...
+  local folder=$1 road=$2
+  shift 2
+  rc=0
+  rm -f "$work/seen"
+  (cd "$work/elsewhere" && env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in QT_QPA_PLATFORM=offscreen \
+    VR_RUN_DIR="$folder" VR_RUN_DB="$road" VR_LOGON_SEEN="$work/seen" "$@" bash "$tree/scripts/run.sh" \
+    >"$work/out" 2>&1 </dev/null) || rc=$?
+}
+seen() { cat "$work/seen" 2>/dev/null || echo "(the program saw nothing)"; }
+
+run relative-run sqlite
+expect "SQLite road, relative run folder: the logon lets the user in" eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
+expect "... the run folder made where the run command was started" test -f "$work/elsewhere/relative-run/c/windows/Vrelmont.ini"
+expect "... and nothing made in the program's folder" test ! -e "$work/elsewhere/relative-run/c/vrelmont/relative-run"
+[ "$rc" = 0 ] || cat "$work/out"
+
+if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
+  echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"
+  [ "$failures" -eq 0 ] || exit 1
+  exit 77
+fi
+
+pg_dir=$work/elsewhere/pg-run
+user=$(id -un)
+[ "$(id -u)" -ne 0 ] || user=postgres
+run ./pg-run postgresql VR_LOGON_USER="$user" VR_LOGON_PASSFILE="$pg_dir/postgresql/password"
+expect "PostgreSQL road, relative run folder: the logon lets the server's user in" eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
+expect "... the password file named by its whole path" grep -qF "password that follows the last colon in $pg_dir/postgresql/password" "$work/out"
+[ "$rc" = 0 ] || cat "$work/out"
+
+ini=$pg_dir/c/windows/Vrelmont.ini
+mkdir -p "${VR_BINARY_DIR:-$work}/screenshots"
+run ./pg-run postgresql VR_LOGON_USER="$user" VR_LOGON_PASSFILE="$pg_dir/postgresql/password" VR_TEST_DBPARM=foo=1 \
+  VR_LOGON_PICTURE="${VR_BINARY_DIR:-$work}/screenshots/logon_dbparm_refused_by_driver.png"
+expect "an option the driver refuses, added to the road's DBParm, is named at the logon with the INI file and the driver's words" \
+  eval '[ "$(seen)" = "$(printf "Connect to DB Error\nThe setting DBParm= in section [Database] of %s holds an option the database driver refused. The driver answered:\r\n\r\ninvalid connection option \"foo\"\r\n\r\nCorrect that option, or remove it." "$ini")" ]'
+expect "... and the run ends, its server stopped" eval '[ "$rc" = 0 ] && ! (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$pg_dir/postgresql/data") && vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$pg_dir/postgresql/data" status >/dev/null 2>&1)'
+grep -q listed "$work/seen" 2>/dev/null && cat "$work/out"
+
+[ "$failures" -eq 0 ]
