@@ -284,15 +284,15 @@ TEST_P(RightsTabsPopupsTest, AControlTheRightsDeniedOpensNoPopupAndTakesNoPopupC
             }
             applyRights(w, !reaches);
             u_lv& lv = *w->lv_1;
-            if (*status == 'D' && choice.keys[0] == Qt::Key_V) {
-                EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath("rights_list_view_disabled")));
-            }
             // A denied control's popup would come to the scripting responder, which answers none.
             vr::responder().setScripted(!reaches);
             std::shared_ptr<bool> opened = reaches ? keysInPopup(choice.keys, nullptr) : nullptr;
             // Where the list view stands, clear of its items; a hidden one leaves the spot to the window.
             EXPECT_EQ(vr::uitest::rightClick(lv, 100, 500), reaches);
             vr::uitest::settle();
+            if (*status == 'D' && choice.keys[0] == Qt::Key_V) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath("rights_list_view_disabled")));
+            }
             if (opened) {
                 EXPECT_TRUE(*opened);
             }
