@@ -2,6 +2,8 @@
 // command to the DataPane.
 #include "menus/m_dw.h"
 
+#include "menus/popup_target.h"
+
 VR_DEFINE(zeb_m_dw, zev_m_dw, m_dw)
 
 void zeb_m_dw::onCreated()
@@ -42,11 +44,9 @@ zeb_m_dw::Integer zeb_m_dw::of_setparent(const vr::Ref<vr::DataPaneControl>& adw
 
 zeb_m_dw::Integer zeb_m_dw::of_sendmessage(const String& as_message)
 {
-    auto parent = idw_parent.lock();
-    if (!parent) throw vr::RuntimeError(vr::ErrorCode::NullObjectReference, "Null object reference: the menu has no DataPane");
-    if (as_message.isNull()) return -1;
-    // The pane may have been disabled or hidden while its menu was up.
-    if (!parent->reachable()) return -1;
+    if (!idw_parent.isValid()) throw vr::RuntimeError(vr::ErrorCode::NullObjectReference, "Null object reference: the menu has no DataPane");
+    auto parent = vr::menus::reachableTarget(idw_parent);
+    if (!parent || as_message.isNull()) return -1;
     parent->TriggerEvent(*as_message);
     return 1;
 }

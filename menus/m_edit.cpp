@@ -1,6 +1,8 @@
 // The edit popup menu's items and their commands.
 #include "menus/m_edit.h"
 
+#include "menus/popup_target.h"
+
 VR_DEFINE(zeb_m_edit, zev_m_edit, m_edit)
 
 void zeb_m_edit::onCreated()
@@ -30,10 +32,8 @@ zeb_m_edit::Integer zeb_m_edit::of_setparent(const vr::Ref<vr::Control>& adrg_pa
 
 zeb_m_edit::Integer zeb_m_edit::of_sendmessage(const String& as_message)
 {
-    auto control = idrg_parent.lock();
+    auto control = vr::menus::reachableTarget(idrg_parent);
     if (!control || as_message.isNull()) return -1;
-    // The control may have been disabled or hidden while its menu was up.
-    if (!control->reachable()) return -1;
     // Resolved on the control's own class; its answer is not the menu's business.
     control->Dynamic(*as_message);
     return 1;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "menus/popup_target.h"
+
 VR_DEFINE(zeb_m_view, zev_m_view, m_view)
 
 void zeb_m_view::onCreated()
@@ -71,17 +73,19 @@ void zeb_m_view::m_viewdisplay_clicked()
 
 void zeb_m_view::setView(int32_t al_view)
 {
-    if (auto lv = ilv_parent.lock()) lv->setView(al_view);
+    if (auto lv = vr::menus::reachableTarget(ilv_parent)) lv->setView(al_view);
 }
 
 void zeb_m_view::m_autoarrange_clicked()
 {
+    auto lv = vr::menus::reachableTarget(ilv_parent);
+    if (!lv) return;
     vr::Ref<vr::Menu> lm_item = findItemDeep("m_autoarrange");
     lm_item->setChecked(!lm_item->checked());
-    if (auto lv = ilv_parent.lock()) lv->setAutoArrange(lm_item->checked());
+    lv->setAutoArrange(lm_item->checked());
 }
 
 void zeb_m_view::m_column_clicked(int16_t ai_column)
 {
-    if (auto lv = ilv_parent.lock()) lv->TriggerEvent("columnclick", {vr::Value(ai_column)});
+    if (auto lv = vr::menus::reachableTarget(ilv_parent)) lv->TriggerEvent("columnclick", {vr::Value(ai_column)});
 }

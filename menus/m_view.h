@@ -1,6 +1,6 @@
 // The view popup menu of the list view: switches the list view it remembers between its four views, sorts
 // it by one of its first ten columns and turns automatic arrangement on and off. Every item acts on that
-// list view directly; none sends a message by name or asks the window.
+// list view directly, and only while a person can reach it; none sends a message by name or asks the window.
 #pragma once
 
 #include "runtime/core/object.h"

@@ -17,7 +17,8 @@ namespace uitest {
 // Mouse gestures at a point of the control (units from its top-left; -1, -1 is its centre). As the window
 // system delivers them: the window becomes active, the press goes to the widget under the pointer (an inner
 // edit or list of the control, say), which takes the focus by its policy, and the release goes where the
-// press went. False when the control has no widget or it is disabled (the window must be open).
+// press went. False when the control has no widget or it is disabled (the window must be open); a disabled
+// control shown on screen still gets the press and release where it stands, as from a person.
 bool click(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool doubleClick(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);

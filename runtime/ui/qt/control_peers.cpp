@@ -386,6 +386,9 @@ public:
     bool filter(QObject* o, QEvent* e);
     // The user let go of the right button over a widget of this control (pos in that widget).
     void userRightReleased(QWidget* at, QPoint pos);
+    // A tab control's tabs follow its pages: each visible page has a tab, in page order, greyed while the
+    // page is disabled; a hidden page has none, so no click, key or mnemonic reaches it.
+    void placeTabs();
 
 private:
     // After a user's label edit both faces show the label the object kept.
@@ -407,13 +410,22 @@ private:
         QWidget* stack = page ? page->parentWidget() : nullptr;
         auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
         if (!tabs) return;
-        const int i = tabs->indexOf(page);
-        if (i < 0) return;
-        const QSignalBlocker block(tabs);  // the program removed it: no user choice of another page
-        tabs->removeTab(i);
+        // A hidden page has no tab, but its page widget is still the tab control's.
+        if (const int i = tabs->indexOf(page); i >= 0) {
+            const QSignalBlocker block(tabs);  // the program removed it: no user choice of another page
+            tabs->removeTab(i);
+        }
         page->deleteLater();
     }
-    // The tab control's page index (1-based, in Control[]) of a shown tab, and back; 0 / -1 when none.
+    // The widget a tab page sits in, which the tab control shows under the page's tab; null before it has one.
+    static QWidget* pageFrame(const Control& page)
+    {
+        QWidget* w = ui::PeerAccess::peer(page) ? ui::PeerAccess::peer(page)->widget() : nullptr;
+        return w ? w->parentWidget() : nullptr;
+    }
+    // The tab control's page index (1-based, in Control[]) of a shown tab, and back; 0 / -1 when none. A
+    // hidden page has no tab, so tab and page indexes differ: they are only ever mapped through the page's
+    // frame, here.
     int32_t pageOfTab(int qtIndex) const
     {
         auto* tabs = qobject_cast<QTabWidget*>(m_widget.data());
@@ -421,10 +433,7 @@ private:
         if (!page) return 0;
         const auto& pages = m_control.controls();
         for (size_t i = 0; i < pages.size(); ++i) {
-            auto p = pages[i].lock();
-            if (p && ui::PeerAccess::peer(*p) && ui::PeerAccess::peer(*p)->widget() && ui::PeerAccess::peer(*p)->widget()->parentWidget() == page) {
-                return static_cast<int32_t>(i + 1);
-            }
+            if (auto p = pages[i].lock(); p && pageFrame(*p) == page) return static_cast<int32_t>(i + 1);
         }
         return 0;
     }
@@ -434,8 +443,18 @@ private:
         const auto& pages = m_control.controls();
         if (!tabs || pageIndex < 1 || pageIndex > static_cast<int32_t>(pages.size())) return -1;
         auto p = pages[static_cast<size_t>(pageIndex - 1)].lock();
-        if (!p || !ui::PeerAccess::peer(*p) || !ui::PeerAccess::peer(*p)->widget()) return -1;
-        return tabs->indexOf(ui::PeerAccess::peer(*p)->widget()->parentWidget());
+        QWidget* frame = p ? pageFrame(*p) : nullptr;
+        return frame ? tabs->indexOf(frame) : -1;
+    }
+    // Shows the tab control's selected page under its tab.
+    void showSelectedTab()
+    {
+        auto* tabs = qobject_cast<QTabWidget*>(m_widget.data());
+        if (!tabs) return;
+        const bool was = m_syncing;
+        m_syncing = true;
+        if (const int i = tabOfPage(static_cast<Tab&>(m_control).selectedTab()); i >= 0) tabs->setCurrentIndex(i);
+        m_syncing = was;
     }
     void build(QWidget* area);
     void applyGeometry();
@@ -662,7 +681,10 @@ void ControlPeer::build(QWidget* area)
         QObject::connect(tabs, &QTabWidget::currentChanged, &m_ctx, [this, tab](int index) {
             if (m_syncing) return;
             const int32_t page = pageOfTab(index);
+            const QPointer<QObject> alive(&m_ctx);  // the event may close the window
             if (page > 0) raise([tab, page] { ui::PeerAccess::userSelected(*tab, page); });
+            // A choice the tab control refused leaves its page shown.
+            if (alive) showSelectedTab();
         });
         m_widget = tabs;
         break;
@@ -717,16 +739,50 @@ void ControlPeer::rebuildTabs()
     for (const auto& c : m_control.controls()) {
         auto page = c.lock();
         if (!page || ui::PeerAccess::peer(*page)) continue;
-        auto* pageWidget = new QFrame;
-        tabs->addTab(pageWidget, qstr(page->text().empty() ? page->ClassName() : page->text()));
-        // The page's own peer is a plain container filling the tab's page widget.
+        // The page's own peer is a plain container filling the tab's page widget; placeTabs gives it its tab.
+        auto* pageWidget = new QFrame(tabs);
+        pageWidget->hide();
         realiseControlIn(*page, pageWidget);
         auto* layout = new QVBoxLayout(pageWidget);
         layout->setContentsMargins(0, 0, 0, 0);
         if (ui::PeerAccess::peer(*page) && ui::PeerAccess::peer(*page)->widget()) layout->addWidget(ui::PeerAccess::peer(*page)->widget());
     }
-    tabs->setCurrentIndex(tabOfPage(static_cast<Tab&>(m_control).selectedTab()));
     m_syncing = false;
+    placeTabs();
+}
+
+void ControlPeer::placeTabs()
+{
+    auto* tabs = qobject_cast<QTabWidget*>(m_widget.data());
+    if (!tabs) return;
+    m_syncing = true;  // the tabs the program's changes move raise no user choice
+    // Moving a tab can move the focus, whose scripts may change the pages or close the window.
+    const QPointer<QObject> alive(&m_ctx);
+    const std::vector<Ref<Control>> pages = m_control.controls();
+    int at = 0;
+    for (const auto& c : pages) {
+        auto page = c.lock();
+        QWidget* frame = page ? pageFrame(*page) : nullptr;
+        if (!frame) continue;
+        const int now = tabs->indexOf(frame);
+        if (!page->visible()) {
+            if (now >= 0) tabs->removeTab(now);
+            if (!alive) return;
+            continue;
+        }
+        if (now != at) {
+            if (now >= 0) tabs->removeTab(now);
+            if (!alive) return;
+            tabs->insertTab(at, frame, qstr(page->text().empty() ? page->ClassName() : page->text()));
+        }
+        tabs->setTabEnabled(at, page->enabled());
+        if (!alive) return;
+        ++at;
+    }
+    auto& tab = static_cast<Tab&>(m_control);
+    if (tab.visiblePageFrom(tab.selectedTab()) != tab.selectedTab()) ui::PeerAccess::selectedPageHidden(tab);
+    m_syncing = false;
+    showSelectedTab();
 }
 
 void ControlPeer::applyGeometry()
@@ -1007,6 +1063,13 @@ void ControlPeer::sync(const std::string& p)
     if (!alive) return;
     if (all || p == "enabled") m_widget->setEnabled(m_control.enabled());
     if (!alive) return;
+    // A tab page shown, hidden, enabled or disabled gives, takes away or greys its tab.
+    if ((p == "visible" || p == "enabled") && m_kind == ObjectKind::UserObject && m_control.hasParent()) {
+        if (auto tab = m_control.GetParent().lock(); tab && tab->TypeOf() == ObjectKind::Tab) {
+            if (auto* tabPeer = dynamic_cast<ControlPeer*>(ui::PeerAccess::peer(*tab))) tabPeer->placeTabs();
+        }
+        if (!alive) return;
+    }
     if (all || p == "textcolor" || p == "backcolor" || p == "facename" || p == "textsize" || p == "weight" ||
         p == "italic" || p == "underline" || p == "borderstyle" || p == "linecolor" || p == "fillcolor") {
         applyStyle();
@@ -1131,7 +1194,7 @@ void ControlPeer::sync(const std::string& p)
         if (auto* b = qobject_cast<QPushButton*>(m_widget.data())) b->setDefault(static_cast<CommandButton&>(m_control).defaultButton());
     }
     if (all || p == "selectedtab") {
-        if (auto* tabs = qobject_cast<QTabWidget*>(m_widget.data())) tabs->setCurrentIndex(tabOfPage(static_cast<Tab&>(m_control).selectedTab()));
+        if (m_kind == ObjectKind::Tab) showSelectedTab();
     }
     if (all || p == "position" || p == "minposition" || p == "maxposition") {
         if (auto* sb = qobject_cast<QScrollBar*>(m_widget.data())) {
@@ -1252,7 +1315,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
     }
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {
+        if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView && m_control.reachable()) {
             const int row = static_cast<ListViewWidget*>(m_widget.data())->itemAt(static_cast<QWidget*>(o), me->position().toPoint());
             auto* lv = static_cast<ListView*>(&m_control);
             raise([lv, row] { ui::PeerAccess::userRightPressed(*lv, row); });
@@ -1267,6 +1330,9 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
 void ControlPeer::userRightReleased(QWidget* at, QPoint pos)
 {
     if (m_ownMouse || !m_widget || (at != m_widget && !m_widget->isAncestorOf(at))) return;
+    // The toolkit hands a disabled widget its mouse events too: a control a person cannot use (disabled or
+    // hidden, or inside something that is) gets none, and so no popup menu.
+    if (!m_control.reachable()) return;
     const QPoint pt = at->mapTo(m_widget, pos);
     const int x = PixelsToUnits(pt.x(), UnitAxis::Horizontal), y = PixelsToUnits(pt.y(), UnitAxis::Vertical);
     Control* c = &m_control;

@@ -124,7 +124,10 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos
 bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, int32_t xUnits, int32_t yUnits)
 {
     QWidget* w = widgetOf(control);
-    if (!w || !w->isEnabled() || !w->isVisible()) return false;
+    if (!w || !w->isVisible()) return false;
+    // A disabled control is pressed where it stands all the same, as by a person: the toolkit shows the
+    // events to its watchers before its own handlers drop them.
+    const bool enabled = w->isEnabled();
     const QPoint at = xUnits < 0 && yUnits < 0
                           ? w->rect().center()
                           : QPoint(UnitsToPixels(xUnits, UnitAxis::Horizontal), UnitsToPixels(yUnits, UnitAxis::Vertical));
@@ -134,7 +137,7 @@ bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, in
         focusByClick(b, at);
         if (!qobject_cast<QPushButton*>(b)) {
             b->click();
-            return true;
+            return enabled;
         }
         // a push button clicks on the release of a press it took, as the window system delivers them: a
         // press refused on its way (the focus taken back by the control it left) clicks nothing
@@ -142,24 +145,24 @@ bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, in
         // the press offered the button the focus: not having it now, the control left took it back
         const bool offered = (b->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus && b->rect().contains(at);
         sendMouse(b, QEvent::MouseButtonPress, button, b->rect().center());
-        if (!alive) return true;
+        if (!alive) return enabled;
         const bool refused = offered && QApplication::focusWidget() != b;
         const bool hit = b->isDown();
         sendMouse(b, QEvent::MouseButtonRelease, button, b->rect().center());
         // a face too small for the style's bevel still takes the click
         if (alive && !hit && !refused) b->click();
-        return true;
+        return enabled;
     }
     // the press may move the focus and with it what lies under the pointer: each press looks again
     for (int i = 0; i < (doubleClick ? 2 : 1); ++i) {
         auto [target, pos] = widgetUnder(w, at);
         QPointer<QWidget> grabbed = target;
         focusByClick(target, pos);
-        if (!grabbed) return true;
+        if (!grabbed) return enabled;
         sendMouse(grabbed, i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, button, pos);
         if (grabbed) sendMouse(grabbed, QEvent::MouseButtonRelease, button, pos);
     }
-    return true;
+    return enabled;
 }
 
 // The focused widget of the application, or of the active window when no window system grants the focus.
