@@ -71,6 +71,9 @@ protected:
     virtual Integer of_getdwtype(const vr::Ref<vr::Object>& adw_dw);
     // Accept, pending check and validation: 1, 0 nothing pending, -1, -2, -3.
     virtual Integer of_updatechecks();
+    // Whether the person may not save in this window: its menu's Save is closed to them, as the rights leave
+    // it. The close query then saves nothing.
+    bool saveClosedToPerson() const;
 
     bool ib_closestatus = false;
     bool ib_disableclosequery = false;

@@ -4,6 +4,7 @@
 
 #include "runtime/core/object_kind.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/menu.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "app/appmanager_link.h"
 #include "windows/linked_pane.h"
@@ -219,6 +220,16 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
     return 1;
 }
 
+bool zeb_w_master::saveClosedToPerson() const
+{
+    // The rights close the window's Save by disabling its menu item (and with it the item's shortcut and
+    // toolbar button), or every item below a drop-down they close.
+    vr::Ref<vr::Menu> lm_menu = MenuID();
+    if (!lm_menu.isValid()) return false;
+    vr::Ref<vr::Menu> lm_save = lm_menu->findItemDeep("m_save");
+    return lm_save.isValid() && !lm_save->enabled();
+}
+
 zeb_w_master::long_t zeb_w_master::closequery()
 {
     if (ib_disableclosequery) return 0;
@@ -236,6 +247,17 @@ zeb_w_master::long_t zeb_w_master::closequery()
         }
         return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);
     };
+    // The close question is one more road to the window's Save: while the person may not save here, it
+    // saves nothing and only lets them close without saving or stay.
+    if (saveClosedToPerson()) {
+        const int64_t ll_answer = ask("zeb_closequery_savenotallowed",
+                                      std::string("You may not save changes in this window.") + "\r\n\r\n" +
+                                          "Close without saving changes?",
+                                      vr::Button::YesNo, 2);
+        if (ll_answer == 1) return 0;
+        ib_closestatus = false;
+        return 1;
+    }
     if (li_checks.isNull() || *li_checks < 0) {
         const int64_t ll_answer =
             ask("zeb_closequery_failsvalidation",

@@ -20,6 +20,9 @@ class DataPaneEvents;
 struct DbError {
     long code = 0;
     std::string text;
+    // The text without the parts that quote a row's or a key's values, for a pane that hides columns from the
+    // person; empty when the source does not tell them apart.
+    std::string textWithoutValues;
     std::string sql;
     Buffer buffer = Buffer::Primary;
     long row = 0;

@@ -1142,6 +1142,7 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
         error.row = rowCount() + 1;
     }
     if (!ok) {
+        keepHiddenValuesOut(error);
         if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
             message(error.text);
         m_lastError = error.text;
@@ -1201,6 +1202,7 @@ int DataPane::update(bool accept, bool resetFlags)
     }
     DbError error;
     if (!m_sink->apply(request, error)) {
+        keepHiddenValuesOut(error);
         if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
             message(error.text);
         m_lastError = error.text;

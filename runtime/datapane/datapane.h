@@ -265,6 +265,9 @@ private:
     // The attribute of a column object when it was set while the pane runs and holds one value for every
     // row; null otherwise.
     const Attribute* personState(std::string_view column, std::string_view attribute) const;
+    // A database's words about a row may quote the values of every column of it: while the pane hides a
+    // column from the person, what dberror, the message and lastError carry leaves those parts out.
+    void keepHiddenValuesOut(DbError& error) const;
     void rebuildData();
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;

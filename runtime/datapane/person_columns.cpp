@@ -1,6 +1,7 @@
 // What the person may do with each column while the pane runs: the rights hide a column or take it out of
 // the tab order through Modify, and the pane notes which of those attributes were set so. A pane built from
-// another's definition for the person to see takes the same states.
+// another's definition for the person to see takes the same states, and a database's error shown for the
+// pane quotes no value of a column hidden from the person.
 #include <algorithm>
 
 #include "runtime/core/ascii.h"
@@ -77,6 +78,13 @@ DataPane::PersonColumns DataPane::personColumns() const
         }
     }
     return columns;
+}
+
+void DataPane::keepHiddenValuesOut(DbError& error) const
+{
+    if (error.textWithoutValues.empty() || personColumns().hidden.empty()) return;
+    error.text = std::move(error.textWithoutValues);
+    error.textWithoutValues.clear();
 }
 
 std::string DataPane::takePersonColumns(const PersonColumns& columns)

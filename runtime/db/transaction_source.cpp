@@ -5,6 +5,7 @@
 
 #include "runtime/datapane/datapane_events.h"
 #include "runtime/datapane/datastore.h"
+#include "runtime/db/error_text.h"
 #include "runtime/db/pane_sql.h"
 #include "runtime/db/transaction.h"
 
@@ -35,6 +36,7 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
 {
     error.code = f.code;
     error.text = f.text;
+    error.textWithoutValues = withoutQuotedValues(f.text);
     error.sql = f.sql;
     error.buffer = f.buffer;
     error.row = f.row;

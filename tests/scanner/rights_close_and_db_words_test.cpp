@@ -1,0 +1,429 @@
+// The rights on two more roads of a framework window: the close question of a window whose Save they close
+// (it saves nothing, whichever way the window is closed), and a database's words about a failing row shown
+// to a person from whom the pane hides a column (they quote none of its values).
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <Qt>
+
+#include "app/n_cst_appmanager.h"
+#include "app/n_msg.h"
+#include "controls/u_cb.h"
+#include "dwcontrol/u_dw.h"
+#include "runtime/core/application.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/modal_responder.h"
+#include "runtime/ui/platform_dialogs.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "scanner/u_security.h"
+#include "tests/scanner/scanner_fixture.h"
+#include "windows/w_main.h"
+
+namespace scannertest::rightsclose {
+namespace {
+
+// The clerks' staff rows: the secret they may not see comes first in the tab order, the salary they may not
+// change last; the id is out of the tab order. An emptied name is NULL.
+const char* kClerkStaff = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+header(height=72) detail(height=72)
+table(column=(type=long name=id dbname="staff.id" key=yes update=yes)
+ column=(type=char(30) name=name dbname="staff.name" update=yes)
+ column=(type=char(10) name=salary dbname="staff.salary" update=yes)
+ column=(type=char(30) name=secret dbname="staff.secret" update=yes)
+ retrieve="SELECT id, name, salary, secret FROM staff ORDER BY id" update="staff" updatewhere=0 updatekeyinplace=no)
+text(name=id_t band=header text="Id" x=9 y=4 width=200 height=64)
+text(name=name_t band=header text="Full Name" x=220 y=4 width=600 height=64)
+text(name=salary_t band=header text="Salary" x=830 y=4 width=300 height=64)
+text(name=secret_t band=header text="Secret" x=1140 y=4 width=400 height=64)
+column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
+column(name=name band=detail id=2 x=220 y=4 width=600 height=64 tabsequence=20 edit.nilisnull=yes)
+column(name=salary band=detail id=3 x=830 y=4 width=300 height=64 tabsequence=30)
+column(name=secret band=detail id=4 x=1140 y=4 width=400 height=64 tabsequence=10)
+)dp";
+
+// Where Tate's name is in the pane (units).
+constexpr int32_t kTateX = 400, kTateY = 180;
+
+}  // namespace
+
+// A framework DataPane that keeps the words of each database error it is given before its own script runs.
+class u_dw_clerk : public u_dw {
+    VR_CLASS(u_dw_clerk, u_dw)
+public:
+    std::vector<std::string> is_sqlerrtexts;
+    int32_t dberror(const Long& sqldbcode, const String& sqlerrtext, const String& sqlsyntax, const Long& buffer,
+                    const Long& row) override
+    {
+        is_sqlerrtexts.push_back(sqlerrtext.valueOr(std::string("NULL")));
+        return Super::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+    }
+};
+
+// A framework main window with the master menu and its toolbar, the staff pane and a button.
+class w_clerk : public w_main {
+    VR_CLASS(w_clerk, w_main)
+public:
+    vr::Ref<u_dw_clerk> dw_1;
+    vr::Ref<u_cb> cb_ok;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Staff"));
+        setWidth(2400);
+        setHeight(1100);
+        setMenuName("m_master");
+        dw_1 = addControl<u_dw_clerk>("dw_1");
+        dw_1->Move(20, 20);
+        dw_1->Resize(1850, 750);
+        cb_ok = addControl<u_cb>("cb_ok");
+        cb_ok->setText("OK");
+        cb_ok->Move(1950, 20);
+        cb_ok->Resize(380, 100);
+    }
+};
+
+// An MDI frame of nothing but its client area, for the staff window as a sheet.
+class w_clerk_frame : public vr::Window {
+    VR_CLASS(w_clerk_frame, vr::Window)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setWindowType(vr::WindowType::MDI);
+        setTitle(std::string("Frame"));
+        setWidth(3000);
+        setHeight(1800);
+    }
+};
+
+namespace {
+
+// The staff table on the test's backend, on a connection of its own that commits each statement: what a save
+// wrote is there to read back, and a failed statement leaves nothing behind.
+class ClerkTable {
+public:
+    explicit ClerkTable(const std::string& backend)
+    {
+        tr = vr::create<vr::Transaction>();
+        vr::dbtest::configure(*tr, backend, "clerk_staff.db");
+        tr->AutoCommit = true;
+        EXPECT_EQ(tr->connect(), 0) << tr->SQLErrText;
+    }
+    ~ClerkTable()
+    {
+        if (!vr::IsValid(tr)) return;  // the runtime was reset with the windows
+        tr->executeImmediate("DROP TABLE IF EXISTS staff");
+        tr->disconnect();
+        vr::destroy(tr);
+    }
+    // b is a column the pane does not read.
+    void fill()
+    {
+        tr->executeImmediate("DROP TABLE IF EXISTS staff");
+        ASSERT_EQ(tr->executeImmediate("CREATE TABLE staff (id integer PRIMARY KEY, name varchar(30) NOT NULL CHECK (name <> 'BAD'), "
+                                       "salary varchar(10), secret varchar(30), b varchar(10), UNIQUE (name, secret))"),
+                  0)
+            << tr->SQLErrText;
+        ASSERT_EQ(tr->executeImmediate("INSERT INTO staff VALUES (1, 'Moss', '5100', 's-one', 'b1'), (2, 'Tate', '5200', 's-two', 'b2'), "
+                                       "(3, 'Moss', '5300', 's-two', 'b3')"),
+                  0)
+            << tr->SQLErrText;
+    }
+    std::string names()
+    {
+        std::string out;
+        auto c = tr->openCursor("SELECT name FROM staff ORDER BY id");
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
+        return out;
+    }
+    vr::Ref<vr::Transaction> tr;
+};
+
+// The application a framework window runs in: the message object, the application and its manager; message
+// boxes answered by script, any other window a failure.
+void startApplication()
+{
+    vr::ensureUiApplication();
+    vr::responder().reset();
+    vr::responder().setScripted(true);
+    vr::responder().setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; });
+    vr::globals().message = vr::create<n_msg>();
+    vr::Ref<vr::Application> application = vr::create<vr::Application>();
+    application->DisplayName = "Vrelmont Utility";
+    vr::globals().application = application;
+    vr::globals().gnv_app = vr::create<n_cst_appmanager>();
+}
+
+// A message box as a person sees it in its own modal loop: its words, the words of its details part, its
+// buttons and the one that has the focus.
+struct SeenBox {
+    bool seen = false;
+    std::string title, text, details;
+    std::vector<std::string> buttons;
+    std::string focused;
+};
+
+// While `gesture` runs, the first message box shown is looked at in its own loop (grabbed to `png` when one
+// is named) and answered by `key` at its focused button; a later box is a failure and is closed, so that
+// nothing waits for a person.
+SeenBox lookAtTheBox(const std::function<void()>& gesture, int key, const std::string& png = "")
+{
+    vr::responder().setScripted(false);
+    SeenBox box;
+    int ticks = 0;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown || !shown->isVisible() || QApplication::activeWindow() != shown) return;
+        if (box.seen) {
+            if (++ticks > 100) {
+                ADD_FAILURE() << "a box stayed open: " << shown->text().toStdString();
+                shown->reject();
+            }
+            return;
+        }
+        box.seen = true;
+        box.title = shown->windowTitle().toStdString();
+        box.text = shown->text().toStdString();
+        box.details = shown->detailedText().toStdString();
+        for (QAbstractButton* b : shown->buttons())
+            if (b->isVisible()) box.buttons.push_back(b->text().toStdString());
+        if (auto* f = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) box.focused = f->text().toStdString();
+        if (!png.empty()) {
+            fs::create_directories(VR_SCREENSHOT_DIR);
+            EXPECT_TRUE(shown->grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/" + png + ".png")));
+        }
+        vr::uitest::pressKey(key);
+    });
+    looker.start(20);
+    gesture();
+    vr::uitest::settle();
+    looker.stop();
+    vr::responder().setScripted(true);
+    return box;
+}
+
+class RightsCloseAndDbWords : public ScannerTest {
+protected:
+    void SetUp() override
+    {
+        ScannerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* sql : {
+                 "INSERT INTO security_apps VALUES ('app', 'App')",
+                 "INSERT INTO security_users VALUES ('ann', 'Ann', 1, 0)",
+                 "INSERT INTO security_users VALUES ('clerks', 'Clerks', 5, 1)",
+                 "INSERT INTO security_groupings VALUES ('clerks', 'ann')",
+                 "INSERT INTO security_info VALUES ('app', 'w_clerk', 'dw_1.secret', 'clerks', 'I')",
+                 "INSERT INTO security_info VALUES ('app', 'w_clerk', 'dw_1.salary', 'clerks', 'D')",
+             })
+            ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
+        tr->commit();
+        startApplication();
+    }
+    void TearDown() override
+    {
+        if (sec.isValid()) vr::destroy(sec);
+        vr::uitest::endWindowsTest();
+        ScannerTest::TearDown();
+    }
+
+    // Opens the staff window on its rows (as a sheet of `frame` when one is given), Ann's rights set on it when
+    // `rights`, and the focus on the button.
+    vr::Ref<w_clerk> openClerk(ClerkTable& staff, bool rights, const vr::Ref<vr::Window>& frame = {})
+    {
+        staff.fill();
+        vr::Ref<w_clerk> w = vr::create<w_clerk>();
+        u_dw& dw = *w->dw_1;
+        EXPECT_EQ(dw.Create(kClerkStaff), 1);
+        EXPECT_EQ(*dw.of_settransobject(staff.tr), 1);
+        EXPECT_EQ(dw.Retrieve(), 3);
+        EXPECT_EQ(frame.isValid() ? vr::openSheet(w, frame) : vr::openWindow(w), 1);
+        vr::uitest::settle();
+        if (sec.isValid()) vr::destroy(sec);
+        sec = vr::create<u_security>();
+        EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
+        if (rights) {
+            EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
+        }
+        EXPECT_TRUE(vr::uitest::click(*w->cb_ok));
+        vr::uitest::settle();
+        return w;
+    }
+    // A click on Tate's name, Ctrl+A and `typed` (Delete for "") over it, and Tab.
+    static void renameTate(w_clerk& w, const std::string& typed)
+    {
+        ASSERT_TRUE(vr::uitest::click(*w.dw_1, kTateX, kTateY));
+        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_A, Qt::ControlModifier));
+        if (typed.empty()) {
+            ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Delete));
+        } else {
+            ASSERT_TRUE(vr::uitest::typeText(*w.dw_1, typed));
+        }
+        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_Tab));
+        vr::uitest::settle();
+    }
+    static void fileCloseByKeys(w_clerk& w)
+    {
+        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_C));
+    }
+
+    vr::Ref<u_security> sec;
+};
+
+const char* const kSaveClosedWords = "You may not save changes in this window.\r\n\r\nClose without saving changes?";
+
+// Ann's own row closes the window's Save. Tate renamed to Zed, File > Close by its keys, the question read in
+// its own loop and answered by Enter: without the rights Enter is Yes and saves Zed; with them Ctrl+S saved
+// nothing, and the question says why the changes cannot be saved and offers to close without saving or to
+// stay: Enter stays, with nothing saved and the change still in the pane.
+TEST_P(RightsCloseAndDbWords, TheCloseQuestionSavesNothingWhileTheRightsCloseSave)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    ASSERT_EQ(tr->executeImmediate("INSERT INTO security_info VALUES ('app', 'w_clerk', 'm_save', 'ann', 'D')"), 0);
+    tr->commit();
+    ClerkTable staff(GetParam());
+    for (bool rights : {false, true}) {
+        SCOPED_TRACE(rights ? "with the rights" : "no rights");
+        vr::Ref<w_clerk> w = openClerk(staff, rights);
+        ASSERT_TRUE(w.isValid());
+        EXPECT_EQ(w->MenuID()->findItemDeep("m_save")->enabled(), !rights);
+        renameTate(*w, "Zed");
+        if (rights) {
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier));
+            vr::uitest::settle();
+            EXPECT_EQ(staff.names(), "Moss,Tate,Moss") << "Ctrl+S is refused";
+        }
+        const SeenBox box = lookAtTheBox([&] { fileCloseByKeys(*w); }, Qt::Key_Return, rights ? "rights_close_save_closed" : "");
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(box.title, "Vrelmont Utility");
+        if (!rights) {
+            EXPECT_EQ(box.text, "Do you want to save changes?");
+            EXPECT_EQ(box.focused, "&Yes");
+            EXPECT_FALSE(w.isValid()) << "Yes closes the window";
+            EXPECT_EQ(staff.names(), "Moss,Zed,Moss") << "and saves";
+            continue;
+        }
+        EXPECT_EQ(box.text, kSaveClosedWords);
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{"&Yes", "&No"}));
+        EXPECT_EQ(box.focused, "&No");
+        ASSERT_TRUE(w.isValid()) << "No keeps the window open";
+        EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
+        EXPECT_EQ(w->dw_1->GetItemString(2, "name").valueOr(""), "Zed");
+        vr::destroy(w);
+    }
+}
+
+// Every road that closes the window (its frame's close box closing it as a sheet too) asks the close
+// question, answered Yes: without the rights it saves, with them (Save closed by Ann's own row, or with the
+// File drop-down by the clerks' row) the window closes and nothing is saved.
+TEST_P(RightsCloseAndDbWords, EveryCloseRoadClosesWithoutSavingWhileTheRightsCloseSave)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    ClerkTable staff(GetParam());
+    auto fileClose = [](w_clerk& w) { return vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_C); };
+    auto closeClicked = [](w_clerk& w) { return vr::uitest::clickMenuItem(*w.MenuID()->findItemDeep("m_close")); };
+    auto closeBox = [](w_clerk& w) { return vr::uitest::closeByUser(w); };
+    auto framesCloseBox = [](w_clerk& w) { return vr::uitest::closeByUser(*w.ParentWindow()); };
+    struct Case {
+        const char* road;
+        std::function<bool(w_clerk&)> gesture;
+        const char *closed, *by;  // the rights' row: "" for none
+    } cases[] = {
+        {"Alt+F, C", fileClose, "", ""},          {"Alt+F, C", fileClose, "m_save", "ann"},
+        {"File, Close clicked", closeClicked, "", ""}, {"File, Close clicked", closeClicked, "m_save", "ann"},
+        {"the close box", closeBox, "", ""},      {"the close box", closeBox, "m_save", "ann"},
+        {"the close box", closeBox, "m_file", "clerks"},
+        {"the frame's close box", framesCloseBox, "", ""}, {"the frame's close box", framesCloseBox, "m_save", "ann"},
+    };
+    for (const Case& c : cases) {
+        const bool rights = *c.closed;
+        SCOPED_TRACE(std::string(c.road) + (rights ? std::string(", ") + c.closed + " closed" : ", no rights"));
+        tr->executeImmediate("DELETE FROM security_info WHERE control IN ('m_save', 'm_file')");
+        if (rights) {
+            ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_clerk', ?, ?, 'D')", {vr::Value(c.closed), vr::Value(c.by)}), 0)
+                << tr->SQLErrText;
+        }
+        tr->commit();
+        vr::Ref<vr::Window> frame;
+        const bool sheet = std::string(c.road) == "the frame's close box";
+        if (sheet) {
+            frame = vr::create<w_clerk_frame>();
+            ASSERT_EQ(vr::openWindow(frame), 1);
+        }
+        vr::Ref<w_clerk> w = openClerk(staff, rights, frame);
+        ASSERT_TRUE(w.isValid());
+        renameTate(*w, "Zed");
+        vr::responder().reset();
+        vr::responder().answerMessageBox(1);
+        EXPECT_TRUE(c.gesture(*w));
+        vr::uitest::settle();
+        ASSERT_EQ(vr::responder().shown().size(), 1u);
+        EXPECT_EQ(vr::responder().shown()[0].text, rights ? kSaveClosedWords : "Do you want to save changes?");
+        EXPECT_FALSE(w.isValid()) << "Yes closes the window";
+        EXPECT_FALSE(frame.isValid()) << "and its frame";
+        EXPECT_EQ(staff.names(), rights ? "Moss,Tate,Moss" : "Moss,Zed,Moss");
+        vr::responder().reset();
+        if (w.isValid()) vr::destroy(w);
+        if (frame.isValid()) vr::destroy(frame);
+    }
+}
+
+// Tate renamed so that the database refuses the row (a check, NOT NULL, a unique key over the name and the
+// secret) and Ctrl+S: the database's words reach dberror and the box, read in its own loop. Without the
+// rights the pane hides nothing and the words come whole, values of the failing row or key included; with
+// them the pane hides the secret, and the parts that quote values are left out: the state and the main
+// message stay.
+TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides)
+{
+    if (!isPostgres()) GTEST_SKIP() << "SQLite's messages quote no values";
+    ClerkTable staff(GetParam());
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* words;   // the state and the main message
+        const char* detail;  // the part that quotes values
+    } cases[] = {
+        {"a check", "BAD", "SQLSTATE = 23514\r\nnew row for relation \"staff\" violates check constraint \"staff_name_check\"",
+         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"NOT NULL", "", "SQLSTATE = 23502\r\nnull value in column \"name\" of relation \"staff\" violates not-null constraint",
+         "DETAIL:  Failing row contains (2, null, 5200, s-two, b2)."},
+        {"a unique key", "Moss", "SQLSTATE = 23505\r\nduplicate key value violates unique constraint \"staff_name_secret_key\"",
+         "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
+    };
+    for (const Case& c : cases) {
+        for (bool rights : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (rights ? ", with the rights" : ", no rights"));
+            vr::Ref<w_clerk> w = openClerk(staff, rights);
+            ASSERT_TRUE(w.isValid());
+            EXPECT_EQ(w->dw_1->pane().hiddenFromPerson("secret"), rights);
+            renameTate(*w, c.typed);
+            const bool picture = rights && std::string(c.what) == "a check";
+            const SeenBox box = lookAtTheBox([&] { ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier)); },
+                                             Qt::Key_Return, picture ? "rights_db_error_hidden_value" : "");
+            ASSERT_TRUE(box.seen);
+            EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
+            const std::string whole = std::string(c.words) + "\n" + c.detail;
+            ASSERT_EQ(w->dw_1->is_sqlerrtexts.size(), 1u);
+            EXPECT_EQ(w->dw_1->is_sqlerrtexts[0], rights ? std::string(c.words) : whole);
+            const std::string shown = box.text + "\n" + box.details;
+            EXPECT_NE(shown.find(std::string(c.words).substr(std::string(c.words).find('\n') + 1)), std::string::npos) << shown;
+            EXPECT_EQ(shown.find(c.detail) != std::string::npos, !rights) << shown;
+            EXPECT_EQ(shown.find("s-two") != std::string::npos, !rights) << shown;
+            vr::destroy(w);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RightsCloseAndDbWords, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace scannertest::rightsclose
+
+VR_DEFINE(scannertest::rightsclose::u_dw_clerk, scannertest::rightsclose::w_clerk, scannertest::rightsclose::w_clerk_frame)
