@@ -109,8 +109,9 @@ protected:
         int status = 0;
     };
     // Starts the scan child over `windows` windows of the generated library; pid -1 when it could not be
-    // started (the reason is a failure of the test).
-    Child startChild(int windows)
+    // started (the reason is a failure of the test). Without `readOutput`, the reader of its standard output
+    // has gone before it starts.
+    Child startChild(int windows, bool readOutput = true)
     {
         vr::Transaction t;
         configure(t);
@@ -122,6 +123,10 @@ protected:
             for (int fd : {o[0], o[1], e[0], e[1]})
                 if (fd >= 0) ::close(fd);
             return c;
+        }
+        if (!readOutput) {
+            ::close(o[0]);
+            o[0] = -1;
         }
         const std::string program = VR_SCAN_CHILD;
         std::vector<std::string> args = {program, (root / "c").string(), "c:\\apps\\gen\\gen.bfl", std::to_string(windows),
@@ -141,7 +146,7 @@ protected:
         ::close(e[1]);
         if (rc != 0) {
             ADD_FAILURE() << "the scan child " << program << " could not be started: " << std::strerror(rc);
-            ::close(o[0]);
+            if (o[0] >= 0) ::close(o[0]);
             ::close(e[0]);
             c.pid = -1;
             return c;
@@ -293,6 +298,33 @@ TEST_P(ScanFailureTest, ACompleteRunEndsTheProgramNormallyWithItsConnectionOpen)
     EXPECT_TRUE(endedWell(ended)) << ending(ended);
     EXPECT_EQ(ended.err, "") << "no sanitizer report, no error";
     EXPECT_EQ(rowsPerWindow(2), (std::vector<int>{0, kObjects, kObjects}));
+}
+
+TEST_P(ScanFailureTest, AChildThatFailsSaysWhyOnOneLineWithTheDatabasesWords)
+{
+    // The scan cannot start on a database without the application table: the line carries the database's
+    // own words for it, not only the summary.
+    useGenerated(1);
+    ASSERT_EQ(tr->executeImmediate("DROP TABLE security_apps"), 0) << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+    const Child run = startChild(1);
+    ASSERT_GT(run.pid, 0);
+    const Ended ended = finish({run}).front();
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1) << ending(ended);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err.rfind("scan_child: the scan could not start: the security database could not be read (", 0), 0u) << ended.err;
+    EXPECT_NE(ended.err.find(isPostgres() ? "42P01" : "no such table: security_apps"), std::string::npos) << ended.err;
+    EXPECT_TRUE(!ended.err.empty() && ended.err.find('\n') == ended.err.size() - 1) << "one line: " << ended.err;
+}
+
+TEST_P(ScanFailureTest, AChildWhoseReaderHasGoneSaysSoInsteadOfEndingWithoutAWord)
+{
+    useGenerated(2);
+    const Child run = startChild(2, false);
+    ASSERT_GT(run.pid, 0);
+    const Ended ended = finish({run}).front();
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1) << ending(ended);
+    EXPECT_EQ(ended.err, "scan_child: could not write to its output after window 1: Broken pipe\n");
 }
 
 TEST_P(ScanFailureTest, TwoRunsScanningTheSameWindowsAtOnceRecordWhatOneRunRecords)
