@@ -2,9 +2,14 @@
 // that window written, the windows committed before kept, each later window reported), and the program killed
 // part-way through a run (every window committed before is whole, none is half-written, and a rescan completes).
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,41 +96,119 @@ protected:
         t.commit();
         return pid;
     }
-    // Starts the scan child over `windows` windows of the generated library; its output comes through the
-    // pipes answered.
-    pid_t startChild(int windows, FILE*& out, FILE*& err)
+    // A scan child and the read ends of its standard output and error.
+    struct Child {
+        pid_t pid = -1;
+        int out = -1;
+        int err = -1;
+    };
+    // What a child wrote, and how it ended (waitpid's status).
+    struct Ended {
+        std::string out;
+        std::string err;
+        int status = 0;
+    };
+    // Starts the scan child over `windows` windows of the generated library; pid -1 when it could not be
+    // started (the reason is a failure of the test). Without `readOutput`, the reader of its standard output
+    // has gone before it starts.
+    Child startChild(int windows, bool readOutput = true)
     {
         vr::Transaction t;
         configure(t);
-        int o[2], e[2];
-        EXPECT_EQ(::pipe(o), 0);
-        EXPECT_EQ(::pipe(e), 0);
-        const std::string drive = (root / "c").string();
-        const std::string count = std::to_string(windows);
-        const std::string program = VR_SCAN_CHILD;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(o[1], 1);
-            ::dup2(e[1], 2);
-            for (int fd : {o[0], o[1], e[0], e[1]}) ::close(fd);
-            ::execl(program.c_str(), program.c_str(), drive.c_str(), "c:\\apps\\gen\\gen.bfl", count.c_str(), t.DBMS.c_str(),
-                    t.Database.c_str(), t.ServerName.c_str(), t.LogID.c_str(), t.DBParm.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+        // Closed at the start of every program: a second child holds no end of the first one's pipes.
+        int o[2] = {-1, -1}, e[2] = {-1, -1};
+        Child c;
+        if (::pipe2(o, O_CLOEXEC) != 0 || ::pipe2(e, O_CLOEXEC) != 0) {
+            ADD_FAILURE() << "no pipe for the scan child: " << std::strerror(errno);
+            for (int fd : {o[0], o[1], e[0], e[1]})
+                if (fd >= 0) ::close(fd);
+            return c;
         }
+        if (!readOutput) {
+            ::close(o[0]);
+            o[0] = -1;
+        }
+        const std::string program = VR_SCAN_CHILD;
+        std::vector<std::string> args = {program, (root / "c").string(), "c:\\apps\\gen\\gen.bfl", std::to_string(windows),
+                                         t.DBMS, t.Database, t.ServerName, t.LogID, t.DBParm};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, o[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, e[1], 2);
+        // A program that cannot be started is told here, with the system's reason, not as a child that
+        // ended without a word.
+        const int rc = ::posix_spawn(&c.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
         ::close(o[1]);
         ::close(e[1]);
-        out = ::fdopen(o[0], "r");
-        err = ::fdopen(e[0], "r");
-        return pid;
+        if (rc != 0) {
+            ADD_FAILURE() << "the scan child " << program << " could not be started: " << std::strerror(rc);
+            if (o[0] >= 0) ::close(o[0]);
+            ::close(e[0]);
+            c.pid = -1;
+            return c;
+        }
+        c.out = o[0];
+        c.err = e[0];
+        return c;
     }
-    static std::string readAll(FILE* f)
+    // Reads what the children write until each has closed its output and error, all at once (a child that
+    // fills one pipe while another is read would wait for ever), then waits for their ends.
+    static std::vector<Ended> finish(const std::vector<Child>& children)
     {
-        std::string text;
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-        return text;
+        std::vector<Ended> ended(children.size());
+        std::vector<pollfd> fds;
+        std::vector<std::string*> into;
+        for (size_t i = 0; i < children.size(); ++i) {
+            for (auto [fd, text] : {std::pair{children[i].out, &ended[i].out}, std::pair{children[i].err, &ended[i].err}}) {
+                if (fd < 0) continue;
+                fds.push_back(pollfd{fd, POLLIN, 0});
+                into.push_back(text);
+            }
+        }
+        size_t open = fds.size();
+        while (open > 0) {
+            if (::poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                ADD_FAILURE() << "poll on the scan children's pipes: " << std::strerror(errno);
+                break;
+            }
+            for (size_t k = 0; k < fds.size(); ++k) {
+                if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+                char buf[4096];
+                const ssize_t n = ::read(fds[k].fd, buf, sizeof buf);
+                if (n > 0) {
+                    into[k]->append(buf, size_t(n));
+                } else if (n == 0 || errno != EINTR) {
+                    ::close(fds[k].fd);
+                    fds[k].fd = -1;
+                    --open;
+                }
+            }
+        }
+        for (const pollfd& p : fds)
+            if (p.fd >= 0) ::close(p.fd);
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (children[i].pid <= 0) continue;
+            pid_t got;
+            while ((got = ::waitpid(children[i].pid, &ended[i].status, 0)) < 0 && errno == EINTR) {}
+            EXPECT_EQ(got, children[i].pid) << std::strerror(errno);
+        }
+        return ended;
     }
+    // How a child ended, in words, with what it said on its standard error.
+    static std::string ending(const Ended& e)
+    {
+        const std::string how = WIFEXITED(e.status)     ? "exit code " + std::to_string(WEXITSTATUS(e.status))
+                                : WIFSIGNALED(e.status) ? "killed by signal " + std::to_string(WTERMSIG(e.status)) + " (" +
+                                                              ::strsignal(WTERMSIG(e.status)) + ")"
+                                                        : "wait status " + std::to_string(e.status);
+        return how + (e.err.empty() ? ", nothing on its standard error" : ", its standard error:\n" + e.err);
+    }
+    static bool endedWell(const Ended& e) { return WIFEXITED(e.status) && WEXITSTATUS(e.status) == 0; }
     // The number of template rows of each window, 1-based (element 0 unused).
     std::vector<int> rowsPerWindow(int windows)
     {
@@ -173,22 +256,20 @@ TEST_P(ScanFailureTest, KilledRunLeavesCommittedWindowsWholeAndARescanCompletes)
 {
     constexpr int kWindows = 40;
     useGenerated(kWindows);
-    FILE* child = nullptr;
-    FILE* errors = nullptr;
-    const pid_t pid = startChild(kWindows, child, errors);
-    ASSERT_GT(pid, 0);
-    ASSERT_NE(child, nullptr);
+    Child run = startChild(kWindows);
+    ASSERT_GT(run.pid, 0);
     // Kill the run once it has committed three windows: it is then inside a later one, or between two.
+    FILE* child = ::fdopen(run.out, "r");
+    if (!child) ::close(run.out);
+    run.out = -1;
     int recorded = 0;
     char line[64];
-    while (recorded < 3 && std::fgets(line, sizeof line, child)) recorded = std::atoi(line + 9);
-    ::kill(pid, SIGKILL);
-    std::fclose(child);
-    std::fclose(errors);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(recorded, 3) << "the child stopped before it had recorded three windows";
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it was killed";
+    while (child && recorded < 3 && std::fgets(line, sizeof line, child)) recorded = std::atoi(line + 9);
+    ::kill(run.pid, SIGKILL);
+    if (child) std::fclose(child);
+    const Ended ended = finish({run}).front();
+    ASSERT_EQ(recorded, 3) << "the child stopped before it had recorded three windows: " << ending(ended);
+    ASSERT_TRUE(WIFSIGNALED(ended.status)) << "the run ended before it was killed: " << ending(ended);
 
     std::vector<int> counts = rowsPerWindow(kWindows);
     for (int i = 1; i <= kWindows; ++i) {
@@ -210,21 +291,40 @@ TEST_P(ScanFailureTest, ACompleteRunEndsTheProgramNormallyWithItsConnectionOpen)
 {
     // The child returns from main with its transaction connected and the security object holding it.
     useGenerated(2);
-    FILE* child = nullptr;
-    FILE* errors = nullptr;
-    const pid_t pid = startChild(2, child, errors);
-    ASSERT_GT(pid, 0);
-    const std::string out = readAll(child);
-    const std::string err = readAll(errors);
-    std::fclose(child);
-    std::fclose(errors);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(out, "recorded 1\nrecorded 2\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
-    EXPECT_EQ(err, "") << "no sanitizer report, no error";
+    const Child run = startChild(2);
+    ASSERT_GT(run.pid, 0);
+    const Ended ended = finish({run}).front();
+    EXPECT_EQ(ended.out, "recorded 1\nrecorded 2\n");
+    EXPECT_TRUE(endedWell(ended)) << ending(ended);
+    EXPECT_EQ(ended.err, "") << "no sanitizer report, no error";
     EXPECT_EQ(rowsPerWindow(2), (std::vector<int>{0, kObjects, kObjects}));
+}
+
+TEST_P(ScanFailureTest, AChildThatFailsSaysWhyOnOneLineWithTheDatabasesWords)
+{
+    // The scan cannot start on a database without the application table: the line carries the database's
+    // own words for it, not only the summary.
+    useGenerated(1);
+    ASSERT_EQ(tr->executeImmediate("DROP TABLE security_apps"), 0) << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+    const Child run = startChild(1);
+    ASSERT_GT(run.pid, 0);
+    const Ended ended = finish({run}).front();
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1) << ending(ended);
+    EXPECT_EQ(ended.out, "");
+    EXPECT_EQ(ended.err.rfind("scan_child: the scan could not start: the security database could not be read (", 0), 0u) << ended.err;
+    EXPECT_NE(ended.err.find(isPostgres() ? "42P01" : "no such table: security_apps"), std::string::npos) << ended.err;
+    EXPECT_TRUE(!ended.err.empty() && ended.err.find('\n') == ended.err.size() - 1) << "one line: " << ended.err;
+}
+
+TEST_P(ScanFailureTest, AChildWhoseReaderHasGoneSaysSoInsteadOfEndingWithoutAWord)
+{
+    useGenerated(2);
+    const Child run = startChild(2, false);
+    ASSERT_GT(run.pid, 0);
+    const Ended ended = finish({run}).front();
+    EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 1) << ending(ended);
+    EXPECT_EQ(ended.err, "scan_child: could not write to its output after window 1: Broken pipe\n");
 }
 
 TEST_P(ScanFailureTest, TwoRunsScanningTheSameWindowsAtOnceRecordWhatOneRunRecords)
@@ -236,26 +336,13 @@ TEST_P(ScanFailureTest, TwoRunsScanningTheSameWindowsAtOnceRecordWhatOneRunRecor
     useGenerated(kWindows);
     const std::string allRows = "SELECT application, \"window\", control, object_type, description FROM security_template "
                                 "ORDER BY application, \"window\", control";
-    auto runTwoAtOnce = [&] {
-        constexpr int runs = 2;
-        std::vector<pid_t> pids;
-        std::vector<FILE*> outs, errs;
-        for (int r = 0; r < runs; ++r) {
-            FILE* out = nullptr;
-            FILE* err = nullptr;
-            pids.push_back(startChild(kWindows, out, err));
-            outs.push_back(out);
-            errs.push_back(err);
-        }
-        for (int r = 0; r < runs; ++r) {
-            readAll(outs[size_t(r)]);
-            const std::string err = readAll(errs[size_t(r)]);
-            std::fclose(outs[size_t(r)]);
-            std::fclose(errs[size_t(r)]);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pids[size_t(r)], &status, 0), pids[size_t(r)]);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << r + 1 << ": " << err;
-            EXPECT_EQ(err, "") << "run " << r + 1;
+    auto runTwoAtOnce = [&](int round) {
+        const std::vector<Child> children = {startChild(kWindows), startChild(kWindows)};
+        const std::vector<Ended> ended = finish(children);
+        for (size_t r = 0; r < ended.size(); ++r) {
+            if (children[r].pid <= 0) continue;  // reported where it failed
+            EXPECT_TRUE(endedWell(ended[r])) << "round " << round << ", run " << r + 1 << ": " << ending(ended[r]);
+            EXPECT_EQ(ended[r].err, "") << "round " << round << ", run " << r + 1;
         }
     };
     // What one run alone records.
@@ -268,7 +355,7 @@ TEST_P(ScanFailureTest, TwoRunsScanningTheSameWindowsAtOnceRecordWhatOneRunRecor
         tr->executeImmediate("DELETE FROM security_template");
         tr->executeImmediate("DELETE FROM security_apps");
         ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
-        runTwoAtOnce();
+        runTwoAtOnce(round);
         const std::vector<std::string> both = rows(allRows);
         const auto diff = std::mismatch(both.begin(), both.end(), alone.begin(), alone.end());
         EXPECT_TRUE(both == alone) << "round " << round << ": " << both.size() << " rows against " << alone.size()
