@@ -186,8 +186,12 @@ TEST_F(RightsFloorByKeys, TheWindowDropDownsScriptEnablesNoArrangeItemTheRightsD
     EXPECT_EQ(arrangement(), kLayer);
     // A program's own enabling is held to the rights too.
     itemOf(sheets[1], "m_cascade")->setItemEnabled(true);
+    itemOf(sheets[1], "m_tilevertical")->setProperty("Enabled", vr::Value(true));
     EXPECT_FALSE(itemOf(sheets[1], "m_cascade")->enabled());
+    EXPECT_FALSE(itemOf(sheets[1], "m_tilevertical")->getProperty("enabled").toBool());
     windowKeys(Qt::Key_C);
+    EXPECT_EQ(arrangement(), kLayer);
+    windowKeys(Qt::Key_V);
     EXPECT_EQ(arrangement(), kLayer);
 
     // Ann's own row now enables Cascade, and her group disables Layer instead of Tile Vertical.
