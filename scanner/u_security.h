@@ -101,6 +101,12 @@ private:
     // -1 when they could not be read.
     int32_t lookupApplication();
     void closeAll(const vr::Ref<vr::Window>& aw_win);
+    // The rights of one object of the window: 0 none (or no status that says anything), 1 "E", 2 "D", 3 "I".
+    int rightsRank(const std::string& as_win, const std::string& as_itemname, bool& ab_found) const;
+    // Sets the object's closure from its rights, replacing what earlier rights closed; ab_enables false for
+    // the kinds whose Enabled the rights leave alone.
+    void applyRights(vr::GraphicObject& a_item, const std::string& as_window, const std::string& as_itemname,
+                     bool ab_enables);
 
     std::set<std::string> m_met;  // keys met in the window being scanned
     std::string is_scanproblem;

@@ -113,8 +113,7 @@ bool u_security::of_loadsecurity(const std::string& as_win)
     return il_numberofrows == 0;
 }
 
-int32_t u_security::of_setstate(const std::string& as_win, const std::string& as_itemname, bool& ab_enabled,
-                                bool& ab_visible)
+int32_t u_security::rightsRank(const std::string& as_win, const std::string& as_itemname, bool& ab_found) const
 {
     // A status that is not one of the three letters says nothing, though the object still has a row.
     auto rank = [](const vr::Nullable<std::string>& status) {
@@ -130,21 +129,26 @@ int32_t u_security::of_setstate(const std::string& as_win, const std::string& as
     // decides alone. Of the groups' rows every one counts: invisible over disabled over enabled.
     const auto own = m_ownrows.find(as_win);
     const int32_t li_own = own == m_ownrows.end() ? 0 : own->second;
-    bool lb_found = false;
+    ab_found = false;
     int li_rank = 0;
     const int32_t last = std::min(il_numberofrows, ids_items->RowCount());
     for (int32_t row = 1; row <= last; ++row) {
         vr::Nullable<std::string> ls_window = ids_items->GetItemString(row, "window");
         vr::Nullable<std::string> ls_control = ids_items->GetItemString(row, "control");
         if (ls_window.isNull() || ls_control.isNull() || *ls_window != as_win || *ls_control != as_itemname) continue;
-        lb_found = true;
+        ab_found = true;
         const int li_row = rank(ids_items->GetItemString(row, "status"));
-        if (row <= li_own) {
-            li_rank = li_row;
-            break;
-        }
+        if (row <= li_own) return li_row;
         li_rank = std::max(li_rank, li_row);
     }
+    return li_rank;
+}
+
+int32_t u_security::of_setstate(const std::string& as_win, const std::string& as_itemname, bool& ab_enabled,
+                                bool& ab_visible)
+{
+    bool lb_found = false;
+    const int li_rank = rightsRank(as_win, as_itemname, lb_found);
     if (li_rank == 1) {
         ab_enabled = true;
         ab_visible = true;
@@ -157,6 +161,20 @@ int32_t u_security::of_setstate(const std::string& as_win, const std::string& as
     return lb_found ? 1 : 0;
 }
 
+void u_security::applyRights(vr::GraphicObject& a_item, const std::string& as_window, const std::string& as_itemname,
+                             bool ab_enables)
+{
+    bool lb_found = false;
+    const int li_rank = rightsRank(as_window, as_itemname, lb_found);
+    // What the rights close is a floor the window's own scripts cannot lift (closeByRights); what they open,
+    // an "E" row, they set as the object's state, which the scripts may change again.
+    if (li_rank == 1) {
+        if (ab_enables) a_item.setEnabled(true);
+        a_item.setVisible(true);
+    }
+    a_item.closeByRights(ab_enables && li_rank >= 2, li_rank == 3);
+}
+
 u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win)
 {
     if (!ib_initsecurity || !vr::IsValid(aw_win)) return false;
@@ -166,8 +184,9 @@ u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win
         closeAll(aw_win);
         return false;
     }
-    if (lb_none) return false;
-    il_numberofrows = ids_items->RowCount();
+    // Rights applied again decide afresh: a window with no rows for this user is opened of what rights
+    // applied earlier had closed.
+    il_numberofrows = lb_none ? 0 : ids_items->RowCount();
 
     if (!aw_win->menuName().empty() && vr::IsValid(aw_win->MenuID())) {
         // The window's menu bar and toolbars are rebuilt once, after every item has its state.
@@ -177,22 +196,26 @@ u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win
             str_menu top = lstr_stack.back();
             lstr_stack.pop_back();
             of_setmenustatus(*top.mnu, ls_win, top.override);
-            const bool lb_override = !top.mnu->visible() || !top.mnu->enabled();
+            // Below an item the rights closed every item is closed with it: its toolbar button, which does
+            // not go through the drop-down, included.
+            const bool lb_override = top.mnu->disabledByRights();
             for (const vr::Ref<vr::Menu>& item : top.mnu->items()) lstr_stack.push_back({item, lb_override});
         }
     }
     of_setcontrolarray(ls_win, aw_win->controls(), "");
-    return true;
+    return !lb_none;
 }
 
 void u_security::closeAll(const vr::Ref<vr::Window>& aw_win)
 {
+    // Whatever earlier rights hid stays hidden: a failed load closes more, never less.
+    auto close = [](vr::GraphicObject& o) { o.closeByRights(true, o.hiddenByRights(), o.toolbarButtonHiddenByRights()); };
     if (vr::IsValid(aw_win->MenuID())) {
         std::vector<vr::Ref<vr::Menu>> stack{aw_win->MenuID()};
         while (!stack.empty()) {
             vr::Ref<vr::Menu> m = stack.back();
             stack.pop_back();
-            if (!m->isRoot()) m->setEnabled(false);
+            if (!m->isRoot()) close(*m);
             for (const vr::Ref<vr::Menu>& item : m->items()) stack.push_back(item);
         }
     }
@@ -201,7 +224,7 @@ void u_security::closeAll(const vr::Ref<vr::Window>& aw_win)
         vr::Ref<vr::Control> c = stack.back();
         stack.pop_back();
         if (!vr::IsValid(c)) continue;
-        c->setEnabled(false);
+        close(*c);
         for (const vr::Ref<vr::Control>& child : c->controls()) stack.push_back(child);
     }
 }
@@ -210,15 +233,11 @@ int32_t u_security::of_setmenustatus(vr::Menu& am_item, const std::string& as_wi
 {
     const std::string ls_item = lower(am_item.ClassName());
     if (ab_override) {
-        if (am_item.enabled()) am_item.setEnabled(false);
-        if (am_item.toolbarItemVisible()) am_item.setToolbarItemVisible(false);
+        bool lb_found = false;
+        am_item.closeByRights(true, rightsRank(as_window, ls_item, lb_found) == 3, true);
         return 1;
     }
-    bool lb_enabled = am_item.enabled(), lb_visible = am_item.visible();
-    of_setstate(as_window, ls_item, lb_enabled, lb_visible);
-    am_item.setEnabled(lb_enabled);
-    am_item.setVisible(lb_visible);
-    if (!lb_visible) am_item.setToolbarItemVisible(false);
+    applyRights(am_item, as_window, ls_item, true);
     return 1;
 }
 
@@ -250,29 +269,20 @@ int32_t u_security::of_setcontrolstatus(vr::GraphicObject& a_item, const std::st
     const std::string ls_item = (as_object.empty() ? "" : as_object + ".") + lower(a_item.ClassName());
     using K = vr::ObjectKind;
     const K kind = a_item.TypeOf();
-    bool lb_enabled = a_item.enabled(), lb_visible = a_item.visible();
     switch (kind) {
-    case K::Menu: {
-        of_setstate(as_window, ls_item, lb_enabled, lb_visible);
-        auto& menu = static_cast<vr::Menu&>(a_item);
-        menu.setEnabled(lb_enabled);
-        menu.setVisible(lb_visible);
-        if (!lb_visible) menu.setToolbarItemVisible(false);
+    case K::Menu:
+        applyRights(a_item, as_window, ls_item, true);
         return 1;
-    }
     // Scroll bars and drawing objects have no Enabled of their own: only their visibility follows.
     case K::VScrollBar: case K::HScrollBar: case K::Line: case K::Rectangle: case K::Oval: case K::RoundRectangle:
-        of_setstate(as_window, ls_item, lb_enabled, lb_visible);
-        a_item.setVisible(lb_visible);
+        applyRights(a_item, as_window, ls_item, false);
         return 1;
     case K::CommandButton: case K::CheckBox: case K::RadioButton: case K::DataPane: case K::UserObject: case K::Tab:
     case K::ListBox: case K::DropDownListBox: case K::DropDownPictureListBox: case K::SingleLineEdit:
     case K::MultiLineEdit: case K::EditMask: case K::PictureListBox: case K::RichTextEdit: case K::StaticText:
     case K::GroupBox: case K::TreeView: case K::ListView: case K::OleControl: case K::OleCustomControl:
     case K::PictureButton: case K::Graph: case K::Picture:
-        of_setstate(as_window, ls_item, lb_enabled, lb_visible);
-        a_item.setEnabled(lb_enabled);
-        a_item.setVisible(lb_visible);
+        applyRights(a_item, as_window, ls_item, true);
         break;
     default: return 1;  // a kind that holds no rights of its own is passed over
     }

@@ -228,7 +228,9 @@ Pref::Integer Pref::of_savemenu(const Boolean& ab_useregistry, const String& as_
         put(".toolbaritembarindex", text(lm->toolbarItemBarIndex()));
         put(".toolbaritemorder", text(lm->toolbarItemOrder()));
         put(".toolbaritemspace", text(lm->toolbarItemSpace()));
-        put(".toolbaritemvisible", lm->toolbarItemVisible() ? "true" : "false");
+        // The person's own choice: a button the access rights took away is not the person's doing, and a
+        // later session with other rights must find it as the person left it.
+        put(".toolbaritemvisible", lm->requestedToolbarItemVisible() ? "true" : "false");
     }
     for (const vr::Ref<vr::Menu>& lm_child : std::vector<vr::Ref<vr::Menu>>(lm->items())) {
         of_savemenu(ab_useregistry, as_keyorini, as_inisection, lm_child);

@@ -46,12 +46,39 @@ GraphicObject::~GraphicObject()
     }
 }
 
-Value GraphicObject::getProperty(std::string_view name) const
+Value GraphicObject::requestedProperty(std::string_view name) const
 {
     const std::string key = lowerName(name);
     if (auto it = m_props.find(key); it != m_props.end()) return it->second;
     if (auto it = m_defaults.find(key); it != m_defaults.end()) return it->second;
     return Value();
+}
+
+Value GraphicObject::getProperty(std::string_view name) const
+{
+    // Every reader (the typed accessors, the peers, the routers' reachability checks, a script reading the
+    // property by name) comes through here, so none sees past what the rights closed.
+    if (m_rights.any()) {
+        const std::string key = lowerName(name);
+        if ((key == "enabled" && disabledByRights()) || (key == "visible" && hiddenByRights()) ||
+            (key == "toolbaritemvisible" && toolbarButtonHiddenByRights()))
+            return Value(false);
+    }
+    return requestedProperty(name);
+}
+
+void GraphicObject::closeByRights(bool disable, bool hide, bool hideToolbarButton)
+{
+    static const char* const kLimited[] = {"enabled", "visible", "toolbaritemvisible"};
+    bool before[3];
+    for (int i = 0; i < 3; ++i) before[i] = boolProp(kLimited[i], true);
+    m_rights = {disable, hide, hideToolbarButton};
+    // Only what now shows differently is passed on: a toolbar change rebuilds the window's bars.
+    for (int i = 0; i < 3; ++i) {
+        if (boolProp(kLimited[i], true) == before[i]) continue;
+        propertyChanged(kLimited[i]);
+        if (m_peer) m_peer->sync(kLimited[i]);
+    }
 }
 
 void GraphicObject::setProperty(std::string_view name, Value value)
@@ -92,7 +119,11 @@ int32_t GraphicObject::intProp(std::string_view name, int32_t fallback) const
 
 bool GraphicObject::boolProp(std::string_view name, bool fallback) const
 {
-    Value v = getProperty(name);
+    return flagOf(getProperty(name), fallback);
+}
+
+bool GraphicObject::flagOf(const Value& v, bool fallback)
+{
     if (v.isUnset()) return fallback;
     return v.isNull() ? false : v.toBool();
 }

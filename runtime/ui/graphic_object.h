@@ -40,6 +40,20 @@ public:
     bool enabled() const { return boolProp("enabled", true); }
     void setEnabled(bool v) { setProperty("enabled", v); }
 
+    // What the access rights closed: a floor under the states the program asks for. An object the rights
+    // disabled or hid answers (and shows) disabled, one they hid answers hidden, and a menu item they hid, or
+    // whose toolbar button they hid, shows no button, whatever a script sets afterwards: Enabled, Visible
+    // and ToolbarItemVisible set by a script are kept as its request and take effect within the closure.
+    // Each call replaces the previous closure; all false lifts it.
+    void closeByRights(bool disable, bool hide, bool hideToolbarButton = false);
+    void clearRightsClosure() { closeByRights(false, false, false); }
+    bool disabledByRights() const { return m_rights.disable || m_rights.hide; }
+    bool hiddenByRights() const { return m_rights.hide; }
+    bool toolbarButtonHiddenByRights() const { return m_rights.hide || m_rights.hideToolbarButton; }
+    // A property as the program last set it (or its default), before the rights' closure limits it:
+    // what a person chose and a preference store keeps.
+    Value requestedProperty(std::string_view name) const;
+
     // Control[]: the controls this window, user object or tab holds, in creation order (inherited first).
     const std::vector<Ref<Control>>& controls() const { return m_controls; }
     // Creates a control of class T, names it (its ClassName in this parent) and appends it to Control[].
@@ -75,11 +89,17 @@ protected:
     std::string textProp(std::string_view name) const;
     int32_t intProp(std::string_view name, int32_t fallback = 0) const;
     bool boolProp(std::string_view name, bool fallback = false) const;
+    static bool flagOf(const Value& v, bool fallback);
     // Runs after a property changed by program, before the peer follows it.
     virtual void propertyChanged(const std::string& lowerName) { (void)lowerName; }
     void onDestroyed() override;
 
 private:
+    struct RightsClosure {
+        bool disable = false, hide = false, hideToolbarButton = false;
+        bool any() const { return disable || hide || hideToolbarButton; }
+    };
+    RightsClosure m_rights;
     std::map<std::string, Value, std::less<>> m_props;  // lower-case names
     std::map<std::string, Value, std::less<>> m_defaults;
     std::vector<Ref<Control>> m_controls;

@@ -76,6 +76,8 @@ public:
     int32_t toolbarItemSpace() const { return intProp("toolbaritemspace"); }
     void setToolbarItemSpace(int32_t v) { setProperty("toolbaritemspace", v); }
     bool toolbarItemVisible() const { return boolProp("toolbaritemvisible", true); }
+    // Whether the program (or a person's stored preference) asked for the button, whatever the rights closed.
+    bool requestedToolbarItemVisible() const { return flagOf(requestedProperty("toolbaritemvisible"), true); }
     void setToolbarItemVisible(bool v) { setProperty("toolbaritemvisible", v); }
     int32_t toolbarItemBarIndex() const { return intProp("toolbaritembarindex", 1); }
     void setToolbarItemBarIndex(int32_t v) { setProperty("toolbaritembarindex", v); }
