@@ -268,7 +268,11 @@ Pref::Integer Pref::of_restore(const Boolean& ab_useregistry, const String& as_k
             else if (lb_h) lw->setHeight(toInt(ls_h));
         }
     }
-    if (ib_menuitems) of_restoremenu(ab_useregistry, as_keyorini, as_inisection, lw->MenuID());
+    if (ib_menuitems) {
+        // Every item's stored attributes would otherwise rebuild the window's bars once each.
+        vr::MenuChangeBatch lbatch_menu;
+        of_restoremenu(ab_useregistry, as_keyorini, as_inisection, lw->MenuID());
+    }
     if (!ib_toolbars) return 1;
 
     n_cst_menu lnv_menu;

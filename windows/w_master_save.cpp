@@ -222,12 +222,13 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
 
 bool zeb_w_master::saveClosedToPerson() const
 {
-    // The rights close the window's Save by disabling its menu item (and with it the item's shortcut and
-    // toolbar button), or every item below a drop-down they close.
+    // The rights close the window's Save by closing its menu item (and with it the item's shortcut and
+    // toolbar button), or every item below a drop-down they close. A program's own disabling of the item is
+    // not the person's rights and leaves the close question as it is.
     vr::Ref<vr::Menu> lm_menu = MenuID();
     if (!lm_menu.isValid()) return false;
     vr::Ref<vr::Menu> lm_save = lm_menu->findItemDeep("m_save");
-    return lm_save.isValid() && !lm_save->enabled();
+    return lm_save.isValid() && lm_save->disabledByRights();
 }
 
 zeb_w_master::long_t zeb_w_master::closequery()
