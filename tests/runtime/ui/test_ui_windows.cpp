@@ -1192,10 +1192,11 @@ TEST_F(UiWindows, RealPopupMenuRunsTheChosenItem)
 }
 
 // The two tests below run only in a program of their own (the test after them starts it), in this order:
-// the first queues a popup step and opens no popup; the second queues its own and opens a popup.
+// the first queues a popup step and a modal step and opens neither window; the second queues its own popup
+// step and opens a popup.
 std::vector<std::string> g_popupStepsRun;
 
-TEST_F(UiWindows, DISABLED_LeftStepFirstQueuesAPopupStepAndOpensNoPopup)
+TEST_F(UiWindows, DISABLED_LeftStepFirstQueuesStepsAndOpensNoWindow)
 {
     Ref<w_main_test> w;
     ASSERT_EQ(vr::Open(w), 1);
@@ -1203,6 +1204,7 @@ TEST_F(UiWindows, DISABLED_LeftStepFirstQueuesAPopupStepAndOpensNoPopup)
         g_popupStepsRun.push_back("first");
         vr::uitest::pressKey(Qt::Key_Escape);
     });
+    vr::uitest::whenModal([](vr::Window&) { g_popupStepsRun.push_back("modal"); });
 }
 
 TEST_F(UiWindows, DISABLED_LeftStepSecondOpensAPopupForItsOwnStep)
@@ -1236,11 +1238,12 @@ TEST(UiTestSteps, AStepLeftAtTheEndOfATestFailsThatTestAndNotTheNext)
     const int status = ::pclose(child);
     ASSERT_TRUE(WIFEXITED(status)) << out;
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-    EXPECT_NE(out.find("[  FAILED  ] UiWindows.DISABLED_LeftStepFirstQueuesAPopupStepAndOpensNoPopup ("),
+    EXPECT_NE(out.find("[  FAILED  ] UiWindows.DISABLED_LeftStepFirstQueuesStepsAndOpensNoWindow ("),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("1 uitest::whenPopup step(s) still queued: no popup opened for them"), std::string::npos)
         << out;
+    EXPECT_NE(out.find("1 uitest::whenModal step(s) still queued"), std::string::npos) << out;
     EXPECT_NE(out.find("[       OK ] UiWindows.DISABLED_LeftStepSecondOpensAPopupForItsOwnStep ("),
               std::string::npos)
         << out;
