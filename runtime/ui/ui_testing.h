@@ -66,6 +66,9 @@ void settle();
 // Lets events run for a while, as time passes between a person's gestures (a button chosen by its "&"
 // letter shows itself pressed for a moment before it clicks).
 void pause(int milliseconds = 200);
+// Lets events run until condition holds, however long a busy machine takes to get there; false when it
+// still does not hold after timeoutMs (the test then fails, saying what never came).
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 // Runs step inside the modal loop of the next response window that opens, once it is shown and the events
 // posted by its open have run, with that window. Steps queue: each takes the next response window opened.
@@ -81,13 +84,19 @@ bool modalStepsDone();
 // Runs step inside the loop of the next popup menu that opens (a popup runs its own loop while it is up),
 // once it is on screen and takes the keyboard, however long the gesture takes to open it. Steps queue: each
 // takes the next popup. The step drives the popup by keys (or closes it); a step whose popup never opens
-// does not run, which the test sees by what the step would have done.
+// does not run, and fails the test as it ends (endOfTestSteps).
 void whenPopup(std::function<void()> step);
 
 // How a test that showed windows ends: every open window destroyed and what it posted run, the modal
-// responder's answers, failures and failure handler cleared, popup steps that found no popup dropped, and a
-// fresh runtime with its UI application for the next test.
+// responder's answers, failures and failure handler cleared, steps still queued dropped (for
+// endOfTestSteps to report), and a fresh runtime with its UI application for the next test.
 void endWindowsTest();
+
+// The end of a test for its steps, whatever its fixture did: popup and modal steps still queued are
+// dropped, so that none runs in the next test with references into this one, and a modal step's failure
+// that modalStepsDone() never took is cleared. Answers what was left ("" when nothing), for the ending test
+// to fail on; the test programs call it as each test ends (tests/support/ui_steps_check.cpp).
+std::string endOfTestSteps();
 
 }  // namespace uitest
 }  // namespace vr

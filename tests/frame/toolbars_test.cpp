@@ -121,11 +121,12 @@ TEST_F(ToolbarsTest, OpenedByKeysAndAppliedInItsRealLoop)
         EXPECT_EQ(d.dw_toolbars->GetItemString(1, "toolbarvisible").valueOr(""), "N");
         EXPECT_TRUE(d.cb_apply->enabled());
         vr::uitest::pressKey(Qt::Key_A, Qt::AltModifier);
-        vr::uitest::pause();
-        bool visible = true;
-        vr::ToolbarAlignment alignment{};
-        std::string title;
-        appliedInLoop = sheet->GetToolbar(bar, visible, alignment, title) == 1 && !visible;
+        appliedInLoop = vr::uitest::waitFor([&] {
+            bool visible = true;
+            vr::ToolbarAlignment alignment{};
+            std::string title;
+            return sheet->GetToolbar(bar, visible, alignment, title) == 1 && !visible;
+        });
         toolsAliveInLoop = !tools.isNull();
         screenshot(*frame, "frame_after_toolbar_apply");
         vr::uitest::pressKey(Qt::Key_Escape);
@@ -136,7 +137,7 @@ TEST_F(ToolbarsTest, OpenedByKeysAndAppliedInItsRealLoop)
     ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_C));
     EXPECT_TRUE(vr::uitest::modalStepsDone());
     EXPECT_TRUE(focusInList) << "the dialog opens with the focus in the list of toolbars";
-    EXPECT_TRUE(appliedInLoop);
+    EXPECT_TRUE(appliedInLoop) << "Alt+A (Apply) never hid the sheet's toolbar inside the dialog's loop";
     EXPECT_TRUE(toolsAliveInLoop) << "the menu the keys chose from was deleted inside the dialog's loop";
     vr::uitest::settle();
     EXPECT_TRUE(tools.isNull()) << "the replaced menu was never deleted";

@@ -204,6 +204,7 @@ TEST_F(DiagnosticWindowsByKeys, SpyOpenedByKeysStopsAnUpdateInTheInspectWindow)
     std::string heading, shown, focused;
     const std::string edited = "UPDATE items SET name = 'Edited' WHERE id = 1";
     vr::uitest::whenModal([&](vr::Window& win) {
+        const vr::Ref<vr::Window> inspect = win.refAs<vr::Window>();
         auto& d = dynamic_cast<w_sqlspyinspect&>(win);
         heading = vr::uitest::shownText(*d.mle_currentheading);
         shown = vr::uitest::shownText(*d.mle_currentsyntax);
@@ -213,7 +214,11 @@ TEST_F(DiagnosticWindowsByKeys, SpyOpenedByKeysStopsAnUpdateInTheInspectWindow)
         vr::uitest::pressKey(*d.mle_currentsyntax, Qt::Key_A, Qt::ControlModifier);
         vr::uitest::typeText(*d.mle_currentsyntax, edited);
         vr::uitest::pressKey(Qt::Key_S, Qt::AltModifier);
-        vr::uitest::pause();
+        EXPECT_TRUE(vr::uitest::waitFor([&] {
+            const auto w = inspect.lock();
+            return !w || !w->isOpen();
+        }))
+            << "Alt+S (Step) left the inspect window open";
     });
     items->dw_items->SetItem(1, "name", vr::Value(std::string("Grease")));
     ASSERT_TRUE(vr::uitest::click(*items->findControl("cb_save")));
@@ -228,10 +233,15 @@ TEST_F(DiagnosticWindowsByKeys, SpyOpenedByKeysStopsAnUpdateInTheInspectWindow)
 
     // Alt+C (Cancel) runs nothing.
     bool stopped = false;
-    vr::uitest::whenModal([&](vr::Window&) {
+    vr::uitest::whenModal([&](vr::Window& win) {
+        const vr::Ref<vr::Window> inspect = win.refAs<vr::Window>();
         stopped = true;
         vr::uitest::pressKey(Qt::Key_C, Qt::AltModifier);
-        vr::uitest::pause();
+        EXPECT_TRUE(vr::uitest::waitFor([&] {
+            const auto w = inspect.lock();
+            return !w || !w->isOpen();
+        }))
+            << "Alt+C (Cancel) left the inspect window open";
     });
     items->dw_items->SetItem(2, "name", vr::Value(std::string("Chain")));
     ASSERT_TRUE(vr::uitest::click(*items->findControl("cb_save")));

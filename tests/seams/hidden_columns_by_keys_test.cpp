@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "data/n_tr.h"
@@ -125,17 +127,30 @@ protected:
             ASSERT_TRUE(vr::uitest::pressKey(key));
         }
     }
-    // The engine's own dialog (a Qt dialog, no window of the framework) driven once it shows and has the
-    // keyboard; one its keys leave open is cancelled, so that a failing step cannot hold the test.
-    static void whenEngineDialog(const char* objectName, std::function<void(QDialog&)> step, int tries = 2000)
+    // The engine's own dialog (a Qt dialog, no window of the framework) that the gesture opens, driven inside
+    // its loop once it shows and has the keyboard, however long that takes; one its keys leave open is
+    // cancelled, so that a failing step cannot hold the test. A dialog that never shows, or never takes the
+    // keyboard, fails the test and is not driven; the watch for it ends with the gesture.
+    static void driveEngineDialog(const char* objectName, const std::function<void()>& gesture,
+                                  const std::function<void(QDialog&)>& step)
     {
-        QTimer::singleShot(10, qApp, [=] {
+        QObject watch;
+        bool shown = false;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::function<void()> look = [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QDialog*>(w);
                 if (!d || w->objectName() != objectName || !w->isVisible()) continue;
-                if (QApplication::activeWindow() != w && tries > 0) {
-                    w->activateWindow();
-                    return whenEngineDialog(objectName, step, tries - 1);
+                shown = true;
+                if (QApplication::activeWindow() != w) {
+                    if (std::chrono::steady_clock::now() < giveUp) {
+                        w->activateWindow();
+                        QTimer::singleShot(10, &watch, look);
+                        return;
+                    }
+                    ADD_FAILURE() << objectName << " showed but never took the keyboard";
+                    d->reject();
+                    return;
                 }
                 step(*d);
                 if (d->isVisible()) {
@@ -144,9 +159,16 @@ protected:
                 }
                 return;
             }
-            if (tries > 0) whenEngineDialog(objectName, step, tries - 1);
-            else ADD_FAILURE() << "no dialog " << objectName;
-        });
+            if (std::chrono::steady_clock::now() < giveUp) {
+                QTimer::singleShot(10, &watch, look);
+                return;
+            }
+            // Some other dialog holds the gesture: it is cancelled, so that the test goes on to fail.
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) other->reject();
+        };
+        QTimer::singleShot(0, &watch, look);
+        gesture();
+        EXPECT_TRUE(shown) << "no dialog " << objectName << " opened";
     }
     static std::vector<std::string> messages()
     {
@@ -268,14 +290,13 @@ TEST_F(HiddenColumnsByKeys, TheEnginesDialogsAndTheHeadingDoNotReachAColumnTheRi
 
         clearCriteria();
         std::vector<std::string> listed;
-        whenEngineDialog("datapane_filter", [&](QDialog& d) {
+        driveEngineDialog("datapane_filter", [&] { menuKeys(Qt::Key_V, Qt::Key_T); }, [&](QDialog& d) {
             for (QListWidget* list : d.findChildren<QListWidget*>())
                 for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
             d.findChild<QLineEdit*>("expression")->setFocus();
             typeKeys("secret = 's-two'");
             vr::uitest::pressKey(Qt::Key_Return);
         });
-        menuKeys(Qt::Key_V, Qt::Key_T);
         vr::uitest::settle();
         const std::vector<std::string> all = {"name", "secret", "salary"}, open = {"name", "salary"};
         EXPECT_EQ(listed, rights ? open : all);
@@ -284,7 +305,7 @@ TEST_F(HiddenColumnsByKeys, TheEnginesDialogsAndTheHeadingDoNotReachAColumnTheRi
 
         clearCriteria();
         listed.clear();
-        whenEngineDialog("datapane_sort", [&](QDialog& d) {
+        driveEngineDialog("datapane_sort", [&] { menuKeys(Qt::Key_V, Qt::Key_S); }, [&](QDialog& d) {
             QListWidget* list = d.findChild<QListWidget*>("columns");
             for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
             // the second column of the list checked by keys, then Enter
@@ -294,7 +315,6 @@ TEST_F(HiddenColumnsByKeys, TheEnginesDialogsAndTheHeadingDoNotReachAColumnTheRi
             vr::uitest::pressKey(Qt::Key_Space);
             vr::uitest::pressKey(Qt::Key_Return);
         });
-        menuKeys(Qt::Key_V, Qt::Key_S);
         vr::uitest::settle();
         EXPECT_EQ(listed, rights ? open : all);
         EXPECT_EQ(dw->Describe("DataPane.Table.Sort"), rights ? "salary A" : "secret A");

@@ -522,6 +522,19 @@ void pause(int milliseconds)
     settle();
 }
 
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    settle();
+    while (!condition()) {
+        if (clock.elapsed() >= timeoutMs) return false;
+        QThread::msleep(1);
+        settle();
+    }
+    return true;
+}
+
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
@@ -626,6 +639,31 @@ PopupSteps& popupSteps()
     return s;
 }
 
+// What the steps dropped since the last endOfTestSteps() left behind: the test that queued them fails on it.
+std::string& stepsLeft()
+{
+    static std::string left;
+    return left;
+}
+
+void dropQueuedSteps()
+{
+    std::string& left = stepsLeft();
+    const auto note = [&left](const std::string& what) { left += (left.empty() ? "" : "; ") + what; };
+    if (const size_t n = popupSteps().queued.size())
+        note(std::to_string(n) + " uitest::whenPopup step(s) still queued: no popup opened for them");
+    popupSteps().clear();
+    ModalSteps& s = modalSteps();
+    if (!s.queued.empty())
+        note(std::to_string(s.queued.size()) + " uitest::whenModal step(s) still queued: no response window opened "
+             "for them, or uitest::modalStepsDone() was not called");
+    if (s.failed)
+        note("a uitest::whenModal step failed (its reason is on stderr) and uitest::modalStepsDone() was not "
+             "called after it");
+    s.queued.clear();
+    s.failed = false;
+}
+
 }  // namespace
 
 void whenPopup(std::function<void()> step)
@@ -664,10 +702,16 @@ void endWindowsTest()
     processUiEvents();
     responder().setFailureHandler(nullptr);
     responder().reset();
-    popupSteps().clear();
+    dropQueuedSteps();
     resetRuntime();
     ensureUiApplication();
     processUiEvents();
+}
+
+std::string endOfTestSteps()
+{
+    dropQueuedSteps();
+    return std::exchange(stepsLeft(), std::string());
 }
 
 }  // namespace vr::uitest

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+
+#include <sys/wait.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -1186,6 +1189,64 @@ TEST_F(UiWindows, RealPopupMenuRunsTheChosenItem)
     EXPECT_EQ(popup->findItem("m_file")->PopMenu(100, 100), 1);
     EXPECT_EQ(g_windowLog, std::vector<std::string>{"m_about clicked"});
     vr::destroy(popup);
+}
+
+// The two tests below run only in a program of their own (the test after them starts it), in this order:
+// the first queues a popup step and a modal step and opens neither window; the second queues its own popup
+// step and opens a popup.
+std::vector<std::string> g_popupStepsRun;
+
+TEST_F(UiWindows, DISABLED_LeftStepFirstQueuesStepsAndOpensNoWindow)
+{
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    vr::uitest::whenPopup([] {
+        g_popupStepsRun.push_back("first");
+        vr::uitest::pressKey(Qt::Key_Escape);
+    });
+    vr::uitest::whenModal([](vr::Window&) { g_popupStepsRun.push_back("modal"); });
+}
+
+TEST_F(UiWindows, DISABLED_LeftStepSecondOpensAPopupForItsOwnStep)
+{
+    vr::responder().setScripted(false);
+    Ref<w_main_test> w;
+    ASSERT_EQ(vr::Open(w), 1);
+    auto popup = vr::createByName("m_main").as<vr::Menu>();
+    vr::uitest::whenPopup([] {
+        g_popupStepsRun.push_back("second");
+        vr::uitest::pressKey(Qt::Key_Escape);
+    });
+    popup->findItem("m_file")->PopMenu(100, 100);
+    EXPECT_EQ(g_popupStepsRun, std::vector<std::string>{"second"});
+    vr::destroy(popup);
+}
+
+// A step whose popup never opened fails the test that queued it, though its fixture drops nothing as it
+// ends, and the next test's popup runs that test's own step.
+TEST(UiTestSteps, AStepLeftAtTheEndOfATestFailsThatTestAndNotTheNext)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "QT_QPA_PLATFORM=offscreen '" + self +
+                                "' --gtest_also_run_disabled_tests --gtest_filter='UiWindows.DISABLED_LeftStep*' "
+                                "--gtest_shuffle=0 --gtest_repeat=1 --gtest_color=no 2>&1";
+    FILE* child = ::popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, child)) > 0;) out.append(buffer, n);
+    const int status = ::pclose(child);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("[  FAILED  ] UiWindows.DISABLED_LeftStepFirstQueuesStepsAndOpensNoWindow ("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1 uitest::whenPopup step(s) still queued: no popup opened for them"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("1 uitest::whenModal step(s) still queued"), std::string::npos) << out;
+    EXPECT_NE(out.find("[       OK ] UiWindows.DISABLED_LeftStepSecondOpensAPopupForItsOwnStep ("),
+              std::string::npos)
+        << out;
 }
 
 TEST_F(UiWindows, RunTimeErrorsOfUserEventsGoToSystemErrorAndHaltEndsModalLoops)
