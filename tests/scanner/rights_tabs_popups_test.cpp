@@ -227,10 +227,15 @@ TEST_P(RightsTabsPopupsTest, APageTheRightsHideOrDisableIsChosenByNoGesture)
             }
         }
         if (*r.status == 'I') {
-            // The rights' page shown again by a program comes back in its place, and the roads reach it again.
+            // A program's own Visible does not lift what the rights hid: the page still has no tab.
             w->tabpage_2->setEnabled(true);
             w->tabpage_2->setVisible(true);
             vr::uitest::settle();
+            EXPECT_EQ(tabTexts(tab), (std::vector<std::string>{"&General"}));
+            // Rights applied again that open the page bring its tab back in its place, and the roads reach it.
+            ASSERT_EQ(tr->executeImmediate("UPDATE security_info SET status = 'E'"), 0) << tr->SQLErrText;
+            tr->commit();
+            applyRights(w, true);
             EXPECT_EQ(tabTexts(tab), (std::vector<std::string>{"&General", "&Payroll"}));
             EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath("rights_tab_page_shown_again")));
             tab.changes.clear();
