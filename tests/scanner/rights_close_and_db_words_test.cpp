@@ -19,6 +19,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "scanner/u_security.h"
+#include "tests/scanner/framework_app.h"
 #include "tests/scanner/scanner_fixture.h"
 #include "windows/w_main.h"
 
@@ -144,21 +145,6 @@ public:
     vr::Ref<vr::Transaction> tr;
 };
 
-// The application a framework window runs in: the message object, the application and its manager; message
-// boxes answered by script, any other window a failure.
-void startApplication()
-{
-    vr::ensureUiApplication();
-    vr::responder().reset();
-    vr::responder().setScripted(true);
-    vr::responder().setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; });
-    vr::globals().message = vr::create<n_msg>();
-    vr::Ref<vr::Application> application = vr::create<vr::Application>();
-    application->DisplayName = "Vrelmont Utility";
-    vr::globals().application = application;
-    vr::globals().gnv_app = vr::create<n_cst_appmanager>();
-}
-
 // A message box as a person sees it in its own modal loop: its words, the words of its details part, its
 // buttons and the one that has the focus.
 struct SeenBox {
@@ -224,7 +210,7 @@ protected:
              })
             ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
         tr->commit();
-        startApplication();
+        startFrameworkApplication();
     }
     void TearDown() override
     {

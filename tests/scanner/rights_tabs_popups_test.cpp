@@ -21,6 +21,7 @@
 #include "runtime/ui/units.h"
 #include "runtime/ui/user_object.h"
 #include "scanner/u_security.h"
+#include "tests/scanner/framework_app.h"
 #include "tests/scanner/scanner_fixture.h"
 #include "windows/w_main.h"
 
@@ -103,15 +104,7 @@ protected:
              })
             ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
         tr->commit();
-        vr::ensureUiApplication();
-        vr::responder().reset();
-        vr::responder().setScripted(true);
-        vr::responder().setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; });
-        vr::globals().message = vr::create<n_msg>();
-        vr::Ref<vr::Application> application = vr::create<vr::Application>();
-        application->DisplayName = "Vrelmont Utility";
-        vr::globals().application = application;
-        vr::globals().gnv_app = vr::create<n_cst_appmanager>();
+        startFrameworkApplication();
     }
     void TearDown() override
     {
