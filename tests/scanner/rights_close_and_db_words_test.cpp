@@ -19,7 +19,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "scanner/u_security.h"
-#include "tests/scanner/framework_app.h"
+#include "tests/support/app_session.h"
 #include "tests/scanner/scanner_fixture.h"
 #include "windows/w_main.h"
 
@@ -210,7 +210,7 @@ protected:
              })
             ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
         tr->commit();
-        startFrameworkApplication();
+        vrtest::startFrameworkApplication();
     }
     void TearDown() override
     {

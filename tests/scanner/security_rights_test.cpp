@@ -21,7 +21,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/user_object.h"
 #include "scanner/u_security.h"
-#include "tests/scanner/framework_app.h"
+#include "tests/support/app_session.h"
 #include "tests/scanner/scanner_fixture.h"
 #include "windows/w_main.h"
 
@@ -369,7 +369,7 @@ vr::Ref<u_security> applyRights(const vr::Ref<vr::Transaction>& tr, const vr::Re
 TEST_P(SecurityRightsTest, WindowCommandsReachNoPaneTheRightsDeniedAfterItHadTheFocus)
 {
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
-    startFrameworkApplication();
+    vrtest::startFrameworkApplication();
     StaffTable staff(root / "staff.db");
     for (const Denial& d : kDenials) {
         const bool open = d.open();
@@ -446,7 +446,7 @@ void choosableCommands(const vr::Menu& menu, std::vector<vr::Ref<vr::CommandItem
 TEST_P(SecurityRightsTest, NoMenuCommandReachesAnActivePaneTheRightsDenied)
 {
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
-    startFrameworkApplication();
+    vrtest::startFrameworkApplication();
     StaffTable staff(root / "staff.db");
     for (const Denial& d : kDenials) {
         SCOPED_TRACE(d.what());
@@ -496,7 +496,7 @@ TEST_P(SecurityRightsTest, NoMenuCommandReachesAnActivePaneTheRightsDenied)
 TEST_P(SecurityRightsTest, AReplaceDialogOpenedBeforeTheRightsCameWritesNothingAfter)
 {
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
-    startFrameworkApplication();
+    vrtest::startFrameworkApplication();
     StaffTable staff(root / "staff.db");
     ASSERT_EQ(tr->executeImmediate("INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1', 'clerks', 'D')"), 0);
     tr->commit();
@@ -530,7 +530,7 @@ TEST_P(SecurityRightsTest, AReplaceDialogOpenedBeforeTheRightsCameWritesNothingA
 TEST_P(SecurityRightsTest, APopupCommandChosenAfterThePaneWasDeniedChangesNothing)
 {
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
-    startFrameworkApplication();
+    vrtest::startFrameworkApplication();
     StaffTable staff(root / "staff.db");
     ASSERT_EQ(tr->executeImmediate("INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1', 'clerks', 'D')"), 0);
     tr->commit();
@@ -600,7 +600,7 @@ std::string selectAllAndCopy(w_rights& w)
 TEST_P(SecurityRightsTest, TheCurrentCellLeavesTheColumnsTheRightsCloseAndTheEditKeysFollowIt)
 {
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
-    startFrameworkApplication();
+    vrtest::startFrameworkApplication();
     StaffTable staff(root / "staff.db");
     for (const char* sql : {"INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1.secret', 'clerks', 'I')",
                             "INSERT INTO security_info VALUES ('app', 'w_rights', 'uo_1.dw_1.salary', 'clerks', 'D')"})
@@ -656,7 +656,7 @@ TEST_P(SecurityRightsTest, TheCurrentCellLeavesTheColumnsTheRightsCloseAndTheEdi
 TEST_P(SecurityRightsTest, PasteCutAndClearChangeNoCellThatTakesNoTypedInput)
 {
     if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
-    startFrameworkApplication();
+    vrtest::startFrameworkApplication();
     StaffTable staff(root / "staff.db");
     struct Road {
         const char* name;

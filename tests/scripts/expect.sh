@@ -6,3 +6,23 @@ expect() {  # description, then a command that must succeed
   shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
 }
+
+# `stand_in_tree DIR ROOT`: a project tree in DIR for the run command to build and start without compiling:
+# the run command's scripts of ROOT, its samples, no package to install, and a project whose target vrelmont
+# is made by DIR/scanner/build.sh (the test writes that script; it gets the program's path as $1).
+stand_in_tree() {
+  local tree=$1 root=$2
+  mkdir -p "$tree/scripts" "$tree/scanner"
+  cp "$root/scripts/"*.sh "$tree/scripts/"
+  echo 'exit 0' >"$tree/scripts/setup-deps.sh"
+  ln -s "$root/samples" "$tree/samples"
+  cat >"$tree/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(stand_in NONE)
+set(unused "${CMAKE_CXX_COMPILER_LAUNCHER}")
+add_subdirectory(scanner)
+CMAKE
+  cat >"$tree/scanner/CMakeLists.txt" <<'CMAKE'
+add_custom_target(vrelmont ALL COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/build.sh" "${CMAKE_CURRENT_BINARY_DIR}/vrelmont" VERBATIM)
+CMAKE
+}

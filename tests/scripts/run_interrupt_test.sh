@@ -37,19 +37,8 @@ source "$root/scripts/stage.sh"
 # The stand-in tree: the run command's scripts, the samples, no package to install, and a project whose
 # target vrelmont is made by a shell script.
 tree=$work/root
-mkdir -p "$tree/scripts" "$tree/scanner" "$work/marks"
-cp "$root/scripts/"*.sh "$tree/scripts/"
-echo 'exit 0' >"$tree/scripts/setup-deps.sh"
-ln -s "$root/samples" "$tree/samples"
-cat >"$tree/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.16)
-project(stand_in NONE)
-set(unused "${CMAKE_CXX_COMPILER_LAUNCHER}")
-add_subdirectory(scanner)
-CMAKE
-cat >"$tree/scanner/CMakeLists.txt" <<'CMAKE'
-add_custom_target(vrelmont ALL COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/build.sh" "${CMAKE_CURRENT_BINARY_DIR}/vrelmont" VERBATIM)
-CMAKE
+stand_in_tree "$tree" "$root"
+mkdir -p "$work/marks"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 if [ "$VR_TEST_HOLD" = build ]; then : >"$VR_TEST_MARKS/build"; exec sleep 600; fi
 cat >"$1" <<'PROGRAM'

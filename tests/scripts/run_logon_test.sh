@@ -29,19 +29,7 @@ trap cleanup EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 
 tree=$work/root
-mkdir -p "$tree/scripts" "$tree/scanner"
-cp "$root/scripts/"*.sh "$tree/scripts/"
-echo 'exit 0' >"$tree/scripts/setup-deps.sh"
-ln -s "$root/samples" "$tree/samples"
-cat >"$tree/CMakeLists.txt" <<'CMAKE'
-cmake_minimum_required(VERSION 3.16)
-project(stand_in NONE)
-set(unused "${CMAKE_CXX_COMPILER_LAUNCHER}")
-add_subdirectory(scanner)
-CMAKE
-cat >"$tree/scanner/CMakeLists.txt" <<'CMAKE'
-add_custom_target(vrelmont ALL COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/build.sh" "${CMAKE_CURRENT_BINARY_DIR}/vrelmont" VERBATIM)
-CMAKE
+stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 cat >"$1" <<'PROGRAM'
 #!/bin/sh

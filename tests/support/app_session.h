@@ -16,17 +16,11 @@
 
 namespace vrtest {
 
-// A clean runtime with its UI application; `dir`, a private folder named after `tag` and the running test,
-// made empty; a scripted responder that fails the test on a window nobody expected; the message object, the
-// application object and `app`, the manager in gnv_app.
-inline void startApplication(const std::string& tag, std::filesystem::path& dir, vr::Ref<n_cst_appmanager>& app)
+// The UI application; a scripted responder that fails the test on a window nobody expected; the message
+// object, the application object and the manager in gnv_app, which it answers.
+inline vr::Ref<n_cst_appmanager> startFrameworkApplication()
 {
-    vr::resetRuntime();
     vr::ensureUiApplication();
-    dir = std::filesystem::temp_directory_path() /
-          ("vr_" + tag + "_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
     vr::responder().reset();
     vr::responder().setScripted(true);
     vr::responder().setFailureHandler([](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; });
@@ -34,8 +28,21 @@ inline void startApplication(const std::string& tag, std::filesystem::path& dir,
     vr::Ref<vr::Application> application = vr::create<vr::Application>();
     application->DisplayName = "Vrelmont Utility";
     vr::globals().application = application;
-    app = vr::create<n_cst_appmanager>();
+    vr::Ref<n_cst_appmanager> app = vr::create<n_cst_appmanager>();
     vr::globals().gnv_app = app;
+    return app;
+}
+
+// A clean runtime with the framework application above, `app` its manager; `dir`, a private folder named
+// after `tag` and the running test, made empty.
+inline void startApplication(const std::string& tag, std::filesystem::path& dir, vr::Ref<n_cst_appmanager>& app)
+{
+    vr::resetRuntime();
+    dir = std::filesystem::temp_directory_path() /
+          ("vr_" + tag + "_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    app = startFrameworkApplication();
 }
 
 }  // namespace vrtest
