@@ -276,6 +276,33 @@ TEST(DpEngine, AggregatesForGroupAndPage)
     EXPECT_EQ(*dp.evaluate("sum(n for group 1)", 3), "8");
 }
 
+// NULL keys are a group of their own, wherever they stand among the others.
+TEST(DpEngine, NullGroupValuesFormAGroupOfTheirOwn)
+{
+    struct Case {
+        const char* rows;  // key and n
+        const char* perRow;  // key:sum(n for group 1) for rows 1..5
+    } cases[] = {
+        {"\t1\n\t2\n5\t3\n5\t4\n7\t5\n", "NULL:3 NULL:3 5:7 5:7 7:5"},
+        {"5\t1\n5\t2\n\t3\n\t4\n7\t5\n", "5:3 5:3 NULL:7 NULL:7 7:5"},
+    };
+    for (const Case& c : cases) {
+        DataPane dp;
+        std::string error;
+        ASSERT_EQ(dp.create("datapane(units=0) header.1(height=10 by=\"k\") detail(height=20) "
+                            "table(column=(type=number name=k) column=(type=number name=n))",
+                            &error),
+                  1)
+            << error;
+        ASSERT_EQ(dp.importString(c.rows), 5);
+        std::string got;
+        for (long row = 1; row <= 5; ++row)
+            got += (row > 1 ? " " : "") + dp.evaluate("if(isnull(k), 'NULL', string(k))", row).value_or("!") + ":" +
+                   dp.evaluate("sum(n for group 1)", row).value_or("!");
+        EXPECT_EQ(got, c.perRow);
+    }
+}
+
 TEST(DpEngine, RowFocusEventsAndTypedItems)
 {
     DataPane dp;

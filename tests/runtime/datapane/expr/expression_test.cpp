@@ -135,6 +135,7 @@ TEST(DpExpression, TableOfValues)
         {"String(salary) + String(name)", 0, "1500smith"},
         {"WordCap(\"user name\")", kNoRow, "User Name"},
         {"WordCap('hELLO wORLD-x')", kNoRow, "Hello World-X"},
+        {"WordCap('3rd avenue')", kNoRow, "3rd Avenue"},  // a digit does not start a word
         {"bitmap('pic.bmp')", 0, "pic.bmp"},
         {"'Ready'", 0, "Ready"},
         {"#1", 1, "jones"},
@@ -161,6 +162,9 @@ TEST(DpExpression, TableOfValues)
         {"Sqrt(-1)", 0, "NULL"},
         {"Fact(5)", 0, "120"},
         {"Number('12.5') + Integer('3')", 0, "15.5"},
+        {"Integer('2.7')", 0, "2"},  // cut, not rounded
+        {"Long('2.7')", 0, "2"},
+        {"Long('-2.7')", 0, "-2"},
         {"Asc('A') + Len(Char(66))", 0, "66"},
         {"RGB(255, 0, 1)", 0, "65791"},
         {"IsNumber('1e3') and not IsDate('2020-02-30')", 0, "true"},
@@ -171,6 +175,7 @@ TEST(DpExpression, TableOfValues)
         {"Time('10:20:30') > Time('09:00:00')", 0, "true"},
         {"Hour(Time('10:20:30'))", 0, "10"},
         {"DateTime(hired) = DateTime('2020-01-15 00:00:00')", 0, "true"},
+        {"DateTime(hired, Time('10:20:30'))", 0, "2020-01-15 10:20:30"},
         {"hired < DateTime('2020-01-15 00:00:01')", 0, "true"},
         // aggregates over all rows, per row
         {"Sum(salary for all)", 2, "2300"},

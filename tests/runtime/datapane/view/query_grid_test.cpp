@@ -1,6 +1,7 @@
 // Query mode on a shown DataPane: criteria typed into the grid by clicks and keys land in the engine's
 // criteria rows (Describe "dataPane.data"), a bad criterion is refused where it was typed, Down opens a
-// further criteria row, and the grid draws each criterion in its cell.
+// further criteria row, and the grid draws each criterion in its cell; criteria typed on one line retrieve
+// only the rows that meet them all, on each database.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,11 +14,13 @@
 #include "runtime/core/globals.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/db/transaction_source.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/db/db_backends.h"
 
 namespace {
 
@@ -30,19 +33,36 @@ column(name=name band=detail x=2 y=1 width=150 height=20 tabsequence=10)
 column(name=age band=detail x=156 y=1 width=80 height=20 tabsequence=20)
 )dp";
 
+// A left click at a pixel of the pane's widget.
+void clickAt(vr::DataPaneControl& dw, QPoint at)
+{
+    QWidget* w = vr::ui::customWidget(dw);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    vr::uitest::settle();
+}
+
+// A window holding one DataPane made from `syntax`, not yet open.
+void makePane(const char* syntax, vr::Ref<vr::Window>& window, vr::Ref<vr::DataPaneControl>& dw)
+{
+    vr::ensureUiApplication();
+    vr::responder().reset();
+    window = vr::create<vr::Window>();
+    dw = window->addControl<vr::DataPaneControl>("dw_1");
+    dw->Move(0, 0);
+    dw->Resize(300 * 32 / 7, 160 * 4);
+    window->Resize(320 * 32 / 7, 180 * 4);
+    std::string error;
+    ASSERT_EQ(dw->Create(syntax, error), 1) << error;
+}
+
 class QueryGrid : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vr::ensureUiApplication();
-        vr::responder().reset();
-        window = vr::create<vr::Window>();
-        dw = window->addControl<vr::DataPaneControl>("dw_1");
-        dw->Move(0, 0);
-        dw->Resize(300 * 32 / 7, 160 * 4);
-        window->Resize(320 * 32 / 7, 180 * 4);
-        std::string error;
-        ASSERT_EQ(dw->Create(kPeople, error), 1) << error;
+        ASSERT_NO_FATAL_FAILURE(makePane(kPeople, window, dw));
         ASSERT_EQ(dw->ImportString("Ann\t30\nBob\t41\n"), 2);
         ASSERT_EQ(vr::openWindow(window), 1);
         vr::uitest::settle();
@@ -53,15 +73,7 @@ protected:
     {
         vr::uitest::endWindowsTest();
     }
-    void clickAt(QPoint at)
-    {
-        QWidget* w = vr::ui::customWidget(*dw);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &release);
-        vr::uitest::settle();
-    }
+    void clickAt(QPoint at) { ::clickAt(*dw, at); }
     vr::Ref<vr::Window> window;
     vr::Ref<vr::DataPaneControl> dw;
 };
@@ -105,5 +117,65 @@ TEST_F(QueryGrid, CriteriaTypedIntoTheGridBecomeTheEnginesCriteriaRows)
     EXPECT_EQ(dw->Modify("datapane.querymode=no"), "");
     EXPECT_EQ(dw->RowCount(), 2) << "the data comes back untouched";
 }
+
+const char* kPeopleTable = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24) detail(height=22) footer(height=0) summary(height=0)
+table(column=(type=char(20) name=name dbname="people.name") column=(type=long name=age dbname="people.age")
+ retrieve="SELECT name, age FROM people ORDER BY age")
+column(name=name band=detail x=2 y=1 width=150 height=20 tabsequence=10)
+column(name=age band=detail x=156 y=1 width=80 height=20 tabsequence=20)
+)dp";
+
+class QueryGridRetrieve : public vr::dbtest::BackendTest {
+protected:
+    void SetUp() override
+    {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        createTable("people", "name varchar(20), age integer");
+        ASSERT_EQ(tr.executeImmediate(
+                      "INSERT INTO people (name, age) VALUES ('Ann', 30), ('Bob', 41), ('Cy', 50), ('Bob', 20)"),
+                  0)
+            << tr.SQLErrText;
+        ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+        ASSERT_NO_FATAL_FAILURE(makePane(kPeopleTable, window, dw));
+        ASSERT_EQ(vr::SetTransObject(*dw, tr), 1);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+    }
+    void TearDown() override
+    {
+        vr::uitest::endWindowsTest();
+        BackendTest::TearDown();
+    }
+    std::string rows()
+    {
+        std::string s;
+        for (int32_t r = 1; r <= dw->RowCount(); ++r)
+            s += dw->GetItemString(r, "name").valueOr("?") + " " + dw->GetItemString(r, "age").valueOr("?") + ";";
+        return s;
+    }
+    vr::Ref<vr::Window> window;
+    vr::Ref<vr::DataPaneControl> dw;
+};
+
+TEST_P(QueryGridRetrieve, CriteriaOnOneLineMustAllHold)
+{
+    ASSERT_EQ(dw->Modify("datapane.querymode=yes"), "");
+    vr::uitest::settle();
+    clickAt(*dw, QPoint(40, 24 + 10));  // row 1, name
+    ASSERT_EQ(dw->GetColumnName(), "name");
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "Bob"));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
+    ASSERT_EQ(dw->GetColumnName(), "age");
+    ASSERT_TRUE(vr::uitest::typeText(*dw, "> 35"));
+    ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Return));
+    ASSERT_EQ(dw->Describe("dataPane.data"), "Bob\t> 35\n") << "both criteria on the one line";
+    EXPECT_EQ(dw->Retrieve(), 1);
+    EXPECT_EQ(rows(), "Bob 41;") << "Bob, and older than 35";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, QueryGridRetrieve, ::testing::Values("SQLite", "PostgreSQL"),
+                         vr::dbtest::backendName);
 
 }  // namespace
