@@ -431,13 +431,28 @@ TEST_P(ScanRoad, CancelStopsTheRunAfterTheWindowInHand)
     });
 }
 
+// A control key holds 64 characters: a path through a user object that comes to 64 is recorded whole; one
+// longer is left out and named, never cut (cut, it would name an object the window does not have).
 TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
 {
-    // Nested user objects whose path is longer than a control key holds.
-    const std::string uo(40, 'u');
-    writeFile(host("apps/road/road.bfl"),
-              roadLibrary(R"J(, { "name": ")J" + uo + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + uo +
-                          R"J(", "kind": "commandbutton", "text": "Deep" } ] })J"));
+    const struct {
+        char letter;
+        size_t outer, inner;  // the key: outer "." inner, of 64, 65 and 81 characters
+        bool recorded;
+    } cases[] = {{'a', 31, 32, true}, {'c', 32, 32, false}, {'e', 40, 40, false}};
+    std::string controls, leftOut;
+    std::vector<std::string> expected = {"cb_ok|CommandButton|&OK"};
+    for (const auto& c : cases) {
+        const std::string outer(c.outer, c.letter), inner(c.inner, char(c.letter + 1));
+        const std::string key = outer + "." + inner;
+        controls += R"J(, { "name": ")J" + outer + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + inner +
+                    R"J(", "kind": "commandbutton", "text": "Deep" } ] })J";
+        expected.push_back(outer + "|UserObject|");
+        if (c.recorded) expected.push_back(key + "|CommandButton|Deep");
+        else leftOut += std::string(leftOut.empty() ? "" : "; ") + "\"" + key + "\" has a name longer than 64 characters and was not recorded";
+    }
+    std::sort(expected.begin(), expected.end());
+    writeFile(host("apps/road/road.bfl"), roadLibrary(controls));
     runProgram([&] {
         vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
         ASSERT_TRUE(wl.isValid());
@@ -448,10 +463,8 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
         ASSERT_EQ(vr::responder().shown().size(), 1u);
         EXPECT_EQ(vr::responder().shown()[0].text,
                   "These windows were not recorded:\r\nw_broken (the window could not be created)\r\n\r\n"
-                  "These windows were recorded with rows left out:\r\nw_alpha (\"" + uo + "." + uo +
-                      "\" has a name longer than 64 characters and was not recorded)");
-        EXPECT_EQ(templateRows("w_alpha", "road"),
-                  (std::vector<std::string>{"cb_ok|CommandButton|&OK", uo + "|UserObject|"}));
+                  "These windows were recorded with rows left out:\r\nw_alpha (" + leftOut + ")");
+        EXPECT_EQ(templateRows("w_alpha", "road"), expected);
         EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
         vr::uitest::click(*wl->cb_exit);
         settle();

@@ -251,6 +251,40 @@ TEST_F(ModalDialogs, TypingOverAllOfAnEditMaskReplacesItAndRaisesItsChange)
     EXPECT_EQ(dw->Describe("DataPane.Print.Margin.Left"), "1500");
 }
 
+// Margins under a unit (thousandths of an inch shown in inches) keep the zeros after the point: 50 shows as
+// 0.05, not 0.5, and OK with nothing changed hands each margin back as it came.
+TEST_F(ModalDialogs, PageSetupShowsMarginsUnderAnInchWithTheirZerosAndOkKeepsThem)
+{
+    const struct {
+        const char* side;
+        const char* attribute;
+        int margin;         // thousandths of an inch
+        const char* shown;  // while the dialog is on screen
+    } cases[] = {{"Left", "left", 50, "0.05"}, {"Right", "right", 1050, "1.05"},
+                 {"Top", "top", 5, "0.005"}, {"Bottom", "bottom", 1005, "1.005"}};
+    std::string units = "units=2";
+    for (const auto& c : cases) units += std::string(" print.margin.") + c.attribute + "=" + std::to_string(c.margin);
+    std::string pane = kStaffPane;
+    pane.replace(pane.find("units=0"), 7, units);
+    ASSERT_EQ(dw->Create(pane), 1);
+    std::vector<std::string> shown;
+    vr::uitest::whenModal([&](vr::Window& d) {
+        auto& setup = dynamic_cast<w_pagesetup&>(d);
+        for (u_em* em : {setup.em_left.get(), setup.em_right.get(), setup.em_top.get(), setup.em_bottom.get()})
+            shown.push_back(vr::uitest::shownText(*em));
+        screenshot(d, "modal_pagesetup_small_margins");
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    menuKeys(Qt::Key_F, Qt::Key_U);
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(shown[i], cases[i].shown) << cases[i].side;
+        EXPECT_EQ(dw->Describe(std::string("DataPane.Print.Margin.") + cases[i].side), std::to_string(cases[i].margin))
+            << cases[i].side << " after OK with nothing changed";
+    }
+}
+
 // A radio button's or a check box's accelerator chooses it as a click does: page setup's "L&andscape" by Alt+A,
 // then Enter applies it.
 TEST_F(ModalDialogs, ARadioButtonsAcceleratorChoosesItAsAClickDoes)
