@@ -120,14 +120,29 @@ done
 printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\nLock=Read Committed\nDBParm=timeout=5000\n' >"$sample_ini"
 expect "an isolation level and a lock wait the program takes are let through" [ -z "$(vr_run_ini_unusable "$sample_ini")" ]
 # The values the program's logon takes or refuses (the table its own test reads too): the run command's
-# check judges each alike.
+# check judges each alike, under each awk there is (they differ in what some patterns mean).
+awks=() seen=" "
+for name in awk mawk gawk; do
+  path=$(command -v "$name") && real=$(readlink -f "$path") && [[ "$seen" != *" $real "* ]] || continue
+  seen+="$real "
+  mkdir -p "$work/awk/$name"
+  ln -s "$path" "$work/awk/$name/awk"
+  awks+=("$name")
+done
 while IFS= read -r row; do
   case "$row" in '' | '#'*) continue ;; esac
   verdict=${row%% *}
-  printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n%s\n' "${row#* }" >"$sample_ini"
-  found=$(vr_run_ini_unusable "$sample_ini")
-  expect "the run command's check judges \"${row#* }\" as the program does ($verdict)" \
-    eval '[ "$verdict" = "$([ -z "$found" ] && echo take || echo refuse)" ]'
+  line=${row#* }
+  line=${line//<CR>/$'\r'}
+  line=${line//<VT>/$'\v'}
+  line=${line//<SP>/ }
+  case "$line" in '['*) header= ;; *) header=$'[Database]\n' ;; esac
+  printf '%s%s\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n' "$header" "$line" >"$sample_ini"
+  for name in "${awks[@]}"; do
+    found=$(PATH=$work/awk/$name:$PATH vr_run_ini_unusable "$sample_ini")
+    expect "the run command's check under $name judges \"${row#* }\" as the program does ($verdict)" \
+      eval '[ "$verdict" = "$([ -z "$found" ] && echo take || echo refuse)" ]'
+  done
 done <"$root/tests/support/database_settings.txt"
 rm -rf "$work/root/samples"
 
