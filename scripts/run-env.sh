@@ -289,21 +289,46 @@ vr_run_pg_tables() {
 
 # Starts the program on the run folder and waits for it: drive c mapped onto the copy, the working folder
 # the program's folder there (its pictures are found there). A session without a runtime folder
-# (XDG_RUNTIME_DIR) gets a private one for the run, removed when the program ends.
+# (XDG_RUNTIME_DIR) gets a private one for the run, removed when the program ends, and what earlier runs
+# killed outright left of theirs is removed first (vr_run_remove_dead_runtimes).
 vr_run_program() {
-  local program=$1 env_dir=$2 runtime= rc=0
+  local program=$1 env_dir=$2 runtime= fd= rc=0 tmp=${TMPDIR:-/tmp}
   shift 2
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    runtime=$(mktemp -d "${TMPDIR:-/tmp}/vrelmont-runtime.XXXXXX") || return 1
+    vr_run_remove_dead_runtimes "$tmp"
+    runtime=$(mktemp -d "$tmp/vrelmont-runtime.XXXXXX") || return 1
     VR_RUN_RUNTIME_DIR=$runtime  # for a trap to remove, should the run be interrupted
+    # The folder is locked for as long as the run or its program (which inherits the lock) lives, and marked
+    # as a run's once it is: a folder that is marked and not locked is a dead run's.
+    if ! exec {fd}<"$runtime" || ! flock "$fd" || ! : >"$runtime/$vr_run_runtime_mark"; then
+      rm -rf "$runtime"
+      return 1
+    fi
   fi
   vr_stage="the program"
   vr_stage_run vr_run_program_in "$program" "$env_dir" "${XDG_RUNTIME_DIR:-$runtime}" "$@" || rc=$?
   if [ -n "$runtime" ]; then
     rm -rf "$runtime"
+    exec {fd}<&-
     unset VR_RUN_RUNTIME_DIR
   fi
   return "$rc"
+}
+
+vr_run_runtime_mark=vrelmont-run
+
+# Removes the private runtime folders (of the user running this) under a temporary folder that runs no longer
+# alive left there, when a KILL ended them before they could: each is marked, and its lock is free once
+# neither the run nor its program lives. Another run's folder, a live one's, one being made or unmarked
+# (not the run command's) stays.
+vr_run_remove_dead_runtimes() {
+  local dir fd
+  for dir in "$1"/vrelmont-runtime.*; do
+    [ -d "$dir" ] && [ ! -L "$dir" ] && [ -O "$dir" ] || continue
+    { exec {fd}<"$dir"; } 2>/dev/null || continue
+    if flock -n "$fd" && [ -e "$dir/$vr_run_runtime_mark" ]; then rm -rf "$dir"; fi
+    exec {fd}<&-
+  done
 }
 
 vr_run_program_in() {

@@ -85,17 +85,22 @@ for folder in "$work/file" "$work/file/sample"; do
   expect "... the file left as it was, nothing built" eval '[ "$(cat "$work/file")" = "no folder" ] && [ ! -e "$work/root/build" ]'
 done
 
-# A run folder whose path holds ";", the drive map's separator, taken relative to where the run command is
-# started: named whole in one sentence before anything is built or made.
+# A run folder whose path holds ";", the drive map's separator, or "\", which the program reads as "/", taken
+# relative to where the run command is started: named whole in one sentence before anything is built or made,
+# on either road.
 mkdir -p "$work/here"
-rc=0
-(cd "$work/here" && env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$display" VR_RUN_DIR='semi;colon/sample' \
-  bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null) || rc=$?
-expect "a run folder with \";\" in its path stops the start" [ "$rc" = 1 ]
-expect "... with one sentence naming the folder and VR_RUN_DIR" \
-  eval 'one_sentence "$work/out" && grep -qF "run folder $work/here/semi;colon/sample cannot be used" "$work/out" &&
-    grep -qF "VR_RUN_DIR=" "$work/out"'
-expect "... nothing made, nothing built" eval '[ -z "$(ls -A "$work/here")" ] && [ ! -e "$work/root/build" ]'
+for folder in 'semi;colon/sample' 'back\slash/sample'; do
+  for road in sqlite postgresql; do
+    rc=0
+    (cd "$work/here" && env -u WAYLAND_DISPLAY DISPLAY="$display" VR_RUN_DIR="$folder" VR_RUN_DB=$road \
+      bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null) || rc=$?
+    expect "a run folder $folder stops the start on the $road road" [ "$rc" = 1 ]
+    expect "... with one sentence naming the folder and VR_RUN_DIR" \
+      eval 'one_sentence "$work/out" && grep -qF "run folder $work/here/$folder cannot be used" "$work/out" &&
+        grep -qF "VR_RUN_DIR=" "$work/out"'
+    expect "... nothing made, nothing built" eval '[ -z "$(ls -A "$work/here")" ] && [ ! -e "$work/root/build" ]'
+  done
+done
 
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
 # one sentence, before anything is made.
