@@ -75,12 +75,31 @@ vr_run_display_unusable() {
   ! xdpyinfo >/dev/null 2>&1
 }
 
-# The lines of one section of an INI file, without its header.
+# The program's reading of an INI file (runtime/io/profile.cpp), for the awk programs here to read it alike:
+# a line ends at a line feed, one carriage return before it dropped; blanks and tabs are trimmed from a
+# line, a section's name, a key and a value; "[name]" starts a section (whatever follows the "]"), ";" a
+# comment; names and keys are compared without regard to case. Written for any POSIX awk (mawk and gawk
+# alike): no regular expression whose meaning differs between them.
+vr_run_ini_awk='
+  function ini_line(s) { sub(/\r$/, "", s); return s }
+  function ini_trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
+  # Whether the line is a section header; its name, in lower case, in ini_name.
+  function ini_header(line,    t, bracket) {
+    t = ini_trim(ini_line(line))
+    bracket = index(t, "]")
+    if (substr(t, 1, 1) != "[" || !bracket) return 0
+    ini_name = tolower(ini_trim(substr(t, 2, bracket - 2)))
+    return 1
+  }
+  function ini_comment(line) { return substr(ini_trim(ini_line(line)), 1, 1) == ";" }
+'
+
+# The lines of one section of an INI file (of each section of that name), without its header and blank lines.
 vr_run_ini_section() {
   local file=$1 section=$2
-  VR_SECTION=$section awk '
-    /^[ \t]*\[/ { name = $0; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name); inside = (tolower(name) == tolower(ENVIRON["VR_SECTION"])); next }
-    inside && NF { print }' "$file"
+  VR_SECTION=$section LC_ALL=C awk "$vr_run_ini_awk"'
+    ini_header($0) { inside = (ini_name == tolower(ini_trim(ENVIRON["VR_SECTION"]))); next }
+    inside && ini_trim(ini_line($0)) != "" { print }' "$file"
 }
 
 # Replaces one section of an INI file with the lines read from standard input; every other section and
@@ -97,11 +116,10 @@ vr_run_set_ini_section_in() {
   local file=$1 section=$2 body=$3 new
   [ -f "$file" ] || : >"$file" || return 1
   new=$(mktemp "$file.XXXXXX") || return 1
-  if ! VR_SECTION=$section VR_BODY=$body awk '
+  if ! VR_SECTION=$section VR_BODY=$body LC_ALL=C awk "$vr_run_ini_awk"'
     function emit() { print "[" ENVIRON["VR_SECTION"] "]"; print ENVIRON["VR_BODY"]; done = 1 }
-    /^[ \t]*\[/ {
-      name = $0; sub(/^[ \t]*\[/, "", name); sub(/\].*$/, "", name)
-      skip = (tolower(name) == tolower(ENVIRON["VR_SECTION"]))
+    ini_header($0) {
+      skip = (ini_name == tolower(ini_trim(ENVIRON["VR_SECTION"])))
       if (skip) { if (!done) emit(); next }
     }
     !skip { print }
@@ -150,15 +168,33 @@ vr_run_sqlite_damaged_in() {
 
 # The first setting of an INI file's [Database] section that the SQLite road cannot take, by name: the
 # road prepares one SQLite file, c:\vrelmont\vrsecurity.db, which has no server and checks no user.
-# DBParm and Lock are read as the program reads them at the logon (runtime/db/connection_settings.cpp), so
-# that the run command lets through no value the program then refuses: DBParm's key=value entries
-# between commas, semicolons and blanks, a value in quotes or up to the next comma or semicolon, at most
-# 1024 bytes and no control characters; of its options the road takes timeout= alone (readonly= would keep
-# the scan from writing), a whole number of milliseconds of at most 10 digits up to 2147483647.
+# DBMS, DBParm and Lock are read as the program reads them at the logon (runtime/db/connection_settings.cpp),
+# so that the run command lets through no value the program then refuses, and refuses none it takes:
+# - DBMS and Lock without the white space around them (a vertical tab too), in any case; DBMS may start
+#   with "trace" and white space, and names SQLite when empty; Lock is empty or one isolation level;
+# - DBParm's key=value entries between commas, semicolons and blanks, a value in quotes or up to the next
+#   comma or semicolon, at most 1024 bytes and no control characters; of its options the road takes
+#   timeout= alone (readonly= would keep the scan from writing, password= has no use on it), a whole
+#   number of milliseconds of at most 10 digits up to 2147483647.
 vr_run_ini_unusable() {
-  vr_run_ini_section "$1" Database | LC_ALL=C awk '
-    function trim(s) { sub(/^[ \t\r]+/, "", s); sub(/[ \t\r]+$/, "", s); return s }
+  vr_run_ini_section "$1" Database | LC_ALL=C awk "$vr_run_ini_awk"'
+    BEGIN {
+      SPACE = " \t\n\v\f\r"  # what the C library counts as white space
+      n = split("ru,rc,rr,ss,se,read uncommitted,read committed,repeatable read,serializable", names, ",")
+      for (i = 1; i <= n; i++) level[names[i]] = 1
+    }
+    function space_trim(s) {
+      while (s != "" && index(SPACE, substr(s, 1, 1))) s = substr(s, 2)
+      while (s != "" && index(SPACE, substr(s, length(s), 1))) s = substr(s, 1, length(s) - 1)
+      return s
+    }
     function bad(key) { print key; found = 1; exit }
+    function dbms_ok(v) {
+      v = tolower(space_trim(v))
+      if (substr(v, 1, 5) == "trace" && (length(v) == 5 || index(SPACE, substr(v, 6, 1)))) v = space_trim(substr(v, 6))
+      return v == "" || v == "sqlite"
+    }
+    function lock_ok(v) { v = tolower(space_trim(v)); return v == "" || (v in level) }
     function dbparm_ok(v,    n, i, j, eq, c, val, rest) {
       n = length(v)
       if (n > 1024 || v ~ /[\001-\037\177]/) return 0
@@ -167,7 +203,7 @@ vr_run_ini_unusable() {
         while (i <= n && index(" ,;", substr(v, i, 1))) i++
         if (i > n) break
         eq = index(substr(v, i), "=")
-        if (!eq || tolower(trim(substr(v, i, eq - 1))) != "timeout") return 0
+        if (!eq || tolower(ini_trim(substr(v, i, eq - 1))) != "timeout") return 0
         i += eq
         while (substr(v, i, 1) == " ") i++
         c = substr(v, i, 1)
@@ -179,25 +215,26 @@ vr_run_ini_unusable() {
           i += j + 1
         } else {
           for (j = i; j <= n && !index(",;", substr(v, j, 1)); j++);
-          val = trim(substr(v, i, j - i))
+          val = ini_trim(substr(v, i, j - i))
           i = j
         }
         if (val !~ /^[0-9]+$/ || length(val) > 10 || (length(val) == 10 && val "" > "2147483647")) return 0
       }
       return 1
     }
-    /^[ \t]*;/ { next }
+    ini_comment($0) { next }
     {
-      eq = index($0, "="); if (!eq) next
-      key = tolower(trim(substr($0, 1, eq - 1))); value = trim(substr($0, eq + 1))
-      if (key in seen) next
+      line = ini_line($0)
+      eq = index(line, "="); if (!eq) next
+      key = tolower(ini_trim(substr(line, 1, eq - 1))); value = ini_trim(substr(line, eq + 1))
+      if (key == "" || (key in seen)) next
       seen[key] = 1
-      if (key == "dbms" && tolower(value) != "sqlite") bad("DBMS")
+      if (key == "dbms" && !dbms_ok(value)) bad("DBMS")
       if (key == "database" && tolower(value) != "c:\\vrelmont\\vrsecurity.db") bad("Database")
       if (key == "servername" && value != "") bad("ServerName")
       if (key == "logid" && value != "") bad("LogID")
       if (key == "dbparm" && !dbparm_ok(value)) bad("DBParm")
-      if (key == "lock" && tolower(value) !~ /^(|ru|rc|rr|ss|se|read uncommitted|read committed|repeatable read|serializable)$/) bad("Lock")
+      if (key == "lock" && !lock_ok(value)) bad("Lock")
     }
     END { if (!found && !("database" in seen)) print "Database" }'
 }
@@ -252,21 +289,46 @@ vr_run_pg_tables() {
 
 # Starts the program on the run folder and waits for it: drive c mapped onto the copy, the working folder
 # the program's folder there (its pictures are found there). A session without a runtime folder
-# (XDG_RUNTIME_DIR) gets a private one for the run, removed when the program ends.
+# (XDG_RUNTIME_DIR) gets a private one for the run, removed when the program ends, and what earlier runs
+# killed outright left of theirs is removed first (vr_run_remove_dead_runtimes).
 vr_run_program() {
-  local program=$1 env_dir=$2 runtime= rc=0
+  local program=$1 env_dir=$2 runtime= fd= rc=0 tmp=${TMPDIR:-/tmp}
   shift 2
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    runtime=$(mktemp -d "${TMPDIR:-/tmp}/vrelmont-runtime.XXXXXX") || return 1
+    vr_run_remove_dead_runtimes "$tmp"
+    runtime=$(mktemp -d "$tmp/vrelmont-runtime.XXXXXX") || return 1
     VR_RUN_RUNTIME_DIR=$runtime  # for a trap to remove, should the run be interrupted
+    # The folder is locked for as long as the run or its program (which inherits the lock) lives, and marked
+    # as a run's once it is: a folder that is marked and not locked is a dead run's.
+    if ! exec {fd}<"$runtime" || ! flock "$fd" || ! : >"$runtime/$vr_run_runtime_mark"; then
+      rm -rf "$runtime"
+      return 1
+    fi
   fi
   vr_stage="the program"
   vr_stage_run vr_run_program_in "$program" "$env_dir" "${XDG_RUNTIME_DIR:-$runtime}" "$@" || rc=$?
   if [ -n "$runtime" ]; then
     rm -rf "$runtime"
+    exec {fd}<&-
     unset VR_RUN_RUNTIME_DIR
   fi
   return "$rc"
+}
+
+vr_run_runtime_mark=vrelmont-run
+
+# Removes the private runtime folders (of the user running this) under a temporary folder that runs no longer
+# alive left there, when a KILL ended them before they could: each is marked, and its lock is free once
+# neither the run nor its program lives. Another run's folder, a live one's, one being made or unmarked
+# (not the run command's) stays.
+vr_run_remove_dead_runtimes() {
+  local dir fd
+  for dir in "$1"/vrelmont-runtime.*; do
+    [ -d "$dir" ] && [ ! -L "$dir" ] && [ -O "$dir" ] || continue
+    { exec {fd}<"$dir"; } 2>/dev/null || continue
+    if flock -n "$fd" && [ -e "$dir/$vr_run_runtime_mark" ]; then rm -rf "$dir"; fi
+    exec {fd}<&-
+  done
 }
 
 vr_run_program_in() {

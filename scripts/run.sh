@@ -54,14 +54,28 @@ if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
 fi
 # The sample machine: copied once, so that what the program writes (win.ini, the database) stays between runs.
 env_dir=${VR_RUN_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/vrelmont/sample}
-# A relative run folder is taken from where the run command was started: the program runs in its own folder
-# on the copy, where the drive map would otherwise name the wrong place.
-case "$env_dir" in /*) ;; *) env_dir=$PWD/${env_dir#./} ;; esac
+# The run folder by its one absolute name, however it was spelled (relative, with "." or "..", through a
+# link): the PostgreSQL road finds the folder's server by that name. A relative run folder is taken from
+# where the run command was started: the program runs in its own folder on the copy, where the drive map
+# would otherwise name the wrong place. A loop of links stays as it is written, and is refused below as no
+# folder.
+if canonical=$(realpath -m -- "$env_dir" 2>/dev/null && echo .); then
+  canonical=${canonical%.}
+  env_dir=${canonical%$'\n'}
+else
+  case "$env_dir" in /*) ;; *) env_dir=$PWD/$env_dir ;; esac
+fi
 # Starts that cannot succeed say so before anything is built or written.
-# The drive map gives the program its drive c as "c=<folder>;...", with no way to write the ";" of a folder.
+# The drive map gives the program its drive c as "c=<folder>;...", with no way to write the ";" of a folder;
+# and the program reads a "\" in any path as a separator of its folders, as "/" is.
 if [[ "$env_dir" == *";"* ]]; then
   echo "The run folder $env_dir cannot be used (a \";\" in its path would split the program's drive map): choose" \
     "another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  exit 1
+fi
+if [[ "$env_dir" == *"\\"* ]]; then
+  echo "The run folder $env_dir cannot be used (the program would read a \"\\\" in its path as a separator of" \
+    "folders): choose another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
 if place=$(vr_run_not_a_folder "$env_dir"); then

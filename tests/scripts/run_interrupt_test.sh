@@ -52,11 +52,12 @@ BUILD
 # Starts the run command as a terminal would, in a process group (and session) of its own, with INT not
 # ignored (a background command of this script would ignore it). The display is left unasked (Wayland):
 # the stand-in program opens none. Sets run_pid; the output goes to $work/$name.out, the private runtime
-# folder into $work/tmp/$name.
-start_run() {  # name, folder, road, what to hold
+# folder into $work/tmp/$name (or the temporary folder named).
+start_run() {  # name, folder, road, what to hold[, temporary folder's name]
+  local tmp=$work/tmp/${5:-$1}
   rm -f "$work/marks/"*
-  mkdir -p "$work/tmp/$1"
-  VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$work/tmp/$1 WAYLAND_DISPLAY=stand-in \
+  mkdir -p "$tmp"
+  VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp WAYLAND_DISPLAY=stand-in \
     setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT bash "$tree/scripts/run.sh" \
     >"$work/$1.out" 2>&1 </dev/null &
   run_pid=$!
@@ -157,9 +158,9 @@ interrupt() {  # name, folder, signal, what it stopped
   sed 's/^/    /' "$work/$name.out"
 }
 # The next run on the folder goes through to the program and ends.
-next_run() {  # name, folder, road
+next_run() {  # name, folder, road[, temporary folder's name]
   local rc=0
-  start_run "$1" "$2" "$3" none
+  start_run "$1" "$2" "$3" none "${4:-}"
   until_true eval '! alive "$run_pid"' || true
   kill -KILL "$run_pid" 2>/dev/null || true
   wait "$run_pid" || rc=$?
@@ -210,6 +211,25 @@ until_true has program || true
 interrupt program-int "$sq" INT "the program"
 expect "program-int: the missing table was made" eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
 next_run sqlite-next "$sq" sqlite
+
+# A run killed outright (KILL to the run command) leaves its runtime folder, which its program may still use.
+# The next run removes it once neither lives, and never the folder of a run or a program that lives.
+start_run killed "$sq" sqlite program
+until_true has program || true
+killed_pid=$run_pid
+kept=$(cd "$work/tmp/killed" && echo vrelmont-runtime.*)
+next_keeps() {  # what the killed run is in
+  next_run after-killed "$sq" sqlite killed
+  expect "a run that $1: the next run keeps its runtime folder" [ "$(ls "$work/tmp/killed")" = "$kept" ]
+}
+next_keeps "still runs"
+kill -KILL "$killed_pid"
+{ wait "$killed_pid"; } 2>/dev/null || true
+next_keeps "was killed while its program runs"
+kill -KILL -- "-$killed_pid"
+until_true eval '[ -z "$(session "$killed_pid")" ]' || true
+next_run after-killed "$sq" sqlite killed
+expect "a run killed with its program: the next run removes its runtime folder" [ -z "$(ls "$work/tmp/killed")" ]
 
 if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"

@@ -6,7 +6,11 @@
 #
 # The run command is the real one, on a tree of its own whose build stands in: its target vrelmont is a
 # script that starts logon_child (VR_LOGON_CHILD), after adding VR_TEST_DBPARM to the DBParm= the road wrote
-# when that is set.
+# when that is set; the password is the one of the server the run command gave it, unless VR_LOGON_PASSFILE
+# names another file.
+#
+# Run as root, the PostgreSQL road keeps the data of a run folder its server's user cannot reach under
+# /var/lib/vrelmont: the same folder named absolutely and relative to a folder beside it finds one server.
 set -euo pipefail
 root=$1
 : "${VR_LOGON_CHILD:?the path of the logon_child program}"
@@ -14,13 +18,17 @@ root=$1
 work=$(mktemp -d /tmp/vr-run-logon.XXXXXX)
 # The PostgreSQL server runs as the user postgres when the test runs as root: it must reach the run folder.
 chmod 755 "$work"
+kept=()  # data folders the test's runs made under /var/lib/vrelmont
+[ -e /var/lib/vrelmont ] || kept_top=/var/lib/vrelmont
 cleanup() {
   local data
-  for data in "$work"/*/*/postgresql/data; do
+  for data in "$work"/*/*/postgresql/data "${kept[@]/%//data}"; do
     [ -f "$data/postmaster.pid" ] || continue
     (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$data") &&
       vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1) || true
   done
+  for data in "${kept[@]}"; do rm -rf "${data%/postgresql}"; done
+  [ -z "${kept_top:-}" ] || rmdir "$kept_top" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,6 +41,7 @@ stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 cat >"$1" <<'PROGRAM'
 #!/bin/sh
+export VR_LOGON_PASSFILE="${VR_LOGON_PASSFILE:-${VR_PG_PASSFILE:-}}"
 if [ -n "${VR_TEST_DBPARM:-}" ]; then
   sed -i "s/^DBParm=.*/&, $VR_TEST_DBPARM/" ../windows/Vrelmont.ini || exit 1
 fi
@@ -45,12 +54,13 @@ BUILD
 # (Wayland), the program drawing off screen. What the logon led to is in $work/seen, the run command's answer
 # in $work/out, its code in $rc.
 mkdir -p "$work/elsewhere"
+from=$work/elsewhere
 run() {  # run folder, road, environment assignments...
   local folder=$1 road=$2
   shift 2
   rc=0
   rm -f "$work/seen"
-  (cd "$work/elsewhere" && env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in QT_QPA_PLATFORM=offscreen \
+  (cd "$from" && env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in QT_QPA_PLATFORM=offscreen \
     VR_RUN_DIR="$folder" VR_RUN_DB="$road" VR_LOGON_SEEN="$work/seen" "$@" bash "$tree/scripts/run.sh" \
     >"$work/out" 2>&1 </dev/null) || rc=$?
 }
@@ -84,5 +94,21 @@ expect "an option the driver refuses, added to the road's DBParm, is named at th
   eval '[ "$(seen)" = "$(printf "Connect to DB Error\nThe setting DBParm= in section [Database] of %s holds an option the database driver refused. The driver answered:\r\n\r\ninvalid connection option \"foo\"\r\n\r\nCorrect that option, or remove it." "$ini")" ]'
 expect "... and the run ends, its server stopped" eval '[ "$rc" = 0 ] && ! (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$pg_dir/postgresql/data") && vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$pg_dir/postgresql/data" status >/dev/null 2>&1)'
 grep -q listed "$work/seen" 2>/dev/null && cat "$work/out"
+
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -m 700 "$work/hidden"
+  mkdir -p "$work/hidden/x" "$work/hidden/y"
+  from=$work/hidden/y
+  data_said() { sed -n 's/^The PostgreSQL server runs as the user postgres, .*: its data is kept in \(.*\)\.$/\1/p' "$work/out"; }
+  for folder in "$work/hidden/x/run" ../x/./run; do
+    run "$folder" postgresql VR_LOGON_USER=postgres
+    data=$(data_said)
+    [ -z "$data" ] || [[ " ${kept[*]} " == *" $data "* ]] || kept+=("$data")
+    expect "run as root on $folder, out of the server's reach: its data under /var/lib/vrelmont, the logon lets its user in" \
+      eval '[ "$rc" = 0 ] && [[ "$data" == /var/lib/vrelmont/* ]] && [ "$(seen)" = listed ]'
+    [ "$rc" = 0 ] || cat "$work/out"
+  done
+  expect "... one run folder, however named, has one server" [ "${#kept[@]}" = 1 ]
+fi
 
 [ "$failures" -eq 0 ]

@@ -85,17 +85,22 @@ for folder in "$work/file" "$work/file/sample"; do
   expect "... the file left as it was, nothing built" eval '[ "$(cat "$work/file")" = "no folder" ] && [ ! -e "$work/root/build" ]'
 done
 
-# A run folder whose path holds ";", the drive map's separator, taken relative to where the run command is
-# started: named whole in one sentence before anything is built or made.
+# A run folder whose path holds ";", the drive map's separator, or "\", which the program reads as "/", taken
+# relative to where the run command is started: named whole in one sentence before anything is built or made,
+# on either road.
 mkdir -p "$work/here"
-rc=0
-(cd "$work/here" && env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$display" VR_RUN_DIR='semi;colon/sample' \
-  bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null) || rc=$?
-expect "a run folder with \";\" in its path stops the start" [ "$rc" = 1 ]
-expect "... with one sentence naming the folder and VR_RUN_DIR" \
-  eval 'one_sentence "$work/out" && grep -qF "run folder $work/here/semi;colon/sample cannot be used" "$work/out" &&
-    grep -qF "VR_RUN_DIR=" "$work/out"'
-expect "... nothing made, nothing built" eval '[ -z "$(ls -A "$work/here")" ] && [ ! -e "$work/root/build" ]'
+for folder in 'semi;colon/sample' 'back\slash/sample'; do
+  for road in sqlite postgresql; do
+    rc=0
+    (cd "$work/here" && env -u WAYLAND_DISPLAY DISPLAY="$display" VR_RUN_DIR="$folder" VR_RUN_DB=$road \
+      bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null) || rc=$?
+    expect "a run folder $folder stops the start on the $road road" [ "$rc" = 1 ]
+    expect "... with one sentence naming the folder and VR_RUN_DIR" \
+      eval 'one_sentence "$work/out" && grep -qF "run folder $work/here/$folder cannot be used" "$work/out" &&
+        grep -qF "VR_RUN_DIR=" "$work/out"'
+    expect "... nothing made, nothing built" eval '[ -z "$(ls -A "$work/here")" ] && [ ! -e "$work/root/build" ]'
+  done
+done
 
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
 # one sentence, before anything is made.
@@ -120,14 +125,29 @@ done
 printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\nLock=Read Committed\nDBParm=timeout=5000\n' >"$sample_ini"
 expect "an isolation level and a lock wait the program takes are let through" [ -z "$(vr_run_ini_unusable "$sample_ini")" ]
 # The values the program's logon takes or refuses (the table its own test reads too): the run command's
-# check judges each alike.
+# check judges each alike, under each awk there is (they differ in what some patterns mean).
+awks=() seen=" "
+for name in awk mawk gawk; do
+  path=$(command -v "$name") && real=$(readlink -f "$path") && [[ "$seen" != *" $real "* ]] || continue
+  seen+="$real "
+  mkdir -p "$work/awk/$name"
+  ln -s "$path" "$work/awk/$name/awk"
+  awks+=("$name")
+done
 while IFS= read -r row; do
   case "$row" in '' | '#'*) continue ;; esac
   verdict=${row%% *}
-  printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n%s\n' "${row#* }" >"$sample_ini"
-  found=$(vr_run_ini_unusable "$sample_ini")
-  expect "the run command's check judges \"${row#* }\" as the program does ($verdict)" \
-    eval '[ "$verdict" = "$([ -z "$found" ] && echo take || echo refuse)" ]'
+  line=${row#* }
+  line=${line//<CR>/$'\r'}
+  line=${line//<VT>/$'\v'}
+  line=${line//<SP>/ }
+  case "$line" in '['*) header= ;; *) header=$'[Database]\n' ;; esac
+  printf '%s%s\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n' "$header" "$line" >"$sample_ini"
+  for name in "${awks[@]}"; do
+    found=$(PATH=$work/awk/$name:$PATH vr_run_ini_unusable "$sample_ini")
+    expect "the run command's check under $name judges \"${row#* }\" as the program does ($verdict)" \
+      eval '[ "$verdict" = "$([ -z "$found" ] && echo take || echo refuse)" ]'
+  done
 done <"$root/tests/support/database_settings.txt"
 rm -rf "$work/root/samples"
 

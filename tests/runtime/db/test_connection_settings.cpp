@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 #include "runtime/db/connection_settings.h"
@@ -15,8 +16,18 @@ namespace fs = std::filesystem;
 namespace vr::db {
 namespace {
 
-// Each line of the shared table, written into [Database] of an INI file beside the sample's own settings and
-// read back as the logon reads it: DBParm and Lock taken or refused as the table says.
+// A line of the shared table as the INI file holds it: <CR>, <VT> and <SP> stand for a carriage return, a
+// vertical tab and a blank.
+std::string tableLine(std::string line)
+{
+    for (const auto& [name, c] : {std::pair<std::string, char>{"<CR>", '\r'}, {"<VT>", '\v'}, {"<SP>", ' '}})
+        for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) line.replace(at, name.size(), 1, c);
+    return line;
+}
+
+// Each line of the shared table, written into [Database] of an INI file before the sample's own settings (or
+// as its header) and read back as the logon reads it: DBMS, Database, DBParm and Lock taken on the SQLite
+// road or refused, as the table says.
 TEST(ConnectionSettings, TheRunCommandsTableIsJudgedAlikeByTheLogonsCheck)
 {
     std::ifstream table(VR_SOURCE_ROOT + "/tests/support/database_settings.txt");
@@ -34,11 +45,13 @@ TEST(ConnectionSettings, TheRunCommandsTableIsJudgedAlikeByTheLogonsCheck)
         ASSERT_NE(blank, std::string::npos);
         const std::string verdict = row.substr(0, blank);
         ASSERT_TRUE(verdict == "take" || verdict == "refuse");
-        std::ofstream(ini, std::ios::trunc) << "[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n"
-                                            << row.substr(blank + 1) << "\n";
-        const std::string dbparm = vr::ProfileString(ini, "Database", "DBParm", "");
-        const std::string lock = vr::ProfileString(ini, "Database", "Lock", "");
-        const bool taken = !dbParmTextFault(Backend::SQLite, dbparm) && parseLock(lock).has_value();
+        const std::string line = tableLine(row.substr(blank + 1));
+        const bool header = line[0] == '[';
+        std::ofstream(ini, std::ios::binary | std::ios::trunc)
+            << (header ? line + "\n" : "[Database]\n" + line + "\n") << "DBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n";
+        const auto read = [&](const char* key) { return vr::ProfileString(ini, "Database", key, ""); };
+        const bool taken = parseDbms(read("DBMS")) == Backend::SQLite && !read("Database").empty() &&
+                           !dbParmTextFault(Backend::SQLite, read("DBParm")) && parseLock(read("Lock")).has_value();
         EXPECT_EQ(taken ? "take" : "refuse", verdict);
     }
     fs::remove_all(dir);
