@@ -47,7 +47,9 @@ public:
 
     // --- run-time half
     // 1 ready; -1 no connection; -2 no such application; -3 no such user; -4 no group and the default group
-    // has no member; -5 no group and no default group; -6 a lookup failed.
+    // has no member; -5 no group and no default group; -6 the database answered a lookup with an error.
+    // After -1 to -5 of_setsecurity leaves every window as it is (the caller decides what to do); after -6
+    // it disables every window it is given, as when a window's rights cannot be read.
     VR_FUNC(Integer, of_initsecurity, (const vr::Ref<vr::Transaction>& a_trans, const String& as_app,
                                        const String& as_user_id, const String& as_default_group));
     VR_FUNC(Boolean, of_setsecurity, (const vr::Ref<vr::Window>& aw_win));
@@ -112,6 +114,7 @@ private:
     std::string is_scanproblem;
     std::string is_scanservertext;
     bool ib_loadfailed = false;  // the last of_loadsecurity could not read the rights
+    bool ib_initreadfailed = false;  // the last of_initsecurity could not read the user's rights (-6)
     // The number of the user's own rows, by window loaded: they lead that window's rows in ids_items.
     std::map<std::string, int32_t> m_ownrows;
 };

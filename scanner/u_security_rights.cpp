@@ -1,9 +1,11 @@
 // The run-time half of the security object: identifies a user and the user's groups in an application,
 // loads their rights window by window into a cache, and enables, disables or hides a window's menu items,
-// controls and DataPane columns accordingly. Rights fail closed: a lookup that fails is a failure, and a
-// window whose rights cannot be read is left disabled. For a menu item or control the user's own row
-// decides; without one, the most restrictive of the user's groups' rows wins, whatever order the database
-// returned the groups in. A DataPane column is closed when any row that applies closes it.
+// controls and DataPane columns accordingly. Rights that cannot be read fail closed: a window whose rights
+// the database would not give is left disabled, whether the reading failed while the user was identified or
+// while the window's rows were loaded. An application, user or group that is not there is the caller's to
+// handle: the window is then left as it is. For a menu item or control the user's own row decides; without
+// one, the most restrictive of the user's groups' rows wins, whatever order the database returned the groups
+// in. A DataPane column is closed when any row that applies closes it.
 #include <algorithm>
 
 #include "runtime/datapane/view/datapane_control.h"
@@ -28,6 +30,7 @@ u_security::Integer u_security::of_initsecurity(const vr::Ref<vr::Transaction>& 
 {
     // Whatever the outcome, nothing of an earlier user's rights survives this call.
     ib_initsecurity = false;
+    ib_initreadfailed = false;
     is_app.clear();
     is_userid.clear();
     is_defaultgroup.clear();
@@ -43,7 +46,9 @@ u_security::Integer u_security::of_initsecurity(const vr::Ref<vr::Transaction>& 
     auto lookup = [&](const char* dataobject, const std::string& arg) {
         ids_groups->setDataObject(dataobject);
         vr::SetTransObject(*ids_groups, a_trans);
-        return ids_groups->Retrieve(arg);
+        const int32_t li_rows = ids_groups->Retrieve(arg);
+        if (li_rows < 0) ib_initreadfailed = true;
+        return li_rows;
     };
     int32_t rc = lookup("d_security_applookup", ls_app);
     if (rc < 0) return int16_t(-6);
@@ -177,7 +182,12 @@ void u_security::applyRights(vr::GraphicObject& a_item, const std::string& as_wi
 
 u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win)
 {
-    if (!ib_initsecurity || !vr::IsValid(aw_win)) return false;
+    if (!vr::IsValid(aw_win)) return false;
+    if (!ib_initsecurity) {
+        // The person's rights could not be read at all: nothing of the window may stay open to them.
+        if (ib_initreadfailed) closeAll(aw_win);
+        return false;
+    }
     const std::string ls_win = lower(aw_win->ClassName());
     bool lb_none = of_loadsecurity(ls_win);
     if (ib_loadfailed) {
@@ -185,7 +195,7 @@ u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win
         return false;
     }
     // Rights applied again decide afresh: a window with no rows for this user is opened of what rights
-    // applied earlier had closed.
+    // applied earlier had closed, and is otherwise left as its window made it.
     il_numberofrows = lb_none ? 0 : ids_items->RowCount();
 
     if (!aw_win->menuName().empty() && vr::IsValid(aw_win->MenuID())) {
@@ -196,9 +206,9 @@ u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win
             str_menu top = lstr_stack.back();
             lstr_stack.pop_back();
             of_setmenustatus(*top.mnu, ls_win, top.override);
-            // Below an item the rights closed every item is closed with it: its toolbar button, which does
-            // not go through the drop-down, included.
-            const bool lb_override = top.mnu->disabledByRights();
+            // Below an item that is now disabled or invisible, whoever closed it, every item is switched off
+            // with it, its toolbar button (which does not go through the drop-down) included.
+            const bool lb_override = !lb_none && (!top.mnu->visible() || !top.mnu->enabled());
             for (const vr::Ref<vr::Menu>& item : top.mnu->items()) lstr_stack.push_back({item, lb_override});
         }
     }
@@ -233,8 +243,22 @@ int32_t u_security::of_setmenustatus(vr::Menu& am_item, const std::string& as_wi
 {
     const std::string ls_item = lower(am_item.ClassName());
     if (ab_override) {
+        const vr::Ref<vr::Menu> lm_parent = am_item.isRoot() ? vr::Ref<vr::Menu>() : am_item.GetParent();
+        if (lm_parent.isValid() && lm_parent->disabledByRights()) {
+            // Below what the rights closed: closed with it, no matter what the item's own rows say, and as
+            // firmly; its Visible is left as it is.
+            am_item.closeByRights(true, false, true);
+            return 1;
+        }
+        // Below a drop-down the program closed: switched off as the program's own state, which the program
+        // may switch on again with the drop-down. Its own rows still close it, so that a later switching on
+        // opens nothing the rights closed; an "E" row opens nothing here.
         bool lb_found = false;
-        am_item.closeByRights(true, rightsRank(as_window, ls_item, lb_found) == 3, true);
+        const int li_rank = rightsRank(as_window, ls_item, lb_found);
+        am_item.closeByRights(li_rank >= 2, li_rank == 3);
+        const vr::Value lv_enabled = am_item.requestedProperty("enabled");
+        if (lv_enabled.isNull() || lv_enabled.toBool()) am_item.setEnabled(false);
+        if (am_item.requestedToolbarItemVisible()) am_item.setToolbarItemVisible(false);
         return 1;
     }
     applyRights(am_item, as_window, ls_item, true);

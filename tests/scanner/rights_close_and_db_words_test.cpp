@@ -361,6 +361,47 @@ TEST_P(RightsCloseAndDbWords, EveryCloseRoadClosesWithoutSavingWhileTheRightsClo
     }
 }
 
+// Save switched off by the program, not by the rights: with no rights at all the program disables Save
+// itself; or it disables the File drop-down and the clerks' rights (on columns only) then switch Save off
+// with it. Either way closing the window with a change pending asks the usual question, and Yes saves.
+TEST_P(RightsCloseAndDbWords, ASaveTheProgramSwitchedOffLeavesTheCloseQuestionAsItIs)
+{
+    if (isPostgres()) GTEST_SKIP() << "the roads do not depend on where the rights are kept";
+    ClerkTable staff(GetParam());
+    struct Case {
+        const char* closed;  // the item the program disables
+        bool rights;
+        const char* road;
+        std::function<bool(w_clerk&)> gesture;
+    } cases[] = {
+        {"m_save", false, "Alt+F, C",
+         [](w_clerk& w) { return vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_C); }},
+        {"m_file", true, "the close box", [](w_clerk& w) { return vr::uitest::closeByUser(w); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.closed) + " disabled by the program, " + c.road + (c.rights ? ", with the rights" : ", no rights"));
+        vr::Ref<w_clerk> w = openClerk(staff, false);
+        ASSERT_TRUE(w.isValid());
+        w->MenuID()->findItemDeep(c.closed)->setEnabled(false);
+        if (c.rights) {
+            EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
+        }
+        vr::uitest::settle();
+        EXPECT_FALSE(w->MenuID()->findItemDeep("m_save")->enabled());
+        renameTate(*w, "Zed");
+        vr::responder().reset();
+        vr::responder().answerMessageBox(1);
+        EXPECT_TRUE(c.gesture(*w));
+        vr::uitest::settle();
+        ASSERT_EQ(vr::responder().shown().size(), 1u);
+        EXPECT_EQ(vr::responder().shown()[0].text, "Do you want to save changes?");
+        EXPECT_FALSE(w.isValid()) << "Yes closes the window";
+        EXPECT_EQ(staff.names(), "Moss,Zed,Moss") << "and saves";
+        vr::responder().reset();
+        if (w.isValid()) vr::destroy(w);
+    }
+}
+
 // Tate renamed so that the database refuses the row (a check, NOT NULL, a unique key over the name and the
 // secret) and Ctrl+S: the database's words reach dberror and the box, read in its own loop. Without the
 // rights the pane hides nothing and the words come whole, values of the failing row or key included; with

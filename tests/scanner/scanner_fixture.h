@@ -92,9 +92,10 @@ protected:
     }
     void wipe()
     {
-        // security_info_away: where a test moves security_info for a while (gone, should that test stop midway).
+        // The tables "_away": where a test moves a security table for a while (gone, should that test stop
+        // midway).
         for (const char* t : {"security_apps", "security_template", "security_users", "security_groupings", "security_info",
-                              "security_info_away"})
+                              "security_info_away", "security_groupings_away"})
             tr->executeImmediate(std::string("DROP TABLE IF EXISTS ") + t);
         tr->commit();
     }

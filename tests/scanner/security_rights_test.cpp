@@ -228,6 +228,73 @@ TEST_P(SecurityRightsTest, RightsThatCannotBeReadLeaveTheWindowDisabledAndAFaile
     vr::destroy(w);
 }
 
+// of_initsecurity that does not succeed, then of_setsecurity on an opened window. An application, user or
+// group that is not there, or a transaction that is not connected, is the caller's to handle: the window is
+// left as it made itself (its Delete button disabled by the program, the rest open) and a click on Save
+// reaches it, as before any rights. Rights the database would not give (the group memberships unreadable)
+// close the window as rights that cannot be loaded do: the click reaches nothing.
+TEST_P(SecurityRightsTest, AFailedInitLeavesTheWindowAsItMadeItselfUnlessTheRightsCouldNotBeRead)
+{
+    vr::ensureUiApplication();
+    struct Case {
+        const char *app, *user, *group;
+        bool connected, unreadable;
+        int code;
+    } cases[] = {
+        {"", "", "", true, false, 0},  // no rights at all
+        {"app", "ann", "", false, false, -1},       {"nope", "ann", "", true, false, -2},
+        {"app", "nobody", "", true, false, -3},     {"app", "bob", "ghosts", true, false, -4},
+        {"app", "bob", "", true, false, -5},        {"app", "ann", "", true, true, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.app) + "/" + c.user + "/" + c.group + " answers " + std::to_string(c.code));
+        vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow("w_r");
+        ASSERT_TRUE(vr::IsValid(w));
+        w->setWidth(1800);
+        w->setHeight(1200);
+        ASSERT_EQ(vr::openWindow(w), 1);
+        vr::Ref<vr::Control> save = w->findControl("cb_save");
+        w->findControl("cb_del")->setEnabled(false);
+        int clicks = 0;
+        vr::Handler counter;
+        counter.name = "clicked";
+        counter.fn = [&clicks](vr::Object&, std::vector<vr::Value>&) {
+            ++clicks;
+            return vr::Value(vr::defaultAnswer());
+        };
+        save->setScript(std::move(counter));
+        vr::Ref<u_security> sec = vr::create<u_security>();
+        if (c.code != 0) {
+            if (c.unreadable) {
+                ASSERT_EQ(tr->executeImmediate("ALTER TABLE security_groupings RENAME TO security_groupings_away"), 0) << tr->SQLErrText;
+                ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+            }
+            const vr::Ref<vr::Transaction> trans = c.connected ? tr : vr::create<vr::Transaction>();
+            EXPECT_EQ(*sec->of_initsecurity(trans, c.app, c.user, c.group), c.code);
+            if (c.unreadable) {
+                tr->rollback();  // on PostgreSQL the failed read aborted the transaction
+                ASSERT_EQ(tr->executeImmediate("ALTER TABLE security_groupings_away RENAME TO security_groupings"), 0) << tr->SQLErrText;
+                ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+            }
+            EXPECT_FALSE(*sec->of_setsecurity(w));
+        }
+        vr::uitest::settle();
+        const bool closed = c.unreadable;
+        EXPECT_EQ(save->enabled(), !closed);
+        EXPECT_TRUE(save->visible());
+        EXPECT_FALSE(w->findControl("cb_del")->enabled());
+        EXPECT_TRUE(w->findControl("cb_del")->visible()) << "the clerks' I is not applied";
+        EXPECT_EQ(w->MenuID()->findItem("m_file")->enabled(), !closed);
+        EXPECT_EQ(w->MenuID()->findItemDeep("m_undo")->enabled(), !closed);
+        EXPECT_EQ(vr::uitest::click(*save), !closed);
+        vr::uitest::settle();
+        EXPECT_EQ(clicks, closed ? 0 : 1);
+        vr::destroy(w);
+        vr::destroy(sec);
+    }
+    vr::uitest::endWindowsTest();
+}
+
 // The staff table the window edits, in a database of its own that commits each statement: what a save wrote
 // is there for another connection to read.
 class StaffTable {

@@ -49,6 +49,25 @@ protected:
     }
 };
 
+// A master window that counts the New and Open commands that reach it.
+class w_floormain : public w_main {
+    VR_CLASS(w_floormain, w_main)
+public:
+    int newCommands = 0, openCommands = 0;
+    void zeb_new() override { ++newCommands; }
+    void zeb_open() override { ++openCommands; }
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Orders"));
+        setWidth(2000);
+        setHeight(900);
+        setMenuName("m_master");
+    }
+};
+
 namespace {
 
 class RightsFloorByKeys : public SeamsTest {
@@ -207,7 +226,107 @@ TEST_F(RightsFloorByKeys, TheWindowDropDownsScriptEnablesNoArrangeItemTheRightsD
     EXPECT_EQ(arrangement(), kCascade);
     windowKeys(Qt::Key_V);
     EXPECT_EQ(arrangement(), kTile);
+
+    // Every row of Ann's and her group's deleted: rights applied again find none and close nothing.
+    rows({"DELETE FROM security_info"});
     vr::destroy(sec);
+    sec = annsRights();
+    for (const auto& sheet : sheets) EXPECT_FALSE(*sec->of_setsecurity(sheet));
+    vr::uitest::settle();
+    windowKeys(Qt::Key_L);
+    EXPECT_EQ(arrangement(), kLayer) << "Layer, which the group had closed, arranges again";
+    vr::destroy(sec);
+}
+
+// Below a closed File drop-down New and Open are switched off, their buttons taken off the toolbar, and
+// their keys reach nothing. When the program closed the drop-down (disabled or hid it), that is the
+// program's own state: when it switches File, New, Open and their buttons on again, New's button and Ctrl+N
+// reach the window, while Open, which Ann's own row disables, stays closed. When the clerks' rights closed
+// File, the items below are closed as firmly as File, without regard to their own rows (New's own "I"
+// leaves it visible), and the program's switching on opens none of them. Without rights New's button is on
+// the bar and takes a click, and it stays there while the program alone has closed File.
+TEST_F(RightsFloorByKeys, ItemsBelowAClosedDropDownAreSwitchedOffTheirButtonsIncluded)
+{
+    struct Case {
+        const char* closedBy;
+        const char* flag;     // the property of File that closes it
+        bool byProgram;       // the program sets it; otherwise the clerks' row does
+    } cases[] = {
+        {"the program's disabling", "enabled", true},
+        {"the program's hiding", "visible", true},
+        {"the clerks' D", "enabled", false},
+        {"the clerks' I", "visible", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("File closed by ") + c.closedBy);
+        tr->executeImmediate("DELETE FROM security_info");
+        rows({"INSERT INTO security_info VALUES ('app', 'w_floormain', 'm_open', 'ann', 'D')"});
+        if (!c.byProgram) {
+            rows({"INSERT INTO security_info VALUES ('app', 'w_floormain', 'm_new', 'ann', 'I')"});
+            ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_floormain', 'm_file', 'clerks', ?)",
+                                  {vr::Value(std::string(c.flag) == "enabled" ? "D" : "I")}),
+                      0)
+                << tr->SQLErrText;
+            ASSERT_EQ(tr->commit(), 0);
+        }
+        vr::Ref<vr::Window> w;
+        ASSERT_EQ(vr::Open(w, "w_floormain"), 1);
+        vr::uitest::settle();
+        auto& counts = *w.as<w_floormain>();
+        vr::Menu& file = *itemOf(w, "m_file");
+        vr::Menu& newItem = *itemOf(w, "m_new");
+        vr::Menu& openItem = *itemOf(w, "m_open");
+        auto shown = [&](const char* button) {
+            const auto buttons = toolbarButtons(*w);
+            return std::find(buttons.begin(), buttons.end(), button) != buttons.end();
+        };
+        // Without rights.
+        EXPECT_TRUE(vr::uitest::clickToolbarButton(newItem));
+        vr::uitest::settle();
+        EXPECT_EQ(counts.newCommands, 1);
+        if (c.byProgram) file.setProperty(c.flag, vr::Value(false));
+        vr::uitest::settle();
+        EXPECT_TRUE(shown("New"));
+        EXPECT_TRUE(shown("Open"));
+        counts.newCommands = 0;
+
+        vr::Ref<u_security> sec = annsRights();
+        EXPECT_TRUE(*sec->of_setsecurity(w));
+        vr::uitest::settle();
+        if (!c.byProgram && std::string(c.flag) == "enabled") screenshot(*w, "rights_below_closed_file");
+        EXPECT_FALSE(newItem.enabled());
+        EXPECT_TRUE(newItem.visible()) << "an item switched off below a closed drop-down keeps its Visible";
+        EXPECT_FALSE(shown("New"));
+        EXPECT_FALSE(shown("Open"));
+        EXPECT_FALSE(vr::uitest::clickToolbarButton(newItem));
+        vr::uitest::pressKey(*w, Qt::Key_N, Qt::ControlModifier);
+        vr::uitest::pressKey(*w, Qt::Key_O, Qt::ControlModifier);
+        vr::uitest::settle();
+        EXPECT_EQ(counts.newCommands, 0);
+        EXPECT_EQ(counts.openCommands, 0);
+
+        // The program switches File, New, Open and their buttons on.
+        file.setProperty(c.flag, vr::Value(true));
+        for (vr::Menu* item : {&newItem, &openItem}) {
+            item->setEnabled(true);
+            item->setToolbarItemVisible(true);
+        }
+        vr::uitest::settle();
+        EXPECT_EQ(shown("New"), c.byProgram);
+        EXPECT_EQ(vr::uitest::clickToolbarButton(newItem), c.byProgram);
+        vr::uitest::settle();
+        vr::uitest::pressKey(*w, Qt::Key_N, Qt::ControlModifier);
+        vr::uitest::settle();
+        EXPECT_EQ(counts.newCommands, c.byProgram ? 2 : 0);
+        EXPECT_FALSE(openItem.enabled()) << "Ann's own row keeps Open closed";
+        EXPECT_FALSE(vr::uitest::clickToolbarButton(openItem));
+        vr::uitest::pressKey(*w, Qt::Key_O, Qt::ControlModifier);
+        vr::uitest::settle();
+        EXPECT_EQ(counts.openCommands, 0);
+        vr::destroy(sec);
+        EXPECT_EQ(vr::Close(w), 1);
+        vr::uitest::settle();
+    }
 }
 
 // One registry store over three sessions of the window: without rights New's button shows and a click on
@@ -265,4 +384,4 @@ TEST_F(RightsFloorByKeys, RestoredPreferencesShowNoButtonTheRightsHidAndStoreNon
 }  // namespace
 }  // namespace seams_test
 
-VR_DEFINE(seams_test::w_floorsheet, seams_test::w_floorprefs)
+VR_DEFINE(seams_test::w_floorsheet, seams_test::w_floorprefs, seams_test::w_floormain)
