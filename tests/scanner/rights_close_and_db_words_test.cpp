@@ -455,29 +455,35 @@ TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides
 // names the constraint and no values: its words come whole either way.
 TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesValues)
 {
-    ASSERT_EQ(tr->executeImmediate("INSERT INTO security_info VALUES ('app', 'w_clerks', 'dw_1.secret', 'clerks', 'I')"), 0);
-    tr->commit();
     ClerkTable staff(GetParam());
+    const std::string check = "SQLSTATE = 23514\r\nnew row for relation \"staff\" violates check constraint \"staff_name_check\"";
     struct Case {
         const char* backend;
         const char* what;
+        const char* closed;    // what the clerks' rights hide
         const char* language;  // the server's lc_messages
         const char* typed;
-        const char* words;   // the state and the main message
+        std::string words;   // the state and the main message
         const char* detail;  // the part that quotes values
     } cases[] = {
-        {"PostgreSQL", "a check", "C", "BAD", "SQLSTATE = 23514\r\nnew row for relation \"staff\" violates check constraint \"staff_name_check\"",
-         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
-        {"PostgreSQL", "a unique key", "C", "Moss", "SQLSTATE = 23505\r\nduplicate key value violates unique constraint \"staff_name_secret_key\"",
+        {"PostgreSQL", "a check", "dw_1.secret", "C", "BAD", check, "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"PostgreSQL", "a unique key", "dw_1.secret", "C", "Moss",
+         "SQLSTATE = 23505\r\nduplicate key value violates unique constraint \"staff_name_secret_key\"",
          "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
-        {"PostgreSQL", "a check in German", "de_DE.UTF-8", "BAD",
+        {"PostgreSQL", "a check in German", "dw_1.secret", "de_DE.UTF-8", "BAD",
          "SQLSTATE = 23514\r\nneue Zeile für Relation »staff« verletzt Check-Constraint »staff_name_check«",
          "DETAIL:  Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
-        {"SQLite", "a check", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
-        {"SQLite", "a unique key", "", "Moss", "UNIQUE constraint failed: staff.name, staff.secret", ""},
+        {"PostgreSQL", "a check, the whole of dw_1 hidden", "dw_1", "C", "BAD", check,
+         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"SQLite", "a check", "dw_1.secret", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
+        {"SQLite", "a unique key", "dw_1.secret", "", "Moss", "UNIQUE constraint failed: staff.name, staff.secret", ""},
     };
     for (const Case& c : cases) {
         if (GetParam() != c.backend) continue;
+        tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_clerks'");
+        ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_clerks', ?, 'clerks', 'I')", {vr::Value(c.closed)}), 0)
+            << tr->SQLErrText;
+        tr->commit();
         for (bool rights : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (rights ? ", with the rights" : ", no rights"));
             staff.fill();
@@ -500,7 +506,7 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
             if (rights) {
                 EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
             }
-            EXPECT_EQ(w->dw_1->pane().hiddenFromPerson("secret"), rights);
+            EXPECT_EQ(std::string(c.closed) == "dw_1" ? w->dw_1->hiddenByRights() : w->dw_1->pane().hiddenFromPerson("secret"), rights);
             ASSERT_TRUE(vr::uitest::click(*w->cb_ok));
             ASSERT_TRUE(vr::uitest::click(*w->dw_2, kTateX, kTateY));
             ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_A, Qt::ControlModifier));
@@ -513,7 +519,8 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
                                              Qt::Key_Return, picture ? "rights_db_words_second_pane" : "");
             ASSERT_TRUE(box.seen);
             EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
-            const std::string words = c.words, main = words.substr(words.find('\n') + 1);
+            const std::string& words = c.words;
+            const std::string main = words.substr(words.find('\n') + 1);
             const std::string whole = *c.detail ? words + "\n" + c.detail : words;
             ASSERT_EQ(w->dw_2->is_sqlerrtexts.size(), 1u);
             EXPECT_EQ(w->dw_2->is_sqlerrtexts[0].substr(0, whole.size()), rights ? words : whole);
