@@ -82,7 +82,8 @@ DataPane::PersonColumns DataPane::personColumns() const
 
 void DataPane::keepHiddenValuesOut(DbError& error) const
 {
-    if (!personColumns().hidden.empty() || (m_hiddenElsewhere && m_hiddenElsewhere())) error.text = std::move(error.textWithoutValues);
+    const bool hidden = !personColumns().hidden.empty() || (m_hiddenElsewhere && m_hiddenElsewhere());
+    if (hidden) error.text = std::move(error.textWithoutValues);
     error.textWithoutValues.clear();
 }
 

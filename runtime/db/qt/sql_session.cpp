@@ -154,6 +154,7 @@ std::string firstLine(std::string_view message)
 
 }  // namespace
 
+// The client library calls on() for every result it makes, before the driver reads or frees it.
 struct PgEvents {
     static int on(PGEventId event, void* info, void* passThrough)
     {
