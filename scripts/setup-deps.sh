@@ -10,7 +10,7 @@ packages=(
   poppler-utils fonts-liberation
   nlohmann-json3-dev libsqlite3-dev libpq-dev libasound2-dev
   clang libclang-rt-14-dev
-  postgresql sqlite3 xvfb xauth x11-utils
+  postgresql sqlite3 xvfb xauth x11-utils locales
   libcurl4-openssl-dev python3-aiosmtpd
 )
 
@@ -21,12 +21,22 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The database tests have the test server answer in German too (its lc_messages, for their own session), to
+# show that what a person may not read is left out whatever language the server speaks: the server takes
+# that setting only for a locale the system has. The server package brings its German messages.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  echo "Generating the locale de_DE.UTF-8"
+  if ! grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+fi

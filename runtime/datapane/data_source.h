@@ -20,8 +20,9 @@ class DataPaneEvents;
 struct DbError {
     long code = 0;
     std::string text;
-    // The text without the parts that quote a row's or a key's values, for a pane that hides columns from the
-    // person; empty when the source does not tell them apart.
+    // The text without the parts of a database's message that may quote a row's or a key's values (the state
+    // and the main message), for a person from whom some column is hidden. A source fills it with every
+    // text: left empty, such a person gets nothing of the text.
     std::string textWithoutValues;
     std::string sql;
     Buffer buffer = Buffer::Primary;

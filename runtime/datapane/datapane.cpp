@@ -1139,6 +1139,7 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     if (badRow) {
         ok = false;
         error.text = "A retrieved value does not fit its column";
+        error.textWithoutValues = error.text;
         error.row = rowCount() + 1;
     }
     if (!ok) {

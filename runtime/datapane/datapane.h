@@ -60,6 +60,9 @@ public:
     void setDefinitionResolver(DefinitionResolver resolver) { m_resolver = std::move(resolver); }
     // Where the engine's own messages go (Required refused, database errors the owner did not handle).
     void setMessageHandler(std::function<void(const std::string&)> handler) { m_message = std::move(handler); }
+    // Whether something besides this pane hides a column from the person its messages reach (the rights
+    // hide a column of another pane of the window): a database's words then quote no values either.
+    void setHiddenElsewhere(std::function<bool()> ask) { m_hiddenElsewhere = std::move(ask); }
 
     // --- rows
     PaneData& data() { return *m_data; }
@@ -265,8 +268,9 @@ private:
     // The attribute of a column object when it was set while the pane runs and holds one value for every
     // row; null otherwise.
     const Attribute* personState(std::string_view column, std::string_view attribute) const;
-    // A database's words about a row may quote the values of every column of it: while the pane hides a
-    // column from the person, what dberror, the message and lastError carry leaves those parts out.
+    // A database's words about a row may quote the values of every column of it, whichever pane sent it:
+    // while this pane or anything beside it (setHiddenElsewhere) hides a column from the person, what
+    // dberror, the message and lastError carry leaves those parts out.
     void keepHiddenValuesOut(DbError& error) const;
     void rebuildData();
     void loadSortAndFilter();
@@ -305,6 +309,7 @@ private:
     UpdateSink* m_sink = nullptr;
     DefinitionResolver m_resolver;
     std::function<void(const std::string&)> m_message;
+    std::function<bool()> m_hiddenElsewhere;
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;

@@ -1,7 +1,7 @@
 // What the person may do with each column while the pane runs: the rights hide a column or take it out of
 // the tab order through Modify, and the pane notes which of those attributes were set so. A pane built from
 // another's definition for the person to see takes the same states, and a database's error shown for the
-// pane quotes no value of a column hidden from the person.
+// pane quotes no values while a column is hidden from the person.
 #include <algorithm>
 
 #include "runtime/core/ascii.h"
@@ -82,8 +82,8 @@ DataPane::PersonColumns DataPane::personColumns() const
 
 void DataPane::keepHiddenValuesOut(DbError& error) const
 {
-    if (error.textWithoutValues.empty() || personColumns().hidden.empty()) return;
-    error.text = std::move(error.textWithoutValues);
+    const bool hidden = !personColumns().hidden.empty() || (m_hiddenElsewhere && m_hiddenElsewhere());
+    if (hidden) error.text = std::move(error.textWithoutValues);
     error.textWithoutValues.clear();
 }
 

@@ -47,14 +47,14 @@ bool fail(Transaction& tr, PaneSqlFailure& f, std::string_view state, const std:
           dp::Buffer buffer, long row)
 {
     TransactionAccess::report(tr, SqlOutcome::failure(state, message, -1));
-    f = {tr.SQLDBCode, tr.SQLErrText, std::move(sql), buffer, row};
+    f = {tr.SQLDBCode, tr.SQLErrText, TransactionAccess::errTextWithoutValues(tr), std::move(sql), buffer, row};
     return false;
 }
 
 // The transaction's last failure.
 bool failed(Transaction& tr, PaneSqlFailure& f, std::string sql, dp::Buffer buffer, long row)
 {
-    f = {tr.SQLDBCode, tr.SQLErrText, std::move(sql), buffer, row};
+    f = {tr.SQLDBCode, tr.SQLErrText, TransactionAccess::errTextWithoutValues(tr), std::move(sql), buffer, row};
     return false;
 }
 

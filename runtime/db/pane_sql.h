@@ -25,6 +25,7 @@ namespace vr::db {
 struct PaneSqlFailure {
     int32_t code = 0;
     std::string text;
+    std::string textWithoutValues;  // dp::DbError::textWithoutValues
     std::string sql;
     dp::Buffer buffer = dp::Buffer::Primary;
     long row = 0;

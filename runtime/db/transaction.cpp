@@ -117,11 +117,13 @@ int32_t Transaction::report(const db::SqlOutcome& o)
     SQLCode = o.code;
     SQLDBCode = o.code < 0 ? o.dbCode : 0;
     SQLErrText = o.code < 0 ? db::maskSecrets(o.text, secrets()) : std::string();
+    m_errTextWithoutValues = o.code < 0 && !o.textWithoutValues.empty() ? db::maskSecrets(o.textWithoutValues, secrets()) : SQLErrText;
     // The "SQLSTATE = xxxxx" line leads PostgreSQL's texts only; SQLite's is its message, its code being in
     // SQLDBCode.
-    if (speaksSqlite() && SQLErrText.rfind("SQLSTATE = ", 0) == 0) {
-        const size_t eol = SQLErrText.find("\r\n");
-        if (eol != std::string::npos) SQLErrText.erase(0, eol + 2);
+    for (std::string* text : {&SQLErrText, &m_errTextWithoutValues}) {
+        if (!speaksSqlite() || text->rfind("SQLSTATE = ", 0) != 0) continue;
+        const size_t eol = text->find("\r\n");
+        if (eol != std::string::npos) text->erase(0, eol + 2);
     }
     SQLNRows = static_cast<int32_t>(std::min<int64_t>(o.rows, INT32_MAX));
     if (m_trace && o.code < 0) trace("ERROR " + std::to_string(SQLDBCode) + " " + SQLErrText);

@@ -113,6 +113,9 @@ private:
     std::vector<db::Cursor*> m_cursors;
     bool m_trace = false;
     std::vector<std::string> m_connectSecrets;  // the secrets of the open connection
+    // SQLErrText without the parts of the database's message that may quote a row's or a key's values, for a
+    // person who may not see them (SqlOutcome::textWithoutValues); the program keeps the whole text.
+    std::string m_errTextWithoutValues;
 };
 
 namespace db {

@@ -5,7 +5,6 @@
 
 #include "runtime/datapane/datapane_events.h"
 #include "runtime/datapane/datastore.h"
-#include "runtime/db/error_text.h"
 #include "runtime/db/pane_sql.h"
 #include "runtime/db/transaction.h"
 
@@ -36,7 +35,7 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
 {
     error.code = f.code;
     error.text = f.text;
-    error.textWithoutValues = withoutQuotedValues(f.text);
+    error.textWithoutValues = f.textWithoutValues;
     error.sql = f.sql;
     error.buffer = f.buffer;
     error.row = f.row;
@@ -118,6 +117,7 @@ bool TransactionSource::retrieve(const dp::RetrieveRequest& request, const std::
     if (!tr || !request.model) {
         error.code = -1;
         error.text = "SQLSTATE = 08003\r\nThe DataPane has no transaction object (SetTransObject).";
+        error.textWithoutValues = error.text;
         return false;
     }
     // The sqlpreview and retrieverow scripts run meanwhile and may destroy the transaction object: it stays in
@@ -136,6 +136,7 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
     if (!tr || !request.model) {
         error.code = -1;
         error.text = "SQLSTATE = 08003\r\nThe DataPane has no transaction object (SetTransObject).";
+        error.textWithoutValues = error.text;
         return false;
     }
     // As for a retrieval: each statement's sqlpreview script may destroy the transaction object.

@@ -1,6 +1,7 @@
 // The rights on two more roads of a framework window: the close question of a window whose Save they close
 // (it saves nothing, whichever way the window is closed), and a database's words about a failing row shown
-// to a person from whom the pane hides a column (they quote none of its values).
+// to a person from whom the window hides a column (they quote no values, whichever pane sent the row and
+// whatever language the server speaks).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -48,6 +49,18 @@ column(name=secret band=detail id=4 x=1140 y=4 width=400 height=64 tabsequence=1
 // Where Tate's name is in the pane (units).
 constexpr int32_t kTateX = 400, kTateY = 180;
 
+// The staff's ids and names only.
+const char* kStaffNames = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+header(height=72) detail(height=72)
+table(column=(type=long name=id dbname="staff.id" key=yes update=yes)
+ column=(type=char(30) name=name dbname="staff.name" update=yes)
+ retrieve="SELECT id, name FROM staff ORDER BY id" update="staff" updatewhere=0 updatekeyinplace=no)
+text(name=id_t band=header text="Id" x=9 y=4 width=200 height=64)
+text(name=name_t band=header text="Full Name" x=220 y=4 width=600 height=64)
+column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
+column(name=name band=detail id=2 x=220 y=4 width=600 height=64 tabsequence=10)
+)dp";
+
 }  // namespace
 
 // A framework DataPane that keeps the words of each database error it is given before its own script runs.
@@ -81,6 +94,34 @@ protected:
         dw_1 = addControl<u_dw_clerk>("dw_1");
         dw_1->Move(20, 20);
         dw_1->Resize(1850, 750);
+        cb_ok = addControl<u_cb>("cb_ok");
+        cb_ok->setText("OK");
+        cb_ok->Move(1950, 20);
+        cb_ok->Resize(380, 100);
+    }
+};
+
+// A window with two panes on the staff table: dw_1 shows the whole row, dw_2 the id and the name only.
+class w_clerks : public w_main {
+    VR_CLASS(w_clerks, w_main)
+public:
+    vr::Ref<u_dw_clerk> dw_1, dw_2;
+    vr::Ref<u_cb> cb_ok;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Staff"));
+        setWidth(2400);
+        setHeight(1500);
+        setMenuName("m_master");
+        dw_1 = addControl<u_dw_clerk>("dw_1");
+        dw_1->Move(20, 20);
+        dw_1->Resize(1850, 600);
+        dw_2 = addControl<u_dw_clerk>("dw_2");
+        dw_2->Move(20, 650);
+        dw_2->Resize(1850, 600);
         cb_ok = addControl<u_cb>("cb_ok");
         cb_ok->setText("OK");
         cb_ok->Move(1950, 20);
@@ -448,9 +489,100 @@ TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides
     }
 }
 
+// The clerks' rights hide the secret of dw_1 only; Ann renames Tate in dw_2, which has no secret, so that the
+// database refuses the row, and saves with Ctrl+S: the database quotes the table's whole row or key, the
+// secret included, whichever pane sent it. Without the rights the box reads the whole message; with them,
+// in English or with the server answering in German, it reads the state and the main message only. SQLite
+// names the constraint and no values: its words come whole either way.
+TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesValues)
+{
+    ClerkTable staff(GetParam());
+    const std::string check = "SQLSTATE = 23514\r\nnew row for relation \"staff\" violates check constraint \"staff_name_check\"";
+    struct Case {
+        const char* backend;
+        const char* what;
+        const char* closed;    // what the clerks' rights hide
+        const char* language;  // the server's lc_messages
+        const char* typed;
+        std::string words;   // the state and the main message
+        const char* detail;  // the part that quotes values
+    } cases[] = {
+        {"PostgreSQL", "a check", "dw_1.secret", "C", "BAD", check, "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"PostgreSQL", "a unique key", "dw_1.secret", "C", "Moss",
+         "SQLSTATE = 23505\r\nduplicate key value violates unique constraint \"staff_name_secret_key\"",
+         "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
+        {"PostgreSQL", "a check in German", "dw_1.secret", "de_DE.UTF-8", "BAD",
+         "SQLSTATE = 23514\r\nneue Zeile für Relation »staff« verletzt Check-Constraint »staff_name_check«",
+         "DETAIL:  Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
+        {"PostgreSQL", "a check, the whole of dw_1 hidden", "dw_1", "C", "BAD", check,
+         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"SQLite", "a check", "dw_1.secret", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
+        {"SQLite", "a unique key", "dw_1.secret", "", "Moss", "UNIQUE constraint failed: staff.name, staff.secret", ""},
+    };
+    for (const Case& c : cases) {
+        if (GetParam() != c.backend) continue;
+        tr->executeImmediate("DELETE FROM security_info WHERE \"window\" = 'w_clerks'");
+        ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_clerks', ?, 'clerks', 'I')", {vr::Value(c.closed)}), 0)
+            << tr->SQLErrText;
+        tr->commit();
+        for (bool rights : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (rights ? ", with the rights" : ", no rights"));
+            staff.fill();
+            if (isPostgres()) {
+                ASSERT_EQ(staff.tr->executeImmediate(std::string("SET lc_messages TO '") + c.language + "'"), 0)
+                    << "the test server cannot answer in " << c.language << " (scripts/setup-deps.sh makes the locale): "
+                    << staff.tr->SQLErrText;
+            }
+            vr::Ref<w_clerks> w = vr::create<w_clerks>();
+            for (const auto& [dw, syntax] : {std::pair{w->dw_1, kClerkStaff}, std::pair{w->dw_2, kStaffNames}}) {
+                EXPECT_EQ(dw->Create(syntax), 1);
+                EXPECT_EQ(*dw->of_settransobject(staff.tr), 1);
+                EXPECT_EQ(dw->Retrieve(), 3);
+            }
+            ASSERT_EQ(vr::openWindow(w), 1);
+            vr::uitest::settle();
+            if (sec.isValid()) vr::destroy(sec);
+            sec = vr::create<u_security>();
+            EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), 1);
+            if (rights) {
+                EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
+            }
+            EXPECT_EQ(std::string(c.closed) == "dw_1" ? w->dw_1->hiddenByRights() : w->dw_1->pane().hiddenFromPerson("secret"), rights);
+            ASSERT_TRUE(vr::uitest::click(*w->cb_ok));
+            ASSERT_TRUE(vr::uitest::click(*w->dw_2, kTateX, kTateY));
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_A, Qt::ControlModifier));
+            ASSERT_TRUE(vr::uitest::typeText(*w->dw_2, c.typed));
+            ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_Tab));
+            vr::uitest::settle();
+            ASSERT_EQ(w->dw_2->GetItemString(2, "name").valueOr(""), c.typed);
+            const bool picture = rights && std::string(c.language) == "de_DE.UTF-8";
+            const SeenBox box = lookAtTheBox([&] { ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier)); },
+                                             Qt::Key_Return, picture ? "rights_db_words_second_pane" : "");
+            ASSERT_TRUE(box.seen);
+            EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
+            const std::string& words = c.words;
+            const std::string main = words.substr(words.find('\n') + 1);
+            const std::string whole = *c.detail ? words + "\n" + c.detail : words;
+            ASSERT_EQ(w->dw_2->is_sqlerrtexts.size(), 1u);
+            EXPECT_EQ(w->dw_2->is_sqlerrtexts[0].substr(0, whole.size()), rights ? words : whole);
+            if (rights) {
+                EXPECT_EQ(w->dw_2->is_sqlerrtexts[0], words);
+            }
+            const std::string shown = box.text + "\n" + box.details;
+            EXPECT_NE(shown.find(main), std::string::npos) << shown;
+            if (*c.detail) {
+                EXPECT_EQ(shown.find(c.detail) != std::string::npos, !rights) << shown;
+            }
+            EXPECT_EQ(shown.find("s-two") != std::string::npos, !rights && isPostgres()) << shown;
+            vr::destroy(w);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RightsCloseAndDbWords, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace
 }  // namespace scannertest::rightsclose
 
-VR_DEFINE(scannertest::rightsclose::u_dw_clerk, scannertest::rightsclose::w_clerk, scannertest::rightsclose::w_clerk_frame)
+VR_DEFINE(scannertest::rightsclose::u_dw_clerk, scannertest::rightsclose::w_clerk, scannertest::rightsclose::w_clerks,
+          scannertest::rightsclose::w_clerk_frame)

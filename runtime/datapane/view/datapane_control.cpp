@@ -31,6 +31,8 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
 {
     pane().setEvents(m_events.get());
     pane().setMessageHandler([this](const std::string& text) { showEngineMessage(text); });
+    // A database quotes the table's whole row, whichever pane of the window sent it.
+    pane().setHiddenElsewhere([this] { return windowHidesColumns(); });
     // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
     // as placed (composite reports), and a band of nested reports may break between their rows
     pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
@@ -54,6 +56,7 @@ DataPaneControl::~DataPaneControl()
 {
     pane().setEvents(nullptr);
     pane().setMessageHandler({});
+    pane().setHiddenElsewhere({});
     pane().setPageAcrossSource({});
     pane().setShownPageSource({});
     for (auto& [column, child] : m_children)
@@ -750,6 +753,29 @@ dp::DataPane* DataPaneControl::nestedReport(const std::string& objectName)
     }
     held.pane = std::move(nested);
     return held.pane.get();
+}
+
+bool DataPaneControl::windowHidesColumns() const
+{
+    const Ref<Window> window = ParentWindow();
+    if (!window.isValid()) return false;
+    struct Step {
+        const GraphicObject* object;
+        bool hidden;  // by the rights, itself or something around it
+    };
+    std::vector<Step> stack{{window.get(), false}};
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        for (const Ref<Control>& c : step.object->controls()) {
+            if (!c.isValid() || c->isDestroyed()) continue;
+            const bool hidden = step.hidden || c->hiddenByRights();
+            if (const auto* other = dynamic_cast<const DataPaneControl*>(c.get()))
+                if (hidden || !other->pane().personColumns().hidden.empty()) return true;
+            stack.push_back({c.get(), hidden});
+        }
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- children

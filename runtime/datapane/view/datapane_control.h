@@ -198,6 +198,9 @@ private:
     bool currentCellShown() const;
     void scrollRowIntoView(long row);
     void dropStaleChildren();
+    // Whether a column is hidden from the person anywhere in this control's window: the rights hid a column
+    // of one of its DataPanes, or a whole DataPane (itself, or a user object or tab page around it).
+    bool windowHidesColumns() const;
     Value dwoOf(const PaneHit& hit);
 
     std::unique_ptr<PaneEventBridge> m_events;

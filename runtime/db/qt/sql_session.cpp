@@ -2,6 +2,7 @@
 // transactions never share state; errors are mapped here so that both backends report alike.
 #include "runtime/db/qt/sql_session.h"
 
+#include <libpq-events.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -142,7 +143,33 @@ std::optional<std::string> refusedConnectionState(std::string_view message)
     return std::nullopt;
 }
 
+// The first line of a message: where a message's parts cannot be told apart, the main message, without
+// the lines below it that may quote values (the server's words for them differ with its language).
+std::string firstLine(std::string_view message)
+{
+    std::string_view line = message.substr(0, message.find('\n'));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    return std::string(line);
+}
+
 }  // namespace
+
+// The client library calls on() for every result it makes, before the driver reads or frees it.
+struct PgEvents {
+    static int on(PGEventId event, void* info, void* passThrough)
+    {
+        if (event != PGEVT_RESULTCREATE) return 1;
+        const PGresult* result = static_cast<PGEventResultCreate*>(info)->result;
+        if (!result || PQresultStatus(result) != PGRES_FATAL_ERROR) return 1;
+        auto field = [&](int code) {
+            const char* v = PQresultErrorField(result, code);
+            return std::string(v ? v : "");
+        };
+        static_cast<SqlSession*>(passThrough)->m_lastServerError =
+            SqlSession::ServerError{field(PG_DIAG_SQLSTATE), field(PG_DIAG_SEVERITY), field(PG_DIAG_MESSAGE_PRIMARY)};
+        return 1;
+    }
+};
 
 SqlOutcome SqlOutcome::failure(std::string_view state, std::string_view message, int32_t dbCode)
 {
@@ -225,7 +252,10 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             return nullptr;
     } else {
         // Server notices ("table does not exist, skipping") are not errors and must not reach stderr.
-        if (PGconn* c = pgHandle(db)) PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+        if (PGconn* c = pgHandle(db)) {
+            PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+            PQregisterEventProc(c, &PgEvents::on, "vr_db_errors", session.get());
+        }
     }
     if (s.backend == Backend::PostgreSQL) {
         const char* level = isolationText(s.isolation);
@@ -282,8 +312,19 @@ SqlOutcome SqlSession::errorOf(const QSqlError& e) const
     std::string state = toStd(e.nativeErrorCode());
     if (state.size() != 5) state = isAlive() ? "HY000" : "08006";
     message = cleanPgText(message);
+    // The parts the server gave are this error's when its state is the driver's and its main message is in
+    // the driver's text; anything else (the driver's own errors) is told by its first line.
+    const ServerError* parts = m_lastServerError && m_lastServerError->state == state && !m_lastServerError->primary.empty() &&
+                                       message.find(m_lastServerError->primary) != std::string::npos
+                                   ? &*m_lastServerError
+                                   : nullptr;
+    // The severity leads the text in the server's language ("ERROR" is taken off above).
+    if (parts && !parts->severity.empty() && message.starts_with(parts->severity + ":  "))
+        message.erase(0, parts->severity.size() + 3);
     if (message.empty()) message = "The statement failed.";
-    return SqlOutcome::failure(state, message, -1);
+    SqlOutcome out = SqlOutcome::failure(state, message, -1);
+    out.textWithoutValues = "SQLSTATE = " + state + "\r\n" + (parts ? parts->primary : firstLine(message));
+    return out;
 }
 
 namespace {

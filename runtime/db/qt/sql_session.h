@@ -27,6 +27,10 @@ struct SqlOutcome {
     int32_t code = 0;  // 0, 100, -1
     int32_t dbCode = 0;
     std::string text;  // "SQLSTATE = xxxxx\r\n<message>" on failure
+    // The text without the parts of a database's message that may quote a row's or a key's values (its
+    // detail, hint and context): the SQLSTATE line and the main message. Empty when the text quotes no
+    // value (the system's own words).
+    std::string textWithoutValues;
     int64_t rows = 0;
 
     bool ok() const { return code >= 0; }
@@ -80,6 +84,15 @@ public:
 
 private:
     SqlSession() = default;
+
+    // The parts of the server's last error, as the client library hands them over one by one, whatever
+    // language the server speaks: the driver keeps only the whole text (and drops the result of a failed
+    // COMMIT), so they are taken as each result is made.
+    struct ServerError {
+        std::string state, severity, primary;
+    };
+    friend struct PgEvents;
+    std::optional<ServerError> m_lastServerError;
 
     Backend m_backend = Backend::SQLite;
     int32_t m_handle = 0;
