@@ -67,6 +67,8 @@ TEST(ConnectionSettings, TheOptionADriverRefusedIsFoundInItsWords)
         {Backend::PostgreSQL, "port=5432, user=x", "password authentication failed for user \"x\" on port 5432", std::nullopt},
         // a key inside a longer word is not named
         {Backend::PostgreSQL, "ssl=1", "sslmode value \"require\" invalid when SSL support is not compiled in", std::nullopt},
+        {Backend::PostgreSQL, "name=x", "invalid application_name value: \"x\"", std::nullopt},
+        {Backend::PostgreSQL, "mode=1, sslmode=bogus", "invalid sslmode value: \"bogus\"", "sslmode"},
         {Backend::PostgreSQL, "application_name=x", "connection to server at \"h\", port 1 failed: Connection refused", std::nullopt},
         {Backend::SQLite, "foo=1", "invalid connection option \"foo\"", std::nullopt},
     };
