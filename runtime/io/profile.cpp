@@ -7,8 +7,11 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "runtime/io/drive_map.h"
 #include "runtime/io/file_functions.h"
@@ -27,11 +30,31 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+// The whole file, read without the stream library (which throws on a failed read) and without waiting: a
+// pipe or device in the file's place would otherwise hold the reader.
+ProfileFile readWhole(const std::string& host, std::string& all)
+{
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ProfileFile::Missing : ProfileFile::Unreadable;
+    struct stat st {};
+    ProfileFile state = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ProfileFile::Readable : ProfileFile::Unreadable;
+    char buffer[65536];
+    while (state == ProfileFile::Readable) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) state = ProfileFile::Unreadable;
+        else all.append(buffer, size_t(n));
+    }
+    ::close(fd);
+    if (state != ProfileFile::Readable) all.clear();
+    return state;
+}
+
 bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf)
 {
-    std::ifstream in(host, std::ios::binary);
-    if (!in) return false;
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    if (readWhole(host, all) != ProfileFile::Readable) return false;
     crlf = all.find("\r\n") != std::string::npos || all.find('\n') == std::string::npos;
     size_t pos = 0;
     while (pos < all.size()) {
@@ -108,6 +131,14 @@ std::string profileHostPath(const std::string& file, bool forWriting)
     if (winDir.empty()) return forWriting ? "" : here;
     std::string there = resolveCaseInsensitive(winDir, file);
     return there;
+}
+
+ProfileFile profileFileState(const std::string& file)
+{
+    const std::string host = profileHostPath(file, false);
+    if (host.empty()) return ProfileFile::Missing;
+    std::string all;
+    return readWhole(host, all);
 }
 
 std::string ProfileString(const std::string& file, const std::string& section, const std::string& key,

@@ -18,6 +18,13 @@ int ProfileInt(const std::string& file, const std::string& section, const std::s
 int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value);
 
+// What reading the INI file a name stands for meets. Unreadable: something is there that cannot be read
+// whole (a folder or another thing that is no file, a file the user may not read, a read that fails).
+// ProfileString and ProfileInt answer their default then, as for a missing file or key; a caller that must
+// tell these apart asks here first.
+enum class ProfileFile { Readable, Missing, Unreadable };
+ProfileFile profileFileState(const std::string& file);
+
 // The host path an INI name stands for (bare-name rule above); "" when it cannot be mapped.
 std::string profileHostPath(const std::string& file, bool forWriting);
 
