@@ -584,11 +584,12 @@ TEST_P(ScanRoad, AWindowThatAnotherProgramsWritingHoldsOffIsNamedAsNotWritten)
 
 TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
 {
-    // road's list: its good library, one that is gone and one that is not JSON.
+    // road's list: its good library, one that is gone, one that is not JSON and one that is a folder.
     writeFile(host("apps/road/broken.bfl"), "{ \"format\": \"vrelmont-library\", \"version\": 1, \"entries\": [ }");
+    std::filesystem::create_directories(host("apps/road/folder.bfl"));
     writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n"
                                           "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl;c:\\apps\\road\\gone.bfl;"
-                                          "c:\\apps\\road\\broken.bfl\n"
+                                          "c:\\apps\\road\\broken.bfl;c:\\apps\\road\\folder.bfl\n"
                                           "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
     runProgram([&] {
         vr::responder().answerMessageBox(1);
@@ -600,7 +601,8 @@ TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
                   "These libraries could not be read; their windows are not listed:\r\n"
                   "c:\\apps\\road\\gone.bfl: no such file\r\n"
                   "c:\\apps\\road\\broken.bfl: line 1, column 60: not valid JSON: syntax error while parsing value - unexpected '}'; "
-                  "expected '[', '{', or a literal");
+                  "expected '[', '{', or a literal\r\n"
+                  "c:\\apps\\road\\folder.bfl: not a file");
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;") << "the readable library is listed";
 
         clickPane(*wl->dw_windows, rowAt(1), false);
@@ -609,7 +611,7 @@ TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
         ASSERT_EQ(vr::responder().shown().size(), 2u);
         EXPECT_EQ(vr::responder().shown()[1].text,
                   "Setlibrraylist failed. return code = -2\r\n"
-                  "c:\\apps\\road\\road.bfl,c:\\apps\\road\\gone.bfl,c:\\apps\\road\\broken.bfl\r\n"
+                  "c:\\apps\\road\\road.bfl,c:\\apps\\road\\gone.bfl,c:\\apps\\road\\broken.bfl,c:\\apps\\road\\folder.bfl\r\n"
                   "c:\\apps\\road\\gone.bfl: no such file");
         EXPECT_TRUE(templateRows("w_alpha").empty()) << "nothing is scanned";
         vr::uitest::click(*wl->cb_exit);
@@ -1097,20 +1099,27 @@ TEST_P(ScanRoad, PlatformIniFilesThatCannotBeReadAreNamed)
         std::filesystem::remove_all(c.file);
         if (std::string(c.what) == "folder") std::filesystem::create_directories(c.file);
         else std::filesystem::create_symlink("/proc/self/mem", c.file);
+        // The box in its own modal loop, closed by Enter.
         vr::responder().reset();
-        vr::responder().answerMessageBox(1);
+        vr::responder().setScripted(false);
+        QString title, text;
+        QTimer looker;
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        lookAtBoxThenEnter(looker, title, text, !isPostgres() && &c == &cases[0] ? shot("platform_ini_unreadable") : std::string());
         runProgram([&] {
+            looker.stop();
+            vr::responder().setScripted(true);
             vr::Ref<w_zebsecurity_applist> applist = vr::findWindowByTitle("Select Application").as<w_zebsecurity_applist>();
             ASSERT_TRUE(applist.isValid());
             EXPECT_EQ(applist->dw_applications->RowCount(), c.listed);
-            ASSERT_EQ(vr::responder().shown().size(), 1u);
-            EXPECT_EQ(vr::responder().shown()[0].title, "BF.INI error");
-            EXPECT_EQ(vr::responder().shown()[0].text, "The INI file " + c.file.string() + " could not be read.");
+            EXPECT_EQ(title.toStdString(), "BF.INI error");
+            EXPECT_EQ(text.toStdString(), "The INI file " + c.file.string() + " could not be read.");
             vr::uitest::click(*applist->cb_exit);
             settle();
         });
         std::filesystem::remove_all(c.file);
     }
+    vr::responder().setScripted(true);
     writeFile(bfIni, bfText);
 }
 
