@@ -14,7 +14,7 @@ namespace {
 // logon names its own; the caller goes on as when it is not there.
 bool namedUnreadable(const std::string& file)
 {
-    if (vr::profileFileState(file) != vr::ProfileFile::Unreadable) return false;
+    if (vr::profileFileState(file) != vr::FileState::Unreadable) return false;
     vr::MessageBox("BF.INI error", "The INI file " + vr::profileHostPath(file, false) + " could not be read.");
     return true;
 }

@@ -9,12 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "runtime/io/drive_map.h"
 #include "runtime/io/file_functions.h"
+#include "runtime/io/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -30,31 +27,10 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-// The whole file, read without the stream library (which throws on a failed read) and without waiting: a
-// pipe or device in the file's place would otherwise hold the reader.
-ProfileFile readWhole(const std::string& host, std::string& all)
-{
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ProfileFile::Missing : ProfileFile::Unreadable;
-    struct stat st {};
-    ProfileFile state = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ProfileFile::Readable : ProfileFile::Unreadable;
-    char buffer[65536];
-    while (state == ProfileFile::Readable) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) state = ProfileFile::Unreadable;
-        else all.append(buffer, size_t(n));
-    }
-    ::close(fd);
-    if (state != ProfileFile::Readable) all.clear();
-    return state;
-}
-
 bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf)
 {
     std::string all;
-    if (readWhole(host, all) != ProfileFile::Readable) return false;
+    if (readWholeFile(host, all) != FileState::Readable) return false;
     crlf = all.find("\r\n") != std::string::npos || all.find('\n') == std::string::npos;
     size_t pos = 0;
     while (pos < all.size()) {
@@ -133,12 +109,12 @@ std::string profileHostPath(const std::string& file, bool forWriting)
     return there;
 }
 
-ProfileFile profileFileState(const std::string& file)
+FileState profileFileState(const std::string& file)
 {
     const std::string host = profileHostPath(file, false);
-    if (host.empty()) return ProfileFile::Missing;
+    if (host.empty()) return FileState::Missing;
     std::string all;
-    return readWhole(host, all);
+    return readWholeFile(host, all);
 }
 
 std::string ProfileString(const std::string& file, const std::string& section, const std::string& key,

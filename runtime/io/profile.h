@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "runtime/io/whole_file.h"
+
 namespace vr {
 
 std::string ProfileString(const std::string& file, const std::string& section, const std::string& key,
@@ -18,12 +20,10 @@ int ProfileInt(const std::string& file, const std::string& section, const std::s
 int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value);
 
-// What reading the INI file a name stands for meets. Unreadable: something is there that cannot be read
-// whole (a folder or another thing that is no file, a file the user may not read, a read that fails).
-// ProfileString and ProfileInt answer their default then, as for a missing file or key; a caller that must
-// tell these apart asks here first.
-enum class ProfileFile { Readable, Missing, Unreadable };
-ProfileFile profileFileState(const std::string& file);
+// What reading the INI file a name stands for meets (whole_file.h). ProfileString and ProfileInt answer
+// their default for a file that is there and cannot be read, as for a missing file or key; a caller that
+// must tell these apart asks here first.
+FileState profileFileState(const std::string& file);
 
 // The host path an INI name stands for (bare-name rule above); "" when it cannot be mapped.
 std::string profileHostPath(const std::string& file, bool forWriting);

@@ -79,18 +79,18 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
     const bool closedReadable = ::access(path("c/closed.ini").c_str(), R_OK) == 0;
     const struct {
         const char* file;
-        ProfileFile state;
+        FileState state;
     } cases[] = {
-        {"c:\\ok.ini", ProfileFile::Readable},        {"c:\\gone.ini", ProfileFile::Missing},
-        {"c:\\folder.ini", ProfileFile::Unreadable},  {"c:\\pipe.ini", ProfileFile::Unreadable},
-        {"c:\\failing.ini", ProfileFile::Unreadable}, {"c:\\closed.ini", closedReadable ? ProfileFile::Readable : ProfileFile::Unreadable},
+        {"c:\\ok.ini", FileState::Readable},        {"c:\\gone.ini", FileState::Missing},
+        {"c:\\folder.ini", FileState::Unreadable},  {"c:\\pipe.ini", FileState::Unreadable},
+        {"c:\\failing.ini", FileState::Unreadable}, {"c:\\closed.ini", closedReadable ? FileState::Readable : FileState::Unreadable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(profileFileState(c.file), c.state);
-        EXPECT_EQ(ProfileString(c.file, "a", "k", "dflt"), c.state == ProfileFile::Readable ? "v" : "dflt");
+        EXPECT_EQ(ProfileString(c.file, "a", "k", "dflt"), c.state == FileState::Readable ? "v" : "dflt");
         EXPECT_EQ(ProfileInt(c.file, "a", "n", 7), 7);
-        if (c.state == ProfileFile::Unreadable) {
+        if (c.state == FileState::Unreadable) {
             EXPECT_EQ(SetProfileString(c.file, "a", "k", "w"), -1);
         }
     }
