@@ -310,6 +310,8 @@ void zeb_n_tr::loadProfile(const std::string values[9], const std::string& autoC
 zeb_n_tr::Integer zeb_n_tr::of_init(const String& as_inifile, const String& as_inisection)
 {
     if (blank(as_inifile) || blank(as_inisection) || !vr::FileExists(*as_inifile)) return -1;
+    // A file that cannot be read would answer every key empty, as settings no one wrote.
+    if (vr::profileFileState(*as_inifile) != vr::FileState::Readable) return -1;
     std::string values[9];
     for (int i = 0; i < 9; ++i) values[i] = vr::ProfileString(*as_inifile, *as_inisection, kProfileKeys[i], "");
     loadProfile(values, vr::ProfileString(*as_inifile, *as_inisection, "AutoCommit", "false"));

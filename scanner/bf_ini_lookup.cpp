@@ -8,9 +8,23 @@
 
 namespace scanner {
 
+namespace {
+
+// An INI file that is there and cannot be read (a folder, a file the user may not read) is named, as the
+// logon names its own; the caller goes on as when it is not there.
+bool namedUnreadable(const std::string& file)
+{
+    if (vr::profileFileState(file) != vr::FileState::Unreadable) return false;
+    vr::MessageBox("BF.INI error", "The INI file " + vr::profileHostPath(file, false) + " could not be read.");
+    return true;
+}
+
+}  // namespace
+
 std::string getBfIniFile()
 {
     const std::string kDefault = "c:\\kelv\\bf5i32\\BF.INI";
+    namedUnreadable("c:\\windows\\win.ini");
     std::string ls_file = vr::ProfileString("c:\\windows\\win.ini", "brindleforge", "InitPath050", kDefault);
     if (ls_file == "BF.INI") ls_file = vr::ProfileString("c:\\windows\\win.ini", "brindleforge", "InitPath", kDefault);
     if (ls_file != "BF.INI") {
@@ -29,6 +43,7 @@ std::string getBfIniFile()
                 vr::SetProfileString("win.ini", "brindleforge", "InitPath050", ls_path.substr(0, sep));
         }
     }
+    if (namedUnreadable(ls_file)) return "";
     if (vr::ProfileString(ls_file, "application", "appname", "not_found") == "not_found") return "";
     return ls_file;
 }

@@ -9,6 +9,7 @@
 #include "runtime/core/globals.h"
 #include "runtime/core/service_switch.h"
 #include "runtime/db/connection_settings.h"
+#include "runtime/db/option_check.h"
 #include "runtime/db/sqlite_file.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
@@ -181,12 +182,13 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
                            "security tables.");
     }
     if (ll_rc.isNull() || *ll_rc != 0) {
-        // The driver refuses an option of DBParm, or its value, before any server is asked: the setting is named,
-        // and the driver's words say what it could not take.
+        // The driver refuses an option of DBParm, or its value, on its own, before any server is asked: the
+        // setting is named, and the driver's words say what it could not take. Its own check of the options
+        // tells so; a server that does not answer keeps its words, whatever they name.
         const std::string ls_client = "SQLSTATE = 08001\r\n";
         const vr::db::Backend le_backend = vr::db::parseDbms(tr->DBMS).value_or(vr::db::Backend::SQLite);
         if (ls_words.rfind(ls_client, 0) == 0 &&
-            vr::db::refusedDbParmKey(le_backend, tr->DBParm, std::string_view(ls_words).substr(ls_client.size())))
+            vr::db::refusedForAnOption(le_backend, tr->DBParm, std::string_view(ls_words).substr(ls_client.size())))
             return refused("Connect to DB Error",
                            "The setting DBParm= in section [Database] of " + ls_inifile.valueOr("Vrelmont.ini") +
                                " holds an option the database driver refused. The driver answered:\r\n\r\n" +

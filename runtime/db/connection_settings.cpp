@@ -148,23 +148,6 @@ std::optional<DbParmFault> dbParmTextFault(Backend backend, std::string_view tex
     return std::nullopt;
 }
 
-std::optional<std::string> refusedDbParmKey(Backend backend, std::string_view text, std::string_view driverWords)
-{
-    if (backend != Backend::PostgreSQL) return std::nullopt;
-    const auto parm = parseDbParm(text, nullptr);
-    if (!parm) return std::nullopt;
-    auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (const DbParmEntry& e : *parm) {
-        if (e.key == "password" || e.key == "port" || e.key == "user" || e.key == "connect_timeout") continue;
-        for (size_t at = driverWords.find(e.key); at != std::string_view::npos; at = driverWords.find(e.key, at + 1)) {
-            const size_t end = at + e.key.size();
-            if ((at == 0 || !wordChar(driverWords[at - 1])) && (end == driverWords.size() || !wordChar(driverWords[end])))
-                return e.key;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<Isolation> parseLock(std::string_view lock)
 {
     std::string l = vr::lowerAscii(trim(lock));

@@ -58,12 +58,6 @@ std::optional<DbParmFault> dbParmFault(Backend backend, const DbParmEntry& entry
 // long, unreadable, or the first entry the backend cannot take. nullopt when it can be taken.
 std::optional<DbParmFault> dbParmTextFault(Backend backend, std::string_view text);
 
-// The key of the DBParm entry handed to the driver that the driver's words about a connection it refused name,
-// when there is one: the driver refused that option or its value before any server answered. Only the
-// options the driver is given are looked for (port, user, password and connect_timeout the program takes
-// itself), each as a whole word, so that none need be known here by name.
-std::optional<std::string> refusedDbParmKey(Backend backend, std::string_view text, std::string_view driverWords);
-
 std::optional<Isolation> parseLock(std::string_view lock);
 
 // Replaces every occurrence of each non-empty secret by asterisks.

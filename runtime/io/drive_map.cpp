@@ -1,11 +1,11 @@
 // Drive map and Windows-path resolution onto the host file system.
 #include "runtime/io/drive_map.h"
 #include "runtime/core/ascii.h"
+#include "runtime/io/whole_file.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -121,11 +121,9 @@ void DriveMap::reload()
     m_drives.clear();
     m_drives['c'] = envOr("XDG_DATA_HOME", homeDir() + "/.local/share") + "/vrelmont/drives/c";
     std::string conf = envOr("XDG_CONFIG_HOME", homeDir() + "/.config") + "/vrelmont/drives.conf";
-    std::ifstream in(conf, std::ios::binary);
-    if (in) {
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        parseEntries(text, '\n', m_drives);
-    }
+    // A configuration that cannot be read (a folder in its place, no right to read it) counts as none.
+    std::string text;
+    if (readWholeFile(conf, text) == FileState::Readable) parseEntries(text, '\n', m_drives);
     if (const char* env = std::getenv("VR_DRIVE_MAP")) parseEntries(env, ';', m_drives);
 }
 

@@ -7,11 +7,11 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "runtime/io/drive_map.h"
 #include "runtime/io/file_functions.h"
+#include "runtime/io/whole_file.h"
 
 namespace fs = std::filesystem;
 
@@ -29,9 +29,8 @@ std::string trim(const std::string& s)
 
 bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf)
 {
-    std::ifstream in(host, std::ios::binary);
-    if (!in) return false;
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string all;
+    if (readWholeFile(host, all) != FileState::Readable) return false;
     crlf = all.find("\r\n") != std::string::npos || all.find('\n') == std::string::npos;
     size_t pos = 0;
     while (pos < all.size()) {
@@ -108,6 +107,14 @@ std::string profileHostPath(const std::string& file, bool forWriting)
     if (winDir.empty()) return forWriting ? "" : here;
     std::string there = resolveCaseInsensitive(winDir, file);
     return there;
+}
+
+FileState profileFileState(const std::string& file)
+{
+    const std::string host = profileHostPath(file, false);
+    if (host.empty()) return FileState::Missing;
+    std::string all;
+    return readWholeFile(host, all);
 }
 
 std::string ProfileString(const std::string& file, const std::string& section, const std::string& key,

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "runtime/io/whole_file.h"
+
 namespace vr {
 
 std::string ProfileString(const std::string& file, const std::string& section, const std::string& key,
@@ -17,6 +19,11 @@ int ProfileInt(const std::string& file, const std::string& section, const std::s
 // and its line ends and is replaced in one step. 1 written, -1 not.
 int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value);
+
+// What reading the INI file a name stands for meets (whole_file.h). ProfileString and ProfileInt answer
+// their default for a file that is there and cannot be read, as for a missing file or key; a caller that
+// must tell these apart asks here first.
+FileState profileFileState(const std::string& file);
 
 // The host path an INI name stands for (bare-name rule above); "" when it cannot be mapped.
 std::string profileHostPath(const std::string& file, bool forWriting);

@@ -1,11 +1,11 @@
 // File-backed registry store: a tree of keys, each with values and subkeys, kept as JSON.
 #include "runtime/io/registry.h"
 #include "runtime/core/ascii.h"
+#include "runtime/io/whole_file.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -42,11 +42,14 @@ std::vector<std::string> splitKey(const std::string& key)
 }
 
 // Stored form: {"name": display name, "values": {lower: [name, value]}, "keys": {lower: node}}.
-json load()
+// `readable` goes false for a file that is there and cannot be read: nothing is then written over it.
+json load(bool* readable = nullptr)
 {
-    std::ifstream in(registryFile(), std::ios::binary);
-    if (!in) return json::object();
-    json j = json::parse(in, nullptr, false);
+    std::string text;
+    const FileState state = readWholeFile(registryFile(), text);
+    if (readable) *readable = state != FileState::Unreadable;
+    if (state != FileState::Readable) return json::object();
+    json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return json::object();
     return j;
 }
@@ -137,7 +140,9 @@ int RegistrySet(const std::string& key, const std::string& valueName, const std:
 {
     auto parts = splitKey(key);
     if (parts.empty()) return -1;
-    json root = load();
+    bool readable = true;
+    json root = load(&readable);
+    if (!readable) return -1;
     json* node = findNode(root, parts, true);
     if (!node) return -1;
     json& values = (*node)["values"];
@@ -150,7 +155,9 @@ int RegistryDelete(const std::string& key, const std::string& valueName)
 {
     auto parts = splitKey(key);
     if (parts.empty()) return -1;
-    json root = load();
+    bool readable = true;
+    json root = load(&readable);
+    if (!readable) return -1;
     if (valueName.empty()) {
         std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
         json* parent = findNode(root, parentParts, false);

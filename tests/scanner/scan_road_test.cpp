@@ -597,11 +597,12 @@ TEST_P(ScanRoad, AWindowThatAnotherProgramsWritingHoldsOffIsNamedAsNotWritten)
 
 TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
 {
-    // road's list: its good library, one that is gone and one that is not JSON.
+    // road's list: its good library, one that is gone, one that is not JSON and one that is a folder.
     writeFile(host("apps/road/broken.bfl"), "{ \"format\": \"vrelmont-library\", \"version\": 1, \"entries\": [ }");
+    std::filesystem::create_directories(host("apps/road/folder.bfl"));
     writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n"
                                           "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl;c:\\apps\\road\\gone.bfl;"
-                                          "c:\\apps\\road\\broken.bfl\n"
+                                          "c:\\apps\\road\\broken.bfl;c:\\apps\\road\\folder.bfl\n"
                                           "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
     runProgram([&] {
         vr::responder().answerMessageBox(1);
@@ -613,7 +614,8 @@ TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
                   "These libraries could not be read; their windows are not listed:\r\n"
                   "c:\\apps\\road\\gone.bfl: no such file\r\n"
                   "c:\\apps\\road\\broken.bfl: line 1, column 60: not valid JSON: syntax error while parsing value - unexpected '}'; "
-                  "expected '[', '{', or a literal");
+                  "expected '[', '{', or a literal\r\n"
+                  "c:\\apps\\road\\folder.bfl: not a file");
         EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;") << "the readable library is listed";
 
         clickPane(*wl->dw_windows, rowAt(1), false);
@@ -622,7 +624,7 @@ TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
         ASSERT_EQ(vr::responder().shown().size(), 2u);
         EXPECT_EQ(vr::responder().shown()[1].text,
                   "Setlibrraylist failed. return code = -2\r\n"
-                  "c:\\apps\\road\\road.bfl,c:\\apps\\road\\gone.bfl,c:\\apps\\road\\broken.bfl\r\n"
+                  "c:\\apps\\road\\road.bfl,c:\\apps\\road\\gone.bfl,c:\\apps\\road\\broken.bfl,c:\\apps\\road\\folder.bfl\r\n"
                   "c:\\apps\\road\\gone.bfl: no such file");
         EXPECT_TRUE(templateRows("w_alpha").empty()) << "nothing is scanned";
         vr::uitest::click(*wl->cb_exit);
@@ -1031,6 +1033,107 @@ TEST_P(ScanRoad, AnOptionTheDriverRefusesIsNamedWithItsIniFileAndTheDriversWords
         EXPECT_NE(box.text.find(c.key, lead.size()), std::string::npos) << "the driver's words name the option: " << box.text;
         EXPECT_FALSE(box.looped) << "the program ends at the logon";
     }
+}
+
+// A server that is not there, named by host= or by hostaddr= in DBParm, keeps the driver's own words though
+// they name the host: no option of DBParm is blamed for it.
+TEST_P(ScanRoad, AServerThatIsNotThereIsNotBlamedOnAnOption)
+{
+    if (isPostgres()) GTEST_SKIP() << "a port where nothing listens serves as the server";
+    vr::dbtest::UnlistenedPort nothing;
+    const std::string port = std::to_string(nothing.port());
+    for (const char* address : {"host", "hostaddr"}) {
+        SCOPED_TRACE(address);
+        vr::resetRuntime();
+        writeFile(host("windows/Vrelmont.ini"), "[Database]\nDBMS=PostgreSQL\nDatabase=vrsecurity\nServerName=127.0.0.1\nDBParm=" +
+                                                    std::string(address) + "=127.0.0.1, port=" + port + "\n");
+        const LogonBox box = logOnByHand(std::nullopt, std::string(address) == "host" ? "logon_server_not_there" : "");
+        EXPECT_EQ(box.title, "Connect to DB Error");
+        const std::string said = "-1 SQLSTATE = 08001\r\nconnection to server at \"127.0.0.1\", port " + port + " failed: ";
+        EXPECT_EQ(box.text.rfind(said, 0), 0u) << box.text;
+        EXPECT_NE(box.text.find("Connection refused", said.size()), std::string::npos) << box.text;
+        EXPECT_FALSE(box.looped) << "the program ends at the logon";
+    }
+}
+
+// An INI file the logon cannot read is named as one that is not there, and the program ends: a folder, a file
+// the user may not read, one whose reading fails.
+TEST_P(ScanRoad, AnIniFileThatCannotBeReadIsNamedAtTheLogon)
+{
+    const std::filesystem::path ini = host("windows/Vrelmont.ini");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directories(ini / "inside"); }},
+        {"a file the user may not read",
+         [&] {
+             writeFile(ini, "[Database]\nDBMS=SQLite\n");
+             std::filesystem::permissions(ini, std::filesystem::perms::none);
+         }},
+        // reading this process's memory at address 0 fails, for root as for anyone
+        {"a file whose reading fails", [&] { std::filesystem::create_symlink("/proc/self/mem", ini); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vr::resetRuntime();
+        std::filesystem::remove_all(ini);
+        c.make();
+        if (std::string(c.what) == "a file the user may not read" && ::access(ini.c_str(), R_OK) == 0) {
+            std::filesystem::remove_all(ini);
+            continue;  // root reads it all the same
+        }
+        const LogonBox box = logOnByHand(std::nullopt, !isPostgres() && &c == &cases[0] ? "logon_ini_file_a_folder" : "");
+        std::filesystem::remove_all(ini);
+        EXPECT_EQ(box.title, "Connect");
+        EXPECT_EQ(box.text, "Connection Initial Error\r\n\r\nThe INI file " + ini.string() + " could not be read.");
+        EXPECT_FALSE(box.looped) << "the program ends at the logon";
+    }
+}
+
+// win.ini and the platform INI file it names, when they cannot be read, are named in a box as the logon's
+// INI file is; the program goes on as when they are not there: the default platform INI file, or no list.
+TEST_P(ScanRoad, PlatformIniFilesThatCannotBeReadAreNamed)
+{
+    const std::filesystem::path winIni = host("windows/win.ini"), bfIni = host("kelv/bf5i32/BF.INI");
+    const std::string bfText = readFile(bfIni);
+    const struct {
+        std::filesystem::path file;
+        const char* what;
+        int listed;
+    } cases[] = {
+        {winIni, "folder", 2},
+        {bfIni, "folder", 0},
+        {bfIni, "unreadable", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string() + " " + c.what);
+        vr::resetRuntime();
+        std::filesystem::remove_all(c.file);
+        if (std::string(c.what) == "folder") std::filesystem::create_directories(c.file);
+        else std::filesystem::create_symlink("/proc/self/mem", c.file);
+        // The box in its own modal loop, closed by Enter.
+        vr::responder().reset();
+        vr::responder().setScripted(false);
+        QString title, text;
+        QTimer looker;
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        lookAtBoxThenEnter(looker, title, text, !isPostgres() && &c == &cases[0] ? shot("platform_ini_unreadable") : std::string());
+        runProgram([&] {
+            looker.stop();
+            vr::responder().setScripted(true);
+            vr::Ref<w_zebsecurity_applist> applist = vr::findWindowByTitle("Select Application").as<w_zebsecurity_applist>();
+            ASSERT_TRUE(applist.isValid());
+            EXPECT_EQ(applist->dw_applications->RowCount(), c.listed);
+            EXPECT_EQ(title.toStdString(), "BF.INI error");
+            EXPECT_EQ(text.toStdString(), "The INI file " + c.file.string() + " could not be read.");
+            vr::uitest::click(*applist->cb_exit);
+            settle();
+        });
+        std::filesystem::remove_all(c.file);
+    }
+    vr::responder().setScripted(true);
+    writeFile(bfIni, bfText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScanRoad, ::testing::Values("SQLite", "PostgreSQL"), backendName);

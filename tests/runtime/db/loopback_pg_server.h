@@ -2,7 +2,8 @@
 // was asked for. Refusing, it declines an encryption request and answers the startup packet with a refusal
 // of one message, as a server does after reading it. Silent (no message), it accepts every connection and
 // never answers, as a hung server or a firewall that swallows the packets leaves a client. Its thread ends
-// with the object, or by itself after two minutes should a test never end it.
+// with the object, or by itself after two minutes should a test never end it. Beside it, a port where no
+// server listens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -104,6 +105,32 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::thread m_thread;
+};
+
+// A loopback port that is bound and never listened on: a connection to it is refused at once, as by a machine
+// where no server runs on that port, and no other program can take the port while the object lives.
+class UnlistenedPort {
+public:
+    UnlistenedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            ADD_FAILURE() << "no local port";
+        m_port = ntohs(a.sin_port);
+    }
+    ~UnlistenedPort() { ::close(m_fd); }
+    UnlistenedPort(const UnlistenedPort&) = delete;
+    UnlistenedPort& operator=(const UnlistenedPort&) = delete;
+
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
 };
 
 }  // namespace vr::dbtest

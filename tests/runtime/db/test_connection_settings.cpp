@@ -58,36 +58,5 @@ TEST(ConnectionSettings, TheRunCommandsTableIsJudgedAlikeByTheLogonsCheck)
     EXPECT_GT(rows, 0);
 }
 
-// A connection the driver refused names an option of DBParm it was handed, as a whole word: that option is
-// the one refused. Options the program takes itself, words that merely contain a key, and SQLite name none.
-TEST(ConnectionSettings, TheOptionADriverRefusedIsFoundInItsWords)
-{
-    const struct {
-        Backend backend;
-        const char* dbparm;
-        const char* words;
-        std::optional<std::string> key;
-    } cases[] = {
-        {Backend::PostgreSQL, "port=5432, foo=1", "invalid connection option \"foo\"", "foo"},
-        {Backend::PostgreSQL, "port=5432, sslmode=bogus", "invalid sslmode value: \"bogus\"", "sslmode"},
-        {Backend::PostgreSQL, "keepalives=abc;port=5432",
-         "connection to server at \"127.0.0.1\", port 5432 failed: invalid integer value \"abc\" for connection option "
-         "\"keepalives\"",
-         "keepalives"},
-        {Backend::PostgreSQL, "target_session_attrs=nonsense", "invalid target_session_attrs value: \"nonsense\"",
-         "target_session_attrs"},
-        // port, user and password are the program's: a word of theirs is no refused option
-        {Backend::PostgreSQL, "port=5432, user=x", "password authentication failed for user \"x\" on port 5432", std::nullopt},
-        // a key inside a longer word is not named
-        {Backend::PostgreSQL, "ssl=1", "sslmode value \"require\" invalid when SSL support is not compiled in", std::nullopt},
-        {Backend::PostgreSQL, "application_name=x", "connection to server at \"h\", port 1 failed: Connection refused", std::nullopt},
-        {Backend::SQLite, "foo=1", "invalid connection option \"foo\"", std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.dbparm);
-        EXPECT_EQ(refusedDbParmKey(c.backend, c.dbparm, c.words), c.key);
-    }
-}
-
 }  // namespace
 }  // namespace vr::db

@@ -2,6 +2,8 @@
 #include "runtime/io/drive_map.h"
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "tests/runtime/io/io_fixture.h"
 
@@ -52,6 +54,22 @@ TEST_F(DriveMapTest, ReadsTheEnvironmentVariable)
     EXPECT_EQ(DriveMap::instance().driveFolder('d'), path("work"));
     EXPECT_EQ(DriveMap::instance().driveFolder('C'), path("c"));
     EXPECT_EQ(DriveMap::instance().windowsDirectory(), path("c/windows"));
+}
+
+// A configuration file that cannot be read counts as none; reading it ends nothing.
+TEST_F(DriveMapTest, AConfigurationThatCannotBeReadCountsAsNone)
+{
+    std::filesystem::create_directories(path("cfg/vrelmont/drives.conf/inside"));
+    auto keep = [](const char* name) { const char* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+    const std::optional<std::string> config = keep("XDG_CONFIG_HOME"), data = keep("XDG_DATA_HOME"), map = keep("VR_DRIVE_MAP");
+    ::setenv("XDG_CONFIG_HOME", path("cfg").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
+    ::unsetenv("VR_DRIVE_MAP");
+    DriveMap::instance().reload();
+    const std::string c = DriveMap::instance().driveFolder('c');
+    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data}, std::pair{"VR_DRIVE_MAP", map}})
+        value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    EXPECT_EQ(c, path("data/vrelmont/drives/c"));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // INI profile reading and writing, and the bare-name rule.
 #include "runtime/io/profile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/runtime/io/io_fixture.h"
 
 namespace vr::test {
@@ -60,6 +63,38 @@ TEST_F(ProfileTest, RefusesWritesThatWouldChangeTheStructure)
     EXPECT_EQ(SetProfileString("c:\\p.ini", "", "k", "v"), -1);
     EXPECT_EQ(SetProfileString("q:\\p.ini", "a", "k", "v"), -1);
     EXPECT_FALSE(std::filesystem::exists(path("c/p.ini")));
+}
+
+// A file that cannot be read is told from one that is not there, answers defaults as a missing key does, and
+// is not written over; nothing throws or waits. Made so that root cannot read them either, but for the
+// file without rights, which root reads.
+TEST_F(ProfileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
+{
+    write("c/ok.ini", "[a]\nk=v\n");
+    std::filesystem::create_directories(path("c/folder.ini/inside"));
+    ASSERT_EQ(::mkfifo(path("c/pipe.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/proc/self/mem", path("c/failing.ini"));
+    write("c/closed.ini", "[a]\nk=v\n");
+    std::filesystem::permissions(path("c/closed.ini"), std::filesystem::perms::none);
+    const bool closedReadable = ::access(path("c/closed.ini").c_str(), R_OK) == 0;
+    const struct {
+        const char* file;
+        FileState state;
+    } cases[] = {
+        {"c:\\ok.ini", FileState::Readable},        {"c:\\gone.ini", FileState::Missing},
+        {"c:\\folder.ini", FileState::Unreadable},  {"c:\\pipe.ini", FileState::Unreadable},
+        {"c:\\failing.ini", FileState::Unreadable}, {"c:\\closed.ini", closedReadable ? FileState::Readable : FileState::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(profileFileState(c.file), c.state);
+        EXPECT_EQ(ProfileString(c.file, "a", "k", "dflt"), c.state == FileState::Readable ? "v" : "dflt");
+        EXPECT_EQ(ProfileInt(c.file, "a", "n", 7), 7);
+        if (c.state == FileState::Unreadable) {
+            EXPECT_EQ(SetProfileString(c.file, "a", "k", "w"), -1);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path("c/folder.ini/inside")));
 }
 
 }  // namespace

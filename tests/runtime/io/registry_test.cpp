@@ -64,5 +64,24 @@ TEST_F(RegistryTest, AGarbledStoreReadsAsEmpty)
     EXPECT_EQ(RegistryGet("hkey_current_user\\X", "Y", v), 1);
 }
 
+// A store that is there and cannot be read reads as empty and is never written over: a folder, or a file
+// whose reading fails (this process's memory at address 0, which root cannot read either).
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsNotWrittenOver)
+{
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder" : "a failing read");
+        std::filesystem::remove_all(path("config/registry.json"));
+        std::filesystem::create_directories(path("config"));
+        if (folder) std::filesystem::create_directories(path("config/registry.json/inside"));
+        else std::filesystem::create_symlink("/proc/self/mem", path("config/registry.json"));
+        std::string v;
+        EXPECT_EQ(RegistryGet("hkey_current_user\\x", "y", v), -1);
+        EXPECT_EQ(RegistrySet("hkey_current_user\\x", "y", "z"), -1);
+        EXPECT_EQ(RegistryDelete("hkey_current_user\\x", ""), -1);
+        EXPECT_EQ(std::filesystem::is_directory(path("config/registry.json/inside")), folder);
+        EXPECT_EQ(std::filesystem::is_symlink(path("config/registry.json")), !folder);
+    }
+}
+
 }  // namespace
 }  // namespace vr::test
