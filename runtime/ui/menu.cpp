@@ -166,7 +166,7 @@ void Menu::userChose()
 
 void Menu::userOpened()
 {
-    if (!visible() || !enabled()) return;
+    // Every road a person opens a drop-down or cascade by asks the gesture gate first (gestureReaches).
     TriggerEvent("selected");
     if (!isDestroyed()) TriggerEvent("clicked");
 }
