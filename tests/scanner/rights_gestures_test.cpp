@@ -395,10 +395,13 @@ TEST_P(RightsGestures, ACascadeTheRightsDisableDoesNotOpenInAPopup)
             bool ran = false;
         };
         auto seen = std::make_shared<Seen>();
-        vr::uitest::whenPopup([seen] {
+        vr::uitest::whenPopup([seen, reaches] {
             seen->ran = true;
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu) return;
+            if (!reaches) {
+                EXPECT_TRUE(menu->grab().save(QString::fromStdString(shotPath("rights_popup_cascade_disabled"))));
+            }
             for (QAction* a : menu->actions())
                 if (a->isVisible()) seen->items.push_back(a->text().toStdString() + (a->isEnabled() ? "" : " (greyed)"));
             vr::uitest::pressKey(Qt::Key_Down);
