@@ -3,6 +3,7 @@
 
 #include "runtime/core/class_info.h"
 #include "runtime/core/dispatch.h"
+#include "runtime/ui/gesture_gate.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/peer.h"
@@ -165,6 +166,7 @@ void Menu::userChose()
 
 void Menu::userOpened()
 {
+    // Every road a person opens a drop-down or cascade by asks the gesture gate first (gestureReaches).
     TriggerEvent("selected");
     if (!isDestroyed()) TriggerEvent("clicked");
 }
@@ -197,13 +199,16 @@ int Menu::PopMenu(int32_t x, int32_t y)
             responder().fail("Popup menu " + ClassName() + " has no visible, enabled item " + answer.text);
             return 1;
         }
-        // The user opens each cascade on the way to the item, as on the screen.
+        // The user opens each cascade on the way to the item, as on the screen; a closed one does not open.
         std::vector<Ref<Menu>> cascades;
         for (Ref<Menu> up = item->GetParent(); up && !up.sameAs(self); up = up->GetParent()) cascades.insert(cascades.begin(), up);
         for (const Ref<Menu>& c : cascades) {
-            if (auto p = c.lock()) p->userOpened();
+            auto p = c.lock();
+            if (!p || !self.isValid() || !ui::gestureReaches(*p, this)) break;
+            p->userOpened();
         }
-        if (item->isDestroyed() || !item->visible() || !item->enabled()) {
+        if (!self.isValid()) return 1;
+        if (item->isDestroyed() || !ui::gestureReaches(*item, this)) {
             responder().fail("Popup menu " + ClassName() + " has no visible, enabled item " + answer.text);
             return 1;
         }
@@ -219,7 +224,8 @@ int Menu::PopMenu(int32_t x, int32_t y)
     // A cascade's script may have ended the program, or destroyed the popup or the chosen item.
     checkHalt();
     if (!self.isValid()) return 1;
-    if (auto p = chosen.lock()) p->userChose();
+    // The item and every cascade it lies in are asked again: a cascade's script may have closed them.
+    if (auto p = chosen.lock(); p && ui::gestureReaches(*p, this)) p->userChose();
     return 1;
 }
 

@@ -41,6 +41,8 @@ public:
     // An item's parent: the containing item or the root; run-time error 543 for a root.
     Ref<Menu> GetParent() const;
     bool isRoot() const { return m_parent == nullptr; }
+    // The containing item or the root without the error of GetParent; null for a root.
+    const Menu* parentItem() const { return m_parent; }
     Ref<Menu> rootMenu() const;
     // The window the menu belongs to (through the root); null when none.
     Ref<Window> ParentWindow() const;

@@ -12,6 +12,7 @@ class QWidget;
 namespace vr {
 class Control;
 class GraphicObject;
+class Menu;
 }  // namespace vr
 
 namespace vr::ui {
@@ -30,5 +31,9 @@ void focusFirstControl(GraphicObject& window);
 Control* controlOfWidget(QWidget* widget);
 // Runs fn as one dispatch while the object stays in memory.
 void fire(GraphicObject& object, const std::function<void()>& fn);
+// Runs fn as the dispatch of a person's gesture on target when the gesture reaches it (gestureReaches, with
+// shownFrom for a menu item); false, with nothing run, when it does not. Every place where the screen side
+// turns a gesture into an event, a popup or a command goes through here.
+bool fireGesture(GraphicObject& target, const std::function<void()>& fn, const Menu* shownFrom = nullptr);
 
 }  // namespace vr::ui

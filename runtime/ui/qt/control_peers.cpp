@@ -41,6 +41,7 @@
 #include "runtime/ui/controls.h"
 #include "runtime/ui/custom_control.h"
 #include "runtime/ui/edit_mask.h"
+#include "runtime/ui/gesture_gate.h"
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
@@ -466,11 +467,12 @@ private:
     void syncSpin();
     void placeSpin();
     void rebuildTabs();
+    // A gesture on the control: nothing when it does not reach the control.
     template <class F>
     void raise(F f)
     {
         Control* c = &m_control;
-        fire(*c, [f] { f(); });
+        fireGesture(*c, [f] { f(); });
     }
 
     Control& m_control;
@@ -504,9 +506,11 @@ void ControlPeer::build(QWidget* area)
         QObject::connect(b, &QCheckBox::clicked, &m_ctx, [this, b] {
             auto* cb = static_cast<CheckBox*>(&m_control);
             const Qt::CheckState st = b->checkState();
-            ui::PeerAccess::storeFromPeer(*cb, "checked", st == Qt::PartiallyChecked ? Value::nullOf(ValueType::Boolean)
-                                                                   : Value(st == Qt::Checked));
-            raise([cb] { cb->TriggerEvent("clicked"); });
+            const Value checked = st == Qt::PartiallyChecked ? Value::nullOf(ValueType::Boolean) : Value(st == Qt::Checked);
+            raise([cb, checked] {
+                ui::PeerAccess::storeFromPeer(*cb, "checked", checked);
+                cb->TriggerEvent("clicked");
+            });
         });
         m_widget = b;
         break;
@@ -1291,7 +1295,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
                 // Moving the focus raises losefocus and getfocus, whose scripts may destroy either button.
                 const Ref<RadioButton> next = found->refAs<RadioButton>();
                 if (ui::PeerAccess::peer(*found)->focus()) {
-                    if (auto rb = next.lock()) fire(*rb, [rb] { ui::PeerAccess::userClick(*rb); });
+                    if (auto rb = next.lock()) fireGesture(*rb, [rb] { ui::PeerAccess::userClick(*rb); });
                 }
             }
             return true;
@@ -1315,7 +1319,7 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
     }
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(e);
-        if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView && m_control.reachable()) {
+        if (me->button() == Qt::RightButton && m_kind == ObjectKind::ListView) {
             const int row = static_cast<ListViewWidget*>(m_widget.data())->itemAt(static_cast<QWidget*>(o), me->position().toPoint());
             auto* lv = static_cast<ListView*>(&m_control);
             raise([lv, row] { ui::PeerAccess::userRightPressed(*lv, row); });
@@ -1330,9 +1334,6 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
 void ControlPeer::userRightReleased(QWidget* at, QPoint pos)
 {
     if (m_ownMouse || !m_widget || (at != m_widget && !m_widget->isAncestorOf(at))) return;
-    // The toolkit hands a disabled widget its mouse events too: a control a person cannot use (disabled or
-    // hidden, or inside something that is) gets none, and so no popup menu.
-    if (!m_control.reachable()) return;
     const QPoint pt = at->mapTo(m_widget, pos);
     const int x = PixelsToUnits(pt.x(), UnitAxis::Horizontal), y = PixelsToUnits(pt.y(), UnitAxis::Vertical);
     Control* c = &m_control;
@@ -1463,6 +1464,15 @@ void fire(GraphicObject& object, const std::function<void()>& fn)
     auto keep = object.ref().lock();
     if (!keep) return;
     dispatch(fn);
+}
+
+bool fireGesture(GraphicObject& target, const std::function<void()>& fn, const Menu* shownFrom)
+{
+    // The toolkit hands a disabled widget its mouse events too (to watchers and to look-ups of the widget
+    // under the pointer): a target a person cannot reach gets nothing, whatever brought the gesture here.
+    if (!gestureReaches(target, shownFrom)) return false;
+    fire(target, fn);
+    return true;
 }
 
 void realiseControlIn(Control& control, QWidget* area)

@@ -49,11 +49,9 @@ public:
                 x = PixelsToUnits(local.x(), UnitAxis::Horizontal);
                 y = PixelsToUnits(local.y(), UnitAxis::Vertical);
             }
-            if (target) {
-                ui::fire(*target, [target, x, y] { dropDragged(target, x, y); });
-            } else {
-                ui::endDrag();
-            }
+            // A drop on a control the person cannot reach (the toolkit finds disabled widgets under the
+            // pointer too) only ends the drag, as a drop on no control does.
+            if (!target || !ui::fireGesture(*target, [target, x, y] { dropDragged(target, x, y); })) ui::endDrag();
             return true;
         }
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {

@@ -180,12 +180,30 @@ MenuItemPeer* itemPeer(Menu& item)
     return static_cast<MenuItemPeer*>(ui::PeerAccess::peer(item));
 }
 
-void connectChoice(QAction* a, Menu& item)
+// A choice in the menu bar (or by the item's shortcut) reaches the item through every drop-down and cascade
+// above it; its toolbar button stands on the bar by itself.
+void connectChoice(QAction* a, Menu& item, bool toolbar)
 {
     Ref<Menu> ref = item.refAs<Menu>();
-    QObject::connect(a, &QAction::triggered, a, [ref] {
+    QObject::connect(a, &QAction::triggered, a, [ref, toolbar] {
         MenuGesture gesture;
-        if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userChose(*m); });
+        auto m = ref.lock();
+        if (!m) return;
+        const Ref<Menu> root = m->rootMenu();
+        fireGesture(*m, [m] { ui::PeerAccess::userChose(*m); }, toolbar ? nullptr : root.get());
+    });
+}
+
+// Opening a drop-down or a cascade of the menu bar raises its selected and clicked events.
+void connectOpening(QMenu* qm, Menu& item)
+{
+    Ref<Menu> ref = item.refAs<Menu>();
+    QObject::connect(qm, &QMenu::aboutToShow, qm, [ref] {
+        MenuGesture gesture;
+        auto m = ref.lock();
+        if (!m) return;
+        const Ref<Menu> root = m->rootMenu();
+        fireGesture(*m, [m] { ui::PeerAccess::userOpened(*m); }, root.get());
     });
 }
 
@@ -202,17 +220,13 @@ void fillMenu(QMenu* qm, Menu& parent)
         if (!item->items().empty()) {
             QMenu* sub = qm->addMenu(menuCaption(item->text()));
             itemPeer(*item)->add(sub->menuAction());
-            Ref<Menu> ref = item->refAs<Menu>();
-            QObject::connect(sub, &QMenu::aboutToShow, sub, [ref] {
-                MenuGesture gesture;
-                if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userOpened(*m); });
-            });
+            connectOpening(sub, *item);
             fillMenu(sub, *item);
             continue;
         }
         QAction* a = qm->addAction(menuCaption(item->text()));
         itemPeer(*item)->add(a);
-        connectChoice(a, *item);
+        connectChoice(a, *item, false);
     }
 }
 
@@ -333,11 +347,7 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
             if (!title) continue;
             QMenu* qm = bar->addMenu(menuCaption(title->text()));
             itemPeer(*title)->add(qm->menuAction());
-            Ref<Menu> ref = title->refAs<Menu>();
-            QObject::connect(qm, &QMenu::aboutToShow, qm, [ref] {
-                MenuGesture gesture;
-                if (auto m = ref.lock()) fire(*m, [m] { ui::PeerAccess::userOpened(*m); });
-            });
+            connectOpening(qm, *title);
             fillMenu(qm, *title);
         }
     }
@@ -391,7 +401,7 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
                 if (QWidget* button = tb->widgetForAction(a)) button->installEventFilter(&tipEater());
             }
             itemPeer(*item)->add(a);
-            connectChoice(a, *item);
+            connectChoice(a, *item, true);
         }
     }
     // Each edge shows its bars line by line (a break between lines), in the order of their offsets.
@@ -411,7 +421,8 @@ Ref<Menu> popupMenu(Menu& item, int32_t globalX, int32_t globalY)
 {
     // The items are held by reference: a cascade's script runs while the popup is open and may destroy any
     // of them, or end the program.
-    std::map<QAction*, Ref<Menu>> chosen;
+    std::map<QAction*, Ref<Menu>> chosen, cascades;
+    const Ref<Menu> shownFrom = item.refAs<Menu>();
     QMenu qm;
     std::function<void(QMenu*, Menu&)> fill = [&](QMenu* target, Menu& parent) {
         for (const auto& it : parent.items()) {
@@ -423,19 +434,33 @@ Ref<Menu> popupMenu(Menu& item, int32_t globalX, int32_t globalY)
             }
             if (!child->items().empty()) {
                 QMenu* sub = target->addMenu(menuCaption(child->text()));
+                // a disabled cascade shows greyed and does not open
+                sub->menuAction()->setEnabled(child->enabled());
+                cascades[sub->menuAction()] = child->refAs<Menu>();
                 fill(sub, *child);
                 // Opening a cascade raises its clicked event first (it may set its items' states), and the
                 // cascade then shows its items as they stand; an item its script destroyed cannot be chosen.
                 const Ref<Menu> cascade = child->refAs<Menu>();
-                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, &chosen, &qm] {
+                QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, cascade, shownFrom, &chosen, &cascades, &qm] {
                     MenuGesture gesture;
-                    if (auto c = cascade.lock()) fire(*c, [c] { ui::PeerAccess::userOpened(*c); });
+                    auto c = cascade.lock();
+                    auto from = shownFrom.lock();
+                    if (!c || !from || !fireGesture(*c, [c] { ui::PeerAccess::userOpened(*c); }, from.get())) {
+                        // closed meanwhile (or gone): it shows nothing
+                        QMetaObject::invokeMethod(sub, &QMenu::close, Qt::QueuedConnection);
+                        return;
+                    }
                     if (halted() || haltPending()) {
                         // The program ends: the popup closes without waiting for the person.
                         QMetaObject::invokeMethod(&qm, &QMenu::close, Qt::QueuedConnection);
                         return;
                     }
                     for (QAction* a : sub->actions()) {
+                        if (auto it = cascades.find(a); it != cascades.end()) {
+                            auto m = it->second.lock();
+                            a->setEnabled(m && m->enabled());
+                            continue;
+                        }
                         auto it = chosen.find(a);
                         if (it == chosen.end()) continue;
                         auto m = it->second.lock();

@@ -121,9 +121,8 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos
     QApplication::sendEvent(w, &e);
 }
 
-bool mouseGesture(Control& control, Qt::MouseButton button, bool doubleClick, int32_t xUnits, int32_t yUnits)
+bool mouseGesture(QWidget* w, Qt::MouseButton button, bool doubleClick, int32_t xUnits, int32_t yUnits)
 {
-    QWidget* w = widgetOf(control);
     if (!w || !w->isVisible()) return false;
     // A disabled control is pressed where it stands all the same, as by a person: the toolkit shows the
     // events to its watchers before its own handlers drop them.
@@ -244,22 +243,28 @@ void sendKey(QWidget* target, int key, Qt::KeyboardModifiers mods, QString text 
 
 bool click(Control& control, int32_t xUnits, int32_t yUnits)
 {
-    return mouseGesture(control, Qt::LeftButton, false, xUnits, yUnits);
+    return mouseGesture(widgetOf(control), Qt::LeftButton, false, xUnits, yUnits);
 }
 
 bool doubleClick(Control& control, int32_t xUnits, int32_t yUnits)
 {
-    return mouseGesture(control, Qt::LeftButton, true, xUnits, yUnits);
+    return mouseGesture(widgetOf(control), Qt::LeftButton, true, xUnits, yUnits);
 }
 
 bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)
 {
-    return mouseGesture(control, Qt::RightButton, false, xUnits, yUnits);
+    return mouseGesture(widgetOf(control), Qt::RightButton, false, xUnits, yUnits);
+}
+
+bool rightClick(Window& window, int32_t xUnits, int32_t yUnits)
+{
+    ui::Peer* p = ui::PeerAccess::peer(window);
+    return p && mouseGesture(p->childArea(), Qt::RightButton, false, xUnits, yUnits);
 }
 
 bool rightDoubleClick(Control& control, int32_t xUnits, int32_t yUnits)
 {
-    return mouseGesture(control, Qt::RightButton, true, xUnits, yUnits);
+    return mouseGesture(widgetOf(control), Qt::RightButton, true, xUnits, yUnits);
 }
 
 bool turnWheel(Control& control, int notches, int eighths)

@@ -378,7 +378,7 @@ public:
         const int16_t y = static_cast<int16_t>(PixelsToUnits(p.y(), UnitAxis::Vertical));
         Window* w = &m_window;
         const std::string name = event;
-        fire(m_window, [w, name, flags, x, y] { w->TriggerEvent(name, {Value(flags), Value(x), Value(y)}); });
+        fireGesture(m_window, [w, name, flags, x, y] { w->TriggerEvent(name, {Value(flags), Value(x), Value(y)}); });
     }
 
     void userMoved(const QPoint& p)
@@ -425,7 +425,7 @@ public:
         };
         CommandButton* b = find(m_window);
         if (!b) return false;
-        fire(*b, [b] { b->TriggerEvent("clicked"); });
+        fireGesture(*b, [b] { b->TriggerEvent("clicked"); });
         return true;
     }
 

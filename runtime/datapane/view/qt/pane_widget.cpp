@@ -32,7 +32,7 @@ void PaneWidget::gesture(F&& work)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    ui::fire(*c, [&work, c] { work(*c); });
+    ui::fireGesture(*c, [&work, c] { work(*c); });
 }
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
@@ -255,6 +255,13 @@ void PaneWidget::focusOutEvent(QFocusEvent* event)
     update();  // the current cell's frame shows only while the pane holds the focus
 }
 
+void PaneWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // the pane, or something it lies in, was enabled or disabled: the editor follows
+    if (event->type() == QEvent::EnabledChange && control()) placeEditor();
+}
+
 void PaneWidget::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
@@ -278,6 +285,8 @@ QWidget* PaneWidget::showEditor()
     m_pickBox->hide();
     m_typeBox->hide();
     if (m_dropPane) m_dropPane->forget();
+    // A disabled pane (or one in something disabled) shows no editor a person could click into.
+    if (!isEnabled()) return nullptr;
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return nullptr;
     // a cell that takes no input keeps its drawn value and the current-cell frame; no edit covers it
     if (!c->currentCellTakesInput()) return nullptr;

@@ -64,6 +64,8 @@ protected:
 
     // The pane is hidden (its control destroyed, its window closed): an open drop-down goes with it.
     void hideEvent(QHideEvent* event) override;
+    // Enabled or disabled (itself or through what it lies in): the editor shows only on an enabled pane.
+    void changeEvent(QEvent* event) override;
 
 private:
     DataPaneControl* control() const;
