@@ -96,14 +96,8 @@ protected:
     {
         ScannerTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* sql : {
-                 "INSERT INTO security_apps VALUES ('app', 'App')",
-                 "INSERT INTO security_users VALUES ('ann', 'Ann', 1, 0)",
-                 "INSERT INTO security_users VALUES ('clerks', 'Clerks', 5, 1)",
-                 "INSERT INTO security_groupings VALUES ('clerks', 'ann')",
-             })
-            ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
-        tr->commit();
+        addClerkAnn();
+        if (HasFatalFailure()) return;
         vrtest::startFrameworkApplication();
     }
     void TearDown() override
