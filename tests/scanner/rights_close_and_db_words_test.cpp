@@ -21,7 +21,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "scanner/u_security.h"
 #include "tests/support/app_session.h"
-#include "tests/scanner/scanner_fixture.h"
+#include "tests/scanner/clerk_rights_fixture.h"
 #include "windows/w_main.h"
 
 namespace scannertest::rightsclose {
@@ -235,24 +235,17 @@ SeenBox lookAtTheBox(const std::function<void()>& gesture, int key, const std::s
     return box;
 }
 
-class RightsCloseAndDbWords : public ScannerTest {
+class RightsCloseAndDbWords : public ClerkRightsTest {
 protected:
-    void SetUp() override
+    std::vector<std::string> clerkRights() const override
     {
-        ScannerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        addClerkAnn({
-            "INSERT INTO security_info VALUES ('app', 'w_clerk', 'dw_1.secret', 'clerks', 'I')",
-            "INSERT INTO security_info VALUES ('app', 'w_clerk', 'dw_1.salary', 'clerks', 'D')",
-        });
-        if (HasFatalFailure()) return;
-        vrtest::startFrameworkApplication();
+        return {"INSERT INTO security_info VALUES ('app', 'w_clerk', 'dw_1.secret', 'clerks', 'I')",
+                "INSERT INTO security_info VALUES ('app', 'w_clerk', 'dw_1.salary', 'clerks', 'D')"};
     }
     void TearDown() override
     {
         if (sec.isValid()) vr::destroy(sec);
-        vr::uitest::endWindowsTest();
-        ScannerTest::TearDown();
+        ClerkRightsTest::TearDown();
     }
 
     // Opens the staff window on its rows (as a sheet of `frame` when one is given), Ann's rights set on it when

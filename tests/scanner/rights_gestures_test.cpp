@@ -24,7 +24,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/user_object.h"
 #include "scanner/u_security.h"
-#include "tests/scanner/scanner_fixture.h"
+#include "tests/scanner/clerk_rights_fixture.h"
 #include "tests/support/app_session.h"
 #include "windows/w_main.h"
 
@@ -208,22 +208,8 @@ column(name=name band=detail id=2 x=220 y=4 width=600 height=64 tabsequence=10)
 // The middle of the first row's name, where the pane's edit stands over its current cell (units).
 constexpr int32_t kCellX = 500, kCellY = 108;
 
-class RightsGestures : public ScannerTest {
+class RightsGestures : public ClerkRightsTest {
 protected:
-    void SetUp() override
-    {
-        ScannerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        addClerkAnn();
-        if (HasFatalFailure()) return;
-        vrtest::startFrameworkApplication();
-    }
-    void TearDown() override
-    {
-        vr::uitest::endWindowsTest();
-        ScannerTest::TearDown();
-    }
-
     // The clerks' one row on the window ("" for none).
     void clerksRow(const std::string& window, const std::string& control, const std::string& status)
     {

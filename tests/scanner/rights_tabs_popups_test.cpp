@@ -22,7 +22,7 @@
 #include "runtime/ui/user_object.h"
 #include "scanner/u_security.h"
 #include "tests/support/app_session.h"
-#include "tests/scanner/scanner_fixture.h"
+#include "tests/scanner/clerk_rights_fixture.h"
 #include "windows/w_main.h"
 
 namespace scannertest {
@@ -90,22 +90,8 @@ protected:
 
 namespace {
 
-class RightsTabsPopupsTest : public ScannerTest {
+class RightsTabsPopupsTest : public ClerkRightsTest {
 protected:
-    void SetUp() override
-    {
-        ScannerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        addClerkAnn();
-        if (HasFatalFailure()) return;
-        vrtest::startFrameworkApplication();
-    }
-    void TearDown() override
-    {
-        vr::uitest::endWindowsTest();
-        ScannerTest::TearDown();
-    }
-
     // The clerks' only right on the window ("" none), then the window opened.
     vr::Ref<w_tabs_lv> openWith(const std::string& control, const std::string& status)
     {

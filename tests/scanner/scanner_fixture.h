@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,20 +126,6 @@ protected:
                       (app.empty() ? "" : " AND application = '" + app + "'"));
         std::sort(r.begin(), r.end());
         return r;
-    }
-    // The application "app" and its user ann, a member of the group clerks, then the statements given (the
-    // group's rights), committed.
-    void addClerkAnn(std::initializer_list<const char*> more = {})
-    {
-        std::vector<const char*> statements = {
-            "INSERT INTO security_apps VALUES ('app', 'App')",
-            "INSERT INTO security_users VALUES ('ann', 'Ann', 1, 0)",
-            "INSERT INTO security_users VALUES ('clerks', 'Clerks', 5, 1)",
-            "INSERT INTO security_groupings VALUES ('clerks', 'ann')",
-        };
-        statements.insert(statements.end(), more);
-        for (const char* sql : statements) ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
-        tr->commit();
     }
     // A host path inside the private drive c.
     fs::path host(const std::string& rel) const { return root / "c" / rel; }

@@ -1,0 +1,41 @@
+// The fixture of the rights tests that run the framework application: the application "app" and its user
+// ann, a member of the group clerks, with the group's rights a test class starts with; the windows a test
+// opens end with it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/ui/ui_testing.h"
+#include "tests/scanner/scanner_fixture.h"
+#include "tests/support/app_session.h"
+
+namespace scannertest {
+
+class ClerkRightsTest : public ScannerTest {
+protected:
+    void SetUp() override
+    {
+        ScannerTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::vector<std::string> statements = {
+            "INSERT INTO security_apps VALUES ('app', 'App')",
+            "INSERT INTO security_users VALUES ('ann', 'Ann', 1, 0)",
+            "INSERT INTO security_users VALUES ('clerks', 'Clerks', 5, 1)",
+            "INSERT INTO security_groupings VALUES ('clerks', 'ann')",
+        };
+        for (const std::string& right : clerkRights()) statements.push_back(right);
+        for (const std::string& sql : statements) ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
+        tr->commit();
+        vrtest::startFrameworkApplication();
+    }
+    void TearDown() override
+    {
+        vr::uitest::endWindowsTest();
+        ScannerTest::TearDown();
+    }
+    // The group's rights the test class starts with: statements that insert rows of security_info.
+    virtual std::vector<std::string> clerkRights() const { return {}; }
+};
+
+}  // namespace scannertest
