@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "app/n_cst_error.h"
 #include "app_fixture.h"
@@ -163,6 +164,81 @@ TEST_F(MailNotification, SendsOneMailToEveryRecipientAboveTheThreshold)
 
     EXPECT_EQ(*send(vr::null, 10), 2);
     EXPECT_NE(mailbox().find("Subject: Application Mail Notification"), std::string::npos);
+}
+
+// The header's value in a mail as stored (folded lines joined), "" when it has no such header.
+std::string headerOf(const std::string& mail, const std::string& name)
+{
+    const size_t end = mail.find("\n\n");
+    std::istringstream in(mail.substr(0, end));
+    std::string line, value;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (inside && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            value += line;
+            continue;
+        }
+        if (inside) break;
+        if (line.compare(0, name.size() + 1, name + ":") == 0) {
+            inside = true;
+            value = line.substr(name.size() + 1);
+        }
+    }
+    return value;
+}
+
+// "a, b" split into its trimmed parts.
+std::vector<std::string> addressList(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        const size_t b = part.find_first_not_of(" \t");
+        const size_t e = part.find_last_not_of(" \t");
+        if (b != std::string::npos) out.push_back(part.substr(b, e - b + 1));
+    }
+    return out;
+}
+
+// What the server received for each mail is its envelope: every recipient named in the message is one
+// the server delivers to (the local server records the envelope's RCPT TO list as X-RcptTo).
+TEST_F(MailNotification, TheEnvelopeNamesEveryRecipient)
+{
+    SmtpServer server(port, (dir / "mail").string());
+    ASSERT_TRUE(accepts(port)) << "python3 -m aiosmtpd did not start";
+    const std::vector<std::vector<std::string>> cases = {
+        {"ops@vrelmont.test"},
+        {"ops@vrelmont.test", "lead@vrelmont.test"},
+        {"ops@vrelmont.test", "lead@vrelmont.test", "night.shift.operator@vrelmont.test", "audit@vrelmont.test"},
+    };
+    for (const auto& recipients : cases) {
+        SCOPED_TRACE(recipients.back());
+        mailMessage msg;
+        msg.Subject = "To " + std::to_string(recipients.size());
+        msg.NoteText = "Disk full.";
+        for (const std::string& r : recipients) msg.Recipient.append(mailRecipient{r});
+        EXPECT_EQ(session->mailSend(msg), mailReturnCode::mailReturnSuccess) << session->lastError();
+        // Each delivered mail is taken out of the mailbox, so that the next case finds only its own.
+        std::vector<std::filesystem::path> files;
+        for (const char* sub : {"new", "cur"}) {
+            if (!std::filesystem::exists(dir / "mail" / sub)) continue;
+            for (const auto& f : std::filesystem::directory_iterator(dir / "mail" / sub)) files.push_back(f.path());
+        }
+        std::vector<std::string> mails;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            mails.push_back(ss.str());
+            std::filesystem::remove(file);
+        }
+        EXPECT_EQ(mails.size(), 1u) << "mails the server delivered";
+        if (mails.size() != 1) continue;
+        EXPECT_EQ(addressList(headerOf(mails[0], "X-RcptTo")), recipients) << mails[0];
+        EXPECT_EQ(addressList(headerOf(mails[0], "To")), recipients) << mails[0];
+    }
 }
 
 TEST_F(MailNotification, NothingToSendOrNoServerNeverChangesTheAnswer)

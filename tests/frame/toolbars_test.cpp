@@ -27,9 +27,23 @@ protected:
     }
 };
 
+// A frame that offers only some of the dialog's choices, as a descendant's zeb_pretoolbar decides.
+class w_switchframe : public w_appframe {
+    VR_CLASS(w_switchframe, w_appframe)
+public:
+    bool largeButtons = true;
+    bool toolTips = true;
+    void zeb_pretoolbar(n_cst_toolbarattrib& anv_toolbarattrib) override
+    {
+        Super::zeb_pretoolbar(anv_toolbarattrib);
+        anv_toolbarattrib.ib_largebuttonsenabled = largeButtons;
+        anv_toolbarattrib.ib_tooltipsenabled = toolTips;
+    }
+};
+
 }  // namespace frame_test
 
-VR_DEFINE(frame_test::w_menusheet)
+VR_DEFINE(frame_test::w_menusheet, frame_test::w_switchframe)
 
 namespace frame_test {
 namespace {
@@ -182,6 +196,57 @@ TEST_F(ToolbarsTest, ArrowKeysInThePositionGroupChooseAPositionOpenedByTheMenuKe
     std::string title;
     ASSERT_EQ(sheet->GetToolbar(bar, visible, alignment, title), 1);
     EXPECT_EQ(alignment, vr::ToolbarAlignment::Bottom) << "Enter is OK, which applies the position chosen";
+}
+
+// Each application check box follows its own switch of the frame's record, whatever the other one says, and a
+// box that is offered takes a click; with neither offered the group is greyed too. Opened by the menu keys in
+// the dialog's real loop and closed by Esc, which keeps the application's settings.
+TEST_F(ToolbarsTest, EachApplicationBoxFollowsItsOwnSwitchOfTheFrame)
+{
+    vr::Ref<w_switchframe> f = vr::create<w_switchframe>();
+    frame = f;
+    ASSERT_EQ(vr::openWindow(frame), 1);
+    vr::Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_menusheet", frame), 1);
+    vr::uitest::settle();
+    vr::responder().setScripted(false);
+    vr::globals().application->ToolbarText = false;
+    vr::globals().application->ToolbarTips = true;
+    struct Case {
+        bool largeButtons, toolTips;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {false, true, "frame_toolbar_dialog_tips_only"},
+        {true, false, "frame_toolbar_dialog_large_buttons_only"},
+        {false, false, "frame_toolbar_dialog_no_application_choice"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.shot);
+        f->largeButtons = k.largeButtons;
+        f->toolTips = k.toolTips;
+        bool text = !k.largeButtons, tips = !k.toolTips, group = false, tickedBefore = false, tickedAfter = false;
+        vr::uitest::whenModal([&](vr::Window& w) {
+            auto& d = dynamic_cast<zeb_w_toolbars&>(w);
+            text = d.cbx_text->enabled();
+            tips = d.cbx_tips->enabled();
+            group = d.gb_app->enabled();
+            tickedBefore = vr::isTrue(d.cbx_tips->checked());
+            screenshot(d, k.shot);
+            vr::uitest::click(*d.cbx_tips);
+            tickedAfter = vr::isTrue(d.cbx_tips->checked());
+            vr::uitest::pressKey(Qt::Key_Escape);
+        });
+        ASSERT_TRUE(vr::uitest::pressKey(*frame, Qt::Key_T, Qt::AltModifier));
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_C));
+        EXPECT_TRUE(vr::uitest::modalStepsDone());
+        EXPECT_EQ(text, k.largeButtons) << "Large Buttons";
+        EXPECT_EQ(tips, k.toolTips) << "Show Tooltips";
+        EXPECT_EQ(group, k.largeButtons || k.toolTips) << "Application settings";
+        EXPECT_TRUE(tickedBefore) << "Show Tooltips does not show the application's setting";
+        EXPECT_EQ(tickedAfter, !k.toolTips) << "a click on Show Tooltips " << (k.toolTips ? "was lost" : "changed a box the frame withholds");
+        EXPECT_TRUE(vr::globals().application->ToolbarTips) << "Esc applied the click";
+    }
 }
 
 TEST_F(ToolbarsTest, WithoutToolbarsOnlyCancelIsLeft)

@@ -241,6 +241,35 @@ TEST_F(ResizeService, ARealisedWindowKeepsItsControlsInPlace)
     vr::Close(lw);
 }
 
+// A person drags the frame shorter than the window's minimum: a button kept to the bottom stays where the
+// minimum height puts it, and when the window grows again it moves by the distance from that minimum.
+TEST_F(ResizeService, ADragBelowTheMinimumHeightKeepsABottomControlInPlace)
+{
+    auto win = vr::create<w_main>();
+    auto cb_ok = win->addControl<vr::CommandButton>("cb_ok");
+    cb_ok->setText("OK");
+    Ref<vr::Window> lw = win;
+    ASSERT_EQ(vr::openWindow(lw), 1);
+    ASSERT_TRUE(vr::uitest::resizeByUser(*win, 600, 500));
+    cb_ok->Move(40, win->WorkSpaceHeight() - 200);
+    cb_ok->Resize(350, 100);
+    ASSERT_EQ(*win->of_setresize(true), 1);
+    const int minHeight = win->WorkSpaceHeight();
+    ASSERT_EQ(*win->inv_resize->of_setminsize(int16_t(win->WorkSpaceWidth()), int16_t(minHeight)), 1);
+    ASSERT_EQ(*win->inv_resize->of_register(cb_ok, "FixedToBottom"), 1);
+    const int y = cb_ok->y();
+
+    ASSERT_TRUE(vr::uitest::resizeByUser(*win, 600, 350));
+    ASSERT_LT(win->WorkSpaceHeight(), minHeight) << "the drag left the window no shorter";
+    EXPECT_EQ(cb_ok->y(), y) << "moved up with a window shorter than its minimum";
+    EXPECT_EQ(cb_ok->x(), 40);
+
+    ASSERT_TRUE(vr::uitest::resizeByUser(*win, 600, 600));
+    ASSERT_GT(win->WorkSpaceHeight(), minHeight);
+    EXPECT_EQ(cb_ok->y(), y + (win->WorkSpaceHeight() - minHeight));
+    vr::Close(lw);
+}
+
 }  // namespace
 
 VR_DEFINE(cb_minwidth, resize_probe)

@@ -150,6 +150,36 @@ TEST_P(DataPaneSqlTest, RetrieveBindsArgumentsQuotesReservedNamesAndTrimsPadding
     EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app")}, events), 0);  // unset window: NULL matches nothing
 }
 
+// A string argument given a number, as a script passes a value read from a number column, is compared as its
+// text: 42 held as a floating value finds the row "42".
+TEST_P(DataPaneSqlTest, AStringArgumentGivenANumberFindsTheRowOfItsText)
+{
+    createTable("security_template",
+                "application char(32), \"window\" char(64), control char(64), object_type char(24), description char(254), "
+                "PRIMARY KEY (application, \"window\", control)");
+    for (const char* window : {"42", "42.0", "4", "2.5", "7"})
+        ASSERT_EQ(tr.execute("INSERT INTO security_template VALUES (?, ?, ?, ?, ?)",
+                             {Value("app"), Value(window), Value("cb_ok"), Value("commandbutton"), Value("OK")}),
+                  0)
+            << tr.SQLErrText;
+    tr.commit();
+
+    struct Case {
+        Value given;
+        const char* found;
+    };
+    const Case cases[] = {{Value(42.0), "42"}, {Value(2.5), "2.5"}, {Value(int32_t(7)), "7"}};
+    Pane p = makePane(kTemplatePane);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.found);
+        p.data.reset();
+        EXPECT_EQ(db::retrievePane(tr, p.model, p.data, {Value("app"), k.given}, events), 1);
+        ASSERT_TRUE(errors.empty()) << errors[0].text;
+        ASSERT_EQ(p.data.rowCount(), 1);
+        EXPECT_EQ(p.data.getItem(1, "window")->toString(), k.found);
+    }
+}
+
 // Two keys that differ only in trailing blanks are two rows: the one deleted or updated is the one
 // retrieved, and a text ending in blanks in the WHERE clause still finds its row.
 TEST_P(DataPaneSqlTest, TrailingBlanksKeepRowsApart)

@@ -797,6 +797,47 @@ TEST(DpEngine, DropDownChildAndSharedData)
     EXPECT_EQ(viewer.rowCount(), 0);
 }
 
+// Sharing goes by column position, so a pane is given the rows only when every column holds the same type;
+// a refused pane keeps its own rows. The names of the columns play no part.
+TEST(DpEngine, ShareDataNeedsTheSameColumnTypesInTheSameOrder)
+{
+    DataPane owner;
+    ASSERT_EQ(owner.create("release 5; datapane(units=0) table(column=(type=char(20) name=name) "
+                           "column=(type=number name=salary))"),
+              1);
+    owner.importString("smith\t1500\n");
+    struct Case {
+        const char* columns;  // the other pane's table
+        const char* ownRow;   // the row it holds before
+        int answer;
+    };
+    const Case cases[] = {
+        {"column=(type=char(20) name=who) column=(type=number name=pay)", "jones\t800", 1},
+        {"column=(type=number name=salary) column=(type=char(20) name=name)", "800\tjones", -1},
+        {"column=(type=char(20) name=name) column=(type=date name=salary)", "jones\t2024-01-31", -1},
+        {"column=(type=char(20) name=name) column=(type=long name=salary)", "jones\t800", -1},
+        {"column=(type=char(20) name=name) column=(type=char(20) name=salary)", "jones\t800", -1},
+        {"column=(type=char(20) name=name) column=(type=number name=salary) column=(type=number name=bonus)",
+         "jones\t800\t5", -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.columns);
+        DataPane other;
+        ASSERT_EQ(other.create(std::string("release 5; datapane(units=0) table(") + k.columns + ")"), 1);
+        ASSERT_EQ(other.importString(std::string(k.ownRow) + "\n"), 1);
+        const std::string before = other.describe("dataPane.data");
+        EXPECT_EQ(owner.shareData(other), k.answer);
+        if (k.answer == 1) {
+            EXPECT_EQ(other.describe("dataPane.data"), owner.describe("dataPane.data"));
+            EXPECT_EQ(other.shareDataOff(), 1);
+        } else {
+            EXPECT_EQ(other.describe("dataPane.data"), before) << "the refused pane shows other rows";
+            EXPECT_EQ(other.shareDataOff(), -1) << "a refused pane shares nothing to turn off";
+        }
+    }
+    EXPECT_EQ(owner.rowCount(), 1);
+}
+
 }  // namespace
 }  // namespace vr::dp
 
