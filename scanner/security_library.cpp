@@ -72,6 +72,8 @@ table(column=(type=char(16) name=group_name dbname="security_groupings.group_nam
  retrieve="SELECT DISTINCT group_name FROM security_groupings WHERE group_name = :name"
  arguments="ARG(NAME = ~"name~" TYPE = string)")
 )SYN"},
+    // A group's rows are read whether or not it has a security_users row: the default group a user in no
+    // group is given is known by its memberships alone, and its rows hold for that user all the same.
     {"d_security_controllist", "d_zebsecurity_controllist", R"SYN(release 5;
 datapane(units=0)
 detail(height=60)
@@ -79,7 +81,7 @@ table(column=(type=char(64) name=window dbname="security_info.window")
  column=(type=char(64) name=control dbname="security_info.control")
  column=(type=char(1) name=status dbname="security_info.status")
  column=(type=long name=priority dbname="security_users.priority")
- retrieve="SELECT i.window, i.control, i.status, u.priority FROM security_info i, security_users u WHERE u.name = i.user_name AND i.window = :winname AND i.user_name = :user AND i.application = :app ORDER BY i.control ASC"
+ retrieve="SELECT i.window, i.control, i.status, u.priority FROM security_info i LEFT JOIN security_users u ON u.name = i.user_name WHERE i.window = :winname AND i.user_name = :user AND i.application = :app ORDER BY i.control ASC"
  arguments="ARG(NAME = ~"app~" TYPE = string) ARG(NAME = ~"winname~" TYPE = string) ARG(NAME = ~"user~" TYPE = string)")
 )SYN"},
     {"", "d_zebsecurity_applications", R"SYN(release 5;

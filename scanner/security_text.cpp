@@ -30,13 +30,4 @@ std::string exprQuote(std::string_view s)
     return out + "\"";
 }
 
-bool isColumnName(std::string_view s)
-{
-    if (s.empty() || s.size() > 40) return false;
-    if (!std::isalpha(static_cast<unsigned char>(s[0])) && s[0] != '_') return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
-    return true;
-}
-
 }  // namespace scanner

@@ -11,7 +11,5 @@ std::string lower(std::string_view s);
 std::string trim(std::string_view s);
 // The value between double quotes, with the engine's escape (~) before every quote and tilde.
 std::string exprQuote(std::string_view s);
-// A plain DataPane column name: a letter or "_" first, then letters, digits and "_".
-bool isColumnName(std::string_view s);
 
 }  // namespace scanner

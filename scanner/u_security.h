@@ -109,6 +109,9 @@ private:
     // the kinds whose Enabled the rights leave alone.
     void applyRights(vr::GraphicObject& a_item, const std::string& as_window, const std::string& as_itemname,
                      bool ab_enables);
+    // The columns of a DataPane that the security tables name, lower-cased: its column objects. The scan
+    // records these and the rights apply a row to each of them, so that no recorded column escapes its row.
+    static std::vector<std::string> securedColumns(vr::PaneFunctions& a_pane);
 
     std::set<std::string> m_met;  // keys met in the window being scanned
     std::string is_scanproblem;

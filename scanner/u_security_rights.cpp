@@ -312,9 +312,10 @@ int32_t u_security::of_setcontrolstatus(vr::GraphicObject& a_item, const std::st
     }
     if (kind != K::DataPane) return 1;
 
-    // Column rows: exactly this DataPane's key, a dot and one plain column name that the DataPane has.
+    // Column rows: exactly this DataPane's key, a dot and one of the columns the scan records for it.
     auto* pane = dynamic_cast<vr::DataPaneControl*>(&a_item);
     if (!pane) return 1;
+    const std::vector<std::string> ls_columns = securedColumns(*pane);
     const std::string ls_prefix = scanner::trim(ls_item) + ".";
     const int32_t last = std::min(il_numberofrows, ids_items->RowCount());
     for (int32_t row = 1; row <= last; ++row) {
@@ -323,8 +324,8 @@ int32_t u_security::of_setcontrolstatus(vr::GraphicObject& a_item, const std::st
         vr::Nullable<std::string> ls_status = ids_items->GetItemString(row, "status");
         if (ls_window.isNull() || *ls_window != as_window || ls_control.isNull() || ls_status.isNull()) continue;
         if (*ls_status == "E" || ls_control->compare(0, ls_prefix.size(), ls_prefix) != 0) continue;
-        const std::string ls_column = ls_control->substr(ls_prefix.size());
-        if (!scanner::isColumnName(ls_column) || lower(pane->Describe(ls_column + ".type")) != "column") continue;
+        const std::string ls_column = lower(ls_control->substr(ls_prefix.size()));
+        if (std::find(ls_columns.begin(), ls_columns.end(), ls_column) == ls_columns.end()) continue;
         std::string ls_modify = ls_column + ".border=\"" + is_disabledborder + "\" " + ls_column + ".tabsequence=0 ";
         if (*ls_status == "I") ls_modify += ls_column + ".visible=\"0\" ";
         pane->Modify(ls_modify);

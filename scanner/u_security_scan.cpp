@@ -299,15 +299,8 @@ int32_t u_security::of_scandatapane(const std::string& as_win_name, vr::Control&
     if (ls_dataobject.empty()) ls_dataobject = prop(adw_scan, "dataobject");
     // Only the definition is read: ids_info has no transaction and is never retrieved.
     if (ids_info->setDataObject(ls_dataobject) != 1) return 0;
-    std::string ls_objects = lower(ids_info->Describe("datapane.objects"));
     int32_t ll_count = 0;
-    size_t start = 0;
-    while (start <= ls_objects.size()) {
-        size_t tab = ls_objects.find('\t', start);
-        std::string ls_name = ls_objects.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
-        start = tab == std::string::npos ? ls_objects.size() + 1 : tab + 1;
-        if (ls_name.empty()) continue;
-        if (lower(ids_info->Describe(ls_name + ".type ")).find("column") == std::string::npos) continue;
+    for (const std::string& ls_name : securedColumns(*ids_info)) {
         std::string ls_desc = ids_info->Describe(ls_name + ".dbname ") + " : " + ids_info->Describe(ls_name + ".coltype");
         meet(as_win_name, ls_key + "." + ls_name, "Column", ls_desc);
         ++ll_count;
