@@ -47,11 +47,14 @@ private:
 
 // Starts a connection to the stand-in with `options` and stops it after the library's first step: it then
 // has either failed (the words of its refusal) or asked the stand-in for a connection (nullopt). The first
-// step asks no name service, the address being a number.
+// step asks no name service: the address is a number, and the check names a user and a password of its
+// own, without which the library would look up the process's user and, with no HOME set, that user's home
+// folder for its password file, each in the system's user database, which may answer only after seconds.
+// Neither reaches a server: the stand-in is no server and is never answered.
 std::optional<std::string> firstStep(const std::string& port, const std::vector<DbParmEntry>& options)
 {
-    std::vector<const char*> keys = {"host", "hostaddr", "port"};
-    std::vector<const char*> values = {"127.0.0.1", "127.0.0.1", port.c_str()};
+    std::vector<const char*> keys = {"host", "hostaddr", "port", "user", "password"};
+    std::vector<const char*> values = {"127.0.0.1", "127.0.0.1", port.c_str(), "option-check", "option-check"};
     for (const DbParmEntry& e : options) {
         keys.push_back(e.key.c_str());
         values.push_back(e.value.c_str());

@@ -152,7 +152,9 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     std::vector<std::string> lines;
     bool crlf = true;
     std::error_code ec;
-    if (fs::exists(host, ec) && !readLines(host, lines, crlf)) return -1;
+    // Only a file that is not there is written anew: exists() says no for a loop of links as well.
+    std::string unread;
+    if (!readLines(host, lines, crlf) && readWholeFile(host, unread) != FileState::Missing) return -1;
     if (!fs::exists(host, ec)) fs::create_directories(fs::path(host).parent_path(), ec);
 
     std::string wantSection = vr::lowerAscii(trim(section));

@@ -29,6 +29,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/io/system_info.h"
+#include "runtime/io/whole_file.h"
 #include "runtime/ui/window.h"
 #include "scanner/n_zebscanner_appmanager.h"
 #include "scanner/w_zebsecurity_applist.h"
@@ -1057,7 +1058,7 @@ TEST_P(ScanRoad, AServerThatIsNotThereIsNotBlamedOnAnOption)
 }
 
 // An INI file the logon cannot read is named as one that is not there, and the program ends: a folder, a file
-// the user may not read, one whose reading fails.
+// the user may not read, one whose reading fails, one far too large to be an INI file.
 TEST_P(ScanRoad, AnIniFileThatCannotBeReadIsNamedAtTheLogon)
 {
     const std::filesystem::path ini = host("windows/Vrelmont.ini");
@@ -1073,6 +1074,11 @@ TEST_P(ScanRoad, AnIniFileThatCannotBeReadIsNamedAtTheLogon)
          }},
         // reading this process's memory at address 0 fails, for root as for anyone
         {"a file whose reading fails", [&] { std::filesystem::create_symlink("/proc/self/mem", ini); }},
+        {"a file too large",
+         [&] {
+             writeFile(ini, "[Database]\nDBMS=SQLite\n");
+             std::filesystem::resize_file(ini, vr::kMostWholeFileBytes + 1);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,10 +1,60 @@
 // The client library's own check of DBParm's options: what it refuses without any server, and a failed
 // connection blamed on an option only when it failed with that refusal.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <dlfcn.h>
+#include <pwd.h>
+
+#include <atomic>
+#include <cstdlib>
 
 #include "runtime/db/option_check.h"
 #include "runtime/db/transaction.h"
 #include "tests/runtime/db/loopback_pg_server.h"
+
+// The system's user database as the client library meets it in this program: every question about a user
+// is counted, then answered by the real one. Defined in the program, these come before the C library's
+// own for every library the program loads.
+namespace {
+
+std::atomic<int> g_userLookups{0};
+
+template <typename Function>
+Function realOne(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int getpwuid_r(uid_t uid, passwd* entry, char* buffer, size_t size, passwd** result)
+{
+    ++g_userLookups;
+    static const auto real = realOne<int (*)(uid_t, passwd*, char*, size_t, passwd**)>("getpwuid_r");
+    return real(uid, entry, buffer, size, result);
+}
+
+extern "C" int getpwnam_r(const char* name, passwd* entry, char* buffer, size_t size, passwd** result)
+{
+    ++g_userLookups;
+    static const auto real = realOne<int (*)(const char*, passwd*, char*, size_t, passwd**)>("getpwnam_r");
+    return real(name, entry, buffer, size, result);
+}
+
+extern "C" passwd* getpwuid(uid_t uid)
+{
+    ++g_userLookups;
+    static const auto real = realOne<passwd* (*)(uid_t)>("getpwuid");
+    return real(uid);
+}
+
+extern "C" passwd* getpwnam(const char* name)
+{
+    ++g_userLookups;
+    static const auto real = realOne<passwd* (*)(const char*)>("getpwnam");
+    return real(name);
+}
 
 namespace vr::dbtest {
 namespace {
@@ -31,6 +81,43 @@ TEST(OptionCheck, TheLibraryRefusesOptionsOnItsOwn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dbparm);
         EXPECT_EQ(db::optionRefusal(c.backend, c.dbparm), c.words);
+    }
+}
+
+// HOME for the test's length, put back as it was.
+class HomeSet {
+public:
+    explicit HomeSet(bool set)
+    {
+        if (const char* home = std::getenv("HOME")) m_home = home;
+        if (!set) ::unsetenv("HOME");
+    }
+    ~HomeSet() { m_home ? ::setenv("HOME", m_home->c_str(), 1) : ::unsetenv("HOME"); }
+    HomeSet(const HomeSet&) = delete;
+    HomeSet& operator=(const HomeSet&) = delete;
+
+private:
+    std::optional<std::string> m_home;
+};
+
+// The user database may answer only after seconds (a directory server behind it): the check asks it
+// nothing, with HOME set or not, whether the library refuses the options or takes them.
+TEST(OptionCheck, TheCheckAsksTheUserDatabaseNothing)
+{
+    for (const bool withHome : {true, false}) {
+        SCOPED_TRACE(withHome ? "HOME set" : "no HOME");
+        const HomeSet home(withHome);
+        // The library's own questions are seen: a connection begun with no user name looks its user up.
+        g_userLookups = 0;
+        const char* keys[] = {"host", "dbname", nullptr};
+        const char* values[] = {"/nonexistent-socket-folder", "nowhere", nullptr};
+        PQfinish(PQconnectStartParams(keys, values, 0));
+        ASSERT_GT(g_userLookups, 0) << "the counting stand-ins above do not see the library's look-ups";
+        g_userLookups = 0;
+        EXPECT_EQ(db::optionRefusal(Backend::PostgreSQL, "keepalives=abc"),
+                  "invalid integer value \"abc\" for connection option \"keepalives\"");
+        EXPECT_EQ(db::optionRefusal(Backend::PostgreSQL, "application_name=vr"), std::nullopt);
+        EXPECT_EQ(g_userLookups, 0);
     }
 }
 

@@ -67,13 +67,17 @@ TEST_F(ProfileTest, RefusesWritesThatWouldChangeTheStructure)
 
 // A file that cannot be read is told from one that is not there, answers defaults as a missing key does, and
 // is not written over; nothing throws or waits. Made so that root cannot read them either, but for the
-// file without rights, which root reads.
+// file without rights, which root reads: a loop of links is refused by open() for anyone, and a file
+// larger than a settings file can be is no settings file.
 TEST_F(ProfileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
 {
     write("c/ok.ini", "[a]\nk=v\n");
     std::filesystem::create_directories(path("c/folder.ini/inside"));
     ASSERT_EQ(::mkfifo(path("c/pipe.ini").c_str(), 0600), 0);
     std::filesystem::create_symlink("/proc/self/mem", path("c/failing.ini"));
+    std::filesystem::create_symlink("loop.ini", path("c/loop.ini"));
+    write("c/huge.ini", "");
+    std::filesystem::resize_file(path("c/huge.ini"), kMostWholeFileBytes + 1);
     write("c/closed.ini", "[a]\nk=v\n");
     std::filesystem::permissions(path("c/closed.ini"), std::filesystem::perms::none);
     const bool closedReadable = ::access(path("c/closed.ini").c_str(), R_OK) == 0;
@@ -84,6 +88,7 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
         {"c:\\ok.ini", FileState::Readable},        {"c:\\gone.ini", FileState::Missing},
         {"c:\\folder.ini", FileState::Unreadable},  {"c:\\pipe.ini", FileState::Unreadable},
         {"c:\\failing.ini", FileState::Unreadable}, {"c:\\closed.ini", closedReadable ? FileState::Readable : FileState::Unreadable},
+        {"c:\\loop.ini", FileState::Unreadable},    {"c:\\huge.ini", FileState::Unreadable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -95,6 +100,8 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(path("c/folder.ini/inside")));
+    EXPECT_TRUE(std::filesystem::is_symlink(path("c/loop.ini")));
+    EXPECT_EQ(std::filesystem::file_size(path("c/huge.ini")), kMostWholeFileBytes + 1);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The file-backed registry: case-insensitive keys, deletion of whole keys, listings and the defaults.
 #include "runtime/io/registry.h"
 
+#include <functional>
+
+#include "runtime/io/whole_file.h"
 #include "tests/runtime/io/io_fixture.h"
 
 namespace vr::test {
@@ -64,22 +67,38 @@ TEST_F(RegistryTest, AGarbledStoreReadsAsEmpty)
     EXPECT_EQ(RegistryGet("hkey_current_user\\X", "Y", v), 1);
 }
 
-// A store that is there and cannot be read reads as empty and is never written over: a folder, or a file
-// whose reading fails (this process's memory at address 0, which root cannot read either).
+// A store that is there and cannot be read reads as empty and is never written over: a folder, a file
+// whose reading fails (this process's memory at address 0, which root cannot read either), or a file far
+// larger than a store can be.
 TEST_F(RegistryTest, AStoreThatCannotBeReadIsNotWrittenOver)
 {
-    for (const bool folder : {true, false}) {
-        SCOPED_TRACE(folder ? "a folder" : "a failing read");
-        std::filesystem::remove_all(path("config/registry.json"));
+    const std::string store = path("config/registry.json");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> kept;
+    } cases[] = {
+        {"a folder", [&] { std::filesystem::create_directories(store + "/inside"); },
+         [&] { return std::filesystem::is_directory(store + "/inside"); }},
+        {"a failing read", [&] { std::filesystem::create_symlink("/proc/self/mem", store); },
+         [&] { return std::filesystem::is_symlink(store); }},
+        {"too large",
+         [&] {
+             write("config/registry.json", "{}");
+             std::filesystem::resize_file(store, kMostWholeFileBytes + 1);
+         },
+         [&] { return std::filesystem::file_size(store) == kMostWholeFileBytes + 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(store);
         std::filesystem::create_directories(path("config"));
-        if (folder) std::filesystem::create_directories(path("config/registry.json/inside"));
-        else std::filesystem::create_symlink("/proc/self/mem", path("config/registry.json"));
+        c.make();
         std::string v;
         EXPECT_EQ(RegistryGet("hkey_current_user\\x", "y", v), -1);
         EXPECT_EQ(RegistrySet("hkey_current_user\\x", "y", "z"), -1);
         EXPECT_EQ(RegistryDelete("hkey_current_user\\x", ""), -1);
-        EXPECT_EQ(std::filesystem::is_directory(path("config/registry.json/inside")), folder);
-        EXPECT_EQ(std::filesystem::is_symlink(path("config/registry.json")), !folder);
+        EXPECT_TRUE(c.kept());
     }
 }
 
