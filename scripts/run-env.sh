@@ -51,6 +51,29 @@ vr_run_not_a_folder() {
   echo "$top"
 }
 
+# Names, in a few words, what stands in the run folder where the run command and the program keep something
+# of another kind: a folder where the INI file lies (or, on the SQLite road, the database file), or a file
+# where a folder of drive c lies. Neither could be written, nor the program started there. Arguments: the
+# run folder, the road.
+vr_run_misplaced() {
+  local env_dir=$1 road=$2 place files
+  for place in "$env_dir/c" "$env_dir/c/windows" "$env_dir/c/vrelmont"; do
+    if [ -e "$place" ] && [ ! -d "$place" ]; then
+      echo "$place is not a folder"
+      return 0
+    fi
+  done
+  files=("$env_dir/c/windows/Vrelmont.ini")
+  [ "$road" != sqlite ] || files+=("$env_dir/c/vrelmont/vrsecurity.db")
+  for place in "${files[@]}"; do
+    if [ -d "$place" ]; then
+      echo "$place is a folder, where a file belongs"
+      return 0
+    fi
+  done
+  return 1
+}
+
 # Names the first place of the run folder that cannot be written (a read-only file system, or files
 # or folders without the right), if any: the run folder itself (or the nearest folder above it that
 # exists) and what the run command and the program write there.
@@ -76,11 +99,19 @@ vr_run_display_unusable() {
 }
 
 # The program's reading of an INI file (runtime/io/profile.cpp), for the awk programs here to read it alike:
-# a line ends at a line feed, one carriage return before it dropped; blanks and tabs are trimmed from a
-# line, a section's name, a key and a value; "[name]" starts a section (whatever follows the "]"), ";" a
-# comment; names and keys are compared without regard to case. Written for any POSIX awk (mawk and gawk
-# alike): no regular expression whose meaning differs between them.
+# a UTF-8 byte order mark at the file's start is nothing (one elsewhere is part of its line); a line ends at
+# a line feed, one carriage return before it dropped; blanks and tabs are trimmed from a line, a section's
+# name, a key and a value; "[name]" starts a section (whatever follows the "]"), ";" a comment; names and
+# keys are compared without regard to case. Written for any POSIX awk (mawk and gawk alike): no regular
+# expression whose meaning differs between them.
 vr_run_ini_awk='
+  # The first rule of a program that reads the file itself: takes the byte order mark away from the first
+  # line, and answers whether it was there.
+  function ini_unmark() {
+    if (FNR != 1 || substr($0, 1, 3) != "\357\273\277") return 0
+    $0 = substr($0, 4)
+    return 1
+  }
   function ini_line(s) { sub(/\r$/, "", s); return s }
   function ini_trim(s) { sub(/^[ \t]+/, "", s); sub(/[ \t]+$/, "", s); return s }
   # Whether the line is a section header; its name, in lower case, in ini_name.
@@ -98,6 +129,7 @@ vr_run_ini_awk='
 vr_run_ini_section() {
   local file=$1 section=$2
   VR_SECTION=$section LC_ALL=C awk "$vr_run_ini_awk"'
+    { ini_unmark() }
     ini_header($0) { inside = (ini_name == tolower(ini_trim(ENVIRON["VR_SECTION"]))); next }
     inside && ini_trim(ini_line($0)) != "" { print }' "$file"
 }
@@ -105,7 +137,9 @@ vr_run_ini_section() {
 # Replaces one section of an INI file with the lines read from standard input; every other section and
 # comment stays as it was. The section is added at the end when the file has none.
 # Two runs may write one file at once: each writes a file of its own beside it and moves it into place,
-# one at a time (a lock on the file's folder), so that neither loses the other's section.
+# one at a time (a lock on the file's folder), so that neither loses the other's section. The file's byte
+# order mark, if any, stays at its start. The lines reach awk through a pipe, never as an argument or in
+# the environment, where the system's limit on one string (128 KiB) would stop a long section.
 vr_run_set_ini_section() {
   local file=$1 section=$2 body
   body=$(cat)
@@ -116,8 +150,13 @@ vr_run_set_ini_section_in() {
   local file=$1 section=$2 body=$3 new
   [ -f "$file" ] || : >"$file" || return 1
   new=$(mktemp "$file.XXXXXX") || return 1
-  if ! VR_SECTION=$section VR_BODY=$body LC_ALL=C awk "$vr_run_ini_awk"'
-    function emit() { print "[" ENVIRON["VR_SECTION"] "]"; print ENVIRON["VR_BODY"]; done = 1 }
+  if ! printf '%s\n' "$body" | VR_SECTION=$section LC_ALL=C awk "$vr_run_ini_awk"'
+    function emit(    line) {
+      print "[" ENVIRON["VR_SECTION"] "]"
+      while ((getline line <"/dev/stdin") > 0) print line
+      done = 1
+    }
+    ini_unmark() { printf "%s", "\357\273\277" }
     ini_header($0) {
       skip = (ini_name == tolower(ini_trim(ENVIRON["VR_SECTION"])))
       if (skip) { if (!done) emit(); next }
@@ -222,6 +261,22 @@ vr_run_ini_unusable() {
       }
       return 1
     }
+    # Whether the value names the file the road prepares as the program finds it: in any case, with "/" or
+    # "\" between its folders and a run of them read as one.
+    function prepared_file(v,    want, n, i, j, c) {
+      want = "c:\\vrelmont\\vrsecurity.db"
+      v = tolower(v)
+      n = length(v)
+      j = 1
+      for (i = 1; i <= n; i++) {
+        c = substr(v, i, 1)
+        if (c == "/") c = "\\"
+        if (c == "\\" && j > 1 && substr(want, j - 1, 1) == "\\") continue
+        if (c != substr(want, j, 1)) return 0
+        j++
+      }
+      return j == length(want) + 1
+    }
     ini_comment($0) { next }
     {
       line = ini_line($0)
@@ -230,7 +285,7 @@ vr_run_ini_unusable() {
       if (key == "" || (key in seen)) next
       seen[key] = 1
       if (key == "dbms" && !dbms_ok(value)) bad("DBMS")
-      if (key == "database" && tolower(value) != "c:\\vrelmont\\vrsecurity.db") bad("Database")
+      if (key == "database" && !prepared_file(value)) bad("Database")
       if (key == "servername" && value != "") bad("ServerName")
       if (key == "logid" && value != "") bad("LogID")
       if (key == "dbparm" && !dbparm_ok(value)) bad("DBParm")

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "runtime/io/drive_map.h"
@@ -27,12 +28,18 @@ std::string trim(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf)
+// A UTF-8 byte order mark, which editors may put before a file's first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The file's lines, read as if a byte order mark at its start were not there (`marked` tells whether it
+// was, for a rewrite to keep it); one elsewhere is part of its line.
+bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf, bool& marked)
 {
     std::string all;
     if (readWholeFile(host, all) != FileState::Readable) return false;
     crlf = all.find("\r\n") != std::string::npos || all.find('\n') == std::string::npos;
-    size_t pos = 0;
+    marked = all.starts_with(kByteOrderMark);
+    size_t pos = marked ? kByteOrderMark.size() : 0;
     while (pos < all.size()) {
         size_t nl = all.find('\n', pos);
         std::string line = all.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
@@ -75,8 +82,8 @@ bool keyValueOf(const std::string& line, std::string& key, std::string& value)
 bool findValue(const std::string& host, const std::string& section, const std::string& key, std::string& out)
 {
     std::vector<std::string> lines;
-    bool crlf = true;
-    if (!readLines(host, lines, crlf)) return false;
+    bool crlf = true, marked = false;
+    if (!readLines(host, lines, crlf, marked)) return false;
     std::string wantSection = vr::lowerAscii(trim(section));
     std::string wantKey = vr::lowerAscii(trim(key));
     bool inSection = false;
@@ -150,11 +157,11 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     std::string host = profileHostPath(file, true);
     if (host.empty()) return -1;
     std::vector<std::string> lines;
-    bool crlf = true;
+    bool crlf = true, marked = false;
     std::error_code ec;
     // Only a file that is not there is written anew: exists() says no for a loop of links as well.
     std::string unread;
-    if (!readLines(host, lines, crlf) && readWholeFile(host, unread) != FileState::Missing) return -1;
+    if (!readLines(host, lines, crlf, marked) && readWholeFile(host, unread) != FileState::Missing) return -1;
     if (!fs::exists(host, ec)) fs::create_directories(fs::path(host).parent_path(), ec);
 
     std::string wantSection = vr::lowerAscii(trim(section));
@@ -188,7 +195,7 @@ int SetProfileString(const std::string& file, const std::string& section, const 
         }
     }
     std::string eol = crlf ? "\r\n" : "\n";
-    std::string text;
+    std::string text(marked ? kByteOrderMark : "");
     for (const auto& l : lines) text += l + eol;
     int fn = FileOpen(host, FileMode::Stream, FileAccess::Write, FileLock::LockReadWrite, WriteMode::Replace);
     if (fn < 0) return -1;

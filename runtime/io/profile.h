@@ -1,5 +1,6 @@
 // The platform's INI profile functions. Sections and keys match case-insensitively, a key present with an
-// empty value answers "", ";" lines are comments, CR LF and LF files are both read. A bare file name
+// empty value answers "", ";" lines are comments, CR LF and LF files are both read, and a UTF-8 byte order
+// mark at a file's start is read as nothing (and kept when the file is written). A bare file name
 // ("win.ini") is looked up in the working directory, then in the Windows folder, and written in the Windows
 // folder when it is found in neither, so "win.ini" and "c:\windows\win.ini" are the same file.
 #pragma once

@@ -102,6 +102,27 @@ for folder in 'semi;colon/sample' 'back\slash/sample'; do
   done
 done
 
+# A run folder holding a folder where the run command or the program keeps a file (the INI file; the database
+# file on the SQLite road), or a file where a folder of drive c lies: named in one sentence before anything
+# is built, left as it is.
+for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folder postgresql" \
+  "c/vrelmont/vrsecurity.db folder sqlite" "c/windows file sqlite" "c/vrelmont file postgresql"; do
+  read -r place kind road <<<"$case"
+  env_dir=$work/misplaced
+  rm -rf "$env_dir"
+  vr_run_copy_env "$root" "$env_dir"
+  rm -rf "${env_dir:?}/$place"
+  if [ "$kind" = folder ]; then mkdir -p "$env_dir/$place/inside"; else echo 'no folder' >"$env_dir/$place"; fi
+  before=$(state "$env_dir")
+  run DISPLAY="$display" VR_RUN_DIR="$env_dir" VR_RUN_DB="$road"
+  said="The run folder $env_dir cannot be used ($env_dir/$place is a folder, where a file belongs)"
+  [ "$kind" = folder ] || said="The run folder $env_dir cannot be used ($env_dir/$place is not a folder)"
+  expect "a $kind at $place stops the start on the $road road" [ "$rc" = 1 ]
+  expect "... with one sentence naming it and VR_RUN_DIR" \
+    eval 'one_sentence "$work/out" && grep -qF "$said: move it away" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
+  expect "... the run folder unchanged, nothing built" eval '[ "$(state "$env_dir")" = "$before" ] && [ ! -e "$work/root/build" ]'
+done
+
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
 # one sentence, before anything is made.
 sample_ini=$work/root/samples/env/c/windows/Vrelmont.ini
@@ -141,7 +162,10 @@ while IFS= read -r row; do
   line=${line//<CR>/$'\r'}
   line=${line//<VT>/$'\v'}
   line=${line//<SP>/ }
-  case "$line" in '['*) header= ;; *) header=$'[Database]\n' ;; esac
+  line=${line//<BOM>/$'\xef\xbb\xbf'}
+  text=${row#* }
+  while [[ "$text" == '<BOM>'* ]]; do text=${text#<BOM>}; done
+  case "$text" in '['*) header= ;; *) header=$'[Database]\n' ;; esac
   printf '%s%s\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\n' "$header" "$line" >"$sample_ini"
   for name in "${awks[@]}"; do
     found=$(PATH=$work/awk/$name:$PATH vr_run_ini_unusable "$sample_ini")
@@ -150,6 +174,25 @@ while IFS= read -r row; do
   done
 done <"$root/tests/support/database_settings.txt"
 rm -rf "$work/root/samples"
+
+# The sample's [Database] copied whole however long (a comment line past the system's 128 KiB limit on one
+# argument) into a copy whose INI file starts with a byte order mark, saved so by an editor: its section
+# replaced, not a second one added after it, the mark and the other sections kept.
+big=$work/big
+mkdir -p "$big/samples/env/c/windows"
+ln -s "$root/samples/sql" "$big/samples/sql"
+comment="; $(head -c 200000 /dev/zero | tr '\0' c)"
+printf '; the sample\n[Database]\n%s\nDBMS=SQLite\nDatabase=c:/vrelmont/vrsecurity.db\n' "$comment" >"$big/samples/env/c/windows/Vrelmont.ini"
+expect "a long comment in the sample's [Database] is let through" [ -z "$(vr_run_ini_unusable "$big/samples/env/c/windows/Vrelmont.ini")" ]
+env_dir=$work/long
+vr_run_copy_env "$root" "$env_dir"
+mark=$'\xef\xbb\xbf'
+printf '%s[database]\r\nDBMS=PostgreSQL\r\nDatabase=vrsecurity\r\n\r\n[Logon]\r\nDefault=someone\r\n' "$mark" >"$env_dir/c/windows/Vrelmont.ini"
+rc=0
+vr_run_sqlite "$big" "$env_dir" >"$work/out" 2>&1 || rc=$?
+expect "the SQLite road copies a [Database] section of 200,000 characters" eval '[ "$rc" = 0 ] && [ ! -s "$work/out" ]'
+expect "... in place of the section after the byte order mark, the mark and [Logon] kept" \
+  [ "$(cat "$env_dir/c/windows/Vrelmont.ini")" = "${mark}[Database]"$'\n'"$comment"$'\nDBMS=SQLite\nDatabase=c:/vrelmont/vrsecurity.db\n[Logon]\r\nDefault=someone\r' ]
 
 # A database file that is damaged (cut short, as a full disk or a copy broken off leaves it): named, with
 # what to do, and left as it is; nothing is built. The displays are left unasked (Wayland).

@@ -65,6 +65,23 @@ TEST_F(ProfileTest, RefusesWritesThatWouldChangeTheStructure)
     EXPECT_FALSE(std::filesystem::exists(path("c/p.ini")));
 }
 
+// Editors may save an INI file with a UTF-8 byte order mark: at the file's start it is read as nothing, so that
+// the first section is found, and a rewrite keeps it. Elsewhere it is part of its line, as any other bytes.
+TEST_F(ProfileTest, AByteOrderMarkAtTheFilesStartIsReadAsNothingAndKept)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    write("c/windows/Vrelmont.ini", mark + "[Database]\r\nDBMS=SQLite\r\n\r\n[Later]\r\n" + mark + "k=elsewhere\r\n" + mark +
+                                        "[Hidden]\r\nh=1\r\n");
+    EXPECT_EQ(ProfileString("Vrelmont.ini", "Database", "DBMS", "dflt"), "SQLite");
+    EXPECT_EQ(ProfileString("Vrelmont.ini", "Later", "k", "dflt"), "dflt");
+    EXPECT_EQ(ProfileString("Vrelmont.ini", "Later", mark + "k", "dflt"), "elsewhere");
+    EXPECT_EQ(ProfileString("Vrelmont.ini", "Hidden", "h", "dflt"), "dflt");
+    EXPECT_EQ(ProfileString("Vrelmont.ini", "Later", "h", "dflt"), "1");
+    EXPECT_EQ(SetProfileString("Vrelmont.ini", "database", "Lock", "RC"), 1);
+    EXPECT_EQ(read("c/windows/Vrelmont.ini"), mark + "[Database]\r\nDBMS=SQLite\r\nLock=RC\r\n\r\n[Later]\r\n" + mark +
+                                                  "k=elsewhere\r\n" + mark + "[Hidden]\r\nh=1\r\n");
+}
+
 // A file that cannot be read is told from one that is not there, answers defaults as a missing key does, and
 // is not written over; nothing throws or waits. Made so that root cannot read them either, but for the
 // file without rights, which root reads: a loop of links is refused by open() for anyone, and a file
