@@ -80,8 +80,9 @@ public:
     int Drag(DragMode mode);
     std::string dragIcon() const { return textProp("dragicon"); }
     void setDragIcon(std::string v) { setProperty("dragicon", std::move(v)); }
-    // The arguments of the dragdrop event raised on this control when source is dropped at (x, y) units
-    // of this control: (source); the DataPane control adds the row and object there.
+    // The arguments of the dragdrop event raised on this control when source is dropped at (x, y), pixels
+    // from the top-left of its widget: (source); the DataPane control adds the row and object there, found
+    // in its own units.
     virtual std::vector<Value> dropArguments(const Ref<Control>& source, int32_t x, int32_t y);
     // Input typed into the control and not yet taken in (a DataPane's pending edit). When the focus leaves
     // for another control of the same window the input is taken in first, with the focus back in this

@@ -13,8 +13,9 @@ class Control;
 // The control being dragged; null when no drag runs.
 Ref<Control> DraggedObject();
 
-// Ends the running drag by dropping it on target at (x, y) units of the target (the screen side calls it on
-// the mouse release; a drop on no control only ends the drag). Raises dragdrop on the target, then ends.
+// Ends the running drag by dropping it on target at (x, y), pixels from the top-left of the target's widget
+// (the screen side calls it on the mouse release; a drop on no control only ends the drag). Raises dragdrop
+// on the target, then ends.
 void dropDragged(Control* target, int32_t x, int32_t y);
 
 }  // namespace vr

@@ -41,6 +41,11 @@ bool pressKey(Window& window, int qtKey, int qtModifiers = 0);
 bool focus(Control& control);
 // Releases the mouse over target while a drag runs (the drop of a manual drag).
 bool releaseOver(Control& target);
+// A drag with the left button held: pressed at a point of source (units from its top-left; -1, -1 is its
+// centre) on the widget there, moved to a point of target and released there. As the window system delivers
+// them, the widget pressed holds the pointer: it gets the moves and the release, at the pointer's place on
+// the screen. False when either control has no shown widget.
+bool drag(Control& source, int32_t fromX, int32_t fromY, Control& target, int32_t toX, int32_t toY);
 // Triggers the item's action in its window's menu bar (as a user choice), found down the item's own drop-down
 // and cascades; false when it is not there.
 bool chooseMenuItem(Menu& item);

@@ -17,8 +17,10 @@
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/platform_dialogs.h"
+#include "runtime/ui/tab.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/user_object.h"
 #include "scanner/u_security.h"
 #include "tests/support/app_session.h"
 #include "tests/scanner/clerk_rights_fixture.h"
@@ -101,11 +103,14 @@ protected:
     }
 };
 
-// A window with two panes on the staff table: dw_1 shows the whole row, dw_2 the id and the name only.
+// A window with four panes on the staff table: dw_1 shows the whole row, dw_2 the id and the name only, and
+// dw_3 in the user object uo_staff and dw_4 on the tab page tab_1.tabpage_1 the whole row again.
 class w_clerks : public w_main {
     VR_CLASS(w_clerks, w_main)
 public:
-    vr::Ref<u_dw_clerk> dw_1, dw_2;
+    vr::Ref<u_dw_clerk> dw_1, dw_2, dw_3, dw_4;
+    vr::Ref<vr::UserObject> uo_staff, tabpage_1;
+    vr::Ref<vr::Tab> tab_1;
     vr::Ref<u_cb> cb_ok;
 
 protected:
@@ -113,7 +118,7 @@ protected:
     {
         Super::onCreated();
         setTitle(std::string("Staff"));
-        setWidth(2400);
+        setWidth(4000);
         setHeight(1500);
         setMenuName("m_master");
         dw_1 = addControl<u_dw_clerk>("dw_1");
@@ -122,6 +127,20 @@ protected:
         dw_2 = addControl<u_dw_clerk>("dw_2");
         dw_2->Move(20, 650);
         dw_2->Resize(1850, 600);
+        uo_staff = addControl<vr::UserObject>("uo_staff");
+        uo_staff->Move(1950, 150);
+        uo_staff->Resize(1950, 620);
+        dw_3 = uo_staff->addControl<u_dw_clerk>("dw_3");
+        dw_3->Move(10, 10);
+        dw_3->Resize(1900, 600);
+        tab_1 = addControl<vr::Tab>("tab_1");
+        tab_1->Move(1950, 800);
+        tab_1->Resize(1950, 650);
+        tabpage_1 = tab_1->addControl<vr::UserObject>("tabpage_1");
+        tabpage_1->setText("Staff");
+        dw_4 = tabpage_1->addControl<u_dw_clerk>("dw_4");
+        dw_4->Move(10, 10);
+        dw_4->Resize(1850, 500);
         cb_ok = addControl<u_cb>("cb_ok");
         cb_ok->setText("OK");
         cb_ok->Move(1950, 20);
@@ -477,10 +496,11 @@ TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides
     }
 }
 
-// The clerks' rights hide the secret of dw_1 only; Ann renames Tate in dw_2, which has no secret, so that the
-// database refuses the row, and saves with Ctrl+S: the database quotes the table's whole row or key, the
-// secret included, whichever pane sent it. Without the rights the box reads the whole message; with them,
-// in English or with the server answering in German, it reads the state and the main message only. SQLite
+// The clerks' rights hide the secret of dw_1 only (or the whole of dw_1, or the user object or tab page
+// another pane with the secret lies in); Ann renames Tate in dw_2, which has no secret, so that the database
+// refuses the row, and saves with Ctrl+S: the database quotes the table's whole row or key, the secret
+// included, whichever pane sent it. Without the rights the box reads the whole message; with them, in
+// English or with the server answering in German, it reads the state and the main message only. SQLite
 // names the constraint and no values: its words come whole either way.
 TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesValues)
 {
@@ -504,8 +524,14 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
          "DETAIL:  Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a check, the whole of dw_1 hidden", "dw_1", "C", "BAD", check,
          "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"PostgreSQL", "a check, the user object around dw_3 hidden", "uo_staff", "C", "BAD", check,
+         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"PostgreSQL", "a check, the tab page around dw_4 hidden", "tab_1.tabpage_1", "C", "BAD", check,
+         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"SQLite", "a check", "dw_1.secret", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
         {"SQLite", "a unique key", "dw_1.secret", "", "Moss", "UNIQUE constraint failed: staff.name, staff.secret", ""},
+        {"SQLite", "a check, the user object around dw_3 hidden", "uo_staff", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
+        {"SQLite", "a check, the tab page around dw_4 hidden", "tab_1.tabpage_1", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
     };
     for (const Case& c : cases) {
         if (GetParam() != c.backend) continue;
@@ -522,7 +548,8 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
                     << staff.tr->SQLErrText;
             }
             vr::Ref<w_clerks> w = vr::create<w_clerks>();
-            for (const auto& [dw, syntax] : {std::pair{w->dw_1, kClerkStaff}, std::pair{w->dw_2, kStaffNames}}) {
+            for (const auto& [dw, syntax] : {std::pair{w->dw_1, kClerkStaff}, std::pair{w->dw_2, kStaffNames},
+                                             std::pair{w->dw_3, kClerkStaff}, std::pair{w->dw_4, kClerkStaff}}) {
                 EXPECT_EQ(dw->Create(syntax), 1);
                 EXPECT_EQ(*dw->of_settransobject(staff.tr), 1);
                 EXPECT_EQ(dw->Retrieve(), 3);
@@ -535,7 +562,12 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
             if (rights) {
                 EXPECT_TRUE(*sec->of_setsecurity(vr::Ref<vr::Window>(w)));
             }
-            EXPECT_EQ(std::string(c.closed) == "dw_1" ? w->dw_1->hiddenByRights() : w->dw_1->pane().hiddenFromPerson("secret"), rights);
+            const std::string closed = c.closed;
+            EXPECT_EQ(closed == "dw_1"              ? w->dw_1->hiddenByRights()
+                      : closed == "uo_staff"        ? w->uo_staff->hiddenByRights()
+                      : closed == "tab_1.tabpage_1" ? w->tabpage_1->hiddenByRights()
+                                                    : w->dw_1->pane().hiddenFromPerson("secret"),
+                      rights);
             ASSERT_TRUE(vr::uitest::click(*w->cb_ok));
             ASSERT_TRUE(vr::uitest::click(*w->dw_2, kTateX, kTateY));
             ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_A, Qt::ControlModifier));

@@ -139,6 +139,11 @@ double DataPaneControl::pixelsPerUnit(bool horizontal) const
     return 96.0 / dp::unitsPerInch(pane().model(), horizontal) * screenFactor();
 }
 
+long DataPaneControl::unitsOfPixels(double pixels, bool horizontal) const
+{
+    return static_cast<long>(std::floor(pixels / pixelsPerUnit(horizontal)));
+}
+
 long DataPaneControl::visibleBodyHeight() const
 {
     // the pixels the body shows: the widget less a horizontal scroll bar over its bottom
@@ -299,7 +304,7 @@ void DataPaneControl::mousePress(long x, long y, bool right, bool doubleClick)
 
 std::vector<Value> DataPaneControl::dropArguments(const Ref<Control>& source, int32_t x, int32_t y)
 {
-    const PaneHit hit = hitTest(x, y);
+    const PaneHit hit = hitTest(unitsOfPixels(x, true), unitsOfPixels(y, false));
     return {Value(source), longValue(hit.row), dwoOf(hit)};
 }
 

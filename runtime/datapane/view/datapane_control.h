@@ -145,6 +145,9 @@ public:
     // testing, the edit control's place and "is the row in view" all use it. Platform units (units=0) and
     // inches or centimetres follow the screen's DPI as the platform's units do; pixel units do not.
     double pixelsPerUnit(bool horizontal) const;
+    // A distance in pixels of the pane's widget (from its top-left) in pane units: what the mouse and a drop
+    // on the pane are turned into.
+    long unitsOfPixels(double pixels, bool horizontal) const;
     // What the drawing (done in 96-DPI pixels of the pane at 100%) is scaled by on screen: zoom and DPI.
     double screenFactor() const;
     int previewZoom() const;

@@ -14,7 +14,6 @@
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
-#include "runtime/ui/units.h"
 #include "runtime/ui/peer_access.h"
 
 namespace vr {
@@ -43,11 +42,13 @@ public:
             QWidget* under = QApplication::widgetAt(me->globalPosition().toPoint());
             if (!under) under = qobject_cast<QWidget*>(o);
             Control* target = ui::controlOfWidget(under);
+            // The point goes to the target in its widget's pixels: the target alone knows its own units (a
+            // DataPane's may be pixels or thousandths of an inch, at its zoom) and turns the point into them.
             int32_t x = 0, y = 0;
             if (target && ui::PeerAccess::peer(*target) && ui::PeerAccess::peer(*target)->widget()) {
                 const QPoint local = ui::PeerAccess::peer(*target)->widget()->mapFromGlobal(me->globalPosition().toPoint());
-                x = PixelsToUnits(local.x(), UnitAxis::Horizontal);
-                y = PixelsToUnits(local.y(), UnitAxis::Vertical);
+                x = local.x();
+                y = local.y();
             }
             // A drop on a control the person cannot reach (the toolkit finds disabled widgets under the
             // pointer too) only ends the drag, as a drop on no control does.

@@ -287,6 +287,36 @@ bool releaseOver(Control& target)
     return true;
 }
 
+bool drag(Control& source, int32_t fromX, int32_t fromY, Control& target, int32_t toX, int32_t toY)
+{
+    QWidget* from = widgetOf(source);
+    QWidget* to = widgetOf(target);
+    if (!from || !to || !from->isVisible() || !to->isVisible()) return false;
+    auto pixels = [](QWidget* w, int32_t x, int32_t y) {
+        return x < 0 && y < 0 ? w->rect().center() : QPoint(UnitsToPixels(x, UnitAxis::Horizontal), UnitsToPixels(y, UnitAxis::Vertical));
+    };
+    const QPoint start = pixels(from, fromX, fromY);
+    const QPoint begin = from->mapToGlobal(start), end = to->mapToGlobal(pixels(to, toX, toY));
+    activate(from);
+    auto [pressed, at] = widgetUnder(from, start);
+    QPointer<QWidget> held = pressed;
+    focusByClick(pressed, at);
+    if (!held) return true;
+    sendMouse(held, QEvent::MouseButtonPress, Qt::LeftButton, at);
+    // the pointer on its way and at its end, the button held; the widget pressed gone meanwhile (a script
+    // closed its window) leaves the pointer to whatever lies under it
+    for (const QPoint& global : {begin + (end - begin) / 2, end}) {
+        if (!held) held = QApplication::widgetAt(global);
+        if (!held) return true;
+        QMouseEvent move(QEvent::MouseMove, QPointF(held->mapFromGlobal(global)), QPointF(global), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(held, &move);
+    }
+    if (!held) held = QApplication::widgetAt(end);
+    if (held) sendMouse(held, QEvent::MouseButtonRelease, Qt::LeftButton, held->mapFromGlobal(end));
+    return true;
+}
+
 bool focus(Control& control)
 {
     return control.SetFocus() == 1;

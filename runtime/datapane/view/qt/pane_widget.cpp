@@ -189,8 +189,8 @@ bool PaneWidget::needsHBar() const
 
 int PaneWidget::paneHeight() const { return std::max(0, height() - (needsHBar() ? m_vbar->sizeHint().width() : 0)); }
 
-long PaneWidget::unitsX(double px) const { return static_cast<long>(std::floor(px / scaleX())); }
-long PaneWidget::unitsY(double px) const { return static_cast<long>(std::floor(px / scaleY())); }
+long PaneWidget::unitsX(double px) const { return control() ? control()->unitsOfPixels(px, true) : static_cast<long>(std::floor(px)); }
+long PaneWidget::unitsY(double px) const { return control() ? control()->unitsOfPixels(px, false) : static_cast<long>(std::floor(px)); }
 
 void PaneWidget::sync()
 {
