@@ -1,7 +1,6 @@
 // A window whose rights could not be read takes no gesture but its closing: clicks, double-clicks and right
 // clicks on its own background run none of its scripts, whether the rights failed as the user was
 // identified or as the window's rows were read. Each road is taken first with rights that can be read.
-#include <Qt>
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -439,7 +439,7 @@ TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen
 
 // Down, Right opens Outer, Right opens Inner, Return chooses Deep: Deep runs, unless Inner's script disabled
 // Outer on the way, which closes everything in it to the person though the popup still shows Deep.
-TEST_F(MenuGestures, AnItemInACascadeAnOuterCascadesScriptDisabledIsNotChosen)
+TEST_F(MenuGestures, AnItemBelowACascadeDisabledWhileThePersonIsInsideItIsNotChosen)
 {
     for (bool disables : {false, true}) {
         SCOPED_TRACE(disables ? "Inner disables Outer" : "nothing disabled");
