@@ -213,12 +213,17 @@ u_security::Boolean u_security::of_setsecurity(const vr::Ref<vr::Window>& aw_win
         }
     }
     of_setcontrolarray(ls_win, aw_win->controls(), "");
+    // Rights read now reopen a window that rights which could not be read had closed as a whole. The
+    // controls' scripts that ran above may have closed the window.
+    if (vr::IsValid(aw_win)) aw_win->clearRightsClosure();
     return !lb_none;
 }
 
 void u_security::closeAll(const vr::Ref<vr::Window>& aw_win)
 {
-    // Whatever earlier rights hid stays hidden: a failed load closes more, never less.
+    // The window itself is closed with its menu items and controls, so that no gesture on its own
+    // background reaches its scripts either: the person can only close it. Whatever earlier rights hid stays
+    // hidden: a failed load closes more, never less.
     auto close = [](vr::GraphicObject& o) { o.closeByRights(true, o.hiddenByRights(), o.toolbarButtonHiddenByRights()); };
     if (vr::IsValid(aw_win->MenuID())) {
         std::vector<vr::Ref<vr::Menu>> stack{aw_win->MenuID()};
@@ -237,6 +242,8 @@ void u_security::closeAll(const vr::Ref<vr::Window>& aw_win)
         close(*c);
         for (const vr::Ref<vr::Control>& child : c->controls()) stack.push_back(child);
     }
+    // Last: disabling what had the focus runs scripts that may have closed the window.
+    if (vr::IsValid(aw_win)) aw_win->closeByRights(true, false);
 }
 
 int32_t u_security::of_setmenustatus(vr::Menu& am_item, const std::string& as_window, bool ab_override)

@@ -16,9 +16,14 @@ bool gestureReaches(const GraphicObject& target, const Menu* shownFrom)
         return !w || w->enabled();
     }
     if (auto* m = dynamic_cast<const Menu*>(&target)) {
+        if (!shownFrom) {
+            // A toolbar button answers for its item alone: the item's place in its drop-down (Visible, the
+            // drop-downs above it) is no part of the button, which the program may keep for an item it hides
+            // there. The button must still be on the bar, which it is not when the rights took it away.
+            return !m->isDestroyed() && m->enabled() && m->hasToolbarButton() && m->toolbarItemVisible();
+        }
         for (const Menu* item = m; item && item != shownFrom && !item->isRoot(); item = item->parentItem()) {
             if (item->isDestroyed() || !item->visible() || !item->enabled()) return false;
-            if (!shownFrom) break;
         }
         return true;
     }

@@ -12,9 +12,11 @@ class Menu;
 namespace vr::ui {
 
 // A control: it and every user object, tab and tab page it lies in enabled and visible, and its window
-// enabled. A window: enabled. A menu item: it and every item above it up to the menu whose items are on
-// screen (shownFrom: the window's menu for its menu bar, the menu popped up), enabled and visible; with no
-// shownFrom the item alone (its toolbar button stands on the bar by itself).
+// enabled. A window (a gesture on its own background): enabled, which it is not while the rights close it.
+// A menu item: it and every item above it up to the menu whose items are on screen (shownFrom: the
+// window's menu for its menu bar, the menu popped up), enabled and visible. With no shownFrom, its toolbar
+// button: the item alone, enabled, with its button on the bar; its Visible in the drop-down and the
+// drop-downs above it do not count.
 bool gestureReaches(const GraphicObject& target, const Menu* shownFrom = nullptr);
 
 }  // namespace vr::ui

@@ -160,7 +160,9 @@ void Menu::propertyChanged(const std::string& lowerName)
 
 void Menu::userChose()
 {
-    if (!visible() || !enabled()) return;
+    // Whether the item's place in its drop-down was on screen is the gesture gate's question: a toolbar
+    // button answers for an item hidden in its drop-down.
+    if (!enabled()) return;
     TriggerEvent("clicked");
 }
 

@@ -112,8 +112,8 @@ private:
 protected:
     // What the user did on screen, reported by the Qt side (or by a test standing in for the user).
     friend struct ::vr::ui::PeerAccess;
-    // A user's choice of the item (menu, shortcut or toolbar button): raises clicked, unless the item is
-    // hidden or disabled (their shortcuts never fire).
+    // A user's choice of the item (menu, shortcut or toolbar button) that the gesture gate let through:
+    // raises clicked, unless the item is disabled.
     void userChose();
     // The user opened the item's drop-down or cascade.
     void userOpened();

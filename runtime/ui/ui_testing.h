@@ -23,7 +23,10 @@ bool click(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool doubleClick(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 bool rightDoubleClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
-// A right click at a point of the shown window's client area (units), on whatever stands there.
+// Clicks at a point of the shown window's client area (units), on whatever stands there; false, with the
+// press and release delivered all the same, when the window is disabled.
+bool click(Window& window, int32_t xUnits, int32_t yUnits);
+bool doubleClick(Window& window, int32_t xUnits, int32_t yUnits);
 bool rightClick(Window& window, int32_t xUnits, int32_t yUnits);
 // Turns the mouse wheel over the control's centre by notches (positive scrolls down), as the widget under
 // the pointer gets it, in one event. A fine-resolution wheel or a touchpad sends parts of a notch: eighths

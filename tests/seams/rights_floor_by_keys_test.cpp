@@ -49,13 +49,18 @@ protected:
     }
 };
 
-// A master window that counts the New and Open commands that reach it.
+// A master window that counts the New, Open and Print Immediate commands that reach it.
 class w_floormain : public w_main {
     VR_CLASS(w_floormain, w_main)
 public:
-    int newCommands = 0, openCommands = 0;
+    int newCommands = 0, openCommands = 0, printImmediateCommands = 0;
     void zeb_new() override { ++newCommands; }
     void zeb_open() override { ++openCommands; }
+    Integer zeb_printimmediate() override
+    {
+        ++printImmediateCommands;
+        return int16_t(1);
+    }
 
 protected:
     void onCreated() override
@@ -323,6 +328,71 @@ TEST_F(RightsFloorByKeys, ItemsBelowAClosedDropDownAreSwitchedOffTheirButtonsInc
         vr::uitest::pressKey(*w, Qt::Key_O, Qt::ControlModifier);
         vr::uitest::settle();
         EXPECT_EQ(counts.openCommands, 0);
+        vr::destroy(sec);
+        EXPECT_EQ(vr::Close(w), 1);
+        vr::uitest::settle();
+    }
+}
+
+// A toolbar button answers for its item alone. Print Immediate, which the master menu hides in File, runs
+// from its button "Print" for a person whom no row closes it; the clerks' "D" greys the button and their "I"
+// takes it off the bar, and neither runs it. Open's button runs Open while the program has disabled File,
+// whose closed drop-down keeps Ctrl+O from reaching Open.
+TEST_F(RightsFloorByKeys, AToolbarButtonAnswersForItsItemAlone)
+{
+    struct Case {
+        const char* what;
+        const char* item;
+        const char* button;
+        const char* clerksRow;  // the clerks' status on the item, "" for none
+        bool programDisablesFile;
+        bool shown, enabled;    // the button on the bar, and not greyed
+    } cases[] = {
+        {"Print Immediate, no row closing it", "m_printimmediate", "Print", "", false, true, true},
+        {"Print Immediate, the clerks' D", "m_printimmediate", "Print", "D", false, true, false},
+        {"Print Immediate, the clerks' I", "m_printimmediate", "Print", "I", false, false, false},
+        {"Open, File disabled by the program", "m_open", "Open", "", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tr->executeImmediate("DELETE FROM security_info");
+        // A row for the window that closes nothing: the rights are read and applied.
+        rows({"INSERT INTO security_info VALUES ('app', 'w_floormain', 'm_new', 'clerks', 'E')"});
+        if (*c.clerksRow) {
+            ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', 'w_floormain', ?, 'clerks', ?)",
+                                  {vr::Value(std::string(c.item)), vr::Value(std::string(c.clerksRow))}),
+                      0)
+                << tr->SQLErrText;
+            ASSERT_EQ(tr->commit(), 0);
+        }
+        vr::Ref<vr::Window> w;
+        ASSERT_EQ(vr::Open(w, "w_floormain"), 1);
+        vr::uitest::settle();
+        auto& counts = *w.as<w_floormain>();
+        vr::Menu& item = *itemOf(w, c.item);
+        auto commands = [&] { return std::string(c.item) == "m_open" ? counts.openCommands : counts.printImmediateCommands; };
+        EXPECT_FALSE(itemOf(w, "m_printimmediate")->visible()) << "hidden in File by the menu itself";
+        // Without rights.
+        EXPECT_TRUE(vr::uitest::clickToolbarButton(item));
+        vr::uitest::settle();
+        EXPECT_EQ(commands(), 1);
+
+        vr::Ref<u_security> sec = annsRights();
+        EXPECT_TRUE(*sec->of_setsecurity(w));
+        if (c.programDisablesFile) itemOf(w, "m_file")->setEnabled(false);
+        vr::uitest::settle();
+        const auto buttons = toolbarButtons(*w);
+        EXPECT_EQ(std::find(buttons.begin(), buttons.end(), c.button) != buttons.end(), c.shown);
+        if (std::string(c.item) == "m_printimmediate" && *c.clerksRow != 'I')
+            screenshot(*w, std::string("toolbar_print_immediate") + (*c.clerksRow ? "_disabled" : ""));
+        EXPECT_EQ(vr::uitest::clickToolbarButton(item), c.shown && c.enabled);
+        vr::uitest::settle();
+        EXPECT_EQ(commands(), c.enabled ? 2 : 1);
+        if (c.programDisablesFile) {
+            vr::uitest::pressKey(*w, Qt::Key_O, Qt::ControlModifier);
+            vr::uitest::settle();
+            EXPECT_EQ(counts.openCommands, 2) << "Ctrl+O reached Open below the disabled File";
+        }
         vr::destroy(sec);
         EXPECT_EQ(vr::Close(w), 1);
         vr::uitest::settle();

@@ -256,6 +256,18 @@ bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)
     return mouseGesture(widgetOf(control), Qt::RightButton, false, xUnits, yUnits);
 }
 
+bool click(Window& window, int32_t xUnits, int32_t yUnits)
+{
+    ui::Peer* p = ui::PeerAccess::peer(window);
+    return p && mouseGesture(p->childArea(), Qt::LeftButton, false, xUnits, yUnits);
+}
+
+bool doubleClick(Window& window, int32_t xUnits, int32_t yUnits)
+{
+    ui::Peer* p = ui::PeerAccess::peer(window);
+    return p && mouseGesture(p->childArea(), Qt::LeftButton, true, xUnits, yUnits);
+}
+
 bool rightClick(Window& window, int32_t xUnits, int32_t yUnits)
 {
     ui::Peer* p = ui::PeerAccess::peer(window);

@@ -1,7 +1,8 @@
 // A menu item, a toolbar button or a popup menu's item whose script opens a response window that changes
 // the opener's menu bar and toolbars: the menu, action and button the person's gesture is still inside
 // outlive the window's modal loop, and are deleted once the gesture's handler has returned. A popup's
-// cascade whose script destroys items of the popup, or ends the program, while the person is inside it.
+// cascade whose script destroys items of the popup, disables an outer cascade or ends the program, while the
+// person is inside it.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -204,6 +205,49 @@ public:
     VR_EVENT(rbuttonup)
 };
 
+// A popup with a cascade in a cascade: Outer, Inner, and Deep in Inner. Opening Inner may disable Outer.
+bool g_innerDisablesOuter = false;
+
+class m_disabling_cascade : public vr::Menu {
+    VR_CLASS(m_disabling_cascade, vr::Menu)
+public:
+    void clicked()
+    {
+        g_popupLog.push_back("inner opened");
+        if (g_innerDisablesOuter) GetParent()->setEnabled(false);
+    }
+    VR_EVENT(clicked)
+};
+
+class m_nested_popup : public vr::Menu {
+    VR_CLASS(m_nested_popup, vr::Menu)
+public:
+    int32_t constructor() override
+    {
+        auto outer = addItem<vr::Menu>("m_outer");
+        outer->setText("&Outer");
+        auto inner = outer->addItem<m_disabling_cascade>("m_inner");
+        inner->setText("&Inner");
+        inner->addItem<m_logged_item>("m_deep")->setText("&Deep");
+        return 0;
+    }
+    VR_EVENT(constructor)
+};
+
+class sle_nested_popup : public vr::SingleLineEdit {
+    VR_CLASS(sle_nested_popup, vr::SingleLineEdit)
+public:
+    int32_t rbuttonup(uint32_t, int16_t, int16_t)
+    {
+        Ref<vr::Menu> popup = vr::create<m_nested_popup>();
+        popup->PopMenu(100, 300);
+        g_popupLog.push_back("popup returned");
+        vr::destroy(popup);
+        return 1;
+    }
+    VR_EVENT(rbuttonup)
+};
+
 class app_gestures : public vr::Application {
     VR_CLASS(app_gestures, vr::Application)
 public:
@@ -227,6 +271,9 @@ public:
         auto cascading = addControl<sle_cascade_popup>("sle_cascade");
         cascading->Move(40, 200);
         cascading->Resize(800, 88);
+        auto nested = addControl<sle_nested_popup>("sle_nested");
+        nested->Move(40, 360);
+        nested->Resize(800, 88);
         setMenuName("m_gesture");
         return 0;
     }
@@ -262,6 +309,7 @@ protected:
         g_popupLog.clear();
         g_destroyedByCascade.clear();
         g_haltInCascade = false;
+        g_innerDisablesOuter = false;
         ASSERT_EQ(vr::Open(host), 1);
         vr::uitest::settle();
     }
@@ -389,6 +437,31 @@ TEST_F(MenuGestures, PopupItemsDestroyedByACascadesScriptAreNeitherReadNorChosen
     }
 }
 
+// Down, Right opens Outer, Right opens Inner, Return chooses Deep: Deep runs, unless Inner's script disabled
+// Outer on the way, which closes everything in it to the person though the popup still shows Deep.
+TEST_F(MenuGestures, AnItemBelowACascadeDisabledWhileThePersonIsInsideItIsNotChosen)
+{
+    for (bool disables : {false, true}) {
+        SCOPED_TRACE(disables ? "Inner disables Outer" : "nothing disabled");
+        g_innerDisablesOuter = disables;
+        g_popupLog.clear();
+        QStringList inInner;
+        vr::uitest::whenPopup([&] {
+            ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+            vr::uitest::pressKey(Qt::Key_Down);
+            vr::uitest::pressKey(Qt::Key_Right);
+            vr::uitest::pressKey(Qt::Key_Right);
+            inInner = shownActions();
+            vr::uitest::pressKey(Qt::Key_Return);
+        });
+        ASSERT_TRUE(vr::uitest::rightClick(*host->findControl("sle_nested")));
+        EXPECT_EQ(inInner, QStringList{"&Deep"});
+        EXPECT_EQ(g_popupLog, disables ? (std::vector<std::string>{"inner opened", "popup returned"})
+                                       : (std::vector<std::string>{"inner opened", "m_deep clicked", "popup returned"}));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
+
 TEST_F(MenuGestures, HaltInACascadesScriptClosesThePopupAndEndsTheProgram)
 {
     vr::globals().application = vr::create<app_gestures>();
@@ -413,3 +486,4 @@ TEST_F(MenuGestures, HaltInACascadesScriptClosesThePopupAndEndsTheProgram)
 
 VR_DEFINE(cb_change_menus, cb_close_changer, w_menu_changer, m_gesture_change, m_gesture, sle_popup, w_gesture_host)
 VR_DEFINE(m_logged_item, m_destroying_cascade, m_cascade_popup, sle_cascade_popup, app_gestures)
+VR_DEFINE(m_disabling_cascade, m_nested_popup, sle_nested_popup)
