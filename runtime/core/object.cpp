@@ -1,6 +1,9 @@
 // The object store, calls by name, creation and destruction.
 #include "runtime/core/object.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "runtime/core/dispatch.h"
@@ -12,11 +15,28 @@ namespace vr {
 
 namespace {
 
-// Owning pointers of every live object, keyed by address.
-std::unordered_map<const Object*, std::shared_ptr<Object>>& store()
+// The owning pointer of a live object, with its place in the order of creation.
+struct Stored {
+    uint64_t serial = 0;
+    std::shared_ptr<Object> object;
+};
+using Store = std::unordered_map<const Object*, Stored>;
+
+uint64_t g_lastSerial = 0;
+
+// Every live object, keyed by address. The store is never destroyed: an object that goes may still destroy
+// or create others, and they reach the store through destroy() and create(), so it outlives every object.
+// What it still holds when the program ends is ended by the exit handler registered as the store is made,
+// at the place in the exit sequence where the store's own destructor would have run: handlers registered
+// once the store exists (the toolkit's, the open connections') run before it.
+Store& store()
 {
-    static std::unordered_map<const Object*, std::shared_ptr<Object>> objects;
-    return objects;
+    static Store* const objects = [] {
+        auto* made = new Store;
+        std::atexit(&releaseAllObjects);
+        return made;
+    }();
+    return *objects;
 }
 
 }  // namespace
@@ -247,7 +267,7 @@ namespace detail {
 
 void adopt(const std::shared_ptr<Object>& obj)
 {
-    store()[obj.get()] = obj;
+    store()[obj.get()] = Stored{++g_lastSerial, obj};
     try {
         obj->onCreated();
         obj->TriggerEvent("constructor");
@@ -324,11 +344,23 @@ size_t liveObjectCount()
 
 void releaseAllObjects()
 {
-    // Mark first, so that nothing released here is reachable through a reference while the rest go.
-    auto objects = std::move(store());
-    store().clear();
-    for (auto& [p, obj] : objects) obj->m_destroyed = true;
-    objects.clear();
+    // An object that goes may destroy others (its C++ destructor calls destroy) or make new ones, so the
+    // store is never walked while one goes: each round takes everything out of it first. All of a round are
+    // marked destroyed before any goes, so that none is reachable through a reference and destroying one is
+    // harmless; then they go in the reverse order of their making, as parts before what made them.
+    while (!store().empty()) {
+        std::vector<Stored> objects;
+        objects.reserve(store().size());
+        for (auto& [p, stored] : store()) objects.push_back(std::move(stored));
+        store().clear();
+        std::sort(objects.begin(), objects.end(), [](const Stored& a, const Stored& b) { return a.serial < b.serial; });
+        for (const Stored& stored : objects) stored.object->m_destroyed = true;
+        while (!objects.empty()) {
+            std::shared_ptr<Object> last = std::move(objects.back().object);
+            objects.pop_back();
+            last.reset();
+        }
+    }
 }
 
 }  // namespace vr

@@ -425,7 +425,9 @@ void destroy(const Ref<Object>& ref);
 
 // Number of objects in the store (for tests and leak checks).
 size_t liveObjectCount();
-// Drops every stored object without destructor events (test reset, program end).
+// Drops every stored object without destructor events (test reset, program end): all are marked destroyed
+// first, then they go in the reverse order of their making, and so do any made while they go. It runs by
+// itself as the program exits, where the store's destructor would run if it had one.
 void releaseAllObjects();
 
 template <class T, class... A>

@@ -230,11 +230,12 @@ int32_t Transaction::connect()
     int32_t rc = report(out);
     if (m_session) {
         trace("CONNECTED handle " + std::to_string(m_session->handle()));
-        // The toolkit's registry of connections is a static made by the first open, and the object store
-        // one made before it, so the store's transactions would close their connections after the registry
-        // is gone. A handler registered now runs before it goes: the connections still open are closed
-        // then. The toolkit's empty query and connection are statics too, made on first use, that its
-        // queries need to free themselves: made here first, they outlast the handler.
+        // The toolkit's registry of connections is a static made by the first open, and the object store,
+        // made before it, ends its transactions at exit after that registry is gone, so they would close
+        // their connections too late. A handler registered now runs before the registry goes: the
+        // connections still open are closed then. The toolkit's empty query and connection are statics too,
+        // made on first use, that its queries need to free themselves: made here first, they outlast the
+        // handler.
         static const bool closedAtExit = [] {
             liveObjectCount();
             { QSqlQuery none; QSqlDatabase nothing; }

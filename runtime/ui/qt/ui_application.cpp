@@ -147,9 +147,9 @@ void ensureUiApplication()
         QApplication::setQuitOnLastWindowClosed(true);
         // Every window and sheet shows the program's own icon rather than the toolkit's.
         QApplication::setWindowIcon(ui::applicationIcon());
-        // A program that returns from main with windows shown: the object store is destroyed after Qt's
-        // own statics, so by then the widgets must be left alone. The store is made first, so that this
-        // runs before it goes.
+        // A program that returns from main with windows shown: the object store ends what it still holds
+        // after Qt's own statics are gone, so by then the widgets must be left alone. The store is made
+        // first, so that this runs before it ends them.
         liveObjectCount();
         std::atexit([] { ui::abandonPeers(); });
     }
