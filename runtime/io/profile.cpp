@@ -32,11 +32,11 @@ std::string trim(const std::string& s)
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The file's lines, read as if a byte order mark at its start were not there (`marked` tells whether it
-// was, for a rewrite to keep it); one elsewhere is part of its line.
-bool readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf, bool& marked)
+// was, for a rewrite to keep it); one elsewhere is part of its line. Lines come only from a Readable file.
+FileState readLines(const std::string& host, std::vector<std::string>& lines, bool& crlf, bool& marked)
 {
     std::string all;
-    if (readWholeFile(host, all) != FileState::Readable) return false;
+    if (const FileState state = readWholeFile(host, all); state != FileState::Readable) return state;
     crlf = all.find("\r\n") != std::string::npos || all.find('\n') == std::string::npos;
     marked = all.starts_with(kByteOrderMark);
     size_t pos = marked ? kByteOrderMark.size() : 0;
@@ -48,7 +48,7 @@ bool readLines(const std::string& host, std::vector<std::string>& lines, bool& c
         if (nl == std::string::npos) break;
         pos = nl + 1;
     }
-    return true;
+    return FileState::Readable;
 }
 
 // The section name of a header line "[name]", or false.
@@ -83,7 +83,7 @@ bool findValue(const std::string& host, const std::string& section, const std::s
 {
     std::vector<std::string> lines;
     bool crlf = true, marked = false;
-    if (!readLines(host, lines, crlf, marked)) return false;
+    if (readLines(host, lines, crlf, marked) != FileState::Readable) return false;
     std::string wantSection = vr::lowerAscii(trim(section));
     std::string wantKey = vr::lowerAscii(trim(key));
     bool inSection = false;
@@ -160,8 +160,7 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     bool crlf = true, marked = false;
     std::error_code ec;
     // Only a file that is not there is written anew: exists() says no for a loop of links as well.
-    std::string unread;
-    if (!readLines(host, lines, crlf, marked) && readWholeFile(host, unread) != FileState::Missing) return -1;
+    if (readLines(host, lines, crlf, marked) == FileState::Unreadable) return -1;
     if (!fs::exists(host, ec)) fs::create_directories(fs::path(host).parent_path(), ec);
 
     std::string wantSection = vr::lowerAscii(trim(section));
