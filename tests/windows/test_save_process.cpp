@@ -401,7 +401,7 @@ TEST_F(SaveProcess, TheCloseBoxAsksAndTheAnswerByKeysKeepsItsPromise)
         ASSERT_EQ(vr::openWindow(lw), 1);
         c.change(*w->dw_plain);
         const SeenBox box = answerTheBoxByKey([&] { ASSERT_TRUE(vr::uitest::closeByUser(*w)); }, c.key);
-        ASSERT_EQ(box.count, 1);
+        EXPECT_EQ(box.count, 1) << "one question";
         EXPECT_EQ(box.text, "Do you want to save changes?");
         EXPECT_EQ(box.focused, "&Yes");
         EXPECT_FALSE(w.isValid()) << "the window closes";
