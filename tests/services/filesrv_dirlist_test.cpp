@@ -127,7 +127,8 @@ TEST_F(DirListFilterTest, SortDirList)
 TEST_F(DirListFilterTest, SortDirListShortListsInEveryOrder)
 {
     auto srv = create<n_cst_filesrv>();
-    const n_cst_dirattrib a = entry("a", false, false, 3), b = entry("b", false, false, 1), c = entry("c", false, false, 2);
+    const n_cst_dirattrib a = entry("a", false, false, 3), b = entry("b", false, false, 1);
+    const n_cst_dirattrib c = entry("c", false, false, 2);
     const n_cst_dirattrib sub = entry("[sub]", true), drive = entry("[-c-]", false, true);
     struct Case {
         int16_t type;
@@ -152,7 +153,8 @@ TEST_F(DirListFilterTest, SortDirListShortListsInEveryOrder)
                 given += k.sorted[i].is_filename + " ";
             }
             EXPECT_EQ(srv->of_sortdirlist(list, k.type, k.ascending), 1);
-            EXPECT_EQ(namesOf(list), expected) << "sort " << k.type << (k.ascending ? " up" : " down") << " of " << given;
+            EXPECT_EQ(namesOf(list), expected)
+                << "sort " << k.type << (k.ascending ? " up" : " down") << " of " << given;
         } while (std::next_permutation(order.begin(), order.end()));
     }
 }
