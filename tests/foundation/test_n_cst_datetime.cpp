@@ -176,8 +176,23 @@ TEST(DateTimeService, RelativeDates)
         {at(d, hms(12, 0, 0)), 0, at(d, hms(12, 0, 0))},
         {at(ymd(1999, 12, 31), hms(23, 59, 59)), 1, at(ymd(2000, 1, 1), hms(0, 0, 0))},
         {at(ymd(0, 3, 1), hms(0, 0, 0)), -1, at(ymd(0, 2, 29), hms(23, 59, 59))},
+        // The day's last second belongs to the day; the next second is the next day's first.
+        {at(d, hms(23, 59, 50)), 9, at(d, hms(23, 59, 59))},
+        {at(d, hms(0, 0, 0)), 86399, at(d, hms(23, 59, 59))},
+        {at(d, hms(0, 0, 0)), 2 * 86400 - 1, at(ymd(1997, 6, 2), hms(23, 59, 59))},
+        {at(d, hms(23, 59, 50)), 10, at(ymd(1997, 6, 2), hms(0, 0, 0))},
+        {at(d, hms(12, 0, 0)), 86400, at(ymd(1997, 6, 2), hms(12, 0, 0))},
+        {at(d, hms(23, 59, 59)), 86400, at(ymd(1997, 6, 2), hms(23, 59, 59))},
+        // Backwards: the day's first second still belongs to it; one more is the day before's last.
+        {at(d, hms(0, 0, 5)), -5, at(d, hms(0, 0, 0))},
+        {at(d, hms(23, 59, 59)), -86399, at(d, hms(0, 0, 0))},
+        {at(d, hms(0, 0, 5)), -6, at(ymd(1997, 5, 31), hms(23, 59, 59))},
+        {at(d, hms(12, 0, 0)), -86400, at(ymd(1997, 5, 31), hms(12, 0, 0))},
+        {at(d, hms(0, 0, 0)), -86400, at(ymd(1997, 5, 31), hms(0, 0, 0))},
     };
-    for (const auto& c : cases) EXPECT_EQ(dt.of_relativedatetime(NDT(c.start), c.offset).value(), c.expected) << c.offset;
+    for (const auto& c : cases)
+        EXPECT_EQ(dt.of_relativedatetime(NDT(c.start), c.offset).value().toText(), c.expected.toText())
+            << c.start.toText() << " " << c.offset;
     EXPECT_TRUE(dt.of_relativedatetime(NDT(null), 5).isNull());
     EXPECT_TRUE(dt.of_relativedatetime(NDT(at(d, hms(0, 0, 0))), L(null)).isNull());
     EXPECT_EQ(dt.of_relativedatetime(NDT(at(kMarker, hms(1, 0, 0))), 5).value(), at(kMarker, hms(1, 0, 0)));

@@ -70,6 +70,23 @@ TEST(StringService, TokensUntilTheSourceIsEmpty)
     EXPECT_TRUE(lnv_string.of_gettoken(untouched, S(null)).isNull());
     EXPECT_EQ(untouched.value(), "a;b");
 
+    // A separator of several characters is cut away whole, wherever it stands.
+    struct Case {
+        const char *source, *separator, *token, *rest;
+    };
+    const Case cases[] = {
+        {"alpha::beta", "::", "alpha", "beta"},   {"::beta", "::", "", "beta"},
+        {"alpha::", "::", "alpha", ""},           {"alpha", "::", "alpha", ""},
+        {"alpha:beta", "::", "alpha:beta", ""},   {"alpha::::beta", "::", "alpha", "::beta"},
+        {"a::b::c", "::", "a", "b::c"},           {"a<->b<-c", "<->", "a", "b<-c"},
+        {"<-><->", "<->", "", "<->"},             {"::", "::", "", ""},
+    };
+    for (const Case& c : cases) {
+        S source = std::string(c.source);
+        EXPECT_EQ(lnv_string.of_gettoken(source, c.separator).value(), c.token) << c.source << " at " << c.separator;
+        EXPECT_EQ(source.value(), c.rest) << c.source << " at " << c.separator;
+    }
+
     std::string plain = "x|y";
     EXPECT_EQ(lnv_string.of_gettoken(plain, "|").value(), "x");
     EXPECT_EQ(plain, "y");

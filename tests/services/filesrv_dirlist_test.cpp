@@ -1,6 +1,8 @@
 // Listing filter, attribute words, sorting and tree deletion, on both variants over real folders.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "services/f_setfilesrv.h"
 #include "services/n_cst_filesrvwin32.h"
 #include "tests/services/services_fixture.h"
@@ -118,6 +120,43 @@ TEST_F(DirListFilterTest, SortDirList)
     EXPECT_EQ(list, base);
     Array<n_cst_dirattrib> empty;
     EXPECT_EQ(srv->of_sortdirlist(empty, int16_t(1)), 1);
+}
+
+// Short lists come back sorted whatever order their entries came in: each list below, given in its sorted
+// order, is sorted from every order of its entries.
+TEST_F(DirListFilterTest, SortDirListShortListsInEveryOrder)
+{
+    auto srv = create<n_cst_filesrv>();
+    const n_cst_dirattrib a = entry("a", false, false, 3), b = entry("b", false, false, 1);
+    const n_cst_dirattrib c = entry("c", false, false, 2);
+    const n_cst_dirattrib sub = entry("[sub]", true), drive = entry("[-c-]", false, true);
+    struct Case {
+        int16_t type;
+        bool ascending;
+        std::vector<n_cst_dirattrib> sorted;
+    };
+    const Case cases[] = {
+        {1, true, {}},           {1, true, {a}},           {1, true, {a, b}},        {1, false, {b, a}},
+        {1, true, {a, b, c}},    {1, false, {c, b, a}},    {4, true, {b, c, a}},     {4, false, {a, c, b}},
+        {1, true, {sub, a}},     {1, true, {a, drive}},    {1, false, {sub, b, drive}},
+    };
+    for (const Case& k : cases) {
+        std::vector<size_t> order(k.sorted.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::vector<std::string> expected;
+        for (const auto& e : k.sorted) expected.push_back(e.is_filename);
+        do {
+            Array<n_cst_dirattrib> list;
+            std::string given;
+            for (size_t i : order) {
+                list.append(k.sorted[i]);
+                given += k.sorted[i].is_filename + " ";
+            }
+            EXPECT_EQ(srv->of_sortdirlist(list, k.type, k.ascending), 1);
+            EXPECT_EQ(namesOf(list), expected)
+                << "sort " << k.type << (k.ascending ? " up" : " down") << " of " << given;
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
 }
 
 // The listing and the tree deletion on each variant.
