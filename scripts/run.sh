@@ -83,7 +83,7 @@ if place=$(vr_run_not_a_folder "$env_dir"); then
     "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
-if what=$(vr_run_misplaced "$env_dir" "$road"); then
+if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then
   echo "The run folder $env_dir cannot be used ($what): move it away, or choose another folder with" \
     "VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
