@@ -264,10 +264,10 @@ vr_run_sqlite_damaged_in() {
 #   checks no password, and would leave one readable in the INI file), a whole number of milliseconds of
 #   at most 10 digits up to 2147483647;
 # - Database only as the file's name from the root of drive c: c:\vrelmont\vrsecurity.db in any case, with
-#   "/" or "\" between its folders and a run of them read as one. Other names the program would open the
-#   file by are refused: one relative to the program's folder (vrsecurity.db), to the root of the current
-#   drive (\vrelmont\vrsecurity.db) or to drive c's current folder (c:vrelmont\vrsecurity.db), and one
-#   through "." or ".." (c:\windows\..\vrelmont\vrsecurity.db).
+#   "/" or "\" between its folders and a run of them read as one. Other names the program opens the file
+#   by are refused: one without the drive (\vrelmont\vrsecurity.db) or without the "\" after it
+#   (c:vrelmont\vrsecurity.db), one relative to the program's folder (vrsecurity.db), and one through "."
+#   or ".." (c:\windows\..\vrelmont\vrsecurity.db).
 vr_run_ini_unusable() {
   vr_run_ini_section "$1" Database | LC_ALL=C awk "$vr_run_ini_awk"'
     BEGIN {
