@@ -71,8 +71,9 @@ vr_pg_start() {
     VR_PG_OWNER=$(id -un)
   fi
   if [ -n "$keep" ]; then
-    # A kept folder that is not a folder (a file, a link) is someone's: its rights are not the server's to take.
-    if [ -L "$1" ] || ! mkdir -p "$1" || [ ! -d "$1" ]; then
+    # A kept folder that is not a folder (a file, a link to nothing) is someone's: its rights are not the
+    # server's to take.
+    if ! mkdir -p "$1" 2>/dev/null || [ ! -d "$1" ]; then
       echo "postgres.sh: $1 is not a folder the server's data can be kept in" >&2
       return 1
     fi

@@ -52,11 +52,11 @@ vr_run_not_a_folder() {
 }
 
 # Names, in a few words, the first place of the run folder where the copy, the run command or the program
-# would meet something of another kind: a file, or a link (the copy writes through none), where a folder lies
-# (each folder of the sample's drive c, and on the PostgreSQL road the folder of its server's data); a folder
-# where a file lies (each file of the sample's drive c and the INI file, and on the SQLite road the database
-# file); a link to nothing where a file lies. None could be written, nor the program started there.
-# Arguments: the project's root, the run folder, the road.
+# would meet something of another kind: a file, or a link (the copy writes through none), where a folder of
+# the sample's drive c lies; a folder where a file lies (each file of the sample's drive c and the INI file,
+# and on the SQLite road the database file); a link to nothing where a file lies; on the PostgreSQL road,
+# anything but a folder (or a link to one) where its server's data lies. None could be written, nor the
+# program started there. Arguments: the project's root, the run folder, the road.
 vr_run_misplaced() {
   local root=$1 env_dir=$2 road=$3 rel place folders=() files=()
   # The sample's drive c, its folders before what they hold.
@@ -65,11 +65,7 @@ vr_run_misplaced() {
   done < <(cd "$root/samples/env" 2>/dev/null && find c -print0 2>/dev/null)
   folders+=("$env_dir/c" "$env_dir/c/windows" "$env_dir/c/vrelmont")
   files+=("$env_dir/c/windows/Vrelmont.ini")
-  if [ "$road" = sqlite ]; then
-    files+=("$env_dir/c/vrelmont/vrsecurity.db")
-  else
-    folders+=("$(vr_run_pg_data "$env_dir")")
-  fi
+  [ "$road" != sqlite ] || files+=("$env_dir/c/vrelmont/vrsecurity.db")
   for place in "${folders[@]}"; do
     if [ -L "$place" ]; then
       echo "$place is a link, where a folder belongs"
@@ -88,6 +84,16 @@ vr_run_misplaced() {
       return 0
     fi
   done
+  if [ "$road" = postgresql ]; then
+    place=$(vr_run_pg_data "$env_dir")
+    if [ -L "$place" ] && [ ! -e "$place" ]; then
+      echo "$place is a link to nothing"
+      return 0
+    elif [ -e "$place" ] && [ ! -d "$place" ]; then
+      echo "$place is not a folder"
+      return 0
+    fi
+  fi
   return 1
 }
 

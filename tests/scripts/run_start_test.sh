@@ -134,7 +134,7 @@ for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folde
     dead-link)
       ln -s "$work/gone" "$env_dir/$place"
       what="is a link to nothing"
-      if [ -d "$root/samples/env/$place" ] || [ "$place" = postgresql ]; then what="is a link, where a folder belongs"; fi ;;
+      if [ -d "$root/samples/env/$place" ]; then what="is a link, where a folder belongs"; fi ;;
   esac
   before=$(state "$env_dir")
   run DISPLAY="$display" VR_RUN_DIR="$env_dir" VR_RUN_DB="$road"
@@ -143,7 +143,7 @@ for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folde
   expect "... with one sentence naming it and VR_RUN_DIR" \
     eval 'one_sentence "$work/out" && grep -qF "$said: move it away" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
   expect "... the run folder unchanged, nothing built" eval '[ "$(state "$env_dir")" = "$before" ] && [ ! -e "$work/root/build" ]'
-  [ "$rc" = 1 ] || cat "$work/out"
+  grep -qF "$said" "$work/out" || cat "$work/out"
 done
 rm "$work/root/samples"
 
