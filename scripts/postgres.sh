@@ -71,13 +71,18 @@ vr_pg_start() {
     VR_PG_OWNER=$(id -un)
   fi
   if [ -n "$keep" ]; then
+    # A kept folder that is not a folder (a file, a link to nothing) is someone's: its rights are not the
+    # server's to take.
+    if ! mkdir -p "$1" 2>/dev/null || [ ! -d "$1" ]; then
+      echo "postgres.sh: $1 is not a folder the server's data can be kept in" >&2
+      return 1
+    fi
     VR_PG_DIR=$1
-    mkdir -p "$VR_PG_DIR"
   else
-    VR_PG_DIR=$(mktemp -d /tmp/vr-pg.XXXXXX)
+    VR_PG_DIR=$(mktemp -d /tmp/vr-pg.XXXXXX) || return 1
   fi
-  chmod 700 "$VR_PG_DIR"
-  [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR"
+  chmod 700 "$VR_PG_DIR" || return 1
+  if [ "$(id -u)" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
   VR_PG_KEEP=$keep
   # Known before the server starts: a start that is interrupted may leave a server for vr_pg_stop to stop.
   VR_PG_BINDIR=$bindir

@@ -51,26 +51,49 @@ vr_run_not_a_folder() {
   echo "$top"
 }
 
-# Names, in a few words, what stands in the run folder where the run command and the program keep something
-# of another kind: a folder where the INI file lies (or, on the SQLite road, the database file), or a file
-# where a folder of drive c lies. Neither could be written, nor the program started there. Arguments: the
-# run folder, the road.
+# Names, in a few words, the first place of the run folder where the copy, the run command or the program
+# would meet something of another kind: a file, or a link (the copy writes through none), where a folder of
+# the sample's drive c lies; a folder where a file lies (each file of the sample's drive c and the INI file,
+# and on the SQLite road the database file); a link to nothing where a file lies; on the PostgreSQL road,
+# anything but a folder (or a link to one) where its server's data lies. None could be written, nor the
+# program started there. Arguments: the project's root, the run folder, the road.
 vr_run_misplaced() {
-  local env_dir=$1 road=$2 place files
-  for place in "$env_dir/c" "$env_dir/c/windows" "$env_dir/c/vrelmont"; do
-    if [ -e "$place" ] && [ ! -d "$place" ]; then
+  local root=$1 env_dir=$2 road=$3 rel place folders=() files=()
+  # The sample's drive c, its folders before what they hold.
+  while IFS= read -r -d '' rel; do
+    if [ -d "$root/samples/env/$rel" ]; then folders+=("$env_dir/$rel"); else files+=("$env_dir/$rel"); fi
+  done < <(cd "$root/samples/env" 2>/dev/null && find c -print0 2>/dev/null)
+  folders+=("$env_dir/c" "$env_dir/c/windows" "$env_dir/c/vrelmont")
+  files+=("$env_dir/c/windows/Vrelmont.ini")
+  [ "$road" != sqlite ] || files+=("$env_dir/c/vrelmont/vrsecurity.db")
+  for place in "${folders[@]}"; do
+    if [ -L "$place" ]; then
+      echo "$place is a link, where a folder belongs"
+      return 0
+    elif [ -e "$place" ] && [ ! -d "$place" ]; then
       echo "$place is not a folder"
       return 0
     fi
   done
-  files=("$env_dir/c/windows/Vrelmont.ini")
-  [ "$road" != sqlite ] || files+=("$env_dir/c/vrelmont/vrsecurity.db")
   for place in "${files[@]}"; do
     if [ -d "$place" ]; then
       echo "$place is a folder, where a file belongs"
       return 0
+    elif [ -L "$place" ] && [ ! -e "$place" ]; then
+      echo "$place is a link to nothing"
+      return 0
     fi
   done
+  if [ "$road" = postgresql ]; then
+    place=$(vr_run_pg_data "$env_dir")
+    if [ -L "$place" ] && [ ! -e "$place" ]; then
+      echo "$place is a link to nothing"
+      return 0
+    elif [ -e "$place" ] && [ ! -d "$place" ]; then
+      echo "$place is not a folder"
+      return 0
+    fi
+  fi
   return 1
 }
 
@@ -137,20 +160,40 @@ vr_run_ini_section() {
 # Replaces one section of an INI file with the lines read from standard input; every other section and
 # comment stays as it was. The section is added at the end when the file has none.
 # Two runs may write one file at once: each writes a file of its own beside it and moves it into place,
-# one at a time (a lock on the file's folder), so that neither loses the other's section. The file's byte
-# order mark, if any, stays at its start. The lines reach awk through a pipe, never as an argument or in
-# the environment, where the system's limit on one string (128 KiB) would stop a long section.
+# one at a time (a lock on the file's folder), so that neither loses the other's section. The move replaces
+# the file whole at once: a write that fails or is stopped leaves the file as it was, and the file of its
+# own is removed (by vr_stage_stop when stopped). The file's byte order mark, if any, stays at its start.
+# The lines reach awk through a pipe, never as an argument or in the environment, where the system's limit
+# on one string (128 KiB) would stop a long section. Call it in the shell whose trap stops the run, its
+# input redirected rather than piped: the last command of a pipeline runs in a shell of its own, whose
+# stage and file the trap would not know.
 vr_run_set_ini_section() {
   local file=$1 section=$2 body
   body=$(cat)
+  vr_stage="the writing of section [$section] of $file"
   vr_run_locked "$(dirname "$file")" vr_run_set_ini_section_in "$file" "$section" "$body"
 }
 
 vr_run_set_ini_section_in() {
-  local file=$1 section=$2 body=$3 new
-  [ -f "$file" ] || : >"$file" || return 1
-  new=$(mktemp "$file.XXXXXX") || return 1
-  if ! printf '%s\n' "$body" | VR_SECTION=$section LC_ALL=C awk "$vr_run_ini_awk"'
+  local file=$1 section=$2 body=$3 rc=0
+  vr_stage_litter=$(mktemp "$file.XXXXXX") || { vr_stage_litter=; return 1; }
+  vr_stage_run vr_run_ini_rewritten "$file" "$section" "$body" "$vr_stage_litter" || rc=$?
+  rm -f -- "$vr_stage_litter"  # what a failed write left; a moved one is gone already
+  vr_stage_litter=
+  return "$rc"
+}
+
+# Writes the INI file with the section replaced into the new file beside it, with the rights of the file it
+# replaces (those of a new file when there was none), and moves it into place: file, section, lines, new file.
+vr_run_ini_rewritten() {
+  local file=$1 section=$2 body=$3 new=$4 from=$1
+  if [ -e "$file" ]; then
+    chmod --reference="$file" "$new" || return 1
+  else
+    from=/dev/null
+    chmod "$(printf '%o' $((0666 & ~0$(umask))))" "$new" || return 1
+  fi
+  printf '%s\n' "$body" | VR_SECTION=$section LC_ALL=C awk "$vr_run_ini_awk"'
     function emit(    line) {
       print "[" ENVIRON["VR_SECTION"] "]"
       while ((getline line <"/dev/stdin") > 0) print line
@@ -162,10 +205,7 @@ vr_run_set_ini_section_in() {
       if (skip) { if (!done) emit(); next }
     }
     !skip { print }
-    END { if (!done) emit() }' "$file" >"$new" || ! chmod --reference="$file" "$new" || ! mv -f "$new" "$file"; then
-    rm -f "$new"
-    return 1
-  fi
+    END { if (!done) emit() }' "$from" >"$new" && mv -f "$new" "$file"
 }
 
 # The SQLite road: the security tables in the copy's database file (created when missing, never dropped),
@@ -174,13 +214,24 @@ vr_run_sqlite() {
   local root=$1 env_dir=$2
   vr_stage="the creation of the security tables in $env_dir/c/vrelmont/vrsecurity.db"
   vr_stage_run vr_run_sqlite_tables "$root" "$env_dir/c/vrelmont/vrsecurity.db" || return 1
-  vr_run_ini_section "$root/samples/env/c/windows/Vrelmont.ini" Database |
-    vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database
+  local ini=$env_dir/c/windows/Vrelmont.ini section
+  vr_stage="the writing of section [Database] of $ini"
+  section=$(vr_run_ini_section "$root/samples/env/c/windows/Vrelmont.ini" Database) || return 1
+  vr_run_set_ini_section "$ini" Database <<<"$section"
 }
 
 vr_run_sqlite_tables() {
   # Another run's program may be writing to the file: wait for it rather than fail. The first error ends it.
-  sqlite3 -bail -cmd ".timeout 10000" "$2" <"$1/samples/sql/security-sqlite.sql"
+  # A file still locked after the wait is named with what to do; other errors are sqlite3's own.
+  local answer rc=0
+  answer=$(sqlite3 -bail -cmd ".timeout 10000" "$2" <"$1/samples/sql/security-sqlite.sql" 2>&1) || rc=$?
+  if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
+    echo "The database file $2 is locked by another program, for longer than the 10 seconds the run command" \
+      "waits: close that program (or end its transaction) and start the run command again."
+  elif [ -n "$answer" ]; then
+    printf '%s\n' "$answer" >&2
+  fi
+  return "$rc"
 }
 
 # Whether the SQLite file of the run folder is there but damaged (cut short, or no SQLite database at all):
@@ -205,16 +256,24 @@ vr_run_sqlite_damaged_in() {
   fi
 }
 
-# The first setting of an INI file's [Database] section that the SQLite road cannot take, by name: the
-# road prepares one SQLite file, c:\vrelmont\vrsecurity.db, which has no server and checks no user.
+# The first setting of an INI file's [Database] section that the SQLite road cannot take, by name (DBParm
+# followed by " password=" when that option is the one at fault): the road prepares one SQLite file,
+# c:\vrelmont\vrsecurity.db, which has no server and checks no user.
 # DBMS, DBParm and Lock are read as the program reads them at the logon (runtime/db/connection_settings.cpp),
-# so that the run command lets through no value the program then refuses, and refuses none it takes:
+# so that the run command lets through no value the program then refuses, and refuses none it takes but
+# the two options of DBParm below:
 # - DBMS and Lock without the white space around them (a vertical tab too), in any case; DBMS may start
 #   with "trace" and white space, and names SQLite when empty; Lock is empty or one isolation level;
 # - DBParm's key=value entries between commas, semicolons and blanks, a value in quotes or up to the next
 #   comma or semicolon, at most 1024 bytes and no control characters; of its options the road takes
-#   timeout= alone (readonly= would keep the scan from writing, password= has no use on it), a whole
-#   number of milliseconds of at most 10 digits up to 2147483647.
+#   timeout= alone (readonly= would keep the scan from writing; password= protects nothing on a file that
+#   checks no password, and would leave one readable in the INI file), a whole number of milliseconds of
+#   at most 10 digits up to 2147483647;
+# - Database only as the file's name from the root of drive c: c:\vrelmont\vrsecurity.db in any case, with
+#   "/" or "\" between its folders and a run of them read as one. Other names the program opens the file
+#   by are refused: one without the drive (\vrelmont\vrsecurity.db) or without the "\" after it
+#   (c:vrelmont\vrsecurity.db), one relative to the program's folder (vrsecurity.db), and one through "."
+#   or ".." (c:\windows\..\vrelmont\vrsecurity.db).
 vr_run_ini_unusable() {
   vr_run_ini_section "$1" Database | LC_ALL=C awk "$vr_run_ini_awk"'
     BEGIN {
@@ -242,7 +301,9 @@ vr_run_ini_unusable() {
         while (i <= n && index(" ,;", substr(v, i, 1))) i++
         if (i > n) break
         eq = index(substr(v, i), "=")
-        if (!eq || tolower(ini_trim(substr(v, i, eq - 1))) != "timeout") return 0
+        if (!eq) return 0
+        dbparm_option = tolower(ini_trim(substr(v, i, eq - 1)))
+        if (dbparm_option != "timeout") return 0
         i += eq
         while (substr(v, i, 1) == " ") i++
         c = substr(v, i, 1)
@@ -261,8 +322,8 @@ vr_run_ini_unusable() {
       }
       return 1
     }
-    # Whether the value names the file the road prepares as the program finds it: in any case, with "/" or
-    # "\" between its folders and a run of them read as one.
+    # Whether the value names the file the road prepares from the root of drive c: in any case, with "/"
+    # or "\" between its folders and a run of them read as one.
     function prepared_file(v,    want, n, i, j, c) {
       want = "c:\\vrelmont\\vrsecurity.db"
       v = tolower(v)
@@ -288,7 +349,7 @@ vr_run_ini_unusable() {
       if (key == "database" && !prepared_file(value)) bad("Database")
       if (key == "servername" && value != "") bad("ServerName")
       if (key == "logid" && value != "") bad("LogID")
-      if (key == "dbparm" && !dbparm_ok(value)) bad("DBParm")
+      if (key == "dbparm" && !dbparm_ok(value)) bad(dbparm_option == "password" ? "DBParm password=" : "DBParm")
       if (key == "lock" && !lock_ok(value)) bad("Lock")
     }
     END { if (!found && !("database" in seen)) print "Database" }'
@@ -296,13 +357,14 @@ vr_run_ini_unusable() {
 
 # What the SQLite road asks of a setting of [Database], in one sentence: setting, INI file.
 vr_run_ini_advice() {
-  local where="$1= in section [Database] of $2"
+  local where="${1%% *}= in section [Database] of $2"
   case "$1" in
     DBMS) echo "$where must be SQLite: the run command prepares an SQLite database on this road." ;;
     Database) echo "$where must be c:\vrelmont\vrsecurity.db, the database file the run command prepares." ;;
     ServerName) echo "$where must be empty: an SQLite database has no server." ;;
     LogID) echo "$where must be empty: an SQLite database checks no user." ;;
     DBParm) echo "$where may hold nothing but timeout=<milliseconds>, a whole number up to 2147483647: the database the run command prepares is written to." ;;
+    "DBParm password=") echo "$where must not hold password=: SQLite checks no password, and the INI file would keep one readable." ;;
     Lock) echo "$where must be empty or an isolation level the program knows: RU, RC, RR or SS." ;;
   esac
 }
@@ -312,12 +374,11 @@ vr_run_ini_advice() {
 # this start (the port changes from run to run). The server's password stays in its own file
 # (VR_PG_PASSFILE), never in the INI file.
 vr_run_postgresql() {
-  local root=$1 env_dir=$2 data=$2/postgresql
+  local root=$1 env_dir=$2 data
   # shellcheck source=postgres.sh
   source "$root/scripts/postgres.sh"
-  # The server never runs as root; its user must reach the data folder, which a root's home hides.
-  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$env_dir" 2>/dev/null; then
-    data=/var/lib/vrelmont/$(printf '%s' "$env_dir" | sha1sum | cut -c1-12)/postgresql
+  data=$(vr_run_pg_data "$env_dir")
+  if [ "$data" != "$env_dir/postgresql" ]; then
     echo "The PostgreSQL server runs as the user postgres, who cannot reach $env_dir: its data is kept in $data."
   fi
   vr_pg_start "$data" vrsecurity || return 1
@@ -335,6 +396,20 @@ LogPassword=
 DBParm=port=$VR_PG_PORT
 AutoCommit=false
 INI
+}
+
+# The folder of the PostgreSQL road's server data for a run folder: postgresql/ in it, or, run as root where
+# the server's user cannot reach the run folder (a root's home hides it), a folder of its own under
+# /var/lib/vrelmont named by a digest of the run folder's name. The server never runs as root. A run folder
+# not made yet is judged by the nearest folder above it.
+vr_run_pg_data() {
+  local env_dir=$1 top=$1
+  while [ ! -e "$top" ] && [ "$top" != / ]; do top=$(dirname "$top"); done
+  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$top" 2>/dev/null; then
+    echo "/var/lib/vrelmont/$(printf '%s' "$env_dir" | sha1sum | cut -c1-12)/postgresql"
+  else
+    echo "$env_dir/postgresql"
+  fi
 }
 
 vr_run_pg_tables() {

@@ -5,9 +5,12 @@
 # (vr_stage_stop) with everything it started. Source this file.
 #
 # vr_stage names the stage in hand for whoever says what was stopped ("the build of the program").
+# vr_stage_litter names a file the step in hand writes before it moves it into place: a step that is stopped
+# leaves it, and vr_stage_stop removes it.
 
 vr_stage=${vr_stage:-the start}
 vr_stage_pid=${vr_stage_pid:-}
+vr_stage_litter=${vr_stage_litter:-}
 
 # Runs a command, a shell function too, as the step in hand and answers its status. Its input stays the
 # shell's own (a background command would read nothing). Redirections belong inside the command: put
@@ -64,8 +67,14 @@ vr_stage_tree_scan() {
 # Stops the step in hand and everything it started, and waits until they have ended: TERM to each (a build
 # tool passes it on, initdb removes what it made, a server starting shuts down), KILL to what still runs
 # after five seconds. Whatever the step held (a lock through an inherited descriptor) is free when this
-# returns.
+# returns, and the file it was writing (vr_stage_litter) is gone.
 vr_stage_stop() {
+  vr_stage_stop_step
+  if [ -n "$vr_stage_litter" ]; then rm -f -- "$vr_stage_litter"; fi
+  vr_stage_litter=
+}
+
+vr_stage_stop_step() {
   local pid=$vr_stage_pid tree signalled= fresh deadline
   [ -n "$pid" ] || return 0
   vr_stage_pid=

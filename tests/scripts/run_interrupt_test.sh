@@ -35,7 +35,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 source "$root/scripts/stage.sh"
 
 # The stand-in tree: the run command's scripts, the samples, no package to install, and a project whose
-# target vrelmont is made by a shell script.
+# target vrelmont is made by a shell script. And an awk before the system's, which holds the write of the
+# run folder's INI file (VR_TEST_HOLD=ini): it stands for a large file, whose write takes long.
 tree=$work/root
 stand_in_tree "$tree" "$root"
 mkdir -p "$work/marks"
@@ -48,6 +49,18 @@ if [ "$VR_TEST_HOLD" = program ]; then exec sleep 600; fi
 PROGRAM
 chmod +x "$1"
 BUILD
+mkdir -p "$work/bin"
+cat >"$work/bin/awk" <<'AWK'
+#!/bin/sh
+for last; do :; done
+if [ "$VR_TEST_HOLD" = ini ] && [ "$last" = "$VR_RUN_DIR/c/windows/Vrelmont.ini" ]; then
+  : >"$VR_TEST_MARKS/ini"
+  exec sleep 600
+fi
+exec "$VR_TEST_AWK" "$@"
+AWK
+chmod +x "$work/bin/awk"
+system_awk=$(command -v awk)
 
 # Starts the run command as a terminal would, in a process group (and session) of its own, with INT not
 # ignored (a background command of this script would ignore it). The display is left unasked (Wayland):
@@ -58,7 +71,7 @@ start_run() {  # name, folder, road, what to hold[, temporary folder's name]
   rm -f "$work/marks/"*
   mkdir -p "$tmp"
   VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp WAYLAND_DISPLAY=stand-in \
-    setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT bash "$tree/scripts/run.sh" \
+    PATH=$work/bin:$PATH VR_TEST_AWK=$system_awk setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT bash "$tree/scripts/run.sh" \
     >"$work/$1.out" 2>&1 </dev/null &
   run_pid=$!
   runs+=("$run_pid")
@@ -210,6 +223,16 @@ start_run program-int "$sq" sqlite program
 until_true has program || true
 interrupt program-int "$sq" INT "the program"
 expect "program-int: the missing table was made" eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
+
+# The copy's INI file being written, its [Database] section replaced, when the run is interrupted: the file
+# is left as it was, and no file of the write's beside it.
+ini=$sq/c/windows/Vrelmont.ini
+ini_before=$(cksum <"$ini")
+start_run ini-int "$sq" sqlite ini
+until_true has ini || true
+interrupt ini-int "$sq" INT "the writing of section [Database] of $ini"
+expect "ini-int: the INI file as it was, nothing of the write's beside it ($(ls "$sq/c/windows" | tr '\n' ' '))" \
+  eval '[ "$(cksum <"$ini")" = "$ini_before" ] && [ "$(ls "$sq/c/windows")" = "$(printf "Vrelmont.ini\nwin.ini")" ]'
 next_run sqlite-next "$sq" sqlite
 
 # A run killed outright (KILL to the run command) leaves its runtime folder, which its program may still use.
@@ -288,6 +311,16 @@ interrupt user "$pg" INT "the program"
 expect "user: says the server was stopped, the last run using it ended" said user "The PostgreSQL server of $data was stopped."
 expect "user: the server is stopped" server_down
 expect "the server's data stays" test -f "$data/data/PG_VERSION"
+
+# The same on this road, which writes its own [Database] section: the server this run started is stopped.
+ini=$pg/c/windows/Vrelmont.ini
+ini_before=$(cksum <"$ini")
+start_run ini-term "$pg" postgresql ini
+until_true has ini || true
+interrupt ini-term "$pg" TERM "the writing of section [Database] of $ini"
+expect "ini-term: says the server was stopped" said ini-term "The PostgreSQL server of $data was stopped."
+expect "ini-term: the INI file as it was, nothing of the write's beside it ($(ls "$pg/c/windows" | tr '\n' ' '))" \
+  eval '[ "$(cksum <"$ini")" = "$ini_before" ] && [ "$(ls "$pg/c/windows")" = "$(printf "Vrelmont.ini\nwin.ini")" ]'
 
 # Ctrl+C to a run whose output goes through a pipe (into tee, say): the reader ends with it, and what the
 # run says goes nowhere; it still stops its server and frees the folder.

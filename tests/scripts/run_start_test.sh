@@ -7,7 +7,9 @@ root=$1
 source "$root/scripts/run-env.sh"
 
 work=$(mktemp -d /tmp/vr-run-start.XXXXXX)
+holder=
 cleanup() {
+  [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -18,7 +20,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 one_sentence() {  # file: a single line, no shell or toolkit error in it
   [ "$(wc -l <"$1")" = 1 ] && ! grep -qE 'line [0-9]+:|Aborted|cannot stat' "$1"
 }
-state() { find "$1" -printf '%p %m %s %T@\n' 2>/dev/null | sort; }
+said() { grep -qF -- "$1" "$work/out"; }
+state() { find "$1" -printf '%p %m %u:%g %s %T@ %l\n' 2>/dev/null | sort; }
 
 # A copy of the run command alone: should a check let a start through, it fails at once on the missing
 # sources instead of building the tree. It installs no package.
@@ -102,34 +105,67 @@ for folder in 'semi;colon/sample' 'back\slash/sample'; do
   done
 done
 
-# A run folder holding a folder where the run command or the program keeps a file (the INI file; the database
-# file on the SQLite road), or a file where a folder of drive c lies: named in one sentence before anything
-# is built, left as it is.
+# A run folder holding something of another kind where the copy, the run command or the program writes: a
+# folder where a file lies (each file of the sample's drive c, the INI file, on the SQLite road the database
+# file), a file or a link where a folder of drive c lies (the copy writes through no link), a link to nothing
+# where a file lies, and on the PostgreSQL road a file where its server's data lies. Named in one sentence
+# before anything is built, left as it is. The run command's copy finds the samples whose places it checks;
+# the PostgreSQL server's user, when the test runs as root, reaches the run folder, where the data lies.
+ln -s "$root/samples" "$work/root/samples"
+chmod 755 "$work"
+mkdir -p "$work/elsewhere"
 for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folder postgresql" \
-  "c/vrelmont/vrsecurity.db folder sqlite" "c/windows file sqlite" "c/vrelmont file postgresql"; do
+  "c/vrelmont/vrsecurity.db folder sqlite" "c/windows/win.ini folder postgresql" "c/kelv/bf5i32/BF.INI folder sqlite" \
+  "c/windows file sqlite" "c/vrelmont file postgresql" "c/apps file sqlite" "c/kelv file postgresql" \
+  "c/kelv/bf5i32 file sqlite" "c/apps/orders file postgresql" "c/apps/framework file sqlite" \
+  "c/windows dead-link sqlite" "c/vrelmont dead-link postgresql" "c/apps folder-link sqlite" "c folder-link postgresql" \
+  "c/windows/Vrelmont.ini dead-link sqlite" "c/windows/Vrelmont.ini dead-link postgresql" \
+  "c/vrelmont/vrsecurity.db dead-link sqlite" "c/apps/orders/orders.bfl dead-link postgresql" \
+  "postgresql file postgresql" "postgresql dead-link postgresql"; do
   read -r place kind road <<<"$case"
   env_dir=$work/misplaced
-  rm -rf "$env_dir"
+  rm -rf "$env_dir" "$work/root/build"
   vr_run_copy_env "$root" "$env_dir"
   rm -rf "${env_dir:?}/$place"
-  if [ "$kind" = folder ]; then mkdir -p "$env_dir/$place/inside"; else echo 'no folder' >"$env_dir/$place"; fi
+  case "$kind" in
+    folder) mkdir -p "$env_dir/$place/inside" && what="is a folder, where a file belongs" ;;
+    file) echo 'no folder' >"$env_dir/$place" && what="is not a folder" ;;
+    folder-link) ln -s "$work/elsewhere" "$env_dir/$place" && what="is a link, where a folder belongs" ;;
+    dead-link)
+      ln -s "$work/gone" "$env_dir/$place"
+      what="is a link to nothing"
+      if [ -d "$root/samples/env/$place" ]; then what="is a link, where a folder belongs"; fi ;;
+  esac
   before=$(state "$env_dir")
   run DISPLAY="$display" VR_RUN_DIR="$env_dir" VR_RUN_DB="$road"
-  said="The run folder $env_dir cannot be used ($env_dir/$place is a folder, where a file belongs)"
-  [ "$kind" = folder ] || said="The run folder $env_dir cannot be used ($env_dir/$place is not a folder)"
+  said="The run folder $env_dir cannot be used ($env_dir/$place $what)"
   expect "a $kind at $place stops the start on the $road road" [ "$rc" = 1 ]
   expect "... with one sentence naming it and VR_RUN_DIR" \
     eval 'one_sentence "$work/out" && grep -qF "$said: move it away" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
   expect "... the run folder unchanged, nothing built" eval '[ "$(state "$env_dir")" = "$before" ] && [ ! -e "$work/root/build" ]'
+  grep -qF "$said" "$work/out" || cat "$work/out"
 done
+rm "$work/root/samples"
+
+# A folder for a kept server's data that is a file (the user's, say): the server's start refuses it and
+# leaves it as it was, its rights and owner too.
+if (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
+  echo 'the user'"'"'s' >"$work/elsewhere/data"
+  before=$(state "$work/elsewhere")
+  rc=0
+  (source "$root/scripts/postgres.sh" && vr_pg_start "$work/elsewhere/data" vrsecurity) >/dev/null 2>&1 || rc=$?
+  expect "a file given as a kept server's folder: the start fails, the file left as it was" \
+    eval '[ "$rc" != 0 ] && [ "$(state "$work/elsewhere")" = "$before" ]'
+fi
 
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
 # one sentence, before anything is made.
 sample_ini=$work/root/samples/env/c/windows/Vrelmont.ini
 mkdir -p "$(dirname "$sample_ini")"
 megabyte=$(head -c 1048576 /dev/zero | tr '\0' d)
+# readonly= and password= each with its own reason.
 for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=dbhost" "LogID=someone" "DBParm=readonly=1" \
-  "DBParm=timeout=abc" "DBParm=foo=1" "Lock=xyz" "Lock=$megabyte"; do
+  "DBParm=timeout=abc" "DBParm=foo=1" "DBParm=timeout=5, Password=secret" "Lock=xyz" "Lock=$megabyte"; do
   name=${setting%%=*}
   {
     printf '; the sample\n[Database]\n%s\n' "$setting"
@@ -141,6 +177,12 @@ for setting in "DBMS=PostgreSQL" "Database=c:\\vrelmont\\$megabyte" "ServerName=
   expect "a bad $name= in the sample's settings stops the start" [ "$rc" = 1 ]
   expect "... with one sentence naming $name= and the INI file" \
     eval 'one_sentence "$work/out" && grep -qF "$name= in section [Database] of $sample_ini " "$work/out" && [ "$(wc -c <"$work/out")" -lt 300 ]'
+  case "$setting" in
+    *readonly=*) reason="the database the run command prepares is written to." ;;
+    *assword=*) reason="must not hold password=: SQLite checks no password, and the INI file would keep one readable." ;;
+    *) reason="$name= in section" ;;
+  esac
+  expect "... and the reason it is refused" said "$reason"
   expect "... and no run folder made" test ! -e "$work/none"
 done
 printf '[Database]\nDBMS=SQLite\nDatabase=c:\\vrelmont\\vrsecurity.db\nLock=Read Committed\nDBParm=timeout=5000\n' >"$sample_ini"
@@ -212,6 +254,40 @@ mv "$db" "$db.damaged"
 vr_run_sqlite "$root" "$env_dir"
 expect "moved away, the damaged file is replaced by a new one with the tables" \
   eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
+
+# A database file another program keeps locked for longer than the run command waits (10 seconds), while a
+# table is missing in it: the run is ended by one sentence naming the file and what to do, not by sqlite3's
+# error, and the program is not started. The run command is the real one, on a tree whose build stands in.
+tree=$work/tree
+stand_in_tree "$tree" "$root"
+cat >"$tree/scanner/build.sh" <<'BUILD'
+printf '#!/bin/sh\n: >"$VR_TEST_STARTED"\n' >"$1" && chmod +x "$1"
+BUILD
+env_dir=$work/locked
+vr_run_copy_env "$root" "$env_dir"
+vr_run_sqlite "$root" "$env_dir"
+db=$env_dir/c/vrelmont/vrsecurity.db
+sqlite3 "$db" "DROP TABLE security_info"
+mkfifo "$work/hold"
+sqlite3 "$db" <"$work/hold" >/dev/null 2>&1 &
+holder=$!
+exec {hold}>"$work/hold"
+echo 'BEGIN IMMEDIATE;' >&"$hold"
+locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
+give_up=$((SECONDS + 120))  # only a holder that never starts takes this long, on the busiest machine
+until locked || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
+rc=0
+env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+  VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+exec {hold}>&-
+wait "$holder" || true
+holder=
+expect "a database file locked for longer than the run command waits ends the run" [ "$rc" = 1 ]
+expect "... with one sentence naming the file and what to do, and no error of sqlite3's" \
+  eval '[ "$(tail -1 "$work/out")" = "The database file $db is locked by another program, for longer than the 10 seconds the run command waits: close that program (or end its transaction) and start the run command again." ] &&
+    ! grep -qi "error" "$work/out"'
+expect "... and the program not started" test ! -e "$work/started"
+[ "$rc" = 1 ] || cat "$work/out"
 
 # The program's runtime folder: a private one (its user's alone) when the session names none, removed when
 # the program ends; the session's own otherwise.
