@@ -1,8 +1,8 @@
 // A settings file read whole by its host path, with what was met told apart: read, not there, there and
 // not readable (a folder or another thing that is no file, no right to read it, a read that failed, too
 // little memory to hold it), or a file far too large to be a settings file. It never throws and never waits
-// on a pipe or device standing in a file's place. The settings files this program writes go through
-// writeWholeFile, which never writes one larger than the reader takes.
+// on a pipe or device standing in a file's place. The program writes no settings file larger than the
+// reader takes (writeWholeFile refuses one).
 #pragma once
 
 #include <cstddef>
