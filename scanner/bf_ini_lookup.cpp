@@ -10,16 +10,25 @@ namespace scanner {
 
 namespace {
 
-// An INI file that is there and cannot be read (a folder, a file the user may not read) is named, as the
-// logon names its own; the caller goes on as when it is not there.
+// An INI file that is there and cannot be read (a folder, a file the user may not read, one too large) is
+// named, as the logon names its own; the caller goes on as when it is not there.
 bool namedUnreadable(const std::string& file)
 {
-    if (vr::profileFileState(file) != vr::FileState::Unreadable) return false;
-    vr::MessageBox("BF.INI error", "The INI file " + vr::profileHostPath(file, false) + " could not be read.");
+    const vr::FileState state = vr::profileFileState(file);
+    if (state != vr::FileState::Unreadable && state != vr::FileState::TooLarge) return false;
+    vr::MessageBox("BF.INI error", iniFileProblem(vr::profileHostPath(file, false), state));
     return true;
 }
 
 }  // namespace
+
+std::string iniFileProblem(const std::string& path, vr::FileState state)
+{
+    if (state == vr::FileState::TooLarge)
+        return "The INI file " + path + " is too large: an INI file holds at most " +
+               std::to_string(vr::kMostWholeFileBytes >> 20) + " MiB.";
+    return "The INI file " + path + " could not be read.";
+}
 
 std::string getBfIniFile()
 {

@@ -13,6 +13,7 @@
 #include "runtime/db/sqlite_file.h"
 #include "runtime/io/profile.h"
 #include "runtime/ui/platform_dialogs.h"
+#include "scanner/bf_ini_lookup.h"
 
 VR_DEFINE(n_zebscanner_appmanager)
 
@@ -139,8 +140,9 @@ Integer n_zebscanner_appmanager::zeb_logon(const String& as_userid, const String
     }
     Integer li_init = tr.isValid() ? tr->of_init(ls_inifile, std::string("Database")) : Integer(int16_t(-1));
     if (li_init.isNull() || *li_init == -1)
-        return refused("Connect", "Connection Initial Error\r\n\r\nThe INI file " + ls_inifile.valueOr("Vrelmont.ini") +
-                                      " could not be read.");
+        return refused("Connect", "Connection Initial Error\r\n\r\n" +
+                                      scanner::iniFileProblem(ls_inifile.valueOr("Vrelmont.ini"),
+                                                              vr::profileFileState(ls_inifile.valueOr("Vrelmont.ini"))));
     if (const std::string ls_unusable = unusableSetting(*tr, ls_inifile.valueOr("Vrelmont.ini")); !ls_unusable.empty())
         return refused("Connect to DB Error", ls_unusable);
     // The security tables live in an existing SQLite file: connecting would create an empty one in place of a

@@ -6,6 +6,7 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/io/file_functions.h"
 #include "runtime/io/profile.h"
+#include "runtime/io/whole_file.h"
 #include "services/f_setfilesrv.h"
 #include "services/filesrv_text.h"
 
@@ -64,6 +65,9 @@ bool isComment(const std::string& line)
 
 int writeOver(const std::string& file, const std::string& contents)
 {
+    // Lines rewritten with CR LF may grow the file past what the profile functions read: it would then be
+    // lost to them, and never written again.
+    if (contents.size() > vr::kMostWholeFileBytes) return -1;
     vr::Ref<n_cst_filesrv> filesrv;
     if (f_setfilesrv(filesrv, vr::Boolean(true)) != 1) return -1;
     int answer = filesrv->of_filewrite(vr::Nullable<std::string>(file), vr::Nullable<vr::Blob>(vr::Blob{contents}),

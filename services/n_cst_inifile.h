@@ -24,8 +24,9 @@ public:
     // Keys of the first section of that name (case-insensitive); the count (0 when the section is missing),
     // -2, -1.
     VR_FUNC(int, of_getkeys, (const String& as_file, const String& as_section, vr::Array<std::string>& as_keys));
-    // Removes every occurrence of the section (exact name) with its lines: the write's answer (1 / -1),
-    // 0 when not found (the file untouched), -2, -1.
+    // Removes every occurrence of the section (exact name) with its lines: the write's answer (1 / -1; -1
+    // with the file untouched when the rewritten file would be larger than the profile functions read, see
+    // whole_file.h), 0 when not found (the file untouched), -2, -1.
     VR_FUNC(int, of_delete, (const String& as_file, const String& as_section));
     // Removes the first entry of the key (exact) in a section of that name: 1 / -1, 0, -2, -1.
     VR_FUNC(int, of_delete, (const String& as_file, const String& as_section, const String& as_key));

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "runtime/io/drive_map.h"
-#include "runtime/io/file_functions.h"
 #include "runtime/io/whole_file.h"
 
 namespace fs = std::filesystem;
@@ -158,10 +157,9 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     if (host.empty()) return -1;
     std::vector<std::string> lines;
     bool crlf = true, marked = false;
-    std::error_code ec;
-    // Only a file that is not there is written anew: exists() says no for a loop of links as well.
-    if (readLines(host, lines, crlf, marked) == FileState::Unreadable) return -1;
-    if (!fs::exists(host, ec)) fs::create_directories(fs::path(host).parent_path(), ec);
+    // Only a file that is not there is written anew.
+    if (const FileState state = readLines(host, lines, crlf, marked); state != FileState::Readable && state != FileState::Missing)
+        return -1;
 
     std::string wantSection = vr::lowerAscii(trim(section));
     std::string wantKey = vr::lowerAscii(trim(key));
@@ -196,11 +194,7 @@ int SetProfileString(const std::string& file, const std::string& section, const 
     std::string eol = crlf ? "\r\n" : "\n";
     std::string text(marked ? kByteOrderMark : "");
     for (const auto& l : lines) text += l + eol;
-    int fn = FileOpen(host, FileMode::Stream, FileAccess::Write, FileLock::LockReadWrite, WriteMode::Replace);
-    if (fn < 0) return -1;
-    bool ok = FileWrite(fn, text) >= 0;
-    if (FileClose(fn) != 1) ok = false;
-    return ok ? 1 : -1;
+    return writeWholeFile(host, text) ? 1 : -1;
 }
 
 }  // namespace vr

@@ -17,7 +17,8 @@ std::string ProfileString(const std::string& file, const std::string& section, c
 // its value does not start with a number.
 int ProfileInt(const std::string& file, const std::string& section, const std::string& key, int defaultValue);
 // Writes one value, creating the file, the section and the key as needed; the file keeps its other lines
-// and its line ends and is replaced in one step. 1 written, -1 not.
+// and its line ends and is replaced in one step. 1 written, -1 not: the file then stays as it was, and so
+// it does when it cannot be read or the value would make it larger than it may be read (whole_file.h).
 int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value);
 

@@ -5,13 +5,9 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "runtime/io/file_functions.h"
-
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace vr {
@@ -42,29 +38,20 @@ std::vector<std::string> splitKey(const std::string& key)
 }
 
 // Stored form: {"name": display name, "values": {lower: [name, value]}, "keys": {lower: node}}.
-// `readable` goes false for a file that is there and cannot be read: nothing is then written over it.
+// `readable` goes false for a file that is there and cannot be read, or is too large to be: nothing is then
+// written over it.
 json load(bool* readable = nullptr)
 {
     std::string text;
     const FileState state = readWholeFile(registryFile(), text);
-    if (readable) *readable = state != FileState::Unreadable;
+    if (readable) *readable = state == FileState::Readable || state == FileState::Missing;
     if (state != FileState::Readable) return json::object();
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return json::object();
     return j;
 }
 
-bool save(const json& root)
-{
-    std::string path = registryFile();
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    int fn = FileOpen(path, FileMode::Stream, FileAccess::Write, FileLock::LockReadWrite, WriteMode::Replace);
-    if (fn < 0) return false;
-    bool ok = FileWrite(fn, root.dump(1)) >= 0;
-    if (FileClose(fn) != 1) ok = false;
-    return ok;
-}
+bool save(const json& root) { return writeWholeFile(registryFile(), root.dump(1)); }
 
 // The node of a key, or nullptr; `create` makes missing keys.
 json* findNode(json& root, const std::vector<std::string>& parts, bool create)

@@ -13,7 +13,9 @@ namespace vr {
 
 // 1 and the value when found; -1 with `value` untouched otherwise.
 int RegistryGet(const std::string& key, const std::string& valueName, std::string& value);
-// 1 written (the key is created as needed); -1 for an empty key or when the store cannot be written.
+// 1 written (the key is created as needed); -1 for an empty key or when the store cannot be written,
+// a store that cannot be read or one the value would make larger than it may be read (whole_file.h)
+// included: the store then stays as it was.
 int RegistrySet(const std::string& key, const std::string& valueName, const std::string& value);
 // With a value name: deletes that value. With "": deletes the key with its values and subkeys. 1 / -1.
 int RegistryDelete(const std::string& key, const std::string& valueName);

@@ -19,9 +19,9 @@ FileState readWholeFile(const std::string& hostPath, std::string& bytes)
     // long) is a file there that cannot be read.
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
     struct stat st {};
-    FileState state = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= kMostWholeFileBytes
-                          ? FileState::Readable
-                          : FileState::Unreadable;
+    FileState state = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)       ? FileState::Unreadable
+                      : std::size_t(st.st_size) > kMostWholeFileBytes ? FileState::TooLarge
+                                                                      : FileState::Readable;
     char buffer[65536];
     try {
         // The size is checked again as the bytes come: a file may grow while it is read, and some files
@@ -30,7 +30,8 @@ FileState readWholeFile(const std::string& hostPath, std::string& bytes)
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n == 0) break;
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 || bytes.size() + std::size_t(n) > kMostWholeFileBytes) state = FileState::Unreadable;
+            if (n < 0) state = FileState::Unreadable;
+            else if (bytes.size() + std::size_t(n) > kMostWholeFileBytes) state = FileState::TooLarge;
             else bytes.append(buffer, std::size_t(n));
         }
     } catch (const std::bad_alloc&) {

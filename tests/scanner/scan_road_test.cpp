@@ -1058,27 +1058,31 @@ TEST_P(ScanRoad, AServerThatIsNotThereIsNotBlamedOnAnOption)
 }
 
 // An INI file the logon cannot read is named as one that is not there, and the program ends: a folder, a file
-// the user may not read, one whose reading fails, one far too large to be an INI file.
+// the user may not read, one whose reading fails. One far too large to be an INI file is named as that.
 TEST_P(ScanRoad, AnIniFileThatCannotBeReadIsNamedAtTheLogon)
 {
     const std::filesystem::path ini = host("windows/Vrelmont.ini");
+    const std::string unreadable = "The INI file " + ini.string() + " could not be read.";
     const struct {
         const char* what;
         std::function<void()> make;
+        std::string said;
     } cases[] = {
-        {"a folder", [&] { std::filesystem::create_directories(ini / "inside"); }},
+        {"a folder", [&] { std::filesystem::create_directories(ini / "inside"); }, unreadable},
         {"a file the user may not read",
          [&] {
              writeFile(ini, "[Database]\nDBMS=SQLite\n");
              std::filesystem::permissions(ini, std::filesystem::perms::none);
-         }},
+         },
+         unreadable},
         // reading this process's memory at address 0 fails, for root as for anyone
-        {"a file whose reading fails", [&] { std::filesystem::create_symlink("/proc/self/mem", ini); }},
+        {"a file whose reading fails", [&] { std::filesystem::create_symlink("/proc/self/mem", ini); }, unreadable},
         {"a file too large",
          [&] {
              writeFile(ini, "[Database]\nDBMS=SQLite\n");
              std::filesystem::resize_file(ini, vr::kMostWholeFileBytes + 1);
-         }},
+         },
+         "The INI file " + ini.string() + " is too large: an INI file holds at most 16 MiB."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1089,16 +1093,18 @@ TEST_P(ScanRoad, AnIniFileThatCannotBeReadIsNamedAtTheLogon)
             std::filesystem::remove_all(ini);
             continue;  // root reads it all the same
         }
-        const LogonBox box = logOnByHand(std::nullopt, !isPostgres() && &c == &cases[0] ? "logon_ini_file_a_folder" : "");
+        const char* shotName = &c == &cases[0] ? "logon_ini_file_a_folder" : &c == &cases[3] ? "logon_ini_file_too_large" : "";
+        const LogonBox box = logOnByHand(std::nullopt, isPostgres() ? "" : shotName);
         std::filesystem::remove_all(ini);
         EXPECT_EQ(box.title, "Connect");
-        EXPECT_EQ(box.text, "Connection Initial Error\r\n\r\nThe INI file " + ini.string() + " could not be read.");
+        EXPECT_EQ(box.text, "Connection Initial Error\r\n\r\n" + c.said);
         EXPECT_FALSE(box.looped) << "the program ends at the logon";
     }
 }
 
-// win.ini and the platform INI file it names, when they cannot be read, are named in a box as the logon's
-// INI file is; the program goes on as when they are not there: the default platform INI file, or no list.
+// win.ini and the platform INI file it names, when they cannot be read or are too large, are named in a box
+// as the logon's INI file is; the program goes on as when they are not there: the default platform INI
+// file, or no list.
 TEST_P(ScanRoad, PlatformIniFilesThatCannotBeReadAreNamed)
 {
     const std::filesystem::path winIni = host("windows/win.ini"), bfIni = host("kelv/bf5i32/BF.INI");
@@ -1111,13 +1117,21 @@ TEST_P(ScanRoad, PlatformIniFilesThatCannotBeReadAreNamed)
         {winIni, "folder", 2},
         {bfIni, "folder", 0},
         {bfIni, "unreadable", 0},
+        {bfIni, "too large", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string() + " " + c.what);
         vr::resetRuntime();
         std::filesystem::remove_all(c.file);
-        if (std::string(c.what) == "folder") std::filesystem::create_directories(c.file);
-        else std::filesystem::create_symlink("/proc/self/mem", c.file);
+        const std::string what = c.what;
+        if (what == "folder") {
+            std::filesystem::create_directories(c.file);
+        } else if (what == "too large") {
+            writeFile(c.file, bfText);
+            std::filesystem::resize_file(c.file, vr::kMostWholeFileBytes + 1);
+        } else {
+            std::filesystem::create_symlink("/proc/self/mem", c.file);
+        }
         // The box in its own modal loop, closed by Enter.
         vr::responder().reset();
         vr::responder().setScripted(false);
@@ -1132,7 +1146,9 @@ TEST_P(ScanRoad, PlatformIniFilesThatCannotBeReadAreNamed)
             ASSERT_TRUE(applist.isValid());
             EXPECT_EQ(applist->dw_applications->RowCount(), c.listed);
             EXPECT_EQ(title.toStdString(), "BF.INI error");
-            EXPECT_EQ(text.toStdString(), "The INI file " + c.file.string() + " could not be read.");
+            EXPECT_EQ(text.toStdString(), "The INI file " + c.file.string() +
+                                              (what == "too large" ? " is too large: an INI file holds at most 16 MiB."
+                                                                   : " could not be read."));
             vr::uitest::click(*applist->cb_exit);
             settle();
         });

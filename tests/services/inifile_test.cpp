@@ -1,6 +1,8 @@
 // INI listings and deletions on real files with comments, blank lines, CR LF and LF line ends.
 #include "runtime/core/event_loop.h"
 #include "runtime/io/file_functions.h"
+#include "runtime/io/profile.h"
+#include "runtime/io/whole_file.h"
 #include "services/n_cst_inifile.h"
 #include "tests/services/services_fixture.h"
 
@@ -124,6 +126,21 @@ TEST_F(IniFileTest, AFileThatCannotBeRewrittenStaysWhole)
     EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a")), -1);
     FileClose(holder);
     EXPECT_EQ(read("c/d.ini"), "[a]\nx=1\n[b]\n");
+}
+
+// Rewritten with CR LF, a file of LF lines grows by a byte a line: a delete that would make it larger than
+// the profile functions read is refused, and the file stays byte for byte as they still read it.
+TEST_F(IniFileTest, ADeleteThatWouldMakeTheFileTooLargeToReadIsRefused)
+{
+    std::string text = "[a]\nx=1\n[b]\n";
+    const std::string line = ";" + std::string(1022, 'x') + "\n";
+    while (text.size() + line.size() <= kMostWholeFileBytes) text += line;
+    write("c/d.ini", text);
+    n_cst_inifile ini;
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a")), -1);
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a"), String("x")), -1);
+    EXPECT_TRUE(read("c/d.ini") == text);
+    EXPECT_EQ(ProfileString("c:\\d.ini", "a", "x", "dflt"), "1");
 }
 
 }  // namespace

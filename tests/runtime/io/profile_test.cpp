@@ -105,20 +105,38 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsToldFromAMissingOne)
         {"c:\\ok.ini", FileState::Readable},        {"c:\\gone.ini", FileState::Missing},
         {"c:\\folder.ini", FileState::Unreadable},  {"c:\\pipe.ini", FileState::Unreadable},
         {"c:\\failing.ini", FileState::Unreadable}, {"c:\\closed.ini", closedReadable ? FileState::Readable : FileState::Unreadable},
-        {"c:\\loop.ini", FileState::Unreadable},    {"c:\\huge.ini", FileState::Unreadable},
+        {"c:\\loop.ini", FileState::Unreadable},    {"c:\\huge.ini", FileState::TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(profileFileState(c.file), c.state);
         EXPECT_EQ(ProfileString(c.file, "a", "k", "dflt"), c.state == FileState::Readable ? "v" : "dflt");
         EXPECT_EQ(ProfileInt(c.file, "a", "n", 7), 7);
-        if (c.state == FileState::Unreadable) {
+        if (c.state != FileState::Readable && c.state != FileState::Missing) {
             EXPECT_EQ(SetProfileString(c.file, "a", "k", "w"), -1);
         }
     }
     EXPECT_TRUE(std::filesystem::is_directory(path("c/folder.ini/inside")));
     EXPECT_TRUE(std::filesystem::is_symlink(path("c/loop.ini")));
     EXPECT_EQ(std::filesystem::file_size(path("c/huge.ini")), kMostWholeFileBytes + 1);
+}
+
+// No write makes a file larger than the reader takes: it would be lost to every later read and write. The
+// file stays byte for byte as it was, and its other keys are still read and written; a file of exactly the
+// most bytes is written and read back. (Large strings are compared with ==: a failure would print them.)
+TEST_F(ProfileTest, AWriteThatWouldMakeTheFileTooLargeToReadIsRefused)
+{
+    write("c/p.ini", "[a]\r\nkeep=1\r\nbig=\r\n");
+    const std::size_t room = kMostWholeFileBytes - std::filesystem::file_size(path("c/p.ini"));
+    EXPECT_EQ(SetProfileString("c:\\p.ini", "a", "big", std::string(room + 1, 'x')), -1);
+    EXPECT_TRUE(read("c/p.ini") == "[a]\r\nkeep=1\r\nbig=\r\n");
+    EXPECT_EQ(ProfileString("c:\\p.ini", "a", "keep", "dflt"), "1");
+    EXPECT_EQ(SetProfileString("c:\\p.ini", "a", "keep", "2"), 1);
+
+    const std::string most(room, 'x');
+    EXPECT_EQ(SetProfileString("c:\\p.ini", "a", "big", most), 1);
+    EXPECT_EQ(std::filesystem::file_size(path("c/p.ini")), kMostWholeFileBytes);
+    EXPECT_TRUE(ProfileString("c:\\p.ini", "a", "big", "dflt") == most);
 }
 
 }  // namespace

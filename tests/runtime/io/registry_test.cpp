@@ -102,5 +102,31 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadIsNotWrittenOver)
     }
 }
 
+// No change makes the store larger than the reader takes: the whole store would be lost to every later read
+// and write. The store stays byte for byte as it was, and its other values are still read and written; a
+// store of exactly the most bytes is written and read back. (Large strings are compared with ==: a failure
+// would print them.)
+TEST_F(RegistryTest, AValueThatWouldMakeTheStoreTooLargeToReadIsRefused)
+{
+    const std::string store = path("config/registry.json");
+    const std::string key = "hkey_current_user\\software\\app";
+    ASSERT_EQ(RegistrySet(key, "keep", "1"), 1);
+    ASSERT_EQ(RegistrySet(key, "big", ""), 1);
+    const std::string before = read("config/registry.json");
+    const std::size_t room = kMostWholeFileBytes - before.size();
+    EXPECT_EQ(RegistrySet(key, "big", std::string(room + 1, 'x')), -1);
+    EXPECT_TRUE(read("config/registry.json") == before);
+    std::string v;
+    EXPECT_EQ(RegistryGet(key, "keep", v), 1);
+    EXPECT_TRUE(v == "1");
+    EXPECT_EQ(RegistrySet(key, "keep", "2"), 1);
+
+    const std::string most(room, 'x');
+    EXPECT_EQ(RegistrySet(key, "big", most), 1);
+    EXPECT_EQ(std::filesystem::file_size(store), kMostWholeFileBytes);
+    EXPECT_EQ(RegistryGet(key, "big", v), 1);
+    EXPECT_TRUE(v == most);
+}
+
 }  // namespace
 }  // namespace vr::test

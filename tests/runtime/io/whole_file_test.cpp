@@ -46,12 +46,12 @@ TEST_F(WholeFileTest, ReadsAFileUpToTheLimitAndNoLargerOne)
     std::string bytes;
     EXPECT_EQ(readWholeFile(path("c/limit.ini"), bytes), FileState::Readable);
     EXPECT_EQ(bytes.size(), kMostWholeFileBytes);
-    EXPECT_EQ(readWholeFile(path("c/over.ini"), bytes), FileState::Unreadable);
+    EXPECT_EQ(readWholeFile(path("c/over.ini"), bytes), FileState::TooLarge);
     EXPECT_TRUE(bytes.empty());
 }
 
-// With 1 GiB of address space, a file of 8 GiB is unreadable, and so is one within the limit when too
-// little memory is left to hold it; nothing is thrown. The same file with room enough is read.
+// With 1 GiB of address space, a file of 8 GiB is too large, and one within the limit is unreadable when
+// too little memory is left to hold it; nothing is thrown. The same file with room enough is read.
 TEST_F(WholeFileTest, WithLittleMemoryAFileIsUnreadableAndNothingIsThrown)
 {
     sparse("c/huge.ini", off_t(8) << 30);
@@ -61,7 +61,7 @@ TEST_F(WholeFileTest, WithLittleMemoryAFileIsUnreadableAndNothingIsThrown)
         const char* addressSpace;  // MiB, or "tight": a few MiB beyond what the child has mapped
         std::string said;
     } cases[] = {
-        {"c/huge.ini", "1024", "Unreadable\n"},
+        {"c/huge.ini", "1024", "TooLarge\n"},
         {"c/limit.ini", "tight", "Unreadable\n"},
         {"c/limit.ini", "1024", "Readable " + std::to_string(kMostWholeFileBytes) + "\n"},
     };

@@ -1,6 +1,6 @@
 // Reads one file whole with the address space limited, as the whole-file test's child process, and
-// writes what it met: "Readable <bytes>", "Missing" or "Unreadable". An exception out of the reader ends
-// the program by std::terminate.
+// writes what it met: "Readable <bytes>", "Missing", "Unreadable" or "TooLarge". An exception out of the
+// reader ends the program by std::terminate.
 //
 // Usage: whole_file_child <file> <most address space in MiB | "tight">
 // "tight" leaves a few MiB beyond what the program already has mapped: too few to hold a file near the
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string bytes;
-    const char* names[] = {"Readable", "Missing", "Unreadable"};
+    const char* names[] = {"Readable", "Missing", "Unreadable", "TooLarge"};
     const vr::FileState state = vr::readWholeFile(argv[1], bytes);
     const std::string size = state == vr::FileState::Readable ? " " + std::to_string(bytes.size()) : "";
     say(names[int(state)] + size + "\n");
