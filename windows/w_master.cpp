@@ -54,6 +54,10 @@ void zeb_w_master::zeb_controlgotfocus(const vr::Ref<vr::Control>& adrg_control)
 zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)
 {
     if (as_message.isNull() || vr::Trim(*as_message).empty()) return -1;
+    // A window the rights closed takes no command, whichever road brought it here (its frame's menu bar or
+    // toolbar, a shortcut, a popup, a script): neither it nor what it holds or has the focus. Answering that
+    // nobody took it leaves the command to the frame, which still takes its own.
+    if (disabledByRights()) return 0;
     const std::string ls_message = *as_message;
     if (TriggerEvent(ls_message) == 1) return 1;
     // The focus may be in another window (a modeless dialog): the command goes where the user works.

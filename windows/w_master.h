@@ -24,8 +24,9 @@ public:
     VR_SCRIPT(void, zeb_controlgotfocus, (const vr::Ref<vr::Control>& adrg_control));
     VR_HOOK(void, zeb_preopen, ())
     // Delivers a menu command to the window, else the control with focus, else the active DataPane, the
-    // last two only while they are reachable (enabled and visible, and so is all that holds them):
-    // 1 delivered, 0 nobody has a script for it, -1 for a NULL or blank name.
+    // last two only while they are reachable (enabled and visible, and so is all that holds them); nothing
+    // while the rights close the window: 1 delivered, 0 nobody has a script for it or the rights closed the
+    // window, -1 for a NULL or blank name.
     VR_SCRIPT(Integer, zeb_messagerouter, (const String& as_message));
     VR_HOOK(void, zeb_new, ())
     VR_HOOK(void, zeb_open, ())

@@ -3,6 +3,7 @@
 // opens end with it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ protected:
     }
     // The group's rights the test class starts with: statements that insert rows of security_info.
     virtual std::vector<std::string> clerkRights() const { return {}; }
+    // Runs step while the table is away: the person's connection cannot read it.
+    void withTableAway(const std::string& table, const std::function<void()>& step)
+    {
+        ASSERT_EQ(tr->executeImmediate("ALTER TABLE " + table + " RENAME TO " + table + "_away"), 0) << tr->SQLErrText;
+        ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+        step();
+        tr->rollback();  // on PostgreSQL the failed read aborted the transaction
+        ASSERT_EQ(tr->executeImmediate("ALTER TABLE " + table + "_away RENAME TO " + table), 0) << tr->SQLErrText;
+        ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+    }
 };
 
 }  // namespace scannertest

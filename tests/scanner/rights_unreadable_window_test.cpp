@@ -2,7 +2,6 @@
 // clicks on its own background run none of its scripts, whether the rights failed as the user was
 // identified or as the window's rows were read. Each road is taken first with rights that can be read.
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,16 +65,6 @@ protected:
     std::vector<std::string> clerkRights() const override
     {
         return {"INSERT INTO security_info VALUES ('app', 'w_background', 'm_new', 'clerks', 'D')"};
-    }
-    // Runs step while the table is away: the person's connection cannot read it.
-    void withTableAway(const std::string& table, const std::function<void()>& step)
-    {
-        ASSERT_EQ(tr->executeImmediate("ALTER TABLE " + table + " RENAME TO " + table + "_away"), 0) << tr->SQLErrText;
-        ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
-        step();
-        tr->rollback();  // on PostgreSQL the failed read aborted the transaction
-        ASSERT_EQ(tr->executeImmediate("ALTER TABLE " + table + "_away RENAME TO " + table), 0) << tr->SQLErrText;
-        ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
     }
     // Click, double-click and right click on the window's background: what ran.
     static std::vector<std::string> gestures(w_background& w)
