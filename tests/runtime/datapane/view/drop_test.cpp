@@ -98,6 +98,10 @@ struct Unit {
     int zoom;
 };
 
+const Unit kWindowUnits{"the window's units", 0, 96.0 * 32 / 7, 96.0 * 4, 100};
+const Unit kWindowUnitsAt150{"the window's units at 150%", 0, 96.0 * 32 / 7, 96.0 * 4, 150};
+const Unit kPixels{"pixels", 1, 96, 96, 100};
+
 // The target's definition in a unit: each place of the pixel picture above, divided by the zoom, so that the
 // pane shows the same picture at its zoom.
 std::string targetSyntax(const Unit& u)
@@ -197,10 +201,9 @@ std::string targetRows(int n)
 }
 
 // Down a pane in the window's units, whose units across and down differ: the drop names each row it is
-// dropped on, the tenth as the first.
+// dropped on, from the first down to the tenth.
 TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
 {
-    const Unit windowUnits{"the window's units", 0, 96.0 * 32 / 7, 96.0 * 4, 100};
     Ref<vr::Window> window = vr::create<vr::Window>();
     Ref<dw_from> from = window->addControl<dw_from>("dw_from");
     from->Move(0, 0);
@@ -212,7 +215,7 @@ TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
     std::string error;
     ASSERT_EQ(from->Create(kFrom, error), 1) << error;
     ASSERT_EQ(from->ImportString("Moss\n"), 1);
-    ASSERT_EQ(to->Create(targetSyntax(windowUnits), error), 1) << error;
+    ASSERT_EQ(to->Create(targetSyntax(kWindowUnits), error), 1) << error;
     ASSERT_EQ(to->ImportString(targetRows(12)), 12);
     ASSERT_EQ(vr::openWindow(window), 1);
     vr::uitest::settle();
@@ -220,7 +223,8 @@ TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
         SCOPED_TRACE("row " + std::to_string(row));
         g_drops.clear();
         const int y = kHeader + (row - 1) * kDetail + kDetail / 2;
-        ASSERT_TRUE(vr::uitest::drag(*from, units(100, true), units(12, false), *to, units(kCode.x + kCode.width / 2, true), units(y, false)));
+        const int x = kCode.x + kCode.width / 2;
+        ASSERT_TRUE(vr::uitest::drag(*from, units(100, true), units(12, false), *to, units(x, true), units(y, false)));
         vr::uitest::settle();
         EXPECT_EQ(g_drops, std::vector<std::string>{"dw_from " + std::to_string(row) + " code detail"});
     }
@@ -237,10 +241,10 @@ TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItW
         Unit unit;
         bool onTabPage, scrolled;
     } cases[] = {
-        {"pixels, on the window", {"pixels", 1, 96, 96, 100}, false, false},
-        {"pixels, on a tab page, scrolled", {"pixels", 1, 96, 96, 100}, true, true},
-        {"the window's units at 150%, on a tab page, scrolled", {"the window's units", 0, 96.0 * 32 / 7, 96.0 * 4, 150}, true, true},
-        {"the window's units at 150%, on the window, scrolled", {"the window's units", 0, 96.0 * 32 / 7, 96.0 * 4, 150}, false, true},
+        {"pixels, on the window", kPixels, false, false},
+        {"pixels, on a tab page, scrolled", kPixels, true, true},
+        {"the window's units at 150%, on a tab page, scrolled", kWindowUnitsAt150, true, true},
+        {"the window's units at 150%, on the window, scrolled", kWindowUnitsAt150, false, true},
     };
     constexpr int kShownRows = 5;  // whole rows above the cut one
     for (const auto& c : cases) {
