@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include "runtime/ui/control.h"
@@ -23,8 +24,9 @@ namespace {
 struct DragState {
     Ref<Control> source;
     bool cursorSet = false;
-    // The click that dropped by its press: its release (and a double click's second press) goes nowhere.
-    bool endingClick = false;
+    // What took the press of the click that dropped: the rest of that click (its release, a double
+    // click's second press) comes to it and goes no further.
+    QPointer<QObject> endingClick;
 };
 
 DragState& state()
@@ -66,16 +68,16 @@ public:
                            type == QEvent::MouseButtonRelease;
         const bool left = mouse && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
         if (left && state().endingClick) {
-            if (type != QEvent::MouseButtonPress) {
-                if (type == QEvent::MouseButtonRelease) state().endingClick = false;
+            if (type != QEvent::MouseButtonPress && state().endingClick == o) {
+                if (type == QEvent::MouseButtonRelease) state().endingClick = nullptr;
                 return true;
             }
-            state().endingClick = false;  // a new press: the dropping click's release went elsewhere
+            state().endingClick = nullptr;  // a new click: the dropping click's release went elsewhere
         }
         if (!state().source.isValid()) return false;
         if (left) {
             // set first: the drop's script may run a modal loop, in which this click's release comes
-            if (type != QEvent::MouseButtonRelease) state().endingClick = true;
+            if (type != QEvent::MouseButtonRelease) state().endingClick = o;
             dropAtPointer(o, *static_cast<QMouseEvent*>(e));
             return true;
         }
