@@ -1,5 +1,6 @@
-// Manual drag and drop between controls: a script starts the drag with Drag(Begin!); the release of the
-// mouse over a control raises that control's dragdrop event, inside which DraggedObject() answers the source.
+// Manual drag and drop between controls: a script starts the drag with Drag(Begin!); the drop on a control
+// (the release of the button held, or the next click after a drag begun by a click) raises that control's
+// dragdrop event, inside which DraggedObject() answers the source.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,8 @@ class Control;
 Ref<Control> DraggedObject();
 
 // Ends the running drag by dropping it on target at (x, y), pixels from the top-left of the target's widget
-// (the screen side calls it on the mouse release; a drop on no control only ends the drag). Raises dragdrop
-// on the target, then ends.
+// (the screen side calls it on the mouse gesture that drops; a drop on no control only ends the drag).
+// Raises dragdrop on the target, then ends.
 void dropDragged(Control* target, int32_t x, int32_t y);
 
 }  // namespace vr

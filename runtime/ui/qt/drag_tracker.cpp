@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include "runtime/ui/control.h"
@@ -23,6 +24,9 @@ namespace {
 struct DragState {
     Ref<Control> source;
     bool cursorSet = false;
+    // What took the press of the click that dropped: the rest of that click (its release, a double
+    // click's second press) comes to it and goes no further.
+    QPointer<QObject> endingClick;
 };
 
 DragState& state()
@@ -31,31 +35,53 @@ DragState& state()
     return s;
 }
 
+// Drops the running drag on the control under the pointer of the mouse event, at that point.
+void dropAtPointer(QObject* receiver, const QMouseEvent& me)
+{
+    QWidget* under = QApplication::widgetAt(me.globalPosition().toPoint());
+    if (!under) under = qobject_cast<QWidget*>(receiver);
+    Control* target = ui::controlOfWidget(under);
+    // The point goes to the target in its widget's pixels: the target alone knows its own units (a
+    // DataPane's may be pixels or thousandths of an inch, at its zoom) and turns the point into them.
+    int32_t x = 0, y = 0;
+    if (target && ui::PeerAccess::peer(*target) && ui::PeerAccess::peer(*target)->widget()) {
+        const QPoint local = ui::PeerAccess::peer(*target)->widget()->mapFromGlobal(me.globalPosition().toPoint());
+        x = local.x();
+        y = local.y();
+    }
+    // A drop on a control the person cannot reach (the toolkit finds disabled widgets under the
+    // pointer too) only ends the drag, as a drop on no control does.
+    if (!target || !ui::fireGesture(*target, [target, x, y] { dropDragged(target, x, y); })) ui::endDrag();
+}
+
+// A drag ends in one of two ways. Begun by a press (a DataPane's clicked), the button is held and its
+// release drops. Begun by a whole click (a button's clicked), the next click drops, at its press: the
+// press never reaches the control under the pointer, which would act on it first (a pane scrolls a
+// partly shown row into view, and the release would then name the row that moved under the pointer),
+// and the rest of that click goes nowhere either.
 class DropWatcher : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!state().source.isValid()) return false;
-        if (e->type() == QEvent::MouseButtonRelease) {
-            auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() != Qt::LeftButton) return false;
-            QWidget* under = QApplication::widgetAt(me->globalPosition().toPoint());
-            if (!under) under = qobject_cast<QWidget*>(o);
-            Control* target = ui::controlOfWidget(under);
-            // The point goes to the target in its widget's pixels: the target alone knows its own units (a
-            // DataPane's may be pixels or thousandths of an inch, at its zoom) and turns the point into them.
-            int32_t x = 0, y = 0;
-            if (target && ui::PeerAccess::peer(*target) && ui::PeerAccess::peer(*target)->widget()) {
-                const QPoint local = ui::PeerAccess::peer(*target)->widget()->mapFromGlobal(me->globalPosition().toPoint());
-                x = local.x();
-                y = local.y();
+        const QEvent::Type type = e->type();
+        const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+                           type == QEvent::MouseButtonRelease;
+        const bool left = mouse && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+        if (left && state().endingClick) {
+            if (type != QEvent::MouseButtonPress && state().endingClick == o) {
+                if (type == QEvent::MouseButtonRelease) state().endingClick = nullptr;
+                return true;
             }
-            // A drop on a control the person cannot reach (the toolkit finds disabled widgets under the
-            // pointer too) only ends the drag, as a drop on no control does.
-            if (!target || !ui::fireGesture(*target, [target, x, y] { dropDragged(target, x, y); })) ui::endDrag();
+            state().endingClick = nullptr;  // a new click: the dropping click's release went elsewhere
+        }
+        if (!state().source.isValid()) return false;
+        if (left) {
+            // set first: the drop's script may run a modal loop, in which this click's release comes
+            if (type != QEvent::MouseButtonRelease) state().endingClick = o;
+            dropAtPointer(o, *static_cast<QMouseEvent*>(e));
             return true;
         }
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
             ui::endDrag();
             return true;
         }

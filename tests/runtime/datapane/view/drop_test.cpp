@@ -1,5 +1,7 @@
-// A manual drag from one DataPane dropped on another by a real press, move and release: the drop names the
-// row and object under the pointer, whatever units the target pane is laid out in and at its zoom.
+// A manual drag dropped on a DataPane: from another pane by a real press, move and release, or begun by a
+// button's click and ended by a click on the pane. The drop names the row and object under the pointer,
+// whatever units the target pane is laid out in, at its zoom and scrolled; the click that drops does
+// nothing else to the pane.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,13 +10,20 @@
 #include <vector>
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QWidget>
 
 #include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/command_button.h"
 #include "runtime/ui/drag.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/tab.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
+#include "runtime/ui/user_object.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/datapane/view/view_reset.h"
 
@@ -36,7 +45,14 @@ public:
     VR_EVENT(clicked)
 };
 
-// Records each drop: the source, the row and the object named, with its band.
+// A button whose click starts dragging it: the next click drops it.
+class cb_take : public vr::CommandButton {
+    VR_CLASS(cb_take, vr::CommandButton)
+public:
+    void clicked() override { Drag(vr::DragMode::Begin); }
+};
+
+// Records each drop: the source, the row and the object named, with its band; and the clicks it gets.
 class dw_to : public vr::DataPaneControl {
     VR_CLASS(dw_to, vr::DataPaneControl)
 public:
@@ -47,6 +63,18 @@ public:
         return 0;
     }
     VR_EVENT(dragdrop)
+    int32_t clicked(int32_t, int32_t, int32_t row, Ref<vr::DwObject>)
+    {
+        g_drops.push_back("clicked " + std::to_string(row));
+        return 0;
+    }
+    VR_EVENT(clicked)
+    int32_t lbuttonup(uint32_t, int32_t, int32_t)
+    {
+        g_drops.push_back("lbuttonup");
+        return 0;
+    }
+    VR_EVENT(lbuttonup)
 };
 
 const char* kFrom = R"dp(release 5; datapane(units=0 color=16777215) detail(height=96)
@@ -69,6 +97,10 @@ struct Unit {
     double acrossPerInch, downPerInch;
     int zoom;
 };
+
+const Unit kWindowUnits{"the window's units", 0, 96.0 * 32 / 7, 96.0 * 4, 100};
+const Unit kWindowUnitsAt150{"the window's units at 150%", 0, 96.0 * 32 / 7, 96.0 * 4, 150};
+const Unit kPixels{"pixels", 1, 96, 96, 100};
 
 // The target's definition in a unit: each place of the pixel picture above, divided by the zoom, so that the
 // pane shows the same picture at its zoom.
@@ -160,6 +192,144 @@ TEST_F(Drops, ADropNamesTheObjectUnderThePointerInEveryUnitOfThePane)
     }
 }
 
+// Rows of a name and a code for the target.
+std::string targetRows(int n)
+{
+    std::string rows;
+    for (int i = 1; i <= n; ++i) rows += "row " + std::to_string(i) + "\tc" + std::to_string(i) + "\n";
+    return rows;
+}
+
+// Down a pane in the window's units, whose units across and down differ: the drop names each row it is
+// dropped on, from the first down to the tenth.
+TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
+{
+    Ref<vr::Window> window = vr::create<vr::Window>();
+    Ref<dw_from> from = window->addControl<dw_from>("dw_from");
+    from->Move(0, 0);
+    from->Resize(units(200, true), units(200, false));
+    Ref<dw_to> to = window->addControl<dw_to>("dw_to");
+    to->Move(units(220, true), 0);
+    to->Resize(units(320, true), units(kHeader + 12 * kDetail + 8, false));
+    window->Resize(units(560, true), units(kHeader + 12 * kDetail + 24, false));
+    std::string error;
+    ASSERT_EQ(from->Create(kFrom, error), 1) << error;
+    ASSERT_EQ(from->ImportString("Moss\n"), 1);
+    ASSERT_EQ(to->Create(targetSyntax(kWindowUnits), error), 1) << error;
+    ASSERT_EQ(to->ImportString(targetRows(12)), 12);
+    ASSERT_EQ(vr::openWindow(window), 1);
+    vr::uitest::settle();
+    for (int row = 1; row <= 10; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        g_drops.clear();
+        const int y = kHeader + (row - 1) * kDetail + kDetail / 2;
+        const int x = kCode.x + kCode.width / 2;
+        ASSERT_TRUE(vr::uitest::drag(*from, units(100, true), units(12, false), *to, units(x, true), units(y, false)));
+        vr::uitest::settle();
+        EXPECT_EQ(g_drops, std::vector<std::string>{"dw_from " + std::to_string(row) + " code detail"});
+    }
+}
+
+// A drag begun by a button's click ends with the next click, here on the pane's bottom row, which the pane
+// shows cut: the drop names that row, and the click does nothing else to the pane (it raises no clicked,
+// makes no row current and scrolls nothing, as a click on a cut row otherwise would). The pane stands
+// alone or on a tab page, scrolled or not, at its zoom.
+TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItWas)
+{
+    const struct {
+        const char* what;
+        Unit unit;
+        bool onTabPage, scrolled;
+    } cases[] = {
+        {"pixels, on the window", kPixels, false, false},
+        {"pixels, on a tab page, scrolled", kPixels, true, true},
+        {"the window's units at 150%, on a tab page, scrolled", kWindowUnitsAt150, true, true},
+        {"the window's units at 150%, on the window, scrolled", kWindowUnitsAt150, false, true},
+    };
+    constexpr int kShownRows = 5;  // whole rows above the cut one
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_drops.clear();
+        Ref<vr::Window> window = vr::create<vr::Window>();
+        Ref<cb_take> take = window->addControl<cb_take>("cb_take");
+        take->Move(0, 0);
+        take->Resize(units(100, true), units(30, false));
+        Ref<dw_to> to;
+        const int bar = QScrollBar(Qt::Vertical).sizeHint().width();
+        // narrower than the code column's right edge, so that it scrolls across too; half of a row cut
+        const int paneWidth = 220, paneHeight = kHeader + kShownRows * kDetail + kDetail / 2 + bar;
+        if (c.onTabPage) {
+            Ref<vr::Tab> tab = window->addControl<vr::Tab>("tab_1");
+            tab->Move(units(120, true), 0);
+            tab->Resize(units(paneWidth + 40, true), units(paneHeight + 80, false));
+            Ref<vr::UserObject> page = tab->addControl<vr::UserObject>("tabpage_1");
+            page->setText("Page");
+            to = page->addControl<dw_to>("dw_to");
+            to->Move(units(8, true), units(8, false));
+        } else {
+            to = window->addControl<dw_to>("dw_to");
+            to->Move(units(120, true), 0);
+        }
+        to->Resize(units(paneWidth, true), units(paneHeight, false));
+        window->Resize(units(paneWidth + 200, true), units(paneHeight + 120, false));
+        std::string error;
+        ASSERT_EQ(to->Create(targetSyntax(c.unit), error), 1) << error;
+        ASSERT_EQ(to->ImportString(targetRows(30)), 30);
+        if (c.unit.zoom != 100) {
+            ASSERT_EQ(to->Modify("DataPane.Zoom=" + std::to_string(c.unit.zoom)), "");
+        }
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        QWidget* pane = vr::ui::PeerAccess::peer(*to)->widget();
+        QScrollBar* across = nullptr;
+        for (QScrollBar* b : pane->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+            if (b->orientation() == Qt::Horizontal) across = b;
+        ASSERT_TRUE(across && across->isVisible()) << "the pane scrolls across";
+        const int bottom = across->y();  // the body's bottom edge, in the pane's pixels
+        if (c.scrolled) {
+            // down by the wheel, across by a click on the scroll bar's track beside its far arrow
+            ASSERT_TRUE(vr::uitest::turnWheel(*to, 2));
+            const QPoint track = across->geometry().topRight() + QPoint(-across->height() - 3, across->height() / 2);
+            ASSERT_TRUE(vr::uitest::click(*to, units(track.x(), true), units(track.y(), false)));
+            vr::uitest::settle();
+            ASSERT_GT(to->scrollY(), 0);
+            ASSERT_GT(to->scrollX(), 0);
+        }
+        const long scrollX = to->scrollX(), scrollY = to->scrollY();
+        const int32_t current = to->GetRow();
+        const int firstShown = std::stoi(to->Describe("DataPane.FirstRowOnPage"));
+        const int cutRow = firstShown + kShownRows;
+        // the code column's right end, in the cut row's shown part
+        const QPoint at(across->width() - 12, bottom - kDetail / 4);
+        ASSERT_EQ(firstShown + (at.y() - kHeader) / kDetail, cutRow) << "the pointer is on the cut row";
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        if (c.onTabPage && c.unit.zoom != 100) {
+            EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_drop_cut_row.png"));
+        }
+
+        g_drops.clear();
+        ASSERT_TRUE(vr::uitest::click(*take));
+        ASSERT_TRUE(vr::DraggedObject().sameAs(take)) << "the click on the button starts the drag";
+        ASSERT_TRUE(vr::uitest::click(*to, units(at.x(), true), units(at.y(), false)));
+        vr::uitest::settle();
+        EXPECT_EQ(g_drops, std::vector<std::string>{"cb_take " + std::to_string(cutRow) + " code detail"});
+        EXPECT_EQ(to->scrollY(), scrollY);
+        EXPECT_EQ(to->scrollX(), scrollX);
+        EXPECT_EQ(to->GetRow(), current);
+        EXPECT_FALSE(vr::DraggedObject().isValid());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // the pane takes the next click as ever: the cut row becomes current and scrolls into view
+        g_drops.clear();
+        ASSERT_TRUE(vr::uitest::click(*to, units(at.x(), true), units(at.y(), false)));
+        EXPECT_EQ(g_drops, (std::vector<std::string>{"clicked " + std::to_string(cutRow), "lbuttonup"}));
+        EXPECT_EQ(to->GetRow(), cutRow);
+        EXPECT_GT(to->scrollY(), scrollY);
+        vr::destroy(window);
+        vr::uitest::settle();
+    }
+}
+
 }  // namespace droptest
 
-VR_DEFINE(droptest::dw_from, droptest::dw_to)
+VR_DEFINE(droptest::dw_from, droptest::cb_take, droptest::dw_to)
