@@ -12,8 +12,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTimer>
 
 #include "runtime/ui/controls.h"
@@ -95,47 +93,36 @@ QScrollBar* widgetOf(vr::Control& bar)
     return p ? qobject_cast<QScrollBar*>(p->widget()) : nullptr;
 }
 
-// The middle of a part of the bar as its style lays it out now, in units from the bar's top-left.
-QPoint partAt(QScrollBar& sb, QStyle::SubControl part)
+// The middle of a part of the bar as it shows now, in units from its top-left.
+QPoint partAt(vr::Control& bar, vr::uitest::ScrollBarPart part)
 {
-    QStyleOptionSlider opt;
-    opt.initFrom(&sb);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = sb.orientation();
-    if (sb.orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
-    opt.minimum = sb.minimum();
-    opt.maximum = sb.maximum();
-    opt.sliderPosition = sb.sliderPosition();
-    opt.sliderValue = sb.value();
-    opt.singleStep = sb.singleStep();
-    opt.pageStep = sb.pageStep();
-    opt.upsideDown = sb.invertedAppearance();
-    const QPoint c = sb.style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, &sb).center();
-    return {vr::PixelsToUnits(c.x(), vr::UnitAxis::Horizontal), vr::PixelsToUnits(c.y(), vr::UnitAxis::Vertical)};
+    int32_t x = 0, y = 0;
+    EXPECT_TRUE(vr::uitest::scrollBarPart(bar, part, x, y));
+    return {x, y};
 }
 
 // The gesture, as a person makes it; false when it did not reach the widget (hidden, say).
 bool act(vr::ScrollBarControl& bar, Act a)
 {
-    QScrollBar* sb = widgetOf(bar);
-    if (!sb) return false;
+    if (!widgetOf(bar)) return false;
     const bool across = bar.TypeOf() == vr::ObjectKind::HScrollBar;
-    auto clickOn = [&](QStyle::SubControl part) {
-        const QPoint at = partAt(*sb, part);
+    using P = vr::uitest::ScrollBarPart;
+    auto clickOn = [&](P part) {
+        const QPoint at = partAt(bar, part);
         return vr::uitest::click(bar, at.x(), at.y());
     };
     switch (a) {
-    case Act::FarArrow: return clickOn(QStyle::SC_ScrollBarAddLine);
-    case Act::NearArrow: return clickOn(QStyle::SC_ScrollBarSubLine);
-    case Act::TrackAfter: return clickOn(QStyle::SC_ScrollBarAddPage);
-    case Act::TrackBefore: return clickOn(QStyle::SC_ScrollBarSubPage);
+    case Act::FarArrow: return clickOn(P::LineOn);
+    case Act::NearArrow: return clickOn(P::LineBack);
+    case Act::TrackAfter: return clickOn(P::PageOn);
+    case Act::TrackBefore: return clickOn(P::PageBack);
     case Act::KeyOn: return vr::uitest::pressKey(bar, across ? Qt::Key_Right : Qt::Key_Down);
     case Act::KeyBack: return vr::uitest::pressKey(bar, across ? Qt::Key_Left : Qt::Key_Up);
     case Act::PageKey: return vr::uitest::pressKey(bar, Qt::Key_PageDown);
     case Act::EndKey: return vr::uitest::pressKey(bar, Qt::Key_End);
     case Act::DragThumb: {
         // From the middle of the thumb to the middle of the track after it.
-        const QPoint from = partAt(*sb, QStyle::SC_ScrollBarSlider), to = partAt(*sb, QStyle::SC_ScrollBarAddPage);
+        const QPoint from = partAt(bar, P::Thumb), to = partAt(bar, P::PageOn);
         return vr::uitest::drag(bar, from.x(), from.y(), bar, to.x(), to.y());
     }
     }
@@ -285,7 +272,7 @@ TEST_F(ScrollBars, ARightClickOpensNoMenuAndMovesNothing)
         vr::ScrollBarControl& b = bar(across);
         b.setPosition(50);
         QScrollBar* sb = widgetOf(b);
-        const QPoint at = partAt(*sb, QStyle::SC_ScrollBarAddPage);
+        const QPoint at = partAt(b, vr::uitest::ScrollBarPart::PageOn);
         vr::uitest::rightClick(b, at.x(), at.y());
         // What the window system sends after a right click: whatever menu it opens runs its own loop, where
         // the posted check finds it and closes it.
