@@ -69,7 +69,7 @@ public:
 };
 
 // What a person does on a bar.
-enum class Act { FarArrow, NearArrow, TrackAfter, TrackBefore, KeyOn, KeyBack, PageKey, EndKey, DragThumb };
+enum class Act { FarArrow, NearArrow, TrackAfter, TrackBefore, KeyOn, KeyBack, PageKey, EndKey, DragThumb, Wheel };
 
 const char* actName(Act a)
 {
@@ -83,6 +83,7 @@ const char* actName(Act a)
     case Act::PageKey: return "Page Down";
     case Act::EndKey: return "End";
     case Act::DragThumb: return "thumb dragged";
+    case Act::Wheel: return "wheel turned a notch down";
     }
     return "";
 }
@@ -120,6 +121,7 @@ bool act(vr::ScrollBarControl& bar, Act a)
     case Act::KeyBack: return vr::uitest::pressKey(bar, across ? Qt::Key_Left : Qt::Key_Up);
     case Act::PageKey: return vr::uitest::pressKey(bar, Qt::Key_PageDown);
     case Act::EndKey: return vr::uitest::pressKey(bar, Qt::Key_End);
+    case Act::Wheel: return vr::uitest::turnWheel(bar, 1);
     case Act::DragThumb: {
         // From the middle of the thumb to the middle of the track after it.
         const QPoint from = partAt(bar, P::Thumb), to = partAt(bar, P::PageOn);
@@ -204,6 +206,7 @@ TEST_F(ScrollBars, EachGestureRaisesTheBarsEventWithPositionWhereTheThumbIs)
         {Act::EndKey, 20, "moved 100 100", "moved 100 100", 100},
         {Act::EndKey, 100, "", "", 100},  // the thumb already there: it did not move
         {Act::DragThumb, 0, nullptr, nullptr, -1},
+        {Act::Wheel, 0, "moved 3 3", "moved 3 3", 3},  // a notch scrolls three lines
     };
     for (bool across : {false, true}) {
         for (const auto& c : cases) {
