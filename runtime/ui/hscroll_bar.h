@@ -1,4 +1,4 @@
-// The horizontal scroll bar.
+// The horizontal scroll bar: its arrows raise lineleft and lineright, its track pageleft and pageright.
 #pragma once
 
 #include <string>
@@ -9,6 +9,11 @@ namespace vr {
 
 class HScrollBar : public ScrollBarControl {
     VR_CLASS_EX(HScrollBar, ScrollBarControl, "hscrollbar", ::vr::ObjectKind::HScrollBar)
+public:
+    VR_DECLARED_EVENT(lineleft)
+    VR_DECLARED_EVENT(lineright)
+    VR_DECLARED_EVENT(pageleft)
+    VR_DECLARED_EVENT(pageright)
 };
 
 }  // namespace vr

@@ -37,6 +37,7 @@ struct PeerAccess {
     VR_PEER_ACTION(userSelectedText)
     VR_PEER_ACTION(userLeft)
     VR_PEER_ACTION(userSpun)
+    VR_PEER_ACTION(userScrolled)
     VR_PEER_ACTION(userSetStates)
     VR_PEER_ACTION(userRightPressed)
     VR_PEER_ACTION(userColumnClicked)

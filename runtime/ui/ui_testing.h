@@ -49,6 +49,12 @@ bool releaseOver(Control& target);
 // them, the widget pressed holds the pointer: it gets the moves and the release, at the pointer's place on
 // the screen. False when either control has no shown widget.
 bool drag(Control& source, int32_t fromX, int32_t fromY, Control& target, int32_t toX, int32_t toY);
+// The parts of a scroll bar control: the arrow towards the start of the range and the one towards its end,
+// the track before and after the thumb, and the thumb.
+enum class ScrollBarPart { LineBack, LineOn, PageBack, PageOn, Thumb };
+// The middle of the part where the bar shows it now, in units from its top-left, for click and drag above;
+// false when the control has no scroll bar widget or the part no room (a track with the thumb filling it).
+bool scrollBarPart(Control& bar, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits);
 // Triggers the item's action in its window's menu bar (as a user choice), found down the item's own drop-down
 // and cascades; false when it is not there.
 bool chooseMenuItem(Menu& item);

@@ -1,4 +1,4 @@
-// The vertical scroll bar.
+// The vertical scroll bar: its arrows raise lineup and linedown, its track pageup and pagedown.
 #pragma once
 
 #include <string>
@@ -9,6 +9,11 @@ namespace vr {
 
 class VScrollBar : public ScrollBarControl {
     VR_CLASS_EX(VScrollBar, ScrollBarControl, "vscrollbar", ::vr::ObjectKind::VScrollBar)
+public:
+    VR_DECLARED_EVENT(lineup)
+    VR_DECLARED_EVENT(linedown)
+    VR_DECLARED_EVENT(pageup)
+    VR_DECLARED_EVENT(pagedown)
 };
 
 }  // namespace vr

@@ -1,10 +1,12 @@
 // The rights against a person's mouse and keys where the toolkit still hands a closed control its events:
 // a drop on a button the rights disable (or inside a user object they disable), clicks on the edit a
-// disabled DataPane showed over its current cell, and a popup's cascade the rights disable. Each road is
-// taken first without rights, to show that it reaches its target.
+// disabled DataPane showed over its current cell, a popup's cascade the rights disable, and scroll bars the
+// rights hide or leave as they are. Each road is taken first without rights, to show that it reaches its
+// target.
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QWidget>
 #include <Qt>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "runtime/core/application.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/drag.h"
+#include "runtime/ui/hscroll_bar.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/peer_access.h"
@@ -23,6 +26,7 @@
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/user_object.h"
+#include "runtime/ui/vscroll_bar.h"
 #include "scanner/u_security.h"
 #include "tests/scanner/clerk_rights_fixture.h"
 #include "tests/support/app_session.h"
@@ -190,6 +194,57 @@ public:
         return 0;
     }
     VR_EVENT(constructor)
+};
+
+// Scroll bars that note their line events with the Position their script saw.
+class vsb_heard : public vr::VScrollBar {
+    VR_CLASS(vsb_heard, vr::VScrollBar)
+public:
+    std::vector<std::string> heard;
+    void linedown() { heard.push_back("linedown " + std::to_string(position())); }
+    VR_EVENT(linedown)
+};
+
+class hsb_heard : public vr::HScrollBar {
+    VR_CLASS(hsb_heard, vr::HScrollBar)
+public:
+    std::vector<std::string> heard;
+    void lineright() { heard.push_back("lineright " + std::to_string(position())); }
+    VR_EVENT(lineright)
+};
+
+// A vertical and a horizontal bar on the window (vsb_1, hsb_1) and inside the user object uo_bars (vsb_2,
+// hsb_2).
+class w_bars : public w_main {
+    VR_CLASS(w_bars, w_main)
+public:
+    vr::Ref<vsb_heard> vsb_1, vsb_2;
+    vr::Ref<hsb_heard> hsb_1, hsb_2;
+    vr::Ref<vr::UserObject> uo_bars;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Bars"));
+        setWidth(2000);
+        setHeight(1300);
+        vsb_1 = addControl<vsb_heard>("vsb_1");
+        vsb_1->Move(1800, 40);
+        vsb_1->Resize(73, 500);
+        hsb_1 = addControl<hsb_heard>("hsb_1");
+        hsb_1->Move(40, 40);
+        hsb_1->Resize(1000, 64);
+        uo_bars = addControl<vr::UserObject>("uo_bars");
+        uo_bars->Move(40, 600);
+        uo_bars->Resize(1900, 650);
+        vsb_2 = uo_bars->addControl<vsb_heard>("vsb_2");
+        vsb_2->Move(1700, 20);
+        vsb_2->Resize(73, 500);
+        hsb_2 = uo_bars->addControl<hsb_heard>("hsb_2");
+        hsb_2->Move(20, 20);
+        hsb_2->Resize(1000, 64);
+    }
 };
 
 namespace {
@@ -410,6 +465,54 @@ TEST_P(RightsGestures, ACascadeTheRightsDisableDoesNotOpenInAPopup)
     }
 }
 
+// A click on a bar's far arrow and its Down or Right key: without rights each raises the bar's event with
+// Position moved on. The clerks' "I" on the bar hides it and it takes neither; their "D" on it leaves it as it
+// is (a bar has no Enabled of its own), and it takes both; their "D" on the user object it lies in closes it.
+TEST_P(RightsGestures, AScrollBarTakesGesturesAsItsRightsLeaveIt)
+{
+    const struct {
+        const char* row;  // the clerks' row: "bar" for the bar's own, "" for none
+        const char* status;
+        bool inUserObject;
+        bool reaches;
+    } cases[] = {
+        {"", "", false, true}, {"bar", "I", false, false}, {"bar", "D", false, true}, {"uo_bars", "D", true, false},
+    };
+    for (bool across : {false, true}) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(across ? "hsb_" : "vsb_") + (c.inUserObject ? "2" : "1");
+            const std::string key = std::string(c.row) == "bar" ? name : c.row;
+            SCOPED_TRACE(name + ", " + (key.empty() ? std::string("no rights") : key + " " + c.status));
+            clerksRow("w_bars", key, c.status);
+            vr::Ref<w_bars> w = vr::create<w_bars>();
+            ASSERT_EQ(vr::openWindow(w), 1);
+            vr::uitest::settle();
+            applyRights(w, !key.empty());
+            vr::ScrollBarControl& bar = across ? static_cast<vr::ScrollBarControl&>(*(c.inUserObject ? w->hsb_2 : w->hsb_1))
+                                               : *(c.inUserObject ? w->vsb_2 : w->vsb_1);
+            const std::vector<std::string>& heard = across ? (c.inUserObject ? w->hsb_2 : w->hsb_1)->heard
+                                                           : (c.inUserObject ? w->vsb_2 : w->vsb_1)->heard;
+            const bool hidden = std::string(c.status) == "I";
+            EXPECT_EQ(bar.visible(), !hidden);
+            EXPECT_EQ(bar.enabled(), !hidden) << "a \"D\" leaves a bar enabled";
+            int32_t x = 0, y = 0;
+            ASSERT_TRUE(vr::uitest::scrollBarPart(bar, vr::uitest::ScrollBarPart::LineOn, x, y));
+            vr::uitest::click(bar, x, y);
+            vr::uitest::settle();
+            vr::uitest::pressKey(bar, across ? Qt::Key_Right : Qt::Key_Down);
+            vr::uitest::settle();
+            const std::string event = across ? "lineright " : "linedown ";
+            EXPECT_EQ(heard, c.reaches ? (std::vector<std::string>{event + "1", event + "2"}) : std::vector<std::string>{});
+            EXPECT_EQ(bar.position(), c.reaches ? 2 : 0);
+            auto* sb = qobject_cast<QScrollBar*>(vr::ui::PeerAccess::peer(bar)->widget());
+            ASSERT_NE(sb, nullptr);
+            EXPECT_EQ(sb->value(), bar.position()) << "the thumb shows Position";
+            vr::destroy(w);
+            vr::uitest::settle();
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RightsGestures, ::testing::Values("SQLite"), backendName);
 
 }  // namespace
@@ -418,3 +521,4 @@ INSTANTIATE_TEST_SUITE_P(Backends, RightsGestures, ::testing::Values("SQLite"), 
 VR_DEFINE(scannertest::gestures::cb_take, scannertest::gestures::cb_trash, scannertest::gestures::w_drop,
           scannertest::gestures::u_dw_mouse, scannertest::gestures::w_panes, scannertest::gestures::w_popup_file,
           scannertest::gestures::m_recording, scannertest::gestures::m_gate_menu)
+VR_DEFINE(scannertest::gestures::vsb_heard, scannertest::gestures::hsb_heard, scannertest::gestures::w_bars)

@@ -698,8 +698,41 @@ void ControlPeer::build(QWidget* area)
         m_widget = f;
         break;
     }
-    case ObjectKind::VScrollBar: m_widget = new QScrollBar(Qt::Vertical, area); break;
-    case ObjectKind::HScrollBar: m_widget = new QScrollBar(Qt::Horizontal, area); break;
+    case ObjectKind::VScrollBar:
+    case ObjectKind::HScrollBar: {
+        auto* sb = new QScrollBar(m_kind == ObjectKind::VScrollBar ? Qt::Vertical : Qt::Horizontal, area);
+        auto* bar = static_cast<ScrollBarControl*>(&c);
+        // It takes the focus, for its keys, and shows no popup of the toolkit's own, whose choices would
+        // move the thumb past its events.
+        sb->setFocusPolicy(Qt::StrongFocus);
+        sb->setContextMenuPolicy(Qt::PreventContextMenu);
+        sb->setSingleStep(1);
+        sb->setPageStep(10);
+        // Every gesture on the bar (an arrow, the track, a key, the thumb dragged, the wheel) comes here with
+        // the thumb already at its new place and the widget's value not yet changed.
+        QObject::connect(sb, &QAbstractSlider::actionTriggered, &m_ctx, [this, sb, bar](int action) {
+            using S = ScrollBarControl::Scroll;
+            S what;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: what = S::LineBack; break;
+            case QAbstractSlider::SliderSingleStepAdd: what = S::LineOn; break;
+            case QAbstractSlider::SliderPageStepSub: what = S::PageBack; break;
+            case QAbstractSlider::SliderPageStepAdd: what = S::PageOn; break;
+            case QAbstractSlider::SliderMove:
+            case QAbstractSlider::SliderToMinimum:
+            case QAbstractSlider::SliderToMaximum: what = S::Moved; break;
+            default: return;
+            }
+            const int32_t to = sb->sliderPosition();
+            const QPointer<QObject> alive(&m_ctx);  // the script may destroy the bar or close its window
+            raise([bar, what, to] { ui::PeerAccess::userScrolled(*bar, what, to); });
+            // The thumb shows Position: where the gesture put it, what the script set, or where it stood when
+            // the gesture reached nothing.
+            if (alive) sb->setSliderPosition(bar->position());
+        });
+        m_widget = sb;
+        break;
+    }
     case ObjectKind::Line:
     case ObjectKind::Rectangle:
     case ObjectKind::Oval:
@@ -1298,6 +1331,13 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
                     if (auto rb = next.lock()) fireGesture(*rb, [rb] { ui::PeerAccess::userClick(*rb); });
                 }
             }
+            return true;
+        }
+        // Left and Right move a horizontal bar's thumb their own way (the toolkit's scroll bar turns them
+        // round), through the bar's one road to its events.
+        if ((key == Qt::Key_Left || key == Qt::Key_Right) && o == m_widget && m_kind == ObjectKind::HScrollBar) {
+            if (auto* sb = qobject_cast<QScrollBar*>(m_widget.data()))
+                sb->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
             return true;
         }
         break;

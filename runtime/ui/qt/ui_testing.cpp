@@ -17,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QElapsedTimer>
@@ -532,6 +535,39 @@ bool grabWindow(Window& window, const std::string& pngPath)
     if (!w) return false;
     settle();
     return w->grab().save(ui::qstr(pngPath), "PNG");
+}
+
+bool scrollBarPart(Control& bar, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits)
+{
+    auto* sb = qobject_cast<QScrollBar*>(widgetOf(bar));
+    if (!sb) return false;
+    // The options the bar paints itself with (the bar's own filler is not public).
+    QStyleOptionSlider opt;
+    opt.initFrom(sb);
+    opt.subControls = QStyle::SC_All;
+    opt.orientation = sb->orientation();
+    if (sb->orientation() == Qt::Horizontal) opt.state |= QStyle::State_Horizontal;
+    opt.minimum = sb->minimum();
+    opt.maximum = sb->maximum();
+    opt.sliderPosition = sb->sliderPosition();
+    opt.sliderValue = sb->value();
+    opt.singleStep = sb->singleStep();
+    opt.pageStep = sb->pageStep();
+    opt.upsideDown = sb->orientation() == Qt::Horizontal ? sb->invertedAppearance() != (opt.direction == Qt::RightToLeft)
+                                                          : sb->invertedAppearance();
+    QStyle::SubControl sc = QStyle::SC_ScrollBarSlider;
+    switch (part) {
+    case ScrollBarPart::LineBack: sc = QStyle::SC_ScrollBarSubLine; break;
+    case ScrollBarPart::LineOn: sc = QStyle::SC_ScrollBarAddLine; break;
+    case ScrollBarPart::PageBack: sc = QStyle::SC_ScrollBarSubPage; break;
+    case ScrollBarPart::PageOn: sc = QStyle::SC_ScrollBarAddPage; break;
+    case ScrollBarPart::Thumb: sc = QStyle::SC_ScrollBarSlider; break;
+    }
+    const QRect r = sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, sb);
+    if (r.isEmpty()) return false;
+    xUnits = PixelsToUnits(r.center().x(), UnitAxis::Horizontal);
+    yUnits = PixelsToUnits(r.center().y(), UnitAxis::Vertical);
+    return true;
 }
 
 std::string shownText(Control& control)
