@@ -2,11 +2,6 @@
 // (it saves nothing, whichever way the window is closed), and a database's words about a failing row shown
 // to a person from whom the window hides a column (they quote no values, whichever pane sent the row and
 // whatever language the server speaks).
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 #include <Qt>
 
 #include "app/n_cst_appmanager.h"
@@ -23,6 +18,7 @@
 #include "runtime/ui/user_object.h"
 #include "scanner/u_security.h"
 #include "tests/support/app_session.h"
+#include "tests/support/seen_box.h"
 #include "tests/scanner/clerk_rights_fixture.h"
 #include "windows/w_main.h"
 
@@ -205,54 +201,7 @@ public:
     vr::Ref<vr::Transaction> tr;
 };
 
-// A message box as a person sees it in its own modal loop: its words, the words of its details part, its
-// buttons and the one that has the focus.
-struct SeenBox {
-    bool seen = false;
-    std::string title, text, details;
-    std::vector<std::string> buttons;
-    std::string focused;
-};
-
-// While `gesture` runs, the first message box shown is looked at in its own loop (grabbed to `png` when one
-// is named) and answered by `key` at its focused button; a later box is a failure and is closed, so that
-// nothing waits for a person.
-SeenBox lookAtTheBox(const std::function<void()>& gesture, int key, const std::string& png = "")
-{
-    vr::responder().setScripted(false);
-    SeenBox box;
-    int ticks = 0;
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown || !shown->isVisible() || QApplication::activeWindow() != shown) return;
-        if (box.seen) {
-            if (++ticks > 100) {
-                ADD_FAILURE() << "a box stayed open: " << shown->text().toStdString();
-                shown->reject();
-            }
-            return;
-        }
-        box.seen = true;
-        box.title = shown->windowTitle().toStdString();
-        box.text = shown->text().toStdString();
-        box.details = shown->detailedText().toStdString();
-        for (QAbstractButton* b : shown->buttons())
-            if (b->isVisible()) box.buttons.push_back(b->text().toStdString());
-        if (auto* f = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) box.focused = f->text().toStdString();
-        if (!png.empty()) {
-            fs::create_directories(VR_SCREENSHOT_DIR);
-            EXPECT_TRUE(shown->grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/" + png + ".png")));
-        }
-        vr::uitest::pressKey(key);
-    });
-    looker.start(20);
-    gesture();
-    vr::uitest::settle();
-    looker.stop();
-    vr::responder().setScripted(true);
-    return box;
-}
+using vrtest::SeenBox;
 
 class RightsCloseAndDbWords : public ClerkRightsTest {
 protected:
@@ -334,7 +283,7 @@ TEST_P(RightsCloseAndDbWords, TheCloseQuestionSavesNothingWhileTheRightsCloseSav
             vr::uitest::settle();
             EXPECT_EQ(staff.names(), "Moss,Tate,Moss") << "Ctrl+S is refused";
         }
-        const SeenBox box = lookAtTheBox([&] { fileCloseByKeys(*w); }, Qt::Key_Return, rights ? "rights_close_save_closed" : "");
+        const SeenBox box = vrtest::answerTheBoxByKey([&] { fileCloseByKeys(*w); }, Qt::Key_Return, rights ? "rights_close_save_closed" : "");
         ASSERT_TRUE(box.seen);
         EXPECT_EQ(box.title, "Vrelmont Utility");
         if (!rights) {
@@ -480,7 +429,7 @@ TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides
             EXPECT_EQ(w->dw_1->pane().hiddenFromPerson("secret"), rights);
             renameTate(*w, c.typed);
             const bool picture = rights && std::string(c.what) == "a check";
-            const SeenBox box = lookAtTheBox([&] { ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier)); },
+            const SeenBox box = vrtest::answerTheBoxByKey([&] { ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier)); },
                                              Qt::Key_Return, picture ? "rights_db_error_hidden_value" : "");
             ASSERT_TRUE(box.seen);
             EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
@@ -576,7 +525,7 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
             vr::uitest::settle();
             ASSERT_EQ(w->dw_2->GetItemString(2, "name").valueOr(""), c.typed);
             const bool picture = rights && std::string(c.language) == "de_DE.UTF-8";
-            const SeenBox box = lookAtTheBox([&] { ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier)); },
+            const SeenBox box = vrtest::answerTheBoxByKey([&] { ASSERT_TRUE(vr::uitest::pressKey(*w, Qt::Key_S, Qt::ControlModifier)); },
                                              Qt::Key_Return, picture ? "rights_db_words_second_pane" : "");
             ASSERT_TRUE(box.seen);
             EXPECT_EQ(staff.names(), "Moss,Tate,Moss");

@@ -3,11 +3,6 @@
 // After every outcome the database holds exactly what the outcome promises.
 #include <optional>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
 #include "dwcontrol/u_dw.h"
 #include "runtime/datapane/datastore.h"
 #include "runtime/db/transaction.h"
@@ -16,6 +11,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/user_object.h"
 #include "runtime/ui/window.h"
+#include "tests/support/seen_box.h"
 #include "tests/windows/window_test_support.h"
 #include "windows/w_main.h"
 #include "windows/w_response.h"
@@ -336,44 +332,6 @@ TEST_F(SaveProcess, CloseQueryAsksAndKeepsWhatTheAnswerPromises)
     EXPECT_EQ(stored("t_plain"), "1:changed");
 }
 
-// The message box shown while `gesture` runs, looked at in its own loop once it has the keyboard and
-// answered by `key`; a box that does not close by the key is closed, failing, so that nothing waits.
-struct SeenBox {
-    int count = 0;
-    std::string text, focused;
-};
-
-SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key)
-{
-    vr::responder().setScripted(false);
-    SeenBox box;
-    int ticks = 0;
-    QMessageBox* last = nullptr;
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown || !shown->isVisible() || QApplication::activeWindow() != shown) return;
-        if (shown == last) {
-            if (++ticks > 100) {
-                ADD_FAILURE() << "the box did not close by its key: " << shown->text().toStdString();
-                shown->reject();
-            }
-            return;
-        }
-        last = shown;
-        ++box.count;
-        box.text = shown->text().toStdString();
-        if (auto* f = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) box.focused = f->text().toStdString();
-        vr::uitest::pressKey(key);
-    });
-    looker.start(20);
-    gesture();
-    vr::uitest::settle();
-    looker.stop();
-    vr::responder().setScripted(true);
-    return box;
-}
-
 // The window closed by its title-bar close while its plain DataPane holds a changed row, or only a deleted
 // one: the question in its own loop, answered by keys. Enter (Yes, the default) saves and closes; N closes
 // and the database keeps what it held.
@@ -400,7 +358,7 @@ TEST_F(SaveProcess, TheCloseBoxAsksAndTheAnswerByKeysKeepsItsPromise)
         Ref<vr::Window> lw = w;
         ASSERT_EQ(vr::openWindow(lw), 1);
         c.change(*w->dw_plain);
-        const SeenBox box = answerTheBoxByKey([&] { ASSERT_TRUE(vr::uitest::closeByUser(*w)); }, c.key);
+        const vrtest::SeenBox box = vrtest::answerTheBoxByKey([&] { ASSERT_TRUE(vr::uitest::closeByUser(*w)); }, c.key);
         EXPECT_EQ(box.count, 1) << "one question";
         EXPECT_EQ(box.text, "Do you want to save changes?");
         EXPECT_EQ(box.focused, "&Yes");
