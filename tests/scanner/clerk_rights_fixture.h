@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+#include "scanner/u_security.h"
 #include "tests/scanner/scanner_fixture.h"
 #include "tests/support/app_session.h"
 
@@ -46,6 +48,22 @@ protected:
         tr->rollback();  // on PostgreSQL the failed read aborted the transaction
         ASSERT_EQ(tr->executeImmediate("ALTER TABLE " + table + "_away RENAME TO " + table), 0) << tr->SQLErrText;
         ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+    }
+    // Ann's rights read afresh by a security object of their own and set on the window: with `awayAtInit`
+    // away while she is identified (which then answers -6), or `awayAtSet` away while the window's rows are
+    // read ("" for neither); setting them must answer `setAnswer`.
+    void setAnnsRights(const vr::Ref<vr::Window>& window, const std::string& awayAtInit, const std::string& awayAtSet,
+                       bool setAnswer)
+    {
+        vr::Ref<u_security> sec = vr::create<u_security>();
+        auto init = [&] { EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), awayAtInit.empty() ? 1 : -6); };
+        auto set = [&] { EXPECT_EQ(*sec->of_setsecurity(window), setAnswer); };
+        if (!awayAtInit.empty()) withTableAway(awayAtInit, init);
+        else init();
+        if (!awayAtSet.empty()) withTableAway(awayAtSet, set);
+        else set();
+        vr::destroy(sec);
+        vr::uitest::settle();
     }
 };
 

@@ -147,16 +147,8 @@ TEST_P(RightsUnreadableSheet, ItTakesNoCommandOfTheFramesMenuAndTheFrameStillTak
         EXPECT_EQ(frame->GetActiveSheet().get(), sheet.get());
         EXPECT_EQ(newByEveryRoad(*frame), everyRoadTo("sheet")) << "before any rights";
 
-        vr::Ref<u_security> sec = vr::create<u_security>();
         const bool unreadable = *c.awayAtInit || *c.awayAtSet;
-        auto init = [&] { EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), *c.awayAtInit ? -6 : 1); };
-        auto set = [&] { EXPECT_FALSE(*sec->of_setsecurity(sheet)) << "no rows for the sheet, or none read"; };
-        if (*c.awayAtInit) withTableAway(c.awayAtInit, init);
-        else init();
-        if (*c.awayAtSet) withTableAway(c.awayAtSet, set);
-        else set();
-        vr::destroy(sec);
-        vr::uitest::settle();
+        setAnnsRights(sheet, c.awayAtInit, c.awayAtSet, false);  // no rows for the sheet, or none read
         ASSERT_TRUE(vr::IsValid(sheet));
         EXPECT_EQ(frame->GetActiveSheet().get(), sheet.get()) << "the closed sheet is still the active one";
         if (*c.awayAtInit && !isPostgres()) {

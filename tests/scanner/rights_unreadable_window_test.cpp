@@ -110,16 +110,8 @@ TEST_P(RightsUnreadableWindow, ItsBackgroundTakesNoClickAndItStillCloses)
         const bool unreadable = *c.awayAtInit || *c.awayAtSet;
         // Ann's rights read afresh and set on the window, with the case's table away or none.
         auto applyRights = [&](bool tableAway) {
-            vr::Ref<u_security> sec = vr::create<u_security>();
-            const bool failsAtInit = tableAway && *c.awayAtInit, failsAtSet = tableAway && *c.awayAtSet;
-            auto init = [&] { EXPECT_EQ(*sec->of_initsecurity(tr, "app", "ann", ""), failsAtInit ? -6 : 1); };
-            auto set = [&] { EXPECT_EQ(*sec->of_setsecurity(w), !(failsAtInit || failsAtSet)); };
-            if (failsAtInit) withTableAway(c.awayAtInit, init);
-            else init();
-            if (failsAtSet) withTableAway(c.awayAtSet, set);
-            else set();
-            vr::destroy(sec);
-            vr::uitest::settle();
+            const std::string atInit = tableAway ? c.awayAtInit : "", atSet = tableAway ? c.awayAtSet : "";
+            setAnnsRights(w, atInit, atSet, atInit.empty() && atSet.empty());
         };
         applyRights(true);
         ASSERT_TRUE(vr::IsValid(w));
