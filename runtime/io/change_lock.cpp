@@ -15,8 +15,8 @@ ChangeLock::ChangeLock(const std::string& hostPath, std::chrono::milliseconds wa
 {
     using namespace std::chrono;
     // Read-only is enough for flock, so a lock file another user made (a run folder two users share) still
-    // serves. Not inherited by a program a script starts.
-    const int fd = ::open((hostPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    // serves. Not inherited by a program a script starts; no wait for a writer to a pipe in its place.
+    const int fd = ::open((hostPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return;
     // flock has no timed wait: it is tried without blocking, at short pauses growing to 10 ms, until the
     // wait is over. A lock is held for one read-change-write of a small file, a few milliseconds; a program

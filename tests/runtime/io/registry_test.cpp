@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -253,7 +254,7 @@ TEST_F(RegistryTest, AChangeWhileAnotherProgramHoldsTheLockIsRefused)
 }
 
 // A lock file that cannot be opened (a folder in its place) refuses every change: unlocked, a change could
-// drop another program's.
+// drop another program's. A pipe in its place is locked as a file is, without waiting for a writer.
 TEST_F(RegistryTest, AStoreWhoseLockFileCannotBeOpenedIsNotChanged)
 {
     const std::string key = "hkey_current_user\\software\\app";
@@ -264,6 +265,10 @@ TEST_F(RegistryTest, AStoreWhoseLockFileCannotBeOpenedIsNotChanged)
     EXPECT_EQ(RegistrySet(key, "new", "2"), -1);
     EXPECT_EQ(RegistryDelete(key, "keep"), -1);
     EXPECT_EQ(read("config/registry.json"), before);
+
+    std::filesystem::remove(path("config/registry.json.lock"));
+    ASSERT_EQ(::mkfifo(path("config/registry.json.lock").c_str(), 0600), 0);
+    EXPECT_EQ(RegistrySet(key, "new", "2"), 1);
 }
 
 }  // namespace
