@@ -1,10 +1,13 @@
 // File-backed registry store: a tree of keys, each with values and subkeys, kept as JSON.
 #include "runtime/io/registry.h"
 #include "runtime/core/ascii.h"
+#include "runtime/io/change_lock.h"
 #include "runtime/io/whole_file.h"
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +21,12 @@ std::string& fileOverride()
 {
     static std::string path;
     return path;
+}
+
+std::chrono::milliseconds& lockWait()
+{
+    static std::chrono::milliseconds wait = kRegistryLockWait;
+    return wait;
 }
 
 // Key path split into its parts, empty parts dropped.
@@ -40,10 +49,10 @@ std::vector<std::string> splitKey(const std::string& key)
 // Stored form: {"name": display name, "values": {lower: [name, value]}, "keys": {lower: node}}.
 // `readable` goes false for a file that is there and cannot be read, or is too large to be: nothing is then
 // written over it.
-json load(bool* readable = nullptr)
+json load(const std::string& file, bool* readable = nullptr)
 {
     std::string text;
-    const FileState state = readWholeFile(registryFile(), text);
+    const FileState state = readWholeFile(file, text);
     if (readable) *readable = state == FileState::Readable || state == FileState::Missing;
     if (state != FileState::Readable) return json::object();
     json j = json::parse(text, nullptr, false);
@@ -51,7 +60,20 @@ json load(bool* readable = nullptr)
     return j;
 }
 
-bool save(const json& root) { return writeWholeFile(registryFile(), root.dump(1)); }
+// Loads the store, applies `change` and saves the store, under the store's lock: two programs changing the
+// store at once would otherwise each save what it loaded, and the one saving last would drop the other's
+// change. -1 when the lock cannot be had within the wait, the store cannot be read, `change` answers false
+// or the save fails; the store is then as it was.
+int changeStore(const std::function<bool(json&)>& change)
+{
+    const std::string file = registryFile();
+    const ChangeLock lock(file, lockWait());
+    if (!lock.held()) return -1;
+    bool readable = true;
+    json root = load(file, &readable);
+    if (!readable || !change(root)) return -1;
+    return writeWholeFile(file, root.dump(1)) ? 1 : -1;
+}
 
 // The node of a key, or nullptr; `create` makes missing keys.
 json* findNode(json& root, const std::vector<std::string>& parts, bool create)
@@ -96,6 +118,8 @@ bool defaultValue(const std::string& key, const std::string& valueName, std::str
 
 void setRegistryFile(const std::string& hostPath) { fileOverride() = hostPath; }
 
+void setRegistryLockWait(std::chrono::milliseconds wait) { lockWait() = wait; }
+
 std::string registryFile()
 {
     if (!fileOverride().empty()) return fileOverride();
@@ -110,7 +134,7 @@ int RegistryGet(const std::string& key, const std::string& valueName, std::strin
 {
     auto parts = splitKey(key);
     if (parts.empty()) return -1;
-    json root = load();
+    json root = load(registryFile());
     json* node = findNode(root, parts, false);
     if (node && node->contains("values") && (*node)["values"].is_object()) {
         const json& values = (*node)["values"];
@@ -127,35 +151,38 @@ int RegistrySet(const std::string& key, const std::string& valueName, const std:
 {
     auto parts = splitKey(key);
     if (parts.empty()) return -1;
-    bool readable = true;
-    json root = load(&readable);
-    if (!readable) return -1;
-    json* node = findNode(root, parts, true);
-    if (!node) return -1;
-    json& values = (*node)["values"];
-    if (!values.is_object()) values = json::object();
-    values[vr::lowerAscii(valueName)] = json::array({valueName, value});
-    return save(root) ? 1 : -1;
+    // The store's folder is made before its lock file goes there.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(registryFile()).parent_path(), ec);
+    return changeStore([&](json& root) {
+        json* node = findNode(root, parts, true);
+        if (!node) return false;
+        json& values = (*node)["values"];
+        if (!values.is_object()) values = json::object();
+        values[vr::lowerAscii(valueName)] = json::array({valueName, value});
+        return true;
+    });
 }
 
 int RegistryDelete(const std::string& key, const std::string& valueName)
 {
     auto parts = splitKey(key);
     if (parts.empty()) return -1;
-    bool readable = true;
-    json root = load(&readable);
-    if (!readable) return -1;
-    if (valueName.empty()) {
-        std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
-        json* parent = findNode(root, parentParts, false);
-        if (!parent || !parent->contains("keys") || !(*parent)["keys"].contains(vr::lowerAscii(parts.back()))) return -1;
-        (*parent)["keys"].erase(vr::lowerAscii(parts.back()));
-    } else {
-        json* node = findNode(root, parts, false);
-        if (!node || !node->contains("values") || !(*node)["values"].contains(vr::lowerAscii(valueName))) return -1;
-        (*node)["values"].erase(vr::lowerAscii(valueName));
-    }
-    return save(root) ? 1 : -1;
+    return changeStore([&](json& root) {
+        if (valueName.empty()) {
+            std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
+            json* parent = findNode(root, parentParts, false);
+            if (!parent || !parent->contains("keys") || !(*parent)["keys"].contains(vr::lowerAscii(parts.back())))
+                return false;
+            (*parent)["keys"].erase(vr::lowerAscii(parts.back()));
+        } else {
+            json* node = findNode(root, parts, false);
+            if (!node || !node->contains("values") || !(*node)["values"].contains(vr::lowerAscii(valueName)))
+                return false;
+            (*node)["values"].erase(vr::lowerAscii(valueName));
+        }
+        return true;
+    });
 }
 
 namespace {
@@ -163,7 +190,7 @@ int listNames(const std::string& key, const char* member, Array<std::string>& na
 {
     auto parts = splitKey(key);
     if (parts.empty()) return -1;
-    json root = load();
+    json root = load(registryFile());
     json* node = findNode(root, parts, false);
     if (!node) return -1;
     Array<std::string> out;

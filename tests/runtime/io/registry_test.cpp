@@ -1,7 +1,15 @@
-// The file-backed registry: case-insensitive keys, deletion of whole keys, listings and the defaults.
+// The file-backed registry: case-insensitive keys, deletion of whole keys, listings, the defaults, and
+// programs sharing one store.
 #include "runtime/io/registry.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <functional>
+#include <vector>
 
 #include "runtime/io/whole_file.h"
 #include "tests/runtime/io/io_fixture.h"
@@ -19,8 +27,72 @@ protected:
     void TearDown() override
     {
         setRegistryFile("");
+        setRegistryLockWait(kRegistryLockWait);
         TempDrive::TearDown();
     }
+};
+
+// The registry test's child program (child/registry_child.cpp) started with `args`, its input and output
+// piped to the test. Closing its input lets it go on; it is waited for at the end.
+class Child {
+public:
+    explicit Child(const std::vector<std::string>& args)
+    {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0) return;
+        if (::pipe2(out, O_CLOEXEC) != 0) {
+            ::close(in[0]);
+            ::close(in[1]);
+            return;
+        }
+        std::vector<std::string> all{vrtest::fromEnv("VR_REGISTRY_CHILD")};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+    }
+    ~Child() { wait(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // The next line it wrote, without its end; "" once it has ended.
+    std::string line()
+    {
+        std::string text;
+        char c;
+        while (m_out >= 0 && ::read(m_out, &c, 1) == 1 && c != '\n') text += c;
+        return text;
+    }
+    void go()
+    {
+        if (m_in >= 0) ::close(m_in);
+        m_in = -1;
+    }
+    // Its exit status (as waitpid gives it), -1 for a child that did not start.
+    int wait()
+    {
+        go();
+        if (m_out >= 0) ::close(m_out);
+        m_out = -1;
+        if (m_pid > 0 && ::waitpid(m_pid, &m_status, 0) == m_pid) m_pid = -1;
+        return m_pid < 0 && m_status >= 0 ? m_status : -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    int m_status = -1;
 };
 
 TEST_F(RegistryTest, SetGetAndDelete)
@@ -126,6 +198,77 @@ TEST_F(RegistryTest, AValueThatWouldMakeTheStoreTooLargeToReadIsRefused)
     EXPECT_EQ(std::filesystem::file_size(store), kMostWholeFileBytes);
     EXPECT_EQ(RegistryGet(key, "big", v), 1);
     EXPECT_TRUE(v == most);
+}
+
+// Two programs sharing a store set 100 values each under one key, both starting once both are ready: every
+// value either answered 1 is in the store. They wait as long as the other's changes take: what is tested is
+// that nothing is lost, not how fast.
+TEST_F(RegistryTest, TwoProgramsSettingValuesAtOnceLoseNone)
+{
+    constexpr int kEach = 100;
+    const std::string key = "hkey_current_user\\software\\app\\shared";
+    const std::string wait = std::to_string(std::chrono::milliseconds(std::chrono::minutes(10)).count());
+    Child a({path("config/registry.json"), "set", key, "a", std::to_string(kEach), wait});
+    Child b({path("config/registry.json"), "set", key, "b", std::to_string(kEach), wait});
+    ASSERT_EQ(a.line(), "ready");
+    ASSERT_EQ(b.line(), "ready");
+    a.go();
+    b.go();
+    EXPECT_EQ(a.line(), "set " + std::to_string(kEach));
+    EXPECT_EQ(b.line(), "set " + std::to_string(kEach));
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+
+    int kept = 0;
+    for (const char* prefix : {"a", "b"}) {
+        for (int i = 0; i < kEach; ++i) {
+            std::string v;
+            if (RegistryGet(key, prefix + std::to_string(i), v) == 1 && v == std::to_string(i)) ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 2 * kEach);
+}
+
+// While another program holds the store's lock past the wait, a change answers -1 and the store stays byte
+// for byte as it was; reads go on. Once the lock is let go, the change is made.
+TEST_F(RegistryTest, AChangeWhileAnotherProgramHoldsTheLockIsRefused)
+{
+    const std::string key = "hkey_current_user\\software\\app";
+    ASSERT_EQ(RegistrySet(key, "keep", "1"), 1);
+    const std::string before = read("config/registry.json");
+    Child holder({path("config/registry.json"), "hold"});
+    ASSERT_EQ(holder.line(), "held");
+    setRegistryLockWait(std::chrono::milliseconds(50));
+    EXPECT_EQ(RegistrySet(key, "new", "2"), -1);
+    EXPECT_EQ(RegistryDelete(key, "keep"), -1);
+    EXPECT_EQ(RegistryDelete(key, ""), -1);
+    EXPECT_EQ(read("config/registry.json"), before);
+    std::string v;
+    EXPECT_EQ(RegistryGet(key, "keep", v), 1);
+    EXPECT_EQ(v, "1");
+
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(RegistrySet(key, "new", "2"), 1);
+    EXPECT_EQ(RegistryGet(key, "new", v), 1);
+    EXPECT_EQ(v, "2");
+}
+
+// A lock file that cannot be opened (a folder in its place) refuses every change: unlocked, a change could
+// drop another program's. A pipe in its place is locked as a file is, without waiting for a writer.
+TEST_F(RegistryTest, AStoreWhoseLockFileCannotBeOpenedIsNotChanged)
+{
+    const std::string key = "hkey_current_user\\software\\app";
+    ASSERT_EQ(RegistrySet(key, "keep", "1"), 1);
+    const std::string before = read("config/registry.json");
+    ASSERT_TRUE(std::filesystem::remove(path("config/registry.json.lock")));
+    std::filesystem::create_directories(path("config/registry.json.lock"));
+    EXPECT_EQ(RegistrySet(key, "new", "2"), -1);
+    EXPECT_EQ(RegistryDelete(key, "keep"), -1);
+    EXPECT_EQ(read("config/registry.json"), before);
+
+    std::filesystem::remove(path("config/registry.json.lock"));
+    ASSERT_EQ(::mkfifo(path("config/registry.json.lock").c_str(), 0600), 0);
+    EXPECT_EQ(RegistrySet(key, "new", "2"), 1);
 }
 
 }  // namespace
