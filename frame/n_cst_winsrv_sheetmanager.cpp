@@ -1,6 +1,7 @@
 // The sheet manager: recording, arranging, undo and the sheet lists.
 #include "frame/n_cst_winsrv_sheetmanager.h"
 
+#include "runtime/builtins/text.h"
 #include "windows/w_master.h"
 
 #include <utility>
@@ -60,12 +61,13 @@ Integer zeb_n_cst_winsrv_sheetmanager::of_getsheetsbyclass(SheetArray& aw_sheet,
 Integer zeb_n_cst_winsrv_sheetmanager::of_getsheetsbytitle(SheetArray& aw_sheet, const String& as_title,
                                                            const Boolean& ab_partialmatch)
 {
-    // A NULL match flag searches inside the title, as a true one does.
+    // A NULL match flag searches inside the title, as a true one does. That search is the platform's Pos,
+    // which finds an empty text nowhere.
     const bool lb_exact = !ab_partialmatch.isNull() && !*ab_partialmatch;
     return collect(aw_sheet, [&](const vr::Window& w) {
         const vr::Nullable<std::string> ls_title = w.title();
         if (as_title.isNull() || ls_title.isNull()) return false;
-        return lb_exact ? *ls_title == *as_title : ls_title->find(*as_title) != std::string::npos;
+        return lb_exact ? *ls_title == *as_title : vr::Pos(*ls_title, *as_title) > 0;
     });
 }
 

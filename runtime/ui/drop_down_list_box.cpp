@@ -22,6 +22,13 @@ void DropDownListBox::propertyChanged(const std::string& lowerName)
     }
 }
 
+// Without an edit field the text is the selected item's, so it goes with the item; an edit field keeps
+// what it shows.
+void DropDownListBox::selectedItemRemoved()
+{
+    if (!allowEdit()) storeFromPeer("text", std::string());
+}
+
 void DropDownListBox::clampSelection() { ui::selection::clamp(static_cast<int32_t>(text().size()), m_selStart, m_selLength); }
 
 int32_t DropDownListBox::SelectText(int32_t start, int32_t length)

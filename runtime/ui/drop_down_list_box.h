@@ -40,6 +40,7 @@ protected:
     void userSelectedText(int32_t selStart, int32_t selLength);
 
     void propertyChanged(const std::string& lowerName) override;
+    void selectedItemRemoved() override;
 
 private:
     int32_t replaceSelection(const std::string& replacement);

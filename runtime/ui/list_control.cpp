@@ -68,16 +68,20 @@ int32_t ListControl::InsertItem(const std::string& item, int32_t index)
 int32_t ListControl::DeleteItem(int32_t index)
 {
     if (index < 1 || index > TotalItems()) return -1;
+    const bool wasSelected = m_selected[static_cast<size_t>(index - 1)];
     m_items.erase(m_items.begin() + (index - 1));
     m_selected.erase(m_selected.begin() + (index - 1));
+    if (wasSelected) selectedItemRemoved();
     itemsChanged();
     return TotalItems();
 }
 
 int32_t ListControl::Reset()
 {
+    const bool anySelected = std::find(m_selected.begin(), m_selected.end(), true) != m_selected.end();
     m_items.clear();
     m_selected.clear();
+    if (anySelected) selectedItemRemoved();
     itemsChanged();
     return 1;
 }

@@ -45,6 +45,8 @@ protected:
     std::vector<bool> m_selected;
     void itemsChanged();
     void setSelected(int32_t index, bool on, bool exclusive);
+    // The selected item was deleted or the items reset: no item is selected in its place.
+    virtual void selectedItemRemoved() {}
 
 protected:
     // What the user did on screen, reported by the Qt side (or by a test standing in for the user).

@@ -271,6 +271,39 @@ TEST(StringService, CharacterClasses)
     EXPECT_TRUE(s.of_islower(S(null)).isNull());
 }
 
+TEST(StringService, UpperAndLowerCase)
+{
+    n_cst_string s;
+    // Case mapping knows A-Z and a-z only: any other character, a letter beyond ASCII (UTF-8 or a single
+    // 8-bit code) included, is the same in both cases, so a text of such characters is both.
+    const std::string eAcuteUpper = "\xC3\x89", eAcuteLower = "\xC3\xA9";
+    struct Case {
+        std::string text;
+        bool upper;
+        bool lower;
+    };
+    const Case cases[] = {
+        {"ABC", true, false},
+        {"abc", false, true},
+        {"Abc", false, false},
+        {"abC", false, false},
+        {"ORDER 12-B", true, false},
+        {"order 12-b", false, true},
+        {"", true, true},
+        {"123 .,-", true, true},
+        {eAcuteUpper + "COLE", true, false},
+        {eAcuteLower + "cole", false, true},
+        {eAcuteUpper + "cole", false, true},
+        {eAcuteUpper + eAcuteLower, true, true},
+        {"\xC9\xE9", true, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.of_isupper(c.text).value(), c.upper) << "of_isupper '" << c.text << "'";
+        EXPECT_EQ(s.of_islower(c.text).value(), c.lower) << "of_islower '" << c.text << "'";
+    }
+    EXPECT_TRUE(s.of_isupper(S(null)).isNull());
+}
+
 TEST(StringService, TrimsPaddingAndCleaning)
 {
     n_cst_string s;

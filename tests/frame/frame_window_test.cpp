@@ -2,6 +2,8 @@
 // minimize all, the sheet lists, the service switches, micro-help and activation.
 #include "tests/frame/frame_fixture.h"
 
+#include <algorithm>
+
 #include "menus/m_master.h"
 #include "runtime/ui/menu.h"
 
@@ -142,6 +144,46 @@ TEST_F(FrameTest, SheetListsByClassAndTitle)
     EXPECT_EQ(num(m.of_getsheetsbytitle(la_found, vr::null)), 0);
     EXPECT_EQ(num(m.of_getsheetsbyclass(la_found, std::string("w_appsheet"))), 3);
     EXPECT_EQ(num(m.of_getsheetsbyclass(la_found, std::string("W_APPSHEET"))), 0);
+}
+
+TEST_F(FrameTest, SheetsByTitleExactOrPartWhereTitlesContainOneAnother)
+{
+    openFrame({"Order 1", "Orders", "Customer"});
+    n_cst_winsrv_sheetmanager& m = *theFrame().inv_sheetmanager;
+    using Titles = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        Titles exact;
+        Titles partial;
+    };
+    const Case cases[] = {
+        {"Order", {}, {"Order 1", "Orders"}},
+        {"Orders", {"Orders"}, {"Orders"}},
+        {"Order 1", {"Order 1"}, {"Order 1"}},
+        {"Customer", {"Customer"}, {"Customer"}},
+        {"s", {}, {"Customer", "Orders"}},
+        {"r", {}, {"Customer", "Order 1", "Orders"}},
+        {"Order 1 ", {}, {}},
+        {"order", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        // The titles of the sheets found (sorted), checked against the count answered.
+        auto found = [&](auto... flag) {
+            SheetArray la_sheets;
+            const int64_t count = num(m.of_getsheetsbytitle(la_sheets, std::string(c.text), flag...));
+            Titles out;
+            for (int32_t k = 1; k <= count; ++k) out.push_back(std::as_const(la_sheets)[k]->title().value());
+            std::sort(out.begin(), out.end());
+            EXPECT_EQ(count, static_cast<int64_t>(out.size()));
+            return out;
+        };
+        EXPECT_EQ(found(), c.exact) << "two arguments";
+        EXPECT_EQ(found(vr::Boolean(false)), c.exact) << "exact";
+        EXPECT_EQ(found(vr::Boolean(true)), c.partial) << "partial";
+        EXPECT_EQ(found(vr::Boolean(vr::null)), c.partial) << "NULL flag";
+    }
 }
 
 TEST_F(FrameTest, SheetManagerRefusesWhatIsNoFrame)

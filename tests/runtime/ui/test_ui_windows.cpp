@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTabWidget>
+#include <QComboBox>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -1708,6 +1709,141 @@ TEST_F(UiWindows, AnEndLabelEditThatDeletesItemsLeavesTheOthersAsTheyAre)
     vr::ListViewItem left;
     ASSERT_EQ(lv->GetItem(1, left), 1);
     EXPECT_EQ(left.Label, "the second item of the list");
+}
+
+// What the person sees selected in a shown list: the list box's selected rows, or the drop-down's current
+// item (an edit field may show other text).
+std::vector<std::string> shownSelection(vr::Control& c)
+{
+    QWidget* widget = vr::ui::PeerAccess::peer(c)->widget();
+    std::vector<std::string> out;
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->isSelected()) out.push_back(list->item(i)->text().toStdString());
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->currentIndex() >= 0) {
+        out.push_back(combo->itemText(combo->currentIndex()).toStdString());
+    }
+    return out;
+}
+
+std::vector<std::string> shownItems(vr::Control& c)
+{
+    QWidget* widget = vr::ui::PeerAccess::peer(c)->widget();
+    std::vector<std::string> out;
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i) out.push_back(combo->itemText(i).toStdString());
+    }
+    return out;
+}
+
+// A click on the shown list box's item, at its middle.
+bool clickItem(vr::ListBox& lb, int32_t index)
+{
+    auto* list = qobject_cast<QListWidget*>(vr::ui::PeerAccess::peer(lb)->widget());
+    if (!list || index < 1 || index > list->count()) return false;
+    const QPoint at = list->viewport()->mapTo(list, list->visualItemRect(list->item(index - 1)).center());
+    return vr::uitest::click(lb, vr::PixelsToUnits(at.x(), vr::UnitAxis::Horizontal),
+                             vr::PixelsToUnits(at.y(), vr::UnitAxis::Vertical));
+}
+
+TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(2300);
+    w->setHeight(1000);
+    auto single = w->addControl<vr::ListBox>("lb_single");
+    single->Move(40, 40);
+    single->Resize(500, 600);
+    auto multi = w->addControl<vr::ListBox>("lb_multi");
+    multi->setMultiSelect(true);
+    multi->Move(600, 40);
+    multi->Resize(500, 600);
+    auto drop = w->addControl<vr::DropDownListBox>("ddlb_pick");
+    drop->Move(1160, 40);
+    drop->Resize(500, 500);
+    auto edit = w->addControl<vr::DropDownListBox>("ddlb_edit");
+    edit->setAllowEdit(true);
+    edit->Move(1720, 40);
+    edit->Resize(500, 500);
+    ASSERT_EQ(vr::openWindow(w), 1);
+
+    using Texts = std::vector<std::string>;
+    const Texts none;
+    struct Case {
+        vr::ListControl* list;
+        Texts chosen;     // the items the person picks, in turn
+        int32_t deleted;  // the position deleted afterwards, of a, b, c and d
+        Texts selected;   // what stays selected
+        std::string text; // a drop-down's text afterwards, shown and answered
+    };
+    const Case cases[] = {
+        {single.get(), {"b"}, 1, {"b"}, ""},
+        {single.get(), {"b"}, 3, {"b"}, ""},
+        {single.get(), {"b"}, 2, none, ""},
+        {multi.get(), {"b", "c"}, 1, {"b", "c"}, ""},
+        {multi.get(), {"b", "c"}, 4, {"b", "c"}, ""},
+        {multi.get(), {"b", "c"}, 2, {"c"}, ""},
+        {multi.get(), {"b", "c"}, 3, {"b"}, ""},
+        {multi.get(), {"a", "c"}, 2, {"a", "c"}, ""},
+        {drop.get(), {"b"}, 1, {"b"}, "b"},
+        {drop.get(), {"b"}, 3, {"b"}, "b"},
+        {drop.get(), {"b"}, 2, none, ""},
+        {edit.get(), {"b"}, 1, {"b"}, "b"},
+        {edit.get(), {"b"}, 2, none, "b"},
+    };
+    for (const Case& c : cases) {
+        vr::ListControl& list = *c.list;
+        auto* lb = dynamic_cast<vr::ListBox*>(&list);
+        SCOPED_TRACE(list.ClassName() + " deleting " + std::to_string(c.deleted));
+        list.Reset();
+        // A drop-down shows no item once its items are gone, and answers no text for one.
+        if (&list == drop.get()) {
+            EXPECT_EQ(list.text(), "") << "after Reset";
+        }
+        for (const char* item : {"a", "b", "c", "d"}) list.AddItem(item);
+        // Picked as a person does: a click on each row of a list box; Down arrows in the closed drop-down,
+        // which shows no item after the reset.
+        for (const std::string& item : c.chosen) {
+            const int32_t at = list.FindItem(item, 0);
+            if (lb) {
+                ASSERT_TRUE(clickItem(*lb, at));
+                continue;
+            }
+            for (int32_t i = 1; i <= at; ++i) ASSERT_TRUE(vr::uitest::pressKey(list, Qt::Key_Down));
+        }
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return shownSelection(list) == c.chosen && list.SelectedItem() == c.chosen[0]; }))
+            << "picked " << testing::PrintToString(shownSelection(list));
+
+        EXPECT_EQ(list.DeleteItem(c.deleted), 3);
+        vr::uitest::settle();
+        Texts left{"a", "b", "c", "d"};
+        left.erase(left.begin() + (c.deleted - 1));
+        EXPECT_EQ(shownItems(list), left);
+        EXPECT_EQ(shownSelection(list), c.selected) << "shown";
+        // The control answers the same, by position and by text.
+        const int32_t first = c.selected.empty() ? 0 : list.FindItem(c.selected[0], 0);
+        EXPECT_EQ(list.selectedIndex(), first);
+        EXPECT_EQ(list.SelectedItem(), c.selected.empty() ? "" : c.selected[0]);
+        if (lb) {
+            Texts states;
+            for (int32_t i = 1; i <= lb->TotalItems(); ++i) {
+                if (lb->State(i) == 1) states.push_back(lb->Text(i));
+            }
+            EXPECT_EQ(states, c.selected) << "State";
+            EXPECT_EQ(lb->TotalSelected(), static_cast<int32_t>(c.selected.size()));
+        } else {
+            EXPECT_EQ(vr::uitest::shownText(list), c.text) << "shown text";
+            EXPECT_EQ(list.text(), c.text);
+        }
+        // Pictures for a person: b deleted from b and c in the multiple selection; a deleted above the
+        // drop-down's b.
+        if ((&list == multi.get() && c.selected == Texts{"c"}) || (&list == drop.get() && c.deleted == 1)) {
+            EXPECT_TRUE(vr::uitest::grabWindow(*w, windowShotPath("ui_lists_after_deleting_from_" + list.ClassName())));
+        }
+    }
 }
 
 class em_logging : public vr::EditMask {
