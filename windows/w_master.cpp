@@ -65,15 +65,8 @@ bool zeb_w_master::commandClosedToPerson(const vr::Window& aw_window, std::strin
         if (lw_frame.isValid()) lm_menu = lw_frame->MenuID();
     }
     if (!lm_menu.isValid()) return false;
-    // An item is closed by its own rows or by those of a drop-down or cascade above it (the root menu holds
-    // no rights). Where two items send one command, the person runs it by the one the rights left open.
-    auto closedByRights = [](const vr::Menu& am_item) {
-        for (const vr::Menu* lm = &am_item; lm && !lm->isRoot(); lm = lm->parentItem()) {
-            if (lm->disabledByRights()) return true;
-        }
-        return false;
-    };
-    bool lb_found = false;
+    // The rights that close a drop-down or cascade close every item below it with it, so the item's own
+    // closure answers for both.
     std::vector<vr::Ref<vr::Menu>> la_stack{lm_menu};
     while (!la_stack.empty()) {
         vr::Ref<vr::Menu> lm = la_stack.back();
@@ -81,11 +74,9 @@ bool zeb_w_master::commandClosedToPerson(const vr::Window& aw_window, std::strin
         if (!lm.isValid()) continue;
         for (const vr::Ref<vr::Menu>& lm_item : lm->items()) la_stack.push_back(lm_item);
         auto* lm_command = dynamic_cast<const vr::CommandItem*>(lm.get());
-        if (!lm_command || !vr::equalsIgnoreCase(lm_command->command(), as_command)) continue;
-        if (!closedByRights(*lm_command)) return false;
-        lb_found = true;
+        if (lm_command && lm_command->disabledByRights() && vr::equalsIgnoreCase(lm_command->command(), as_command)) return true;
     }
-    return lb_found;
+    return false;
 }
 
 zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)

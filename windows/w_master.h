@@ -71,9 +71,9 @@ public:
     vr::Array<vr::Ref<vr::Object>> controlArray() const;
 
     // Whether the person may not run the command (an event name) in the window, any window: the rights
-    // closed the window as a whole (its rights could not be read), or they closed every item of the window's
-    // own menu that sends the command (the item itself, or a drop-down above it). A sheet without a menu of
-    // its own answers to its frame's menu. A program's own disabling of an item is not the person's rights
+    // closed the window as a whole (its rights could not be read), or they closed an item of the window's own
+    // menu that sends the command (the item itself, or a drop-down above it). A sheet without a menu of its
+    // own answers to its frame's menu. A program's own disabling of an item is not the person's rights
     // and closes nothing here. Every road that runs one of a window's commands by name asks here: the
     // router, the close question's save, the menu service's event.
     static bool commandClosedToPerson(const vr::Window& aw_window, std::string_view as_command);
