@@ -350,8 +350,9 @@ TEST_P(RightsCommandRoads, TheFramesOtherButtonsReachNoPaneOfTheSheetTheRowsClos
     }
 }
 
-// A script sending Save by name, to the sheet's router or through the menu service's event for the active
-// sheet: without rights it saves; with the sheet's Save closed by the clerks' row, neither road runs it.
+// A script sending Save by name, to the sheet's router (in capitals) or through the menu service's event for
+// the active sheet: without rights it saves; with the sheet's Save closed by the clerks' row, neither road
+// runs it.
 TEST_P(RightsCommandRoads, AScriptSendingACommandByNameRunsNothingTheRowsClose)
 {
     for (const Closure& c : {kClosures[0], kClosures[1]}) {
@@ -363,7 +364,8 @@ TEST_P(RightsCommandRoads, AScriptSendingACommandByNameRunsNothingTheRowsClose)
             closeOnTheSheet(c, "m_save", "m_file");
             const bool closed = *c.status;
             if (std::string(road) == "the router") {
-                EXPECT_EQ(sheet->Dynamic("zeb_messagerouter", {vr::Value(std::string("zeb_save"))}).toInt64(), closed ? 0 : 1);
+                // Names of events are not case-sensitive, nor is the rights' answer for them.
+                EXPECT_EQ(sheet->Dynamic("zeb_messagerouter", {vr::Value(std::string("ZEB_Save"))}).toInt64(), closed ? 0 : 1);
             } else {
                 n_cst_menu lnv_menu;
                 EXPECT_EQ(*lnv_menu.of_triggerevent(frame->MenuID(), std::string("zeb_save")), closed ? -1 : 1);
