@@ -264,7 +264,7 @@ public:
     // The frame's toolbar button of the item clicked, once the sheet's own rows closed it as `c` says; the
     // command's effect (true when it ran) once it ran or the frame was asked for it in the sheet's place.
     void clickTheFramesButton(const Closure& c, const char* item, const char* dropdown, const char* command,
-                              const std::function<bool()>& ran, bool changePending = false)
+                              const std::function<bool()>& ran, bool changePending = false, const std::string& shot = "")
     {
         openFrameAndSheet("w_roadsheet");
         if (HasFatalFailure()) return;
@@ -275,6 +275,9 @@ public:
         }
         closeOnTheSheet(c, item, dropdown);
         if (HasFatalFailure()) return;
+        if (!shot.empty()) {
+            EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath(shot)));
+        }
         ASSERT_TRUE(vr::uitest::clickToolbarButton(*frame->MenuID()->findItemDeep(item))) << "the frame's button is open";
         EXPECT_TRUE(vr::uitest::waitFor([&] { return ran() || frameAsked(command); })) << "the click came to nothing";
         vr::uitest::settle();
@@ -314,7 +317,9 @@ TEST_P(RightsCommandRoads, TheFramesButtonsRunNoCommandTheSheetsRowsClose)
     for (const auto& cmd : commands) {
         for (const Closure& c : kClosures) {
             SCOPED_TRACE(std::string(cmd.item) + ", " + c.what);
-            clickTheFramesButton(c, cmd.item, cmd.dropdown, cmd.command, [&] { return cmd.ran(*this); }, cmd.changePending);
+            const bool shot = std::string(cmd.item) == "m_save" && std::string(c.status) == "D" && !c.dropdown && !isPostgres();
+            clickTheFramesButton(c, cmd.item, cmd.dropdown, cmd.command, [&] { return cmd.ran(*this); }, cmd.changePending,
+                                 shot ? "rights_sheet_save_closed_frame_button" : "");
             if (std::string(cmd.item) == "m_save") {
                 EXPECT_EQ(staff->names(), *c.status ? "Moss,Tate,Lund" : "Moss,Zed,Lund");
             }
