@@ -1,6 +1,8 @@
 // The menu service: frame lookup, toolbar walks and event delivery.
 #include "windows/n_cst_menu.h"
 
+#include "windows/w_master.h"
+
 VR_DEFINE(zeb_n_cst_menu, zev_n_cst_menu, n_cst_menu)
 
 namespace {
@@ -67,13 +69,17 @@ zeb_n_cst_menu::Integer zeb_n_cst_menu::of_triggerevent(const vr::Ref<vr::Menu>&
     const std::string ls_event = as_event.valueOr(std::string());
     vr::Ref<vr::Window> lw_frame;
     of_getmdiframe(am_source, lw_frame);
+    vr::Ref<vr::Window> lw_target;
     if (lw_frame.isValid()) {
-        vr::Ref<vr::Window> lw_sheet = lw_frame->GetActiveSheet();
-        if (lw_sheet.isValid()) return int16_t(lw_sheet->TriggerEvent(ls_event));
-        return int16_t(lw_frame->TriggerEvent(ls_event));
+        lw_target = lw_frame->GetActiveSheet();
+        if (!lw_target.isValid()) lw_target = lw_frame;
+    } else {
+        lw_target = am_source->ParentWindow();
     }
-    vr::Ref<vr::Window> lw_parent = am_source->ParentWindow();
     // A menu attached to no window has nobody to tell.
-    if (!lw_parent.isValid()) return -1;
-    return int16_t(lw_parent->TriggerEvent(ls_event));
+    if (!lw_target.isValid()) return -1;
+    // An event sent by name is one more road to the window's commands: one the rights close there is not
+    // triggered, as if the window had no script for it.
+    if (zeb_w_master::commandClosedToPerson(*lw_target, ls_event)) return -1;
+    return int16_t(lw_target->TriggerEvent(ls_event));
 }

@@ -18,7 +18,9 @@ public:
     VR_FUNC(Integer, of_getalltoolbarindex, (const vr::Ref<vr::Menu>& am_source, vr::Array<Integer>& ai_barindex));
     // Whether the menu or any item below it has a toolbar button; NULL for an invalid menu.
     VR_FUNC(Boolean, of_toolbarexists, (const vr::Ref<vr::Menu>& am_source));
-    // Triggers the event on the frame's active sheet, else the frame, else the menu's own window.
+    // Triggers the event on the frame's active sheet, else the frame, else the menu's own window, and answers
+    // as TriggerEvent; -1 and nothing triggered while the rights close it in that window
+    // (zeb_w_master::commandClosedToPerson).
     VR_FUNC(Integer, of_triggerevent, (const vr::Ref<vr::Menu>& am_source, const String& as_event));
 
 protected:

@@ -2,8 +2,13 @@
 // and the close query are in w_master_save.cpp.
 #include "windows/w_master.h"
 
+#include <vector>
+
 #include "runtime/builtins/text.h"
+#include "runtime/core/ascii.h"
 #include "runtime/core/service_switch.h"
+#include "runtime/ui/command_item.h"
+#include "runtime/ui/menu.h"
 #include "runtime/ui/help_display.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "app/appmanager_link.h"
@@ -51,18 +56,46 @@ void zeb_w_master::zeb_controlgotfocus(const vr::Ref<vr::Control>& adrg_control)
     if (c->TriggerEvent("zeb_descendant") == 1) idw_active = adrg_control;
 }
 
+bool zeb_w_master::commandClosedToPerson(const vr::Window& aw_window, std::string_view as_command)
+{
+    if (aw_window.disabledByRights()) return true;
+    vr::Ref<vr::Menu> lm_menu = aw_window.MenuID();
+    if (!lm_menu.isValid() && aw_window.isSheet()) {
+        vr::Ref<vr::Window> lw_frame = aw_window.ParentWindow();
+        if (lw_frame.isValid()) lm_menu = lw_frame->MenuID();
+    }
+    if (!lm_menu.isValid()) return false;
+    // The rights that close a drop-down or cascade close every item below it with it, so the item's own
+    // closure answers for both.
+    std::vector<vr::Ref<vr::Menu>> la_stack{lm_menu};
+    while (!la_stack.empty()) {
+        vr::Ref<vr::Menu> lm = la_stack.back();
+        la_stack.pop_back();
+        if (!lm.isValid()) continue;
+        for (const vr::Ref<vr::Menu>& lm_item : lm->items()) la_stack.push_back(lm_item);
+        auto* lm_command = dynamic_cast<const vr::CommandItem*>(lm.get());
+        if (lm_command && lm_command->disabledByRights() && vr::equalsIgnoreCase(lm_command->command(), as_command)) return true;
+    }
+    return false;
+}
+
 zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)
 {
     if (as_message.isNull() || vr::Trim(*as_message).empty()) return -1;
-    // A window the rights closed takes no command, whichever road brought it here (its frame's menu bar or
-    // toolbar, a shortcut, a popup, a script): neither it nor what it holds or has the focus. Answering that
-    // nobody took it leaves the command to the frame, which still takes its own.
-    if (disabledByRights()) return 0;
     const std::string ls_message = *as_message;
+    // A command the rights close here runs nowhere through this window, whichever road brought it (its
+    // frame's menu bar or toolbar, a shortcut, a popup, a script): neither on it nor on what it holds or has
+    // the focus. Answering that nobody took it leaves the command to the frame, which still takes its own.
+    if (commandClosedToPerson(*this, ls_message)) return 0;
     if (TriggerEvent(ls_message) == 1) return 1;
-    // The focus may be in another window (a modeless dialog): the command goes where the user works.
+    // The focus may be in another window (a modeless dialog, or the active sheet when the frame is asked):
+    // the command goes where the user works, unless the rights close it in the window that control is on.
     vr::Ref<vr::Control> lgo_focus = vr::GetFocus();
-    if (lgo_focus.isValid() && lgo_focus->reachable() && lgo_focus->TriggerEvent(ls_message) == 1) return 1;
+    if (lgo_focus.isValid() && lgo_focus->reachable()) {
+        vr::Ref<vr::Window> lw_focus = lgo_focus->ParentWindow();
+        const bool lb_closed = lw_focus.isValid() && commandClosedToPerson(*lw_focus, ls_message);
+        if (!lb_closed && lgo_focus->TriggerEvent(ls_message) == 1) return 1;
+    }
     // The active DataPane is remembered from when it had the focus; the rights (or a script) may have
     // disabled or hidden it, or what holds it, since. Such a pane takes no command.
     if (idw_active.isValid() && idw_active->reachable()) return idw_active->TriggerEvent(ls_message) == 1 ? 1 : 0;

@@ -3,6 +3,8 @@
 // by event name, the save process over every DataPane of the window and the close query built on it.
 #pragma once
 
+#include <string_view>
+
 #include "runtime/core/array.h"
 #include "runtime/core/object.h"
 #include "runtime/ui/control.h"
@@ -25,8 +27,9 @@ public:
     VR_HOOK(void, zeb_preopen, ())
     // Delivers a menu command to the window, else the control with focus, else the active DataPane, the
     // last two only while they are reachable (enabled and visible, and so is all that holds them); nothing
-    // while the rights close the window: 1 delivered, 0 nobody has a script for it or the rights closed the
-    // window, -1 for a NULL or blank name.
+    // while the rights close the command here (commandClosedToPerson), nor to a control with focus in a
+    // window where they close it: 1 delivered, 0 nobody has a script for it or the rights closed it, -1 for a
+    // NULL or blank name.
     VR_SCRIPT(Integer, zeb_messagerouter, (const String& as_message));
     VR_HOOK(void, zeb_new, ())
     VR_HOOK(void, zeb_open, ())
@@ -67,14 +70,19 @@ public:
     // The window's own Control[] as the save process walks it.
     vr::Array<vr::Ref<vr::Object>> controlArray() const;
 
+    // Whether the person may not run the command (an event name) in the window, any window: the rights
+    // closed the window as a whole (its rights could not be read), or they closed an item of the window's own
+    // menu that sends the command (the item itself, or a drop-down above it). A sheet without a menu of its
+    // own answers to its frame's menu. A program's own disabling of an item is not the person's rights
+    // and closes nothing here. Every road that runs one of a window's commands by name asks here: the
+    // router, the close question's save, the menu service's event.
+    static bool commandClosedToPerson(const vr::Window& aw_window, std::string_view as_command);
+
 protected:
     // -1 NULL or gone, 0 plain DataPane, 1 framework DataPane, 2 framework DataPane with a linkage service.
     virtual Integer of_getdwtype(const vr::Ref<vr::Object>& adw_dw);
     // Accept, pending check and validation: 1, 0 nothing pending, -1, -2, -3.
     virtual Integer of_updatechecks();
-    // Whether the person may not save in this window: its menu's Save is closed to them, as the rights leave
-    // it. The close query then saves nothing.
-    bool saveClosedToPerson() const;
 
     bool ib_closestatus = false;
     bool ib_disableclosequery = false;

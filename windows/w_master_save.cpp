@@ -4,7 +4,6 @@
 
 #include "runtime/core/object_kind.h"
 #include "runtime/datapane/view/datapane_control.h"
-#include "runtime/ui/menu.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "app/appmanager_link.h"
 #include "windows/linked_pane.h"
@@ -220,17 +219,6 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
     return 1;
 }
 
-bool zeb_w_master::saveClosedToPerson() const
-{
-    // The rights close the window's Save by closing its menu item (and with it the item's shortcut and
-    // toolbar button), or every item below a drop-down they close. A program's own disabling of the item is
-    // not the person's rights and leaves the close question as it is.
-    vr::Ref<vr::Menu> lm_menu = MenuID();
-    if (!lm_menu.isValid()) return false;
-    vr::Ref<vr::Menu> lm_save = lm_menu->findItemDeep("m_save");
-    return lm_save.isValid() && lm_save->disabledByRights();
-}
-
 zeb_w_master::long_t zeb_w_master::closequery()
 {
     if (ib_disableclosequery) return 0;
@@ -248,9 +236,10 @@ zeb_w_master::long_t zeb_w_master::closequery()
         }
         return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);
     };
-    // The close question is one more road to the window's Save: while the person may not save here, it
-    // saves nothing and only lets them close without saving or stay.
-    if (saveClosedToPerson()) {
+    // The close question is one more road to the window's Save: while the person may not save here (the
+    // rights closed its Save, or the whole window), it saves nothing and only lets them close without saving
+    // or stay.
+    if (commandClosedToPerson(*this, "zeb_save")) {
         const int64_t ll_answer = ask("zeb_closequery_savenotallowed",
                                       std::string("You may not save changes in this window.") + "\r\n\r\n" +
                                           "Close without saving changes?",
