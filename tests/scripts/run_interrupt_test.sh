@@ -267,7 +267,7 @@ server_down() { [ ! -f "$data/data/postmaster.pid" ]; }
 start_run initdb-term "$pg" postgresql none
 freeze descendant initdb || true
 interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $data/data"
-expect "initdb-term: no half-made data left" test ! -e "$data/data/PG_VERSION"
+expect "initdb-term: no half-made data left" eval '[ ! -e "$data/data/PG_VERSION" ] && [ ! -e "$data/data.initdb" ]'
 expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
 expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
 
