@@ -99,7 +99,7 @@ mv "$env_dir/moved" "$env_dir/postgresql"
 # global/pg_control. The next start makes the server's data anew.
 data=$env_dir/postgresql/data
 rm -rf "$data"
-(source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(vr_pg_owner) &&
+(source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$env_dir/postgresql") &&
   vr_pg_as_owner "$(vr_pg_bindir)/initdb" -D "$data" -A trust --no-locale -E UTF8 >/dev/null 2>&1)
 rm "$data/global/pg_control"
 rc=0
@@ -110,7 +110,7 @@ vr_pg_stop
 
 # A cluster that has run and lost its control file is damaged, not half made: named before anything is
 # built, and its files left as they are.
-rm "$data/global/pg_control"
+rm -f "$data/global/pg_control"
 files=$(find "$data" | sort | cksum)
 what=$(vr_run_misplaced "$root" "$env_dir" postgresql) || true
 expect "a cluster that has run without its control file is named as damaged" \
