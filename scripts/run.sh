@@ -7,9 +7,10 @@
 # its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
 # (no display, a run folder that is a file, cannot be written or whose name is too long, something of another
 # kind where the copy, the run command or the server's data would write, settings the road cannot take, a
-# damaged database file) says what to do and changes nothing; so does a disk that fills up as it writes. A run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what
-# it is doing, says what it stopped, and leaves the folder to the next run (no lock held, nothing half
-# written, the server stopped unless another run uses it).
+# damaged database file) says what to do and changes nothing; so does a disk that fills up as it writes. A
+# run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what it is doing, says what it stopped, and
+# leaves the folder to the next run (no lock held, nothing half written, the server stopped unless another
+# run uses it).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
