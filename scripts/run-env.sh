@@ -23,7 +23,7 @@ vr_run_copy_dir=.vrelmont-copy
 
 vr_run_copy_env_locked() {
   local root=$1 env_dir=$2 rc=0
-  rm -rf -- "$env_dir/$vr_run_copy_dir"
+  rm -rf -- "${env_dir:?}/$vr_run_copy_dir"
   vr_stage_litter=$env_dir/$vr_run_copy_dir
   vr_stage_run vr_run_copy_env_in "$root" "$env_dir" || rc=$?
   rm -rf -- "$vr_stage_litter"
