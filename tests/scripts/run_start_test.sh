@@ -316,7 +316,8 @@ mkfifo "$work/hold"
 sqlite3 "$db" <"$work/hold" >/dev/null 2>&1 &
 holder=$!
 exec {hold}>"$work/hold"
-echo 'BEGIN IMMEDIATE;' >&"$hold"
+# The holder waits for the check below rather than fail, should the two take the lock at once.
+printf '.timeout 120000\nBEGIN IMMEDIATE;\n' >&"$hold"
 locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
 give_up=$((SECONDS + 120))  # only a holder that never starts takes this long, on the busiest machine
 until locked || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
