@@ -73,6 +73,7 @@ vr_pg_kept_made() {
   local dir=$1 parent fd rc=0
   if [ -e "$dir" ] || [ -L "$dir" ]; then return 0; fi
   parent=$(dirname "$dir")
+  vr_stage="the making of the PostgreSQL server's folder $dir"
   mkdir -p "$parent" || return 1
   exec {fd}<"$parent" || return 1
   if vr_stage_run flock "$fd"; then
