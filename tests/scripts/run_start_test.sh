@@ -109,10 +109,11 @@ done
 
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
 # that the files in it would pass PATH_MAX. Named in one sentence before anything is built or made.
-long=$(printf 'n%.0s' $(seq 300))
-deep=$work/$(printf "$(printf 'd%.0s' $(seq 200))/%.0s" $(seq 20))sample
-for case in "$work/$long/sample|the name of its folder \"$long\" is longer than the 255 bytes" \
-  "$deep|its name is too long: the files in it would pass the 4096 bytes"; do
+name_max=$(getconf NAME_MAX "$work") path_max=$(getconf PATH_MAX "$work")
+long=$(printf 'n%.0s' $(seq $((name_max + 45))))
+deep=$work/$(printf "$(printf 'd%.0s' $(seq 200))/%.0s" $(seq $((path_max / 201))))sample
+for case in "$work/$long/sample|the name of its folder \"$long\" is longer than the $name_max bytes" \
+  "$deep|its name is too long: the files in it would pass the $path_max bytes"; do
   folder=${case%%|*}
   run DISPLAY="$display" VR_RUN_DIR="$folder"
   expect "a run folder named with ${#folder} bytes stops the start" [ "$rc" = 1 ]
