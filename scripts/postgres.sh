@@ -58,31 +58,97 @@ vr_pg_client() {
   fi
 }
 
+# The user the server runs as: postgres when run as root (a server never runs as root), else the user.
+vr_pg_owner() {
+  if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi
+}
+
+# The names the kept folder holds of its own: the cluster (data), the cluster initdb is making (data.initdb,
+# moved to data once it is whole), the password and its copy for initdb, the runs using the server, the logs.
+vr_pg_kept_names=" data data.initdb password initdb.password runs initdb.log server.log "
+
+# Makes a kept folder that is not there, the server's user's alone. Two starts may make it at once: one at a
+# time, under a lock on the folder above it, so that neither takes the other's for someone's.
+vr_pg_kept_made() {
+  local dir=$1 parent fd rc=0
+  if [ -e "$dir" ] || [ -L "$dir" ]; then return 0; fi
+  parent=$(dirname "$dir")
+  vr_stage="the making of the PostgreSQL server's folder $dir"
+  mkdir -p "$parent" || return 1
+  exec {fd}<"$parent" || return 1
+  if vr_stage_run flock "$fd"; then
+    if [ ! -e "$dir" ] && [ ! -L "$dir" ]; then
+      mkdir -m 700 "$dir" && { [ "$(id -u)" -ne 0 ] || chown "$(vr_pg_owner)" "$dir"; } || rc=1
+    fi
+  else
+    rc=1
+  fi
+  exec {fd}<&-
+  return "$rc"
+}
+
+# Names, in a few words, why a kept folder that is there cannot hold the server's data, if it cannot: it is
+# taken where it holds the server's data already (a cluster: PG_VERSION and global/pg_control in data) or
+# where it is the run's own (a folder, not a link, the server's user's alone, holding only what a start puts
+# there: made by a start, or left by one that was cut short). Anything else there is someone's, whose files,
+# rights and owner are not the server's to take. A cluster that has run (postmaster.opts) and lost its
+# control file is damaged: it is not made anew over what it holds.
+vr_pg_kept_refused() {
+  local dir=$1 name
+  if [ -L "$dir" ] && [ ! -e "$dir" ]; then
+    echo "$dir is a link to nothing"
+    return 0
+  elif [ ! -d "$dir" ]; then
+    echo "$dir is not a folder"
+    return 0
+  fi
+  if [ -f "$dir/data/PG_VERSION" ] && [ -f "$dir/data/global/pg_control" ]; then return 1; fi
+  if [ -f "$dir/data/PG_VERSION" ] && [ -e "$dir/data/postmaster.opts" ]; then
+    echo "$dir/data is the server's data without its control file global/pg_control, damaged"
+    return 0
+  fi
+  if [ -L "$dir" ]; then
+    echo "$dir is a link to a folder that holds no server's data"
+    return 0
+  fi
+  if [ "$(stat -c '%a %U' -- "$dir")" != "700 $(vr_pg_owner)" ]; then
+    echo "$dir is a folder that holds no server's data"
+    return 0
+  fi
+  for name in "$dir"/* "$dir"/.[!.]* "$dir"/..?*; do
+    [ -e "$name" ] || [ -L "$name" ] || continue
+    if [[ "$vr_pg_kept_names" != *" ${name##*/} "* ]]; then
+      echo "$dir is a folder that holds no server's data"
+      return 0
+    fi
+  done
+  return 1
+}
+
 vr_pg_start() {
   local bindir keep=${1:+1} db=${2:-vr_test}
   if ! bindir=$(vr_pg_bindir); then
     echo "postgres.sh: no PostgreSQL server binaries under /usr/lib/postgresql/*/bin" >&2
     return 1
   fi
+  VR_PG_OWNER=$(vr_pg_owner)
   if [ "$(id -u)" -eq 0 ]; then
-    VR_PG_OWNER=postgres
     id "$VR_PG_OWNER" >/dev/null 2>&1 || { echo "postgres.sh: user postgres is missing" >&2; return 1; }
-  else
-    VR_PG_OWNER=$(id -un)
   fi
   if [ -n "$keep" ]; then
-    # A kept folder that is not a folder (a file, a link to nothing) is someone's: its rights are not the
-    # server's to take.
-    if ! mkdir -p "$1" 2>/dev/null || [ ! -d "$1" ]; then
-      echo "postgres.sh: $1 is not a folder the server's data can be kept in" >&2
+    # A kept folder is made here, the server's user's alone; one that is there already is taken only as
+    # vr_pg_kept_refused allows, and its rights and owner stay as they are: it may be someone's.
+    local refused
+    vr_pg_kept_made "$1" || return 1
+    if refused=$(vr_pg_kept_refused "$1"); then
+      echo "postgres.sh: $refused" >&2
       return 1
     fi
     VR_PG_DIR=$1
   else
     VR_PG_DIR=$(mktemp -d /tmp/vr-pg.XXXXXX) || return 1
+    if [ "$(id -u)" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
   fi
-  chmod 700 "$VR_PG_DIR" || return 1
-  if [ "$(id -u)" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
   VR_PG_KEEP=$keep
   # Known before the server starts: a start that is interrupted may leave a server for vr_pg_stop to stop.
   VR_PG_BINDIR=$bindir
@@ -105,10 +171,13 @@ vr_pg_start() {
 # The start proper, in VR_PG_DIR (a kept folder's lock held).
 vr_pg_start_in() {
   local bindir=$1 db=$2 keep=$VR_PG_KEEP
-  if [ ! -f "$VR_PG_DIR/data/PG_VERSION" ]; then
-    # What a creation cut short leaves (a run killed in initdb, or initdb's own server process writing on
-    # after initdb cleared the folder when interrupted) is no cluster, and initdb takes only an empty folder.
-    rm -rf "${VR_PG_DIR:?}/data"
+  if [ ! -f "$VR_PG_DIR/data/global/pg_control" ]; then
+    # No cluster was made whole here: initdb makes it beside (data.initdb) and it is moved into place only
+    # once initdb has ended well. What a creation cut short left is removed (a run killed in initdb, or
+    # initdb's own server process writing on after initdb cleared its folder when interrupted), as is a data
+    # folder an earlier run command's initdb left half made (a cluster that has run and lost its control file
+    # is refused before this, by vr_pg_kept_refused).
+    rm -rf "${VR_PG_DIR:?}/data" "${VR_PG_DIR:?}/data.initdb"
     local auth=(-A trust)
     if [ -n "$keep" ]; then
       local password
@@ -120,11 +189,12 @@ vr_pg_start_in() {
     fi
     vr_stage="the creation of the PostgreSQL server's data in $VR_PG_DIR/data"
     if ! vr_stage_run vr_pg_initdb "$bindir" "${auth[@]}"; then
-      rm -f "$VR_PG_DIR/initdb.password"
+      rm -rf "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/data.initdb"
       cat "$VR_PG_DIR/initdb.log" >&2
       return 1
     fi
     rm -f "$VR_PG_DIR/initdb.password"
+    mv -T "$VR_PG_DIR/data.initdb" "$VR_PG_DIR/data" || return 1
   fi
   # A kept server already running serves this run too, on the port it listens on: another run started it,
   # or a run that was killed left it. Whoever leaves last stops it.
@@ -173,12 +243,12 @@ vr_pg_start_in() {
   echo "PostgreSQL server on 127.0.0.1:$port, database $VR_PG_DB${keep:+ (data in $VR_PG_DIR/data)}"
 }
 
-# Makes the cluster in VR_PG_DIR/data: bindir, then initdb's options of authentication. What initdb says
-# goes into initdb.log.
+# Makes the cluster in VR_PG_DIR/data.initdb: bindir, then initdb's options of authentication. What initdb
+# says goes into initdb.log.
 vr_pg_initdb() {
   local bindir=$1
   shift
-  vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data" -U "$VR_PG_OWNER" "$@" -E UTF8 --no-locale \
+  vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data.initdb" -U "$VR_PG_OWNER" "$@" -E UTF8 --no-locale \
     >"$VR_PG_DIR/initdb.log" 2>&1
 }
 
@@ -272,8 +342,8 @@ vr_pg_stop() {
         local me others
         me=$(vr_pg_run_id)
         others=$(vr_pg_runs | grep -vxF -- "$me" || true)
-        # An interrupted initdb leaves its password file.
-        rm -f "$VR_PG_DIR/initdb.password"
+        # An interrupted initdb leaves its password file, and the cluster it was making.
+        rm -rf "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/data.initdb"
         if [ -n "$others" ]; then
           printf '%s\n' "$others" >"$VR_PG_DIR/runs"
           vr_pg_running && VR_PG_LEFT=kept

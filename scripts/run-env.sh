@@ -7,16 +7,75 @@
 source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
 
 # Copies the sample drive c into the run folder, file by file where missing, so that what the program
-# wrote there (win.ini, the databases) stays between runs and files new in the samples arrive.
+# wrote there (win.ini, the databases) stays between runs and files new in the samples arrive. Each file is
+# copied into a folder of the copy's own in the run folder (vr_run_copy_dir) and moved into place once whole:
+# a copy that is stopped or meets a full disk leaves no file of drive c cut short, and the folder is removed
+# (by vr_stage_stop when stopped, by the next copy after a run killed outright). A file an earlier copy cut
+# short (vr_run_copy_cut) is copied anew. A full disk is named in one sentence, with what to do.
 vr_run_copy_env() {
   local root=$1 env_dir=$2
   vr_stage="the copy of the sample machine into $env_dir"
   mkdir -p "$env_dir" || return 1
-  vr_run_locked "$env_dir" vr_stage_run vr_run_copy_env_in "$root" "$env_dir"
+  vr_run_locked "$env_dir" vr_run_copy_env_locked "$root" "$env_dir"
+}
+
+vr_run_copy_dir=.vrelmont-copy
+
+vr_run_copy_env_locked() {
+  local root=$1 env_dir=$2 rc=0
+  rm -rf -- "${env_dir:?}/$vr_run_copy_dir"
+  vr_stage_litter=$env_dir/$vr_run_copy_dir
+  vr_stage_run vr_run_copy_env_in "$root" "$env_dir" || rc=$?
+  rm -rf -- "$vr_stage_litter"
+  vr_stage_litter=
+  return "$rc"
 }
 
 vr_run_copy_env_in() {
-  cp -rn "$1/samples/env/c" "$2/" && mkdir -p "$2/c/vrelmont"
+  local root=$1 env_dir=$2 answer rc=0
+  answer=$(LC_ALL=C vr_run_copy_files "$root/samples/env" "$env_dir" 2>&1) || rc=$?
+  if [ "$rc" != 0 ] && vr_run_full "$answer"; then
+    vr_run_full_said "$env_dir" "the copy of the sample machine"
+  elif [ -n "$answer" ]; then
+    printf '%s\n' "$answer" >&2
+  fi
+  return "$rc"
+}
+
+# The copy proper: from the samples' env folder into the run folder, through the copy's own folder there.
+vr_run_copy_files() {
+  local from=$1 env_dir=$2 rel new=$2/$vr_run_copy_dir/file
+  mkdir -p "$env_dir/$vr_run_copy_dir" || return 1
+  while IFS= read -r -d '' rel; do
+    if [ -d "$from/$rel" ]; then
+      [ -d "$env_dir/$rel" ] || mkdir "$env_dir/$rel" || return 1
+    elif [ ! -e "$env_dir/$rel" ] && [ ! -L "$env_dir/$rel" ] || vr_run_copy_cut "$from/$rel" "$env_dir/$rel"; then
+      cp -- "$from/$rel" "$new" && mv -fT -- "$new" "$env_dir/$rel" || return 1
+    fi
+  done < <(cd "$from" && find c -print0)
+  mkdir -p "$env_dir/c/vrelmont"
+}
+
+# Whether a file of the copy is one an earlier copy cut short: the start of the sample's file, cut at a
+# multiple of 512 bytes (an empty one too), as a full disk cuts a copy where its last block could not be
+# had. Nothing of what the file holds is lost when it is copied anew; a file edited otherwise is the user's.
+vr_run_copy_cut() {
+  local sample=$1 copy=$2 size
+  [ -f "$copy" ] && [ ! -L "$copy" ] || return 1
+  size=$(stat -c %s -- "$copy") || return 1
+  [ $((size % 512)) = 0 ] && [ "$size" -lt "$(stat -c %s -- "$sample")" ] &&
+    cmp -s -n "$size" -- "$sample" "$copy"
+}
+
+# Says that a disk of the run folder is full, in one sentence: the place on it, what could not be written.
+vr_run_full_said() {
+  echo "The disk that holds $1 is full ($2 could not be written): make room on it and start the run command" \
+    "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+}
+
+# Whether what a command said (in the C locale) is a full disk's answer.
+vr_run_full() {
+  [[ "$1" == *"No space left on device"* || "$1" == *"Disk quota exceeded"* || "$1" == *"database or disk is full"* ]]
 }
 
 # Runs a command (a function too) holding an exclusive lock on a folder, so that two runs on one run
@@ -82,17 +141,61 @@ vr_run_misplaced() {
     elif [ -L "$place" ] && [ ! -e "$place" ]; then
       echo "$place is a link to nothing"
       return 0
+    elif [ -e "$place" ] && [ ! -f "$place" ]; then
+      # A named pipe would hold the copy or the run command reading it until someone writes into it.
+      echo "$place is $(vr_run_kind "$place"), where a file belongs"
+      return 0
     fi
   done
   if [ "$road" = postgresql ]; then
     place=$(vr_run_pg_data "$env_dir")
-    if [ -L "$place" ] && [ ! -e "$place" ]; then
-      echo "$place is a link to nothing"
-      return 0
-    elif [ -e "$place" ] && [ ! -d "$place" ]; then
-      echo "$place is not a folder"
+    # shellcheck source=postgres.sh
+    source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
+    if { [ -e "$place" ] || [ -L "$place" ]; } && vr_pg_kept_refused "$place"; then return 0; fi
+  fi
+  return 1
+}
+
+# What a place that is neither a plain file nor a folder is, in a few words: "a named pipe" (through a link:
+# "a link to a named pipe").
+vr_run_kind() {
+  local kind
+  if [ -p "$1" ]; then
+    kind="a named pipe"
+  elif [ -S "$1" ]; then
+    kind="a socket"
+  elif [ -b "$1" ] || [ -c "$1" ]; then
+    kind="a device"
+  else
+    kind="no plain file"
+  fi
+  if [ -L "$1" ]; then echo "a link to $kind"; else echo "$kind"; fi
+}
+
+# Names the part of the run folder's name that no file system here could take, in a few words: a name of one
+# of its folders longer than the file system takes (NAME_MAX), or the whole name so long that the files the
+# run writes in it would pass the longest path the system takes (PATH_MAX). Judged by the nearest folder
+# above it that exists, where the rest would be made.
+vr_run_name_too_long() {
+  local env_dir=$1 top=$1 part rest name_max path_max deepest=128
+  while [ ! -e "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do top=$(dirname "$top"); done
+  name_max=$(getconf NAME_MAX "$top" 2>/dev/null) || name_max=255
+  path_max=$(getconf PATH_MAX "$top" 2>/dev/null) || path_max=4096
+  [[ "$name_max" =~ ^[0-9]+$ ]] || name_max=255
+  [[ "$path_max" =~ ^[0-9]+$ ]] || path_max=4096
+  rest=$env_dir
+  while [ -n "$rest" ]; do
+    part=${rest%%/*}
+    if [ "$part" = "$rest" ]; then rest=; else rest=${rest#*/}; fi
+    if [ "$(LC_ALL=C; echo "${#part}")" -gt "$name_max" ]; then
+      echo "the name of its folder \"$part\" is longer than the $name_max bytes a name may have here"
       return 0
     fi
+  done
+  # The deepest file the run writes lies less than 128 bytes below the run folder (the server's data).
+  if [ $(($(LC_ALL=C; echo "${#env_dir}") + deepest)) -gt "$path_max" ]; then
+    echo "its name is too long: the files in it would pass the $path_max bytes a path may have here"
+    return 0
   fi
   return 1
 }
@@ -177,9 +280,21 @@ vr_run_set_ini_section() {
 vr_run_set_ini_section_in() {
   local file=$1 section=$2 body=$3 rc=0
   vr_stage_litter=$(mktemp "$file.XXXXXX") || { vr_stage_litter=; return 1; }
-  vr_stage_run vr_run_ini_rewritten "$file" "$section" "$body" "$vr_stage_litter" || rc=$?
+  vr_stage_run vr_run_ini_written "$file" "$section" "$body" "$vr_stage_litter" || rc=$?
   rm -f -- "$vr_stage_litter"  # what a failed write left; a moved one is gone already
   vr_stage_litter=
+  return "$rc"
+}
+
+# vr_run_ini_rewritten, a full disk named in one sentence.
+vr_run_ini_written() {
+  local answer rc=0
+  answer=$(LC_ALL=C vr_run_ini_rewritten "$@" 2>&1) || rc=$?
+  if [ "$rc" != 0 ] && vr_run_full "$answer"; then
+    vr_run_full_said "$1" "section [$2] of it"
+  elif [ -n "$answer" ]; then
+    printf '%s\n' "$answer" >&2
+  fi
   return "$rc"
 }
 
@@ -228,6 +343,8 @@ vr_run_sqlite_tables() {
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
     echo "The database file $2 is locked by another program, for longer than the 10 seconds the run command" \
       "waits: close that program (or end its transaction) and start the run command again."
+  elif [ "$rc" != 0 ] && vr_run_full "$answer"; then
+    vr_run_full_said "$2" "the security tables"
   elif [ -n "$answer" ]; then
     printf '%s\n' "$answer" >&2
   fi
@@ -422,7 +539,7 @@ vr_run_pg_tables() {
 # (XDG_RUNTIME_DIR) gets a private one for the run, removed when the program ends, and what earlier runs
 # killed outright left of theirs is removed first (vr_run_remove_dead_runtimes).
 vr_run_program() {
-  local program=$1 env_dir=$2 runtime= fd= rc=0 tmp=${TMPDIR:-/tmp}
+  local program=$1 env_dir=$2 runtime= fd= rc=0 tmp=${TMPDIR:-/tmp} signal
   shift 2
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     vr_run_remove_dead_runtimes "$tmp"
@@ -437,6 +554,10 @@ vr_run_program() {
   fi
   vr_stage="the program"
   vr_stage_run vr_run_program_in "$program" "$env_dir" "${XDG_RUNTIME_DIR:-$runtime}" "$@" || rc=$?
+  # Ended by a signal that did not come to the run (which stops at once, saying so): named.
+  if [ "$rc" -gt 128 ] && [ "$rc" -lt 160 ] && signal=$(kill -l "$rc" 2>/dev/null); then
+    echo "The program was ended by the signal $signal ($((rc - 128)))."
+  fi
   if [ -n "$runtime" ]; then
     rm -rf "$runtime"
     exec {fd}<&-

@@ -5,11 +5,12 @@
 # PostgreSQL server (scripts/postgres.sh) whose data stays in the run folder; it is stopped when the program
 # ends, unless another run on the same folder still uses it (the last run to end stops it). Each road writes
 # its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
-# (no display, a run folder that is a file or cannot be written, something of another kind where the copy,
-# the run command or the server's data would write, settings the road cannot take, a damaged database file)
-# says what to do and changes nothing. A run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what
-# it is doing, says what it stopped, and leaves the folder to the next run (no lock held, nothing half
-# written, the server stopped unless another run uses it).
+# (no display, a run folder that is a file, cannot be written or whose name is too long, something of another
+# kind where the copy, the run command or the server's data would write, settings the road cannot take, a
+# damaged database file) says what to do and changes nothing; so does a disk that fills up as it writes. A
+# run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what it is doing, says what it stopped, and
+# leaves the folder to the next run (no lock held, nothing half written, the server stopped unless another
+# run uses it).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,6 +83,11 @@ fi
 if place=$(vr_run_not_a_folder "$env_dir"); then
   echo "The run folder $env_dir cannot be made ($place is not a folder): move it away, or choose another folder" \
     "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  exit 1
+fi
+if what=$(vr_run_name_too_long "$env_dir"); then
+  echo "The run folder $env_dir cannot be made ($what): choose another folder with VR_RUN_DIR=/some/folder" \
+    "bash scripts/run.sh"
   exit 1
 fi
 if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then

@@ -5,8 +5,8 @@
 # (vr_stage_stop) with everything it started. Source this file.
 #
 # vr_stage names the stage in hand for whoever says what was stopped ("the build of the program").
-# vr_stage_litter names a file the step in hand writes before it moves it into place: a step that is stopped
-# leaves it, and vr_stage_stop removes it.
+# vr_stage_litter names a file (or a folder) the step in hand writes before it moves what it wrote into
+# place: a step that is stopped leaves it, and vr_stage_stop removes it.
 
 vr_stage=${vr_stage:-the start}
 vr_stage_pid=${vr_stage_pid:-}
@@ -19,7 +19,8 @@ vr_stage_run() {
   local rc=0
   "$@" <&0 &
   vr_stage_pid=$!
-  wait "$vr_stage_pid" || rc=$?
+  # A step ended by a signal is the caller's to name: the shell's own line for it ("... Killed") is left out.
+  wait "$vr_stage_pid" 2>/dev/null || rc=$?
   vr_stage_pid=
   return "$rc"
 }
@@ -67,10 +68,10 @@ vr_stage_tree_scan() {
 # Stops the step in hand and everything it started, and waits until they have ended: TERM to each (a build
 # tool passes it on, initdb removes what it made, a server starting shuts down), KILL to what still runs
 # after five seconds. Whatever the step held (a lock through an inherited descriptor) is free when this
-# returns, and the file it was writing (vr_stage_litter) is gone.
+# returns, and the file or folder it was writing (vr_stage_litter) is gone.
 vr_stage_stop() {
   vr_stage_stop_step
-  if [ -n "$vr_stage_litter" ]; then rm -f -- "$vr_stage_litter"; fi
+  if [ -n "$vr_stage_litter" ]; then rm -rf -- "$vr_stage_litter"; fi
   vr_stage_litter=
 }
 

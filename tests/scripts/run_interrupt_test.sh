@@ -267,9 +267,19 @@ server_down() { [ ! -f "$data/data/postmaster.pid" ]; }
 start_run initdb-term "$pg" postgresql none
 freeze descendant initdb || true
 interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $data/data"
-expect "initdb-term: no half-made data left" test ! -e "$data/data/PG_VERSION"
+expect "initdb-term: no half-made data left" eval '[ ! -e "$data/data/PG_VERSION" ] && [ ! -e "$data/data.initdb" ]'
 expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
 expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
+
+# A run killed outright (KILL to its whole session) while initdb works, once the data's PG_VERSION is written
+# (the cluster's control file comes later): the next run makes the data anew, and goes on to the server's
+# start (start-int).
+start_run initdb-killed "$pg" postgresql none
+until_true eval 'compgen -G "$data/data*/PG_VERSION" >/dev/null' || true
+kill -KILL -- "-$run_pid" 2>/dev/null || true
+wait "$run_pid" 2>/dev/null || true
+until_true eval '[ -z "$(session "$run_pid")" ]' || true
+run_pid=
 
 # What an initdb cut short can leave all the same (its server process writing on after initdb cleared the
 # folder, or a run killed outright): files, but no PG_VERSION. The next run makes the data anew.

@@ -77,4 +77,47 @@ expect "SQLite road again: the user's [Logon] kept" has_line "$ini" 'Default=som
 kept=$(sqlite3 "$env_dir/c/vrelmont/vrsecurity.db" "SELECT description FROM security_apps WHERE application = 'kept'")
 expect "SQLite road again: the earlier run's row" [ "$kept" = sqlite ]
 
+# The server's data moved elsewhere and a link to it left in its place (a larger disk, say): the link is
+# taken, its folder's rights and owner as they were, and the earlier run's row found there.
+pg_row() {
+  vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc \
+    "SELECT coalesce(max(description), 'none') FROM security_apps WHERE application = 'kept'"
+}
+mv "$env_dir/postgresql" "$env_dir/moved"
+ln -s "$env_dir/moved" "$env_dir/postgresql"
+before=$(stat -c '%a %U:%G' "$env_dir/moved")
+rc=0
+vr_run_postgresql "$root" "$env_dir" >/dev/null || rc=$?
+expect "a link to the server's data moved elsewhere is taken, the earlier run's row there" \
+  eval '[ "$rc" = 0 ] && [ "$(pg_row)" = postgresql ]'
+vr_pg_stop
+expect "... its folder's rights and owner as they were" [ "$(stat -c '%a %U:%G' "$env_dir/moved")" = "$before" ]
+rm "$env_dir/postgresql"
+mv "$env_dir/moved" "$env_dir/postgresql"
+
+# A data folder whose initdb never finished (an earlier run command's, interrupted): PG_VERSION and no
+# global/pg_control. The next start makes the server's data anew.
+data=$env_dir/postgresql/data
+rm -rf "$data"
+(source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$env_dir/postgresql") &&
+  vr_pg_as_owner "$(vr_pg_bindir)/initdb" -D "$data" -A trust --no-locale -E UTF8 >/dev/null 2>&1)
+rm "$data/global/pg_control"
+rc=0
+vr_run_postgresql "$root" "$env_dir" >"$env_dir/out" 2>&1 || rc=$?
+expect "a data folder whose initdb never finished is made anew by the next start ($(tail -1 "$env_dir/out"))" \
+  eval '[ "$rc" = 0 ] && [ "$(pg_row)" = none ]'
+vr_pg_stop
+
+# A cluster that has run and lost its control file is damaged, not half made: named before anything is
+# built, and its files left as they are.
+rm -f "$data/global/pg_control"
+files=$(find "$data" | sort | cksum)
+what=$(vr_run_misplaced "$root" "$env_dir" postgresql) || true
+expect "a cluster that has run without its control file is named as damaged" \
+  [ "$what" = "$env_dir/postgresql/data is the server's data without its control file global/pg_control, damaged" ]
+rc=0
+vr_run_postgresql "$root" "$env_dir" >/dev/null 2>&1 || rc=$?
+expect "... the server's start refuses it, its files left" eval '[ "$rc" != 0 ] && [ "$(find "$data" | sort | cksum)" = "$files" ]'
+vr_pg_stop
+
 [ "$failures" -eq 0 ]

@@ -8,8 +8,10 @@ source "$root/scripts/run-env.sh"
 
 work=$(mktemp -d /tmp/vr-run-start.XXXXXX)
 holder=
+mounted=
 cleanup() {
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
+  [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted" || true
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -105,15 +107,35 @@ for folder in 'semi;colon/sample' 'back\slash/sample'; do
   done
 done
 
+# A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
+# that the files in it would pass PATH_MAX. Named in one sentence before anything is built or made.
+name_max=$(getconf NAME_MAX "$work") path_max=$(getconf PATH_MAX "$work")
+long=$(printf 'n%.0s' $(seq $((name_max + 45))))
+deep=$work/$(printf "$(printf 'd%.0s' $(seq 200))/%.0s" $(seq $((path_max / 201))))sample
+for case in "$work/$long/sample|the name of its folder \"$long\" is longer than the $name_max bytes" \
+  "$deep|its name is too long: the files in it would pass the $path_max bytes"; do
+  folder=${case%%|*}
+  run DISPLAY="$display" VR_RUN_DIR="$folder"
+  expect "a run folder named with ${#folder} bytes stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming it and VR_RUN_DIR" \
+    eval 'one_sentence "$work/out" && grep -qF "The run folder $folder cannot be made (${case#*|}" "$work/out" &&
+      grep -qF "VR_RUN_DIR=" "$work/out"'
+  expect "... nothing made, nothing built" eval '[ ! -e "$work/$long" ] && ! compgen -G "$work/ddd*" >/dev/null && [ ! -e "$work/root/build" ]'
+  grep -qF "cannot be made" "$work/out" || cat "$work/out"
+done
+
 # A run folder holding something of another kind where the copy, the run command or the program writes: a
 # folder where a file lies (each file of the sample's drive c, the INI file, on the SQLite road the database
-# file), a file or a link where a folder of drive c lies (the copy writes through no link), a link to nothing
-# where a file lies, and on the PostgreSQL road a file where its server's data lies. Named in one sentence
-# before anything is built, left as it is. The run command's copy finds the samples whose places it checks;
-# the PostgreSQL server's user, when the test runs as root, reaches the run folder, where the data lies.
+# file), a named pipe, a socket or a device there (the copy or a read would wait on a pipe for ever), a file
+# or a link where a folder of drive c lies (the copy writes through no link), a link to nothing where a file
+# lies, and on the PostgreSQL road a file where its server's data lies, or a folder or a link to one that
+# holds no server's data (the user's). Named in one sentence before anything is built, left as it is, and so
+# is the folder a link leads to. The run command's copy finds the samples whose places it checks; the
+# PostgreSQL server's user, when the test runs as root, reaches the run folder, where the data lies.
 ln -s "$root/samples" "$work/root/samples"
 chmod 755 "$work"
 mkdir -p "$work/elsewhere"
+echo "the user's" >"$work/elsewhere/notes.txt"
 for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folder postgresql" \
   "c/vrelmont/vrsecurity.db folder sqlite" "c/windows/win.ini folder postgresql" "c/kelv/bf5i32/BF.INI folder sqlite" \
   "c/windows file sqlite" "c/vrelmont file postgresql" "c/apps file sqlite" "c/kelv file postgresql" \
@@ -121,7 +143,10 @@ for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folde
   "c/windows dead-link sqlite" "c/vrelmont dead-link postgresql" "c/apps folder-link sqlite" "c folder-link postgresql" \
   "c/windows/Vrelmont.ini dead-link sqlite" "c/windows/Vrelmont.ini dead-link postgresql" \
   "c/vrelmont/vrsecurity.db dead-link sqlite" "c/apps/orders/orders.bfl dead-link postgresql" \
-  "postgresql file postgresql" "postgresql dead-link postgresql"; do
+  "postgresql file postgresql" "postgresql dead-link postgresql" \
+  "c/windows/Vrelmont.ini fifo sqlite" "c/windows/Vrelmont.ini fifo postgresql" "c/vrelmont/vrsecurity.db fifo sqlite" \
+  "c/windows/win.ini fifo-link postgresql" "c/kelv/bf5i32/BF.INI socket sqlite" "c/vrelmont/key.bmp device postgresql" \
+  "postgresql folder-link postgresql" "postgresql users-folder postgresql" "postgresql empty-folder postgresql"; do
   read -r place kind road <<<"$case"
   env_dir=$work/misplaced
   rm -rf "$env_dir" "$work/root/build"
@@ -130,32 +155,52 @@ for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folde
   case "$kind" in
     folder) mkdir -p "$env_dir/$place/inside" && what="is a folder, where a file belongs" ;;
     file) echo 'no folder' >"$env_dir/$place" && what="is not a folder" ;;
-    folder-link) ln -s "$work/elsewhere" "$env_dir/$place" && what="is a link, where a folder belongs" ;;
+    folder-link)
+      ln -s "$work/elsewhere" "$env_dir/$place"
+      what="is a link, where a folder belongs"
+      [ "$place" != postgresql ] || what="is a link to a folder that holds no server's data" ;;
+    users-folder) mkdir "$env_dir/$place" && cp "$work/elsewhere/notes.txt" "$env_dir/$place/" &&
+      what="is a folder that holds no server's data" ;;
+    empty-folder) mkdir -m 755 "$env_dir/$place" && what="is a folder that holds no server's data" ;;
+    fifo) mkfifo "$env_dir/$place" && what="is a named pipe, where a file belongs" ;;
+    fifo-link) mkfifo "$work/pipe" && ln -s "$work/pipe" "$env_dir/$place" && what="is a link to a named pipe, where a file belongs" ;;
+    socket) python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$env_dir/$place" &&
+      what="is a socket, where a file belongs" ;;
+    device) mknod "$env_dir/$place" c 1 3 && what="is a device, where a file belongs" ;;
     dead-link)
       ln -s "$work/gone" "$env_dir/$place"
       what="is a link to nothing"
       if [ -d "$root/samples/env/$place" ]; then what="is a link, where a folder belongs"; fi ;;
   esac
-  before=$(state "$env_dir")
+  before=$(state "$env_dir") before_elsewhere=$(state "$work/elsewhere")
   run DISPLAY="$display" VR_RUN_DIR="$env_dir" VR_RUN_DB="$road"
   said="The run folder $env_dir cannot be used ($env_dir/$place $what)"
   expect "a $kind at $place stops the start on the $road road" [ "$rc" = 1 ]
   expect "... with one sentence naming it and VR_RUN_DIR" \
     eval 'one_sentence "$work/out" && grep -qF "$said: move it away" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
   expect "... the run folder unchanged, nothing built" eval '[ "$(state "$env_dir")" = "$before" ] && [ ! -e "$work/root/build" ]'
+  expect "... the folder a link may lead to unchanged" [ "$(state "$work/elsewhere")" = "$before_elsewhere" ]
   grep -qF "$said" "$work/out" || cat "$work/out"
+  rm -f "$work/pipe"
 done
 rm "$work/root/samples"
 
-# A folder for a kept server's data that is a file (the user's, say): the server's start refuses it and
-# leaves it as it was, its rights and owner too.
+# A folder for a kept server's data that is the user's (a file, a folder with the user's files, an empty folder,
+# a link to a folder of the user's): the server's start refuses it and leaves it as it was, its rights and
+# owner too, and what it leads to.
 if (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   echo 'the user'"'"'s' >"$work/elsewhere/data"
-  before=$(state "$work/elsewhere")
-  rc=0
-  (source "$root/scripts/postgres.sh" && vr_pg_start "$work/elsewhere/data" vrsecurity) >/dev/null 2>&1 || rc=$?
-  expect "a file given as a kept server's folder: the start fails, the file left as it was" \
-    eval '[ "$rc" != 0 ] && [ "$(state "$work/elsewhere")" = "$before" ]'
+  mkdir -m 755 "$work/elsewhere/empty"
+  ln -s "$work/elsewhere" "$work/link"
+  for kept in "$work/elsewhere/data" "$work/elsewhere" "$work/elsewhere/empty" "$work/link"; do
+    before=$(state "$work/elsewhere")
+    rc=0
+    (source "$root/scripts/postgres.sh" && vr_pg_start "$kept" vrsecurity) >"$work/out" 2>&1 || rc=$?
+    expect "the user's $kept given as a kept server's folder: the start fails, saying why" \
+      eval '[ "$rc" != 0 ] && grep -qE "^postgres.sh: $kept is (not a folder|a (link to a )?folder that holds no server.s data)$" "$work/out"'
+    expect "... the user's folder left as it was, its rights and owners too" [ "$(state "$work/elsewhere")" = "$before" ]
+  done
+  rm "$work/link"
 fi
 
 # Settings of the sample's [Database] that the SQLite road cannot take: each is named with the INI file, in
@@ -272,7 +317,8 @@ mkfifo "$work/hold"
 sqlite3 "$db" <"$work/hold" >/dev/null 2>&1 &
 holder=$!
 exec {hold}>"$work/hold"
-echo 'BEGIN IMMEDIATE;' >&"$hold"
+# The holder waits for the check below rather than fail, should the two take the lock at once.
+printf '.timeout 120000\nBEGIN IMMEDIATE;\n' >&"$hold"
 locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
 give_up=$((SECONDS + 120))  # only a holder that never starts takes this long, on the busiest machine
 until locked || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
@@ -288,6 +334,84 @@ expect "... with one sentence naming the file and what to do, and no error of sq
     ! grep -qi "error" "$work/out"'
 expect "... and the program not started" test ! -e "$work/started"
 [ "$rc" = 1 ] || cat "$work/out"
+
+# A disk that fills up under the run folder (a small file system of its own): the copy of the sample machine,
+# the security tables and the INI file's [Database] each named in one sentence with what to do; no file of
+# the copy left cut short or empty, the INI file as it was; once there is room, the next run goes through. A
+# file an earlier copy cut short (the start of the sample's, cut at a block) is copied anew; one the user
+# changed stays as it is.
+full=$work/full
+mkdir -p "$full"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/dev/null; then
+  mounted=$full
+  env_dir=$full/sample
+  whole() {  # every file of the copy is the sample's, whole
+    local rel
+    while IFS= read -r -d '' rel; do
+      cmp -s "$root/samples/env/$rel" "$env_dir/$rel" || { echo "cut: $rel"; return 1; }
+    done < <(cd "$env_dir" && find c -type f ! -name vrsecurity.db -print0)
+  }
+  rc=0
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+    VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+  expect "a disk that fills up during the copy ends the run" [ "$rc" = 1 ]
+  expect "... with one sentence naming the run folder's disk and what to do" \
+    eval '! grep -qE "^cp:|No space" "$work/out" && [ "$(tail -1 "$work/out")" = "The disk that holds $env_dir is full (the copy of the sample machine could not be written): make room on it and start the run command again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" ]'
+  expect "... no file of the copy cut short or empty, nothing of the copy's left beside" \
+    eval 'whole && [ "$(ls -A "$env_dir")" = c ]'
+  [ "$rc" = 1 ] || cat "$work/out"
+  mount -o remount,size=2m "$full"
+  # What an earlier copy cut off by a full disk left, and the user's own changes, beside it.
+  sample=$root/samples/env/c
+  mkdir -p "$env_dir/c/vrelmont" "$env_dir/c/windows" "$env_dir/c/kelv/bf5i32"
+  cp "$sample/windows/win.ini" "$env_dir/c/windows/win.ini"
+  head -c 8192 "$sample/vrelmont/key.bmp" >"$env_dir/c/vrelmont/key.bmp"
+  : >"$env_dir/c/windows/Vrelmont.ini"
+  head -c 100 "$sample/kelv/bf5i32/BF.INI" >"$env_dir/c/kelv/bf5i32/BF.INI"
+  printf '[mine]\nkept=1\n' >>"$env_dir/c/windows/win.ini"
+  users=$(cat "$env_dir/c/kelv/bf5i32/BF.INI" "$env_dir/c/windows/win.ini" | cksum)
+  rc=0
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+    VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+  expect "with room on the disk the next run goes through to the program" eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
+  expect "... the files an earlier copy cut short copied anew" \
+    eval 'cmp -s "$sample/vrelmont/key.bmp" "$env_dir/c/vrelmont/key.bmp" && grep -qxF "AutoCommit=false" "$env_dir/c/windows/Vrelmont.ini"'
+  expect "... the files the user changed left as they were" \
+    [ "$(cat "$env_dir/c/kelv/bf5i32/BF.INI" "$env_dir/c/windows/win.ini" | cksum)" = "$users" ]
+  [ "$rc" = 0 ] || cat "$work/out"
+  # The disk filled up to its last block, the tables missing: named, the database file as it was.
+  db=$env_dir/c/vrelmont/vrsecurity.db
+  sqlite3 "$db" "DROP TABLE security_info; VACUUM;"
+  ini_before=$(cksum <"$env_dir/c/windows/Vrelmont.ini")
+  head -c 4m /dev/zero >"$full/filler" 2>/dev/null || true
+  db_before=$(cksum <"$db")
+  rc=0
+  vr_run_sqlite "$root" "$env_dir" >"$work/out" 2>&1 || rc=$?
+  expect "a full disk when the tables are made ends the road" [ "$rc" != 0 ]
+  expect "... with one sentence naming the database file's disk and what to do" \
+    eval 'one_sentence "$work/out" && grep -qxF "The disk that holds $db is full (the security tables could not be written): make room on it and start the run command again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$work/out"'
+  expect "... the database file and the INI file as they were" \
+    eval '[ "$(cksum <"$db")" = "$db_before" ] && [ "$(cksum <"$env_dir/c/windows/Vrelmont.ini")" = "$ini_before" ]'
+  [ "$rc" != 0 ] && grep -q "full" "$work/out" || cat "$work/out"
+  # The tables there, the INI file's [Database] cannot be written: named, the file as it was.
+  rm "$full/filler"
+  sqlite3 "$db" <"$root/samples/sql/security-sqlite.sql"
+  printf '[Database]\nDBMS=Other\n' >"$env_dir/c/windows/Vrelmont.ini"
+  ini_before=$(cksum <"$env_dir/c/windows/Vrelmont.ini")
+  head -c 4m /dev/zero >"$full/filler" 2>/dev/null || true
+  rc=0
+  vr_run_sqlite "$root" "$env_dir" >"$work/out" 2>&1 || rc=$?
+  expect "a full disk when [Database] is written ends the road" [ "$rc" != 0 ]
+  expect "... with one sentence naming the INI file's disk and what to do" \
+    eval 'one_sentence "$work/out" && grep -qxF "The disk that holds $env_dir/c/windows/Vrelmont.ini is full (section [Database] of it could not be written): make room on it and start the run command again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$work/out"'
+  expect "... the INI file as it was, nothing of the write's beside it" \
+    eval '[ "$(cksum <"$env_dir/c/windows/Vrelmont.ini")" = "$ini_before" ] && [ "$(ls "$env_dir/c/windows")" = "$(printf "Vrelmont.ini\nwin.ini")" ]'
+  [ "$rc" != 0 ] && grep -q "full" "$work/out" || cat "$work/out"
+  umount "$full" && mounted=
+  env_dir=$work/locked
+else
+  echo "no small file system can be mounted here (it takes root): the full disk is not exercised"
+fi
 
 # The program's runtime folder: a private one (its user's alone) when the session names none, removed when
 # the program ends; the session's own otherwise.
@@ -308,5 +432,18 @@ mkdir -m 700 "$work/session"
 OUT=$work/seen XDG_RUNTIME_DIR=$work/session bash -c 'source "$1/scripts/run-env.sh" && vr_run_program "$2/program" "$3"' _ \
   "$root" "$work" "$env_dir"
 expect "the session's runtime folder is kept" [ "$(head -1 "$work/seen")" = "$work/session" ]
+
+# The program ended by a signal that did not come to the run: one sentence of the run command's saying by
+# which, none of the shell's.
+for signal in KILL SEGV; do
+  printf '#!/bin/sh\nkill -%s $$\n' "$signal" >"$work/program"
+  rc=0
+  bash -c 'source "$1/scripts/run-env.sh" && vr_run_program "$2/program" "$3"' _ "$root" "$work" "$env_dir" \
+    >"$work/out" 2>&1 || rc=$?
+  expect "the program ended by $signal: the run ends with its code ($rc)" [ "$rc" = $((128 + $(kill -l "$signal"))) ]
+  expect "... saying so in one sentence of its own" \
+    eval '[ "$(cat "$work/out")" = "The program was ended by the signal $signal ($(kill -l "$signal"))." ]'
+  one_sentence "$work/out" || cat "$work/out"
+done
 
 [ "$failures" -eq 0 ]
