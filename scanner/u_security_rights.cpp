@@ -95,10 +95,13 @@ u_security::Integer u_security::of_initsecurity(const vr::Ref<vr::Transaction>& 
     rc = keepFoundRows(*ids_groups, {"group_name", "user_name"});
     if (rc == 0) {
         if (as_default_group.isNull() || ls_group.empty()) return int16_t(-5);
+        // The default group's memberships: it counts with one member found, and its rows are read once.
         rc = lookup("d_security_groupverify", ls_group);
-        if (rc > 0) rc = keepFoundRows(*ids_groups, {"group_name"});
         if (rc < 0) return int16_t(-6);
+        rc = keepFoundRows(*ids_groups, {"group_name", "user_name"});
         if (rc == 0) return int16_t(-4);
+        if (rc > 1) ids_groups->RowsDiscard(2, rc, vr::dp::Buffer::Primary);
+        rc = 1;
     }
     ii_numgroups = rc;
     ids_items->setDataObject("d_security_controllist");

@@ -145,9 +145,9 @@ std::string info(const std::string& app, const std::string& window, const std::s
 // The clerks' row on the window's object, with a status.
 std::string clerks(const std::string& control, const std::string& status) { return info("app", "w_case", control, "clerks", status); }
 
-// Ann (a member of clerks) or Bob (a member of Tellers alone, a group written with capitals in both its
-// tables) identified with a default group; each case's rows, then what of_initsecurity answers and how the
-// window's objects are found.
+// Ann (a member of clerks), Bob (a member of Tellers alone, a group written with capitals in both its
+// tables) or Dan (in no group) identified with a default group; each case's rows, then what of_initsecurity
+// answers and how the window's objects are found.
 TEST_P(RightsNameRule, ARowIsFoundOnlyInLowerCaseAndARowWithoutAStatusClosesNothing)
 {
     const char* tellers[] = {"INSERT INTO security_users VALUES ('Tellers', 'Tellers', 5, 1)",
@@ -183,6 +183,14 @@ TEST_P(RightsNameRule, ARowIsFoundOnlyInLowerCaseAndARowWithoutAStatusClosesNoth
         {"Bob in Tellers alone, the default group clerks",
          {tellers[0], tellers[1], tellers[2], info("app", "w_case", "m_undo", "tellers", "I"), clerks("cb_del", "I")},
          "bob", "clerks", 1, {Hidden, Open, Open, Open}},
+        {"Dan in no group, the default group temps whose one member is written Eve",
+         {"INSERT INTO security_users VALUES ('dan', 'Dan', 1, 0)", "INSERT INTO security_groupings VALUES ('temps', 'Eve')",
+          info("app", "w_case", "cb_del", "temps", "I")},
+         "dan", "temps", -4, {}},
+        {"Dan in no group, the default group temps with members eve and Eve",
+         {"INSERT INTO security_users VALUES ('dan', 'Dan', 1, 0)", "INSERT INTO security_groupings VALUES ('temps', 'Eve')",
+          "INSERT INTO security_groupings VALUES ('temps', 'eve')", info("app", "w_case", "cb_del", "temps", "I")},
+         "dan", "temps", 1, {Hidden, Open, Open, Open}},
         {"no status (NULL) on each kind", {clerks("cb_del", "NULL"), clerks("uo_a.cb_x", "NULL"), clerks("m_undo", "NULL"), clerks("dw_1.pay", "NULL")},
          "ann", "", 1, {}},
         {"an empty status on each kind", {clerks("cb_del", ""), clerks("uo_a.cb_x", ""), clerks("m_undo", ""), clerks("dw_1.pay", "")},
