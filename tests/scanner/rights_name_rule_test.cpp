@@ -92,11 +92,10 @@ protected:
     // "zed" typed into the first row's pay after a click on it.
     void expectObjects(vr::Window& w, const Objects& want)
     {
-        int clicks = 0;
-        auto count = [&clicks](vr::GraphicObject& item) {
+        auto count = [this](vr::GraphicObject& item) {
             vr::Handler counter;
             counter.name = "clicked";
-            counter.fn = [&clicks](vr::Object&, std::vector<vr::Value>&) {
+            counter.fn = [this](vr::Object&, std::vector<vr::Value>&) {
                 ++clicks;
                 return vr::Value(vr::defaultAnswer());
             };
@@ -133,6 +132,8 @@ protected:
         vr::uitest::settle();
         EXPECT_EQ(dw.GetItemString(1, "pay").valueOr(""), want.pay == Open ? "zed" : "");
     }
+
+    int clicks = 0;  // of the objects expectObjects clicked, counted by their scripts
 };
 
 std::string info(const std::string& app, const std::string& window, const std::string& control, const std::string& user,
