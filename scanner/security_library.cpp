@@ -69,7 +69,8 @@ table(column=(type=char(16) name=group_name dbname="security_groupings.group_nam
 datapane(units=0)
 detail(height=60)
 table(column=(type=char(16) name=group_name dbname="security_groupings.group_name")
- retrieve="SELECT DISTINCT group_name FROM security_groupings WHERE group_name = :name"
+ column=(type=char(16) name=user_name dbname="security_groupings.user_name")
+ retrieve="SELECT group_name, user_name FROM security_groupings WHERE group_name = :name"
  arguments="ARG(NAME = ~"name~" TYPE = string)")
 )SYN"},
     // A group's rows are read whether or not it has a security_users row: the default group a user in no

@@ -7,6 +7,7 @@
 // one, the most restrictive of the user's groups' rows wins, whatever order the database returned the groups
 // in. A DataPane column is closed when any row that applies closes it.
 #include <algorithm>
+#include <initializer_list>
 
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/db/transaction_source.h"
@@ -21,6 +22,38 @@ namespace {
 std::string lowerOrEmpty(const vr::types::String& s)
 {
     return s.isNull() ? std::string() : lower(*s);
+}
+
+// The one rule by which a row of the security tables is found: every name in it (application, window, object
+// and its column part, user, group) is written in lower case, the case the scan records its names in. The
+// tables are read by the names the application passes, lowered, which both databases compare exactly; the
+// names a read brings back are held to the rule here, so that a row whose object or group no lowered name
+// selected (a column written `dw_1.Salary`, a membership of the group "Sales") is never found either.
+int32_t keepFoundRows(vr::DataStore& ads, std::initializer_list<const char*> names)
+{
+    for (int32_t row = ads.RowCount(); row >= 1; --row) {
+        for (const char* column : names) {
+            const vr::Nullable<std::string> name = ads.GetItemString(row, column);
+            if (!name.isNull() && *name == lower(*name)) continue;
+            ads.RowsDiscard(row, row, vr::dp::Buffer::Primary);
+            break;
+        }
+    }
+    return ads.RowCount();
+}
+
+// What a row's status says, the same on every kind of object. The letters are upper case; a row without a
+// status (NULL, or an empty text, which both databases keep apart from NULL) closes nothing; any other status
+// opens nothing and closes nothing on a menu item or control, and closes a column as "D" does.
+enum class Says { Nothing, Enabled, Disabled, Invisible, Other };
+
+Says statusOf(const vr::Nullable<std::string>& status)
+{
+    if (status.isNull() || status->empty()) return Says::Nothing;
+    if (*status == "E") return Says::Enabled;
+    if (*status == "D") return Says::Disabled;
+    if (*status == "I") return Says::Invisible;
+    return Says::Other;
 }
 
 }  // namespace
@@ -52,17 +85,23 @@ u_security::Integer u_security::of_initsecurity(const vr::Ref<vr::Transaction>& 
     };
     int32_t rc = lookup("d_security_applookup", ls_app);
     if (rc < 0) return int16_t(-6);
-    if (rc == 0) return int16_t(-2);
+    if (keepFoundRows(*ids_groups, {"application"}) == 0) return int16_t(-2);
     rc = lookup("d_security_userlookup", ls_user);
     if (rc < 0) return int16_t(-6);
-    if (rc == 0) return int16_t(-3);
+    if (keepFoundRows(*ids_groups, {"name"}) == 0) return int16_t(-3);
+    // A membership whose group holds a capital is not found: the user is not in that group.
     rc = lookup("d_security_grouplookup", ls_user);
     if (rc < 0) return int16_t(-6);
+    rc = keepFoundRows(*ids_groups, {"group_name", "user_name"});
     if (rc == 0) {
         if (as_default_group.isNull() || ls_group.empty()) return int16_t(-5);
+        // The default group's memberships: it counts with one member found, and its rows are read once.
         rc = lookup("d_security_groupverify", ls_group);
         if (rc < 0) return int16_t(-6);
+        rc = keepFoundRows(*ids_groups, {"group_name", "user_name"});
         if (rc == 0) return int16_t(-4);
+        if (rc > 1) ids_groups->RowsDiscard(2, rc, vr::dp::Buffer::Primary);
+        rc = 1;
     }
     ii_numgroups = rc;
     ids_items->setDataObject("d_security_controllist");
@@ -92,8 +131,8 @@ bool u_security::of_loadsecurity(const std::string& as_win)
     lds_load->setDataObject("d_security_controllist");
     vr::SetTransObject(*lds_load, itr_trans);
     auto load = [&](const std::string& name) {
-        int32_t rc = lds_load->Retrieve(is_app, ls_win, name);
-        if (rc < 0) return false;
+        if (lds_load->Retrieve(is_app, ls_win, name) < 0) return false;
+        const int32_t rc = keepFoundRows(*lds_load, {"window", "control"});
         if (rc > 0)
             lds_load->RowsCopy(1, rc, vr::dp::Buffer::Primary, *ids_items, ids_items->RowCount() + 1,
                                vr::dp::Buffer::Primary);
@@ -103,7 +142,7 @@ bool u_security::of_loadsecurity(const std::string& as_win)
     m_ownrows[ls_win] = ok ? lds_load->RowCount() : 0;
     for (int32_t i = 1; ok && i <= ii_numgroups; ++i) {
         vr::Nullable<std::string> ls_group = ids_groups->GetItemString(i, "group_name");
-        if (!ls_group.isNull()) ok = load(lower(*ls_group));
+        if (!ls_group.isNull()) ok = load(*ls_group);
     }
     vr::destroy(lds_load);
     ids_items->Filter();
@@ -122,11 +161,10 @@ int32_t u_security::rightsRank(const std::string& as_win, const std::string& as_
 {
     // A status that is not one of the three letters says nothing, though the object still has a row.
     auto rank = [](const vr::Nullable<std::string>& status) {
-        if (status.isNull() || status->size() != 1) return 0;
-        switch ((*status)[0]) {
-        case 'E': return 1;
-        case 'D': return 2;
-        case 'I': return 3;
+        switch (statusOf(status)) {
+        case Says::Enabled: return 1;
+        case Says::Disabled: return 2;
+        case Says::Invisible: return 3;
         default: return 0;
         }
     };
@@ -329,12 +367,14 @@ int32_t u_security::of_setcontrolstatus(vr::GraphicObject& a_item, const std::st
         vr::Nullable<std::string> ls_window = ids_items->GetItemString(row, "window");
         vr::Nullable<std::string> ls_control = ids_items->GetItemString(row, "control");
         vr::Nullable<std::string> ls_status = ids_items->GetItemString(row, "status");
-        if (ls_window.isNull() || *ls_window != as_window || ls_control.isNull() || ls_status.isNull()) continue;
-        if (*ls_status == "E" || ls_control->compare(0, ls_prefix.size(), ls_prefix) != 0) continue;
-        const std::string ls_column = lower(ls_control->substr(ls_prefix.size()));
+        if (ls_window.isNull() || *ls_window != as_window || ls_control.isNull()) continue;
+        const Says says = statusOf(ls_status);
+        if (says == Says::Nothing || says == Says::Enabled) continue;
+        if (ls_control->compare(0, ls_prefix.size(), ls_prefix) != 0) continue;
+        const std::string ls_column = ls_control->substr(ls_prefix.size());
         if (std::find(ls_columns.begin(), ls_columns.end(), ls_column) == ls_columns.end()) continue;
         std::string ls_modify = ls_column + ".border=\"" + is_disabledborder + "\" " + ls_column + ".tabsequence=0 ";
-        if (*ls_status == "I") ls_modify += ls_column + ".visible=\"0\" ";
+        if (says == Says::Invisible) ls_modify += ls_column + ".visible=\"0\" ";
         pane->Modify(ls_modify);
     }
     return 1;
