@@ -724,12 +724,6 @@ void ControlPeer::build(QWidget* area)
             case QAbstractSlider::SliderToMaximum: what = S::Moved; break;
             default: return;
             }
-            // Nothing reaches a bar behind a modal window (the toolkit's own step, as a held press ends there,
-            // comes this way): the thumb stays at Position.
-            if (sb->blocked()) {
-                sb->setSliderPosition(bar->position());
-                return;
-            }
             const int32_t to = sb->sliderPosition();
             const QPointer<QObject> alive(&m_ctx);  // the script may destroy the bar or close its window
             raise([bar, what, to] { ui::PeerAccess::userScrolled(*bar, what, to); });
