@@ -398,7 +398,7 @@ TEST_F(ScrollBars, APressWhoseScriptShowsABoxIsOneStep)
             EXPECT_EQ(b.position(), 1);
             EXPECT_EQ(sb->value(), 1);
             EXPECT_EQ(sb->sliderPosition(), 1);
-            if (across && !clickOk) {
+            if (across && clickOk) {
                 EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath("scroll_bar_after_arrow_box")));
             }
         }
