@@ -1,7 +1,8 @@
 // Scroll bar controls as a person uses them: clicks on the arrows and the track, keys and a drag of the
 // thumb raise the bar's events with Position already where the thumb is; the program's Position moves the
-// thumb; a bar that is hidden or disabled, or inside a user object that is, takes nothing; and a script that
-// closes the window or destroys the bar from inside its event ends the gesture cleanly.
+// thumb, and the range holds Position; a press whose script shows a message box is one step; a bar that is
+// hidden or disabled, or inside a user object that is, takes nothing; and a script that closes the window or
+// destroys the bar from inside its event ends the gesture cleanly.
 #include <gtest/gtest.h>
 
 #include <filesystem>

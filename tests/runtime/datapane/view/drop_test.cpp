@@ -1,7 +1,8 @@
 // A manual drag dropped on a DataPane: from another pane by a real press, move and release, or begun by a
 // button's click and ended by a click on the pane. The drop names the row and object under the pointer,
 // whatever units the target pane is laid out in, at its zoom and scrolled; the click that drops does
-// nothing else to the pane.
+// nothing else to the pane, a double click neither; and a message box the drop's script shows takes the
+// next click and key.
 #include <gtest/gtest.h>
 
 #include <cmath>
