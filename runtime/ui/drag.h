@@ -16,7 +16,8 @@ Ref<Control> DraggedObject();
 
 // Ends the running drag by dropping it on target at (x, y), pixels from the top-left of the target's widget
 // (the screen side calls it on the mouse gesture that drops; a drop on no control only ends the drag).
-// Raises dragdrop on the target, then ends.
+// The drag ends first, then dragdrop is raised on the target: what its script opens takes the next click
+// and key, while DraggedObject() still answers the source inside it.
 void dropDragged(Control* target, int32_t x, int32_t y);
 
 }  // namespace vr

@@ -11,6 +11,8 @@ namespace vr {
 class ScrollBarControl : public Control {
     VR_CLASS_EX(ScrollBarControl, Control, "scrollbar", ::vr::ObjectKind::Inherit)
 public:
+    // On a shown bar Position lies in MinPosition..MaxPosition: one set outside, or left outside by a range
+    // set under it, takes the nearest end (a bar not yet shown keeps its values as given until it shows).
     int32_t position() const { return intProp("position"); }
     void setPosition(int32_t v) { setProperty("position", v); }
     int32_t minPosition() const { return intProp("minposition"); }

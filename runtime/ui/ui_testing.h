@@ -42,6 +42,13 @@ bool pressKey(int qtKey, int qtModifiers = 0);
 // the window itself (its menu bar's Alt keys, say).
 bool pressKey(Window& window, int qtKey, int qtModifiers = 0);
 bool focus(Control& control);
+// A press of the left button held at a point of the control (units from its top-left; -1, -1 is its
+// centre), delivered as click delivers its press; letGo() releases it later. Answers as click does.
+bool pressAndHold(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+// Lets go of the button pressAndHold held: the release goes to the widget that took the press, at the same
+// point, unless a modal window opened since blocks that widget's window, where the toolkit drops the
+// window system's release and nothing is delivered. False when nothing was held or the widget is gone.
+bool letGo();
 // Releases the mouse over target while a drag runs (the drop of a manual drag).
 bool releaseOver(Control& target);
 // A drag with the left button held: pressed at a point of source (units from its top-left; -1, -1 is its
@@ -103,8 +110,8 @@ bool modalStepsDone();
 // does not run, and fails the test as it ends (endOfTestSteps).
 void whenPopup(std::function<void()> step);
 
-// How a test that showed windows ends: every open window destroyed and what it posted run, the modal
-// responder's answers, failures and failure handler cleared, steps still queued dropped (for
+// How a test that showed windows ends: every open window destroyed and what it posted run, a button
+// pressAndHold still held forgotten, the modal responder's answers, failures and failure handler cleared, steps still queued dropped (for
 // endOfTestSteps to report), and a fresh runtime with its UI application for the next test.
 void endWindowsTest();
 

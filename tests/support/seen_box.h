@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -31,11 +33,26 @@ struct SeenBox {
     std::string focused;
 };
 
+// A press and release of the left button on the box's button, as the window system delivers them.
+inline void clickTheBoxButton(QMessageBox& box, QMessageBox::StandardButton which)
+{
+    QAbstractButton* b = box.button(which);
+    ASSERT_NE(b, nullptr);
+    const QPointF at = b->rect().center();
+    QPointer<QAbstractButton> alive = b;
+    QMouseEvent press(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &press);
+    if (!alive) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, at, b->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(b, &release);
+}
+
 // While `gesture` runs, the first message box shown is looked at once it has the keyboard (grabbed to `png`
-// in the screenshot folder when one is named) and answered by `key` at its focused button. A later box is
-// counted, and it or a box that does not close by the key is closed as a failure, so that nothing waits for
-// a person.
-inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, const std::string& png = "")
+// in the screenshot folder when one is named) and `answer` answers it, by keys or clicks, while it is on
+// screen. A later box is counted, and it or a box that the answer did not close is closed as a failure, so
+// that nothing waits for a person.
+inline SeenBox answerTheBox(const std::function<void()>& gesture, const std::function<void(QMessageBox&)>& answer,
+                            const std::string& png = "")
 {
     vr::responder().setScripted(false);
     SeenBox box;
@@ -68,7 +85,7 @@ inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, 
             std::filesystem::create_directories(VR_SCREENSHOT_DIR);
             EXPECT_TRUE(shown->grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/" + png + ".png")));
         }
-        vr::uitest::pressKey(key);
+        answer(*shown);
     });
     looker.start(20);
     gesture();
@@ -76,6 +93,12 @@ inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, 
     looker.stop();
     vr::responder().setScripted(true);
     return box;
+}
+
+// The box answered by `key` at its focused button.
+inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, const std::string& png = "")
+{
+    return answerTheBox(gesture, [key](QMessageBox&) { vr::uitest::pressKey(key); }, png);
 }
 
 }  // namespace vrtest

@@ -47,6 +47,7 @@
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/qt/scroll_bar_widget.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/peer_access.h"
@@ -700,7 +701,7 @@ void ControlPeer::build(QWidget* area)
     }
     case ObjectKind::VScrollBar:
     case ObjectKind::HScrollBar: {
-        auto* sb = new QScrollBar(m_kind == ObjectKind::VScrollBar ? Qt::Vertical : Qt::Horizontal, area);
+        auto* sb = new ScrollBarWidget(m_kind == ObjectKind::VScrollBar ? Qt::Vertical : Qt::Horizontal, area);
         auto* bar = static_cast<ScrollBarControl*>(&c);
         // It takes the focus, for its keys, and shows no popup of the toolkit's own, whose choices would
         // move the thumb past its events.
@@ -1238,6 +1239,9 @@ void ControlPeer::sync(const std::string& p)
             auto& s = static_cast<ScrollBarControl&>(m_control);
             sb->setRange(s.minPosition(), s.maxPosition());
             sb->setValue(s.position());
+            // The range holds Position on screen: one outside it (set so, or left there by a range narrowed
+            // under it) takes the end of the range the thumb stops at, so that the two always agree.
+            if (sb->value() != s.position()) ui::PeerAccess::storeFromPeer(m_control, "position", Value(static_cast<int32_t>(sb->value())));
         }
     }
     m_syncing = false;
@@ -1333,9 +1337,11 @@ bool ControlPeer::filter(QObject* o, QEvent* e)
             }
             return true;
         }
-        // Left and Right move a horizontal bar's thumb their own way (the toolkit's scroll bar turns them
-        // round), through the bar's one road to its events.
-        if ((key == Qt::Key_Left || key == Qt::Key_Right) && o == m_widget && m_kind == ObjectKind::HScrollBar) {
+        // Left goes towards the start of a bar's range and Right towards its end, on a vertical bar as on a
+        // horizontal one (as Up and Down do; the toolkit's scroll bar turns Left and Right round), through
+        // the bar's one road to its events.
+        const bool bar = m_kind == ObjectKind::HScrollBar || m_kind == ObjectKind::VScrollBar;
+        if ((key == Qt::Key_Left || key == Qt::Key_Right) && o == m_widget && bar) {
             if (auto* sb = qobject_cast<QScrollBar*>(m_widget.data()))
                 sb->triggerAction(key == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
             return true;

@@ -23,10 +23,16 @@ namespace {
 
 struct DragState {
     Ref<Control> source;
+    // The source of the drop whose dragdrop script runs. The drag is over once its drop is taken (the next
+    // click and key reach what they are aimed at, a message box of the script say), and DraggedObject()
+    // still answers the source inside that script.
+    Ref<Control> dropping;
     bool cursorSet = false;
     // What took the press of the click that dropped: the rest of that click (its release, a double
-    // click's second press) comes to it and goes no further.
+    // click's second press and its release) comes to it and goes no further.
     QPointer<QObject> endingClick;
+    // How far that click has come: its press, its release, the second press of a double click.
+    enum class Ending { Pressed, Released, SecondPress } ending = Ending::Pressed;
 };
 
 DragState& state()
@@ -58,7 +64,8 @@ void dropAtPointer(QObject* receiver, const QMouseEvent& me)
 // release drops. Begun by a whole click (a button's clicked), the next click drops, at its press: the
 // press never reaches the control under the pointer, which would act on it first (a pane scrolls a
 // partly shown row into view, and the release would then name the row that moved under the pointer),
-// and the rest of that click goes nowhere either.
+// and the rest of that click goes nowhere either, the second press and release of a double click
+// included. Either way the drag is over once the drop is taken.
 class DropWatcher : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -67,17 +74,14 @@ public:
         const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                            type == QEvent::MouseButtonRelease;
         const bool left = mouse && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-        if (left && state().endingClick) {
-            if (type != QEvent::MouseButtonPress && state().endingClick == o) {
-                if (type == QEvent::MouseButtonRelease) state().endingClick = nullptr;
-                return true;
-            }
-            state().endingClick = nullptr;  // a new click: the dropping click's release went elsewhere
-        }
+        if (left && state().endingClick && restOfEndingClick(o, type)) return true;
         if (!state().source.isValid()) return false;
         if (left) {
             // set first: the drop's script may run a modal loop, in which this click's release comes
-            if (type != QEvent::MouseButtonRelease) state().endingClick = o;
+            if (type != QEvent::MouseButtonRelease) {
+                state().endingClick = o;
+                state().ending = DragState::Ending::Pressed;
+            }
             dropAtPointer(o, *static_cast<QMouseEvent*>(e));
             return true;
         }
@@ -85,6 +89,32 @@ public:
             ui::endDrag();
             return true;
         }
+        return false;
+    }
+
+private:
+    // Whether a left button event belongs to the click that dropped, at what took its press: its release,
+    // then a double click's second press and its release. Anything else (a new press anywhere, an event
+    // elsewhere: the dropping click's release went to a box its script opened, say) ends that click.
+    static bool restOfEndingClick(QObject* o, QEvent::Type type)
+    {
+        using Ending = DragState::Ending;
+        DragState& s = state();
+        if (s.endingClick == o) {
+            if (type == QEvent::MouseButtonRelease && s.ending == Ending::Pressed) {
+                s.ending = Ending::Released;
+                return true;
+            }
+            if (type == QEvent::MouseButtonDblClick && s.ending == Ending::Released) {
+                s.ending = Ending::SecondPress;
+                return true;
+            }
+            if (type == QEvent::MouseButtonRelease && s.ending == Ending::SecondPress) {
+                s.endingClick = nullptr;
+                return true;
+            }
+        }
+        s.endingClick = nullptr;
         return false;
     }
 };
@@ -104,19 +134,29 @@ DropWatcher* watcher()
 
 Ref<Control> DraggedObject()
 {
-    return state().source;
+    return state().source.isValid() ? state().source : state().dropping;
 }
 
 void dropDragged(Control* target, int32_t x, int32_t y)
 {
     Ref<Control> source = state().source;
     if (!source.isValid()) return;
-    if (target) {
-        Ref<Control> keep = target->refAs<Control>();
-        target->TriggerEvent("dragdrop", target->dropArguments(source, x, y));
-    }
-    // The drop ends the drag on the source.
-    if (state().source.sameAs(source)) ui::endDrag();
+    // The drop ends the drag before its script runs: the pointer is the normal one again, and what the
+    // script opens (a message box) takes the next click and Esc.
+    ui::endDrag();
+    if (!target) return;
+    Ref<Control> keep = target->refAs<Control>();
+    // Inside the script DraggedObject() still answers the source, unless the script ends the drag
+    // (Drag(End!)) or begins another. Cleared however the script ends (a halt unwinds through here).
+    struct Dropping {
+        explicit Dropping(const Ref<Control>& source) : source(source) { state().dropping = source; }
+        ~Dropping()
+        {
+            if (state().dropping.sameAs(source)) state().dropping.reset();
+        }
+        Ref<Control> source;
+    } dropping(source);
+    target->TriggerEvent("dragdrop", target->dropArguments(source, x, y));
 }
 
 namespace ui {
@@ -136,6 +176,7 @@ void beginDrag(Control& source)
 void endDrag()
 {
     state().source.reset();
+    state().dropping.reset();
     if (state().cursorSet) {
         state().cursorSet = false;
         if (QApplication::instance()) QApplication::restoreOverrideCursor();

@@ -124,15 +124,19 @@ void sendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint pos
     QApplication::sendEvent(w, &e);
 }
 
+QPoint pointOf(QWidget* w, int32_t xUnits, int32_t yUnits)
+{
+    return xUnits < 0 && yUnits < 0 ? w->rect().center()
+                                    : QPoint(UnitsToPixels(xUnits, UnitAxis::Horizontal), UnitsToPixels(yUnits, UnitAxis::Vertical));
+}
+
 bool mouseGesture(QWidget* w, Qt::MouseButton button, bool doubleClick, int32_t xUnits, int32_t yUnits)
 {
     if (!w || !w->isVisible()) return false;
     // A disabled control is pressed where it stands all the same, as by a person: the toolkit shows the
     // events to its watchers before its own handlers drop them.
     const bool enabled = w->isEnabled();
-    const QPoint at = xUnits < 0 && yUnits < 0
-                          ? w->rect().center()
-                          : QPoint(UnitsToPixels(xUnits, UnitAxis::Horizontal), UnitsToPixels(yUnits, UnitAxis::Vertical));
+    const QPoint at = pointOf(w, xUnits, yUnits);
     activate(w);
     // A button takes a click anywhere on the control, not only on its label and indicator.
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && button == Qt::LeftButton && !doubleClick) {
@@ -291,6 +295,59 @@ bool turnWheel(Control& control, int notches, int eighths)
     QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, -(120 * notches + eighths)), Qt::NoButton,
                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &e);
+    return true;
+}
+
+namespace {
+
+// The widget pressAndHold pressed and where, until letGo.
+struct Held {
+    QPointer<QWidget> widget;
+    QPoint at;
+    bool holding = false;
+};
+
+Held& held()
+{
+    static Held h;
+    return h;
+}
+
+// Whether a modal window other than w's own window (or one of the windows it lies in) is up: the toolkit
+// delivers none of the window system's mouse events to w then.
+bool blockedByModal(QWidget* w)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return false;
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p == modal) return false;
+    return true;
+}
+
+}  // namespace
+
+bool pressAndHold(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isVisible()) return false;
+    const bool enabled = w->isEnabled();
+    activate(w);
+    auto [target, pos] = widgetUnder(w, pointOf(w, xUnits, yUnits));
+    QPointer<QWidget> pressed = target;
+    focusByClick(target, pos);
+    if (!pressed) return enabled;
+    // held before the press: its handling may run a modal loop in which the test lets go
+    held() = {pressed, pos, true};
+    sendMouse(pressed, QEvent::MouseButtonPress, Qt::LeftButton, pos);
+    return enabled;
+}
+
+bool letGo()
+{
+    const Held h = held();
+    held() = {};
+    if (!h.holding || !h.widget) return false;
+    if (!blockedByModal(h.widget)) sendMouse(h.widget, QEvent::MouseButtonRelease, Qt::LeftButton, h.at);
     return true;
 }
 
@@ -783,6 +840,7 @@ void endWindowsTest()
 {
     for (auto& w : openWindows()) destroy(w);
     processUiEvents();
+    held() = {};
     responder().setFailureHandler(nullptr);
     responder().reset();
     dropQueuedSteps();

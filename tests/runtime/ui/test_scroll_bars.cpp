@@ -1,7 +1,8 @@
 // Scroll bar controls as a person uses them: clicks on the arrows and the track, keys and a drag of the
 // thumb raise the bar's events with Position already where the thumb is; the program's Position moves the
-// thumb; a bar that is hidden or disabled, or inside a user object that is, takes nothing; and a script that
-// closes the window or destroys the bar from inside its event ends the gesture cleanly.
+// thumb, and the range holds Position; a press whose script shows a message box is one step; a bar that is
+// hidden or disabled, or inside a user object that is, takes nothing; and a script that closes the window or
+// destroys the bar from inside its event ends the gesture cleanly.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,18 +10,22 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QMessageBox>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QTimer>
 
 #include "runtime/ui/controls.h"
 #include "runtime/ui/peer_access.h"
+#include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "tests/support/seen_box.h"
 
 namespace scrollbarstest {
 
@@ -69,7 +74,7 @@ public:
 };
 
 // What a person does on a bar.
-enum class Act { FarArrow, NearArrow, TrackAfter, TrackBefore, KeyOn, KeyBack, PageKey, EndKey, DragThumb, Wheel };
+enum class Act { FarArrow, NearArrow, TrackAfter, TrackBefore, KeyOn, KeyBack, UpKey, DownKey, LeftKey, RightKey, PageKey, EndKey, DragThumb, Wheel };
 
 const char* actName(Act a)
 {
@@ -80,6 +85,10 @@ const char* actName(Act a)
     case Act::TrackBefore: return "track before the thumb";
     case Act::KeyOn: return "Down or Right";
     case Act::KeyBack: return "Up or Left";
+    case Act::UpKey: return "Up";
+    case Act::DownKey: return "Down";
+    case Act::LeftKey: return "Left";
+    case Act::RightKey: return "Right";
     case Act::PageKey: return "Page Down";
     case Act::EndKey: return "End";
     case Act::DragThumb: return "thumb dragged";
@@ -119,6 +128,10 @@ bool act(vr::ScrollBarControl& bar, Act a)
     case Act::TrackBefore: return clickOn(P::PageBack);
     case Act::KeyOn: return vr::uitest::pressKey(bar, across ? Qt::Key_Right : Qt::Key_Down);
     case Act::KeyBack: return vr::uitest::pressKey(bar, across ? Qt::Key_Left : Qt::Key_Up);
+    case Act::UpKey: return vr::uitest::pressKey(bar, Qt::Key_Up);
+    case Act::DownKey: return vr::uitest::pressKey(bar, Qt::Key_Down);
+    case Act::LeftKey: return vr::uitest::pressKey(bar, Qt::Key_Left);
+    case Act::RightKey: return vr::uitest::pressKey(bar, Qt::Key_Right);
     case Act::PageKey: return vr::uitest::pressKey(bar, Qt::Key_PageDown);
     case Act::EndKey: return vr::uitest::pressKey(bar, Qt::Key_End);
     case Act::Wheel: return vr::uitest::turnWheel(bar, 1);
@@ -200,8 +213,11 @@ TEST_F(ScrollBars, EachGestureRaisesTheBarsEventWithPositionWhereTheThumbIs)
         {Act::NearArrow, 0, "lineup 0", "lineleft 0", 0},  // at the start: the event, the thumb stays
         {Act::TrackAfter, 0, "pagedown 10", "pageright 10", 10},
         {Act::TrackBefore, 50, "pageup 40", "pageleft 40", 40},
-        {Act::KeyOn, 0, "linedown 1", "lineright 1", 1},
-        {Act::KeyBack, 5, "lineup 4", "lineleft 4", 4},
+        // Up and Left go towards the start on either bar, Down and Right towards the end
+        {Act::DownKey, 0, "linedown 1", "lineright 1", 1},
+        {Act::RightKey, 0, "linedown 1", "lineright 1", 1},
+        {Act::UpKey, 5, "lineup 4", "lineleft 4", 4},
+        {Act::LeftKey, 5, "lineup 4", "lineleft 4", 4},
         {Act::PageKey, 20, "pagedown 30", "pageright 30", 30},
         {Act::EndKey, 20, "moved 100 100", "moved 100 100", 100},
         {Act::EndKey, 100, "", "", 100},  // the thumb already there: it did not move
@@ -261,6 +277,150 @@ TEST_F(ScrollBars, TheThumbShowsThePositionTheScriptSet)
         EXPECT_EQ(b.position(), 70);
         EXPECT_EQ(widgetOf(b)->value(), 70);
         seen(across).then = nullptr;
+    }
+}
+
+// The range holds Position: a script in the bar's own event that narrows the range under Position, or sets
+// Position outside it, leaves Position at the end of the range the thumb shows, and so does the program
+// outside any event. A bar not yet shown takes its values in any order (a library gives them so): a
+// Position set before a range that holds it stays.
+TEST_F(ScrollBars, PositionAndTheThumbAgreeInsideTheRangeAfterAnyScript)
+{
+    const struct {
+        const char* what;
+        std::function<void(vr::ScrollBarControl& b)> set;
+        int32_t to;  // Position and the thumb after
+    } cases[] = {
+        {"MaxPosition 5", [](vr::ScrollBarControl& b) { b.setProperty("maxposition", 5); }, 5},
+        {"MinPosition 20", [](vr::ScrollBarControl& b) { b.setProperty("minposition", 20); }, 20},
+        {"MinPosition above MaxPosition", [](vr::ScrollBarControl& b) {
+             b.setProperty("maxposition", 30);
+             b.setProperty("minposition", 40);
+         }, 40},
+        {"Position 500", [](vr::ScrollBarControl& b) { b.setPosition(500); }, 100},
+        {"Position -3", [](vr::ScrollBarControl& b) { b.setPosition(-3); }, 0},
+    };
+    build(false);
+    open();
+    for (bool inEvent : {true, false}) {
+        for (bool across : {false, true}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (inEvent ? ", in the event" : ", by the program") +
+                             (across ? ", horizontal" : ", vertical"));
+                vr::ScrollBarControl& b = bar(across);
+                b.setProperty("minposition", 0);
+                b.setProperty("maxposition", 100);
+                b.setPosition(10);
+                if (inEvent) {
+                    seen(across).then = [&] { c.set(b); };
+                    ASSERT_TRUE(act(b, Act::FarArrow));
+                    vr::uitest::settle();
+                    seen(across).then = nullptr;
+                    EXPECT_EQ(seen(across).events, std::vector<std::string>{across ? "lineright 11" : "linedown 11"});
+                    seen(across).events.clear();
+                } else {
+                    c.set(b);
+                }
+                EXPECT_EQ(b.position(), c.to);
+                EXPECT_EQ(widgetOf(b)->value(), c.to);
+                EXPECT_EQ(widgetOf(b)->sliderPosition(), c.to);
+            }
+        }
+    }
+    vr::destroy(w);
+    vr::uitest::settle();
+
+    build(false);
+    vsb->setPosition(150);
+    vsb->setProperty("maxposition", 200);
+    hsb->setProperty("minposition", 20);
+    hsb->setPosition(150);
+    hsb->setProperty("maxposition", 200);
+    open();
+    EXPECT_EQ(vsb->position(), 150);
+    EXPECT_EQ(widgetOf(*vsb)->value(), 150);
+    EXPECT_EQ(hsb->position(), 150);
+    EXPECT_EQ(widgetOf(*hsb)->value(), 150);
+}
+
+// Whether the toolkit repeats the step of a press held on the bar (an arrow or the track): its repeat action.
+struct SliderRepeat : QAbstractSlider {
+    using QAbstractSlider::repeatAction;
+};
+bool repeating(QScrollBar* sb)
+{
+    return (sb->*(&SliderRepeat::repeatAction))() != QAbstractSlider::SliderNoAction;
+}
+
+// One press on an arrow whose script shows a message box is one line: the box opening ends the press, so
+// the toolkit's repeat neither runs in the box's loop nor after it, whether the person lets go while the
+// box is up (the release then goes nowhere) and clicks its OK, or holds on through the box, closes it by
+// Esc and lets go after. A thumb dragged to where the script shows a box and sets Position is let go of
+// there too, and the bar behind the box raises nothing more.
+TEST_F(ScrollBars, APressWhoseScriptShowsABoxIsOneStep)
+{
+    build(false);
+    open();
+    for (bool across : {false, true}) {
+        for (bool clickOk : {true, false}) {
+            SCOPED_TRACE(std::string(across ? "horizontal" : "vertical") + (clickOk ? ", let go in the box, OK" : ", held through the box, Esc"));
+            vr::ScrollBarControl& b = bar(across);
+            QScrollBar* sb = widgetOf(b);
+            b.setPosition(0);
+            seen(across).events.clear();
+            seen(across).then = [] { vr::MessageBox("Scroll", "One line on.", vr::Icon::Information, vr::Button::OKCancel); };
+            const QPoint arrow = partAt(b, vr::uitest::ScrollBarPart::LineOn);
+            bool repeatedInTheBox = true;
+            size_t eventsInTheBox = 0;
+            const vrtest::SeenBox box = vrtest::answerTheBox(
+                [&] {
+                    ASSERT_TRUE(vr::uitest::pressAndHold(b, arrow.x(), arrow.y()));
+                    EXPECT_EQ(vr::uitest::letGo(), !clickOk);
+                },
+                [&](QMessageBox& shown) {
+                    repeatedInTheBox = repeating(sb);
+                    eventsInTheBox = seen(across).events.size();
+                    if (!clickOk) {
+                        vr::uitest::pressKey(Qt::Key_Escape);
+                        return;
+                    }
+                    EXPECT_TRUE(vr::uitest::letGo());
+                    vrtest::clickTheBoxButton(shown, QMessageBox::Ok);
+                },
+                across && clickOk ? "scroll_bar_arrow_box" : "");
+            seen(across).then = nullptr;
+            EXPECT_TRUE(box.seen);
+            EXPECT_EQ(box.count, 1);
+            EXPECT_FALSE(repeatedInTheBox) << "the toolkit repeats the arrow's step inside the box's loop";
+            EXPECT_EQ(eventsInTheBox, 1u);
+            EXPECT_FALSE(repeating(sb)) << "the arrow's step repeats after the box closed";
+            vr::uitest::settle();
+            EXPECT_EQ(seen(across).events, std::vector<std::string>{across ? "lineright 1" : "linedown 1"});
+            EXPECT_EQ(b.position(), 1);
+            EXPECT_EQ(sb->value(), 1);
+            EXPECT_EQ(sb->sliderPosition(), 1);
+            if (across && clickOk) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*w, shotPath("scroll_bar_after_arrow_box")));
+            }
+        }
+        SCOPED_TRACE(std::string(across ? "horizontal" : "vertical") + ", the thumb dragged");
+        vr::ScrollBarControl& b = bar(across);
+        QScrollBar* sb = widgetOf(b);
+        b.setPosition(0);
+        seen(across).events.clear();
+        seen(across).then = [&b] {
+            b.setPosition(5);
+            vr::MessageBox("Scroll", "Not past 5.", vr::Icon::Information, vr::Button::OK);
+        };
+        const vrtest::SeenBox box = vrtest::answerTheBoxByKey([&] { ASSERT_TRUE(act(b, Act::DragThumb)); }, Qt::Key_Escape);
+        seen(across).then = nullptr;
+        EXPECT_EQ(box.count, 1);
+        ASSERT_EQ(seen(across).events.size(), 1u) << seen(across).events.back();
+        EXPECT_EQ(seen(across).events[0].rfind("moved ", 0), 0u) << seen(across).events[0];
+        EXPECT_FALSE(sb->isSliderDown());
+        EXPECT_EQ(b.position(), 5);
+        EXPECT_EQ(sb->value(), 5);
+        EXPECT_EQ(sb->sliderPosition(), 5);
     }
 }
 

@@ -1,7 +1,8 @@
 // A manual drag dropped on a DataPane: from another pane by a real press, move and release, or begun by a
 // button's click and ended by a click on the pane. The drop names the row and object under the pointer,
 // whatever units the target pane is laid out in, at its zoom and scrolled; the click that drops does
-// nothing else to the pane.
+// nothing else to the pane, a double click neither; and a message box the drop's script shows takes the
+// next click and key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/command_button.h"
 #include "runtime/ui/drag.h"
+#include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/peer_access.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/tab.h"
@@ -26,12 +28,16 @@
 #include "runtime/ui/user_object.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/datapane/view/view_reset.h"
+#include "tests/support/seen_box.h"
 
 using vr::Ref;
 
 namespace droptest {
 
 std::vector<std::string> g_drops;
+// dw_to's dragdrop asks, in a message box, whether to keep the drop, and notes what DraggedObject() answers
+// there and the box's answer.
+bool g_askOnDrop = false;
 
 // A list whose click on a row starts dragging it, as the sort lists do.
 class dw_from : public vr::DataPaneControl {
@@ -60,9 +66,21 @@ public:
     {
         g_drops.push_back((source.isValid() ? source->ClassName() : std::string("-")) + " " + std::to_string(row) + " " +
                           (dwo.isValid() ? dwo->Name() + " " + dwo->Band() : std::string("-")));
+        if (g_askOnDrop) {
+            const Ref<vr::Control> dragged = vr::DraggedObject();
+            g_drops.push_back("dragged " + (dragged.isValid() ? dragged->ClassName() : std::string("-")));
+            const int answer = vr::MessageBox("Drop", "Keep the row here?", vr::Icon::Question, vr::Button::OKCancel);
+            g_drops.push_back("answer " + std::to_string(answer));
+        }
         return 0;
     }
     VR_EVENT(dragdrop)
+    int32_t doubleclicked(int32_t, int32_t, int32_t row, Ref<vr::DwObject>)
+    {
+        g_drops.push_back("doubleclicked " + std::to_string(row));
+        return 0;
+    }
+    VR_EVENT(doubleclicked)
     int32_t clicked(int32_t, int32_t, int32_t row, Ref<vr::DwObject>)
     {
         g_drops.push_back("clicked " + std::to_string(row));
@@ -130,8 +148,13 @@ public:
     {
         vr::ensureUiApplication();
         g_drops.clear();
+        g_askOnDrop = false;
     }
-    void TearDown() override { resetViewRuntime(); }
+    void TearDown() override
+    {
+        g_askOnDrop = false;
+        resetViewRuntime();
+    }
 };
 
 // Each target is dropped on in turn, with the drag started on the list's first row; the list is in the
@@ -232,19 +255,22 @@ TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
 
 // A drag begun by a button's click ends with the next click, here on the pane's bottom row, which the pane
 // shows cut: the drop names that row, and the click does nothing else to the pane (it raises no clicked,
-// makes no row current and scrolls nothing, as a click on a cut row otherwise would). The pane stands
-// alone or on a tab page, scrolled or not, at its zoom.
+// makes no row current and scrolls nothing, as a click on a cut row otherwise would), nor does a double
+// click's second press and release. The pane stands alone or on a tab page, scrolled or not, at its zoom.
 TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItWas)
 {
     const struct {
         const char* what;
         Unit unit;
         bool onTabPage, scrolled;
+        bool twice;  // the click that drops is a double click
     } cases[] = {
-        {"pixels, on the window", kPixels, false, false},
-        {"pixels, on a tab page, scrolled", kPixels, true, true},
-        {"the window's units at 150%, on a tab page, scrolled", kWindowUnitsAt150, true, true},
-        {"the window's units at 150%, on the window, scrolled", kWindowUnitsAt150, false, true},
+        {"pixels, on the window", kPixels, false, false, false},
+        {"pixels, on a tab page, scrolled", kPixels, true, true, false},
+        {"the window's units at 150%, on a tab page, scrolled", kWindowUnitsAt150, true, true, false},
+        {"the window's units at 150%, on the window, scrolled", kWindowUnitsAt150, false, true, false},
+        {"pixels, on the window, a double click", kPixels, false, false, true},
+        {"the window's units at 150%, on a tab page, scrolled, a double click", kWindowUnitsAt150, true, true, true},
     };
     constexpr int kShownRows = 5;  // whole rows above the cut one
     for (const auto& c : cases) {
@@ -310,7 +336,9 @@ TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItW
         g_drops.clear();
         ASSERT_TRUE(vr::uitest::click(*take));
         ASSERT_TRUE(vr::DraggedObject().sameAs(take)) << "the click on the button starts the drag";
-        ASSERT_TRUE(vr::uitest::click(*to, units(at.x(), true), units(at.y(), false)));
+        const bool dropped = c.twice ? vr::uitest::doubleClick(*to, units(at.x(), true), units(at.y(), false))
+                                     : vr::uitest::click(*to, units(at.x(), true), units(at.y(), false));
+        ASSERT_TRUE(dropped);
         vr::uitest::settle();
         EXPECT_EQ(g_drops, std::vector<std::string>{"cb_take " + std::to_string(cutRow) + " code detail"});
         EXPECT_EQ(to->scrollY(), scrollY);
@@ -325,6 +353,98 @@ TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItW
         EXPECT_EQ(g_drops, (std::vector<std::string>{"clicked " + std::to_string(cutRow), "lbuttonup"}));
         EXPECT_EQ(to->GetRow(), cutRow);
         EXPECT_GT(to->scrollY(), scrollY);
+        vr::destroy(window);
+        vr::uitest::settle();
+    }
+}
+
+// The target's dragdrop script shows a message box. The drag is over once its drop is taken: the box
+// shows the normal pointer and takes the first click on its OK, or the first Esc, whether the drag ended by
+// the next click (let go of while the box is up, or held through it) or by the release of a held press;
+// and the pane then takes a click as ever.
+TEST_F(Drops, AMessageBoxOfTheDropsScriptTakesTheNextClickOrKey)
+{
+    const struct {
+        const char* what;
+        bool byClick;   // the drag begun by a button's click and ended by a click on the pane
+        bool clickOk;   // the box answered by a click on OK (else by Esc)
+    } cases[] = {
+        {"ended by a click let go of in the box, OK clicked", true, true},
+        {"ended by a click held through the box, Esc", true, false},
+        {"ended by the release of a held press, OK clicked", false, true},
+        {"ended by the release of a held press, Esc", false, false},
+    };
+    // The name of the pane's second row, in its pixels.
+    const int x = kName.x + kName.width / 2, y = kHeader + kDetail + kDetail / 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<vr::Window> window = vr::create<vr::Window>();
+        Ref<cb_take> take = window->addControl<cb_take>("cb_take");
+        take->Move(0, 0);
+        take->Resize(units(100, true), units(30, false));
+        Ref<dw_from> from = window->addControl<dw_from>("dw_from");
+        from->Move(0, units(40, false));
+        from->Resize(units(200, true), units(160, false));
+        Ref<dw_to> to = window->addControl<dw_to>("dw_to");
+        to->Move(units(220, true), 0);
+        to->Resize(units(320, true), units(200, false));
+        window->Resize(units(560, true), units(240, false));
+        std::string error;
+        ASSERT_EQ(from->Create(kFrom, error), 1) << error;
+        ASSERT_EQ(from->ImportString("Moss\n"), 1);
+        ASSERT_EQ(to->Create(targetSyntax(kPixels), error), 1) << error;
+        ASSERT_EQ(to->ImportString("Moss\tA\nTate\tB\n"), 2);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+
+        g_drops.clear();
+        g_askOnDrop = true;
+        bool normalPointer = false;
+        std::string source = "dw_from";
+        if (c.byClick) {
+            source = "cb_take";
+            ASSERT_TRUE(vr::uitest::click(*take));
+            ASSERT_TRUE(vr::DraggedObject().sameAs(take)) << "the click on the button starts the drag";
+        }
+        const vrtest::SeenBox box = vrtest::answerTheBox(
+            [&] {
+                if (!c.byClick) {
+                    ASSERT_TRUE(vr::uitest::drag(*from, units(100, true), units(12, false), *to, units(x, true), units(y, false)));
+                    return;
+                }
+                ASSERT_TRUE(vr::uitest::pressAndHold(*to, units(x, true), units(y, false)));
+                // held through the box, let go of after it
+                if (!c.clickOk) {
+                    EXPECT_TRUE(vr::uitest::letGo());
+                }
+            },
+            [&](QMessageBox& shown) {
+                normalPointer = QApplication::overrideCursor() == nullptr;
+                if (!c.clickOk) {
+                    vr::uitest::pressKey(Qt::Key_Escape);
+                    return;
+                }
+                // let go of the button that dropped: the toolkit drops that release while the box is up
+                if (c.byClick) {
+                    EXPECT_TRUE(vr::uitest::letGo());
+                }
+                vrtest::clickTheBoxButton(shown, QMessageBox::Ok);
+            },
+            c.byClick && c.clickOk ? "datapane_drop_box" : "");
+        g_askOnDrop = false;
+        EXPECT_TRUE(box.seen);
+        EXPECT_EQ(box.count, 1);
+        EXPECT_TRUE(normalPointer) << "the box shows the drag's pointer";
+        EXPECT_EQ(g_drops, (std::vector<std::string>{source + " 2 name detail", "dragged " + source,
+                                                     c.clickOk ? "answer 1" : "answer 2"}));
+        EXPECT_FALSE(vr::DraggedObject().isValid());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // the next click reaches the pane
+        g_drops.clear();
+        ASSERT_TRUE(vr::uitest::click(*to, units(x, true), units(y, false)));
+        vr::uitest::settle();
+        EXPECT_EQ(g_drops, (std::vector<std::string>{"clicked 2", "lbuttonup"}));
         vr::destroy(window);
         vr::uitest::settle();
     }
