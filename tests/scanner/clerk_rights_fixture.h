@@ -5,8 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runtime/core/globals.h"
+#include "runtime/db/transaction.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
 #include "scanner/u_security.h"
@@ -14,6 +17,56 @@
 #include "tests/support/app_session.h"
 
 namespace scannertest {
+
+// A table of a test's own on the test's backend, on a connection of its own that commits each statement: what
+// a save wrote is there to read back, and a failed statement leaves nothing behind. It is dropped when the
+// test ends.
+class OwnTable {
+public:
+    OwnTable(std::string backend, std::string file, std::string table)
+        : m_backend(std::move(backend)), m_file(std::move(file)), m_table(std::move(table))
+    {
+        tr = vr::create<vr::Transaction>();
+        vr::dbtest::configure(*tr, m_backend, m_file);
+        tr->AutoCommit = true;
+        EXPECT_EQ(tr->connect(), 0) << tr->SQLErrText;
+    }
+    ~OwnTable()
+    {
+        if (!vr::IsValid(tr)) return;  // the runtime was reset with the windows
+        tr->executeImmediate("DROP TABLE IF EXISTS " + m_table);
+        tr->disconnect();
+        vr::destroy(tr);
+    }
+    OwnTable(const OwnTable&) = delete;
+    OwnTable& operator=(const OwnTable&) = delete;
+
+    // The table made anew by `statements` (its CREATE TABLE and INSERTs), that of an earlier run dropped.
+    void make(const std::vector<std::string>& statements)
+    {
+        tr->executeImmediate("DROP TABLE IF EXISTS " + m_table);
+        for (const std::string& sql : statements) ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << tr->SQLErrText;
+    }
+    // The column `name` of the rows in id order, comma-separated, as a second connection reads them.
+    std::string names() const
+    {
+        vr::Transaction reader;
+        vr::dbtest::configure(reader, m_backend, m_file);
+        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
+        std::string out;
+        {
+            auto c = reader.openCursor("SELECT name FROM " + m_table + " ORDER BY id");
+            while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
+        }
+        reader.disconnect();
+        return out;
+    }
+
+    vr::Ref<vr::Transaction> tr;
+
+private:
+    std::string m_backend, m_file, m_table;
+};
 
 class ClerkRightsTest : public ScannerTest {
 protected:

@@ -160,45 +160,17 @@ protected:
 
 namespace {
 
-// The staff table on the test's backend, on a connection of its own that commits each statement: what a save
-// wrote is there to read back, and a failed statement leaves nothing behind.
-class ClerkTable {
+// The staff table on the test's backend. b is a column the pane does not read.
+class ClerkTable : public OwnTable {
 public:
-    explicit ClerkTable(const std::string& backend)
-    {
-        tr = vr::create<vr::Transaction>();
-        vr::dbtest::configure(*tr, backend, "clerk_staff.db");
-        tr->AutoCommit = true;
-        EXPECT_EQ(tr->connect(), 0) << tr->SQLErrText;
-    }
-    ~ClerkTable()
-    {
-        if (!vr::IsValid(tr)) return;  // the runtime was reset with the windows
-        tr->executeImmediate("DROP TABLE IF EXISTS staff");
-        tr->disconnect();
-        vr::destroy(tr);
-    }
-    // b is a column the pane does not read.
+    explicit ClerkTable(const std::string& backend) : OwnTable(backend, "clerk_staff.db", "staff") {}
     void fill()
     {
-        tr->executeImmediate("DROP TABLE IF EXISTS staff");
-        ASSERT_EQ(tr->executeImmediate("CREATE TABLE staff (id integer PRIMARY KEY, name varchar(30) NOT NULL CHECK (name <> 'BAD'), "
-                                       "salary varchar(10), secret varchar(30), b varchar(10), UNIQUE (name, secret))"),
-                  0)
-            << tr->SQLErrText;
-        ASSERT_EQ(tr->executeImmediate("INSERT INTO staff VALUES (1, 'Moss', '5100', 's-one', 'b1'), (2, 'Tate', '5200', 's-two', 'b2'), "
-                                       "(3, 'Moss', '5300', 's-two', 'b3')"),
-                  0)
-            << tr->SQLErrText;
+        make({"CREATE TABLE staff (id integer PRIMARY KEY, name varchar(30) NOT NULL CHECK (name <> 'BAD'), "
+              "salary varchar(10), secret varchar(30), b varchar(10), UNIQUE (name, secret))",
+              "INSERT INTO staff VALUES (1, 'Moss', '5100', 's-one', 'b1'), (2, 'Tate', '5200', 's-two', 'b2'), "
+              "(3, 'Moss', '5300', 's-two', 'b3')"});
     }
-    std::string names()
-    {
-        std::string out;
-        auto c = tr->openCursor("SELECT name FROM staff ORDER BY id");
-        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
-        return out;
-    }
-    vr::Ref<vr::Transaction> tr;
 };
 
 using vrtest::SeenBox;

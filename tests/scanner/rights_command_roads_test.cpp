@@ -119,48 +119,15 @@ protected:
 
 namespace {
 
-// The staff table on the test's backend. The pane saves through a connection that commits each statement;
-// what reached the database is read by another connection.
-class RoadStaff {
+// The staff table on the test's backend; what the pane saved is read by another connection.
+class RoadStaff : public OwnTable {
 public:
-    explicit RoadStaff(std::string backend) : m_backend(std::move(backend))
-    {
-        tr = vr::create<vr::Transaction>();
-        vr::dbtest::configure(*tr, m_backend, "road_staff.db");
-        tr->AutoCommit = true;
-        EXPECT_EQ(tr->connect(), 0) << tr->SQLErrText;
-    }
-    ~RoadStaff()
-    {
-        if (!vr::IsValid(tr)) return;  // the runtime was reset with the windows
-        tr->executeImmediate("DROP TABLE IF EXISTS road_staff");
-        tr->disconnect();
-        vr::destroy(tr);
-    }
+    explicit RoadStaff(std::string backend) : OwnTable(std::move(backend), "road_staff.db", "road_staff") {}
     void fill()
     {
-        tr->executeImmediate("DROP TABLE IF EXISTS road_staff");
-        ASSERT_EQ(tr->executeImmediate("CREATE TABLE road_staff (id integer PRIMARY KEY, name varchar(30))"), 0) << tr->SQLErrText;
-        ASSERT_EQ(tr->executeImmediate("INSERT INTO road_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"), 0) << tr->SQLErrText;
+        make({"CREATE TABLE road_staff (id integer PRIMARY KEY, name varchar(30))",
+              "INSERT INTO road_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
     }
-    // The names as a second connection reads them.
-    std::string names() const
-    {
-        vr::Transaction reader;
-        vr::dbtest::configure(reader, m_backend, "road_staff.db");
-        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
-        std::string out;
-        {
-            auto c = reader.openCursor("SELECT name FROM road_staff ORDER BY id");
-            while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
-        }
-        reader.disconnect();
-        return out;
-    }
-    vr::Ref<vr::Transaction> tr;
-
-private:
-    std::string m_backend;
 };
 
 std::string shotPath(const std::string& name)

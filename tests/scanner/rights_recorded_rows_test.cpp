@@ -105,31 +105,15 @@ column(name=)dp" + note + R"dp( band=detail id=3 x=830 y=4 width=600 height=64 t
   { "kind": "datapane", "name": "d_long", "modified": "2024-01-02 03:04:05", "syntax": )J" + jsonText(syntax) + " } ] }";
 }
 
-// The staff table on the test's backend, on a connection of its own that commits each statement.
-class StaffTable {
+// The staff table on the test's backend.
+class StaffTable : public OwnTable {
 public:
-    explicit StaffTable(const std::string& backend)
-    {
-        tr = vr::create<vr::Transaction>();
-        vr::dbtest::configure(*tr, backend, "recorded_staff.db");
-        tr->AutoCommit = true;
-        EXPECT_EQ(tr->connect(), 0) << tr->SQLErrText;
-    }
-    ~StaffTable()
-    {
-        if (!vr::IsValid(tr)) return;  // the runtime was reset with the windows
-        tr->executeImmediate("DROP TABLE IF EXISTS staff");
-        tr->disconnect();
-        vr::destroy(tr);
-    }
+    explicit StaffTable(const std::string& backend) : OwnTable(backend, "recorded_staff.db", "staff") {}
     void fill()
     {
-        tr->executeImmediate("DROP TABLE IF EXISTS staff");
-        ASSERT_EQ(tr->executeImmediate("CREATE TABLE staff (id integer PRIMARY KEY, name varchar(30) CHECK (name <> 'BAD'), note varchar(30))"), 0)
-            << tr->SQLErrText;
-        ASSERT_EQ(tr->executeImmediate("INSERT INTO staff VALUES (1, 'Moss', 'n-one'), (2, 'Tate', 'n-two')"), 0) << tr->SQLErrText;
+        make({"CREATE TABLE staff (id integer PRIMARY KEY, name varchar(30) CHECK (name <> 'BAD'), note varchar(30))",
+              "INSERT INTO staff VALUES (1, 'Moss', 'n-one'), (2, 'Tate', 'n-two')"});
     }
-    vr::Ref<vr::Transaction> tr;
 };
 
 std::string shotPath(const std::string& name)
