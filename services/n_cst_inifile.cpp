@@ -1,4 +1,5 @@
-// INI listings and deletions over the platform's line-mode file reads and the file service's blob write.
+// INI listings and deletions over the platform's line-mode file reads and the file service's blob write, a
+// deletion holding the INI file's lock between programs from its read to its write.
 #include "services/n_cst_inifile.h"
 
 #include <functional>
@@ -16,18 +17,22 @@ using String = zeb_n_cst_inifile::String;
 
 namespace {
 
-// Reads every line of the file; `onLine` answers false to stop early. 1 read, -2 missing, -1 failed.
-// A bare file name means the file the profile functions read under that name (working folder, then the
-// Windows folder), so that a section written through them is the one listed and deleted here; `found`
-// receives the file that was read.
-int readLines(const String& file, const std::function<bool(const std::string&)>& onLine, std::string* found = nullptr)
+// The host path of the file a name stands for, "" when there is none. A bare file name means the file the
+// profile functions read under that name (working folder, then the Windows folder), so that a section
+// written through them is the one listed and deleted here.
+std::string existingFile(const String& file)
 {
     // The hourglass stays until the event script ends; the runtime restores the pointer then.
     vr::SetPointer(vr::Pointer::HourGlass);
-    if (file.isNull() || file->empty()) return -2;
+    if (file.isNull() || file->empty()) return "";
     const std::string name = vr::profileHostPath(*file, false);
-    if (name.empty() || !vr::FileExists(name)) return -2;
-    if (found) *found = name;
+    if (name.empty() || !vr::FileExists(name)) return "";
+    return name;
+}
+
+// Reads every line of the file at host path `name`; `onLine` answers false to stop early. 1 read, -1 failed.
+int readHostLines(const std::string& name, const std::function<bool(const std::string&)>& onLine)
+{
     int fn = vr::FileOpen(name, vr::FileMode::Line, vr::FileAccess::Read);
     if (fn < 0) return -1;
     std::string line;
@@ -42,6 +47,14 @@ int readLines(const String& file, const std::function<bool(const std::string&)>&
     }
     vr::FileClose(fn);
     return 1;
+}
+
+// Reads every line of the file a name stands for (existingFile). 1 read, -2 missing, -1 failed.
+int readLines(const String& file, const std::function<bool(const std::string&)>& onLine)
+{
+    const std::string name = existingFile(file);
+    if (name.empty()) return -2;
+    return readHostLines(name, onLine);
 }
 
 // A header: holds "[" and "]", and begins with "[" once leading blanks and non-printables are gone. Its
@@ -63,15 +76,40 @@ bool isComment(const std::string& line)
     return !t.empty() && t[0] == ';';
 }
 
-int writeOver(const std::string& file, const std::string& contents)
+// Writes back the lines of the file at host path `name` that `keep` answers true for, each ended by CR LF,
+// when it answered false for any, holding the folder's lock (profile.h) from the read to the write: no
+// other program's change made in between is written over. The write's answer (1 / -1), 0 when every line
+// is kept (the file untouched), -1 unreadable or locked by another program past the wait.
+int rewriteKept(const std::string& name, const std::function<bool(const std::string&)>& keep,
+                vr::Ref<n_cst_filesrv>& filesrv)
 {
+    const vr::ChangeLock lock = vr::profileChangeLock(name);
+    if (!lock.held()) return -1;
+    bool dropped = false;
+    std::string contents;
+    const int r = readHostLines(name, [&](const std::string& line) {
+        if (keep(line)) contents += line + "\r\n";
+        else dropped = true;
+        return true;
+    });
+    if (r < 0) return r;
+    if (!dropped) return 0;
     // Lines rewritten with CR LF may grow the file past what the profile functions read: it would then be
     // lost to them, and never written again.
     if (contents.size() > vr::kMostWholeFileBytes) return -1;
+    return filesrv->of_filewrite(vr::Nullable<std::string>(name), vr::Nullable<vr::Blob>(vr::Blob{contents}),
+                                 vr::Boolean(false));
+}
+
+// A delete: rewriteKept over the file a name stands for (existingFile), -2 when it is missing. The file
+// service is made before the lock is taken and let go after it is released: its events run outside it.
+int deleteLines(const String& file, const std::function<bool(const std::string&)>& keep)
+{
+    const std::string name = existingFile(file);
+    if (name.empty()) return -2;
     vr::Ref<n_cst_filesrv> filesrv;
     if (f_setfilesrv(filesrv, vr::Boolean(true)) != 1) return -1;
-    int answer = filesrv->of_filewrite(vr::Nullable<std::string>(file), vr::Nullable<vr::Blob>(vr::Blob{contents}),
-                                       vr::Boolean(false));
+    const int answer = rewriteKept(name, keep, filesrv);
     f_setfilesrv(filesrv, vr::Boolean(false));
     return answer;
 }
@@ -115,27 +153,18 @@ int zeb_n_cst_inifile::of_getkeys(const String& as_file, const String& as_sectio
 
 int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section)
 {
-    bool found = false, skipping = false;
-    std::string contents, file;
-    int r = readLines(as_file, [&](const std::string& line) {
+    bool skipping = false;
+    return deleteLines(as_file, [&](const std::string& line) {
         std::string name;
-        if (!line.empty() && headerName(line, name)) {
-            skipping = !as_section.isNull() && name == *as_section;
-            if (skipping) found = true;
-        }
-        if (!skipping) contents += line + "\r\n";
-        return true;
-    }, &file);
-    if (r < 0) return r;
-    if (!found) return 0;
-    return writeOver(file, contents);
+        if (!line.empty() && headerName(line, name)) skipping = !as_section.isNull() && name == *as_section;
+        return !skipping;
+    });
 }
 
 int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section, const String& as_key)
 {
     bool inSection = false, removed = false;
-    std::string contents, file;
-    int r = readLines(as_file, [&](const std::string& line) {
+    return deleteLines(as_file, [&](const std::string& line) {
         bool skipping = false;
         if (!removed && !line.empty()) {
             std::string name;
@@ -150,10 +179,6 @@ int zeb_n_cst_inifile::of_delete(const String& as_file, const String& as_section
                 }
             }
         }
-        if (!skipping) contents += line + "\r\n";
-        return true;
-    }, &file);
-    if (r < 0) return r;
-    if (!removed) return 0;
-    return writeOver(file, contents);
+        return !skipping;
+    });
 }

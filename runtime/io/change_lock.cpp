@@ -1,4 +1,4 @@
-// The lock file beside a settings file, taken with a bounded wait.
+// The lock file beside a settings file, or the folder it lies in, taken with a bounded wait.
 #include "runtime/io/change_lock.h"
 
 #include <fcntl.h>
@@ -7,16 +7,37 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <thread>
+
+namespace fs = std::filesystem;
 
 namespace vr {
 
 ChangeLock::ChangeLock(const std::string& hostPath, std::chrono::milliseconds wait)
 {
-    using namespace std::chrono;
     // Read-only is enough for flock, so a lock file another user made (a run folder two users share) still
     // serves. Not inherited by a program a script starts; no wait for a writer to a pipe in its place.
-    const int fd = ::open((hostPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+    take(::open((hostPath + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644), wait);
+}
+
+ChangeLock::ChangeLock(const FolderOf& file, std::chrono::milliseconds wait)
+{
+    // Two programs naming the file by its link and by its target lock one folder: the one the rewrite's
+    // rename goes to.
+    std::error_code ec;
+    fs::path target(file.hostPath);
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::canonical(target, ec);
+        if (!ec) target = resolved;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    take(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), wait);
+}
+
+void ChangeLock::take(int fd, std::chrono::milliseconds wait)
+{
+    using namespace std::chrono;
     if (fd < 0) return;
     // flock has no timed wait: it is tried without blocking, at short pauses growing to 10 ms, until the
     // wait is over. A lock is held for one read-change-write of a small file, a few milliseconds; a program

@@ -19,6 +19,12 @@ namespace vr {
 
 namespace {
 
+std::chrono::milliseconds& profileLockWait()
+{
+    static std::chrono::milliseconds wait = kProfileLockWait;
+    return wait;
+}
+
 std::string trim(const std::string& s)
 {
     size_t b = s.find_first_not_of(" \t");
@@ -115,6 +121,16 @@ std::string profileHostPath(const std::string& file, bool forWriting)
     return there;
 }
 
+ChangeLock profileChangeLock(const std::string& host)
+{
+    // The folder is made before it is locked, as the write would make it.
+    std::error_code ec;
+    fs::create_directories(fs::path(host).parent_path(), ec);
+    return ChangeLock(ChangeLock::FolderOf{host}, profileLockWait());
+}
+
+void setProfileLockWait(std::chrono::milliseconds wait) { profileLockWait() = wait; }
+
 FileState profileFileState(const std::string& file)
 {
     const std::string host = profileHostPath(file, false);
@@ -155,6 +171,9 @@ int SetProfileString(const std::string& file, const std::string& section, const 
         return -1;  // would change the file's structure
     std::string host = profileHostPath(file, true);
     if (host.empty()) return -1;
+    // Held from the read to the write: a program writing the file in between would lose its value.
+    const ChangeLock lock = profileChangeLock(host);
+    if (!lock.held()) return -1;
     std::vector<std::string> lines;
     bool crlf = true, marked = false;
     // Only a file that is not there is written anew.

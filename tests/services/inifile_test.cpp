@@ -1,4 +1,10 @@
 // INI listings and deletions on real files with comments, blank lines, CR LF and LF line ends.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include "runtime/core/event_loop.h"
 #include "runtime/io/file_functions.h"
 #include "runtime/io/profile.h"
@@ -141,6 +147,31 @@ TEST_F(IniFileTest, ADeleteThatWouldMakeTheFileTooLargeToReadIsRefused)
     EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a"), String("x")), -1);
     EXPECT_TRUE(read("c/d.ini") == text);
     EXPECT_EQ(ProfileString("c:\\d.ini", "a", "x", "dflt"), "1");
+}
+
+// While another program holds the lock on the file's folder past the wait, both deletes answer -1 and the
+// file stays byte for byte as it was; once it is let go, they are made. Another open of the folder in this
+// process holds the lock as another program's does.
+TEST_F(IniFileTest, ADeleteWhileAnotherProgramHoldsTheFoldersLockIsRefused)
+{
+    struct Waits {
+        ~Waits() { setProfileLockWait(kProfileLockWait); }
+    } restore;
+    const std::string text = "[a]\nx=1\n[b]\ny=2\n";
+    write("c/d.ini", text);
+    int holder = ::open(path("c").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    setProfileLockWait(std::chrono::milliseconds(50));
+    n_cst_inifile ini;
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a")), -1);
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("b"), String("y")), -1);
+    EXPECT_EQ(read("c/d.ini"), text);
+
+    ::close(holder);
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("a")), 1);
+    EXPECT_EQ(ini.of_delete(String("c:\\d.ini"), String("b"), String("y")), 1);
+    EXPECT_EQ(read("c/d.ini"), "[b]\r\n");
 }
 
 }  // namespace

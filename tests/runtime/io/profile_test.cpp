@@ -1,15 +1,31 @@
-// INI profile reading and writing, and the bare-name rule.
+// INI profile reading and writing, the bare-name rule, and programs writing one file.
 #include "runtime/io/profile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+
+#include "tests/runtime/io/child_program.h"
 #include "tests/runtime/io/io_fixture.h"
 
 namespace vr::test {
 namespace {
 
-using ProfileTest = TempDrive;
+class ProfileTest : public TempDrive {
+protected:
+    void TearDown() override
+    {
+        setProfileLockWait(kProfileLockWait);
+        TempDrive::TearDown();
+    }
+};
+
+// The profile test's child program (child/profile_child.cpp) started with `args`.
+class ProfileChild : public ChildProgram {
+public:
+    explicit ProfileChild(const std::vector<std::string>& args) : ChildProgram("VR_PROFILE_CHILD", args) {}
+};
 
 TEST_F(ProfileTest, ReadsCaseInsensitivelyWithCommentsAndBothLineEnds)
 {
@@ -137,6 +153,83 @@ TEST_F(ProfileTest, AWriteThatWouldMakeTheFileTooLargeToReadIsRefused)
     EXPECT_EQ(SetProfileString("c:\\p.ini", "a", "big", most), 1);
     EXPECT_EQ(std::filesystem::file_size(path("c/p.ini")), kMostWholeFileBytes);
     EXPECT_TRUE(ProfileString("c:\\p.ini", "a", "big", "dflt") == most);
+}
+
+// Two programs set 100 keys each in one section of one INI file, both starting once both are ready: every
+// key either answered 1 is in the file, and so are the file's other lines. They name the file alike, or one
+// by a link and one by the link's target, which the writes replace in the target's folder. They wait as
+// long as the other's writes take: what is tested is that nothing is lost, not how fast.
+TEST_F(ProfileTest, TwoProgramsSettingKeysAtOnceLoseNone)
+{
+    constexpr int kEach = 100;
+    const std::string wait = std::to_string(std::chrono::milliseconds(std::chrono::minutes(10)).count());
+    write("c/sub/real.ini", "; kept\r\n[other]\r\nk=v\r\n");
+    std::filesystem::create_symlink("sub/real.ini", path("c/link.ini"));
+    const struct {
+        const char* a;
+        const char* b;
+    } cases[] = {{"c:\\sub\\real.ini", "c:\\sub\\real.ini"}, {"c:\\link.ini", "c:\\sub\\real.ini"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+        ASSERT_EQ(SetProfileString("c:\\sub\\real.ini", "shared", "first", "1"), 1);
+        ProfileChild a({path("c"), "set", c.a, "shared", "a", std::to_string(kEach), wait});
+        ProfileChild b({path("c"), "set", c.b, "shared", "b", std::to_string(kEach), wait});
+        ASSERT_EQ(a.line(), "ready");
+        ASSERT_EQ(b.line(), "ready");
+        a.go();
+        b.go();
+        EXPECT_EQ(a.line(), "set " + std::to_string(kEach));
+        EXPECT_EQ(b.line(), "set " + std::to_string(kEach));
+        EXPECT_EQ(a.wait(), 0);
+        EXPECT_EQ(b.wait(), 0);
+
+        int kept = 0;
+        for (const char* prefix : {"a", "b"})
+            for (int i = 0; i < kEach; ++i)
+                if (ProfileString("c:\\sub\\real.ini", "shared", prefix + std::to_string(i), "") == std::to_string(i)) ++kept;
+        EXPECT_EQ(kept, 2 * kEach);
+        EXPECT_EQ(ProfileString("c:\\sub\\real.ini", "other", "k", "dflt"), "v");
+        EXPECT_TRUE(read("c/sub/real.ini").starts_with("; kept\r\n[other]\r\nk=v\r\n"));
+        EXPECT_TRUE(std::filesystem::is_symlink(path("c/link.ini")));
+        write("c/sub/real.ini", "; kept\r\n[other]\r\nk=v\r\n");
+    }
+}
+
+// While another program holds the lock on an INI file's folder past the wait, a write to any file there
+// answers -1 and the file stays byte for byte as it was (a new one is not made); reads go on. Once the lock
+// is let go, the write is made. A bare name's folder is the Windows folder it is written in.
+TEST_F(ProfileTest, AWriteWhileAnotherProgramHoldsTheFoldersLockIsRefused)
+{
+    const struct {
+        const char* folder;
+        const char* file;
+        const char* hostFile;
+        const char* other;  // another file in the folder, not there
+        const char* otherHostFile;
+    } cases[] = {{"c", "c:\\p.ini", "c/p.ini", "c:\\other.ini", "c/other.ini"},
+                 {"c/windows", "win.ini", "c/windows/win.ini", "other.ini", "c/windows/other.ini"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string before = "[a]\nkeep=1\n";
+        write(c.hostFile, before);
+        ProfileChild holder({path(c.folder), "hold"});
+        ASSERT_EQ(holder.line(), "held");
+        setProfileLockWait(std::chrono::milliseconds(50));
+        EXPECT_EQ(SetProfileString(c.file, "a", "new", "2"), -1);
+        EXPECT_EQ(SetProfileString(c.file, "a", "keep", "2"), -1);
+        EXPECT_EQ(read(c.hostFile), before);
+        EXPECT_EQ(ProfileString(c.file, "a", "keep", "dflt"), "1");
+        EXPECT_EQ(SetProfileString(c.other, "a", "k", "v"), -1);
+        EXPECT_FALSE(std::filesystem::exists(path(c.otherHostFile)));
+
+        EXPECT_EQ(holder.wait(), 0);
+        setProfileLockWait(kProfileLockWait);
+        EXPECT_EQ(SetProfileString(c.file, "a", "new", "2"), 1);
+        EXPECT_EQ(read(c.hostFile), "[a]\nkeep=1\nnew=2\n");
+    }
+    // The folder of a new file is made before it is locked.
+    EXPECT_EQ(SetProfileString("c:\\new\\folder\\n.ini", "a", "k", "v"), 1);
+    EXPECT_EQ(read("c/new/folder/n.ini"), "[a]\r\nk=v\r\n");
 }
 
 }  // namespace

@@ -2,16 +2,13 @@
 // programs sharing one store.
 #include "runtime/io/registry.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <vector>
 
 #include "runtime/io/whole_file.h"
+#include "tests/runtime/io/child_program.h"
 #include "tests/runtime/io/io_fixture.h"
 
 namespace vr::test {
@@ -32,67 +29,10 @@ protected:
     }
 };
 
-// The registry test's child program (child/registry_child.cpp) started with `args`, its input and output
-// piped to the test. Closing its input lets it go on; it is waited for at the end.
-class Child {
+// The registry test's child program (child/registry_child.cpp) started with `args`.
+class Child : public ChildProgram {
 public:
-    explicit Child(const std::vector<std::string>& args)
-    {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return;
-        if (::pipe2(out, O_CLOEXEC) != 0) {
-            ::close(in[0]);
-            ::close(in[1]);
-            return;
-        }
-        std::vector<std::string> all{vrtest::fromEnv("VR_REGISTRY_CHILD")};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-    }
-    ~Child() { wait(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    // The next line it wrote, without its end; "" once it has ended.
-    std::string line()
-    {
-        std::string text;
-        char c;
-        while (m_out >= 0 && ::read(m_out, &c, 1) == 1 && c != '\n') text += c;
-        return text;
-    }
-    void go()
-    {
-        if (m_in >= 0) ::close(m_in);
-        m_in = -1;
-    }
-    // Its exit status (as waitpid gives it), -1 for a child that did not start.
-    int wait()
-    {
-        go();
-        if (m_out >= 0) ::close(m_out);
-        m_out = -1;
-        if (m_pid > 0 && ::waitpid(m_pid, &m_status, 0) == m_pid) m_pid = -1;
-        return m_pid < 0 && m_status >= 0 ? m_status : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-    int m_status = -1;
+    explicit Child(const std::vector<std::string>& args) : ChildProgram("VR_REGISTRY_CHILD", args) {}
 };
 
 TEST_F(RegistryTest, SetGetAndDelete)
