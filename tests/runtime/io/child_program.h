@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -73,5 +75,19 @@ private:
     int m_out = -1;
     int m_status = -1;
 };
+
+// Two programs that each say "ready" and then, let go together once both are, "set <each>": both set all their
+// values, and ended well.
+inline void setTogether(ChildProgram& a, ChildProgram& b, int each)
+{
+    ASSERT_EQ(a.line(), "ready");
+    ASSERT_EQ(b.line(), "ready");
+    a.go();
+    b.go();
+    EXPECT_EQ(a.line(), "set " + std::to_string(each));
+    EXPECT_EQ(b.line(), "set " + std::to_string(each));
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+}
 
 }  // namespace vr::test

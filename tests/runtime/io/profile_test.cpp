@@ -174,14 +174,7 @@ TEST_F(ProfileTest, TwoProgramsSettingKeysAtOnceLoseNone)
         ASSERT_EQ(SetProfileString("c:\\sub\\real.ini", "shared", "first", "1"), 1);
         ProfileChild a({path("c"), "set", c.a, "shared", "a", std::to_string(kEach), wait});
         ProfileChild b({path("c"), "set", c.b, "shared", "b", std::to_string(kEach), wait});
-        ASSERT_EQ(a.line(), "ready");
-        ASSERT_EQ(b.line(), "ready");
-        a.go();
-        b.go();
-        EXPECT_EQ(a.line(), "set " + std::to_string(kEach));
-        EXPECT_EQ(b.line(), "set " + std::to_string(kEach));
-        EXPECT_EQ(a.wait(), 0);
-        EXPECT_EQ(b.wait(), 0);
+        setTogether(a, b, kEach);
 
         int kept = 0;
         for (const char* prefix : {"a", "b"})

@@ -150,14 +150,7 @@ TEST_F(RegistryTest, TwoProgramsSettingValuesAtOnceLoseNone)
     const std::string wait = std::to_string(std::chrono::milliseconds(std::chrono::minutes(10)).count());
     Child a({path("config/registry.json"), "set", key, "a", std::to_string(kEach), wait});
     Child b({path("config/registry.json"), "set", key, "b", std::to_string(kEach), wait});
-    ASSERT_EQ(a.line(), "ready");
-    ASSERT_EQ(b.line(), "ready");
-    a.go();
-    b.go();
-    EXPECT_EQ(a.line(), "set " + std::to_string(kEach));
-    EXPECT_EQ(b.line(), "set " + std::to_string(kEach));
-    EXPECT_EQ(a.wait(), 0);
-    EXPECT_EQ(b.wait(), 0);
+    setTogether(a, b, kEach);
 
     int kept = 0;
     for (const char* prefix : {"a", "b"}) {

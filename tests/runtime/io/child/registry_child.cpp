@@ -16,24 +16,10 @@
 
 #include "runtime/io/change_lock.h"
 #include "runtime/io/registry.h"
+#include "tests/runtime/io/child/child_lines.h"
 
-namespace {
-
-void say(const std::string& line)
-{
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
-// Until the test closes this program's input.
-void waitForTheEnd()
-{
-    char c;
-    while (::read(STDIN_FILENO, &c, 1) != 0) {
-    }
-}
-
-}  // namespace
+using vr::test::say;
+using vr::test::waitForTheEnd;
 
 int main(int argc, char** argv)
 {
