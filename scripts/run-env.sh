@@ -32,14 +32,7 @@ vr_run_copy_env_locked() {
 }
 
 vr_run_copy_env_in() {
-  local root=$1 env_dir=$2 answer rc=0
-  answer=$(LC_ALL=C vr_run_copy_files "$root/samples/env" "$env_dir" 2>&1) || rc=$?
-  if [ "$rc" != 0 ] && vr_run_full "$answer"; then
-    vr_run_full_said "$env_dir" "the copy of the sample machine"
-  elif [ -n "$answer" ]; then
-    printf '%s\n' "$answer" >&2
-  fi
-  return "$rc"
+  vr_run_full_named "$2" "the copy of the sample machine" vr_run_copy_files "$1/samples/env" "$2"
 }
 
 # The copy proper: from the samples' env folder into the run folder, through the copy's own folder there.
@@ -71,6 +64,21 @@ vr_run_copy_cut() {
 vr_run_full_said() {
   echo "The disk that holds $1 is full ($2 could not be written): make room on it and start the run command" \
     "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+}
+
+# Runs a command (a function too) in the C locale: place, what it writes, then the command and its
+# arguments. A full disk is named in one sentence instead of what the command said; anything else it said
+# goes to the standard error as it was. Its answer is the command's.
+vr_run_full_named() {
+  local place=$1 what=$2 answer rc=0
+  shift 2
+  answer=$(LC_ALL=C "$@" 2>&1) || rc=$?
+  if [ "$rc" != 0 ] && vr_run_full "$answer"; then
+    vr_run_full_said "$place" "$what"
+  elif [ -n "$answer" ]; then
+    printf '%s\n' "$answer" >&2
+  fi
+  return "$rc"
 }
 
 # Whether what a command said (in the C locale) is a full disk's answer.
@@ -288,14 +296,7 @@ vr_run_set_ini_section_in() {
 
 # vr_run_ini_rewritten, a full disk named in one sentence.
 vr_run_ini_written() {
-  local answer rc=0
-  answer=$(LC_ALL=C vr_run_ini_rewritten "$@" 2>&1) || rc=$?
-  if [ "$rc" != 0 ] && vr_run_full "$answer"; then
-    vr_run_full_said "$1" "section [$2] of it"
-  elif [ -n "$answer" ]; then
-    printf '%s\n' "$answer" >&2
-  fi
-  return "$rc"
+  vr_run_full_named "$1" "section [$2] of it" vr_run_ini_rewritten "$@"
 }
 
 # Writes the INI file with the section replaced into the new file beside it, with the rights of the file it
