@@ -7,7 +7,20 @@
 #include "menus/m_master.h"
 #include "runtime/ui/menu.h"
 
-VR_DEFINE(frame_test::w_appframe, frame_test::w_appsheet)
+namespace frame_test {
+
+// Sheet classes whose names hold one another: a detail sheet descended from w_appsheet, and a class whose
+// name begins w_appsheet's.
+class w_appsheet_detail : public w_appsheet {
+    VR_CLASS(w_appsheet_detail, w_appsheet)
+};
+class w_app : public w_main {
+    VR_CLASS(w_app, w_main)
+};
+
+}  // namespace frame_test
+
+VR_DEFINE(frame_test::w_appframe, frame_test::w_appsheet, frame_test::w_appsheet_detail, frame_test::w_app)
 
 namespace frame_test {
 namespace {
@@ -184,6 +197,46 @@ TEST_F(FrameTest, SheetsByTitleExactOrPartWhereTitlesContainOneAnother)
         EXPECT_EQ(found(vr::Boolean(true)), c.partial) << "partial";
         EXPECT_EQ(found(vr::Boolean(vr::null)), c.partial) << "NULL flag";
     }
+}
+
+// A sheet is found by its own class name, whole and in its case: not by a name that holds it or that it
+// holds, nor by its ancestor's.
+TEST_F(FrameTest, SheetsByClassWhereClassNamesContainOneAnother)
+{
+    openFrame({"Order 1", "Order 2"});
+    for (const auto& [cls, title] : {std::pair{"w_appsheet_detail", "Order 1 lines"}, std::pair{"w_app", "Start"}}) {
+        vr::Ref<vr::Window> sheet;
+        ASSERT_EQ(vr::OpenSheet(sheet, cls, frame), 1) << cls;
+        sheet->setTitle(title);
+    }
+    vr::uitest::settle();
+    n_cst_winsrv_sheetmanager& m = *theFrame().inv_sheetmanager;
+    using Titles = std::vector<std::string>;
+    struct Case {
+        const char* cls;
+        Titles titles;
+    };
+    const Case cases[] = {
+        {"w_appsheet", {"Order 1", "Order 2"}},
+        {"w_appsheet_detail", {"Order 1 lines"}},
+        {"w_app", {"Start"}},
+        {"appsheet", {}},
+        {"w_appsheet_", {}},
+        {"w_appsheet_detail ", {}},
+        {"w_main", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.cls + "'");
+        SheetArray la_sheets;
+        const int64_t count = num(m.of_getsheetsbyclass(la_sheets, std::string(c.cls)));
+        Titles found;
+        for (int32_t k = 1; k <= count; ++k) found.push_back(std::as_const(la_sheets)[k]->title().value());
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(count, static_cast<int64_t>(c.titles.size()));
+        EXPECT_EQ(found, c.titles);
+    }
+    screenshot(*frame, "frame_sheets_of_three_classes");
 }
 
 TEST_F(FrameTest, SheetManagerRefusesWhatIsNoFrame)

@@ -7,6 +7,7 @@
 #include "dwservices/rowmanager/n_cst_dwsrv_rowmanager.h"
 #include "dwservices/rowmanager/w_undelete.h"
 #include "tests/dwservices/row_services_fixture.h"
+#include "tests/support/seen_box.h"
 
 namespace {
 
@@ -152,6 +153,49 @@ TEST_F(RowManager, DeletingSelectedRowsTakesThemAllAndNothingSelectedDeletesNoth
     EXPECT_EQ(dw->zeb_deleterow(), 3) << "the selected rows, not the current one";
     EXPECT_EQ(ids(*dw), "1 3 ");
     EXPECT_EQ(ids(*dw, vr::dp::Buffer::Delete), "2 4 5 ");
+}
+
+// The question for two selected rows, shown for real and answered by a key at the box: only Yes deletes them;
+// No, or the box left by Escape, leaves every row where it was, selected, and the table whole after a save.
+TEST_F(RowManager, TheAnswerToDeletingSelectedRowsDecidesWhetherTheyGo)
+{
+    struct Case {
+        const char* what;
+        int key;
+        int32_t answer;
+        const char* rows;
+        const char* deleted;
+        const char* selected;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"No", Qt::Key_N, 0, "1 2 3 4 5 ", "", "2 4 ", "1 Ann;2 Bob;3 Cy;4 Dee;5 Eve;"},
+        {"Escape", Qt::Key_Escape, 0, "1 2 3 4 5 ", "", "2 4 ", "1 Ann;2 Bob;3 Cy;4 Dee;5 Eve;"},
+        {"Yes", Qt::Key_Y, 2, "1 3 5 ", "2 4 ", "", "1 Ann;3 Cy;5 Eve;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(*rm->of_setconfirmondelete(true), 1);
+        dw->SelectRow(2, true);
+        dw->SelectRow(4, true);
+        dw->SetRow(1);
+        int32_t answer = -9;
+        const vrtest::SeenBox box = vrtest::answerTheBoxByKey([&] { answer = dw->zeb_deleterow(); }, c.key,
+                                                              c.key == Qt::Key_Y ? "rowmanager_delete_selected" : "");
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(box.count, 1);
+        EXPECT_EQ(box.title, "Confirm Multiple Delete");
+        EXPECT_EQ(box.text, "Are you sure you want to delete these 2 rows?");
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{"&Yes", "&No"}));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(ids(*dw), c.rows);
+        EXPECT_EQ(ids(*dw, vr::dp::Buffer::Delete), c.deleted);
+        EXPECT_EQ(selected(*dw), c.selected);
+        EXPECT_EQ(dw->Update(), 1);
+        EXPECT_EQ(tableRows(), c.stored);
+    }
 }
 
 TEST_F(RowManager, NothingToRestoreSaysSoWithTheApplicationsName)

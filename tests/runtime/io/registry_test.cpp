@@ -58,6 +58,33 @@ TEST_F(RegistryTest, SetGetAndDelete)
     EXPECT_EQ(RegistryDelete("hkey_current_user\\software\\app", ""), -1);
 }
 
+// A key keeps the name it was first written with, whatever case later paths spell it in; only finding it
+// ignores case. Listed in the order of the names' letters.
+TEST_F(RegistryTest, KeysAreListedAsTheyWereWritten)
+{
+    const std::string app = "HKEY_CURRENT_USER\\Software\\App";
+    for (const char* key : {"Preferences", "logon", "W_Main\\Toolbars", "ZOOM", "preferences\\Columns"})
+        ASSERT_EQ(RegistrySet(app + "\\" + key, "x", "1"), 1) << key;
+    struct Case {
+        std::string key;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"hkey_current_user\\software", {"App"}},
+        {app, {"logon", "Preferences", "W_Main", "ZOOM"}},
+        {"hkey_current_user\\software\\app\\w_main", {"Toolbars"}},
+        {app + "\\PREFERENCES", {"Columns"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Array<std::string> names;
+        EXPECT_EQ(RegistryKeys(c.key, names), 1);
+        std::vector<std::string> listed;
+        for (long i = 1; i <= names.upperBound(); ++i) listed.push_back(names.at(i));
+        EXPECT_EQ(listed, c.names);
+    }
+}
+
 TEST_F(RegistryTest, DesktopDefaultsUntilSet)
 {
     std::string v;

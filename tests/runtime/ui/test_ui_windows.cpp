@@ -1846,6 +1846,62 @@ TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
     }
 }
 
+// A sorted list places every item by its letters whatever their case, an item inserted at a position
+// included; an unsorted one keeps the order it is given. Read from the widgets on screen.
+TEST_F(UiWindows, ListsPlaceAddedAndInsertedItemsByTheirSortedSwitch)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    w->setWidth(1800);
+    w->setHeight(700);
+    auto sorted = w->addControl<vr::ListBox>("lb_sorted");
+    sorted->setSorted(true);
+    sorted->Move(40, 40);
+    sorted->Resize(500, 600);
+    auto plain = w->addControl<vr::ListBox>("lb_plain");
+    plain->Move(600, 40);
+    plain->Resize(500, 600);
+    auto drop = w->addControl<vr::DropDownListBox>("ddlb_sorted");
+    drop->setSorted(true);
+    drop->Move(1160, 40);
+    drop->Resize(500, 600);
+    ASSERT_EQ(vr::openWindow(w), 1);
+
+    using Texts = std::vector<std::string>;
+    const Texts sortedAdded{"alpha", "Beta", "delta", "Gamma"};
+    const Texts sortedInserted{"alpha", "Beta", "charlie", "delta", "Echo", "Gamma"};
+    struct Case {
+        vr::ListControl* list;
+        std::vector<int32_t> addedAt;  // where "Gamma", "alpha", "Beta" and "delta" went, in turn
+        Texts added;
+        int32_t charlieAt, echoAt;  // where "charlie" (asked for 1) and "Echo" (asked for 3) went
+        Texts inserted;
+    };
+    const Case cases[] = {
+        {sorted.get(), {1, 1, 2, 3}, sortedAdded, 3, 5, sortedInserted},
+        {drop.get(), {1, 1, 2, 3}, sortedAdded, 3, 5, sortedInserted},
+        {plain.get(), {1, 2, 3, 4}, {"Gamma", "alpha", "Beta", "delta"}, 1, 3,
+         {"charlie", "Gamma", "Echo", "alpha", "Beta", "delta"}},
+    };
+    for (const Case& c : cases) {
+        vr::ListControl& list = *c.list;
+        SCOPED_TRACE(list.ClassName() + (list.sorted() ? " sorted" : " unsorted"));
+        std::vector<int32_t> at;
+        for (const char* item : {"Gamma", "alpha", "Beta", "delta"}) at.push_back(list.AddItem(item));
+        EXPECT_EQ(at, c.addedAt);
+        vr::uitest::settle();
+        EXPECT_EQ(shownItems(list), c.added);
+        EXPECT_EQ(list.InsertItem("charlie", 1), c.charlieAt);
+        EXPECT_EQ(list.InsertItem("Echo", 3), c.echoAt);
+        // Positions outside 1 to one past the last item change nothing.
+        EXPECT_EQ(list.InsertItem("x", 0), -1);
+        EXPECT_EQ(list.InsertItem("x", 8), -1);
+        vr::uitest::settle();
+        EXPECT_EQ(shownItems(list), c.inserted);
+        EXPECT_EQ(list.items(), c.inserted);
+    }
+    EXPECT_TRUE(vr::uitest::grabWindow(*w, windowShotPath("ui_lists_sorted_and_unsorted")));
+}
+
 class em_logging : public vr::EditMask {
     VR_CLASS(em_logging, vr::EditMask)
 public:

@@ -177,6 +177,13 @@ TEST(DpExpression, TableOfValues)
         {"DateTime(hired) = DateTime('2020-01-15 00:00:00')", 0, "true"},
         {"DateTime(hired, Time('10:20:30'))", 0, "2020-01-15 10:20:30"},
         {"hired < DateTime('2020-01-15 00:00:01')", 0, "true"},
+        // seconds from the first datetime to the second: negative backwards, across midnight and a year's end
+        {"SecondsAfter(DateTime('2020-01-15 23:59:30'), DateTime('2020-01-16 00:01:00'))", 0, "90"},
+        {"SecondsAfter(DateTime('2020-01-16 00:01:00'), DateTime('2020-01-15 23:59:30'))", 0, "-90"},
+        {"SecondsAfter(DateTime('2019-12-31 23:59:59'), DateTime('2020-01-01 00:00:00'))", 0, "1"},
+        {"SecondsAfter(DateTime(hired), DateTime(hired))", 0, "0"},
+        {"SecondsAfter(DateTime(hired, Time('23:59:30')), DateTime('2020-01-16 00:01:00')) = 90", 0, "true"},
+        {"SecondsAfter(DateTime('2020-01-16 00:01:00'), DateTime(hired, Time('23:59:30'))) < 0", 0, "true"},
         // aggregates over all rows, per row
         {"Sum(salary for all)", 2, "2300"},
         {"Count(salary for all)", 0, "2"},
