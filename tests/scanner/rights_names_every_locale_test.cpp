@@ -198,6 +198,10 @@ TEST_P(RightsNamesEveryLocale, UsersAndGroupsWithLettersBeyondAToZAreFoundAlikeI
             sec->of_setsecurity(w);
             vr::destroy(sec);
             vr::uitest::settle();
+            if (c.want == Disabled && locale.codeset == std::string("ISO-8859-1")) {
+                fs::create_directories(VR_SCREENSHOT_DIR);
+                EXPECT_TRUE(vr::uitest::grabWindow(*w, std::string(VR_SCREENSHOT_DIR) + "/rights_names_single_byte_locale.png"));
+            }
             expectButton(*w, c.want);
             vr::destroy(w);
             vr::uitest::settle();
