@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,25 +49,24 @@ void restoreEnv(const char* name, const std::optional<std::string>& value)
     else ::unsetenv(name);
 }
 
-// The single-byte locale made from the system's sources into a folder of the test run's own, for a machine
-// that has not generated it (scripts/setup-deps.sh does); "" when it could not be made.
-std::string madeLocaleFolder()
+// The folder into which `locale` was made from the system's sources (localedef), for a machine that has not
+// generated it (scripts/setup-deps.sh does); "" when it could not be made. Each is made once a run, in a
+// folder the run removes.
+std::string madeLocaleFolder(const Locale& locale)
 {
-    static const std::string folder = [] {
-        const fs::path dir = vr::dbtest::sqliteDir() / "locales";
-        fs::create_directories(dir);
-        std::string out = (dir / "de_DE.ISO-8859-1").string();
-        std::vector<std::string> args{"localedef", "-i", "de_DE", "-f", "ISO-8859-1", out};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        int status = -1;
-        if (::posix_spawnp(&pid, "localedef", nullptr, nullptr, argv.data(), environ) != 0) return std::string();
-        if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::string();
-        return dir.string();
-    }();
-    return folder;
+    static std::map<std::string, std::string> made;
+    if (auto it = made.find(locale.name); it != made.end()) return it->second;
+    const fs::path dir = vr::dbtest::sqliteDir() / "locales";
+    fs::create_directories(dir);
+    std::vector<std::string> args{"localedef", "-i", "de_DE", "-f", locale.codeset, (dir / locale.name).string()};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int status = -1;
+    const bool ok = ::posix_spawnp(&pid, "localedef", nullptr, nullptr, argv.data(), environ) == 0 &&
+                    ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return made[locale.name] = ok ? dir.string() : std::string();
 }
 
 // The process's locale as the program takes it at its start (take): LC_ALL in the environment, then
@@ -79,7 +79,7 @@ public:
         if (locale_t probe = ::newlocale(LC_ALL_MASK, locale.name, nullptr)) {
             ::freelocale(probe);
         } else {
-            const std::string folder = madeLocaleFolder();
+            const std::string folder = madeLocaleFolder(locale);
             ASSERT_FALSE(folder.empty()) << locale.name << " is missing and localedef could not make it: run scripts/setup-deps.sh";
             ::setenv("LOCPATH", folder.c_str(), 1);
         }
