@@ -1,16 +1,11 @@
 // Text helpers of the security object.
 #include "scanner/security_text.h"
 
-#include <cctype>
+#include "runtime/core/unicode_case.h"
 
 namespace scanner {
 
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string lower(std::string_view s) { return vr::lowerUnicode(s); }
 
 std::string trim(std::string_view s)
 {

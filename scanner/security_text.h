@@ -7,6 +7,9 @@
 
 namespace scanner {
 
+// The one lowering of names for the rights and the scan: every letter with a lower-case form, whatever the
+// locale the program was started in (the names are UTF-8). A name is in lower case when it is its own
+// lowering.
 std::string lower(std::string_view s);
 std::string trim(std::string_view s);
 // The value between double quotes, with the engine's escape (~) before every quote and tilde.

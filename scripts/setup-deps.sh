@@ -32,11 +32,18 @@ fi
 
 # The database tests have the test server answer in German too (its lc_messages, for their own session), to
 # show that what a person may not read is left out whatever language the server speaks: the server takes
-# that setting only for a locale the system has. The server package brings its German messages.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-  echo "Generating the locale de_DE.UTF-8"
-  if ! grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  fi
+# that setting only for a locale the system has. The server package brings its German messages. The rights
+# tests run the program in German with one byte a character as well (de_DE.ISO-8859-1), where the names of
+# the security tables must be lowered as in UTF-8; without it here, they make it for themselves each run.
+wanted=()
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then wanted+=('de_DE.UTF-8 UTF-8'); fi
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.iso-\?8859-\?1'; then wanted+=('de_DE ISO-8859-1'); fi
+if [ ${#wanted[@]} -gt 0 ]; then
+  for line in "${wanted[@]}"; do
+    echo "Generating the locale ${line% *}"
+    if ! grep -qxF "$line" /etc/locale.gen 2>/dev/null; then
+      echo "$line" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   $SUDO locale-gen >/dev/null
 fi
