@@ -84,7 +84,7 @@ int rewriteKept(const std::string& name, const std::function<bool(const std::str
                 vr::Ref<n_cst_filesrv>& filesrv)
 {
     const vr::ChangeLock lock = vr::profileChangeLock(name);
-    if (!lock.held()) return -1;
+    if (!lock.granted()) return -1;
     bool dropped = false;
     std::string contents;
     const int r = readHostLines(name, [&](const std::string& line) {
