@@ -77,14 +77,14 @@ bool isComment(const std::string& line)
 }
 
 // Writes back the lines of the file at host path `name` that `keep` answers true for, each ended by CR LF,
-// when it answered false for any, holding the folder's lock (profile.h) from the read to the write: no
+// when it answered false for any, holding the file's lock (profile.h) from the read to the write: no
 // other program's change made in between is written over. The write's answer (1 / -1), 0 when every line
 // is kept (the file untouched), -1 unreadable or locked by another program past the wait.
 int rewriteKept(const std::string& name, const std::function<bool(const std::string&)>& keep,
                 vr::Ref<n_cst_filesrv>& filesrv)
 {
     const vr::ChangeLock lock = vr::profileChangeLock(name);
-    if (!lock.held()) return -1;
+    if (!lock.granted()) return -1;
     bool dropped = false;
     std::string contents;
     const int r = readHostLines(name, [&](const std::string& line) {

@@ -11,7 +11,6 @@
 #include "runtime/builtins/text.h"
 #include "runtime/io/profile.h"
 #include "runtime/io/registry.h"
-#include "services/n_cst_inifile.h"
 #include "windows/n_cst_menu.h"
 #include "windows/w_master.h"
 
@@ -115,6 +114,11 @@ Pref::Integer Pref::of_save(const Boolean& ab_useregistry, const String& as_keyo
                             const String& as_subkey, const String& as_value)
 {
     const std::string key = as_keyorini.valueOr(""), sub = as_subkey.valueOr(""), value = as_value.valueOr("");
+    // Within a save, the value joins the store the save writes whole.
+    if (m_pending) {
+        m_pending->emplace_back(sub, value);
+        return 1;
+    }
     if (vr::isTrue(ab_useregistry)) return vr::RegistrySet(key, sub, value) == 1 ? 1 : -1;
     return vr::SetProfileString(key, as_inisection.valueOr(""), sub, value) == 1 ? 1 : -1;
 }
@@ -153,6 +157,7 @@ Pref::Boolean Pref::of_restorepositivenumber(const Boolean& ab_useregistry, cons
 
 Pref::Integer Pref::of_save(const Boolean& ab_useregistry, const String& as_keyorini, const String& as_inisection)
 {
+    m_unwritten = false;
     auto lw = iw_requestor.lock();
     if (!lw) return -1;
     if (ab_useregistry.isNull() || as_keyorini.isNull()) return -1;
@@ -161,31 +166,46 @@ Pref::Integer Pref::of_save(const Boolean& ab_useregistry, const String& as_keyo
         if (!iniFileExists(*as_keyorini)) return -1;
         if (as_inisection.isNull() || vr::Trim(*as_inisection).empty()) return -1;
     }
+    // The values are gathered first and the store replaced by them in one write, with one wait for the lock
+    // another program may hold: the person closing the window waits for it once, not once a value, and the
+    // store holds either the whole new layout or the old one.
+    std::vector<std::pair<std::string, std::string>> lva_values;
+    std::vector<std::pair<std::string, std::string>>* const lp_outer = m_pending;
+    m_pending = &lva_values;
+    m_valuefailed = false;
+    const Integer li_rc = collectValues(ab_useregistry, as_keyorini, as_inisection, *lw);
+    m_pending = lp_outer;
+    const int li_written = lb_registry ? vr::RegistryReplaceKey(*as_keyorini, lva_values)
+                                       : vr::SetProfileSection(*as_keyorini, *as_inisection, lva_values);
+    if (li_written != 1) {
+        m_unwritten = true;
+        return -1;
+    }
+    return m_valuefailed ? -1 : li_rc;
+}
+
+Pref::Integer Pref::collectValues(const Boolean& ab_useregistry, const String& as_keyorini, const String& as_inisection,
+                                  vr::Window& lw)
+{
     auto put = [&](const std::string& key, const std::string& value) {
-        of_save(ab_useregistry, as_keyorini, as_inisection, String(key), String(value));
+        const Integer li_put = of_save(ab_useregistry, as_keyorini, as_inisection, String(key), String(value));
+        if (li_put.isNull() || *li_put != 1) m_valuefailed = true;
     };
 
-    if (lb_registry) {
-        vr::RegistryDelete(*as_keyorini, "");
-    } else {
-        n_cst_inifile lnv_inifile;
-        lnv_inifile.of_delete(as_keyorini, as_inisection);
-    }
     n_cst_conversion lnv_conversion;
-    put("window.windowstate", *lnv_conversion.of_string(vr::Nullable<vr::WindowState>(lw->windowState())));
-    if (lw->windowState() == vr::WindowState::Normal) of_setpossize();
+    put("window.windowstate", *lnv_conversion.of_string(vr::Nullable<vr::WindowState>(lw.windowState())));
+    if (lw.windowState() == vr::WindowState::Normal) of_setpossize();
     put("window.x", text(ii_normalstate_x));
     put("window.y", text(ii_normalstate_y));
     put("window.width", text(ii_normalstate_width));
     put("window.height", text(ii_normalstate_height));
 
     n_cst_menu lnv_menu;
-    const Boolean lb_toolbars = lnv_menu.of_toolbarexists(lw->MenuID());
+    const Boolean lb_toolbars = lnv_menu.of_toolbarexists(lw.MenuID());
     if (!lb_toolbars.isNull() && !*lb_toolbars) return 1;
     vr::Array<Integer> li_bars;
-    const Integer li_count = lnv_menu.of_getalltoolbarindex(lw->MenuID(), li_bars);
+    const Integer li_count = lnv_menu.of_getalltoolbarindex(lw.MenuID(), li_bars);
     if (li_count.isNull() || *li_count < 0) return -1;
-
     // A bar whose alignment is not known yet counts as docked at the left.
     vr::ToolbarAlignment le_alignment = vr::ToolbarAlignment::Left;
     for (const Integer& li_bar : li_bars) {
@@ -193,25 +213,25 @@ Pref::Integer Pref::of_save(const Boolean& ab_useregistry, const String& as_keyo
         const std::string ls_prefix = "toolbarindex" + text(n);
         bool lb_visible = true;
         std::string ls_title;
-        if (lw->GetToolbar(n, lb_visible, le_alignment, ls_title) == 1) {
+        if (lw.GetToolbar(n, lb_visible, le_alignment, ls_title) == 1) {
             put(ls_prefix + ".title", ls_title);
             put(ls_prefix + ".visible", *lnv_conversion.of_string(Boolean(lb_visible)));
             put(ls_prefix + ".alignment", *lnv_conversion.of_string(vr::Nullable<vr::ToolbarAlignment>(le_alignment)));
         }
         int32_t x = 0, y = 0, w = 0, h = 0;
         if (le_alignment == vr::ToolbarAlignment::Floating) {
-            if (lw->GetToolbarPos(n, x, y, w, h) == 1) {
+            if (lw.GetToolbarPos(n, x, y, w, h) == 1) {
                 put(ls_prefix + ".x", text(x));
                 put(ls_prefix + ".y", text(y));
                 put(ls_prefix + ".width", text(w));
                 put(ls_prefix + ".height", text(h));
             }
-        } else if (lw->GetToolbarPos(n, x, y) == 1) {
+        } else if (lw.GetToolbarPos(n, x, y) == 1) {
             put(ls_prefix + ".x", text(x));
             put(ls_prefix + ".y", text(y));
         }
     }
-    const Integer li_menu = of_savemenu(ab_useregistry, as_keyorini, as_inisection, lw->MenuID());
+    const Integer li_menu = of_savemenu(ab_useregistry, as_keyorini, as_inisection, lw.MenuID());
     return !li_menu.isNull() && *li_menu < 0 ? -1 : 1;
 }
 
@@ -223,7 +243,8 @@ Pref::Integer Pref::of_savemenu(const Boolean& ab_useregistry, const String& as_
     if (lm->hasToolbarButton()) {
         const std::string ls_prefix = "menuitem." + lm->ClassName();
         auto put = [&](const std::string& key, const std::string& value) {
-            of_save(ab_useregistry, as_keyorini, as_inisection, String(ls_prefix + key), String(value));
+            const Integer li_put = of_save(ab_useregistry, as_keyorini, as_inisection, String(ls_prefix + key), String(value));
+            if (li_put.isNull() || *li_put != 1) m_valuefailed = true;
         };
         put(".toolbaritembarindex", text(lm->toolbarItemBarIndex()));
         put(".toolbaritemorder", text(lm->toolbarItemOrder()));

@@ -1,7 +1,12 @@
 // The window preference service: keeps a window's layout between runs (its state, normal position and
 // size, the placement of its menu's toolbars and the toolbar settings of the menu items) in one section of
-// an INI file or under one registry key, written at close and applied at open.
+// an INI file or under one registry key, written at close (the store replaced whole in one write) and
+// applied at open.
 #pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/ui/menu.h"
 #include "windows/n_cst_winsrv.h"
@@ -31,6 +36,11 @@ public:
     // without a requestor.
     VR_FUNC(Integer, of_setpossize, ());
 
+    // Whether the last save found its store could not be written (another program kept its lock past the
+    // wait, or it cannot be written): it then answered -1 with the store as it was. A save refused for its
+    // arguments, a missing INI file or a window without a menu is not one.
+    bool lastSaveUnwritten() const { return m_unwritten; }
+
 protected:
     virtual Integer of_save(const Boolean& ab_useregistry, const String& as_keyorini, const String& as_inisection);
     virtual Integer of_restore(const Boolean& ab_useregistry, const String& as_keyorini, const String& as_inisection);
@@ -58,9 +68,17 @@ protected:
     int32_t ii_normalstate_height = 0;
 
 private:
+    // The values of one save, in the order written, for the one write of its store at the end.
+    Integer collectValues(const Boolean& ab_useregistry, const String& as_keyorini, const String& as_inisection,
+                          vr::Window& aw_requestor);
     // Restores with repainting of the frame (or the requestor) off, and on again whatever the answer.
     Integer restoreWithoutRedraw(bool useRegistry, const String& keyOrIni, const String& section);
     Integer setSwitch(bool& flag, const Boolean& value);
+
+    // While a save gathers its values: where the single-value save puts them.
+    std::vector<std::pair<std::string, std::string>>* m_pending = nullptr;
+    bool m_valuefailed = false;  // a single-value save within the save did not answer 1
+    bool m_unwritten = false;
 };
 VR_LAYER(zev_n_cst_winsrv_preference, zeb_n_cst_winsrv_preference);
 VR_LAYER(n_cst_winsrv_preference, zev_n_cst_winsrv_preference);

@@ -7,6 +7,7 @@
 #include "runtime/builtins/text.h"
 #include "runtime/core/ascii.h"
 #include "runtime/core/service_switch.h"
+#include "runtime/io/registry.h"
 #include "runtime/ui/command_item.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/help_display.h"
@@ -24,6 +25,25 @@ bool blank(const vr::Nullable<std::string>& s) { return s.isNull() || s->empty()
 void debugMessage(const std::string& title, const std::string& text)
 {
     if (appmanager_link::debugOn()) vr::MessageBox(title, text, vr::Icon::Exclamation);
+}
+
+// Tells the person closing the window that its layout was not saved in `store`, as the close question
+// asks: through the error service's message when it is on, in a box of the application's title otherwise.
+void tellLayoutNotSaved(const std::string& store)
+{
+    const std::string ls_title = appmanager_link::titleName();
+    vr::Ref<vr::Object> lnv_error = appmanager_link::errorService();
+    if (lnv_error.isValid()) {
+        vr::Array<std::string> ls_parms;
+        ls_parms[1] = store;
+        lnv_error->Dynamic("of_message", {vr::Value(std::string("zeb_preferences_notsaved")), vr::toValue(ls_parms),
+                                          vr::Value(ls_title)});
+        return;
+    }
+    vr::MessageBox(ls_title,
+                   "The layout of this window was not saved in " + store + ".\r\n\r\n" +
+                       "Another program may be changing that file, or it cannot be written.",
+                   vr::Icon::Exclamation, vr::Button::OK);
 }
 
 }  // namespace
@@ -206,8 +226,14 @@ void zeb_w_master::keepPreferences(bool save)
             return;
         }
         const std::string ls_regkey = *ls_key + "\\" + ClassName() + "\\Preferences";
-        if (save) inv_preference->of_save(ls_regkey);
-        else inv_preference->of_restore(ls_regkey);
+        if (!save) {
+            inv_preference->of_restore(ls_regkey);
+            return;
+        }
+        // The service may be gone after a save that ran a descendant's code.
+        vr::Ref<n_cst_winsrv_preference> lnv_preference = inv_preference;
+        if (lnv_preference->of_save(ls_regkey).valueOr(0) < 0 && lnv_preference.isValid() && lnv_preference->lastSaveUnwritten())
+            tellLayoutNotSaved(vr::registryFile());
         return;
     }
     const vr::Nullable<std::string> ls_inifile = appmanager_link::userIniFile();
@@ -224,6 +250,11 @@ void zeb_w_master::keepPreferences(bool save)
         return;
     }
     const std::string ls_section = ClassName() + " Preferences";
-    if (save) inv_preference->of_save(*ls_inifile, ls_section);
-    else inv_preference->of_restore(*ls_inifile, ls_section);
+    if (!save) {
+        inv_preference->of_restore(*ls_inifile, ls_section);
+        return;
+    }
+    vr::Ref<n_cst_winsrv_preference> lnv_preference = inv_preference;
+    if (lnv_preference->of_save(*ls_inifile, ls_section).valueOr(0) < 0 && lnv_preference.isValid() && lnv_preference->lastSaveUnwritten())
+        tellLayoutNotSaved(*ls_inifile);
 }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -161,32 +162,27 @@ int ProfileInt(const std::string& file, const std::string& section, const std::s
     return static_cast<int>(n);
 }
 
-int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
-                     const std::string& value)
-{
-    if (trim(section).empty() || trim(key).empty()) return -1;
-    std::string k = trim(key);
-    if (value.find_first_of("\r\n") != std::string::npos || key.find_first_of("=\r\n") != std::string::npos ||
-        section.find_first_of("]\r\n") != std::string::npos || k[0] == ';' || k[0] == '[')
-        return -1;  // would change the file's structure
-    std::string host = profileHostPath(file, true);
-    if (host.empty()) return -1;
-    // Held from the read to the write: a program writing the file in between would lose its value.
-    const ChangeLock lock = profileChangeLock(host);
-    if (!lock.held()) return -1;
-    std::vector<std::string> lines;
-    bool crlf = true, marked = false;
-    // Only a file that is not there is written anew.
-    if (const FileState state = readLines(host, lines, crlf, marked); state != FileState::Readable && state != FileState::Missing)
-        return -1;
+namespace {
 
+// Whether a key and value may be written into `section` without changing the file's structure.
+bool writable(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (trim(section).empty() || trim(key).empty()) return false;
+    const std::string k = trim(key);
+    return value.find_first_of("\r\n") == std::string::npos && key.find_first_of("=\r\n") == std::string::npos &&
+           section.find_first_of("]\r\n") == std::string::npos && k[0] != ';' && k[0] != '[';
+}
+
+// Sets one key in the file's lines: its line in the first section of that name is changed, or a line is
+// added after that section's last one, or the section is added at the end.
+void setInLines(std::vector<std::string>& lines, const std::string& section, const std::string& key, const std::string& value)
+{
     std::string wantSection = vr::lowerAscii(trim(section));
     std::string wantKey = vr::lowerAscii(trim(key));
     bool inSection = false;
     long sectionLine = -1;  // index of the header of the first matching section
     long lastInSection = -1;  // last non-blank line of that section
-    bool done = false;
-    for (size_t i = 0; i < lines.size() && !done; ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         std::string name, k, v;
         if (sectionOf(lines[i], name)) {
             if (inSection) break;  // only the first matching section is written
@@ -198,22 +194,67 @@ int SetProfileString(const std::string& file, const std::string& section, const 
         if (!trim(lines[i]).empty()) lastInSection = static_cast<long>(i);
         if (keyValueOf(lines[i], k, v) && vr::lowerAscii(k) == wantKey) {
             lines[i] = k + "=" + value;
-            done = true;
+            return;
         }
     }
-    if (!done) {
-        if (sectionLine < 0) {
-            if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
-            lines.push_back("[" + trim(section) + "]");
-            lines.push_back(trim(key) + "=" + value);
-        } else {
-            lines.insert(lines.begin() + lastInSection + 1, trim(key) + "=" + value);
-        }
+    if (sectionLine < 0) {
+        if (!lines.empty() && !trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back("[" + trim(section) + "]");
+        lines.push_back(trim(key) + "=" + value);
+    } else {
+        lines.insert(lines.begin() + lastInSection + 1, trim(key) + "=" + value);
     }
+}
+
+// Reads the INI file a name stands for, lets `edit` change its lines and writes it in one step, holding
+// the file's lock from the read to the write: a program writing the file in between would lose its change.
+// Only a file that is not there is written anew. 1 written, -1 not (the file then as it was).
+int changeFile(const std::string& file, const std::function<void(std::vector<std::string>&)>& edit)
+{
+    std::string host = profileHostPath(file, true);
+    if (host.empty()) return -1;
+    const ChangeLock lock = profileChangeLock(host);
+    if (!lock.granted()) return -1;
+    std::vector<std::string> lines;
+    bool crlf = true, marked = false;
+    if (const FileState state = readLines(host, lines, crlf, marked); state != FileState::Readable && state != FileState::Missing)
+        return -1;
+    edit(lines);
     std::string eol = crlf ? "\r\n" : "\n";
     std::string text(marked ? kByteOrderMark : "");
     for (const auto& l : lines) text += l + eol;
     return writeWholeFile(host, text) ? 1 : -1;
+}
+
+}  // namespace
+
+int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
+                     const std::string& value)
+{
+    if (!writable(section, key, value)) return -1;  // would change the file's structure
+    return changeFile(file, [&](std::vector<std::string>& lines) { setInLines(lines, section, key, value); });
+}
+
+int SetProfileSection(const std::string& file, const std::string& section,
+                      const std::vector<std::pair<std::string, std::string>>& values)
+{
+    if (trim(section).empty() || section.find_first_of("]\r\n") != std::string::npos) return -1;
+    for (const auto& [key, value] : values)
+        if (!writable(section, key, value)) return -1;
+    return changeFile(file, [&](std::vector<std::string>& lines) {
+        // Every section of the name goes, from its header to the next one, as a reader would take any of
+        // them for it.
+        const std::string wantSection = vr::lowerAscii(trim(section));
+        std::vector<std::string> kept;
+        bool dropping = false;
+        for (auto& line : lines) {
+            std::string name;
+            if (sectionOf(line, name)) dropping = vr::lowerAscii(name) == wantSection;
+            if (!dropping) kept.push_back(std::move(line));
+        }
+        lines = std::move(kept);
+        for (const auto& [key, value] : values) setInLines(lines, section, key, value);
+    });
 }
 
 }  // namespace vr

@@ -5,13 +5,15 @@
 // folder when it is found in neither, so "win.ini" and "c:\windows\win.ini" are the same file.
 //
 // Programs writing one INI file (two runs of the program with one run folder) change it one at a time: a
-// write reads, changes and writes the file holding the lock on the folder it lies in (change_lock.h), so a
-// value answered 1 is never lost to another program's write. A write waits for the lock at most
-// kProfileLockWait and answers -1 past it, the file as it was. Reads take no lock.
+// write reads, changes and writes the file holding the locks on the folder it lies in and on the file
+// (change_lock.h), so a value answered 1 is never lost to another program's write. A write waits for the
+// lock at most kProfileLockWait and answers -1 past it, the file as it was. Reads take no lock.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/io/change_lock.h"
 #include "runtime/io/whole_file.h"
@@ -26,9 +28,15 @@ int ProfileInt(const std::string& file, const std::string& section, const std::s
 // Writes one value, creating the file, the section and the key as needed; the file keeps its other lines
 // and its line ends and is replaced in one step. 1 written, -1 not: the file then stays as it was, and so
 // it does when it cannot be read, the value would make it larger than it may be read (whole_file.h) or
-// another program held the folder's lock past the wait.
+// another program held the file's lock past the wait.
 int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value);
+// Writes a whole section in one step, with one wait for the lock: every section of that name (matched as
+// the reads match it) goes, and the section is written anew with `values` in their order, each as
+// SetProfileString would add it (none: the section only goes). 1 written, -1 not, the file then as it was:
+// also for a key or value SetProfileString refuses, whichever pair holds it.
+int SetProfileSection(const std::string& file, const std::string& section,
+                      const std::vector<std::pair<std::string, std::string>>& values);
 
 // What reading the INI file a name stands for meets (whole_file.h). ProfileString and ProfileInt answer
 // their default for a file that is there and cannot be read, as for a missing file or key; a caller that

@@ -68,7 +68,7 @@ int changeStore(const std::function<bool(json&)>& change)
 {
     const std::string file = registryFile();
     const ChangeLock lock(file, lockWait());
-    if (!lock.held()) return -1;
+    if (!lock.granted()) return -1;
     bool readable = true;
     json root = load(file, &readable);
     if (!readable || !change(root)) return -1;
@@ -160,6 +160,25 @@ int RegistrySet(const std::string& key, const std::string& valueName, const std:
         json& values = (*node)["values"];
         if (!values.is_object()) values = json::object();
         values[vr::lowerAscii(valueName)] = json::array({valueName, value});
+        return true;
+    });
+}
+
+int RegistryReplaceKey(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values)
+{
+    auto parts = splitKey(key);
+    if (parts.empty()) return -1;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(registryFile()).parent_path(), ec);
+    return changeStore([&](json& root) {
+        std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
+        json* parent = findNode(root, parentParts, true);
+        if (!parent || !parent->is_object()) return false;
+        json& keys = (*parent)["keys"];
+        if (!keys.is_object()) keys = json::object();
+        json node{{"name", parts.back()}, {"values", json::object()}, {"keys", json::object()}};
+        for (const auto& [name, value] : values) node["values"][vr::lowerAscii(name)] = json::array({name, value});
+        keys[vr::lowerAscii(parts.back())] = std::move(node);
         return true;
     });
 }

@@ -5,13 +5,16 @@
 // the documented defaults ("192 192 192", "2").
 //
 // Programs sharing a store (two runs of the program with one run folder) change it one at a time: a change
-// reads, changes and writes the store holding the lock file beside it (change_lock.h), so a value answered
+// reads, changes and writes the store holding the lock file beside it (beside the target of a store that is
+// a link: one store, one lock, whatever name it is called by; change_lock.h), so a value answered
 // 1 is never lost to another program's change. A change waits for the lock at most kRegistryLockWait and
 // answers -1 past it, the store as it was. Reads take no lock: they see the store before or after a change.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/array.h"
 
@@ -23,6 +26,9 @@ int RegistryGet(const std::string& key, const std::string& valueName, std::strin
 // a store that cannot be read, one the value would make larger than it may be read (whole_file.h) and one
 // whose lock another program held past the wait included: the store then stays as it was.
 int RegistrySet(const std::string& key, const std::string& valueName, const std::string& value);
+// Replaces the key, with its values and subkeys, by one holding `values` alone, in one change with one wait
+// for the lock. 1, or -1 as RegistrySet answers it: the store then as it was.
+int RegistryReplaceKey(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values);
 // With a value name: deletes that value. With "": deletes the key with its values and subkeys. 1, or -1
 // as RegistrySet answers it and for a value or key that is not there.
 int RegistryDelete(const std::string& key, const std::string& valueName);

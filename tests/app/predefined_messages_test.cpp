@@ -151,7 +151,8 @@ TEST_F(PredefinedMessages, TheShippedFileHoldsTheFrameworkMessages)
                         {"zeb_closequery_savechanges", 0, vr::Button::YesNoCancel},
                         {"zeb_closequery_savenotallowed", 0, vr::Button::YesNo},
                         {"zeb_requiredmissing", 2, vr::Button::OK},
-                        {"zeb_dwdberror", 1, vr::Button::OK}};
+                        {"zeb_dwdberror", 1, vr::Button::OK},
+                        {"zeb_preferences_notsaved", 1, vr::Button::OK}};
     for (const Row& r : rows) {
         vr::Array<std::string> parms;
         for (int i = 1; i <= r.parms; ++i) parms[i] = "P" + std::to_string(i);

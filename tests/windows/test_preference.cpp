@@ -1,12 +1,19 @@
 // The window preference service: the window, toolbars and menu items round-tripped through the user INI
-// file and the registry emulation, the stored-value anomalies and their fall-backs, the switches, and a
-// store that cannot be written.
+// file and the registry emulation, the stored-value anomalies and their fall-backs, the switches, a store
+// that cannot be written, and one that another program keeps locked while the window saves and closes.
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/test_paths.h"
+
+#include "runtime/io/change_lock.h"
 #include "runtime/io/profile.h"
 #include "runtime/io/registry.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/ui_testing.h"
+#include "tests/runtime/io/child_program.h"
+#include "tests/support/seen_box.h"
 #include "tests/windows/window_test_support.h"
 #include "windows/w_main.h"
 
@@ -22,6 +29,13 @@ public:
     Integer save3(const Boolean& reg, const String& key, const String& section) { return of_save(reg, key, section); }
     Integer restore3(const Boolean& reg, const String& key, const String& section) { return of_restore(reg, key, section); }
     int normalWidth() const { return ii_normalstate_width; }
+};
+
+// A main window with the menu below that keeps its layout, as the system's windows do.
+class w_keeping : public w_main {
+    VR_CLASS(w_keeping, w_main)
+public:
+    void zeb_preopen() override { of_setpreference(true); }
 };
 
 // m_file (m_new, m_save on bar 1; m_more > m_print on bar 2), m_edit without buttons.
@@ -47,6 +61,12 @@ protected:
     {
         WindowTest::SetUp();
         std::ofstream(hostPath("user.ini")) << "[other]\nkeep=1\n";
+    }
+    void TearDown() override
+    {
+        vr::setProfileLockWait(vr::kProfileLockWait);
+        vr::setRegistryLockWait(vr::kRegistryLockWait);
+        WindowTest::TearDown();
     }
     // With the menu above, or with a menu whose items have no toolbar button.
     Ref<w_main> makeWindow(bool buttons = true)
@@ -332,10 +352,11 @@ TEST_F(Preferences, AStoreThatCannotBeWrittenLosesNothing)
     std::ifstream in(store);
     std::stringstream before;
     before << in.rdbuf();
-    // The store's folder cannot be written: every write is skipped, the save goes on and the old store stays.
+    // The store's folder cannot be written: the save says so and the old store stays.
     vr::setRegistryFile("/proc/vr-no-such-folder/registry.json");
     w->Move(5, 5);
-    EXPECT_EQ(*p->of_save(kKey), 1);
+    EXPECT_EQ(*p->of_save(kKey), -1);
+    EXPECT_TRUE(p->lastSaveUnwritten());
     vr::setRegistryFile(store);
     std::ifstream again(store);
     std::stringstream after;
@@ -346,6 +367,100 @@ TEST_F(Preferences, AStoreThatCannotBeWrittenLosesNothing)
     expectArranged(*target);
 }
 
+// Another program holds the store's lock (the INI file's folder, the registry store's lock file) past the
+// wait: the save waits for it once, not once a value, answers -1 and leaves the store byte for byte as it
+// was. Once the lock is let go, the same save writes the new layout whole.
+TEST_F(Preferences, ASaveWaitsOnceForALockAnotherProgramHolds)
+{
+    const struct {
+        const char* form;
+        bool registry;
+    } forms[] = {{"INI file", false}, {"registry", true}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        auto w = makeWindow();
+        arrange(*w);
+        auto p = serve(w);
+        auto save = [&] { return f.registry ? *p->of_save(kKey) : *p->of_save(kIni, kSection); };
+        const std::string store = f.registry ? vr::registryFile() : hostPath("user.ini");
+        ASSERT_EQ(save(), 1);
+        std::ifstream in(store, std::ios::binary);
+        std::stringstream before;
+        before << in.rdbuf();
+        w->Move(5, 6);
+        {
+            vr::test::ChildProgram holder(f.registry ? "VR_REGISTRY_CHILD" : "VR_PROFILE_CHILD",
+                                          {f.registry ? store : (m_dir / "c").string(), "hold"});
+            ASSERT_EQ(holder.line(), "held");
+            vr::setProfileLockWait(std::chrono::milliseconds(50));
+            vr::setRegistryLockWait(std::chrono::milliseconds(50));
+            const std::size_t waits = vr::changeLockWaits();
+            EXPECT_EQ(save(), -1);
+            EXPECT_EQ(vr::changeLockWaits() - waits, 1u) << "one wait for the whole save";
+            EXPECT_TRUE(p->lastSaveUnwritten());
+            vr::setProfileLockWait(vr::kProfileLockWait);
+            vr::setRegistryLockWait(vr::kRegistryLockWait);
+            std::ifstream again(store, std::ios::binary);
+            std::stringstream after;
+            after << again.rdbuf();
+            EXPECT_EQ(after.str(), before.str()) << "nothing half-written";
+            EXPECT_EQ(holder.wait(), 0);
+        }
+        EXPECT_EQ(save(), 1);
+        EXPECT_FALSE(p->lastSaveUnwritten());
+        auto target = makeWindow();
+        auto q = serve(target);
+        EXPECT_EQ(f.registry ? *q->of_restore(kKey) : *q->of_restore(kIni, kSection), 1);
+        EXPECT_EQ(std::vector<int>({target->x(), target->y()}), std::vector<int>({5, 6}));
+        vr::destroy(target);
+        vr::destroy(w);
+    }
+}
+
+// Closing a window whose layout cannot be saved, for another program keeps the INI file locked: the person
+// is told, in a box in its own modal loop (or through the error service's message when it is on), after one
+// wait; the window closes and the file stays as it was.
+TEST_F(Preferences, ClosingAWindowWhoseLayoutCannotBeSavedSaysSo)
+{
+    app->is_userinifile = kIni;
+    const std::string before = fileText();
+    vr::test::ChildProgram holder("VR_PROFILE_CHILD", {(m_dir / "c").string(), "hold"});
+    ASSERT_EQ(holder.line(), "held");
+    vr::setProfileLockWait(std::chrono::milliseconds(50));
+
+    Ref<w_keeping> w = vr::create<w_keeping>();
+    w->setMenu(makeMenu());
+    Ref<vr::Window> lw = w;
+    ASSERT_EQ(vr::openWindow(lw), 1);
+    const std::size_t waits = vr::changeLockWaits();
+    const vrtest::SeenBox box =
+        vrtest::answerTheBoxByKey([&] { ASSERT_TRUE(vr::uitest::closeByUser(*w)); }, Qt::Key_Return, "preferences_not_saved");
+    EXPECT_EQ(box.count, 1);
+    EXPECT_EQ(box.title, "Vrelmont Test");
+    EXPECT_EQ(box.text, "The layout of this window was not saved in c:\\user.ini.\r\n\r\n"
+                        "Another program may be changing that file, or it cannot be written.");
+    EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+    EXPECT_FALSE(w.isValid()) << "the window closes";
+    EXPECT_EQ(vr::changeLockWaits() - waits, 1u);
+    EXPECT_EQ(fileText(), before);
+
+    // With the error service on, its message says it.
+    auto errors = vr::create<wintest::test_errorservice>();
+    app->inv_error = errors;
+    Ref<w_keeping> again = vr::create<w_keeping>();
+    again->setMenu(makeMenu());
+    lw = again;
+    ASSERT_EQ(vr::openWindow(lw), 1);
+    EXPECT_EQ(vr::Close(lw), 1);
+    EXPECT_EQ(errors->is_asked, std::vector<std::string>{"zeb_preferences_notsaved|1|Vrelmont Test"});
+    EXPECT_EQ(fileText(), before);
+    app->inv_error = Ref<vr::Object>();
+    vr::destroy(errors);
+
+    vr::setProfileLockWait(vr::kProfileLockWait);
+    EXPECT_EQ(holder.wait(), 0);
+}
+
 }  // namespace
 
-VR_DEFINE(pref_probe)
+VR_DEFINE(pref_probe, w_keeping)

@@ -17,6 +17,7 @@ protected:
     void TearDown() override
     {
         setProfileLockWait(kProfileLockWait);
+        setChangeLockNeedsWritableDescriptor(false);
         TempDrive::TearDown();
     }
 };
@@ -223,6 +224,94 @@ TEST_F(ProfileTest, AWriteWhileAnotherProgramHoldsTheFoldersLockIsRefused)
     // The folder of a new file is made before it is locked.
     EXPECT_EQ(SetProfileString("c:\\new\\folder\\n.ini", "a", "k", "v"), 1);
     EXPECT_EQ(read("c/new/folder/n.ini"), "[a]\r\nk=v\r\n");
+}
+
+// Where the folder's lock cannot be had, the file's own is: in a folder that can be written but not listed
+// (mode -wx; as root, the programs writing run as nobody, whom the bits bind), and on a file system that
+// takes an exclusive lock only on a descriptor open for writing, as NFS does (made so here by the test
+// knob, in this program and in the others). There two programs setting keys at once lose none, a new file is
+// written (no lock can be had for it: written as before there were locks), and a program holding the file's
+// lock keeps this one's write out until it lets go.
+TEST_F(ProfileTest, WhereTheFoldersLockCannotBeHadTheFilesIsTaken)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* road;
+        const char* folder;
+        const char* option;  // for the programs
+        bool listable;
+        bool nfs;
+    } roads[] = {{"a folder of mode -wx", "wx", "nobody", false, false}, {"an NFS-like file system", "nfs", "nfs", true, true}};
+    // As root, nobody reaches the folders.
+    ASSERT_EQ(::chmod(m_root.c_str(), 0711), 0);
+    const std::string wait = std::to_string(std::chrono::milliseconds(std::chrono::minutes(10)).count());
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        const std::string folder = std::string("c/") + r.folder;
+        const std::string file = std::string("c:\\") + r.folder + "\\p.ini";
+        const std::string before = "; kept\r\n[other]\r\nk=v\r\n";
+        write(folder + "/p.ini", before);
+        if (!r.listable) {
+            if (root && (::chown(path(folder).c_str(), 65534, 65534) != 0 || ::chown(path(folder + "/p.ini").c_str(), 65534, 65534) != 0))
+                GTEST_SKIP() << "the folder cannot be given to nobody";
+            ASSERT_EQ(::chmod(path(folder).c_str(), 0300), 0);
+        }
+
+        constexpr int kEach = 100;
+        ProfileChild a({path("c"), "set", file, "shared", "a", std::to_string(kEach), wait, r.option});
+        ProfileChild b({path("c"), "set", file, "shared", "b", std::to_string(kEach), wait, r.option});
+        setTogether(a, b, kEach);
+        int kept = 0;
+        for (const char* prefix : {"a", "b"})
+            for (int i = 0; i < kEach; ++i)
+                if (ProfileString(file, "shared", prefix + std::to_string(i), "") == std::to_string(i)) ++kept;
+        EXPECT_EQ(kept, 2 * kEach);
+        EXPECT_TRUE(read(folder + "/p.ini").starts_with(before));
+
+        const std::string fresh = std::string("c:\\") + r.folder + "\\new.ini";
+        ProfileChild creator({path("c"), "set", fresh, "s", "k", "1", wait, r.option});
+        ASSERT_EQ(creator.line(), "ready");
+        creator.go();
+        EXPECT_EQ(creator.line(), "set 1");
+        EXPECT_EQ(creator.wait(), 0);
+        EXPECT_EQ(read(folder + "/new.ini"), "[s]\r\nk0=0\r\n");
+
+        setChangeLockNeedsWritableDescriptor(r.nfs);
+        write(folder + "/p.ini", before);
+        {
+            ProfileChild holder({path("c"), "hold-file", file, r.option});
+            ASSERT_EQ(holder.line(), "held");
+            setProfileLockWait(std::chrono::milliseconds(50));
+            EXPECT_EQ(SetProfileString(file, "other", "k", "w"), -1);
+            EXPECT_EQ(read(folder + "/p.ini"), before);
+            EXPECT_EQ(holder.wait(), 0);
+        }
+        setProfileLockWait(kProfileLockWait);
+        EXPECT_EQ(SetProfileString(file, "other", "k", "w"), 1);
+        EXPECT_EQ(ProfileString(file, "other", "k", ""), "w");
+        setChangeLockNeedsWritableDescriptor(false);
+    }
+}
+
+// A section written whole: every section of its name goes, whatever the letters' case, and it is written
+// anew at the end with its keys in order; the file's other lines, line ends and byte order mark stay. A key
+// or value that would change the file's structure refuses the whole write.
+TEST_F(ProfileTest, ASectionIsWrittenWholeInOneStep)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    write("c/p.ini", mark + "[W Prefs]\nold=1\n[keep]\nk=v\n[w prefs]\nolder=2\n");
+    EXPECT_EQ(SetProfileSection("c:\\p.ini", "W Prefs", {{"a", "1"}, {"b", "2"}, {"a", "3"}}), 1);
+    EXPECT_EQ(read("c/p.ini"), mark + "[keep]\nk=v\n\n[W Prefs]\na=3\nb=2\n");
+
+    const std::string before = read("c/p.ini");
+    for (const auto& bad : std::vector<std::pair<std::string, std::string>>{{"x=y", "1"}, {"k", "line\nbreak"}, {"[k", "1"}, {" ", "1"}}) {
+        SCOPED_TRACE(bad.first);
+        EXPECT_EQ(SetProfileSection("c:\\p.ini", "W Prefs", {{"fine", "1"}, bad}), -1);
+        EXPECT_EQ(read("c/p.ini"), before);
+    }
+    EXPECT_EQ(SetProfileSection("c:\\p.ini", "bad]name", {{"k", "v"}}), -1);
+    EXPECT_EQ(SetProfileSection("c:\\p.ini", "w prefs", {}), 1);
+    EXPECT_EQ(read("c/p.ini"), mark + "[keep]\nk=v\n\n");
 }
 
 }  // namespace

@@ -168,25 +168,38 @@ TEST_F(RegistryTest, AValueThatWouldMakeTheStoreTooLargeToReadIsRefused)
 }
 
 // Two programs sharing a store set 100 values each under one key, both starting once both are ready: every
-// value either answered 1 is in the store. They wait as long as the other's changes take: what is tested is
-// that nothing is lost, not how fast.
+// value either answered 1 is in the store. They name the store alike, or one by a link (in another folder)
+// and one by its target, which the changes replace. They wait as long as the other's changes take: what is
+// tested is that nothing is lost, not how fast.
 TEST_F(RegistryTest, TwoProgramsSettingValuesAtOnceLoseNone)
 {
     constexpr int kEach = 100;
     const std::string key = "hkey_current_user\\software\\app\\shared";
     const std::string wait = std::to_string(std::chrono::milliseconds(std::chrono::minutes(10)).count());
-    Child a({path("config/registry.json"), "set", key, "a", std::to_string(kEach), wait});
-    Child b({path("config/registry.json"), "set", key, "b", std::to_string(kEach), wait});
-    setTogether(a, b, kEach);
+    ASSERT_EQ(RegistrySet(key, "first", "1"), 1);
+    std::filesystem::create_directories(path("elsewhere"));
+    std::filesystem::create_symlink(path("config/registry.json"), path("elsewhere/link.json"));
+    const struct {
+        const char* a;
+        const char* b;
+    } cases[] = {{"config/registry.json", "config/registry.json"}, {"elsewhere/link.json", "config/registry.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+        ASSERT_EQ(RegistryDelete(key, ""), 1);
+        Child a({path(c.a), "set", key, "a", std::to_string(kEach), wait});
+        Child b({path(c.b), "set", key, "b", std::to_string(kEach), wait});
+        setTogether(a, b, kEach);
 
-    int kept = 0;
-    for (const char* prefix : {"a", "b"}) {
-        for (int i = 0; i < kEach; ++i) {
-            std::string v;
-            if (RegistryGet(key, prefix + std::to_string(i), v) == 1 && v == std::to_string(i)) ++kept;
+        int kept = 0;
+        for (const char* prefix : {"a", "b"}) {
+            for (int i = 0; i < kEach; ++i) {
+                std::string v;
+                if (RegistryGet(key, prefix + std::to_string(i), v) == 1 && v == std::to_string(i)) ++kept;
+            }
         }
+        EXPECT_EQ(kept, 2 * kEach);
+        EXPECT_TRUE(std::filesystem::is_symlink(path("elsewhere/link.json")));
     }
-    EXPECT_EQ(kept, 2 * kEach);
 }
 
 // While another program holds the store's lock past the wait, a change answers -1 and the store stays byte

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     }
     if (argc == 3 && std::strcmp(argv[2], "hold") == 0) {
         const vr::ChangeLock lock(argv[1], vr::kRegistryLockWait);
-        say(lock.held() ? "held" : "not held");
+        say(lock.granted() ? "held" : "not held");
         waitForTheEnd();
         return 0;
     }
