@@ -114,8 +114,11 @@ Pref::Integer Pref::of_save(const Boolean& ab_useregistry, const String& as_keyo
                             const String& as_subkey, const String& as_value)
 {
     const std::string key = as_keyorini.valueOr(""), sub = as_subkey.valueOr(""), value = as_value.valueOr("");
-    // Within a save, the value joins the store the save writes whole.
+    // Within a save, the value joins the store the save writes whole. One the INI file cannot hold (a line
+    // break in a toolbar's title, say) is left out alone, as its own write would be refused, so that the
+    // rest of the layout is still saved.
     if (m_pending) {
+        if (!vr::isTrue(ab_useregistry) && !vr::ProfileEntryWritable(as_inisection.valueOr(""), sub, value)) return -1;
         m_pending->emplace_back(sub, value);
         return 1;
     }

@@ -228,6 +228,11 @@ int changeFile(const std::string& file, const std::function<void(std::vector<std
 
 }  // namespace
 
+bool ProfileEntryWritable(const std::string& section, const std::string& key, const std::string& value)
+{
+    return writable(section, key, value);
+}
+
 int SetProfileString(const std::string& file, const std::string& section, const std::string& key,
                      const std::string& value)
 {

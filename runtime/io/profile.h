@@ -37,6 +37,9 @@ int SetProfileString(const std::string& file, const std::string& section, const 
 // also for a key or value SetProfileString refuses, whichever pair holds it.
 int SetProfileSection(const std::string& file, const std::string& section,
                       const std::vector<std::pair<std::string, std::string>>& values);
+// Whether SetProfileString would take this section, key and value (none of them changes the file's
+// structure), without reading or writing anything.
+bool ProfileEntryWritable(const std::string& section, const std::string& key, const std::string& value);
 
 // What reading the INI file a name stands for meets (whole_file.h). ProfileString and ProfileInt answer
 // their default for a file that is there and cannot be read, as for a missing file or key; a caller that

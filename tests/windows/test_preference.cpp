@@ -168,6 +168,24 @@ TEST_F(Preferences, RoundTripThroughTheIniFile)
     EXPECT_EQ(ini("stale"), "<absent>");
 }
 
+// A value the INI file cannot hold (a toolbar title with a line break) is left out alone: the rest of the
+// layout is still written, and the save answers that not everything was.
+TEST_F(Preferences, AValueTheIniFileCannotHoldLeavesTheRestSaved)
+{
+    auto w = makeWindow();
+    arrange(*w);
+    w->SetToolbar(2, false, vr::ToolbarAlignment::Right, "Print\nbar");
+    auto p = serve(w);
+    EXPECT_EQ(*p->of_save(kIni, kSection), -1);
+    EXPECT_FALSE(p->lastSaveUnwritten());
+    EXPECT_EQ(ini("toolbarindex2.title"), "<absent>");
+    EXPECT_EQ(ini("toolbarindex2.alignment"), "Right");
+    EXPECT_EQ(ini("toolbarindex1.title"), "Main bar");
+    EXPECT_EQ(ini("window.width"), "2000");
+    EXPECT_EQ(ini("menuitem.m_save.toolbaritemorder"), "5");
+    EXPECT_EQ(fileText().find("\nbar"), std::string::npos) << "no line of the title stands alone";
+}
+
 TEST_F(Preferences, RoundTripThroughTheRegistry)
 {
     vr::RegistrySet(kKey, "foreign", "lost");
