@@ -23,6 +23,12 @@ bool click(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool doubleClick(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 bool rightClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 bool rightDoubleClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
+// A double click of the left button at a point of the control, on the window system's road: the press,
+// release, press and release go to the control's window, as the window system hands them over, and the
+// toolkit makes the double click and passes each on to the widget under the pointer. The window's watchers
+// see both presses at the window; the widget gets the first press, the double click in place of the second
+// press, and both releases. Answers as doubleClick does.
+bool doubleClickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 // Clicks at a point of the shown window's client area (units), on whatever stands there; false, with the
 // press and release delivered all the same, when the window is disabled.
 bool click(Window& window, int32_t xUnits, int32_t yUnits);

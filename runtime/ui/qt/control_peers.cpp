@@ -45,9 +45,9 @@
 #include "runtime/ui/list_view.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/held_press.h"
 #include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/qt/custom_widget.h"
-#include "runtime/ui/qt/scroll_bar_widget.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "runtime/ui/peer_access.h"
@@ -701,7 +701,7 @@ void ControlPeer::build(QWidget* area)
     }
     case ObjectKind::VScrollBar:
     case ObjectKind::HScrollBar: {
-        auto* sb = new ScrollBarWidget(m_kind == ObjectKind::VScrollBar ? Qt::Vertical : Qt::Horizontal, area);
+        auto* sb = new QScrollBar(m_kind == ObjectKind::VScrollBar ? Qt::Vertical : Qt::Horizontal, area);
         auto* bar = static_cast<ScrollBarControl*>(&c);
         // It takes the focus, for its keys, and shows no popup of the toolkit's own, whose choices would
         // move the thumb past its events.
@@ -1405,6 +1405,8 @@ struct RightReleaseWatcher : QObject {
         }
         if (raised) return false;
         raised = true;
+        // the end of a press a modal window ended is no release of the person's
+        if (endingHeldPress()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (Control* c = controlOfWidget(w))
             if (auto* peer = dynamic_cast<ControlPeer*>(ui::PeerAccess::peer(*c))) peer->userRightReleased(w, me->position().toPoint());

@@ -13,6 +13,7 @@
 #include "runtime/ui/drag.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/held_press.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/peer_access.h"
@@ -31,8 +32,9 @@ struct DragState {
     // What took the press of the click that dropped: the rest of that click (its release, a double
     // click's second press and its release) comes to it and goes no further.
     QPointer<QObject> endingClick;
-    // How far that click has come: its press, its release, the second press of a double click.
-    enum class Ending { Pressed, Released, SecondPress } ending = Ending::Pressed;
+    // How far that click has come: its press, its release, the second press of a double click (as the
+    // window system delivers it, a press that the toolkit follows with the double click), the double click.
+    enum class Ending { Pressed, Released, SecondPress, DoubleClicked } ending = Ending::Pressed;
 };
 
 DragState& state()
@@ -60,21 +62,36 @@ void dropAtPointer(QObject* receiver, const QMouseEvent& me)
     if (!target || !ui::fireGesture(*target, [target, x, y] { dropDragged(target, x, y); })) ui::endDrag();
 }
 
+QWidget* sourceWidget()
+{
+    const Ref<Control>& source = state().source;
+    return source.isValid() && ui::PeerAccess::peer(*source) ? ui::PeerAccess::peer(*source)->widget() : nullptr;
+}
+
 // A drag ends in one of two ways. Begun by a press (a DataPane's clicked), the button is held and its
 // release drops. Begun by a whole click (a button's clicked), the next click drops, at its press: the
 // press never reaches the control under the pointer, which would act on it first (a pane scrolls a
 // partly shown row into view, and the release would then name the row that moved under the pointer),
 // and the rest of that click goes nowhere either, the second press and release of a double click
-// included. Either way the drag is over once the drop is taken.
+// included. Either way the drag is over once the drop is taken. A modal window that opens over the drag's
+// window (a message box of a timer's script) ends the drag, as it ends a press held there: its first click
+// and Esc are its own.
 class DropWatcher : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type type = e->type();
+        if (type == QEvent::WindowBlocked) {
+            // handed down from the blocked window to each of its widgets: the drag's source is one of them
+            if (QWidget* source = sourceWidget(); source && o == source) ui::endDrag();
+            return false;
+        }
         const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                            type == QEvent::MouseButtonRelease;
+        // the end of a press held when a modal window opened is nobody's drop or click
+        if (mouse && ui::endingHeldPress()) return false;
         const bool left = mouse && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
-        if (left && state().endingClick && restOfEndingClick(o, type)) return true;
+        if (left && state().endingClick && restOfEndingClick(o, *static_cast<QMouseEvent*>(e))) return true;
         if (!state().source.isValid()) return false;
         if (left) {
             // set first: the drop's script may run a modal loop, in which this click's release comes
@@ -94,22 +111,31 @@ public:
 
 private:
     // Whether a left button event belongs to the click that dropped, at what took its press: its release,
-    // then a double click's second press and its release. Anything else (a new press anywhere, an event
-    // elsewhere: the dropping click's release went to a box its script opened, say) ends that click.
-    static bool restOfEndingClick(QObject* o, QEvent::Type type)
+    // then a double click's second press and its release. The window system's double click comes to the
+    // window as a press (marked as the double click's) and then the double click, which the toolkit alone
+    // hands on to the widget under the pointer; sent to a widget, it comes as the double click alone.
+    // Anything else (a new press anywhere, an event elsewhere: the dropping click's release went to a box
+    // its script opened, say) ends that click.
+    static bool restOfEndingClick(QObject* o, const QMouseEvent& me)
     {
         using Ending = DragState::Ending;
         DragState& s = state();
+        const QEvent::Type type = me.type();
+        const bool secondPress = type == QEvent::MouseButtonPress && me.flags().testFlag(Qt::MouseEventCreatedDoubleClick);
         if (s.endingClick == o) {
             if (type == QEvent::MouseButtonRelease && s.ending == Ending::Pressed) {
                 s.ending = Ending::Released;
                 return true;
             }
-            if (type == QEvent::MouseButtonDblClick && s.ending == Ending::Released) {
+            if (secondPress && s.ending == Ending::Released) {
                 s.ending = Ending::SecondPress;
                 return true;
             }
-            if (type == QEvent::MouseButtonRelease && s.ending == Ending::SecondPress) {
+            if (type == QEvent::MouseButtonDblClick && (s.ending == Ending::Released || s.ending == Ending::SecondPress)) {
+                s.ending = Ending::DoubleClicked;
+                return true;
+            }
+            if (type == QEvent::MouseButtonRelease && (s.ending == Ending::SecondPress || s.ending == Ending::DoubleClicked)) {
                 s.endingClick = nullptr;
                 return true;
             }

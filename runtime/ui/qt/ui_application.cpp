@@ -15,6 +15,7 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/object.h"
 #include "runtime/ui/qt/bridge.h"
+#include "runtime/ui/qt/held_press.h"
 #include "runtime/ui/qt/key_state.h"
 #include "runtime/ui/qt/modal_loops.h"
 #include "runtime/ui/qt/peer.h"
@@ -159,6 +160,7 @@ void ensureUiApplication()
     setEventLoopBackend(backend);
     setTimerService(std::make_shared<QtTimerService>());
     ui::installKeyTracker();
+    ui::installHeldPressEnder();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         setUnitsDpi(screen->logicalDotsPerInch());
         environmentRecord().ScreenWidth = screen->geometry().width();

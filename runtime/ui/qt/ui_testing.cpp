@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionSlider>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -27,6 +28,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +56,10 @@
 // QtGui for its test library).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                const QString& text, bool autorep, ushort count);
+// Qt's entry for the window system's mouse events at a window, delivered at once (exported by QtGui for its
+// test library).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global, Qt::MouseButtons state,
+                                      Qt::MouseButton button, QEvent::Type type, Qt::KeyboardModifiers mods, int timestamp);
 
 namespace vr::uitest {
 
@@ -256,6 +262,33 @@ bool click(Control& control, int32_t xUnits, int32_t yUnits)
 bool doubleClick(Control& control, int32_t xUnits, int32_t yUnits)
 {
     return mouseGesture(widgetOf(control), Qt::LeftButton, true, xUnits, yUnits);
+}
+
+bool doubleClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isVisible()) return false;
+    const bool enabled = w->isEnabled();
+    activate(w);
+    QWidget* top = w->window();
+    QPointer<QWindow> window = top->windowHandle();
+    if (!window) return false;
+    const QPoint local = w->mapTo(top, pointOf(w, xUnits, yUnits));
+    const QPointF global = window->mapToGlobal(local);
+    // The window system's clock for these events: the second press comes within the double click's time of
+    // the first, and each gesture long after the last, so that its first press makes no double click with
+    // an earlier one.
+    static int clock = 0;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    clock += 10 * interval;
+    for (const bool press : {true, false, true, false}) {
+        // a script the first press or release ran may have closed the window
+        if (!window) break;
+        clock += 1;
+        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock);
+    }
+    return enabled;
 }
 
 bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)

@@ -22,6 +22,7 @@
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/held_press.h"
 #include "runtime/ui/qt/menu_bar.h"
 #include "runtime/ui/qt/modal_loops.h"
 #include "runtime/ui/qt/peer.h"
@@ -354,6 +355,8 @@ public:
             if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick) {
                 return false;
             }
+            // a press a modal window ended was no click
+            if (endingHeldPress()) return false;
             const char* name = nullptr;
             auto* me = static_cast<QMouseEvent*>(e);
             switch (t) {

@@ -23,6 +23,7 @@
 #include "runtime/datapane/view/qt/query_grid.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/held_press.h"
 #include "runtime/ui/peer_access.h"
 
 namespace vr::dpview {
@@ -490,6 +491,8 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent* event)
         m_resizing.clear();
         return;
     }
+    // a press a modal window ended: the person let go of nothing here, and no lbuttonup is raised
+    if (ui::endingHeldPress()) return;
     const long x = unitsX(event->position().x()), y = unitsY(event->position().y());
     const bool right = event->button() == Qt::RightButton;
     gesture([x, y, right](DataPaneControl& c) { c.mouseRelease(x, y, right); });

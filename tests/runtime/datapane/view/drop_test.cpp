@@ -1,8 +1,9 @@
 // A manual drag dropped on a DataPane: from another pane by a real press, move and release, or begun by a
 // button's click and ended by a click on the pane. The drop names the row and object under the pointer,
 // whatever units the target pane is laid out in, at its zoom and scrolled; the click that drops does
-// nothing else to the pane, a double click neither; and a message box the drop's script shows takes the
-// next click and key.
+// nothing else to the pane, a double click neither, delivered to the pane or through its window as the
+// window system delivers it; a message box the drop's script shows takes the next click and key; and a box
+// a timer's script opens during a drag ends the drag and takes the first click or key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +50,18 @@ public:
         return 0;
     }
     VR_EVENT(clicked)
+};
+
+// A window whose timer's script shows a message box, once.
+class w_drag_timed_box : public vr::Window {
+    VR_CLASS(w_drag_timed_box, vr::Window)
+public:
+    void timer()
+    {
+        Timer(0);
+        vr::MessageBox("Reminder", "Time to save your work.", vr::Icon::Information, vr::Button::OK);
+    }
+    VR_EVENT(timer)
 };
 
 // A button whose click starts dragging it: the next click drops it.
@@ -256,21 +269,29 @@ TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
 // A drag begun by a button's click ends with the next click, here on the pane's bottom row, which the pane
 // shows cut: the drop names that row, and the click does nothing else to the pane (it raises no clicked,
 // makes no row current and scrolls nothing, as a click on a cut row otherwise would), nor does a double
-// click's second press and release. The pane stands alone or on a tab page, scrolled or not, at its zoom.
+// click's second press and release, sent to the pane or delivered through its window as the window system
+// delivers them (where the window sees a second press the pane never gets). The pane stands alone or on a
+// tab page, scrolled or not, at its zoom.
 TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItWas)
 {
+    // How the click that drops comes.
+    enum class Drop { Click, DoubleClickAtThePane, DoubleClickThroughTheWindow };
     const struct {
         const char* what;
         Unit unit;
         bool onTabPage, scrolled;
-        bool twice;  // the click that drops is a double click
+        Drop drop;
     } cases[] = {
-        {"pixels, on the window", kPixels, false, false, false},
-        {"pixels, on a tab page, scrolled", kPixels, true, true, false},
-        {"the window's units at 150%, on a tab page, scrolled", kWindowUnitsAt150, true, true, false},
-        {"the window's units at 150%, on the window, scrolled", kWindowUnitsAt150, false, true, false},
-        {"pixels, on the window, a double click", kPixels, false, false, true},
-        {"the window's units at 150%, on a tab page, scrolled, a double click", kWindowUnitsAt150, true, true, true},
+        {"pixels, on the window", kPixels, false, false, Drop::Click},
+        {"pixels, on a tab page, scrolled", kPixels, true, true, Drop::Click},
+        {"the window's units at 150%, on a tab page, scrolled", kWindowUnitsAt150, true, true, Drop::Click},
+        {"the window's units at 150%, on the window, scrolled", kWindowUnitsAt150, false, true, Drop::Click},
+        {"pixels, on the window, a double click", kPixels, false, false, Drop::DoubleClickAtThePane},
+        {"the window's units at 150%, on a tab page, scrolled, a double click", kWindowUnitsAt150, true, true,
+         Drop::DoubleClickAtThePane},
+        {"pixels, on the window, a double click through the window", kPixels, false, false, Drop::DoubleClickThroughTheWindow},
+        {"the window's units at 150%, on a tab page, scrolled, a double click through the window", kWindowUnitsAt150, true,
+         true, Drop::DoubleClickThroughTheWindow},
     };
     constexpr int kShownRows = 5;  // whole rows above the cut one
     for (const auto& c : cases) {
@@ -336,8 +357,10 @@ TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItW
         g_drops.clear();
         ASSERT_TRUE(vr::uitest::click(*take));
         ASSERT_TRUE(vr::DraggedObject().sameAs(take)) << "the click on the button starts the drag";
-        const bool dropped = c.twice ? vr::uitest::doubleClick(*to, units(at.x(), true), units(at.y(), false))
-                                     : vr::uitest::click(*to, units(at.x(), true), units(at.y(), false));
+        const int32_t atX = units(at.x(), true), atY = units(at.y(), false);
+        const bool dropped = c.drop == Drop::Click                  ? vr::uitest::click(*to, atX, atY)
+                             : c.drop == Drop::DoubleClickAtThePane ? vr::uitest::doubleClick(*to, atX, atY)
+                                                                    : vr::uitest::doubleClickThroughWindow(*to, atX, atY);
         ASSERT_TRUE(dropped);
         vr::uitest::settle();
         EXPECT_EQ(g_drops, std::vector<std::string>{"cb_take " + std::to_string(cutRow) + " code detail"});
@@ -450,6 +473,94 @@ TEST_F(Drops, AMessageBoxOfTheDropsScriptTakesTheNextClickOrKey)
     }
 }
 
+// A timer's script shows a message box while a drag is on, begun by a button's click or by a press held on
+// a row of the list. The box ends the drag as it opens (the normal pointer over it), takes the first click
+// on its OK or the first Esc, and drops nothing; after it the pane takes a click as ever.
+TEST_F(Drops, ABoxATimerOpensDuringADragEndsTheDragAndTakesTheFirstClickOrKey)
+{
+    const struct {
+        const char* what;
+        bool byClick;  // begun by the button's click, else by a press held on the list's row
+        bool clickOk;  // the box answered by a click on OK, else by Esc
+    } cases[] = {
+        {"begun by a click, OK clicked", true, true},
+        {"begun by a click, Esc", true, false},
+        {"begun by a press held, let go in the box, OK clicked", false, true},
+        {"begun by a press held through the box, Esc", false, false},
+    };
+    const int x = kName.x + kName.width / 2, y = kHeader + kDetail + kDetail / 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<w_drag_timed_box> window = vr::create<w_drag_timed_box>();
+        window->setTitle(std::string("Drag"));
+        Ref<cb_take> take = window->addControl<cb_take>("cb_take");
+        take->setText("Take");
+        take->Move(0, 0);
+        take->Resize(units(100, true), units(30, false));
+        Ref<dw_from> from = window->addControl<dw_from>("dw_from");
+        from->Move(0, units(40, false));
+        from->Resize(units(200, true), units(160, false));
+        Ref<dw_to> to = window->addControl<dw_to>("dw_to");
+        to->Move(units(220, true), 0);
+        to->Resize(units(320, true), units(200, false));
+        window->Resize(units(560, true), units(240, false));
+        std::string error;
+        ASSERT_EQ(from->Create(kFrom, error), 1) << error;
+        ASSERT_EQ(from->ImportString("Moss\n"), 1);
+        ASSERT_EQ(to->Create(targetSyntax(kPixels), error), 1) << error;
+        ASSERT_EQ(to->ImportString("Moss\tA\nTate\tB\n"), 2);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+
+        g_drops.clear();
+        bool answered = false, dragOverInTheBox = false, closedByTheFirst = false;
+        const vrtest::SeenBox box = vrtest::answerTheBox(
+            [&] {
+                if (c.byClick) {
+                    ASSERT_TRUE(vr::uitest::click(*take));
+                    ASSERT_TRUE(vr::DraggedObject().sameAs(take)) << "the click on the button starts the drag";
+                } else {
+                    ASSERT_TRUE(vr::uitest::pressAndHold(*from, units(100, true), units(12, false)));
+                    ASSERT_TRUE(vr::DraggedObject().sameAs(from)) << "the press on the row starts the drag";
+                }
+                window->Timer(0.001);
+                ASSERT_TRUE(vr::uitest::waitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+                if (!c.byClick && !c.clickOk) {
+                    EXPECT_TRUE(vr::uitest::letGo());
+                }
+            },
+            [&](QMessageBox& shown) {
+                dragOverInTheBox = !vr::DraggedObject().isValid() && QApplication::overrideCursor() == nullptr;
+                answered = true;
+                if (c.clickOk) {
+                    if (!c.byClick) {
+                        EXPECT_TRUE(vr::uitest::letGo());
+                    }
+                    vrtest::clickTheBoxButton(shown, QMessageBox::Ok);
+                } else {
+                    vr::uitest::pressKey(Qt::Key_Escape);
+                }
+                closedByTheFirst = !shown.isVisible();
+            },
+            c.byClick && c.clickOk ? "datapane_drag_timer_box" : "");
+        EXPECT_TRUE(box.seen);
+        EXPECT_EQ(box.count, 1);
+        EXPECT_TRUE(dragOverInTheBox) << "the drag goes on behind the box";
+        EXPECT_TRUE(closedByTheFirst) << "the box stays after the first " << (c.clickOk ? "click on OK" : "Esc");
+        EXPECT_EQ(g_drops, std::vector<std::string>{});
+        EXPECT_FALSE(vr::DraggedObject().isValid());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // the next click reaches the pane, as a click
+        g_drops.clear();
+        ASSERT_TRUE(vr::uitest::click(*to, units(x, true), units(y, false)));
+        vr::uitest::settle();
+        EXPECT_EQ(g_drops, (std::vector<std::string>{"clicked 2", "lbuttonup"}));
+        vr::destroy(window);
+        vr::uitest::settle();
+    }
+}
+
 }  // namespace droptest
 
-VR_DEFINE(droptest::dw_from, droptest::cb_take, droptest::dw_to)
+VR_DEFINE(droptest::w_drag_timed_box, droptest::dw_from, droptest::cb_take, droptest::dw_to)

@@ -1,0 +1,171 @@
+// A press held on a DataPane's own parts while a timer's script shows a message box: the box ends the press,
+// so neither the pane's scroll bars nor the spin of its edit go on stepping inside the box's loop or after
+// it closes, whether the person lets go while the box is up or holds on through it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/platform_dialogs.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/view_reset.h"
+#include "tests/support/held_widget.h"
+#include "tests/support/seen_box.h"
+
+using vr::Ref;
+
+namespace heldpresstest {
+
+// A window whose timer's script shows a message box, once.
+class w_timed_box : public vr::Window {
+    VR_CLASS(w_timed_box, vr::Window)
+public:
+    void timer()
+    {
+        Timer(0);
+        vr::MessageBox("Reminder", "Time to save your work.", vr::Icon::Information, vr::Button::OK);
+    }
+    VR_EVENT(timer)
+};
+
+// Rows of a quantity with a spin and a name wider than the pane, in pixels: the pane scrolls both ways.
+const char* kPane = R"dp(release 5; datapane(units=1 color=16777215) header(height=20) detail(height=24)
+table(column=(type=long name=qty dbname="qty" update=yes) column=(type=char(20) name=name dbname="name" update=yes))
+column(name=qty band=detail x=2 y=2 width=120 height=20 tabsequence=10 editmask.mask="###" editmask.spin=yes editmask.spinrange="0~~999")
+column(name=name band=detail x=130 y=2 width=500 height=20 tabsequence=20)
+)dp";
+
+// The parts of the pane a press may hold: each steps again and again while held.
+enum class Part { DownArrow, RightArrow, SpinUp };
+
+struct Case {
+    const char* what;
+    Part part;
+    bool letGoInTheBox;  // let go while the box is up (the release goes nowhere) and OK clicked; else held
+                         // through the box, Esc, and let go after
+    const char* png;
+};
+
+class HeldPress : public ::testing::Test {
+protected:
+    void SetUp() override { vr::ensureUiApplication(); }
+    void TearDown() override { resetViewRuntime(); }
+};
+
+TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
+{
+    const Case cases[] = {
+        {"the down arrow of the pane's bar, let go in the box", Part::DownArrow, true, "datapane_held_arrow_box"},
+        {"the down arrow of the pane's bar, held through the box", Part::DownArrow, false, ""},
+        {"the right arrow of the pane's bar across, held through the box", Part::RightArrow, false, ""},
+        {"the spin's up button in the current cell, let go in the box", Part::SpinUp, true, ""},
+        {"the spin's up button in the current cell, held through the box", Part::SpinUp, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<w_timed_box> window = vr::create<w_timed_box>();
+        window->setTitle(std::string("Held press"));
+        Ref<vr::DataPaneControl> pane = window->addControl<vr::DataPaneControl>("dw_held");
+        pane->Move(0, 0);
+        pane->Resize(vr::PixelsToUnits(300, vr::UnitAxis::Horizontal), vr::PixelsToUnits(200, vr::UnitAxis::Vertical));
+        window->Resize(vr::PixelsToUnits(340, vr::UnitAxis::Horizontal), vr::PixelsToUnits(240, vr::UnitAxis::Vertical));
+        std::string error;
+        ASSERT_EQ(pane->Create(kPane, error), 1) << error;
+        std::string rows;
+        for (int i = 1; i <= 60; ++i) rows += std::to_string(i) + "\tname " + std::to_string(i) + "\n";
+        ASSERT_EQ(pane->ImportString(rows), 60);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        ASSERT_EQ(pane->SetColumn("qty"), 1);
+        pane->SetFocus();
+        vr::uitest::settle();
+
+        // The widget held and the point pressed, in the pane's pixels; what its steps change.
+        QWidget* paneWidget = vr::ui::PeerAccess::peer(*pane)->widget();
+        QWidget* held = nullptr;
+        QPoint at;
+        std::function<std::string()> progress;
+        if (c.part == Part::SpinUp) {
+            auto* up = paneWidget->findChild<QToolButton*>("spin_up");
+            ASSERT_TRUE(up && up->isVisible());
+            held = up;
+            at = up->mapTo(paneWidget, up->rect().center());
+            progress = [&pane] { return pane->GetText(); };
+        } else {
+            const bool across = c.part == Part::RightArrow;
+            for (QScrollBar* b : paneWidget->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+                if ((b->orientation() == Qt::Horizontal) == across) held = b;
+            ASSERT_TRUE(held && held->isVisible());
+            // the arrow at the bar's far end
+            at = held->mapTo(paneWidget, across ? QPoint(held->width() - 4, held->height() / 2)
+                                                : QPoint(held->width() / 2, held->height() - 4));
+            progress = [&pane, across] { return std::to_string(across ? pane->scrollX() : pane->scrollY()); };
+        }
+        const std::string before = progress();
+        int steps = 0;
+        const QMetaObject::Connection counting = vrtest::countSteps(held, steps);
+
+        bool answered = false, heldInTheBox = true;
+        int stepsInTheBox = -1;
+        std::string progressInTheBox;
+        const vrtest::SeenBox box = vrtest::answerTheBox(
+            [&] {
+                ASSERT_TRUE(vr::uitest::pressAndHold(*pane, vr::PixelsToUnits(at.x(), vr::UnitAxis::Horizontal),
+                                                     vr::PixelsToUnits(at.y(), vr::UnitAxis::Vertical)));
+                ASSERT_TRUE(vrtest::stillHeld(held)) << "the press holds the part";
+                window->Timer(0.001);
+                ASSERT_TRUE(vr::uitest::waitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+                if (!c.letGoInTheBox) {
+                    EXPECT_TRUE(vr::uitest::letGo());
+                }
+            },
+            [&](QMessageBox& shown) {
+                heldInTheBox = vrtest::stillHeld(held);
+                stepsInTheBox = steps;
+                progressInTheBox = progress();
+                answered = true;
+                if (!c.letGoInTheBox) {
+                    vr::uitest::pressKey(Qt::Key_Escape);
+                    return;
+                }
+                EXPECT_TRUE(vr::uitest::letGo());
+                vrtest::clickTheBoxButton(shown, QMessageBox::Ok);
+            },
+            c.png);
+        EXPECT_TRUE(box.seen);
+        EXPECT_EQ(box.count, 1);
+        EXPECT_EQ(box.text, "Time to save your work.");
+        EXPECT_FALSE(heldInTheBox) << "the part goes on stepping inside the box's loop";
+        vr::uitest::settle();
+        EXPECT_FALSE(vrtest::stillHeld(held)) << "the part goes on stepping after the box closed";
+        EXPECT_EQ(steps, stepsInTheBox);
+        EXPECT_EQ(progress(), progressInTheBox);
+        if (c.part != Part::SpinUp) {
+            // the press itself took its one step before the box
+            EXPECT_NE(progressInTheBox, before);
+        }
+        if (c.png[0]) {
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_held_after_box.png"));
+        }
+        QObject::disconnect(counting);
+        vr::destroy(window);
+        vr::uitest::settle();
+    }
+}
+
+}  // namespace heldpresstest
+
+VR_DEFINE(heldpresstest::w_timed_box)
