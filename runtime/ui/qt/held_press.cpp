@@ -69,7 +69,8 @@ private:
 
 void installHeldPressEnder()
 {
-    static HeldPressEnder* ender = nullptr;
+    // Held weakly: the watch goes with the application it watches, and a later application gets its own.
+    static QPointer<HeldPressEnder> ender;
     if (ender || !QCoreApplication::instance()) return;
     ender = new HeldPressEnder;
     ender->setParent(QCoreApplication::instance());
