@@ -92,14 +92,15 @@ vr_pg_kept_made() {
   return "$rc"
 }
 
-# What initdb writes in a data folder, as paths below it (an extended regular expression): the one place
-# where a data folder without its control file is taken for a creation cut short, and removed.
+# What initdb writes in a data folder, as paths below it (an extended regular expression; the files it
+# writes under a name of its own and then renames too): a data folder without its control file is taken for
+# a creation cut short, and removed, only when it holds nothing else.
 vr_pg_initdb_paths='^(PG_VERSION|pg_hba\.conf|pg_ident\.conf|postgresql\.conf|postgresql\.auto\.conf'\
 '|base|global|pg_commit_ts|pg_dynshmem|pg_logical|pg_multixact|pg_notify|pg_replslot|pg_serial|pg_snapshots'\
 '|pg_stat|pg_stat_tmp|pg_subtrans|pg_tblspc|pg_twophase|pg_wal|pg_xact'\
-'|base/[0-9]+|(base/[0-9]+|global)/([0-9]+(_(fsm|vm|init))?(\.[0-9]+)?|PG_VERSION|pg_filenode\.map|pg_internal\.init(\.[0-9]+)?|pg_control)'\
-'|pg_wal/([0-9A-F]{24}|archive_status|xlogtemp\.[0-9]+)|(pg_xact|pg_subtrans|pg_commit_ts|pg_multixact/(members|offsets))/[0-9A-F]+'\
-'|pg_multixact/(members|offsets)|pg_logical/(snapshots|mappings|replorigin_checkpoint)|pg_stat/pgstat\.(stat|tmp))$'
+'|base/[0-9]+|(base/[0-9]+|global)/([0-9]+(_(fsm|vm|init))?(\.[0-9]+)?|PG_VERSION|pg_filenode\.map(\.tmp)?|pg_internal\.init(\.[0-9]+)?|pg_control)'\
+'|pg_wal/([0-9A-F]{24}|archive_status|summaries|xlogtemp\.[0-9]+)|(pg_xact|pg_subtrans|pg_commit_ts|pg_multixact/(members|offsets))/[0-9A-F]+'\
+'|pg_multixact/(members|offsets)|pg_logical/(snapshots|mappings|replorigin_checkpoint(\.tmp)?)|pg_stat/pgstat\.(stat|tmp))$'
 
 # Whether a folder holds nothing but what initdb writes (folders and plain files of its names; no link,
 # nothing of another kind): folder, then "whole" when PG_VERSION must be there (a data folder initdb
