@@ -156,7 +156,7 @@ vr_pg_kept_refused() {
       data.initdb) vr_pg_initdb_made "$name" ;;
       *) [ -f "$name" ] && [ ! -L "$name" ] ;;
     esac || {
-      echo "$dir is a folder that holds no server's data ($name is not the run command's)"
+      echo "$name is neither the server's data nor what the run command puts there"
       return 0
     }
   done
@@ -439,8 +439,10 @@ vr_pg_stop() {
         local me others
         me=$(vr_pg_run_id)
         others=$(vr_pg_runs | grep -vxF -- "$me" || true)
-        # An interrupted initdb leaves its password file, and the cluster it was making.
-        rm -rf "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/data.initdb"
+        # An interrupted initdb leaves its password file, and the cluster it was making (nothing else is
+        # taken for it).
+        rm -f "$VR_PG_DIR/initdb.password"
+        if vr_pg_initdb_made "$VR_PG_DIR/data.initdb"; then rm -rf "$VR_PG_DIR/data.initdb"; fi
         if [ -n "$others" ]; then
           printf '%s\n' "$others" >"$VR_PG_DIR/runs"
           vr_pg_running && VR_PG_LEFT=kept

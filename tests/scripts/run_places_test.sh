@@ -63,42 +63,33 @@ run() {  # folder, road: the run command's answer in $work/out, its code in $rc
   env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$1" VR_RUN_DB="$2" \
     VR_TEST_STARTED="$work/started" TMPDIR="$work" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 }
-# A run folder of the given length in bytes: folders of 100 bytes under $work/<name>, then the rest.
-folder_of() {  # name, length
-  local dir=$work/$1
+# A run folder of the given length in bytes: folders of 100 bytes below the given one, then the rest.
+folder_of() {  # folder, length
+  local dir=$1
   while [ $((${#dir} + 101)) -lt "$2" ]; do dir=$dir/$(printf 'd%.0s' $(seq 100)); done
   printf '%s/%s' "$dir" "$(printf 'e%.0s' $(seq $(($2 - ${#dir} - 1))))"
 }
 
-# A run folder whose name holds double quotes, a "$" and a backtick around a command: the run goes through
-# to the program on each road, and no part of the name is run (the command would make its marker).
-# The marker's folder is open to the server's user too, as whom a start would run the command.
+# The longest paths the tools write by: sqlite3 opens no database whose path passes 504 bytes, and initdb
+# makes no data folder past 1005 (the run command's server makes its data in postgresql/data.initdb).
+# A run folder at the limit whose name holds double quotes, a "$" and a backtick around a command goes
+# through to the program, and no part of its name is run (the command would make its marker, in a folder
+# open to the server's user too, as whom a start would run it). One a byte past the limit is named in one
+# sentence before the build, and nothing is made.
 mkdir -m 1777 "$work/marks"
 marker=$work/marks/ran
-odd=$work/'q"uo"te $HOME `touch '$marker'`'/sample
-for road in sqlite postgresql; do
-  [ "$road" = sqlite ] || [ -n "$have_pg" ] || { echo "no PostgreSQL server binaries: its road is not run"; continue; }
-  run "$odd" "$road"
-  expect "a run folder named with \", \$ and a backtick: the $road road reaches the program ($rc)" \
-    eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
-  expect "... the command in its name never run" test ! -e "$marker"
-  [ "$rc" = 0 ] || cat "$work/out"
-done
-if [ -n "$have_pg" ]; then
-  expect "... the server's data made in the folder of that name" test -f "$odd/postgresql/data/global/pg_control"
-  expect "... and the server stopped when the run ended" test ! -e "$odd/postgresql/data/postmaster.pid"
-fi
-rm -rf "$work/q\"uo"*
-
-# The longest paths the tools write by: sqlite3 opens no database whose path passes 504 bytes, and initdb
-# makes no data folder past 1005 (the run command's server makes its data in postgresql/data.initdb). A run
-# folder one byte past either is named in one sentence before the build, nothing made; one at the limit
-# goes through.
+odd=$work/'q"uo"te $HOME `touch '$marker'`'
 db_rel=/c/vrelmont/vrsecurity.db initdb_rel=/postgresql/data.initdb
 for case in "sqlite $((504 - ${#db_rel})) 504" "postgresql $((1005 - ${#initdb_rel})) 1005"; do
   read -r road at limit <<<"$case"
-  [ "$road" = sqlite ] || [ -n "$have_pg" ] || continue
-  past=$(folder_of "past-$road" $((at + 1)))
+  [ "$road" = sqlite ] || [ -n "$have_pg" ] || { echo "no PostgreSQL server binaries: its road is not run"; continue; }
+  env_dir=$(folder_of "$odd/$road" "$at")
+  run "$env_dir" "$road"
+  expect "a run folder of $at bytes named with \", \$ and a backtick: the $road road reaches the program ($rc)" \
+    eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
+  expect "... the command in its name never run" test ! -e "$marker"
+  [ "$rc" = 0 ] || cat "$work/out"
+  past=$(folder_of "$work/past-$road" $((at + 1)))
   run "$past" "$road"
   expect "a run folder of $((at + 1)) bytes on the $road road is refused before the build" \
     eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ] && [ ! -e "$work/past-$road" ]'
@@ -106,14 +97,14 @@ for case in "sqlite $((504 - ${#db_rel})) 504" "postgresql $((1005 - ${#initdb_r
     eval 'one_sentence "$work/out" && grep -qF "The run folder $past cannot be used (" "$work/out" &&
       grep -qF " $limit " "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
   [ "$rc" = 1 ] || cat "$work/out"
-  env_dir=$(folder_of "at-$road" "$at")
-  rc=0
-  { vr_run_copy_env "$root" "$env_dir" && "vr_run_$road" "$root" "$env_dir"; } >"$work/out" 2>&1 || rc=$?
-  expect "a run folder of $at bytes: the $road road makes its tables there ($rc)" [ "$rc" = 0 ]
-  [ "$rc" = 0 ] || cat "$work/out"
-  vr_pg_stop 2>/dev/null || true
-  rm -rf "$work/at-$road"
 done
+# The server's data made there is kept, its server stopped when the run ended; the full disks below start
+# from it.
+cluster=$env_dir/postgresql
+if [ -n "$have_pg" ]; then
+  expect "the server's data made in the folder of that name, the server stopped when the run ended" \
+    eval '[ -f "$cluster/data/global/pg_control" ] && [ ! -e "$cluster/data/postmaster.pid" ]'
+fi
 
 # A private server folder (its owner's alone, as the run command makes it) that holds a data/ of the user's
 # and a server.log of the user's: neither is the run command's to take. Named before the build in one
@@ -149,12 +140,27 @@ if [ -n "$have_pg" ]; then
     [ "$rc" = 1 ] || cat "$work/out"
     vr_pg_stop >/dev/null 2>&1 || true
   done
+  # Beside the server's data, a data.initdb of the user's is no creation cut short either: a start and a stop
+  # of the server leave it as it was.
+  source "$root/scripts/postgres.sh"
+  rm -rf "$kept"
+  cp -a "$cluster" "$kept"
+  mkdir "$kept/data.initdb"
+  echo "the user's" >"$kept/data.initdb/notes.txt"
+  chown -R "$owner" "$kept/data.initdb"
+  files=$(contents "$kept/data.initdb")
+  rc=0
+  vr_pg_start "$kept" vrsecurity >"$work/out" 2>&1 || rc=$?
+  vr_pg_stop >/dev/null 2>&1 || true
+  expect "a server's data with a data.initdb of the user's beside it: started, stopped, that folder as it was" \
+    eval '[ "$rc" = 0 ] && [ "$(contents "$kept/data.initdb")" = "$files" ]'
+  [ "$rc" = 0 ] || cat "$work/out"
   rm -rf "$env_dir"
 fi
 
 # A disk that fills up on the PostgreSQL road (a small file system of the test's own as the run folder): while
-# initdb makes the server's data, before it can start (no room for its password), at the server's start and
-# at its first tables. Each is named in one sentence with what to do; nothing half made is left, no password
+# initdb makes the server's data, before initdb can start (no room for the server's password), at the
+# server's start and at its first tables. Each is named in one sentence with what to do; nothing half made is left, no password
 # in the clear, and the INI file is as it was.
 if [ -n "$can_mount" ] && [ -n "$have_pg" ]; then
   env_dir=$work/full-pg
@@ -163,7 +169,6 @@ if [ -n "$can_mount" ] && [ -n "$have_pg" ]; then
   ini=$env_dir/c/windows/Vrelmont.ini
   ini_before=$(cksum <"$ini")
   kept=$env_dir/postgresql
-  server_data="the PostgreSQL server's data"
   for fill in "" "the rest of the disk"; do
     [ -z "$fill" ] || head -c 16m /dev/zero >"$env_dir/filler" 2>/dev/null || true
     rc=0
@@ -171,16 +176,16 @@ if [ -n "$can_mount" ] && [ -n "$have_pg" ]; then
     vr_pg_stop >/dev/null 2>&1 || true
     expect "a disk that fills up as the server's data is made${fill:+ (a filler takes $fill)}: the road ends" [ "$rc" != 0 ]
     expect "... in one sentence naming the data's disk and what to do" \
-      eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$kept/data" "$server_data")" "$work/out"'
+      eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$kept/data" "the PostgreSQL server'"'"'s data")" "$work/out"'
     expect "... nothing half made left, no password in the clear, the INI file as it was" \
       eval '[ -z "$(ls -A "$kept" | grep -vx "server.log")" ] && [ "$(cksum <"$ini")" = "$ini_before" ]'
     one_sentence "$work/out" || cat "$work/out"
     rm -f "$env_dir/filler"
   done
-  # Room for the server's data; then the disk fills up before the server starts again.
+  # Room for the server's data (made above), then the disk fills up before the server starts.
   mount -o remount,size=96m "$env_dir"
-  vr_run_postgresql "$root" "$env_dir" >/dev/null
-  vr_pg_stop >/dev/null
+  rm -rf "$kept"
+  cp -a "$cluster" "$kept"
   head -c 200m /dev/zero >"$env_dir/filler" 2>/dev/null || true
   files=$(contents "$kept/data")
   rc=0
