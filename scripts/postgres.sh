@@ -70,7 +70,7 @@ vr_pg_kept_names=" data data.initdb password initdb.password runs initdb.log ser
 # Makes a kept folder that is not there, the server's user's alone. Two starts may make it at once: one at a
 # time, under a lock on the folder above it, so that neither takes the other's for someone's.
 vr_pg_kept_made() {
-  local dir=$1 parent fd rc=0
+  local dir=$1 parent fd rc=0 said
   if [ -e "$dir" ] || [ -L "$dir" ]; then return 0; fi
   parent=$(dirname "$dir")
   vr_stage="the making of the PostgreSQL server's folder $dir"
@@ -78,7 +78,12 @@ vr_pg_kept_made() {
   exec {fd}<"$parent" || return 1
   if vr_stage_run flock "$fd"; then
     if [ ! -e "$dir" ] && [ ! -L "$dir" ]; then
-      mkdir -m 700 "$dir" && { [ "$(id -u)" -ne 0 ] || chown "$(vr_pg_owner)" "$dir"; } || rc=1
+      if ! said=$(LC_ALL=C mkdir -m 700 "$dir" 2>&1); then
+        vr_pg_failed "$dir" "the PostgreSQL server's folder" "$said"
+        rc=1
+      elif [ "$(id -u)" -eq 0 ]; then
+        chown "$(vr_pg_owner)" "$dir" || rc=1
+      fi
     fi
   else
     rc=1
@@ -87,12 +92,37 @@ vr_pg_kept_made() {
   return "$rc"
 }
 
+# What initdb writes in a data folder, as paths below it (an extended regular expression; the files it
+# writes under a name of its own and then renames too): a data folder without its control file is taken for
+# a creation cut short, and removed, only when it holds nothing else.
+vr_pg_initdb_paths='^(PG_VERSION|pg_hba\.conf|pg_ident\.conf|postgresql\.conf|postgresql\.auto\.conf'\
+'|base|global|pg_commit_ts|pg_dynshmem|pg_logical|pg_multixact|pg_notify|pg_replslot|pg_serial|pg_snapshots'\
+'|pg_stat|pg_stat_tmp|pg_subtrans|pg_tblspc|pg_twophase|pg_wal|pg_xact'\
+'|base/[0-9]+|(base/[0-9]+|global)/([0-9]+(_(fsm|vm|init))?(\.[0-9]+)?|PG_VERSION|pg_filenode\.map(\.tmp)?|pg_internal\.init(\.[0-9]+)?|pg_control)'\
+'|pg_wal/([0-9A-F]{24}|archive_status|summaries|xlogtemp\.[0-9]+)|(pg_xact|pg_subtrans|pg_commit_ts|pg_multixact/(members|offsets))/[0-9A-F]+'\
+'|pg_multixact/(members|offsets)|pg_logical/(snapshots|mappings|replorigin_checkpoint(\.tmp)?)|pg_stat/pgstat\.(stat|tmp))$'
+
+# Whether a folder holds nothing but what initdb writes (folders and plain files of its names; no link,
+# nothing of another kind): folder, then "whole" when PG_VERSION must be there (a data folder initdb
+# left), or nothing (the folder initdb is making, which a creation cut short may have left empty).
+vr_pg_initdb_made() {
+  local dir=$1 paths
+  [ -d "$dir" ] && [ ! -L "$dir" ] || return 1
+  [ "${2:-}" != whole ] || { [ -f "$dir/PG_VERSION" ] && [ ! -L "$dir/PG_VERSION" ]; } || return 1
+  [ -z "$(cd "$dir" && find . -mindepth 1 ! -type f ! -type d -print -quit)" ] || return 1
+  paths=$(cd "$dir" && find . -mindepth 1 -printf '%P\n') || return 1
+  [ -z "$paths" ] || ! printf '%s\n' "$paths" | LC_ALL=C grep -qvE "$vr_pg_initdb_paths"
+}
+
 # Names, in a few words, why a kept folder that is there cannot hold the server's data, if it cannot: it is
 # taken where it holds the server's data already (a cluster: PG_VERSION and global/pg_control in data) or
 # where it is the run's own (a folder, not a link, the server's user's alone, holding only what a start puts
-# there: made by a start, or left by one that was cut short). Anything else there is someone's, whose files,
-# rights and owner are not the server's to take. A cluster that has run (postmaster.opts) and lost its
-# control file is damaged: it is not made anew over what it holds.
+# there: made by a start, or left by one that was cut short). What a start puts there is its plain files by
+# their names, and the data folder as initdb makes it: a data/ without its control file is taken only when it
+# holds PG_VERSION and nothing initdb does not write (it is removed and made anew), data.initdb only when it
+# holds nothing initdb does not write. Anything else there is someone's, whose files, rights and owner are
+# not the server's to take. A cluster that has run (postmaster.opts) and lost its control file is damaged:
+# it is not made anew over what it holds.
 vr_pg_kept_refused() {
   local dir=$1 name
   if [ -L "$dir" ] && [ ! -e "$dir" ]; then
@@ -121,8 +151,50 @@ vr_pg_kept_refused() {
       echo "$dir is a folder that holds no server's data"
       return 0
     fi
+    case ${name##*/} in
+      data) vr_pg_initdb_made "$name" whole ;;
+      data.initdb) vr_pg_initdb_made "$name" ;;
+      *) [ -f "$name" ] && [ ! -L "$name" ] ;;
+    esac || {
+      echo "$name is neither the server's data nor what the run command puts there"
+      return 0
+    }
   done
   return 1
+}
+
+# Whether what a command said (in the C locale) is a full disk's answer.
+vr_pg_full() {
+  [[ "$1" == *"No space left on device"* || "$1" == *"Disk quota exceeded"* ]]
+}
+
+# Whether the disk that holds a place (or the nearest folder above it that is there) has no room left for
+# the server's user: no block, or no inode, that it may take.
+vr_pg_no_room() {
+  local top=$1 blocks files inodes
+  while [ ! -e "$top" ] && [ "$top" != / ]; do top=$(dirname "$top"); done
+  read -r blocks files inodes < <(stat -f -c '%a %c %d' -- "$top" 2>/dev/null) || return 1
+  [ "$blocks" = 0 ] || { [ "$files" != 0 ] && [ "$inodes" = 0 ]; }
+}
+
+# Says that the disk that holds a place is full, in one sentence: the place, what could not be written. The
+# run command says it in its own words (vr_pg_full_said, when it is defined).
+vr_pg_say_full() {
+  if declare -F vr_pg_full_said >/dev/null; then
+    vr_pg_full_said "$1" "$2"
+  else
+    echo "postgres.sh: the disk that holds $1 is full ($2 could not be written)" >&2
+  fi
+}
+
+# Says why a step that writes in the kept folder failed: a full disk (by what the step said, or a disk with
+# no room left) in one sentence, else what the step said. Arguments: the place, what it writes, what it said.
+vr_pg_failed() {
+  if vr_pg_full "$3" || vr_pg_no_room "$1"; then
+    vr_pg_say_full "$1" "$2"
+  elif [ -n "$3" ]; then
+    printf '%s\n' "$3" >&2
+  fi
 }
 
 vr_pg_start() {
@@ -180,17 +252,22 @@ vr_pg_start_in() {
     rm -rf "${VR_PG_DIR:?}/data" "${VR_PG_DIR:?}/data.initdb"
     local auth=(-A trust)
     if [ -n "$keep" ]; then
-      local password
+      local password said
       password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
-      (umask 077 && printf '127.0.0.1:*:*:%s:%s\n' "$VR_PG_OWNER" "$password" >"$VR_PG_PASSFILE" &&
-        printf '%s\n' "$password" >"$VR_PG_DIR/initdb.password")
+      # A full disk leaves no password behind, nor an empty one for initdb to refuse.
+      if ! said=$( (umask 077 && printf '127.0.0.1:*:*:%s:%s\n' "$VR_PG_OWNER" "$password" >"$VR_PG_PASSFILE" &&
+        printf '%s\n' "$password" >"$VR_PG_DIR/initdb.password") 2>&1); then
+        rm -f -- "$VR_PG_PASSFILE" "$VR_PG_DIR/initdb.password"
+        vr_pg_failed "$VR_PG_DIR/data" "the PostgreSQL server's data" "$said"
+        return 1
+      fi
       [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
       auth=(--auth-host=scram-sha-256 --auth-local=peer --pwfile="$VR_PG_DIR/initdb.password")
     fi
     vr_stage="the creation of the PostgreSQL server's data in $VR_PG_DIR/data"
     if ! vr_stage_run vr_pg_initdb "$bindir" "${auth[@]}"; then
       rm -rf "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/data.initdb"
-      cat "$VR_PG_DIR/initdb.log" >&2
+      [ -z "$keep" ] || rm -f -- "$VR_PG_PASSFILE"
       return 1
     fi
     rm -f "$VR_PG_DIR/initdb.password"
@@ -220,7 +297,8 @@ vr_pg_start_in() {
   # its folder's path may be too long for one.
   local options="-c listen_addresses=127.0.0.1 -c fsync=off -k $VR_PG_DIR"
   [ -n "$keep" ] && options="-c listen_addresses=127.0.0.1 -c unix_socket_directories=''"
-  local port tries=0
+  local port tries=0 log=$VR_PG_DIR/server.log logged said
+  logged=$(stat -c %s -- "$log" 2>/dev/null) || logged=0
   vr_stage="the start of the PostgreSQL server of $VR_PG_DIR"
   while :; do
     port=$(vr_pg_free_port)
@@ -228,8 +306,13 @@ vr_pg_start_in() {
       break
     fi
     tries=$((tries + 1))
-    if [ "$tries" -ge 3 ]; then
-      cat "$VR_PG_DIR/server.log" >&2
+    # What this start wrote in the log; a full disk may have kept it from writing anything.
+    said=$(tail -c +$((logged + 1)) -- "$log" 2>/dev/null) || said=
+    if vr_pg_full "$said" || vr_pg_no_room "$VR_PG_DIR/data"; then
+      vr_pg_say_full "$VR_PG_DIR/data" "the files of the PostgreSQL server's start"
+      return 1
+    elif [ "$tries" -ge 3 ]; then
+      printf '%s\n' "$said" >&2
       return 1
     fi
   done
@@ -244,21 +327,27 @@ vr_pg_start_in() {
 }
 
 # Makes the cluster in VR_PG_DIR/data.initdb: bindir, then initdb's options of authentication. What initdb
-# says goes into initdb.log.
+# says is kept in memory, not on the disk it may have filled, and said only when it fails: a full disk in
+# one sentence (vr_pg_failed).
 vr_pg_initdb() {
-  local bindir=$1
+  local bindir=$1 said rc=0
   shift
-  vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data.initdb" -U "$VR_PG_OWNER" "$@" -E UTF8 --no-locale \
-    >"$VR_PG_DIR/initdb.log" 2>&1
+  said=$(LC_ALL=C vr_pg_as_owner "$bindir/initdb" -D "$VR_PG_DIR/data.initdb" -U "$VR_PG_OWNER" "$@" -E UTF8 \
+    --no-locale 2>&1) || rc=$?
+  [ "$rc" = 0 ] || vr_pg_failed "$VR_PG_DIR/data" "the PostgreSQL server's data" "$said"
+  return "$rc"
 }
 
 # Starts the server of VR_PG_DIR/data and waits until it answers: bindir, then the server's options. A
 # server that fails ends at once; one that starts is waited for as long as a busy machine may need (a start
-# given up on would go on starting, and hold the folder against the next try).
+# given up on would go on starting, and hold the folder against the next try). pg_ctl starts the server
+# through a shell, to which it gives its -D and -l as words between double quotes, where a quote, a "$" or a
+# backtick of a folder's name would be read: the data folder goes to the server in its environment (PGDATA)
+# instead, and its log is the output it inherits, opened by the server's user.
 vr_pg_server_start() {
   # The server must not inherit the folder's lock: it would hold it as long as it runs.
-  vr_pg_without_lock vr_pg_as_owner "$1/pg_ctl" -D "$VR_PG_DIR/data" -l "$VR_PG_DIR/server.log" -w -t 300 \
-    -o "$2" start >/dev/null 2>&1
+  vr_pg_without_lock vr_pg_as_owner bash -c 'exec "${@:2}" >>"$1" 2>/dev/null' vr_pg_server_start \
+    "$VR_PG_DIR/server.log" env PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start
 }
 
 # Exports where the server listens, and makes the database when missing.
@@ -267,14 +356,22 @@ vr_pg_use() {
   export VR_PG_HOST=127.0.0.1 VR_PG_PORT=$port VR_PG_DB=$db VR_PG_USER=$VR_PG_OWNER VR_PG_BINDIR=$bindir
   if [ "$(vr_pg_client psql -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
     -c "SELECT 1 FROM pg_database WHERE datname = '$db'")" != 1 ]; then
-    vr_pg_client "$bindir/createdb" -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" "$db" || return 1
+    local said
+    said=$(LC_ALL=C vr_pg_client "$bindir/createdb" -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" "$db" 2>&1) || {
+      vr_pg_failed "$VR_PG_DIR/data" "the database $db" "$said"
+      return 1
+    }
   fi
 }
 
 # The same for a kept server, and this run entered among those using it.
 vr_pg_joined() {
   vr_pg_use "$@" || return 1
-  vr_pg_run_id >>"$VR_PG_DIR/runs"
+  local said
+  said=$( (LC_ALL=C; vr_pg_run_id >>"$VR_PG_DIR/runs") 2>&1) || {
+    vr_pg_failed "$VR_PG_DIR" "the list of the runs using the server" "$said"
+    return 1
+  }
 }
 
 # Whether a server listens on the port (whatever it answers: the password is not asked for here). A port
@@ -342,8 +439,10 @@ vr_pg_stop() {
         local me others
         me=$(vr_pg_run_id)
         others=$(vr_pg_runs | grep -vxF -- "$me" || true)
-        # An interrupted initdb leaves its password file, and the cluster it was making.
-        rm -rf "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/data.initdb"
+        # An interrupted initdb leaves its password file, and the cluster it was making (nothing else is
+        # taken for it).
+        rm -f "$VR_PG_DIR/initdb.password"
+        if vr_pg_initdb_made "$VR_PG_DIR/data.initdb"; then rm -rf "$VR_PG_DIR/data.initdb"; fi
         if [ -n "$others" ]; then
           printf '%s\n' "$others" >"$VR_PG_DIR/runs"
           vr_pg_running && VR_PG_LEFT=kept

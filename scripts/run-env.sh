@@ -66,6 +66,20 @@ vr_run_full_said() {
     "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
 }
 
+# The PostgreSQL server's steps (scripts/postgres.sh) name a full disk in the same sentence.
+vr_pg_full_said() { vr_run_full_said "$@"; }
+
+# Whether the disk that holds a place (or the nearest folder above it that is there) has no room left for
+# whoever runs this: no block, or no inode, that it may take. Some tools name no full disk when they cannot
+# make a file for want of an inode (sqlite3: "unable to open database file").
+vr_run_no_room() {
+  local top=$1 avail free files inodes
+  while [ ! -e "$top" ] && [ "$top" != / ]; do top=$(dirname "$top"); done
+  read -r avail free files inodes < <(stat -f -c '%a %f %c %d' -- "$top" 2>/dev/null) || return 1
+  [ "$(id -u)" -ne 0 ] || avail=$free
+  [ "$avail" = 0 ] || { [ "$files" != 0 ] && [ "$inodes" = 0 ]; }
+}
+
 # Runs a command (a function too) in the C locale: place, what it writes, then the command and its
 # arguments. A full disk is named in one sentence instead of what the command said; anything else it said
 # goes to the standard error as it was. Its answer is the command's.
@@ -208,6 +222,30 @@ vr_run_name_too_long() {
   return 1
 }
 
+# The longest paths the tools that write in the run folder take, as measured with them: sqlite3 opens no
+# database file whose path passes 504 bytes (room is kept for the "-journal" it adds), and initdb makes no
+# data folder whose path passes 1005 bytes (room is kept for the server's paths below it).
+vr_run_sqlite_path_max=504
+vr_run_initdb_path_max=1005
+
+# Names, in a few words, a path of the run folder's road too long for the tool that writes there: on the
+# SQLite road the database file, which sqlite3 opens; on the PostgreSQL road the folder initdb makes the
+# server's data in (data.initdb, beside its place). Arguments: the run folder, the road.
+vr_run_path_past_tools() {
+  local env_dir=$1 road=$2 path length
+  if [ "$road" = sqlite ]; then
+    path=$env_dir/c/vrelmont/vrsecurity.db
+    length=$(LC_ALL=C; echo "${#path}")
+    [ "$length" -gt "$vr_run_sqlite_path_max" ] || return 1
+    echo "its database file's path would be $length bytes long, and sqlite3 opens none longer than $vr_run_sqlite_path_max bytes"
+  else
+    path=$(vr_run_pg_data "$env_dir")/data.initdb
+    length=$(LC_ALL=C; echo "${#path}")
+    [ "$length" -gt "$vr_run_initdb_path_max" ] || return 1
+    echo "initdb would make the PostgreSQL server's data in $length bytes of path, and it makes none in more than $vr_run_initdb_path_max bytes"
+  fi
+}
+
 # Names the first place of the run folder that cannot be written (a read-only file system, or files
 # or folders without the right), if any: the run folder itself (or the nearest folder above it that
 # exists) and what the run command and the program write there.
@@ -286,8 +324,13 @@ vr_run_set_ini_section() {
 }
 
 vr_run_set_ini_section_in() {
-  local file=$1 section=$2 body=$3 rc=0
-  vr_stage_litter=$(mktemp "$file.XXXXXX") || { vr_stage_litter=; return 1; }
+  local file=$1 section=$2 body=$3 rc=0 made
+  # The new file needs an inode of its own: a disk without one is full too.
+  if ! made=$(LC_ALL=C mktemp "$file.XXXXXX" 2>&1); then
+    if vr_run_full "$made"; then vr_run_full_said "$file" "section [$section] of it"; else printf '%s\n' "$made" >&2; fi
+    return 1
+  fi
+  vr_stage_litter=$made
   vr_stage_run vr_run_ini_written "$file" "$section" "$body" "$vr_stage_litter" || rc=$?
   rm -f -- "$vr_stage_litter"  # what a failed write left; a moved one is gone already
   vr_stage_litter=
@@ -344,7 +387,7 @@ vr_run_sqlite_tables() {
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
     echo "The database file $2 is locked by another program, for longer than the 10 seconds the run command" \
       "waits: close that program (or end its transaction) and start the run command again."
-  elif [ "$rc" != 0 ] && vr_run_full "$answer"; then
+  elif [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_run_no_room "$2"; }; then
     vr_run_full_said "$2" "the security tables"
   elif [ -n "$answer" ]; then
     printf '%s\n' "$answer" >&2
@@ -500,9 +543,7 @@ vr_run_postgresql() {
     echo "The PostgreSQL server runs as the user postgres, who cannot reach $env_dir: its data is kept in $data."
   fi
   vr_pg_start "$data" vrsecurity || return 1
-  # Two runs starting together would both create the tables: one at a time.
-  vr_stage="the creation of the security tables on the PostgreSQL server of $data"
-  vr_run_locked "$data" vr_stage_run vr_run_pg_tables "$root" || return 1
+  vr_run_pg_tables_made "$root" "$data" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
 ; The security tables live on the private PostgreSQL server of scripts/run.sh, whose data is kept in
 ; $data; its password is in $VR_PG_PASSFILE, never here.
@@ -528,6 +569,25 @@ vr_run_pg_data() {
   else
     echo "$env_dir/postgresql"
   fi
+}
+
+# The security tables on the server of a kept folder (created when missing, never dropped): the project's
+# root, the folder. A full disk is named in one sentence.
+vr_run_pg_tables_made() {
+  # Two runs starting together would both create the tables: one at a time.
+  vr_stage="the creation of the security tables on the PostgreSQL server of $2"
+  vr_run_locked "$2" vr_stage_run vr_run_pg_tables_written "$1" "$2"
+}
+
+vr_run_pg_tables_written() {
+  local answer rc=0
+  answer=$(LC_ALL=C vr_run_pg_tables "$1" 2>&1) || rc=$?
+  if [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_pg_no_room "$2/data"; }; then
+    vr_run_full_said "$2/data" "the security tables"
+  elif [ -n "$answer" ]; then
+    printf '%s\n' "$answer" >&2
+  fi
+  return "$rc"
 }
 
 vr_run_pg_tables() {

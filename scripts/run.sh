@@ -90,6 +90,11 @@ if what=$(vr_run_name_too_long "$env_dir"); then
     "bash scripts/run.sh"
   exit 1
 fi
+if what=$(vr_run_path_past_tools "$env_dir" "$road"); then
+  echo "The run folder $env_dir cannot be used ($what): choose another folder with VR_RUN_DIR=/some/folder" \
+    "bash scripts/run.sh"
+  exit 1
+fi
 if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then
   echo "The run folder $env_dir cannot be used ($what): move it away, or choose another folder with" \
     "VR_RUN_DIR=/some/folder bash scripts/run.sh"

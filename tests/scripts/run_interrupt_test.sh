@@ -282,9 +282,9 @@ until_true eval '[ -z "$(session "$run_pid")" ]' || true
 run_pid=
 
 # What an initdb cut short can leave all the same (its server process writing on after initdb cleared the
-# folder, or a run killed outright): files, but no PG_VERSION. The next run makes the data anew.
-mkdir -p "$data/data/base/1"
-: >"$data/data/base/1/left-over"
+# folder, or a run killed outright): files of initdb's, but no PG_VERSION. The next run makes the data anew.
+mkdir -p "$data/data.initdb/base/1"
+: >"$data/data.initdb/base/1/1259"
 start_run start-int "$pg" postgresql none
 freeze postmaster || true
 expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'

@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# Where the run command writes, on both roads: run folders named with what a shell would read, paths at
+# the limits of the tools that write there, disks that fill up or run out of inodes on the way, and a
+# server folder that holds the user's files. Each start that cannot succeed is named in one sentence, and
+# nothing of the user's is changed.
+set -euo pipefail
+root=$1
+source "$root/scripts/run-env.sh"
+
+work=$(mktemp -d /tmp/vr-run-places.XXXXXX)
+chmod 755 "$work"
+mounts=()
+cleanup() {
+  local data mount
+  vr_pg_stop >/dev/null 2>&1 || true
+  while IFS= read -r -d '' data; do
+    data=${data%/postmaster.pid}
+    (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$data") &&
+      vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$data" -m immediate -w stop >/dev/null 2>&1) || true
+  done < <(find "$work" -name postmaster.pid -print0 2>/dev/null)
+  for mount in "${mounts[@]}"; do
+    [ -z "$mount" ] || umount "$mount" 2>/dev/null || umount -l "$mount" || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# shellcheck source=expect.sh
+source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
+one_sentence() {  # file: a single line, no shell or tool's error in it
+  [ "$(wc -l <"$1")" = 1 ] && ! grep -qE 'line [0-9]+:|Aborted|cannot stat|^(cat|mktemp|printf|initdb|psql|sqlite3|Error)' "$1"
+}
+state() { find "$1" -printf '%p %m %u:%g %s %T@ %l\n' 2>/dev/null | sort; }
+contents() { find "$1" -type f -print0 | sort -z | xargs -0 -r cksum; }
+full_said() {  # place, what
+  echo "The disk that holds $1 is full ($2 could not be written): make room on it and start the run command" \
+    "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+}
+have_pg=
+if (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then have_pg=1; fi
+# Small file systems of the test's own take root.
+can_mount=
+if [ "$(id -u)" -eq 0 ] && mkdir "$work/probe" && mount -t tmpfs -o size=64k tmpfs "$work/probe" 2>/dev/null; then
+  umount "$work/probe"
+  can_mount=1
+fi
+mount_small() {  # folder, tmpfs options
+  mkdir -p "$1"
+  mount -t tmpfs -o "$2" tmpfs "$1"
+  mounts+=("$1")
+}
+unmount() { umount "$1" && mounts=("${mounts[@]/$1/}"); }
+
+# The real run command on a tree whose build stands in: its program marks that it started.
+tree=$work/tree
+stand_in_tree "$tree" "$root"
+cat >"$tree/scanner/build.sh" <<'BUILD'
+printf '#!/bin/sh\n: >"$VR_TEST_STARTED"\n' >"$1" && chmod +x "$1"
+BUILD
+run() {  # folder, road: the run command's answer in $work/out, its code in $rc
+  rc=0
+  rm -f "$work/started"
+  env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$1" VR_RUN_DB="$2" \
+    VR_TEST_STARTED="$work/started" TMPDIR="$work" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+}
+# A run folder of the given length in bytes: folders of 100 bytes below the given one, then the rest.
+folder_of() {  # folder, length
+  local dir=$1
+  while [ $((${#dir} + 101)) -lt "$2" ]; do dir=$dir/$(printf 'd%.0s' $(seq 100)); done
+  printf '%s/%s' "$dir" "$(printf 'e%.0s' $(seq $(($2 - ${#dir} - 1))))"
+}
+
+# The longest paths the tools write by: sqlite3 opens no database whose path passes 504 bytes, and initdb
+# makes no data folder past 1005 (the run command's server makes its data in postgresql/data.initdb).
+# A run folder at the limit whose name holds double quotes, a "$" and a backtick around a command goes
+# through to the program, and no part of its name is run (the command would make its marker, in a folder
+# open to the server's user too, as whom a start would run it). One a byte past the limit is named in one
+# sentence before the build, and nothing is made.
+mkdir -m 1777 "$work/marks"
+marker=$work/marks/ran
+odd=$work/'q"uo"te $HOME `touch '$marker'`'
+db_rel=/c/vrelmont/vrsecurity.db initdb_rel=/postgresql/data.initdb
+for case in "sqlite $((504 - ${#db_rel})) 504" "postgresql $((1005 - ${#initdb_rel})) 1005"; do
+  read -r road at limit <<<"$case"
+  [ "$road" = sqlite ] || [ -n "$have_pg" ] || { echo "no PostgreSQL server binaries: its road is not run"; continue; }
+  env_dir=$(folder_of "$odd/$road" "$at")
+  run "$env_dir" "$road"
+  expect "a run folder of $at bytes named with \", \$ and a backtick: the $road road reaches the program ($rc)" \
+    eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
+  expect "... the command in its name never run" test ! -e "$marker"
+  [ "$rc" = 0 ] || cat "$work/out"
+  past=$(folder_of "$work/past-$road" $((at + 1)))
+  run "$past" "$road"
+  expect "a run folder of $((at + 1)) bytes on the $road road is refused before the build" \
+    eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ] && [ ! -e "$work/past-$road" ]'
+  expect "... in one sentence naming it, the limit and VR_RUN_DIR" \
+    eval 'one_sentence "$work/out" && grep -qF "The run folder $past cannot be used (" "$work/out" &&
+      grep -qF " $limit " "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
+  [ "$rc" = 1 ] || cat "$work/out"
+done
+# The server's data made there is kept, its server stopped when the run ended; the full disks below start
+# from it.
+cluster=$env_dir/postgresql
+if [ -n "$have_pg" ]; then
+  expect "the server's data made in the folder of that name, the server stopped when the run ended" \
+    eval '[ -f "$cluster/data/global/pg_control" ] && [ ! -e "$cluster/data/postmaster.pid" ]'
+fi
+
+# A private server folder (its owner's alone, as the run command makes it) that holds a data/ of the user's
+# and a server.log of the user's: neither is the run command's to take. Named before the build in one
+# sentence, and nothing changed: the files, the log, their rights. The data/ folder initdb leaves half made
+# (PG_VERSION, initdb's own files) is the only one the server's start removes.
+if [ -n "$have_pg" ]; then
+  owner=$(source "$root/scripts/postgres.sh" && vr_pg_owner)
+  env_dir=$work/users
+  vr_run_copy_env "$root" "$env_dir"
+  for case in "data/notes.txt" "data/PG_VERSION data/notes.txt" "data/PG_VERSION data/base/1/notes.txt" \
+    "data/PG_VERSION data/base/1/1259 data/postgresql.conf.orig" "data.initdb/notes.txt" "data/PG_VERSION data/pg_wal/link"; do
+    kept=$env_dir/postgresql
+    rm -rf "$kept"
+    mkdir -m 700 "$kept"
+    for file in $case; do
+      mkdir -p "$kept/$(dirname "$file")"
+      if [ "${file##*/}" = link ]; then ln -s "$work/elsewhere" "$kept/$file"; else echo "the user's $file" >"$kept/$file"; fi
+    done
+    printf 'the user'"'"'s log\n' >"$kept/server.log"
+    chown -R "$owner" "$kept"
+    before=$(state "$kept") files=$(contents "$kept")
+    run "$env_dir" postgresql
+    expect "a private server folder holding $case of the user's: refused before the build" \
+      eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+    expect "... in one sentence naming it" \
+      eval 'one_sentence "$work/out" && grep -qF "The run folder $env_dir cannot be used ($kept" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
+    expect "... its files and server.log as they were" eval '[ "$(state "$kept")" = "$before" ] && [ "$(contents "$kept")" = "$files" ]'
+    [ "$rc" = 1 ] || cat "$work/out"
+    rc=0
+    (source "$root/scripts/postgres.sh" && vr_pg_start "$kept" vrsecurity) >"$work/out" 2>&1 || rc=$?
+    expect "... and refused by the server's start itself, nothing changed" \
+      eval '[ "$rc" = 1 ] && [ "$(state "$kept")" = "$before" ] && [ "$(contents "$kept")" = "$files" ]'
+    [ "$rc" = 1 ] || cat "$work/out"
+    vr_pg_stop >/dev/null 2>&1 || true
+  done
+  # Beside the server's data, a data.initdb of the user's is no creation cut short either: a start and a stop
+  # of the server leave it as it was.
+  source "$root/scripts/postgres.sh"
+  rm -rf "$kept"
+  cp -a "$cluster" "$kept"
+  mkdir "$kept/data.initdb"
+  echo "the user's" >"$kept/data.initdb/notes.txt"
+  chown -R "$owner" "$kept/data.initdb"
+  files=$(contents "$kept/data.initdb")
+  rc=0
+  vr_pg_start "$kept" vrsecurity >"$work/out" 2>&1 || rc=$?
+  vr_pg_stop >/dev/null 2>&1 || true
+  expect "a server's data with a data.initdb of the user's beside it: started, stopped, that folder as it was" \
+    eval '[ "$rc" = 0 ] && [ "$(contents "$kept/data.initdb")" = "$files" ]'
+  [ "$rc" = 0 ] || cat "$work/out"
+  rm -rf "$env_dir"
+fi
+
+# A disk that fills up on the PostgreSQL road (a small file system of the test's own as the run folder): while
+# initdb makes the server's data, before initdb can start (no room for the server's password), at the
+# server's start and at its first tables. Each is named in one sentence with what to do; nothing half made is left, no password
+# in the clear, and the INI file is as it was.
+if [ -n "$can_mount" ] && [ -n "$have_pg" ]; then
+  env_dir=$work/full-pg
+  mount_small "$env_dir" size=8m,mode=755
+  vr_run_copy_env "$root" "$env_dir"
+  ini=$env_dir/c/windows/Vrelmont.ini
+  ini_before=$(cksum <"$ini")
+  kept=$env_dir/postgresql
+  for fill in "" "the rest of the disk"; do
+    [ -z "$fill" ] || head -c 16m /dev/zero >"$env_dir/filler" 2>/dev/null || true
+    rc=0
+    vr_run_postgresql "$root" "$env_dir" >"$work/out" 2>&1 || rc=$?
+    vr_pg_stop >/dev/null 2>&1 || true
+    expect "a disk that fills up as the server's data is made${fill:+ (a filler takes $fill)}: the road ends" [ "$rc" != 0 ]
+    expect "... in one sentence naming the data's disk and what to do" \
+      eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$kept/data" "the PostgreSQL server'"'"'s data")" "$work/out"'
+    expect "... nothing half made left, no password in the clear, the INI file as it was" \
+      eval '[ -z "$(ls -A "$kept" | grep -vx "server.log")" ] && [ "$(cksum <"$ini")" = "$ini_before" ]'
+    one_sentence "$work/out" || cat "$work/out"
+    rm -f "$env_dir/filler"
+  done
+  # Room for the server's data (made above), then the disk fills up before the server starts.
+  mount -o remount,size=96m "$env_dir"
+  rm -rf "$kept"
+  cp -a "$cluster" "$kept"
+  head -c 200m /dev/zero >"$env_dir/filler" 2>/dev/null || true
+  files=$(contents "$kept/data")
+  rc=0
+  vr_run_postgresql "$root" "$env_dir" >"$work/out" 2>&1 || rc=$?
+  vr_pg_stop >/dev/null 2>&1 || true
+  expect "a full disk at the server's start ends the road" [ "$rc" != 0 ]
+  expect "... in one sentence naming the data's disk and what to do" \
+    eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$kept/data" "the files of the PostgreSQL server'"'"'s start")" "$work/out"'
+  expect "... the server not running, its data as it was" \
+    eval '[ ! -e "$kept/data/postmaster.pid" ] && [ "$(contents "$kept/data")" = "$files" ]'
+  one_sentence "$work/out" || cat "$work/out"
+  # The server running, a table missing, and the disk full when the tables are made.
+  rm "$env_dir/filler"
+  vr_run_postgresql "$root" "$env_dir" >/dev/null
+  vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -qc "DROP TABLE security_info"
+  head -c 200m /dev/zero >"$env_dir/filler" 2>/dev/null || true
+  rc=0
+  vr_run_pg_tables_made "$root" "$kept" >"$work/out" 2>&1 || rc=$?
+  expect "a full disk when the server's tables are made ends the road" [ "$rc" != 0 ]
+  expect "... in one sentence naming the data's disk and what to do" \
+    eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$kept/data" "the security tables")" "$work/out"'
+  one_sentence "$work/out" || cat "$work/out"
+  vr_pg_stop >/dev/null 2>&1 || true
+  unmount "$env_dir"
+fi
+
+# A disk with no inode left (a small file system of the test's own, its inodes taken): the SQLite road's
+# tables and the INI file's [Database] are named in one sentence, and the database file and the INI file are
+# left as they were.
+if [ -n "$can_mount" ]; then
+  env_dir=$work/inodes
+  mount_small "$env_dir" size=4m,nr_inodes=64,mode=755
+  vr_run_copy_env "$root" "$env_dir"
+  vr_run_sqlite "$root" "$env_dir"
+  db=$env_dir/c/vrelmont/vrsecurity.db ini=$env_dir/c/windows/Vrelmont.ini
+  mkdir -p "$work/names/windows" "$work/names/vrelmont"
+  touch "$work/names/"{windows/Vrelmont.ini,windows/win.ini,vrelmont/key.bmp,vrelmont/vrsecurity.db}
+  take_inodes() { local n=0; while : 2>/dev/null >"$env_dir/inode$n"; do n=$((n + 1)); done; }
+  sqlite3 "$db" "DROP TABLE security_info"
+  printf '[Database]\nDBMS=Other\n' >"$ini"
+  for step in tables ini; do
+    take_inodes
+    db_before=$(cksum <"$db") ini_before=$(cksum <"$ini")
+    rc=0
+    vr_run_sqlite "$root" "$env_dir" >"$work/out" 2>&1 || rc=$?
+    if [ "$step" = tables ]; then place=$db written="the security tables"; else place=$ini written="section [Database] of it"; fi
+    expect "no inode left when $written is written: the road ends" [ "$rc" != 0 ]
+    expect "... in one sentence naming the disk and what to do" \
+      eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$place" "$written")" "$work/out"'
+    expect "... the database file and the INI file as they were, nothing beside them" \
+      eval '[ "$(cksum <"$db")" = "$db_before" ] && [ "$(cksum <"$ini")" = "$ini_before" ] &&
+        [ "$(cd "$env_dir/c" && ls windows vrelmont)" = "$(cd "$work/names" && ls windows vrelmont)" ]'
+    one_sentence "$work/out" || cat "$work/out"
+    rm -f "$env_dir"/inode*
+    [ "$step" != tables ] || sqlite3 "$db" <"$root/samples/sql/security-sqlite.sql"
+  done
+  unmount "$env_dir"
+fi
+
+[ "$failures" -eq 0 ]
