@@ -1,6 +1,8 @@
 // The linkage service's part in the window's save process: accepting the edit text, asking for pending
 // updates, validating, updating in a fixed order of DataPanes and resetting the update flags, each over
-// the served DataPane and everything below it (pre-order). None of them begins or ends a transaction.
+// the served DataPane and everything below it (pre-order). None of them begins or ends a transaction. A
+// tree's update writes nothing while one of its DataPanes has changes in a window where the person may not
+// save, whichever window holds it.
 #include "dwservices/linkage/linkage_support.h"
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
 #include "windows/w_master.h"

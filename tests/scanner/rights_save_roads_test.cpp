@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dwcontrol/u_dw.h"
@@ -240,6 +241,15 @@ public:
     {
         return std::find(frame->asked.begin(), frame->asked.end(), command) != frame->asked.end();
     }
+    // The text of the note `id` as the notes pane holds it, shown or filtered out (the master row moved).
+    std::string noteInPane(int32_t id) const
+    {
+        u_dw_saved& dw = *notesheet->dw_1;
+        for (auto [buffer, count] : {std::pair{vr::dp::Buffer::Primary, dw.RowCount()}, std::pair{vr::dp::Buffer::Filter, dw.FilteredCount()}})
+            for (int32_t r = 1; r <= count; ++r)
+                if (dw.GetItemNumber(r, "id", buffer).valueOr(0) == id) return dw.GetItemString(r, "name", buffer).valueOr("");
+        return "-";
+    }
     static vr::Ref<n_cst_dwsrv_linkage> link(const vr::Ref<u_dw_saved>& dw) { return dw->inv_linkage.as<n_cst_dwsrv_linkage>(); }
 
     // The staff sheet and beside it the notes sheet, whose pane is linked as a detail of the staff's: it shows
@@ -320,9 +330,10 @@ TEST_P(RightsSaveRoads, ASaveItemSendingItsOwnCommandWritesNothingWhileTheRights
 
 // The notes pane, linked as a detail of the staff pane of another sheet, with a change typed in it; the notes
 // sheet's Save (or its File drop-down) closed by the clerks' row, or its rights unreadable (-6) once the
-// change was typed. Saving the staff sheet by Ctrl+S, by closing it and answering Y, or by a script updating
-// the tree through its root, writes nothing of the notes, which keep the change pending: Ctrl+S tells the
-// person they may not save, closing offers to close without saving. Without rights each road saves the note.
+// change was typed; then a change typed in the staff sheet too. Saving the staff sheet by Ctrl+S, by closing
+// it and answering Y, or by a script updating the tree through its root, writes nothing, neither of the notes
+// nor of the staff, and the changes stay pending: Ctrl+S tells the person they may not save, closing offers
+// to close without saving. Without rights each road saves both.
 TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAnother)
 {
     const Closure closures[] = {
@@ -344,8 +355,10 @@ TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAno
             ASSERT_FALSE(HasFatalFailure());
             closeOn(notesheet, c);
             const bool closed = c.object != nullptr || c.unreadable;
-            // The staff sheet made active by a click on its pane.
-            ASSERT_TRUE(vr::uitest::click(*sheet->dw_1, 100, kRow1Y));
+            // The staff sheet made active by a click on its pane, and a change of its own typed there, on the
+            // master row the notes follow.
+            rename(*sheet, kRow1Y, "Mona");
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
             const bool shot = road == Road::CtrlS && c.object && std::string(c.object) == "m_save" && GetParam() == "SQLite";
             if (shot) {
@@ -372,10 +385,15 @@ TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAno
                     EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); })) << "Y closes the staff sheet";
                 }
             }
+            // The whole save is refused: the staff sheet's own change is not written without the notes'.
+            EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Mona,Tate,Lund");
             EXPECT_EQ(notes->names(), closed ? "Early,Late,Kind" : "Zed,Late,Kind");
+            if (sheet.isValid()) {
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the staff's change stays pending";
+            }
             ASSERT_TRUE(notesheet.isValid());
             EXPECT_EQ(notesheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the change stays pending";
-            EXPECT_EQ(notesheet->dw_1->GetItemString(1, "name").valueOr(""), "Zed");
+            EXPECT_EQ(noteInPane(1), "Zed");
             vr::destroy(notesheet);
             if (sheet.isValid()) vr::destroy(sheet);
             vr::uitest::settle();
