@@ -118,11 +118,12 @@ function(vr_test name)
     vr_unity(${name})
   endif()
   add_test(NAME ${name} COMMAND ${name})
-  # The limit is more than twice the longest a test program took on a loaded machine (test_scanner: 290
-  # seconds, pinned to two cores beside four busy loops while other builds ran).
+  # The limit is more than twice the longest a test program took on a loaded machine (test_scanner: 874
+  # seconds, pinned to two cores beside four busy loops with four other test programs, while other builds
+  # kept the machine's load near 20).
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0"
-    TIMEOUT 900)
+    TIMEOUT 1800)
 endfunction()
 
 # vr_test_program(TEST PROGRAM VARIABLE): a program of the build that the test starts, its path in the

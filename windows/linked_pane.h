@@ -1,6 +1,7 @@
 // What the window's save process needs of a framework DataPane beyond its events by name: its linkage
-// service (inv_linkage), which acts for its whole master-detail tree. The framework DataPane implements it;
-// the window calls the service's functions by name, so this layer depends on neither class.
+// service (inv_linkage), which acts for its whole master-detail tree, and of that service whether the tree's
+// update would write where the person may not save. The framework DataPane and the linkage service implement
+// them; the window calls the service's other functions by name, so this layer depends on neither class.
 #pragma once
 
 #include "runtime/core/object.h"
@@ -10,4 +11,12 @@ public:
     virtual ~linked_pane() = default;
     // The linkage service, or a null reference while none is switched on.
     virtual vr::Ref<vr::Object> linkageService() const = 0;
+};
+
+class linked_tree {
+public:
+    virtual ~linked_tree() = default;
+    // Whether the update of the tree below this service would write changes that a window holds where the
+    // person may not save (zeb_w_master::saveClosedToPerson), whichever window that is.
+    virtual bool updateWritesWhereSaveClosed() = 0;
 };

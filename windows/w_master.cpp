@@ -76,18 +76,25 @@ void zeb_w_master::zeb_controlgotfocus(const vr::Ref<vr::Control>& adrg_control)
     if (c->TriggerEvent("zeb_descendant") == 1) idw_active = adrg_control;
 }
 
-bool zeb_w_master::commandClosedToPerson(const vr::Window& aw_window, std::string_view as_command)
+namespace {
+
+// The menu whose items the rights close for the window's commands: its own, or for a sheet without one its
+// frame's.
+vr::Ref<vr::Menu> rightsMenuOf(const vr::Window& aw_window)
 {
-    if (aw_window.disabledByRights()) return true;
     vr::Ref<vr::Menu> lm_menu = aw_window.MenuID();
     if (!lm_menu.isValid() && aw_window.isSheet()) {
         vr::Ref<vr::Window> lw_frame = aw_window.ParentWindow();
         if (lw_frame.isValid()) lm_menu = lw_frame->MenuID();
     }
-    if (!lm_menu.isValid()) return false;
-    // The rights that close a drop-down or cascade close every item below it with it, so the item's own
-    // closure answers for both.
-    std::vector<vr::Ref<vr::Menu>> la_stack{lm_menu};
+    return lm_menu;
+}
+
+// Whether the rights closed an item of the menu that sends the command. The rights that close a drop-down
+// or cascade close every item below it with it, so the item's own closure answers for both.
+bool itemSendingClosed(const vr::Ref<vr::Menu>& am_menu, std::string_view as_command)
+{
+    std::vector<vr::Ref<vr::Menu>> la_stack{am_menu};
     while (!la_stack.empty()) {
         vr::Ref<vr::Menu> lm = la_stack.back();
         la_stack.pop_back();
@@ -97,6 +104,27 @@ bool zeb_w_master::commandClosedToPerson(const vr::Window& aw_window, std::strin
         if (lm_command && lm_command->disabledByRights() && vr::equalsIgnoreCase(lm_command->command(), as_command)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool zeb_w_master::commandClosedToPerson(const vr::Window& aw_window, std::string_view as_command)
+{
+    if (vr::equalsIgnoreCase(as_command, "zeb_save")) return saveClosedToPerson(aw_window);
+    if (aw_window.disabledByRights()) return true;
+    vr::Ref<vr::Menu> lm_menu = rightsMenuOf(aw_window);
+    return lm_menu.isValid() && itemSendingClosed(lm_menu, as_command);
+}
+
+bool zeb_w_master::saveClosedToPerson(const vr::Window& aw_window)
+{
+    if (aw_window.disabledByRights()) return true;
+    vr::Ref<vr::Menu> lm_menu = rightsMenuOf(aw_window);
+    if (!lm_menu.isValid()) return false;
+    // The Save item answers for the window's save whatever command a descendant menu gives it.
+    vr::Ref<vr::Menu> lm_save = lm_menu->findItemDeep("m_save");
+    if (lm_save.isValid() && lm_save->disabledByRights()) return true;
+    return itemSendingClosed(lm_menu, "zeb_save");
 }
 
 zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)

@@ -44,7 +44,8 @@ public:
     VR_SCRIPT(Integer, zeb_updatespending, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
     VR_SCRIPT(Integer, zeb_update, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
     VR_SCRIPT(Integer, zeb_postupdate, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
-    // The save process: 1 saved, 0 nothing to save, -1 to -8 the step that failed.
+    // The save process: 1 saved, 0 nothing to save, -1 to -8 the step that failed, -9 the rights refused it
+    // (saveRefusedByRights): nothing written.
     VR_SCRIPT(Integer, zeb_save, ());
     VR_SCRIPT(Integer, zeb_begintran, ()) { return 1; }
     VR_SCRIPT(Integer, zeb_endtran, (const Integer& ai_update_results));
@@ -75,14 +76,23 @@ public:
     // menu that sends the command (the item itself, or a drop-down above it). A sheet without a menu of its
     // own answers to its frame's menu. A program's own disabling of an item is not the person's rights
     // and closes nothing here. Every road that runs one of a window's commands by name asks here: the
-    // router, the close question's save, the menu service's event.
+    // router, the close question's save, the menu service's event. The framework's save (`zeb_save`) is
+    // closed wherever the window's save is (saveClosedToPerson).
     static bool commandClosedToPerson(const vr::Window& aw_window, std::string_view as_command);
+    // Whether the person may not save the data of the window, any window: the rights closed it as a whole,
+    // or its Save item (`m_save`, whatever command it sends, or a drop-down above it), or an item sending
+    // the framework's save. A sheet without a menu of its own answers to its frame's menu. The save process
+    // asks it of every window whose DataPanes it would write, a linked pane's window included.
+    static bool saveClosedToPerson(const vr::Window& aw_window);
 
 protected:
     // -1 NULL or gone, 0 plain DataPane, 1 framework DataPane, 2 framework DataPane with a linkage service.
     virtual Integer of_getdwtype(const vr::Ref<vr::Object>& adw_dw);
     // Accept, pending check and validation: 1, 0 nothing pending, -1, -2, -3.
     virtual Integer of_updatechecks();
+    // Whether the save of the pending updates (ipo_pendingupdates) would write in a window whose save is
+    // closed to the person: this one, or another that holds a pending DataPane of a linked tree listed here.
+    bool saveRefusedByRights();
 
     bool ib_closestatus = false;
     bool ib_disableclosequery = false;

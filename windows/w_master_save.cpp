@@ -203,11 +203,39 @@ zeb_w_master::Integer zeb_w_master::of_updatechecks()
     return 1;
 }
 
+bool zeb_w_master::saveRefusedByRights()
+{
+    if (saveClosedToPerson(*this)) return true;
+    // A linked tree's update writes its details wherever they are held: a detail in another window with
+    // changes pending is that window's data, saved only where its own rights let the person save.
+    for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
+        if (walkKind(lpo) != Walk::Pane) continue;
+        auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get());
+        if (lnv_tree && lnv_tree->updateWritesWhereSaveClosed()) return true;
+    }
+    return false;
+}
+
 zeb_w_master::Integer zeb_w_master::zeb_save()
 {
     if (!ib_closestatus) {
         const Integer li_checks = of_updatechecks();
         if (!li_checks.isNull() && *li_checks < 1) return li_checks;
+    }
+    // The right to save is asked before anything is written, of every window the save would write in: while
+    // one of them refuses, the whole save writes nothing, so that no part of linked data is saved without
+    // the rest, and every change stays pending.
+    if (saveRefusedByRights()) {
+        const std::string ls_text = "You may not save changes in this window.";
+        vr::Ref<vr::Object> lnv_error = appmanager_link::errorService();
+        if (lnv_error.isValid()) {
+            lnv_error->Dynamic("of_message", {vr::Value(std::string("zeb_savenotallowed")),
+                                              vr::toValue(vr::Array<std::string>()),
+                                              vr::Value(appmanager_link::titleName())});
+        } else {
+            vr::MessageBox(appmanager_link::titleName(), ls_text, vr::Icon::Exclamation, vr::Button::OK);
+        }
+        return -9;
     }
     if (failsOne(zeb_preupdate())) return -4;
     if (failsOne(zeb_begintran())) return -5;
@@ -236,10 +264,10 @@ zeb_w_master::long_t zeb_w_master::closequery()
         }
         return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);
     };
-    // The close question is one more road to the window's Save: while the person may not save here (the
-    // rights closed its Save, or the whole window), it saves nothing and only lets them close without saving
-    // or stay.
-    if (commandClosedToPerson(*this, "zeb_save")) {
+    // The close question is one more road to the window's Save: while the person may not save what it would
+    // write (the rights closed its Save, or the whole window, or those of a window holding a linked pane with
+    // changes), it saves nothing and only lets them close without saving or stay.
+    if (saveRefusedByRights()) {
         const int64_t ll_answer = ask("zeb_closequery_savenotallowed",
                                       std::string("You may not save changes in this window.") + "\r\n\r\n" +
                                           "Close without saving changes?",

@@ -17,11 +17,14 @@
 #include "runtime/core/array.h"
 #include "runtime/core/object.h"
 #include "runtime/db/transaction.h"
+#include "windows/linked_pane.h"
 
-class zeb_n_cst_dwsrv_linkage : public n_cst_dwsrv {
+class zeb_n_cst_dwsrv_linkage : public n_cst_dwsrv, public linked_tree {
     VR_CLASS(zeb_n_cst_dwsrv_linkage, n_cst_dwsrv)
 public:
     using PaneArray = vr::Array<vr::Ref<u_dw>>;
+
+    bool updateWritesWhereSaveClosed() override;
 
     // Raised by the served u_dw: its current row changed, a row was inserted, rows were deleted.
     VR_SCRIPT(Integer, zeb_rowfocuschanged, (const Long& al_row));

@@ -1,8 +1,11 @@
 // The linkage service's part in the window's save process: accepting the edit text, asking for pending
 // updates, validating, updating in a fixed order of DataPanes and resetting the update flags, each over
-// the served DataPane and everything below it (pre-order). None of them begins or ends a transaction.
+// the served DataPane and everything below it (pre-order). None of them begins or ends a transaction. A
+// tree's update writes nothing while one of its DataPanes has changes in a window where the person may not
+// save, whichever window holds it.
 #include "dwservices/linkage/linkage_support.h"
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
+#include "windows/w_master.h"
 
 using linkage::below0;
 using linkage::notOne;
@@ -91,11 +94,28 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_createupdatesequenc
 
 namespace {
 
+// Whether a DataPane of the sequence has changes in a window where the person may not save: the tree's
+// update then writes none of them.
+bool saveClosedInSequence(const vr::Array<vr::Ref<u_dw>>& sequence)
+{
+    for (const vr::Ref<u_dw>& ldw : sequence) {
+        auto dw = ldw.lock();
+        if (!dw) continue;
+        vr::Ref<vr::Window> lw_holder;
+        if (!isTrue(dw->of_getparentwindow(lw_holder) == int16_t(1)) || !zeb_w_master::saveClosedToPerson(*lw_holder)) continue;
+        const vr::Nullable<int64_t> ll_pending = number(dw->Dynamic("zeb_updatespending"));
+        if (ll_pending.isNull() || *ll_pending != 0) return true;
+    }
+    return false;
+}
+
 // Updates the DataPanes of the sequence in the order given, each without accepting text or resetting its
-// flags: 1 when all were updated, -1 at the first that was not.
+// flags: 1 when all were updated, -1 at the first that was not, and before any while one of them is data the
+// person may not save.
 template <class Order>
 int16_t updateSequence(const vr::Array<vr::Ref<u_dw>>& sequence, Order order)
 {
+    if (saveClosedInSequence(sequence)) return -1;
     const long n = sequence.upperBound();
     for (long k = 1; k <= n; ++k) {
         const vr::Ref<u_dw>& ldw = sequence.at(order(k, n));
@@ -108,6 +128,14 @@ int16_t updateSequence(const vr::Array<vr::Ref<u_dw>>& sequence, Order order)
 }
 
 }  // namespace
+
+bool zeb_n_cst_dwsrv_linkage::updateWritesWhereSaveClosed()
+{
+    PaneArray ldw_sequence;
+    // A tree whose sequence cannot be made is not updated at all.
+    if (!isTrue(of_createupdatesequence(ldw_sequence) == int16_t(1))) return false;
+    return saveClosedInSequence(ldw_sequence);
+}
 
 zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_updatetopdown()
 {

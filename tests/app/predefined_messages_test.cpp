@@ -150,6 +150,7 @@ TEST_F(PredefinedMessages, TheShippedFileHoldsTheFrameworkMessages)
                         {"zeb_closequery_failsvalidation", 0, vr::Button::YesNo},
                         {"zeb_closequery_savechanges", 0, vr::Button::YesNoCancel},
                         {"zeb_closequery_savenotallowed", 0, vr::Button::YesNo},
+                        {"zeb_savenotallowed", 0, vr::Button::OK},
                         {"zeb_requiredmissing", 2, vr::Button::OK},
                         {"zeb_dwdberror", 1, vr::Button::OK},
                         {"zeb_preferences_notsaved", 1, vr::Button::OK}};

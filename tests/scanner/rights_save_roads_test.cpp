@@ -1,0 +1,410 @@
+// The right to save asked where the save writes: a Save item that sends a command of the application's own
+// saves nothing while the rights close it, neither as its sheet closes nor by the frame's Save; and a
+// DataPane linked as a detail of a pane in another sheet keeps its changes while its own sheet's rights
+// close its save, whichever road saves the other sheet. Each case is taken first without rights, and what
+// reached the database is read by a second connection.
+#include <Qt>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dwcontrol/u_dw.h"
+#include "dwservices/linkage/n_cst_dwsrv_linkage.h"
+#include "frame/w_frame.h"
+#include "menus/m_master.h"
+#include "runtime/ui/ui_testing.h"
+#include "tests/scanner/clerk_rights_fixture.h"
+#include "tests/support/seen_box.h"
+#include "windows/w_main.h"
+
+namespace scannertest::saveroads {
+
+const char* kStaff = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+header(height=72) detail(height=72)
+table(column=(type=long name=id dbname="save_staff.id" key=yes update=yes)
+ column=(type=char(30) name=name dbname="save_staff.name" update=yes)
+ retrieve="SELECT id, name FROM save_staff ORDER BY id" update="save_staff" updatewhere=0 updatekeyinplace=no)
+text(name=id_t band=header text="Id" x=9 y=4 width=200 height=64)
+text(name=name_t band=header text="Full Name" x=220 y=4 width=600 height=64)
+column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
+column(name=name band=detail id=2 x=220 y=4 width=600 height=64 tabsequence=10)
+)dp";
+
+// The notes on the staff: linked as a detail, they show those of the staff member current in the master.
+const char* kNotes = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+header(height=72) detail(height=72)
+table(column=(type=long name=id dbname="save_notes.id" key=yes update=yes)
+ column=(type=long name=staff_id dbname="save_notes.staff_id" update=yes)
+ column=(type=char(30) name=name dbname="save_notes.name" update=yes)
+ retrieve="SELECT id, staff_id, name FROM save_notes ORDER BY id" update="save_notes" updatewhere=0 updatekeyinplace=no)
+text(name=id_t band=header text="Note" x=9 y=4 width=200 height=64)
+text(name=name_t band=header text="Text" x=220 y=4 width=600 height=64)
+column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
+column(name=name band=detail id=3 x=220 y=4 width=600 height=64 tabsequence=10)
+)dp";
+
+// Where a row's name is in a pane (units): the first row and the second.
+constexpr int32_t kNameX = 400, kRow1Y = 108, kRow2Y = 180;
+
+// The master menu with its Save sending a command of the application's own.
+class m_ownsave : public m_master {
+    VR_CLASS(m_ownsave, m_master)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        static const vr::MenuItemRow items[] = {
+            {.parent = "m_file", .name = "m_save", .text = "&Save\tCtrl+S", .microHelp = "Save", .shortcut = 256 + 'S',
+             .toolbarItemName = "Save!", .toolbarItemText = "Save", .toolbarItemOrder = 25, .event = "ue_save"},
+        };
+        vr::addMenuItems(*this, items);
+    }
+};
+
+// A framework DataPane that retrieves its rows when its linkage asks.
+class u_dw_saved : public u_dw {
+    VR_CLASS(u_dw_saved, u_dw)
+public:
+    int32_t zeb_retrieve() override { return Retrieve(); }
+};
+
+// The framework's frame with the master menu; it notes each command its router is asked, which it is only
+// when the active sheet did not take it.
+class w_saveframe : public w_frame {
+    VR_CLASS(w_saveframe, w_frame)
+public:
+    std::vector<std::string> asked;
+    Integer zeb_messagerouter(const String& as_message) override
+    {
+        asked.push_back(as_message.valueOr(std::string()));
+        return Super::zeb_messagerouter(as_message);
+    }
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        EXPECT_EQ(setMenuName("m_master"), 1);
+        setTitle(std::string("Vrelmont Utility"));
+        setWidth(4400);
+        setHeight(2200);
+    }
+};
+
+// A sheet on one DataPane with the master menu.
+class w_savesheet : public w_main {
+    VR_CLASS(w_savesheet, w_main)
+public:
+    vr::Ref<u_dw_saved> dw_1;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Staff"));
+        setWidth(2100);
+        setHeight(1000);
+        setMenuName("m_master");
+        dw_1 = addControl<u_dw_saved>("dw_1");
+        dw_1->Move(20, 20);
+        dw_1->Resize(1850, 650);
+    }
+};
+
+// The sheet whose Save sends the application's own command, whose event runs the framework's save.
+class w_ownsave : public w_savesheet {
+    VR_CLASS(w_ownsave, w_savesheet)
+public:
+    VR_SCRIPT(Integer, ue_save, ()) { return int16_t(TriggerEvent("zeb_save")); }
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setMenuName("m_ownsave");
+    }
+};
+
+// The sheet of the notes.
+class w_notesheet : public w_savesheet {
+    VR_CLASS(w_notesheet, w_savesheet)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Notes"));
+    }
+};
+
+namespace {
+
+class SaveTable : public OwnTable {
+public:
+    SaveTable(std::string backend, std::string table) : OwnTable(std::move(backend), "save_roads.db", std::move(table)) {}
+};
+
+std::string shotPath(const std::string& name)
+{
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+const char* const kSaveClosedWords = "You may not save changes in this window.\r\n\r\nClose without saving changes?";
+
+// The rights on a sheet: a row of the clerks closing one object, or the rights unreadable (-6).
+struct Closure {
+    const char* what;
+    const char* object;  // nullptr: no rights
+    const char* status;
+    bool unreadable;
+};
+const Closure kNoRights{"no rights", nullptr, "", false};
+
+class RightsSaveRoads : public ClerkRightsTest {
+public:
+    void SetUp() override
+    {
+        ClerkRightsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        staff = std::make_unique<SaveTable>(GetParam(), "save_staff");
+        notes = std::make_unique<SaveTable>(GetParam(), "save_notes");
+        fillTables();
+        if (HasFatalFailure()) return;
+        frame = vr::create<w_saveframe>();
+        ASSERT_EQ(vr::openWindow(frame), 1);
+    }
+    void TearDown() override
+    {
+        for (vr::Ref<w_savesheet>* w : {&notesheet, &sheet})
+            if (w->isValid()) vr::destroy(*w);
+        if (frame.isValid()) vr::destroy(frame);
+        vr::uitest::settle();
+        vr::uitest::endWindowsTest();
+        staff.reset();
+        notes.reset();
+        ClerkRightsTest::TearDown();
+    }
+
+    // The tables made anew with their first rows.
+    void fillTables()
+    {
+        staff->make({"CREATE TABLE save_staff (id integer PRIMARY KEY, name varchar(30))",
+                     "INSERT INTO save_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
+        notes->make({"CREATE TABLE save_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30))",
+                     "INSERT INTO save_notes VALUES (1, 1, 'Early'), (2, 2, 'Late'), (3, 1, 'Kind')"});
+        tr->executeImmediate("DELETE FROM security_info");
+        tr->commit();
+    }
+    vr::Ref<w_savesheet> openSheet(const char* sheetClass)
+    {
+        vr::Ref<vr::Window> w;
+        EXPECT_EQ(vr::OpenSheet(w, sheetClass, frame), 1);
+        vr::uitest::settle();
+        return w.as<w_savesheet>();
+    }
+    // The clerks' rights on the window: the closure's row, set with Ann's rights (read while a table is
+    // away for unreadable rights); nothing for no rights.
+    void closeOn(const vr::Ref<w_savesheet>& window, const Closure& c)
+    {
+        if (c.unreadable) {
+            setAnnsRights(window, "security_groupings", "", false);
+            ASSERT_TRUE(window.isValid());
+            EXPECT_TRUE(window->disabledByRights());
+            return;
+        }
+        if (!c.object) return;
+        ASSERT_EQ(tr->execute("INSERT INTO security_info VALUES ('app', ?, ?, 'clerks', ?)",
+                              {vr::Value(window->ClassName()), vr::Value(std::string(c.object)), vr::Value(std::string(c.status))}),
+                  0)
+            << tr->SQLErrText;
+        tr->commit();
+        setAnnsRights(window, "", "", true);
+        ASSERT_TRUE(window.isValid());
+        EXPECT_TRUE(window->MenuID()->findItemDeep("m_save")->disabledByRights()) << "the sheet's Save is closed";
+    }
+    // A click on the name of the row at `y` (row y / 72), Ctrl+A, `text` typed over it, and Tab: a change pending.
+    static void rename(w_savesheet& w, int32_t y, const std::string& text)
+    {
+        ASSERT_TRUE(vr::uitest::click(*w.dw_1, kNameX, y));
+        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_A, Qt::ControlModifier));
+        ASSERT_TRUE(vr::uitest::typeText(*w.dw_1, text));
+        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_Tab));
+        vr::uitest::settle();
+        ASSERT_EQ(w.dw_1->GetItemString(y / 72, "name").valueOr(""), text);
+    }
+    bool frameAsked(const std::string& command) const
+    {
+        return std::find(frame->asked.begin(), frame->asked.end(), command) != frame->asked.end();
+    }
+    // The text of the note `id` as the notes pane holds it, shown or filtered out (the master row moved).
+    std::string noteInPane(int32_t id) const
+    {
+        u_dw_saved& dw = *notesheet->dw_1;
+        for (auto [buffer, count] : {std::pair{vr::dp::Buffer::Primary, dw.RowCount()}, std::pair{vr::dp::Buffer::Filter, dw.FilteredCount()}})
+            for (int32_t r = 1; r <= count; ++r)
+                if (dw.GetItemNumber(r, "id", buffer).valueOr(0) == id) return dw.GetItemString(r, "name", buffer).valueOr("");
+        return "-";
+    }
+    static vr::Ref<n_cst_dwsrv_linkage> link(const vr::Ref<u_dw_saved>& dw) { return dw->inv_linkage.as<n_cst_dwsrv_linkage>(); }
+
+    // The staff sheet and beside it the notes sheet, whose pane is linked as a detail of the staff's: it shows
+    // Moss's notes. The notes sheet is the active one.
+    void openLinkedSheets()
+    {
+        sheet = openSheet("w_savesheet");
+        notesheet = openSheet("w_notesheet");
+        ASSERT_TRUE(sheet.isValid() && notesheet.isValid());
+        // Side by side, so that a click reaches each.
+        sheet->Move(0, 0);
+        notesheet->Move(2150, 0);
+        u_dw_saved& master = *sheet->dw_1;
+        u_dw_saved& detail = *notesheet->dw_1;
+        ASSERT_EQ(master.Create(kStaff), 1);
+        ASSERT_EQ(detail.Create(kNotes), 1);
+        ASSERT_EQ(*master.of_setlinkage(true), 1);
+        ASSERT_EQ(*detail.of_setlinkage(true), 1);
+        ASSERT_EQ(*link(notesheet->dw_1)->of_linkto(sheet->dw_1), 1);
+        ASSERT_EQ(*link(notesheet->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        ASSERT_EQ(*link(sheet->dw_1)->of_settransobject(staff->tr), 1);
+        ASSERT_EQ(*link(sheet->dw_1)->of_retrieve(), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(master.RowCount(), 3);
+        ASSERT_EQ(detail.RowCount(), 2) << "Moss's notes";
+        ASSERT_EQ(frame->GetActiveSheet().get(), notesheet.get());
+    }
+
+    std::unique_ptr<SaveTable> staff, notes;
+    vr::Ref<w_saveframe> frame;
+    vr::Ref<w_savesheet> sheet, notesheet;
+};
+
+// A sheet whose Save sends the application's own command, with a change pending, its Save (or the File
+// drop-down above it) closed by the clerks' row: neither its close box nor the frame's Save button writes
+// the change. Without rights the close box asks to save and Y saves, and the frame's button saves.
+TEST_P(RightsSaveRoads, ASaveItemSendingItsOwnCommandWritesNothingWhileTheRightsCloseIt)
+{
+    const Closure closures[] = {
+        kNoRights,
+        {"m_save D", "m_save", "D", false},
+        {"m_save I", "m_save", "I", false},
+        {"File D", "m_file", "D", false},
+    };
+    for (const char* road : {"the sheet's close box", "the frame's Save button"}) {
+        for (const Closure& c : closures) {
+            SCOPED_TRACE(std::string(road) + ", " + c.what);
+            fillTables();
+            ASSERT_FALSE(HasFatalFailure());
+            frame->asked.clear();
+            sheet = openSheet("w_ownsave");
+            ASSERT_TRUE(sheet.isValid());
+            ASSERT_EQ(sheet->dw_1->Create(kStaff), 1);
+            ASSERT_EQ(*sheet->dw_1->of_settransobject(staff->tr), 1);
+            ASSERT_EQ(sheet->dw_1->Retrieve(), 3);
+            rename(*sheet, kRow2Y, "Zed");
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(sheet, c);
+            const bool closed = c.object != nullptr;
+            if (std::string(road) == "the sheet's close box") {
+                const vrtest::SeenBox box = vrtest::answerTheBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, Qt::Key_Y);
+                ASSERT_TRUE(box.seen);
+                EXPECT_EQ(box.count, 1);
+                EXPECT_EQ(box.text, closed ? kSaveClosedWords : "Do you want to save changes?");
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); })) << "Y closes the sheet";
+            } else {
+                ASSERT_TRUE(vr::uitest::clickToolbarButton(*frame->MenuID()->findItemDeep("m_save")));
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return staff->names() == "Moss,Zed,Lund" || frameAsked("zeb_save"); }))
+                    << "the click came to nothing";
+                vr::uitest::settle();
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the change stays pending";
+                vr::destroy(sheet);
+            }
+            EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Zed,Lund");
+        }
+    }
+}
+
+// The notes pane, linked as a detail of the staff pane of another sheet, with a change typed in it; the notes
+// sheet's Save (or its File drop-down) closed by the clerks' row, or its rights unreadable (-6) once the
+// change was typed; then a change typed in the staff sheet too. Saving the staff sheet by Ctrl+S, by closing
+// it and answering Y, or by a script updating the tree through its root, writes nothing, neither of the notes
+// nor of the staff, and the changes stay pending: Ctrl+S tells the person they may not save, closing offers
+// to close without saving. Without rights each road saves both.
+TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAnother)
+{
+    const Closure closures[] = {
+        kNoRights,
+        {"the notes' m_save D", "m_save", "D", false},
+        {"the notes' File D", "m_file", "D", false},
+        {"the notes' rights unreadable", nullptr, "", true},
+    };
+    enum class Road { CtrlS, CloseYes, Script };
+    for (Road road : {Road::CtrlS, Road::CloseYes, Road::Script}) {
+        for (const Closure& c : closures) {
+            const char* roadName = road == Road::CtrlS ? "Ctrl+S" : road == Road::CloseYes ? "closed with Y" : "a script";
+            SCOPED_TRACE(std::string(roadName) + ", " + c.what);
+            fillTables();
+            ASSERT_FALSE(HasFatalFailure());
+            openLinkedSheets();
+            ASSERT_FALSE(HasFatalFailure());
+            rename(*notesheet, kRow1Y, "Zed");
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(notesheet, c);
+            const bool closed = c.object != nullptr || c.unreadable;
+            // The staff sheet made active by a click on its pane, and a change of its own typed there, on the
+            // master row the notes follow.
+            rename(*sheet, kRow1Y, "Mona");
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
+            const bool shot = road == Road::CtrlS && c.object && std::string(c.object) == "m_save" && GetParam() == "SQLite";
+            if (shot) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("rights_linked_save_closed_frame")));
+            }
+            if (road == Road::Script) {
+                EXPECT_EQ(*link(sheet->dw_1)->of_update(true, true), closed ? -1 : 1);
+            } else {
+                const vrtest::SeenBox box = vrtest::answerTheBoxByKey(
+                    [&] {
+                        if (road == Road::CtrlS) EXPECT_TRUE(vr::uitest::pressKey(*sheet, Qt::Key_S, Qt::ControlModifier));
+                        else EXPECT_TRUE(vr::uitest::closeByUser(*sheet));
+                    },
+                    road == Road::CtrlS ? Qt::Key_Return : Qt::Key_Y, shot ? "rights_linked_save_closed_box" : "");
+                if (road == Road::CtrlS) {
+                    EXPECT_EQ(box.seen, closed);
+                    if (closed) {
+                        EXPECT_EQ(box.text, "You may not save changes in this window.");
+                        EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
+                    }
+                } else {
+                    ASSERT_TRUE(box.seen);
+                    EXPECT_EQ(box.text, closed ? kSaveClosedWords : "Do you want to save changes?");
+                    EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); })) << "Y closes the staff sheet";
+                }
+            }
+            // The whole save is refused: the staff sheet's own change is not written without the notes'.
+            EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Mona,Tate,Lund");
+            EXPECT_EQ(notes->names(), closed ? "Early,Late,Kind" : "Zed,Late,Kind");
+            if (sheet.isValid()) {
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the staff's change stays pending";
+            }
+            ASSERT_TRUE(notesheet.isValid());
+            EXPECT_EQ(notesheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the change stays pending";
+            EXPECT_EQ(noteInPane(1), "Zed");
+            vr::destroy(notesheet);
+            if (sheet.isValid()) vr::destroy(sheet);
+            vr::uitest::settle();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RightsSaveRoads, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace scannertest::saveroads
+
+VR_DEFINE(scannertest::saveroads::m_ownsave, scannertest::saveroads::u_dw_saved, scannertest::saveroads::w_saveframe,
+          scannertest::saveroads::w_savesheet, scannertest::saveroads::w_ownsave, scannertest::saveroads::w_notesheet)
