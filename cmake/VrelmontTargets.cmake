@@ -91,6 +91,12 @@ function(vr_framework_library name)
   set_property(GLOBAL APPEND PROPERTY VR_FRAMEWORK_LIBRARIES ${name})
 endfunction()
 
+# What every test that runs a program of this build carries in its own environment, so that it passes
+# whether the test command or a plain ctest starts it: a sanitizer report ends the program as a failure, and
+# the leaks that are not ours (tests/lsan-suppressions.txt) are not reported.
+set(VR_TEST_SANITIZER_ENVIRONMENT
+  "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
+
 # vr_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, registered with CTest as one test.
 # GUI tests run headless; a sanitizer report ends the test as a failure.
 function(vr_test name)
@@ -122,7 +128,7 @@ function(vr_test name)
   # seconds, pinned to two cores beside four busy loops with four other test programs, while other builds
   # kept the machine's load near 20).
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}"
     TIMEOUT 1800)
 endfunction()
 

@@ -379,13 +379,19 @@ vr_run_sqlite() {
   vr_run_set_ini_section "$ini" Database <<<"$section"
 }
 
+# How long, in seconds, the run command waits for a database file another program keeps locked: 10. The test
+# of a file locked for longer sets a shorter wait (VR_RUN_DB_WAIT, a whole number of seconds); any other
+# value is not taken.
+vr_run_db_wait=10
+if [[ "${VR_RUN_DB_WAIT:-}" =~ ^[1-9][0-9]{0,3}$ ]]; then vr_run_db_wait=$VR_RUN_DB_WAIT; fi
+
 vr_run_sqlite_tables() {
   # Another run's program may be writing to the file: wait for it rather than fail. The first error ends it.
   # A file still locked after the wait is named with what to do; other errors are sqlite3's own.
   local answer rc=0
-  answer=$(sqlite3 -bail -cmd ".timeout 10000" "$2" <"$1/samples/sql/security-sqlite.sql" 2>&1) || rc=$?
+  answer=$(sqlite3 -bail -cmd ".timeout ${vr_run_db_wait}000" "$2" <"$1/samples/sql/security-sqlite.sql" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
-    echo "The database file $2 is locked by another program, for longer than the 10 seconds the run command" \
+    echo "The database file $2 is locked by another program, for longer than the $vr_run_db_wait seconds the run command" \
       "waits: close that program (or end its transaction) and start the run command again."
   elif [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_run_no_room "$2"; }; then
     vr_run_full_said "$2" "the security tables"
@@ -406,7 +412,7 @@ vr_run_sqlite_damaged() {
 
 vr_run_sqlite_damaged_in() {
   local answer rc=0
-  answer=$(sqlite3 -cmd ".timeout 10000" "$1" "PRAGMA quick_check;" 2>&1) || rc=$?
+  answer=$(sqlite3 -cmd ".timeout ${vr_run_db_wait}000" "$1" "PRAGMA quick_check;" 2>&1) || rc=$?
   # Read whole, the check lists the damage it found; a file that cannot be read at all is refused with
   # one of SQLite's words for it. Other failures (a file locked for longer than the wait) are no damage.
   if [ "$rc" = 0 ]; then

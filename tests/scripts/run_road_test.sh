@@ -96,12 +96,10 @@ rm "$env_dir/postgresql"
 mv "$env_dir/moved" "$env_dir/postgresql"
 
 # A data folder whose initdb never finished (an earlier run command's, interrupted): PG_VERSION and no
-# global/pg_control. The next start makes the server's data anew.
+# global/pg_control, and no sign of a server that has run (postmaster.opts): the folder above as initdb
+# would leave it, without making one more. The next start makes the server's data anew.
 data=$env_dir/postgresql/data
-rm -rf "$data"
-(source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$env_dir/postgresql") &&
-  vr_pg_as_owner "$(vr_pg_bindir)/initdb" -D "$data" -A trust --no-locale -E UTF8 >/dev/null 2>&1)
-rm "$data/global/pg_control"
+rm "$data/global/pg_control" "$data/postmaster.opts"
 rc=0
 vr_run_postgresql "$root" "$env_dir" >"$env_dir/out" 2>&1 || rc=$?
 expect "a data folder whose initdb never finished is made anew by the next start ($(tail -1 "$env_dir/out"))" \

@@ -135,6 +135,8 @@ done
 ln -s "$root/samples" "$work/root/samples"
 chmod 755 "$work"
 mkdir -p "$work/elsewhere"
+# The run command's copy of the sample machine, made once; each case starts from a copy of it.
+vr_run_copy_env "$root" "$work/prepared"
 echo "the user's" >"$work/elsewhere/notes.txt"
 for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folder postgresql" \
   "c/vrelmont/vrsecurity.db folder sqlite" "c/windows/win.ini folder postgresql" "c/kelv/bf5i32/BF.INI folder sqlite" \
@@ -150,7 +152,7 @@ for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folde
   read -r place kind road <<<"$case"
   env_dir=$work/misplaced
   rm -rf "$env_dir" "$work/root/build"
-  vr_run_copy_env "$root" "$env_dir"
+  cp -a "$work/prepared" "$env_dir"
   rm -rf "${env_dir:?}/$place"
   case "$kind" in
     folder) mkdir -p "$env_dir/$place/inside" && what="is a folder, where a file belongs" ;;
@@ -183,7 +185,7 @@ for case in "c/windows/Vrelmont.ini folder sqlite" "c/windows/Vrelmont.ini folde
   grep -qF "$said" "$work/out" || cat "$work/out"
   rm -f "$work/pipe"
 done
-rm "$work/root/samples"
+rm -r "$work/root/samples" "$work/prepared"
 
 # A folder for a kept server's data that is the user's (a file, a folder with the user's files, an empty folder,
 # a link to a folder of the user's): the server's start refuses it and leaves it as it was, its rights and
@@ -257,7 +259,7 @@ while IFS= read -r row; do
   for name in "${awks[@]}"; do
     found=$(PATH=$work/awk/$name:$PATH vr_run_ini_unusable "$sample_ini")
     expect "the run command's check under $name judges \"${row#* }\" as the program does ($verdict)" \
-      eval '[ "$verdict" = "$([ -z "$found" ] && echo take || echo refuse)" ]'
+      eval '{ [ "$verdict" = take ] && [ -z "$found" ]; } || { [ "$verdict" = refuse ] && [ -n "$found" ]; }'
   done
 done <"$root/tests/support/database_settings.txt"
 rm -rf "$work/root/samples"
@@ -300,9 +302,10 @@ vr_run_sqlite "$root" "$env_dir"
 expect "moved away, the damaged file is replaced by a new one with the tables" \
   eval '[ "$(sqlite3 "$db" "SELECT count(*) FROM security_info")" = 0 ]'
 
-# A database file another program keeps locked for longer than the run command waits (10 seconds), while a
-# table is missing in it: the run is ended by one sentence naming the file and what to do, not by sqlite3's
-# error, and the program is not started. The run command is the real one, on a tree whose build stands in.
+# A database file another program keeps locked for longer than the run command waits (10 seconds; here 2,
+# the wait the run command is given), while a table is missing in it: the run is ended by one sentence
+# naming the file and what to do, not by sqlite3's error, and the program is not started. The run command is
+# the real one, on a tree whose build stands in.
 tree=$work/tree
 stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
@@ -323,14 +326,14 @@ locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
 give_up=$((SECONDS + 120))  # only a holder that never starts takes this long, on the busiest machine
 until locked || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
 rc=0
-env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" VR_RUN_DB_WAIT=2 \
   VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 exec {hold}>&-
 wait "$holder" || true
 holder=
 expect "a database file locked for longer than the run command waits ends the run" [ "$rc" = 1 ]
 expect "... with one sentence naming the file and what to do, and no error of sqlite3's" \
-  eval '[ "$(tail -1 "$work/out")" = "The database file $db is locked by another program, for longer than the 10 seconds the run command waits: close that program (or end its transaction) and start the run command again." ] &&
+  eval '[ "$(tail -1 "$work/out")" = "The database file $db is locked by another program, for longer than the 2 seconds the run command waits: close that program (or end its transaction) and start the run command again." ] &&
     ! grep -qi "error" "$work/out"'
 expect "... and the program not started" test ! -e "$work/started"
 [ "$rc" = 1 ] || cat "$work/out"
