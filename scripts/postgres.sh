@@ -93,9 +93,10 @@ vr_pg_kept_made() {
 }
 
 # What initdb writes in a data folder, as paths below it (an extended regular expression; the files it
-# writes under a name of its own and then renames too): a data folder without its control file is taken for
-# a creation cut short, and removed, only when it holds nothing else.
-vr_pg_initdb_paths='^(PG_VERSION|pg_hba\.conf|pg_ident\.conf|postgresql\.conf|postgresql\.auto\.conf'\
+# writes under a name of its own and then renames too, and the lock file of the server process it runs,
+# which an initdb killed while that process works leaves behind): a data folder without its control file is
+# taken for a creation cut short, and removed, only when it holds nothing else.
+vr_pg_initdb_paths='^(PG_VERSION|postmaster\.pid|pg_hba\.conf|pg_ident\.conf|postgresql\.conf|postgresql\.auto\.conf'\
 '|base|global|pg_commit_ts|pg_dynshmem|pg_logical|pg_multixact|pg_notify|pg_replslot|pg_serial|pg_snapshots'\
 '|pg_stat|pg_stat_tmp|pg_subtrans|pg_tblspc|pg_twophase|pg_wal|pg_xact'\
 '|base/[0-9]+|(base/[0-9]+|global)/([0-9]+(_(fsm|vm|init))?(\.[0-9]+)?|PG_VERSION|pg_filenode\.map(\.tmp)?|pg_internal\.init(\.[0-9]+)?|pg_control)'\

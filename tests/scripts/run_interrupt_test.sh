@@ -282,9 +282,11 @@ until_true eval '[ -z "$(session "$run_pid")" ]' || true
 run_pid=
 
 # What an initdb cut short can leave all the same (its server process writing on after initdb cleared the
-# folder, or a run killed outright): files of initdb's, but no PG_VERSION. The next run makes the data anew.
+# folder, or a run killed outright, that process's lock file included): files of initdb's, but no
+# PG_VERSION. The next run makes the data anew.
 mkdir -p "$data/data.initdb/base/1"
 : >"$data/data.initdb/base/1/1259"
+echo 4242 >"$data/data.initdb/postmaster.pid"
 start_run start-int "$pg" postgresql none
 freeze postmaster || true
 expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
