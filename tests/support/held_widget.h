@@ -2,10 +2,21 @@
 // so that a test shows a repeat stopped without waiting for it to come or not.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/window.h"
+#include "tests/support/seen_box.h"
 
 namespace vrtest {
 
@@ -33,6 +44,50 @@ inline QMetaObject::Connection countSteps(QWidget* w, int& steps)
     if (auto* button = qobject_cast<QAbstractButton*>(w))
         return QObject::connect(button, &QAbstractButton::clicked, [&steps] { ++steps; });
     return {};
+}
+
+// What a press held through a timer's box saw: the box, and inside its loop whether the widget still held
+// the press and how many steps it had taken.
+struct HeldThroughTheBox {
+    SeenBox box;
+    bool heldInTheBox = true;
+    int stepsInTheBox = -1;
+};
+
+// A press held on `held` (made by `press`, which answers whether it was made) while the window's timer opens a
+// box: inside the box's real modal loop `inTheBox` notes what the test needs, then the person either lets go
+// and clicks OK, or holds on, presses Escape and lets go once the box has closed. `steps` is the count
+// countSteps keeps.
+inline HeldThroughTheBox holdThroughATimersBox(vr::Window& window, QWidget* held, const int& steps, bool letGoInTheBox,
+                                               const std::function<bool()>& press,
+                                               const std::function<void()>& inTheBox, const std::string& png)
+{
+    HeldThroughTheBox seen;
+    bool answered = false;
+    seen.box = answerTheBox(
+        [&] {
+            ASSERT_TRUE(press());
+            ASSERT_TRUE(stillHeld(held)) << "the press holds the widget";
+            window.Timer(0.001);
+            ASSERT_TRUE(vr::uitest::waitFor([&] { return answered && !QApplication::activeModalWidget(); }));
+            if (!letGoInTheBox) {
+                EXPECT_TRUE(vr::uitest::letGo());
+            }
+        },
+        [&](QMessageBox& shown) {
+            seen.heldInTheBox = stillHeld(held);
+            seen.stepsInTheBox = steps;
+            inTheBox();
+            answered = true;
+            if (!letGoInTheBox) {
+                vr::uitest::pressKey(Qt::Key_Escape);
+                return;
+            }
+            EXPECT_TRUE(vr::uitest::letGo());
+            clickTheBoxButton(shown, QMessageBox::Ok);
+        },
+        png);
+    return seen;
 }
 
 }  // namespace vrtest

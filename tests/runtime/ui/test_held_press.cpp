@@ -129,32 +129,13 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
         int steps = 0;
         const QMetaObject::Connection counting = vrtest::countSteps(held, steps);
 
-        bool answered = false, heldInTheBox = true;
-        int stepsInTheBox = -1;
         std::vector<std::string> raisedInTheBox;
-        const vrtest::SeenBox box = vrtest::answerTheBox(
-            [&] {
-                ASSERT_TRUE(vr::uitest::pressAndHold(*control, x, y));
-                ASSERT_TRUE(vrtest::stillHeld(held)) << "the press holds the control";
-                w->Timer(0.001);
-                ASSERT_TRUE(vr::uitest::waitFor([&] { return answered && !QApplication::activeModalWidget(); }));
-                if (!c.letGoInTheBox) {
-                    EXPECT_TRUE(vr::uitest::letGo());
-                }
-            },
-            [&](QMessageBox& shown) {
-                heldInTheBox = vrtest::stillHeld(held);
-                stepsInTheBox = steps;
-                raisedInTheBox = g_raised;
-                answered = true;
-                if (!c.letGoInTheBox) {
-                    vr::uitest::pressKey(Qt::Key_Escape);
-                    return;
-                }
-                EXPECT_TRUE(vr::uitest::letGo());
-                vrtest::clickTheBoxButton(shown, QMessageBox::Ok);
-            },
-            c.part == Part::SpinUp && c.letGoInTheBox ? "held_spin_box" : "");
+        const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
+            *w, held, steps, c.letGoInTheBox, [&] { return vr::uitest::pressAndHold(*control, x, y); },
+            [&] { raisedInTheBox = g_raised; }, c.part == Part::SpinUp && c.letGoInTheBox ? "held_spin_box" : "");
+        const vrtest::SeenBox& box = seen.box;
+        const bool heldInTheBox = seen.heldInTheBox;
+        const int stepsInTheBox = seen.stepsInTheBox;
         EXPECT_TRUE(box.seen);
         EXPECT_EQ(box.count, 1);
         EXPECT_FALSE(heldInTheBox) << "the control still holds the press inside the box's loop";

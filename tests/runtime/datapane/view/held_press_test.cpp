@@ -117,33 +117,17 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
         int steps = 0;
         const QMetaObject::Connection counting = vrtest::countSteps(held, steps);
 
-        bool answered = false, heldInTheBox = true;
-        int stepsInTheBox = -1;
         std::string progressInTheBox;
-        const vrtest::SeenBox box = vrtest::answerTheBox(
+        const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
+            *window, held, steps, c.letGoInTheBox,
             [&] {
-                ASSERT_TRUE(vr::uitest::pressAndHold(*pane, vr::PixelsToUnits(at.x(), vr::UnitAxis::Horizontal),
-                                                     vr::PixelsToUnits(at.y(), vr::UnitAxis::Vertical)));
-                ASSERT_TRUE(vrtest::stillHeld(held)) << "the press holds the part";
-                window->Timer(0.001);
-                ASSERT_TRUE(vr::uitest::waitFor([&] { return answered && !QApplication::activeModalWidget(); }));
-                if (!c.letGoInTheBox) {
-                    EXPECT_TRUE(vr::uitest::letGo());
-                }
+                return vr::uitest::pressAndHold(*pane, vr::PixelsToUnits(at.x(), vr::UnitAxis::Horizontal),
+                                                vr::PixelsToUnits(at.y(), vr::UnitAxis::Vertical));
             },
-            [&](QMessageBox& shown) {
-                heldInTheBox = vrtest::stillHeld(held);
-                stepsInTheBox = steps;
-                progressInTheBox = progress();
-                answered = true;
-                if (!c.letGoInTheBox) {
-                    vr::uitest::pressKey(Qt::Key_Escape);
-                    return;
-                }
-                EXPECT_TRUE(vr::uitest::letGo());
-                vrtest::clickTheBoxButton(shown, QMessageBox::Ok);
-            },
-            c.png);
+            [&] { progressInTheBox = progress(); }, c.png);
+        const vrtest::SeenBox& box = seen.box;
+        const bool heldInTheBox = seen.heldInTheBox;
+        const int stepsInTheBox = seen.stepsInTheBox;
         EXPECT_TRUE(box.seen);
         EXPECT_EQ(box.count, 1);
         EXPECT_EQ(box.text, "Time to save your work.");
