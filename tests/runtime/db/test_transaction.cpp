@@ -109,6 +109,36 @@ TEST_P(TransactionTest, CommitKeepsAndRollbackDropsWork)
     EXPECT_EQ(rows, 1);
 }
 
+// SQLite refuses a COMMIT that leaves a deferred foreign key unmet and keeps the transaction open: the
+// refusal is answered, the work stays in hand, and once the key is met a second COMMIT writes all of it.
+TEST_P(TransactionTest, ARefusedCommitKeepsTheTransactionAndItsWork)
+{
+    if (isPostgres()) GTEST_SKIP() << "the server ends a transaction whose COMMIT it refuses";
+    createTable("fk_parent", "id integer primary key");
+    createTable("fk_child", "id integer primary key, parent integer references fk_parent (id) deferrable initially deferred");
+    tr.AutoCommit = true;  // the setting holds only outside a transaction
+    ASSERT_EQ(tr.executeImmediate("PRAGMA foreign_keys = ON"), 0) << tr.SQLErrText;
+    tr.AutoCommit = false;
+
+    ASSERT_EQ(tr.execute("INSERT INTO fk_child (id, parent) VALUES (1, ?)", {Value(int32_t(9))}), 0) << tr.SQLErrText;
+    EXPECT_EQ(tr.commit(), -1);
+    EXPECT_EQ(tr.SQLDBCode, 787);  // SQLITE_CONSTRAINT_FOREIGNKEY
+    EXPECT_NE(tr.SQLErrText.find("FOREIGN KEY"), std::string::npos) << tr.SQLErrText;
+
+    ASSERT_EQ(tr.execute("INSERT INTO fk_parent (id) VALUES (?)", {Value(int32_t(9))}), 0) << tr.SQLErrText;
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+
+    Transaction other;
+    configure(other, GetParam());
+    ASSERT_EQ(other.connect(), 0) << other.SQLErrText;
+    auto c = other.openCursor("SELECT c.id, p.id FROM fk_child c JOIN fk_parent p ON p.id = c.parent");
+    ASSERT_TRUE(c) << other.SQLErrText;
+    ASSERT_EQ(c->fetch(), 0) << other.SQLErrText;
+    EXPECT_EQ(c->value(1).toInt64(), 1);
+    EXPECT_EQ(c->value(2).toInt64(), 9);
+    EXPECT_EQ(c->fetch(), 100);
+}
+
 TEST_P(TransactionTest, WorkStaysInvisibleToOthersUntilCommitUnlessAutoCommit)
 {
     createTable("items", "id integer primary key");
