@@ -71,6 +71,29 @@ inline QMessageBox* boxOnScreen()
     return shown;
 }
 
+// Runs `gesture` with the modal responder's scripting off and `look` called every 20 ms meanwhile, inside
+// whatever modal loop the gesture opens, until the gesture and what it posted have run.
+inline void whileLooking(const std::function<void()>& gesture, const std::function<void()>& look)
+{
+    vr::responder().setScripted(false);
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, look);
+    looker.start(20);
+    gesture();
+    vr::uitest::settle();
+    looker.stop();
+    vr::responder().setScripted(true);
+}
+
+// A box already answered that is still on screen two seconds on is closed as a failure, so that nothing
+// waits for a person.
+inline void closeIfItStays(QMessageBox& shown, int& ticks)
+{
+    if (++ticks <= 100) return;
+    ADD_FAILURE() << "a box stayed open: " << shown.text().toStdString();
+    shown.reject();
+}
+
 // While `gesture` runs, the first message box shown is looked at once it has the keyboard (grabbed to `png`
 // in the screenshot folder when one is named) and `answer` answers it, by keys or clicks, while it is on
 // screen. A later box is counted, and it or a box that the answer did not close is closed as a failure, so
@@ -78,12 +101,10 @@ inline QMessageBox* boxOnScreen()
 inline SeenBox answerTheBox(const std::function<void()>& gesture, const std::function<void(QMessageBox&)>& answer,
                             const std::string& png = "")
 {
-    vr::responder().setScripted(false);
     SeenBox box;
     int ticks = 0;
     const QMessageBox* last = nullptr;
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
+    whileLooking(gesture, [&] {
         QMessageBox* shown = boxOnScreen();
         if (!shown) return;
         if (shown != last) {
@@ -92,20 +113,12 @@ inline SeenBox answerTheBox(const std::function<void()>& gesture, const std::fun
             ticks = 0;
         }
         if (box.seen) {
-            if (++ticks > 100) {
-                ADD_FAILURE() << "a box stayed open: " << shown->text().toStdString();
-                shown->reject();
-            }
+            closeIfItStays(*shown, ticks);
             return;
         }
         lookAtTheBox(*shown, box, png);
         answer(*shown);
     });
-    looker.start(20);
-    gesture();
-    vr::uitest::settle();
-    looker.stop();
-    vr::responder().setScripted(true);
     return box;
 }
 
@@ -120,20 +133,15 @@ inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, 
 // what each showed, in order. A box the key did not close is closed as a failure.
 inline std::vector<SeenBox> answerEveryBoxByKey(const std::function<void()>& gesture, int key)
 {
-    vr::responder().setScripted(false);
     std::vector<SeenBox> boxes;
     int ticks = 0;
     // Held weakly: the next box may be made where the last one was.
     QPointer<QMessageBox> last;
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
+    whileLooking(gesture, [&] {
         QMessageBox* shown = boxOnScreen();
         if (!shown) return;
         if (shown == last) {
-            if (++ticks > 100) {
-                ADD_FAILURE() << "a box stayed open: " << shown->text().toStdString();
-                shown->reject();
-            }
+            closeIfItStays(*shown, ticks);
             return;
         }
         last = shown;
@@ -143,11 +151,6 @@ inline std::vector<SeenBox> answerEveryBoxByKey(const std::function<void()>& ges
         lookAtTheBox(*shown, boxes.back(), "");
         vr::uitest::pressKey(key);
     });
-    looker.start(20);
-    gesture();
-    vr::uitest::settle();
-    looker.stop();
-    vr::responder().setScripted(true);
     return boxes;
 }
 
