@@ -1,10 +1,15 @@
 // What the window's save process needs of a framework DataPane beyond its events by name: its linkage
 // service (inv_linkage), which acts for its whole master-detail tree, and of that service whether the tree's
-// update would write where the person may not save. The framework DataPane and the linkage service implement
-// them; the window calls the service's other functions by name, so this layer depends on neither class.
+// update would write where the person may not save, and whether a closing window is the last to hold a
+// detail's changes. The framework DataPane and the linkage service implement them; the window calls the
+// service's other functions by name, so this layer depends on neither class.
 #pragma once
 
 #include "runtime/core/object.h"
+
+namespace vr {
+class Window;
+}
 
 class linked_pane {
 public:
@@ -19,4 +24,7 @@ public:
     // Whether the update of the tree below this service would write changes that a window holds where the
     // person may not save (zeb_w_master::saveClosedToPerson), whichever window that is.
     virtual bool updateWritesWhereSaveClosed() = 0;
+    // Whether the served DataPane is a detail none of whose masters, up to the tree's root, is held in the
+    // window: once that window closes, no master's save reaches the DataPane's changes any more.
+    virtual bool mastersAllOutside(const vr::Window& aw_window) = 0;
 };

@@ -13,6 +13,10 @@
 #include "windows/n_cst_winsrv.h"
 #include "windows/n_cst_winsrv_preference.h"
 
+namespace vr::dp {
+class DataPane;
+}
+
 class zeb_w_master : public vr::Window {
     VR_CLASS(zeb_w_master, vr::Window)
 public:
@@ -84,15 +88,23 @@ public:
     // the framework's save. A sheet without a menu of its own answers to its frame's menu. The save process
     // asks it of every window whose DataPanes it would write, a linked pane's window included.
     static bool saveClosedToPerson(const vr::Window& aw_window);
+    // Whether the rows a DataPane shows are also shown where the person may not save them: a pane of
+    // another window sharing them (ShareData, either side) whose window's save is closed, or a closed
+    // window that showed them with changes is gone and left those changes held (PaneData::changesHeld).
+    static bool rowsShownWhereSaveClosed(const vr::dp::DataPane& adp_engine);
 
 protected:
     // -1 NULL or gone, 0 plain DataPane, 1 framework DataPane, 2 framework DataPane with a linkage service.
     virtual Integer of_getdwtype(const vr::Ref<vr::Object>& adw_dw);
     // Accept, pending check and validation: 1, 0 nothing pending, -1, -2, -3.
     virtual Integer of_updatechecks();
-    // Whether the save of the pending updates (ipo_pendingupdates) would write in a window whose save is
-    // closed to the person: this one, or another that holds a pending DataPane of a linked tree listed here.
+    // Whether the save of the pending updates (ipo_pendingupdates) would write rows shown in a window whose
+    // save is closed to the person: this one, another that holds a pending DataPane of a linked tree listed
+    // here, or another whose DataPane shares the rows of one listed (rowsShownWhereSaveClosed).
     bool saveRefusedByRights();
+    // A window whose save is closed to the person holds the changes of the rows it shares with DataPanes
+    // that stay as it goes, so that no other window saves them.
+    void onDestroyed() override;
 
     bool ib_closestatus = false;
     bool ib_disableclosequery = false;

@@ -1,5 +1,7 @@
 // The base window's save process over every DataPane of the window (tab pages, user objects and linked
-// trees included) and the close query built on it. A step that answers NULL counts as a success.
+// trees included), the close query built on it, and the rights it asks of every window showing the rows it
+// writes. A step that answers NULL counts as a success.
+#include <functional>
 #include <string>
 
 #include "runtime/core/object_kind.h"
@@ -110,10 +112,15 @@ zeb_w_master::Integer zeb_w_master::zeb_updatespending(const Controls& apo_contr
             if (below0(ll_rc)) return -1;
             lb_pending = !ll_rc.isNull() && *ll_rc > 0;
         } else if (*li_kind == 2) {
-            // A detail of a linked tree is never listed: its root answers for it.
+            // A detail of a linked tree is listed by its root, which answers for it; but once this window
+            // closes, a detail whose masters are all held in other windows goes with it and nobody saves its
+            // changes: the close question asks for them (and those of the details below it) as for its own.
             vr::Ref<vr::Object> lnv_linkage = linkageOf(lpo);
             const vr::Value lv_isroot = lnv_linkage->Dynamic("of_isroot");
-            if (lv_isroot.isNull() || !lv_isroot.toBool()) continue;
+            if (lv_isroot.isNull() || !lv_isroot.toBool()) {
+                auto* lnv_tree = dynamic_cast<linked_tree*>(lnv_linkage.get());
+                if (!ib_closestatus || !lnv_tree || !lnv_tree->mastersAllOutside(*this)) continue;
+            }
             const vr::Nullable<int64_t> ll_rc = number(lnv_linkage->Dynamic("of_getupdatespending"));
             if (below0(ll_rc)) return -1;
             lb_pending = !ll_rc.isNull() && *ll_rc > 0;
@@ -203,17 +210,71 @@ zeb_w_master::Integer zeb_w_master::of_updatechecks()
     return 1;
 }
 
+namespace {
+
+// The window showing a DataPane engine: its control's; none for a datastore's, a drop-down child's or a
+// control on its way out.
+vr::Ref<vr::Window> windowShowing(const vr::dp::DataPane& engine)
+{
+    auto* control = dynamic_cast<vr::Control*>(engine.owner());
+    if (!control || control->isDestroyed() || !control->hasParent()) return vr::Ref<vr::Window>();
+    return control->ParentWindow();
+}
+
+// Every DataPane control of the elements, those on tabs and user objects (tab pages too) included.
+void eachPane(const Controls& apo_control, const std::function<void(vr::DataPaneControl&)>& step)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_control) {
+        const Walk lw = walkKind(lpo);
+        if (lw == Walk::Into) eachPane(childrenOf(lpo), step);
+        if (lw != Walk::Pane) continue;
+        if (auto* pane = paneOf(lpo)) step(*pane);
+    }
+}
+
+bool changesPending(const vr::dp::PaneData& rows) { return rows.modifiedCount() + rows.deletedCount() > 0; }
+
+}  // namespace
+
+bool zeb_w_master::rowsShownWhereSaveClosed(const vr::dp::DataPane& engine)
+{
+    if (engine.data().changesHeld()) return true;
+    for (const vr::dp::DataPane* lp_other : engine.sharingPanes()) {
+        const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_other);
+        if (lw_shown.isValid() && saveClosedToPerson(*lw_shown)) return true;
+    }
+    return false;
+}
+
 bool zeb_w_master::saveRefusedByRights()
 {
     if (saveClosedToPerson(*this)) return true;
     // A linked tree's update writes its details wherever they are held: a detail in another window with
-    // changes pending is that window's data, saved only where its own rights let the person save.
+    // changes pending is that window's data, saved only where its own rights let the person save. Rows
+    // a pane shares with panes of other windows are theirs as much as this one's, in the same way.
     for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
         if (walkKind(lpo) != Walk::Pane) continue;
-        auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get());
-        if (lnv_tree && lnv_tree->updateWritesWhereSaveClosed()) return true;
+        if (auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get())) {
+            if (lnv_tree->updateWritesWhereSaveClosed()) return true;
+            continue;
+        }
+        auto* pane = paneOf(lpo);
+        if (pane && rowsShownWhereSaveClosed(pane->pane())) return true;
     }
     return false;
+}
+
+void zeb_w_master::onDestroyed()
+{
+    // The rows a pane of this window shares with panes that stay keep the changes typed here: while the
+    // person may not save in this window, nobody saves them once it is gone either.
+    if (saveClosedToPerson(*this)) {
+        eachPane(controlArray(), [](vr::DataPaneControl& pane) {
+            vr::dp::PaneData& rows = pane.pane().data();
+            if (!pane.pane().sharingPanes().empty() && changesPending(rows)) rows.holdChanges();
+        });
+    }
+    Super::onDestroyed();
 }
 
 zeb_w_master::Integer zeb_w_master::zeb_save()

@@ -25,6 +25,7 @@ public:
     using PaneArray = vr::Array<vr::Ref<u_dw>>;
 
     bool updateWritesWhereSaveClosed() override;
+    bool mastersAllOutside(const vr::Window& aw_window) override;
 
     // Raised by the served u_dw: its current row changed, a row was inserted, rows were deleted.
     VR_SCRIPT(Integer, zeb_rowfocuschanged, (const Long& al_row));

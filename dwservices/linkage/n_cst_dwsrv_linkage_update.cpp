@@ -2,7 +2,10 @@
 // updates, validating, updating in a fixed order of DataPanes and resetting the update flags, each over
 // the served DataPane and everything below it (pre-order). None of them begins or ends a transaction. A
 // tree's update writes nothing while one of its DataPanes has changes in a window where the person may not
-// save, whichever window holds it.
+// save, whichever window holds it or shows its rows.
+#include <algorithm>
+#include <vector>
+
 #include "dwservices/linkage/linkage_support.h"
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
 #include "windows/w_master.h"
@@ -94,15 +97,16 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_createupdatesequenc
 
 namespace {
 
-// Whether a DataPane of the sequence has changes in a window where the person may not save: the tree's
-// update then writes none of them.
+// Whether a DataPane of the sequence has changes in a window where the person may not save, or rows it
+// shares with a DataPane of such a window: the tree's update then writes none of them.
 bool saveClosedInSequence(const vr::Array<vr::Ref<u_dw>>& sequence)
 {
     for (const vr::Ref<u_dw>& ldw : sequence) {
         auto dw = ldw.lock();
         if (!dw) continue;
         vr::Ref<vr::Window> lw_holder;
-        if (!isTrue(dw->of_getparentwindow(lw_holder) == int16_t(1)) || !zeb_w_master::saveClosedToPerson(*lw_holder)) continue;
+        const bool lb_held = isTrue(dw->of_getparentwindow(lw_holder) == int16_t(1)) && zeb_w_master::saveClosedToPerson(*lw_holder);
+        if (!lb_held && !zeb_w_master::rowsShownWhereSaveClosed(dw->pane())) continue;
         const vr::Nullable<int64_t> ll_pending = number(dw->Dynamic("zeb_updatespending"));
         if (ll_pending.isNull() || *ll_pending != 0) return true;
     }
@@ -135,6 +139,24 @@ bool zeb_n_cst_dwsrv_linkage::updateWritesWhereSaveClosed()
     // A tree whose sequence cannot be made is not updated at all.
     if (!isTrue(of_createupdatesequence(ldw_sequence) == int16_t(1))) return false;
     return saveClosedInSequence(ldw_sequence);
+}
+
+bool zeb_n_cst_dwsrv_linkage::mastersAllOutside(const vr::Window& aw_window)
+{
+    if (isTrue(of_isroot())) return false;
+    // The climb ends at the root, at a master whose service was switched off after linking, or at a master
+    // met before (a script may link a master to its own detail).
+    std::vector<const u_dw*> la_met;
+    for (vr::Ref<u_dw> ldw_master = idw_master; ldw_master.isValid();) {
+        if (std::find(la_met.begin(), la_met.end(), ldw_master.get()) != la_met.end()) break;
+        la_met.push_back(ldw_master.get());
+        vr::Ref<vr::Window> lw_holder;
+        if (isTrue(ldw_master->of_getparentwindow(lw_holder) == int16_t(1)) && lw_holder.get() == &aw_window) return false;
+        auto lnv_master = serviceOf(ldw_master);
+        if (!lnv_master) break;
+        ldw_master = lnv_master->idw_master;
+    }
+    return true;
 }
 
 zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_updatetopdown()

@@ -55,11 +55,13 @@ private:
 DataPane::DataPane() : m_bridge(std::make_unique<Bridge>(*this)), m_data(std::make_shared<PaneData>())
 {
     m_definition.setListener([this](const ChangeSet& changes) { definitionChanged(changes); });
+    m_data->listShower(this, true);
     rebuildData();
 }
 
 DataPane::~DataPane()
 {
+    m_data->listShower(this, false);
     // Rows shared with another pane outlive this one: their view context must not call back into it.
     if (m_viewData) m_viewData->setViewContext({});
 }
@@ -299,7 +301,7 @@ void DataPane::rebuildData()
             row.push_back(stored[at + c] ? Value(*stored[at + c]) : Value::nullOf(ValueType::String));
         fresh->appendRetrieved(row);
     }
-    m_data = fresh;
+    showRows(fresh);
     m_ownData.reset();
     m_currentRow = m_data->rowCount() > 0 ? 1 : 0;
     m_firstRow = 1;
@@ -455,7 +457,7 @@ int DataPane::shareData(DataPane& other)
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i].kind != b[i].kind) return -1;
     if (!other.m_ownData) other.m_ownData = other.m_data;
-    other.m_data = m_data;
+    other.showRows(m_data);
     other.m_currentRow = 0;
     other.fixCurrentRow();
     return 1;
@@ -464,11 +466,26 @@ int DataPane::shareData(DataPane& other)
 int DataPane::shareDataOff()
 {
     if (!m_ownData) return -1;
-    m_data = m_ownData;
+    showRows(m_ownData);
     m_ownData.reset();
     m_currentRow = 0;
     fixCurrentRow();
     return 1;
+}
+
+std::vector<DataPane*> DataPane::sharingPanes() const
+{
+    std::vector<DataPane*> others;
+    for (DataPane* p : m_data->shownBy())
+        if (p != this) others.push_back(p);
+    return others;
+}
+
+void DataPane::showRows(std::shared_ptr<PaneData> rows)
+{
+    m_data->listShower(this, false);
+    m_data = std::move(rows);
+    m_data->listShower(this, true);
 }
 
 int DataPane::setDataRows(const std::vector<std::vector<Value>>& rows)

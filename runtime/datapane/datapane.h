@@ -24,6 +24,10 @@
 #include "runtime/datapane/syntax/pane_definition.h"
 #include "runtime/datapane/view/pane_layout.h"
 
+namespace vr {
+class Object;
+}
+
 namespace vr::dp {
 
 class DataPane {
@@ -81,6 +85,12 @@ public:
     // The other pane shows (and edits) this pane's rows from now on.
     int shareData(DataPane& other);
     int shareDataOff();
+    // The other engines showing the rows this one shows (ShareData, whichever side began it).
+    std::vector<DataPane*> sharingPanes() const;
+    // The runtime object that owns this engine (the datastore or the DataPane control); null for one that
+    // has none (a drop-down child's). The owner sets it and takes it back before it goes.
+    void setOwner(Object* owner) { m_owner = owner; }
+    Object* owner() const { return m_owner; }
     // One row per element, fields in column order (Object.Data = array); rows arrive not modified.
     int setDataRows(const std::vector<std::vector<Value>>& rows);
 
@@ -273,6 +283,8 @@ private:
     // dberror, the message and lastError carry leaves those parts out.
     void keepHiddenValuesOut(DbError& error) const;
     void rebuildData();
+    // Shows `rows` from now on, listed among the engines showing them and no longer among the last ones'.
+    void showRows(std::shared_ptr<PaneData> rows);
     void loadSortAndFilter();
     int columnOf(std::string_view column) const;
     // The column a new pane starts in: the first in tab order; column 1 when no column has a tab order.
@@ -303,6 +315,7 @@ private:
     std::shared_ptr<PaneData> m_data;
     std::shared_ptr<PaneData> m_ownData;  // kept while sharing another pane's rows
     std::shared_ptr<PaneData> m_viewData;  // the rows whose view context points at this pane
+    Object* m_owner = nullptr;
     DataPaneEvents m_noEvents;
     DataPaneEvents* m_events = &m_noEvents;
     DataSource* m_source = nullptr;

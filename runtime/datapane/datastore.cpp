@@ -9,12 +9,14 @@ namespace vr {
 DataStore::DataStore() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
 {
     pane().setEvents(m_events.get());
+    pane().setOwner(this);
 }
 
 DataStore::~DataStore()
 {
     // the pane outlives this body: it must not raise events on a half-destroyed store
     pane().setEvents(nullptr);
+    pane().setOwner(nullptr);
 }
 
 }  // namespace vr

@@ -75,7 +75,8 @@ bool chooseMenuItem(Menu& item);
 // on each cascade on the way opens it, and a press and release on the item chooses it. False when the item
 // is not shown (the window must be open).
 bool clickMenuItem(Menu& item);
-// A press and release on the item's toolbar button; false when it has none shown.
+// A press and release on the item's own toolbar button (not another item's of the same text, the frame's
+// beside a sheet's); false when it has none shown, or it is disabled.
 bool clickToolbarButton(Menu& item);
 // The title-bar close of a shown window.
 bool closeByUser(Window& window);

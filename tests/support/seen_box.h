@@ -47,6 +47,53 @@ inline void clickTheBoxButton(QMessageBox& box, QMessageBox::StandardButton whic
     QApplication::sendEvent(b, &release);
 }
 
+// What a box on screen shows (grabbed to `png` in the screenshot folder when one is named).
+inline void lookAtTheBox(QMessageBox& shown, SeenBox& box, const std::string& png)
+{
+    box.seen = true;
+    box.title = shown.windowTitle().toStdString();
+    box.text = shown.text().toStdString();
+    box.details = shown.detailedText().toStdString();
+    for (QAbstractButton* b : shown.buttons())
+        if (b->isVisible()) box.buttons.push_back(b->text().toStdString());
+    if (auto* f = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) box.focused = f->text().toStdString();
+    if (!png.empty()) {
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(shown.grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/" + png + ".png")));
+    }
+}
+
+// The message box on screen that has the keyboard, if any.
+inline QMessageBox* boxOnScreen()
+{
+    auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!shown || !shown->isVisible() || QApplication::activeWindow() != shown) return nullptr;
+    return shown;
+}
+
+// Runs `gesture` with the modal responder's scripting off and `look` called every 20 ms meanwhile, inside
+// whatever modal loop the gesture opens, until the gesture and what it posted have run.
+inline void whileLooking(const std::function<void()>& gesture, const std::function<void()>& look)
+{
+    vr::responder().setScripted(false);
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, look);
+    looker.start(20);
+    gesture();
+    vr::uitest::settle();
+    looker.stop();
+    vr::responder().setScripted(true);
+}
+
+// A box already answered that is still on screen two seconds on is closed as a failure, so that nothing
+// waits for a person.
+inline void closeIfItStays(QMessageBox& shown, int& ticks)
+{
+    if (++ticks <= 100) return;
+    ADD_FAILURE() << "a box stayed open: " << shown.text().toStdString();
+    shown.reject();
+}
+
 // While `gesture` runs, the first message box shown is looked at once it has the keyboard (grabbed to `png`
 // in the screenshot folder when one is named) and `answer` answers it, by keys or clicks, while it is on
 // screen. A later box is counted, and it or a box that the answer did not close is closed as a failure, so
@@ -54,44 +101,24 @@ inline void clickTheBoxButton(QMessageBox& box, QMessageBox::StandardButton whic
 inline SeenBox answerTheBox(const std::function<void()>& gesture, const std::function<void(QMessageBox&)>& answer,
                             const std::string& png = "")
 {
-    vr::responder().setScripted(false);
     SeenBox box;
     int ticks = 0;
     const QMessageBox* last = nullptr;
-    QTimer looker;
-    QObject::connect(&looker, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!shown || !shown->isVisible() || QApplication::activeWindow() != shown) return;
+    whileLooking(gesture, [&] {
+        QMessageBox* shown = boxOnScreen();
+        if (!shown) return;
         if (shown != last) {
             last = shown;
             ++box.count;
             ticks = 0;
         }
         if (box.seen) {
-            if (++ticks > 100) {
-                ADD_FAILURE() << "a box stayed open: " << shown->text().toStdString();
-                shown->reject();
-            }
+            closeIfItStays(*shown, ticks);
             return;
         }
-        box.seen = true;
-        box.title = shown->windowTitle().toStdString();
-        box.text = shown->text().toStdString();
-        box.details = shown->detailedText().toStdString();
-        for (QAbstractButton* b : shown->buttons())
-            if (b->isVisible()) box.buttons.push_back(b->text().toStdString());
-        if (auto* f = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) box.focused = f->text().toStdString();
-        if (!png.empty()) {
-            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
-            EXPECT_TRUE(shown->grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/" + png + ".png")));
-        }
+        lookAtTheBox(*shown, box, png);
         answer(*shown);
     });
-    looker.start(20);
-    gesture();
-    vr::uitest::settle();
-    looker.stop();
-    vr::responder().setScripted(true);
     return box;
 }
 
@@ -99,6 +126,32 @@ inline SeenBox answerTheBox(const std::function<void()>& gesture, const std::fun
 inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, const std::string& png = "")
 {
     return answerTheBox(gesture, [key](QMessageBox&) { vr::uitest::pressKey(key); }, png);
+}
+
+// While `gesture` runs, every message box shown is looked at once it has the keyboard and answered by `key`
+// at its focused button, however many come one after another (a frame closing its sheets asks for each):
+// what each showed, in order. A box the key did not close is closed as a failure.
+inline std::vector<SeenBox> answerEveryBoxByKey(const std::function<void()>& gesture, int key)
+{
+    std::vector<SeenBox> boxes;
+    int ticks = 0;
+    // Held weakly: the next box may be made where the last one was.
+    QPointer<QMessageBox> last;
+    whileLooking(gesture, [&] {
+        QMessageBox* shown = boxOnScreen();
+        if (!shown) return;
+        if (shown == last) {
+            closeIfItStays(*shown, ticks);
+            return;
+        }
+        last = shown;
+        ticks = 0;
+        boxes.emplace_back();
+        boxes.back().count = static_cast<int>(boxes.size());
+        lookAtTheBox(*shown, boxes.back(), "");
+        vr::uitest::pressKey(key);
+    });
+    return boxes;
 }
 
 }  // namespace vrtest

@@ -355,6 +355,7 @@ int PaneData::rowsDiscard(long start, long end, Buffer from)
 
 void PaneData::resetUpdate()
 {
+    m_changesHeld = false;
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
     for (auto& s : m_stores) s.clearModified();
@@ -365,6 +366,7 @@ void PaneData::resetUpdate()
 
 void PaneData::reset()
 {
+    m_changesHeld = false;
     m_primary.clear();
     m_delete.clear();
     m_filter.clear();
@@ -379,6 +381,12 @@ void PaneData::reset()
     m_freedOriginals = 0;
     for (auto& s : m_stores) s.clear();
     primaryChanged();
+}
+
+void PaneData::listShower(DataPane* pane, bool shows)
+{
+    std::erase(m_shownBy, pane);
+    if (shows) m_shownBy.push_back(pane);
 }
 
 bool PaneData::appendRetrieved(const std::vector<Value>& values)

@@ -24,6 +24,8 @@
 
 namespace vr::dp {
 
+class DataPane;
+
 enum class Buffer { Primary, Delete, Filter };
 
 enum class RowStatus : uint8_t { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
@@ -86,6 +88,15 @@ public:
     void resetUpdate();
     // All buffers emptied.
     void reset();
+    // The engines showing these rows: each DataPane lists itself here while they are the rows it shows, so
+    // that the panes sharing them (ShareData, either side) can be found from any one of them.
+    void listShower(DataPane* pane, bool shows);
+    const std::vector<DataPane*>& shownBy() const { return m_shownBy; }
+    // Pending changes held back from every save, as the owner marks them (the person typed them in a pane
+    // that may not save them, and that pane is gone): true while the mark stands and a change is pending.
+    // reset and resetUpdate drop the mark with the changes.
+    void holdChanges() { m_changesHeld = true; }
+    bool changesHeld() const { return m_changesHeld && (modifiedCount() > 0 || deletedCount() > 0); }
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
@@ -308,6 +319,8 @@ private:
 
     ViewContext m_view;
     std::vector<std::vector<std::string>> m_groups;
+    std::vector<DataPane*> m_shownBy;
+    bool m_changesHeld = false;
 };
 
 }  // namespace vr::dp

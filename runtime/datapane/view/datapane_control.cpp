@@ -30,6 +30,7 @@ Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
 {
     pane().setEvents(m_events.get());
+    pane().setOwner(this);
     pane().setMessageHandler([this](const std::string& text) { showEngineMessage(text); });
     // A database quotes the table's whole row, whichever pane of the window sent it.
     pane().setHiddenElsewhere([this] { return windowHidesColumns(); });
@@ -55,6 +56,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
 DataPaneControl::~DataPaneControl()
 {
     pane().setEvents(nullptr);
+    pane().setOwner(nullptr);
     pane().setMessageHandler({});
     pane().setHiddenElsewhere({});
     pane().setPageAcrossSource({});

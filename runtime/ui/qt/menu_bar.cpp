@@ -396,6 +396,8 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
             const QIcon icon = stockIcon(item->toolbarItemName());
             QAction* a = tb->addAction(icon, qstr(item->toolbarItemText().empty() ? item->text() : item->toolbarItemText()));
             a->setProperty("vrToolbar", true);
+            // The frame's bar and the active sheet's may show buttons of one text: each knows its item.
+            a->setProperty("vrItem", QVariant::fromValue(reinterpret_cast<quintptr>(item)));
             a->setToolTip(qstr(item->toolbarItemText()));
             if (!tips) {
                 if (QWidget* button = tb->widgetForAction(a)) button->installEventFilter(&tipEater());

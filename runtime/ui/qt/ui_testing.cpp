@@ -576,11 +576,12 @@ bool clickToolbarButton(Menu& item)
 {
     QMainWindow* host = menuHostOf(item);
     if (!host || !ui::PeerAccess::peer(item)) return false;
-    const QString text = ui::qstr(item.toolbarItemText().empty() ? item.text() : item.toolbarItemText());
+    // The item's own button: the frame's bar and the active sheet's may both show one of the same text.
+    const QVariant own = QVariant::fromValue(reinterpret_cast<quintptr>(&item));
     for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!tb->isVisible()) continue;
         for (QAction* a : tb->actions()) {
-            if (a->text() != text || !a->isVisible()) continue;
+            if (a->property("vrItem") != own || !a->isVisible()) continue;
             auto* button = qobject_cast<QAbstractButton*>(tb->widgetForAction(a));
             if (!button || !button->isEnabled()) return false;
             activate(button);

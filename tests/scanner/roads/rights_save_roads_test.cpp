@@ -19,37 +19,17 @@
 #include "menus/m_master.h"
 #include "runtime/ui/ui_testing.h"
 #include "tests/scanner/clerk_rights_fixture.h"
+#include "tests/scanner/staff_sheets.h"
 #include "tests/support/seen_box.h"
 #include "windows/w_main.h"
 
 namespace scannertest::saveroads {
 
-const char* kStaff = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
-header(height=72) detail(height=72)
-table(column=(type=long name=id dbname="save_staff.id" key=yes update=yes)
- column=(type=char(30) name=name dbname="save_staff.name" update=yes)
- retrieve="SELECT id, name FROM save_staff ORDER BY id" update="save_staff" updatewhere=0 updatekeyinplace=no)
-text(name=id_t band=header text="Id" x=9 y=4 width=200 height=64)
-text(name=name_t band=header text="Full Name" x=220 y=4 width=600 height=64)
-column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
-column(name=name band=detail id=2 x=220 y=4 width=600 height=64 tabsequence=10)
-)dp";
+using staffsheets::kRow1Y;
+using staffsheets::kRow2Y;
+using staffsheets::kSaveClosedWords;
 
-// The notes on the staff: linked as a detail, they show those of the staff member current in the master.
-const char* kNotes = R"dp(release 5; datapane(units=0 processing=1 color=16777215)
-header(height=72) detail(height=72)
-table(column=(type=long name=id dbname="save_notes.id" key=yes update=yes)
- column=(type=long name=staff_id dbname="save_notes.staff_id" update=yes)
- column=(type=char(30) name=name dbname="save_notes.name" update=yes)
- retrieve="SELECT id, staff_id, name FROM save_notes ORDER BY id" update="save_notes" updatewhere=0 updatekeyinplace=no)
-text(name=id_t band=header text="Note" x=9 y=4 width=200 height=64)
-text(name=name_t band=header text="Text" x=220 y=4 width=600 height=64)
-column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)
-column(name=name band=detail id=3 x=220 y=4 width=600 height=64 tabsequence=10)
-)dp";
-
-// Where a row's name is in a pane (units): the first row and the second.
-constexpr int32_t kNameX = 400, kRow1Y = 108, kRow2Y = 180;
+const std::string kStaff = staffsheets::staffSyntax("save_staff");
 
 // The master menu with its Save sending a command of the application's own.
 class m_ownsave : public m_master {
@@ -154,7 +134,6 @@ std::string shotPath(const std::string& name)
     return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
 }
 
-const char* const kSaveClosedWords = "You may not save changes in this window.\r\n\r\nClose without saving changes?";
 
 // The rights on a sheet: a row of the clerks closing one object, or the rights unreadable (-6).
 struct Closure {
@@ -227,16 +206,6 @@ public:
         ASSERT_TRUE(window.isValid());
         EXPECT_TRUE(window->MenuID()->findItemDeep("m_save")->disabledByRights()) << "the sheet's Save is closed";
     }
-    // A click on the name of the row at `y` (row y / 72), Ctrl+A, `text` typed over it, and Tab: a change pending.
-    static void rename(w_savesheet& w, int32_t y, const std::string& text)
-    {
-        ASSERT_TRUE(vr::uitest::click(*w.dw_1, kNameX, y));
-        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_A, Qt::ControlModifier));
-        ASSERT_TRUE(vr::uitest::typeText(*w.dw_1, text));
-        ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_Tab));
-        vr::uitest::settle();
-        ASSERT_EQ(w.dw_1->GetItemString(y / 72, "name").valueOr(""), text);
-    }
     bool frameAsked(const std::string& command) const
     {
         return std::find(frame->asked.begin(), frame->asked.end(), command) != frame->asked.end();
@@ -250,7 +219,7 @@ public:
                 if (dw.GetItemNumber(r, "id", buffer).valueOr(0) == id) return dw.GetItemString(r, "name", buffer).valueOr("");
         return "-";
     }
-    static vr::Ref<n_cst_dwsrv_linkage> link(const vr::Ref<u_dw_saved>& dw) { return dw->inv_linkage.as<n_cst_dwsrv_linkage>(); }
+    static vr::Ref<n_cst_dwsrv_linkage> link(const vr::Ref<u_dw_saved>& dw) { return staffsheets::linkageOf(dw); }
 
     // The staff sheet and beside it the notes sheet, whose pane is linked as a detail of the staff's: it shows
     // Moss's notes. The notes sheet is the active one.
@@ -262,19 +231,8 @@ public:
         // Side by side, so that a click reaches each.
         sheet->Move(0, 0);
         notesheet->Move(2150, 0);
-        u_dw_saved& master = *sheet->dw_1;
-        u_dw_saved& detail = *notesheet->dw_1;
-        ASSERT_EQ(master.Create(kStaff), 1);
-        ASSERT_EQ(detail.Create(kNotes), 1);
-        ASSERT_EQ(*master.of_setlinkage(true), 1);
-        ASSERT_EQ(*detail.of_setlinkage(true), 1);
-        ASSERT_EQ(*link(notesheet->dw_1)->of_linkto(sheet->dw_1), 1);
-        ASSERT_EQ(*link(notesheet->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
-        ASSERT_EQ(*link(sheet->dw_1)->of_settransobject(staff->tr), 1);
-        ASSERT_EQ(*link(sheet->dw_1)->of_retrieve(), 1);
-        vr::uitest::settle();
-        ASSERT_EQ(master.RowCount(), 3);
-        ASSERT_EQ(detail.RowCount(), 2) << "Moss's notes";
+        staffsheets::linkNotesToStaff(sheet->dw_1, notesheet->dw_1, "save_staff", "save_notes", staff->tr);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(frame->GetActiveSheet().get(), notesheet.get());
     }
 
@@ -305,7 +263,7 @@ TEST_P(RightsSaveRoads, ASaveItemSendingItsOwnCommandWritesNothingWhileTheRights
             ASSERT_EQ(sheet->dw_1->Create(kStaff), 1);
             ASSERT_EQ(*sheet->dw_1->of_settransobject(staff->tr), 1);
             ASSERT_EQ(sheet->dw_1->Retrieve(), 3);
-            rename(*sheet, kRow2Y, "Zed");
+            staffsheets::typeName(*sheet, kRow2Y, "Zed");
             ASSERT_FALSE(HasFatalFailure());
             closeOn(sheet, c);
             const bool closed = c.object != nullptr;
@@ -351,13 +309,13 @@ TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAno
             ASSERT_FALSE(HasFatalFailure());
             openLinkedSheets();
             ASSERT_FALSE(HasFatalFailure());
-            rename(*notesheet, kRow1Y, "Zed");
+            staffsheets::typeName(*notesheet, kRow1Y, "Zed");
             ASSERT_FALSE(HasFatalFailure());
             closeOn(notesheet, c);
             const bool closed = c.object != nullptr || c.unreadable;
             // The staff sheet made active by a click on its pane, and a change of its own typed there, on the
             // master row the notes follow.
-            rename(*sheet, kRow1Y, "Mona");
+            staffsheets::typeName(*sheet, kRow1Y, "Mona");
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
             const bool shot = road == Road::CtrlS && c.object && std::string(c.object) == "m_save" && GetParam() == "SQLite";
