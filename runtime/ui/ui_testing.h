@@ -51,8 +51,6 @@ bool focus(Control& control);
 // A press of the left (or right) button held at a point of the control (units from its top-left; -1, -1 is
 // its centre), delivered as click delivers its press; letGo() releases it later. Answers as click does.
 bool pressAndHold(Control& control, int32_t xUnits = -1, int32_t yUnits = -1, bool rightButton = false);
-// The same at a point of the shown window's client area (units), on whatever stands there.
-bool pressAndHold(Window& window, int32_t xUnits, int32_t yUnits, bool rightButton = false);
 // Lets go of the button pressAndHold held: the release goes to the widget that took the press, at the same
 // point, unless a modal window opened since blocks that widget's window, where the toolkit drops the
 // window system's release and nothing is delivered. False when nothing was held or the widget is gone.

@@ -369,36 +369,21 @@ bool blockedByModal(QWidget* w)
 
 }  // namespace
 
-namespace {
-
-bool pressAndHoldAt(QWidget* w, QPoint at, Qt::MouseButton button)
+bool pressAndHold(Control& control, int32_t xUnits, int32_t yUnits, bool rightButton)
 {
+    QWidget* w = widgetOf(control);
     if (!w || !w->isVisible()) return false;
     const bool enabled = w->isEnabled();
     activate(w);
-    auto [target, pos] = widgetUnder(w, at);
+    auto [target, pos] = widgetUnder(w, pointOf(w, xUnits, yUnits));
     QPointer<QWidget> pressed = target;
     focusByClick(target, pos);
     if (!pressed) return enabled;
+    const Qt::MouseButton button = rightButton ? Qt::RightButton : Qt::LeftButton;
     // held before the press: its handling may run a modal loop in which the test lets go
     held() = {pressed, pos, button, true};
     sendMouse(pressed, QEvent::MouseButtonPress, button, pos);
     return enabled;
-}
-
-}  // namespace
-
-bool pressAndHold(Control& control, int32_t xUnits, int32_t yUnits, bool rightButton)
-{
-    QWidget* w = widgetOf(control);
-    return w && pressAndHoldAt(w, pointOf(w, xUnits, yUnits), rightButton ? Qt::RightButton : Qt::LeftButton);
-}
-
-bool pressAndHold(Window& window, int32_t xUnits, int32_t yUnits, bool rightButton)
-{
-    ui::Peer* p = ui::PeerAccess::peer(window);
-    QWidget* w = p ? p->childArea() : nullptr;
-    return w && pressAndHoldAt(w, pointOf(w, xUnits, yUnits), rightButton ? Qt::RightButton : Qt::LeftButton);
 }
 
 bool letGo()
