@@ -43,25 +43,24 @@ public:
     VR_EVENT(timer)
 };
 
+// Notes a control's rbuttonup.
+int32_t noteRightUp(const vr::Control& c)
+{
+    g_raised.push_back(c.ClassName() + " rbuttonup");
+    return 0;
+}
+
 class sle_noted : public vr::SingleLineEdit {
     VR_CLASS(sle_noted, vr::SingleLineEdit)
 public:
-    int32_t rbuttonup(uint32_t, int16_t, int16_t)
-    {
-        g_raised.push_back("sle rbuttonup");
-        return 0;
-    }
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteRightUp(*this); }
     VR_EVENT(rbuttonup)
 };
 
 class lb_noted : public vr::ListBox {
     VR_CLASS(lb_noted, vr::ListBox)
 public:
-    int32_t rbuttonup(uint32_t, int16_t, int16_t)
-    {
-        g_raised.push_back("lb rbuttonup");
-        return 0;
-    }
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteRightUp(*this); }
     VR_EVENT(rbuttonup)
 };
 
@@ -93,6 +92,15 @@ protected:
         g_raised.clear();
     }
     void TearDown() override { vr::uitest::endWindowsTest(); }
+
+    static vr::Ref<w_timed_box> timedWindow()
+    {
+        vr::Ref<w_timed_box> w = vr::create<w_timed_box>();
+        w->setTitle(std::string("Held press"));
+        w->setWidth(1600);
+        w->setHeight(700);
+        return w;
+    }
 };
 
 TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
@@ -111,10 +119,7 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         g_raised.clear();
-        vr::Ref<w_timed_box> w = vr::create<w_timed_box>();
-        w->setTitle(std::string("Held press"));
-        w->setWidth(1600);
-        w->setHeight(700);
+        vr::Ref<w_timed_box> w = timedWindow();
         auto bar = w->addControl<vsb_noted>("vsb_1");
         bar->Move(1400, 40);
         bar->Resize(73, 500);
@@ -202,10 +207,7 @@ TEST_F(HeldPress, ARightPressHeldOnAControlThatABoxEndsRaisesNoRelease)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         g_raised.clear();
-        vr::Ref<w_timed_box> w = vr::create<w_timed_box>();
-        w->setTitle(std::string("Held press"));
-        w->setWidth(1600);
-        w->setHeight(700);
+        vr::Ref<w_timed_box> w = timedWindow();
         auto edit = w->addControl<sle_noted>("sle_note");
         edit->Move(40, 40);
         edit->Resize(400, 88);
