@@ -3,6 +3,7 @@
 // editor follows its cell, is cut with it by the header, the body's edges and the scroll bars, which stay on
 // top and take their clicks, and is out of sight while the cell is; what was typed, and typed meanwhile, is
 // there when the cell comes back. Looked at as a person does: the widget on top at a point, the text shown.
+// The editor shows its text in the cell's font at the pane's zoom, whether its pane holds the focus or not.
 #include <gtest/gtest.h>
 
 #include <filesystem>
