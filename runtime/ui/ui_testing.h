@@ -35,7 +35,7 @@ bool click(Window& window, int32_t xUnits, int32_t yUnits);
 bool doubleClick(Window& window, int32_t xUnits, int32_t yUnits);
 bool rightClick(Window& window, int32_t xUnits, int32_t yUnits);
 // Turns the mouse wheel over the control's centre by notches (positive scrolls down), as the widget under
-// the pointer gets it, in one event. A fine-resolution wheel or a touchpad sends parts of a notch: eighths
+// the pointer gets it, in one event, passed on to the widgets it lies in while each leaves it. A fine-resolution wheel or a touchpad sends parts of a notch: eighths
 // of a degree (a notch is 120) are added to the turn.
 bool turnWheel(Control& control, int notches, int eighths = 0);
 // Keys go where the keyboard goes: to the focused widget, unhandled ones on to its parents and the window.
@@ -48,9 +48,9 @@ bool pressKey(int qtKey, int qtModifiers = 0);
 // the window itself (its menu bar's Alt keys, say).
 bool pressKey(Window& window, int qtKey, int qtModifiers = 0);
 bool focus(Control& control);
-// A press of the left button held at a point of the control (units from its top-left; -1, -1 is its
-// centre), delivered as click delivers its press; letGo() releases it later. Answers as click does.
-bool pressAndHold(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+// A press of the left (or right) button held at a point of the control (units from its top-left; -1, -1 is
+// its centre), delivered as click delivers its press; letGo() releases it later. Answers as click does.
+bool pressAndHold(Control& control, int32_t xUnits = -1, int32_t yUnits = -1, bool rightButton = false);
 // Lets go of the button pressAndHold held: the release goes to the widget that took the press, at the same
 // point, unless a modal window opened since blocks that widget's window, where the toolkit drops the
 // window system's release and nothing is delivered. False when nothing was held or the widget is gone.
@@ -68,6 +68,13 @@ enum class ScrollBarPart { LineBack, LineOn, PageBack, PageOn, Thumb };
 // The middle of the part where the bar shows it now, in units from its top-left, for click and drag above;
 // false when the control has no scroll bar widget or the part no room (a track with the thumb filling it).
 bool scrollBarPart(Control& bar, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits);
+// The same part of a control's own scroll bar (a DataPane's), the one down or the one across, in units from
+// the control's top-left; false when that bar does not show or the part has no room.
+bool scrollBarPart(Control& control, bool across, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits);
+// What a person sees on top at a point of the shown control (units from its top-left), the widget a click
+// there reaches: "control" for the control's own widget, the class name of a widget inside it ("QScrollBar",
+// "QLineEdit", "QComboBox"), "" for anything else.
+std::string widgetOnTop(Control& control, int32_t xUnits, int32_t yUnits);
 // Triggers the item's action in its window's menu bar (as a user choice), found down the item's own drop-down
 // and cascades; false when it is not there.
 bool chooseMenuItem(Menu& item);

@@ -46,6 +46,15 @@ inline QMetaObject::Connection countSteps(QWidget* w, int& steps)
     return {};
 }
 
+// Counts into `repeats` the steps an auto-repeating button takes while it is held down. A click that comes
+// with the button up is the click of a release over it, no repeat. The connection ends with the button.
+inline QMetaObject::Connection countRepeats(QAbstractButton* button, int& repeats)
+{
+    return QObject::connect(button, &QAbstractButton::clicked, button, [button, &repeats] {
+        if (button->isDown()) ++repeats;
+    });
+}
+
 // What a press held through a timer's box saw: the box, and inside its loop whether the widget still held
 // the press and how many steps it had taken.
 struct HeldThroughTheBox {
@@ -57,7 +66,7 @@ struct HeldThroughTheBox {
 // A press held on `held` (made by `press`, which answers whether it was made) while the window's timer opens a
 // box: inside the box's real modal loop `inTheBox` notes what the test needs, then the person either lets go
 // and clicks OK, or holds on, presses Escape and lets go once the box has closed. `steps` is the count
-// countSteps keeps.
+// countSteps keeps. `held` is null for a press on what takes no steps (a pane's cell, a window's background).
 inline HeldThroughTheBox holdThroughATimersBox(vr::Window& window, QWidget* held, const int& steps, bool letGoInTheBox,
                                                const std::function<bool()>& press,
                                                const std::function<void()>& inTheBox, const std::string& png)
@@ -67,7 +76,9 @@ inline HeldThroughTheBox holdThroughATimersBox(vr::Window& window, QWidget* held
     seen.box = answerTheBox(
         [&] {
             ASSERT_TRUE(press());
-            ASSERT_TRUE(stillHeld(held)) << "the press holds the widget";
+            if (held) {
+                ASSERT_TRUE(stillHeld(held)) << "the press holds the widget";
+            }
             window.Timer(0.001);
             ASSERT_TRUE(vr::uitest::waitFor([&] { return answered && !QApplication::activeModalWidget(); }));
             if (!letGoInTheBox) {
@@ -75,7 +86,7 @@ inline HeldThroughTheBox holdThroughATimersBox(vr::Window& window, QWidget* held
             }
         },
         [&](QMessageBox& shown) {
-            seen.heldInTheBox = stillHeld(held);
+            seen.heldInTheBox = held && stillHeld(held);
             seen.stepsInTheBox = steps;
             inTheBox();
             answered = true;

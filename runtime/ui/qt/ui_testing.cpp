@@ -111,14 +111,16 @@ bool showsText(QWidget* w)
 }
 
 // The widget that shows the control's text: a control of our own that hands its focus to an edit inside
-// it (or shows one over its current cell, as the DataPane does) shows the text there.
+// it (or shows one over its current cell, as the DataPane does, in a view of the part the cell shows) shows
+// the text there: a widget of its own first, else one further in, never one of its popups.
 QWidget* editorOf(const GraphicObject& o)
 {
     QWidget* w = widgetOf(o);
     while (w && !showsText(w) && w->focusProxy()) w = w->focusProxy();
     if (w && !showsText(w)) {
-        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (showsText(child) && child->isVisible()) return child;
+        for (const Qt::FindChildOption depth : {Qt::FindDirectChildrenOnly, Qt::FindChildrenRecursively})
+            for (QWidget* child : w->findChildren<QWidget*>(depth))
+                if (showsText(child) && child->isVisible() && child->window() == w->window()) return child;
     }
     return w;
 }
@@ -325,18 +327,26 @@ bool turnWheel(Control& control, int notches, int eighths)
     if (!w || !w->isEnabled() || !w->isVisible()) return false;
     activate(w);
     auto [target, pos] = widgetUnder(w, w->rect().center());
-    QWheelEvent e(QPointF(pos), QPointF(target->mapToGlobal(pos)), QPoint(), QPoint(0, -(120 * notches + eighths)), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &e);
+    const QPointF global(target->mapToGlobal(pos));
+    // As the window system's turn is delivered: a widget that leaves it (an edit lying over a pane's cell)
+    // passes it on to the widget it lies in, up to its window (the toolkit does so for that turn alone).
+    for (QPointer<QWidget> to = target; to;) {
+        QWheelEvent e(QPointF(to->mapFromGlobal(global)), global, QPoint(), QPoint(0, -(120 * notches + eighths)), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        const bool taken = QApplication::sendEvent(to, &e) && e.isAccepted();
+        if (taken || !to || to->isWindow() || to->testAttribute(Qt::WA_NoMousePropagation)) break;
+        to = to->parentWidget();
+    }
     return true;
 }
 
 namespace {
 
-// The widget pressAndHold pressed and where, until letGo.
+// The widget pressAndHold pressed, where and with which button, until letGo.
 struct Held {
     QPointer<QWidget> widget;
     QPoint at;
+    Qt::MouseButton button = Qt::LeftButton;
     bool holding = false;
 };
 
@@ -359,7 +369,7 @@ bool blockedByModal(QWidget* w)
 
 }  // namespace
 
-bool pressAndHold(Control& control, int32_t xUnits, int32_t yUnits)
+bool pressAndHold(Control& control, int32_t xUnits, int32_t yUnits, bool rightButton)
 {
     QWidget* w = widgetOf(control);
     if (!w || !w->isVisible()) return false;
@@ -369,9 +379,10 @@ bool pressAndHold(Control& control, int32_t xUnits, int32_t yUnits)
     QPointer<QWidget> pressed = target;
     focusByClick(target, pos);
     if (!pressed) return enabled;
+    const Qt::MouseButton button = rightButton ? Qt::RightButton : Qt::LeftButton;
     // held before the press: its handling may run a modal loop in which the test lets go
-    held() = {pressed, pos, true};
-    sendMouse(pressed, QEvent::MouseButtonPress, Qt::LeftButton, pos);
+    held() = {pressed, pos, button, true};
+    sendMouse(pressed, QEvent::MouseButtonPress, button, pos);
     return enabled;
 }
 
@@ -380,7 +391,7 @@ bool letGo()
     const Held h = held();
     held() = {};
     if (!h.holding || !h.widget) return false;
-    if (!blockedByModal(h.widget)) sendMouse(h.widget, QEvent::MouseButtonRelease, Qt::LeftButton, h.at);
+    if (!blockedByModal(h.widget)) sendMouse(h.widget, QEvent::MouseButtonRelease, h.button, h.at);
     return true;
 }
 
@@ -628,10 +639,11 @@ bool grabWindow(Window& window, const std::string& pngPath)
     return w->grab().save(ui::qstr(pngPath), "PNG");
 }
 
-bool scrollBarPart(Control& bar, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits)
+namespace {
+
+// Where the bar shows the part now, in the bar's pixels; empty when the part has no room.
+QRect partOf(QScrollBar* sb, ScrollBarPart part)
 {
-    auto* sb = qobject_cast<QScrollBar*>(widgetOf(bar));
-    if (!sb) return false;
     // The options the bar paints itself with (the bar's own filler is not public).
     QStyleOptionSlider opt;
     opt.initFrom(sb);
@@ -654,11 +666,45 @@ bool scrollBarPart(Control& bar, ScrollBarPart part, int32_t& xUnits, int32_t& y
     case ScrollBarPart::PageOn: sc = QStyle::SC_ScrollBarAddPage; break;
     case ScrollBarPart::Thumb: sc = QStyle::SC_ScrollBarSlider; break;
     }
-    const QRect r = sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, sb);
+    return sb->style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, sb);
+}
+
+// The middle of the part in units from the top-left of `from`, the bar itself or the control it lies in.
+bool partPoint(QScrollBar* sb, QWidget* from, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits)
+{
+    const QRect r = partOf(sb, part);
     if (r.isEmpty()) return false;
-    xUnits = PixelsToUnits(r.center().x(), UnitAxis::Horizontal);
-    yUnits = PixelsToUnits(r.center().y(), UnitAxis::Vertical);
+    const QPoint at = sb->mapTo(from, r.center());
+    xUnits = PixelsToUnits(at.x(), UnitAxis::Horizontal);
+    yUnits = PixelsToUnits(at.y(), UnitAxis::Vertical);
     return true;
+}
+
+}  // namespace
+
+bool scrollBarPart(Control& bar, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits)
+{
+    auto* sb = qobject_cast<QScrollBar*>(widgetOf(bar));
+    return sb && partPoint(sb, sb, part, xUnits, yUnits);
+}
+
+bool scrollBarPart(Control& control, bool across, ScrollBarPart part, int32_t& xUnits, int32_t& yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w) return false;
+    const Qt::Orientation wanted = across ? Qt::Horizontal : Qt::Vertical;
+    for (QScrollBar* sb : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (sb->orientation() == wanted && sb->isVisible()) return partPoint(sb, w, part, xUnits, yUnits);
+    return false;
+}
+
+std::string widgetOnTop(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isVisible()) return "";
+    QWidget* under = widgetUnder(w, pointOf(w, xUnits, yUnits)).first;
+    if (under == w) return "control";
+    return w->isAncestorOf(under) ? under->metaObject()->className() : "";
 }
 
 std::string shownText(Control& control)

@@ -1,7 +1,8 @@
 // A press held on a control while a timer's script shows a message box: the box ends the press as a release
 // away from the control would. A scroll bar's arrow and an edit mask's spin, which repeat their step while
 // held, stop stepping inside the box's loop and after it, whether the person lets go while the box is up or
-// holds on through it. (A command button takes the focus when pressed and comes up as the box takes it.)
+// holds on through it, and the spin steps no more as the box opens. A right press the box ends raises no
+// rbuttonup. (A command button takes the focus when pressed and comes up as the box takes it.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include "runtime/ui/controls.h"
+#include "runtime/ui/list_box.h"
 #include "runtime/ui/peer_access.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/qt/peer.h"
@@ -39,6 +41,27 @@ public:
         vr::MessageBox("Reminder", "Time to save your work.", vr::Icon::Information, vr::Button::OK);
     }
     VR_EVENT(timer)
+};
+
+// Notes a control's rbuttonup.
+int32_t noteRightUp(const vr::Control& c)
+{
+    g_raised.push_back(c.ClassName() + " rbuttonup");
+    return 0;
+}
+
+class sle_noted : public vr::SingleLineEdit {
+    VR_CLASS(sle_noted, vr::SingleLineEdit)
+public:
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteRightUp(*this); }
+    VR_EVENT(rbuttonup)
+};
+
+class lb_noted : public vr::ListBox {
+    VR_CLASS(lb_noted, vr::ListBox)
+public:
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteRightUp(*this); }
+    VR_EVENT(rbuttonup)
 };
 
 class vsb_noted : public vr::VScrollBar {
@@ -69,6 +92,15 @@ protected:
         g_raised.clear();
     }
     void TearDown() override { vr::uitest::endWindowsTest(); }
+
+    static vr::Ref<w_timed_box> timedWindow()
+    {
+        vr::Ref<w_timed_box> w = vr::create<w_timed_box>();
+        w->setTitle(std::string("Held press"));
+        w->setWidth(1600);
+        w->setHeight(700);
+        return w;
+    }
 };
 
 TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
@@ -87,10 +119,7 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         g_raised.clear();
-        vr::Ref<w_timed_box> w = vr::create<w_timed_box>();
-        w->setTitle(std::string("Held press"));
-        w->setWidth(1600);
-        w->setHeight(700);
+        vr::Ref<w_timed_box> w = timedWindow();
         auto bar = w->addControl<vsb_noted>("vsb_1");
         bar->Move(1400, 40);
         bar->Resize(73, 500);
@@ -126,8 +155,9 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
             break;
         }
         }
-        int steps = 0;
+        int steps = 0, repeats = 0;
         const QMetaObject::Connection counting = vrtest::countSteps(held, steps);
+        if (c.part == Part::SpinUp) vrtest::countRepeats(static_cast<QToolButton*>(held), repeats);
 
         std::vector<std::string> raisedInTheBox;
         const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
@@ -148,6 +178,10 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
             ASSERT_FALSE(g_raised.empty());
             EXPECT_EQ(g_raised.front(), "linedown 1");
         }
+        if (c.part == Part::SpinUp) {
+            // the spin stepped while held down only: the end of the press stepped it no more as the box opened
+            EXPECT_EQ(std::stoi(spin->text()), 10 + repeats);
+        }
         if (c.part == Part::SpinUp && c.letGoInTheBox) {
             std::filesystem::create_directories(VR_SCREENSHOT_DIR);
             EXPECT_TRUE(vr::uitest::grabWindow(*w, std::string(VR_SCREENSHOT_DIR) + "/held_spin_after_box.png"));
@@ -158,6 +192,45 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
     }
 }
 
+// A press of the right button held on an ordinary control, on the control's own widget or one inside it (a
+// list's items), while a timer's box opens, the person letting go in the box: the box ends the press, and the
+// control's script sees no rbuttonup for a button never let go of there.
+TEST_F(HeldPress, ARightPressHeldOnAControlThatABoxEndsRaisesNoRelease)
+{
+    const struct {
+        const char* what;
+        bool onTheList;  // else on the edit
+    } cases[] = {
+        {"the edit", false},
+        {"the list box's items", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_raised.clear();
+        vr::Ref<w_timed_box> w = timedWindow();
+        auto edit = w->addControl<sle_noted>("sle_note");
+        edit->Move(40, 40);
+        edit->Resize(400, 88);
+        auto list = w->addControl<lb_noted>("lb_note");
+        list->Move(40, 160);
+        list->Resize(400, 300);
+        list->AddItem("First");
+        list->AddItem("Second");
+        ASSERT_EQ(vr::openWindow(w), 1);
+        vr::uitest::settle();
+        vr::Control& pressed = c.onTheList ? static_cast<vr::Control&>(*list) : *edit;
+        const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
+            *w, nullptr, 0, true, [&] { return vr::uitest::pressAndHold(pressed, -1, -1, true); }, [] {}, "");
+        EXPECT_TRUE(seen.box.seen);
+        EXPECT_EQ(seen.box.count, 1);
+        vr::uitest::settle();
+        EXPECT_EQ(g_raised, std::vector<std::string>{});
+        vr::destroy(w);
+        vr::uitest::settle();
+    }
+}
+
 }  // namespace heldpresstest
 
-VR_DEFINE(heldpresstest::w_timed_box, heldpresstest::vsb_noted, heldpresstest::em_noted)
+VR_DEFINE(heldpresstest::w_timed_box, heldpresstest::sle_noted, heldpresstest::lb_noted, heldpresstest::vsb_noted,
+          heldpresstest::em_noted)

@@ -118,6 +118,11 @@ std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, 
     return height;
 }
 
+QFont objectFont(dp::DataPane& pane, size_t index, const std::string& name, long row)
+{
+    return fontOf(pane, index, name, row, 96.0 / dp::unitsPerInch(pane.model(), false));
+}
+
 PanePainter::PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
                          std::function<dp::DataPane*(const std::string&)> nested)
     : m_pane(pane), m_p(painter), m_screen(screen), m_nested(std::move(nested))

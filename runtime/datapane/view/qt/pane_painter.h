@@ -38,6 +38,9 @@ struct FontSpec {
     auto operator<=>(const FontSpec&) const = default;
 };
 
+// The font the painter draws an object's text in for a row, in 96-DPI pixels of the pane at 100%.
+QFont objectFont(dp::DataPane& pane, size_t index, const std::string& name, long row);
+
 class PanePainter {
 public:
     // `nested` finds a report object's engine (composite reports); `screen` draws the selection highlight

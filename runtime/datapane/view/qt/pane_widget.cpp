@@ -38,8 +38,9 @@ void PaneWidget::gesture(F&& work)
 
 PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
-      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_edit(new QLineEdit(this)), m_pickBox(new DropDownBox(this)),
-      m_typeBox(new DropDownBox(this)), m_combo(m_pickBox), m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
+      m_hbar(new QScrollBar(Qt::Horizontal, this)), m_cellView(new QWidget(this)), m_edit(new QLineEdit(m_cellView)),
+      m_pickBox(new DropDownBox(m_cellView)), m_typeBox(new DropDownBox(m_cellView)), m_combo(m_pickBox),
+      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
 {
     for (QToolButton* b : {m_spinUp, m_spinDown}) {
         b->setArrowType(b == m_spinUp ? Qt::UpArrow : Qt::DownArrow);
@@ -57,6 +58,7 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     m_hbar->setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_cellView->setGeometry(QRect());
     m_edit->hide();
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
@@ -141,7 +143,7 @@ bool PaneWidget::openDropPane()
         if (auto v = child->getItemString(r, dataCol); !v.isNull() && *v == *current) start = r;
     // made on first use, so a pane without a dddw column carries no popup
     if (!m_dropPane) m_dropPane = new DropPanePopup(this);
-    const QRect cell(mapToGlobal(m_combo->geometry().topLeft()), m_combo->size());
+    const QRect cell(m_combo->mapToGlobal(QPoint(0, 0)), m_combo->size());
     m_dropPane->open(*child, cell, static_cast<int>(m_combo->width() * percent / 100), lines, scrollBar, start,
                      [this](long row) { chooseDropRow(row); });
     return true;
@@ -285,6 +287,7 @@ QWidget* PaneWidget::showEditor()
     m_edit->hide();
     m_pickBox->hide();
     m_typeBox->hide();
+    m_cellView->setGeometry(QRect());
     if (m_dropPane) m_dropPane->forget();
     // A disabled pane (or one in something disabled) shows no editor a person could click into.
     if (!isEnabled()) return nullptr;
@@ -305,6 +308,14 @@ QWidget* PaneWidget::showEditor()
     const double x = (dp::roundedNumberOr(attrs.get("x", "0"), 0) - c->scrollX()) * scaleX();
     const QRect r(static_cast<int>(x), static_cast<int>(y), static_cast<int>(dp::roundedNumberOr(attrs.get("width", "0"), 0) * scaleX()),
                   static_cast<int>(dp::roundedNumberOr(attrs.get("height", "0"), 0) * scaleY()));
+    // The editor shows the cell's text as the cell draws it, in its font at the pane's zoom, in every pane
+    // whether it holds the focus or not; the query grid draws its criteria in the pane's own font.
+    QFont cellFont = font();
+    if (!pane.queryMode()) {
+        cellFont = objectFont(pane, static_cast<size_t>(oi), spec.name, row);
+        if (cellFont.pixelSize() > 0)
+            cellFont.setPixelSize(std::max(1, static_cast<int>(std::lround(cellFont.pixelSize() * c->screenFactor()))));
+    }
     const QString text = ui::qstr(pane.getText());
     const bool dropDown = !pane.queryMode() && (spec.editStyle == "ddlb" || spec.editStyle == "dddw");
     if (dropDown) {
@@ -332,11 +343,12 @@ QWidget* PaneWidget::showEditor()
         }
         if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
-        m_combo->setGeometry(r);
-        m_combo->show();
+        m_combo->setFont(cellFont);
+        placeOverCell(*m_combo, r);
         return m_combo;
     }
     if (m_edit->text() != text) m_edit->setText(text);
+    m_edit->setFont(cellFont);
     const bool spins = c->currentCellSpins();
     const int spinWidth = spins ? std::max(10, r.height() * 2 / 3) : 0;
     m_edit->setTextMargins(0, 0, spinWidth, 0);
@@ -347,9 +359,31 @@ QWidget* PaneWidget::showEditor()
         m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
     }
     showSelection(*m_edit);
-    m_edit->setGeometry(r);
-    m_edit->show();
+    placeOverCell(*m_edit, r);
     return m_edit;
+}
+
+void PaneWidget::placeOverCell(QWidget& editor, const QRect& cell)
+{
+    // A cell out of view leaves the editor shown in an empty view: nothing of it is seen, yet it keeps the
+    // focus and the keys, and what was typed is there when the cell comes back.
+    const QRect seen = cell & bodyRect();
+    m_cellView->setGeometry(seen.isEmpty() ? QRect() : seen);
+    editor.setGeometry(cell.translated(-m_cellView->pos()));
+    editor.show();
+}
+
+QRect PaneWidget::bodyRect() const
+{
+    DataPaneControl* c = control();
+    if (!c) return QRect();
+    const dp::PaneLayout& layout = c->screenLayout();
+    const int top = static_cast<int>(layout.headerHeight() * scaleY());
+    // the query grid draws no footer
+    const int footer = c->pane().queryMode() ? 0 : static_cast<int>(layout.footerHeight() * scaleY());
+    const int bottom = std::max(top, paneHeight() - footer);
+    const int right = m_vbar->isHidden() ? width() : m_vbar->x();
+    return QRect(0, top, std::max(0, right), bottom - top);
 }
 
 void PaneWidget::showSelection(QLineEdit& edit) const

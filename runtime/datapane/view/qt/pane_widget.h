@@ -87,6 +87,12 @@ private:
     void placeEditor();
     // The editor shown over the current cell (the line edit or the drop-down), null when none shows.
     QWidget* showEditor();
+    // The one place an editor is laid over its cell (pixels of the pane), after every scroll, resize and
+    // change of layout: only the part of the cell the body shows is seen.
+    void placeOverCell(QWidget& editor, const QRect& cell);
+    // Where the body shows rows, in the pane's pixels: below the header, above the footer and the horizontal
+    // scroll bar, left of the vertical one.
+    QRect bodyRect() const;
     // The inner editors are the pane's: the mouse on them raises the pane's events.
     bool isEditor(QObject* watched) const;
     // Tab and Shift+Tab leave the pane for the window's next or prior control.
@@ -110,6 +116,11 @@ private:
     DataPaneControl* m_control;
     QScrollBar* m_vbar;
     QScrollBar* m_hbar;
+    // The part of the current cell the body shows, holding the editors: each lies in it at its cell's place and
+    // is cut with the cell by the header, the footer, the body's edges and the scroll bars, which stay on top
+    // and take their clicks. No bigger than the editor shown, and empty while none shows or the cell is out of
+    // view, so that it never takes a click of the pane's.
+    QWidget* m_cellView;
     QLineEdit* m_edit;
     DropDownBox* m_pickBox;  // the drop-down of a cell that takes only a choice from its list
     DropDownBox* m_typeBox;  // the drop-down of a cell that also takes typed text

@@ -670,8 +670,10 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
             if (focused() == "dw" && !list) {
                 QWidget* pane = vr::ui::customWidget(*dw);
                 QWidget* editor = pane;
-                for (QWidget* child : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-                    if (child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child))) editor = child;
+                for (QWidget* child : pane->findChildren<QWidget*>())
+                    if (child->isVisible() && child->window() == pane->window() &&
+                        (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)) && editor == pane)
+                        editor = child;
                 EXPECT_EQ(QApplication::focusWidget(), editor) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no widget");
                 if (editor != pane) {
                     EXPECT_EQ(vr::uitest::shownText(*dw), dw->GetText());

@@ -1,11 +1,13 @@
 // A press held on a DataPane's own parts while a timer's script shows a message box: the box ends the press,
 // so neither the pane's scroll bars nor the spin of its edit go on stepping inside the box's loop or after
-// it closes, whether the person lets go while the box is up or holds on through it.
+// it closes, whether the person lets go while the box is up or holds on through it, nor does the spin step
+// as the box opens. A press on a cell, with either button, that the box ends raises no release.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/peer_access.h"
 #include "runtime/ui/platform_dialogs.h"
@@ -41,6 +44,31 @@ public:
     VR_EVENT(timer)
 };
 
+// The pane's mouse events, in order.
+std::vector<std::string> g_raised;
+
+class dw_noted : public vr::DataPaneControl {
+    VR_CLASS(dw_noted, vr::DataPaneControl)
+public:
+    int32_t lbuttondown(uint32_t, int32_t, int32_t) { return note("lbuttondown"); }
+    VR_EVENT(lbuttondown)
+    int32_t clicked(int32_t, int32_t, int32_t row, Ref<vr::DwObject>) { return note("clicked " + std::to_string(row)); }
+    VR_EVENT(clicked)
+    int32_t lbuttonup(uint32_t, int32_t, int32_t) { return note("lbuttonup"); }
+    VR_EVENT(lbuttonup)
+    int32_t rbuttondown(int32_t, int32_t, int32_t row, Ref<vr::DwObject>) { return note("rbuttondown " + std::to_string(row)); }
+    VR_EVENT(rbuttondown)
+    int32_t rbuttonup(int32_t, int32_t, int32_t row, Ref<vr::DwObject>) { return note("rbuttonup " + std::to_string(row)); }
+    VR_EVENT(rbuttonup)
+
+private:
+    int32_t note(const std::string& what)
+    {
+        g_raised.push_back(what);
+        return 0;
+    }
+};
+
 // Rows of a quantity with a spin and a name wider than the pane, in pixels: the pane scrolls both ways.
 const char* kPane = R"dp(release 5; datapane(units=1 color=16777215) header(height=20) detail(height=24)
 table(column=(type=long name=qty dbname="qty" update=yes) column=(type=char(20) name=name dbname="name" update=yes))
@@ -61,8 +89,33 @@ struct Case {
 
 class HeldPress : public ::testing::Test {
 protected:
-    void SetUp() override { vr::ensureUiApplication(); }
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        g_raised.clear();
+    }
     void TearDown() override { resetViewRuntime(); }
+
+    // The window with the pane of 60 rows, open, its current cell the quantity of row 1.
+    Ref<w_timed_box> openPane(Ref<vr::DataPaneControl>& pane)
+    {
+        Ref<w_timed_box> window = vr::create<w_timed_box>();
+        window->setTitle(std::string("Held press"));
+        pane = window->addControl<dw_noted>("dw_held");
+        pane->Move(0, 0);
+        pane->Resize(vr::PixelsToUnits(300, vr::UnitAxis::Horizontal), vr::PixelsToUnits(200, vr::UnitAxis::Vertical));
+        window->Resize(vr::PixelsToUnits(340, vr::UnitAxis::Horizontal), vr::PixelsToUnits(240, vr::UnitAxis::Vertical));
+        std::string error;
+        EXPECT_EQ(pane->Create(kPane, error), 1) << error;
+        std::string rows;
+        for (int i = 1; i <= 60; ++i) rows += std::to_string(i) + "\tname " + std::to_string(i) + "\n";
+        EXPECT_EQ(pane->ImportString(rows), 60);
+        EXPECT_EQ(vr::openWindow(window), 1);
+        EXPECT_EQ(pane->SetColumn("qty"), 1);
+        pane->SetFocus();
+        vr::uitest::settle();
+        return window;
+    }
 };
 
 TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
@@ -76,21 +129,8 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Ref<w_timed_box> window = vr::create<w_timed_box>();
-        window->setTitle(std::string("Held press"));
-        Ref<vr::DataPaneControl> pane = window->addControl<vr::DataPaneControl>("dw_held");
-        pane->Move(0, 0);
-        pane->Resize(vr::PixelsToUnits(300, vr::UnitAxis::Horizontal), vr::PixelsToUnits(200, vr::UnitAxis::Vertical));
-        window->Resize(vr::PixelsToUnits(340, vr::UnitAxis::Horizontal), vr::PixelsToUnits(240, vr::UnitAxis::Vertical));
-        std::string error;
-        ASSERT_EQ(pane->Create(kPane, error), 1) << error;
-        std::string rows;
-        for (int i = 1; i <= 60; ++i) rows += std::to_string(i) + "\tname " + std::to_string(i) + "\n";
-        ASSERT_EQ(pane->ImportString(rows), 60);
-        ASSERT_EQ(vr::openWindow(window), 1);
-        ASSERT_EQ(pane->SetColumn("qty"), 1);
-        pane->SetFocus();
-        vr::uitest::settle();
+        Ref<vr::DataPaneControl> pane;
+        Ref<w_timed_box> window = openPane(pane);
 
         // The widget held and the point pressed, in the pane's pixels; what its steps change.
         QWidget* paneWidget = vr::ui::PeerAccess::peer(*pane)->widget();
@@ -114,8 +154,9 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
             progress = [&pane, across] { return std::to_string(across ? pane->scrollX() : pane->scrollY()); };
         }
         const std::string before = progress();
-        int steps = 0;
+        int steps = 0, repeats = 0;
         const QMetaObject::Connection counting = vrtest::countSteps(held, steps);
+        if (c.part == Part::SpinUp) vrtest::countRepeats(static_cast<QToolButton*>(held), repeats);
 
         std::string progressInTheBox;
         const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
@@ -139,6 +180,9 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
         if (c.part != Part::SpinUp) {
             // the press itself took its one step before the box
             EXPECT_NE(progressInTheBox, before);
+        } else {
+            // the spin stepped while held down only: the end of the press stepped it no more as the box opened
+            EXPECT_EQ(std::stol(progress()), std::stol(before) + repeats);
         }
         if (c.png[0]) {
             std::filesystem::create_directories(VR_SCREENSHOT_DIR);
@@ -150,6 +194,39 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnThePane)
     }
 }
 
+// A press held on a cell of the pane, with either button, while a timer's box opens, the person letting go in
+// the box: the box ends the press, and the pane's scripts see no release of a button never let go of there.
+TEST_F(HeldPress, APressHeldOnACellThatABoxEndsRaisesNoRelease)
+{
+    const struct {
+        const char* what;
+        bool right;
+        std::vector<std::string> raised;  // by the press, before the box
+    } cases[] = {
+        {"the left button", false, {"lbuttondown", "clicked 2"}},
+        {"the right button", true, {"rbuttondown 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_raised.clear();
+        Ref<vr::DataPaneControl> pane;
+        Ref<w_timed_box> window = openPane(pane);
+        // the name of row 2, below the header
+        const int32_t x = vr::PixelsToUnits(200, vr::UnitAxis::Horizontal), y = vr::PixelsToUnits(20 + 24 + 12, vr::UnitAxis::Vertical);
+        std::vector<std::string> raisedInTheBox;
+        const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
+            *window, nullptr, 0, true, [&] { return vr::uitest::pressAndHold(*pane, x, y, c.right); },
+            [&] { raisedInTheBox = g_raised; }, "");
+        EXPECT_TRUE(seen.box.seen);
+        EXPECT_EQ(seen.box.count, 1);
+        vr::uitest::settle();
+        EXPECT_EQ(raisedInTheBox, c.raised) << "as the box opened";
+        EXPECT_EQ(g_raised, c.raised) << "after it";
+        vr::destroy(window);
+        vr::uitest::settle();
+    }
+}
+
 }  // namespace heldpresstest
 
-VR_DEFINE(heldpresstest::w_timed_box)
+VR_DEFINE(heldpresstest::w_timed_box, heldpresstest::dw_noted)

@@ -1,0 +1,283 @@
+// The editor of a DataPane's current cell lies only where the body shows that cell. However the pane
+// scrolls (the wheel, the scroll bar's arrow clicked or held, its thumb dragged, the keys) or is resized, the
+// editor follows its cell, is cut with it by the header, the body's edges and the scroll bars, which stay on
+// top and take their clicks, and is out of sight while the cell is; what was typed, and typed meanwhile, is
+// there when the cell comes back. Looked at as a person does: the widget on top at a point, the text shown.
+// The editor shows its text in the cell's font at the pane's zoom, whether its pane holds the focus or not.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/view_reset.h"
+
+using vr::Ref;
+
+namespace celleditortest {
+
+// A grid in pixels: a name, a code to type into and a kind chosen from a list or typed, under a header.
+const char* kGrid = R"dp(release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)
+table(column=(type=char(20) name=name dbname="name" update=yes) column=(type=char(10) name=code dbname="code" update=yes)
+ column=(type=char(10) name=kind dbname="kind" update=yes values="North	N/South	S/"))
+text(name=name_t band=header text="Name" x=2 y=2 width=120 height=20)
+text(name=code_t band=header text="Code" x=126 y=2 width=80 height=20)
+text(name=kind_t band=header text="Kind" x=210 y=2 width=80 height=20)
+column(name=name band=detail x=2 y=2 width=120 height=20 tabsequence=10)
+column(name=code band=detail x=126 y=2 width=80 height=20 tabsequence=20)
+column(name=kind band=detail x=210 y=2 width=80 height=20 tabsequence=30 ddlb.allowedit=yes)
+)dp";
+constexpr int kHeader = 24, kDetail = 24;
+constexpr int kCodeX = 166, kKindX = 250;  // the middles of the code and kind columns
+
+int32_t units(int pixels, bool across)
+{
+    return vr::PixelsToUnits(pixels, across ? vr::UnitAxis::Horizontal : vr::UnitAxis::Vertical);
+}
+
+// What stands on top at a point of the pane, in its pixels.
+std::string onTop(vr::DataPaneControl& pane, int x, int y)
+{
+    return vr::uitest::widgetOnTop(pane, units(x, true), units(y, false));
+}
+
+// The middle of a cell's shown place, in the pane's pixels, with the pane scrolled as it is now.
+int cellMiddleY(vr::DataPaneControl& pane, int row)
+{
+    return kHeader + (row - 1) * kDetail - static_cast<int>(pane.scrollY()) + kDetail / 2;
+}
+
+class CellEditor : public ::testing::Test {
+protected:
+    void SetUp() override { vr::ensureUiApplication(); }
+    void TearDown() override { resetViewRuntime(); }
+
+    // A window with the grid of 40 rows, width by height pixels, open.
+    Ref<vr::DataPaneControl> openGrid(int width, int height)
+    {
+        m_window = vr::create<vr::Window>();
+        m_window->setTitle(std::string("Cell editor"));
+        Ref<vr::DataPaneControl> pane = m_window->addControl<vr::DataPaneControl>("dw_grid");
+        pane->Move(0, 0);
+        pane->Resize(units(width, true), units(height, false));
+        m_window->Resize(units(width + 40, true), units(height + 40, false));
+        std::string error;
+        EXPECT_EQ(pane->Create(kGrid, error), 1) << error;
+        std::string rows;
+        for (int i = 1; i <= 40; ++i) rows += "name " + std::to_string(i) + "\t\tN\n";
+        EXPECT_EQ(pane->ImportString(rows), 40);
+        EXPECT_EQ(vr::openWindow(m_window), 1);
+        vr::uitest::settle();
+        return pane;
+    }
+
+    void grab(const std::string& name)
+    {
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*m_window, std::string(VR_SCREENSHOT_DIR) + "/datapane_editor_" + name + ".png"));
+    }
+
+    Ref<vr::Window> m_window;
+};
+
+// How the pane scrolls the current cell out of view above the body, to lie just under the header.
+enum class Road { Wheel, ArrowClicked, ArrowHeld, ThumbDragged, PageDown };
+
+TEST_F(CellEditor, ScrolledOutOfViewTheEditorLeavesTheHeaderAndComesBackWithWhatWasTyped)
+{
+    const struct {
+        const char* what;
+        Road road;
+        int row;                // the row typed into, whose top the road scrolls to
+        int x;                  // the column typed into
+        const char* typedAway;  // typed while the cell is out of view
+        bool backByScript;      // the row brought back by a script's ScrollToRow, else by the wheel
+        const char* png;
+    } cases[] = {
+        {"the wheel", Road::Wheel, 3, kCodeX, "", false, "wheel"},
+        {"the down arrow clicked", Road::ArrowClicked, 3, kCodeX, "", false, "arrow_clicked"},
+        {"the down arrow held", Road::ArrowHeld, 3, kCodeX, "", true, "arrow_held"},
+        {"the thumb dragged", Road::ThumbDragged, 3, kCodeX, "", false, "thumb"},
+        {"Page Down, then more typed", Road::PageDown, 6, kCodeX, "!", true, "page_down"},
+        {"the wheel, a drop-down cell that takes typed text", Road::Wheel, 3, kKindX, "", false, "drop_down_wheel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // wide enough for every column, six rows high: only the bar down shows
+        Ref<vr::DataPaneControl> pane = openGrid(320, kHeader + 6 * kDetail + 2);
+        // the drop-down's own edit lies over its box
+        const std::string editor = "QLineEdit";
+        const long away = c.row * kDetail;  // the scroll that leaves the row just under the header
+        int32_t x = 0, y = 0, thumbAway = 0;
+        if (c.road == Road::ThumbDragged) {
+            // where the thumb stands at that scroll, the wheel's three rows
+            ASSERT_TRUE(vr::uitest::turnWheel(*pane, 1));
+            ASSERT_EQ(pane->scrollY(), away);
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, vr::uitest::ScrollBarPart::Thumb, x, thumbAway));
+            ASSERT_TRUE(vr::uitest::turnWheel(*pane, -1));
+            ASSERT_EQ(pane->scrollY(), 0);
+        }
+        ASSERT_TRUE(vr::uitest::click(*pane, units(c.x, true), units(cellMiddleY(*pane, c.row), false)));
+        ASSERT_EQ(pane->GetRow(), c.row);
+        ASSERT_TRUE(vr::uitest::typeText(*pane, "typed"));
+        ASSERT_EQ(vr::uitest::shownText(*pane), "typed");
+        ASSERT_EQ(onTop(*pane, c.x, cellMiddleY(*pane, c.row)), editor);
+        ASSERT_EQ(onTop(*pane, c.x, kHeader / 2), "control");
+
+        switch (c.road) {
+        case Road::Wheel: ASSERT_TRUE(vr::uitest::turnWheel(*pane, 1)); break;
+        case Road::ArrowClicked:
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, vr::uitest::ScrollBarPart::LineOn, x, y));
+            for (int i = 0; i < 3; ++i) ASSERT_TRUE(vr::uitest::click(*pane, x, y));
+            break;
+        case Road::ArrowHeld:
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, vr::uitest::ScrollBarPart::LineOn, x, y));
+            ASSERT_TRUE(vr::uitest::pressAndHold(*pane, x, y));
+            // looked at while the rows pass
+            ASSERT_TRUE(vr::uitest::waitFor([&] { return pane->scrollY() >= away; }));
+            EXPECT_EQ(onTop(*pane, c.x, kHeader / 2), "control") << "the held arrow shows the editor over the header";
+            ASSERT_TRUE(vr::uitest::letGo());
+            break;
+        case Road::ThumbDragged:
+            // a pixel short of where the thumb stands with the row just under the header: the body scrolls on
+            // to the next row's top
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, vr::uitest::ScrollBarPart::Thumb, x, y));
+            ASSERT_TRUE(vr::uitest::drag(*pane, x, y, *pane, x, thumbAway - units(1, false)));
+            break;
+        case Road::PageDown: ASSERT_TRUE(vr::uitest::pressKey(*pane, Qt::Key_PageDown)); break;
+        }
+        vr::uitest::settle();
+        ASSERT_EQ(pane->scrollY(), away) << "the row went out of view";
+        EXPECT_EQ(pane->GetRow(), c.row);
+        // the heading over the cell's column is the pane's, and so are the rows now shown where the cell was
+        EXPECT_EQ(onTop(*pane, c.x, kHeader / 2), "control");
+        EXPECT_EQ(onTop(*pane, c.x, kHeader + kDetail / 2), "control");
+        EXPECT_EQ(onTop(*pane, c.x, kHeader + (c.row - 1) * kDetail + kDetail / 2), "control");
+        grab(c.png);
+        if (c.typedAway[0]) {
+            ASSERT_TRUE(vr::uitest::typeText(*pane, c.typedAway));
+        }
+
+        if (c.backByScript) {
+            ASSERT_EQ(pane->ScrollToRow(c.row), 1);
+        } else {
+            ASSERT_TRUE(vr::uitest::turnWheel(*pane, -20));
+        }
+        vr::uitest::settle();
+        ASSERT_EQ(pane->GetRow(), c.row);
+        ASSERT_LT(pane->scrollY(), away) << "the row came back";
+        EXPECT_EQ(onTop(*pane, c.x, cellMiddleY(*pane, c.row)), editor);
+        const std::string typed = std::string("typed") + c.typedAway;
+        EXPECT_EQ(vr::uitest::shownText(*pane), typed);
+        EXPECT_EQ(pane->AcceptText(), 1);
+        EXPECT_EQ(pane->GetItemString(c.row, c.x == kKindX ? "kind" : "code").valueOr(""), typed);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
+// A pane narrower than its columns shows both scroll bars. The current cell in a row cut by the body's
+// bottom edge, and reaching under the bar down: the editor shows in the cell's shown part only, and both
+// bars, the down arrow included, lie over the rest and take their clicks.
+TEST_F(CellEditor, ACellCutByTheScrollBarsLeavesThemOnTopAndTakingClicks)
+{
+    const int bar = QScrollBar(Qt::Vertical).sizeHint().width();
+    const struct {
+        const char* what;
+        bool resized;  // the pane made shorter by a script, else scrolled up a row by the wheel
+        const char* png;
+    } cases[] = {
+        {"scrolled up a row by the wheel", false, "cut_by_bars_wheel"},
+        {"the pane made shorter", true, "cut_by_bars_resized"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // three rows and a half, the code column running on under the bar down
+        const int width = 200, height = kHeader + 3 * kDetail + kDetail / 2 + bar;
+        Ref<vr::DataPaneControl> pane = openGrid(width, height);
+        // row 4 whole, its code typed into, with row 2 at the top
+        ASSERT_TRUE(vr::uitest::turnWheel(*pane, 0, 40));
+        vr::uitest::settle();
+        ASSERT_EQ(pane->scrollY(), kDetail);
+        ASSERT_TRUE(vr::uitest::click(*pane, units(kCodeX - 20, true), units(cellMiddleY(*pane, 4), false)));
+        ASSERT_EQ(pane->GetRow(), 4);
+        ASSERT_TRUE(vr::uitest::typeText(*pane, "typed"));
+        int bodyBottom = height - bar;
+        if (c.resized) {
+            bodyBottom -= kDetail;
+            pane->Resize(units(width, true), units(height - kDetail, false));
+        } else {
+            ASSERT_TRUE(vr::uitest::turnWheel(*pane, 0, -40));
+        }
+        vr::uitest::settle();
+        // the cell is cut by the body's bottom edge
+        const int cellTop = cellMiddleY(*pane, 4) - kDetail / 2 + 2;
+        ASSERT_LT(cellTop, bodyBottom - 4);
+        ASSERT_GT(cellTop + 20, bodyBottom + 4);
+        int32_t arrowX = 0, arrowY = 0;
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, vr::uitest::ScrollBarPart::LineOn, arrowX, arrowY));
+        ASSERT_LT(vr::UnitsToPixels(arrowY, vr::UnitAxis::Vertical), cellTop + 20) << "the arrow lies beside the cell";
+        grab(c.png);
+        EXPECT_EQ(onTop(*pane, kCodeX - 20, cellTop + 2), "QLineEdit") << "the cell's shown part";
+        EXPECT_EQ(onTop(*pane, kCodeX - 20, bodyBottom + 2), "QScrollBar") << "the bar across";
+        EXPECT_EQ(vr::uitest::widgetOnTop(*pane, arrowX, arrowY), "QScrollBar") << "the bar down's arrow";
+        EXPECT_EQ(onTop(*pane, width - bar / 2, cellTop + 2), "QScrollBar") << "the bar down beside the cell";
+
+        // the arrow takes the click: the pane scrolls, and the whole row shows its editor with what was typed
+        const long scrolled = pane->scrollY();
+        ASSERT_TRUE(vr::uitest::click(*pane, arrowX, arrowY));
+        vr::uitest::settle();
+        EXPECT_GT(pane->scrollY(), scrolled);
+        EXPECT_EQ(pane->GetRow(), 4);
+        EXPECT_EQ(onTop(*pane, kCodeX - 20, cellMiddleY(*pane, 4)), "QLineEdit");
+        EXPECT_EQ(vr::uitest::shownText(*pane), "typed");
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
+// The editor shows its cell's text as the cell draws it: in the column's font at the pane's zoom, in the pane
+// that holds the focus and in a linked one beside it that does not, not in the window's own font.
+TEST_F(CellEditor, TheEditorShowsItsTextInTheCellsFontWhicheverPaneHoldsTheFocus)
+{
+    Ref<vr::DataPaneControl> master = openGrid(320, kHeader + 4 * kDetail);
+    Ref<vr::DataPaneControl> detail = m_window->addControl<vr::DataPaneControl>("dw_detail");
+    detail->Move(0, units(kHeader + 4 * kDetail + 10, false));
+    detail->Resize(units(320, true), units(kHeader + 3 * kDetail, false));
+    m_window->Resize(units(360, true), units(2 * (kHeader + 4 * kDetail) + 40, false));
+    std::string error;
+    ASSERT_EQ(detail->Create(R"dp(release 5; datapane(units=1 color=16777215) header(height=24) detail(height=24)
+table(column=(type=char(20) name=shop dbname="shop" update=yes))
+column(name=shop band=detail x=2 y=2 width=160 height=20 tabsequence=10 font.face="Arial" font.height=-12)
+)dp", error), 1) << error;
+    ASSERT_EQ(detail->ImportString("Shop one\nShop two\n"), 2);
+    ASSERT_EQ(detail->SetColumn("shop"), 1);
+    // the drop-down cell that takes typed text in the one, a plain edit in the other
+    ASSERT_TRUE(vr::uitest::click(*master, units(kKindX, true), units(kHeader + kDetail / 2, false)));
+    ASSERT_TRUE(vr::uitest::typeText(*master, "typed"));
+    vr::uitest::settle();
+    grab("fonts");
+    // the edit a person sees over each pane's current cell (the drop-down's own edit in its box)
+    auto editorFontPixels = [](vr::DataPaneControl& pane) {
+        for (QLineEdit* e : vr::ui::customWidget(pane)->findChildren<QLineEdit*>())
+            if (e->isVisible()) return QFontInfo(e->font()).pixelSize();
+        return 0;
+    };
+    // 8 points are 11 pixels, 12 points 16; at 200% twice that
+    EXPECT_EQ(editorFontPixels(*master), 11) << "the pane with the focus";
+    EXPECT_EQ(editorFontPixels(*detail), 16) << "the linked pane beside it";
+    ASSERT_EQ(detail->Modify("DataPane.Zoom=200"), "");
+    vr::uitest::settle();
+    EXPECT_EQ(editorFontPixels(*detail), 32) << "the linked pane at 200%";
+}
+
+}  // namespace celleditortest
