@@ -178,6 +178,21 @@ vr_run_misplaced() {
   return 1
 }
 
+# Names, in a few words, the PostgreSQL server's password file of the run folder when others may read it and
+# it is not the run command's own, so that the start may not make it readable by its owner only (see
+# vr_pg_passfile_refused): PostgreSQL's clients would take no password from it. Argument: the run folder.
+vr_run_pg_passfile_refused() {
+  # shellcheck source=postgres.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
+  vr_pg_passfile_refused "$(vr_run_pg_data "$1")"
+}
+
+# A name as a line shows it (a message's, a comment's in the INI file): as it is, or, where it holds a line
+# break or a carriage return, which would end that line, as the shell writes it ($'...\n...').
+vr_run_one_line() {
+  if [[ "$1" == *[$'\n\r']* ]]; then printf '%q\n' "$1"; else printf '%s\n' "$1"; fi
+}
+
 # What a place that is neither a plain file nor a folder is, in a few words: "a named pipe" (through a link:
 # "a link to a named pipe").
 vr_run_kind() {
@@ -539,7 +554,8 @@ vr_run_ini_advice() {
 # The PostgreSQL road: a private server whose data stays in the run folder between runs (stopped by
 # vr_pg_stop, never deleted), its security tables created when missing, and the [Database] settings of
 # this start (the port changes from run to run). The server's password stays in its own file
-# (VR_PG_PASSFILE), never in the INI file.
+# (VR_PG_PASSFILE), never in the INI file. The comment that names the data's folder and that file keeps to its
+# line whatever their names hold (vr_run_one_line): a line break there would start a line of settings.
 vr_run_postgresql() {
   local root=$1 env_dir=$2 data
   # shellcheck source=postgres.sh
@@ -552,7 +568,7 @@ vr_run_postgresql() {
   vr_run_pg_tables_made "$root" "$data" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
 ; The security tables live on the private PostgreSQL server of scripts/run.sh, whose data is kept in
-; $data; its password is in $VR_PG_PASSFILE, never here.
+; $(vr_run_one_line "$data"); its password is in $(vr_run_one_line "$VR_PG_PASSFILE"), never here.
 DBMS=PostgreSQL
 Database=$VR_PG_DB
 ServerName=$VR_PG_HOST
