@@ -104,7 +104,7 @@ for case in "sqlite $((504 - ${#db_rel})) 504" "postgresql $((1005 - ${#initdb_r
     expect "... in one sentence naming it, the limit and VR_RUN_DIR" \
       eval 'one_sentence "$work/out" && grep -qF "The run folder $past cannot be used (" "$work/out" &&
         grep -qF " $limit " "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
-    [ "$rc" = 1 ] || cat "$work/out"
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
   done
 done
 # The server's data made there is kept, its server stopped when the run ended; the cases below start from it.
@@ -124,7 +124,7 @@ if [ -n "$have_pg" ]; then
     expect "... in one sentence on one line naming it and VR_RUN_DIR" \
       eval 'one_sentence "$work/out" && grep -qF "The run folder $(printf %q "$env_dir") cannot be used on the PostgreSQL road (" "$work/out" &&
         grep -qF "VR_RUN_DIR=" "$work/out"'
-    [ "$rc" = 1 ] || cat "$work/out"
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
   done
 fi
 
@@ -133,8 +133,8 @@ fi
 # sentence, and nothing changed: the files, the log, their rights. The data/ folder initdb leaves half made
 # (PG_VERSION, initdb's own files) is the only one the server's start removes. Nor are the run command's
 # files of names it writes into what it did not make: a password others may read (@644; the run command's
-# has 600), and a password or a server.log that is a hard link to a file elsewhere (@hard), a file of the
-# user's in theirs/, which a write there would change.
+# has 600), and a password or a server.log that is a hard link to a file elsewhere (@hard: a file of the
+# user's in theirs/, which a write there would change).
 if [ -n "$have_pg" ]; then
   owner=$(source "$root/scripts/postgres.sh" && vr_pg_owner)
   env_dir=$work/users
@@ -159,6 +159,8 @@ if [ -n "$have_pg" ]; then
       esac
     done
     chown -R "$owner" "$kept"
+    # The run command's password is its user's: the one of another mode is so too.
+    for file in $case; do [[ "$file" != *@644 ]] || chown "$(id -u)" "$kept/${file%@*}"; done
     before=$(state "$kept" "$theirs") files=$(contents "$kept" "$theirs")
     run "$env_dir" postgresql
     expect "a private server folder holding $case of the user's: refused before the build" \
