@@ -29,7 +29,7 @@ vr_pg_bindir() {
 
 # Runs a command as the unprivileged owner of the cluster (initdb refuses to run as root).
 vr_pg_as_owner() {
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ "$EUID" -eq 0 ]; then
     runuser -u "$VR_PG_OWNER" -- "$@"
   else
     "$@"
@@ -61,7 +61,7 @@ vr_pg_client() {
 
 # The user the server runs as: postgres when run as root (a server never runs as root), else the user.
 vr_pg_owner() {
-  if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi
+  if [ "$EUID" -eq 0 ]; then echo postgres; else id -un; fi
 }
 
 # The names the kept folder holds of its own: the cluster (data), the cluster initdb is making (data.initdb,
@@ -82,7 +82,7 @@ vr_pg_kept_made() {
       if ! said=$(LC_ALL=C mkdir -m 700 "$dir" 2>&1); then
         vr_pg_failed "$dir" "the PostgreSQL server's folder" "$said"
         rc=1
-      elif [ "$(id -u)" -eq 0 ]; then
+      elif [ "$EUID" -eq 0 ]; then
         chown "$(vr_pg_owner)" "$dir" || rc=1
       fi
     fi
@@ -254,7 +254,7 @@ vr_pg_start() {
     return 1
   fi
   VR_PG_OWNER=$(vr_pg_owner)
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ "$EUID" -eq 0 ]; then
     id "$VR_PG_OWNER" >/dev/null 2>&1 || { echo "postgres.sh: user postgres is missing" >&2; return 1; }
   fi
   if [ -n "$keep" ]; then
@@ -269,7 +269,7 @@ vr_pg_start() {
     VR_PG_DIR=$1
   else
     VR_PG_DIR=$(mktemp -d /tmp/vr-pg.XXXXXX) || return 1
-    if [ "$(id -u)" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
+    if [ "$EUID" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
   fi
   VR_PG_KEEP=$keep
   # Known before the server starts: a start that is interrupted may leave a server for vr_pg_stop to stop.
@@ -311,7 +311,7 @@ vr_pg_start_in() {
         vr_pg_failed "$VR_PG_DIR/data" "the PostgreSQL server's data" "$said"
         return 1
       fi
-      [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
+      [ "$EUID" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
       auth=(--auth-host=scram-sha-256 --auth-local=peer --pwfile="$VR_PG_DIR/initdb.password")
     fi
     vr_stage="the creation of the PostgreSQL server's data in $VR_PG_DIR/data"

@@ -109,10 +109,9 @@ if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then
     "VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
-if [ "$road" = postgresql ] && what=$(vr_run_pg_passfile_refused "$env_dir"); then
-  file=$(vr_run_pg_data "$env_dir")/password
+if [ "$road" = postgresql ] && data=$(vr_run_pg_data "$env_dir") && what=$(vr_run_pg_passfile_refused "$data"); then
   echo "The PostgreSQL server's password file cannot be used ($what): make it readable by its owner only with" \
-    "chmod 600 $file, and start the run command again."
+    "chmod 600 $data/password, and start the run command again."
   exit 1
 fi
 if place=$(vr_run_unwritable "$env_dir"); then

@@ -30,8 +30,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 one_sentence() {  # file: a single line, no shell or tool's error in it
   [ "$(wc -l <"$1")" = 1 ] && ! grep -qE 'line [0-9]+:|Aborted|cannot stat|^(cat|mktemp|printf|initdb|psql|sqlite3|Error)' "$1"
 }
-state() { find "$@" -printf '%p %m %u:%g %s %T@ %l\n' 2>/dev/null | sort; }
 contents() { find "$@" -type f -print0 | sort -z | xargs -0 -r cksum; }
+# What the places hold, each with its rights, owner, size, time and link, and each file's checksum.
+snapshot() { find "$@" -printf '%p %m %u:%g %s %T@ %l\n' -type f -exec cksum {} + 2>/dev/null | sort; }
 full_said() {  # place, what
   echo "The disk that holds $1 is full ($2 could not be written): make room on it and start the run command" \
     "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
@@ -150,7 +151,7 @@ if [ -n "$have_pg" ]; then
     printf 'the user'"'"'s log\n' >"$kept/server.log"
     for file in $case; do
       name=${file%@*}
-      mkdir -p "$kept/$(dirname "$name")"
+      [[ "$name" != */* ]] || mkdir -p "$kept/${name%/*}"
       case $file in
         */link) ln -s "$work/elsewhere" "$kept/$name" ;;
         *@644) echo "the user's $name" >"$kept/$name" && chmod 644 "$kept/$name" ;;
@@ -160,20 +161,19 @@ if [ -n "$have_pg" ]; then
     done
     chown -R "$owner" "$kept"
     # The run command's password is its user's: the one of another mode is so too.
-    for file in $case; do [[ "$file" != *@644 ]] || chown "$(id -u)" "$kept/${file%@*}"; done
-    before=$(state "$kept" "$theirs") files=$(contents "$kept" "$theirs")
+    for file in $case; do [[ "$file" != *@644 ]] || chown "$EUID" "$kept/${file%@*}"; done
+    before=$(snapshot "$kept" "$theirs")
     run "$env_dir" postgresql
     expect "a private server folder holding $case of the user's: refused before the build" \
       eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
     expect "... in one sentence naming it" \
       eval 'one_sentence "$work/out" && grep -qF "The run folder $env_dir cannot be used ($kept" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
-    expect "... its files and server.log as they were" \
-      eval '[ "$(state "$kept" "$theirs")" = "$before" ] && [ "$(contents "$kept" "$theirs")" = "$files" ]'
+    expect "... its files and server.log as they were" eval '[ "$(snapshot "$kept" "$theirs")" = "$before" ]'
     [ "$rc" = 1 ] || cat "$work/out"
     rc=0
     (source "$root/scripts/postgres.sh" && vr_pg_start "$kept" vrsecurity) >"$work/out" 2>&1 || rc=$?
     expect "... and refused by the server's start itself, nothing changed" \
-      eval '[ "$rc" = 1 ] && [ "$(state "$kept" "$theirs")" = "$before" ] && [ "$(contents "$kept" "$theirs")" = "$files" ]'
+      eval '[ "$rc" = 1 ] && [ "$(snapshot "$kept" "$theirs")" = "$before" ]'
     [ "$rc" = 1 ] || cat "$work/out"
     vr_pg_stop >/dev/null 2>&1 || true
   done
@@ -189,7 +189,7 @@ if [ -n "$have_pg" ]; then
   mkdir "$theirs"
   chmod 644 "$cluster/password"
   ln "$cluster/password" "$theirs/password"
-  before=$(state "$cluster/password" "$theirs") files=$(contents "$cluster/password" "$theirs")
+  before=$(snapshot "$cluster/password" "$theirs")
   run "${cluster%/postgresql}" postgresql
   expect "a server's password file readable by others and a hard link to a file elsewhere: refused before the build" \
     eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
@@ -201,7 +201,7 @@ if [ -n "$have_pg" ]; then
   (vr_pg_start "$cluster" vrsecurity) >"$work/out" 2>&1 || rc=$?
   vr_pg_stop >/dev/null 2>&1 || true
   expect "... refused by the server's start itself, and nothing changed" \
-    eval '[ "$rc" = 1 ] && [ "$(state "$cluster/password" "$theirs")" = "$before" ] && [ "$(contents "$cluster/password" "$theirs")" = "$files" ]'
+    eval '[ "$rc" = 1 ] && [ "$(snapshot "$cluster/password" "$theirs")" = "$before" ]'
   [ "$rc" = 1 ] || cat "$work/out"
   rm -r "$theirs"
   mkdir "$cluster/data.initdb"
