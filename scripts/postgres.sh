@@ -36,17 +36,26 @@ vr_pg_as_owner() {
   fi
 }
 
+# A port for the server that no TCP socket holds now (as the kernel lists them, whatever their state and
+# address), at random among those the system hands out for its own use, chosen in the shell itself: a
+# program started for it (an interpreter through a wrapper of the user's) can take seconds on a busy machine,
+# at every start. A port taken between this choice and the server's start fails that start, and the start
+# tries another (vr_pg_start_in).
 vr_pg_free_port() {
-  python3 - <<'EOF' 2>/dev/null && return 0
-import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])
-s.close()
-EOF
-  # Without python: probe ports from a random start until one is not listening.
-  local port=$((20000 + RANDOM % 20000))
-  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  local low=32768 high=60999 used=" " file address port tries=0
+  read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  [[ "$low" =~ ^[0-9]{1,5}$ && "$high" =~ ^[0-9]{1,5}$ ]] && [ "$low" -le "$high" ] || { low=32768 high=60999; }
+  for file in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$file" ] || continue
+    while read -r _ address _; do
+      if [[ "$address" =~ :([0-9A-F]{4})$ ]]; then used+="$((16#${BASH_REMATCH[1]})) "; fi
+    done <"$file"
+  done
+  while :; do
+    port=$((low + (RANDOM * 32768 + RANDOM) % (high - low + 1)))
+    tries=$((tries + 1))
+    [[ "$used" == *" $port "* ]] && [ "$tries" -lt 100 ] || break
+  done
   echo "$port"
 }
 
