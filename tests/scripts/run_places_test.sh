@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Where the run command writes, on both roads: run folders named with what a shell would read, paths at
-# the limits of the tools that write there, disks that fill up or run out of inodes on the way, and a
-# server folder that holds the user's files. Each start that cannot succeed is named in one sentence, and
-# nothing of the user's is changed.
+# Where the run command writes, on both roads: run folders named with what a shell would read or a line
+# would end at, paths at the limits of the tools that write there (in bytes), disks that fill up or run out of
+# inodes on the way, a server folder that holds the user's files, and a server's password file others may
+# read. Each start that cannot succeed is named in one sentence, and nothing of the user's is changed.
 set -euo pipefail
 root=$1
 source "$root/scripts/run-env.sh"
