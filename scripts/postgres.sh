@@ -5,7 +5,8 @@
 # - vr_pg_start FOLDER [DATABASE]: a server whose cluster lives in FOLDER and is kept: created when missing,
 #   the database too, and vr_pg_stop only stops the server. It holds real work, so it asks for a password:
 #   one is made when the cluster is created and kept in FOLDER/password (exported as VR_PG_PASSFILE, in the
-#   form libpq reads through PGPASSFILE, readable by its owner only). Several runs may use one FOLDER at
+#   form libpq reads through PGPASSFILE, readable by its owner only, and made so again where a copy left it
+#   readable by others). Several runs may use one FOLDER at
 #   once: the first starts the server, the others use it as it runs, and vr_pg_stop stops it only when the
 #   last run using it leaves (FOLDER/runs lists them, under a lock on FOLDER).
 # Installs nothing: the server package comes with the project's dependencies. Its long steps (initdb, the
@@ -28,24 +29,33 @@ vr_pg_bindir() {
 
 # Runs a command as the unprivileged owner of the cluster (initdb refuses to run as root).
 vr_pg_as_owner() {
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ "$EUID" -eq 0 ]; then
     runuser -u "$VR_PG_OWNER" -- "$@"
   else
     "$@"
   fi
 }
 
+# A port for the server that no TCP socket holds now (as the kernel lists them, whatever their state and
+# address), at random among those the system hands out for its own use, chosen in the shell itself: a
+# program started for it (an interpreter through a wrapper of the user's) can take seconds on a busy machine,
+# at every start. A port taken between this choice and the server's start fails that start, and the start
+# tries another (vr_pg_start_in).
 vr_pg_free_port() {
-  python3 - <<'EOF' 2>/dev/null && return 0
-import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])
-s.close()
-EOF
-  # Without python: probe ports from a random start until one is not listening.
-  local port=$((20000 + RANDOM % 20000))
-  while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  local low=32768 high=60999 used=" " file address port tries=0
+  read -r low high </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  [[ "$low" =~ ^[0-9]{1,5}$ && "$high" =~ ^[0-9]{1,5}$ ]] && [ "$low" -le "$high" ] || { low=32768 high=60999; }
+  for file in /proc/net/tcp /proc/net/tcp6; do
+    [ -r "$file" ] || continue
+    while read -r _ address _; do
+      if [[ "$address" =~ :([0-9A-F]{4})$ ]]; then used+="$((16#${BASH_REMATCH[1]})) "; fi
+    done <"$file"
+  done
+  while :; do
+    port=$((low + (RANDOM * 32768 + RANDOM) % (high - low + 1)))
+    tries=$((tries + 1))
+    [[ "$used" == *" $port "* ]] && [ "$tries" -lt 100 ] || break
+  done
   echo "$port"
 }
 
@@ -60,7 +70,7 @@ vr_pg_client() {
 
 # The user the server runs as: postgres when run as root (a server never runs as root), else the user.
 vr_pg_owner() {
-  if [ "$(id -u)" -eq 0 ]; then echo postgres; else id -un; fi
+  if [ "$EUID" -eq 0 ]; then echo postgres; else id -un; fi
 }
 
 # The names the kept folder holds of its own: the cluster (data), the cluster initdb is making (data.initdb,
@@ -81,7 +91,7 @@ vr_pg_kept_made() {
       if ! said=$(LC_ALL=C mkdir -m 700 "$dir" 2>&1); then
         vr_pg_failed "$dir" "the PostgreSQL server's folder" "$said"
         rc=1
-      elif [ "$(id -u)" -eq 0 ]; then
+      elif [ "$EUID" -eq 0 ]; then
         chown "$(vr_pg_owner)" "$dir" || rc=1
       fi
     fi
@@ -119,11 +129,12 @@ vr_pg_initdb_made() {
 # taken where it holds the server's data already (a cluster: PG_VERSION and global/pg_control in data) or
 # where it is the run's own (a folder, not a link, the server's user's alone, holding only what a start puts
 # there: made by a start, or left by one that was cut short). What a start puts there is its plain files by
-# their names, and the data folder as initdb makes it: a data/ without its control file is taken only when it
-# holds PG_VERSION and nothing initdb does not write (it is removed and made anew), data.initdb only when it
-# holds nothing initdb does not write. Anything else there is someone's, whose files, rights and owner are
-# not the server's to take. A cluster that has run (postmaster.opts) and lost its control file is damaged:
-# it is not made anew over what it holds.
+# their names, as it makes them (vr_pg_not_made), and the data folder as initdb makes it: a data/ without its
+# control file is taken only when it holds PG_VERSION and nothing initdb does not write (it is removed and made
+# anew), data.initdb only when it holds nothing initdb does not write. Anything else there is someone's, whose
+# files, rights and owner are not the server's to take: a start writes into the password files and the list
+# of runs, and the server appends to its log. A cluster that has run (postmaster.opts) and lost its control
+# file is damaged: it is not made anew over what it holds.
 vr_pg_kept_refused() {
   local dir=$1 name
   if [ -L "$dir" ] && [ ! -e "$dir" ]; then
@@ -160,8 +171,55 @@ vr_pg_kept_refused() {
       echo "$name is neither the server's data nor what the run command puts there"
       return 0
     }
+    case ${name##*/} in
+      data | data.initdb) ;;
+      *) if vr_pg_not_made "$name"; then return 0; fi ;;
+    esac
   done
   return 1
+}
+
+# Names, in a few words, how a plain file of the kept folder differs from what a start makes there, if it
+# does: a file of one name (a second one is a hard link to a file elsewhere, which a write here would change),
+# and the password files readable by their owner only (600, the mode a start gives them; a password written
+# into a file of another mode would keep that mode, and PostgreSQL's clients take none from a file others
+# may read). The other files' modes are what the umask of the run that made them gave.
+vr_pg_not_made() {
+  local file=$1 links mode
+  read -r links mode < <(stat -c '%h %a' -- "$file") || return 1
+  if [ "$links" != 1 ]; then
+    echo "$file is a hard link to a file that has another name, not what the run command puts there"
+  elif [[ "${file##*/}" == *password ]] && [ "$mode" != 600 ]; then
+    echo "$file has the mode $mode, not the 600 the run command gives it"
+  else
+    return 1
+  fi
+}
+
+# Whether others may read a file (its group or the world has a right to it, through a link too): PostgreSQL's
+# clients take no password from such a file. A copy or a restore that does not keep modes leaves one so.
+vr_pg_open_to_others() {
+  local mode
+  [ -f "$1" ] && mode=$(stat -L -c %a -- "$1") && [ $((0$mode & 077)) != 0 ]
+}
+
+# Names, in a few words, why the password file of a kept folder (FOLDER/password) is one that others may read
+# and the start may not put right, if it is: not the run command's own (a plain file of one name, of the user
+# who runs it), but a link, a hard link to a file with another name, or another user's file. The start makes
+# its own readable by its owner only again (vr_pg_start_in); anyone else's mode is theirs to change.
+vr_pg_passfile_refused() {
+  local file=$1/password links
+  vr_pg_open_to_others "$file" || return 1
+  links=$(stat -c %h -- "$file") || return 1
+  if [ -L "$file" ]; then
+    echo "$file may be read by others, and it is a link, not the run command's own"
+  elif [ "$links" != 1 ]; then
+    echo "$file may be read by others, and it is a hard link to a file that has another name, not the run command's own"
+  elif [ ! -O "$file" ]; then
+    echo "$file may be read by others, and it is $(stat -c %U -- "$file")'s, not the run command's own"
+  else
+    return 1
+  fi
 }
 
 # Whether what a command said (in the C locale) is a full disk's answer.
@@ -205,7 +263,7 @@ vr_pg_start() {
     return 1
   fi
   VR_PG_OWNER=$(vr_pg_owner)
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ "$EUID" -eq 0 ]; then
     id "$VR_PG_OWNER" >/dev/null 2>&1 || { echo "postgres.sh: user postgres is missing" >&2; return 1; }
   fi
   if [ -n "$keep" ]; then
@@ -213,14 +271,14 @@ vr_pg_start() {
     # vr_pg_kept_refused allows, and its rights and owner stay as they are: it may be someone's.
     local refused
     vr_pg_kept_made "$1" || return 1
-    if refused=$(vr_pg_kept_refused "$1"); then
+    if refused=$(vr_pg_kept_refused "$1") || refused=$(vr_pg_passfile_refused "$1"); then
       echo "postgres.sh: $refused" >&2
       return 1
     fi
     VR_PG_DIR=$1
   else
     VR_PG_DIR=$(mktemp -d /tmp/vr-pg.XXXXXX) || return 1
-    if [ "$(id -u)" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
+    if [ "$EUID" -eq 0 ]; then chown "$VR_PG_OWNER" "$VR_PG_DIR" || return 1; fi
   fi
   VR_PG_KEEP=$keep
   # Known before the server starts: a start that is interrupted may leave a server for vr_pg_stop to stop.
@@ -262,7 +320,7 @@ vr_pg_start_in() {
         vr_pg_failed "$VR_PG_DIR/data" "the PostgreSQL server's data" "$said"
         return 1
       fi
-      [ "$(id -u)" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
+      [ "$EUID" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
       auth=(--auth-host=scram-sha-256 --auth-local=peer --pwfile="$VR_PG_DIR/initdb.password")
     fi
     vr_stage="the creation of the PostgreSQL server's data in $VR_PG_DIR/data"
@@ -273,6 +331,12 @@ vr_pg_start_in() {
     fi
     rm -f "$VR_PG_DIR/initdb.password"
     mv -T "$VR_PG_DIR/data.initdb" "$VR_PG_DIR/data" || return 1
+  fi
+  # A password file that others may read is the run command's own here (vr_pg_passfile_refused refused any
+  # other): it is made readable by its owner only again, as it was made, or no client could take the password.
+  if [ -n "$keep" ] && vr_pg_open_to_others "$VR_PG_PASSFILE"; then
+    chmod 600 -- "$VR_PG_PASSFILE" || return 1
+    echo "The PostgreSQL server's password file $VR_PG_PASSFILE could be read by others: it is readable by you only again."
   fi
   # A kept server already running serves this run too, on the port it listens on: another run started it,
   # or a run that was killed left it. Whoever leaves last stops it.

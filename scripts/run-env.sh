@@ -6,6 +6,22 @@
 # shellcheck source=stage.sh
 source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
 
+# Takes the variable named to the folder above the path it holds, as dirname names it, in the shell itself:
+# the checks before the build climb from a run folder not made yet to the nearest folder that is there, one
+# folder at a time, and a process for each would make them slow on a busy machine.
+vr_run_up() {
+  local -n vr_run_up_path=$1
+  local vr_run_up_p=$vr_run_up_path
+  while [[ "$vr_run_up_p" == *?/ ]]; do vr_run_up_p=${vr_run_up_p%/}; done
+  if [[ "$vr_run_up_p" != */* ]]; then
+    vr_run_up_p=.
+  else
+    vr_run_up_p=${vr_run_up_p%/*}
+    while [[ "$vr_run_up_p" == *?/ ]]; do vr_run_up_p=${vr_run_up_p%/}; done
+  fi
+  vr_run_up_path=${vr_run_up_p:-/}
+}
+
 # Copies the sample drive c into the run folder, file by file where missing, so that what the program
 # wrote there (win.ini, the databases) stays between runs and files new in the samples arrive. Each file is
 # copied into a folder of the copy's own in the run folder (vr_run_copy_dir) and moved into place once whole:
@@ -74,9 +90,9 @@ vr_pg_full_said() { vr_run_full_said "$@"; }
 # make a file for want of an inode (sqlite3: "unable to open database file").
 vr_run_no_room() {
   local top=$1 avail free files inodes
-  while [ ! -e "$top" ] && [ "$top" != / ]; do top=$(dirname "$top"); done
+  while [ ! -e "$top" ] && [ "$top" != / ]; do vr_run_up top; done
   read -r avail free files inodes < <(stat -f -c '%a %f %c %d' -- "$top" 2>/dev/null) || return 1
-  [ "$(id -u)" -ne 0 ] || avail=$free
+  [ "$EUID" -ne 0 ] || avail=$free
   [ "$avail" = 0 ] || { [ "$files" != 0 ] && [ "$inodes" = 0 ]; }
 }
 
@@ -127,7 +143,7 @@ vr_run_unlock() {
 # nothing could be made there.
 vr_run_not_a_folder() {
   local top=$1
-  while [ ! -e "$top" ] && [ ! -L "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do top=$(dirname "$top"); done
+  while [ ! -e "$top" ] && [ ! -L "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do vr_run_up top; done
   [ -d "$top" ] && return 1
   echo "$top"
 }
@@ -178,6 +194,22 @@ vr_run_misplaced() {
   return 1
 }
 
+# Names, in a few words, the PostgreSQL server's password file when others may read it and it is not the run
+# command's own, so that the start may not make it readable by its owner only (see vr_pg_passfile_refused):
+# PostgreSQL's clients would take no password from it. Argument: the folder of the server's data
+# (vr_run_pg_data).
+vr_run_pg_passfile_refused() {
+  # shellcheck source=postgres.sh
+  source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
+  vr_pg_passfile_refused "$1"
+}
+
+# A name as a line shows it (a message's, a comment's in the INI file): as it is, or, where it holds a line
+# break or a carriage return, which would end that line, as the shell writes it ($'...\n...').
+vr_run_one_line() {
+  if [[ "$1" == *[$'\n\r']* ]]; then printf '%q\n' "$1"; else printf '%s\n' "$1"; fi
+}
+
 # What a place that is neither a plain file nor a folder is, in a few words: "a named pipe" (through a link:
 # "a link to a named pipe").
 vr_run_kind() {
@@ -200,7 +232,7 @@ vr_run_kind() {
 # above it that exists, where the rest would be made.
 vr_run_name_too_long() {
   local env_dir=$1 top=$1 part rest name_max path_max deepest=128
-  while [ ! -e "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do top=$(dirname "$top"); done
+  while [ ! -e "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do vr_run_up top; done
   name_max=$(getconf NAME_MAX "$top" 2>/dev/null) || name_max=255
   path_max=$(getconf PATH_MAX "$top" 2>/dev/null) || path_max=4096
   [[ "$name_max" =~ ^[0-9]+$ ]] || name_max=255
@@ -251,7 +283,7 @@ vr_run_path_past_tools() {
 # exists) and what the run command and the program write there.
 vr_run_unwritable() {
   local env_dir=$1 top=$1 place
-  while [ ! -e "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do top=$(dirname "$top"); done
+  while [ ! -e "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do vr_run_up top; done
   for place in "$top" "$env_dir/c" "$env_dir/c/windows" "$env_dir/c/windows/Vrelmont.ini" \
     "$env_dir/c/windows/win.ini" "$env_dir/c/vrelmont" "$env_dir/c/vrelmont/vrsecurity.db" "$env_dir/postgresql"; do
     if [ -e "$place" ] && [ ! -w "$place" ]; then
@@ -539,7 +571,8 @@ vr_run_ini_advice() {
 # The PostgreSQL road: a private server whose data stays in the run folder between runs (stopped by
 # vr_pg_stop, never deleted), its security tables created when missing, and the [Database] settings of
 # this start (the port changes from run to run). The server's password stays in its own file
-# (VR_PG_PASSFILE), never in the INI file.
+# (VR_PG_PASSFILE), never in the INI file. The comment that names the data's folder and that file keeps to its
+# line whatever their names hold (vr_run_one_line): a line break there would start a line of settings.
 vr_run_postgresql() {
   local root=$1 env_dir=$2 data
   # shellcheck source=postgres.sh
@@ -552,7 +585,7 @@ vr_run_postgresql() {
   vr_run_pg_tables_made "$root" "$data" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
 ; The security tables live on the private PostgreSQL server of scripts/run.sh, whose data is kept in
-; $data; its password is in $VR_PG_PASSFILE, never here.
+; $(vr_run_one_line "$data"); its password is in $(vr_run_one_line "$VR_PG_PASSFILE"), never here.
 DBMS=PostgreSQL
 Database=$VR_PG_DB
 ServerName=$VR_PG_HOST
@@ -569,8 +602,8 @@ INI
 # not made yet is judged by the nearest folder above it.
 vr_run_pg_data() {
   local env_dir=$1 top=$1
-  while [ ! -e "$top" ] && [ "$top" != / ]; do top=$(dirname "$top"); done
-  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$top" 2>/dev/null; then
+  while [ ! -e "$top" ] && [ "$top" != / ]; do vr_run_up top; done
+  if [ "$EUID" -eq 0 ] && ! runuser -u postgres -- test -x "$top" 2>/dev/null; then
     echo "/var/lib/vrelmont/$(printf '%s' "$env_dir" | sha1sum | cut -c1-12)/postgresql"
   else
     echo "$env_dir/postgresql"

@@ -5,12 +5,13 @@
 # PostgreSQL server (scripts/postgres.sh) whose data stays in the run folder; it is stopped when the program
 # ends, unless another run on the same folder still uses it (the last run to end stops it). Each road writes
 # its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
-# (no display, a run folder that is a file, cannot be written or whose name is too long, something of another
-# kind where the copy, the run command or the server's data would write, settings the road cannot take, a
-# damaged database file) says what to do and changes nothing; so does a disk that fills up as it writes. A
-# run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what it is doing, says what it stopped, and
-# leaves the folder to the next run (no lock held, nothing half written, the server stopped unless another
-# run uses it).
+# (no display, a run folder that is a file, cannot be written or whose name is too long or holds what the
+# road cannot take, something of another kind where the copy, the run command or the server's data would
+# write, a server's password file others may read that is not the run command's own, settings the road
+# cannot take, a damaged database file) says what to do and changes nothing; so does a disk that fills up as
+# it writes. A run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what it is doing, says what it
+# stopped, and leaves the folder to the next run (no lock held, nothing half written, the server stopped
+# unless another run uses it).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -80,6 +81,14 @@ if [[ "$env_dir" == *"\\"* ]]; then
     "folders): choose another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
+# On the PostgreSQL road initdb makes the server's data in no path that holds a line break or a carriage
+# return, and the INI file's comment would end where the name does. The SQLite road takes them.
+if [ "$road" = postgresql ] && [[ "$env_dir" == *[$'\n\r']* ]]; then
+  echo "The run folder $(vr_run_one_line "$env_dir") cannot be used on the PostgreSQL road (its name holds a line" \
+    "break or a carriage return, which initdb takes in no path): choose another folder with VR_RUN_DIR=/some/folder" \
+    "bash scripts/run.sh, or take the SQLite road, which takes it"
+  exit 1
+fi
 if place=$(vr_run_not_a_folder "$env_dir"); then
   echo "The run folder $env_dir cannot be made ($place is not a folder): move it away, or choose another folder" \
     "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
@@ -98,6 +107,11 @@ fi
 if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then
   echo "The run folder $env_dir cannot be used ($what): move it away, or choose another folder with" \
     "VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  exit 1
+fi
+if [ "$road" = postgresql ] && data=$(vr_run_pg_data "$env_dir") && what=$(vr_run_pg_passfile_refused "$data"); then
+  echo "The PostgreSQL server's password file cannot be used ($what): make it readable by its owner only with" \
+    "chmod 600 $data/password, and start the run command again."
   exit 1
 fi
 if place=$(vr_run_unwritable "$env_dir"); then

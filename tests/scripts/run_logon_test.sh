@@ -66,10 +66,14 @@ run() {  # run folder, road, environment assignments...
 }
 seen() { cat "$work/seen" 2>/dev/null || echo "(the program saw nothing)"; }
 
-run relative-run sqlite
-expect "SQLite road, relative run folder: the logon lets the user in" eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
-expect "... the run folder made where the run command was started" test -f "$work/elsewhere/relative-run/c/windows/Vrelmont.ini"
-expect "... and nothing made in the program's folder" test ! -e "$work/elsewhere/relative-run/c/vrelmont/relative-run"
+# On the SQLite road the run folder's name may hold a line break and a carriage return: the program gets it
+# in its drive map and finds its INI file and database there.
+sq_run=relative$'\n'run$'\r'
+run "$sq_run" sqlite
+expect "SQLite road, relative run folder whose name holds a line break and a carriage return: the logon lets the user in" \
+  eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
+expect "... the run folder made where the run command was started" test -f "$work/elsewhere/$sq_run/c/windows/Vrelmont.ini"
+expect "... and nothing made in the program's folder" test ! -e "$work/elsewhere/$sq_run/c/vrelmont/$sq_run"
 [ "$rc" = 0 ] || cat "$work/out"
 
 if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then

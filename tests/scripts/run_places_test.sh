@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Where the run command writes, on both roads: run folders named with what a shell would read, paths at
-# the limits of the tools that write there, disks that fill up or run out of inodes on the way, and a
-# server folder that holds the user's files. Each start that cannot succeed is named in one sentence, and
-# nothing of the user's is changed.
+# Where the run command writes, on both roads: run folders named with what a shell would read or a line
+# would end at, paths at the limits of the tools that write there (in bytes), disks that fill up or run out of
+# inodes on the way, a server folder that holds the user's files, and a server's password file others may
+# read. Each start that cannot succeed is named in one sentence, and nothing of the user's is changed.
 set -euo pipefail
 root=$1
 source "$root/scripts/run-env.sh"
@@ -30,8 +30,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/expect.sh"
 one_sentence() {  # file: a single line, no shell or tool's error in it
   [ "$(wc -l <"$1")" = 1 ] && ! grep -qE 'line [0-9]+:|Aborted|cannot stat|^(cat|mktemp|printf|initdb|psql|sqlite3|Error)' "$1"
 }
-state() { find "$1" -printf '%p %m %u:%g %s %T@ %l\n' 2>/dev/null | sort; }
-contents() { find "$1" -type f -print0 | sort -z | xargs -0 -r cksum; }
+contents() { find "$@" -type f -print0 | sort -z | xargs -0 -r cksum; }
+# What the places hold, each with its rights, owner, size, time and link, and each file's checksum.
+snapshot() { find "$@" -printf '%p %m %u:%g %s %T@ %l\n' -type f -exec cksum {} + 2>/dev/null | sort; }
 full_said() {  # place, what
   echo "The disk that holds $1 is full ($2 could not be written): make room on it and start the run command" \
     "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
@@ -57,25 +58,30 @@ stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 printf '#!/bin/sh\n: >"$VR_TEST_STARTED"\n' >"$1" && chmod +x "$1"
 BUILD
-run() {  # folder, road: the run command's answer in $work/out, its code in $rc
+run() {  # folder, road, environment assignments...: the run command's answer in $work/out, its code in $rc
+  local folder=$1 road=$2
+  shift 2
   rc=0
   rm -f "$work/started"
-  env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$1" VR_RUN_DB="$2" \
-    VR_TEST_STARTED="$work/started" TMPDIR="$work" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+  env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$folder" VR_RUN_DB="$road" \
+    VR_TEST_STARTED="$work/started" TMPDIR="$work" "$@" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 }
 # A run folder of the given length in bytes: folders of 100 bytes below the given one, then the rest.
 folder_of() {  # folder, length
-  local dir=$1
-  while [ $((${#dir} + 101)) -lt "$2" ]; do dir=$dir/$(printf 'd%.0s' $(seq 100)); done
-  printf '%s/%s' "$dir" "$(printf 'e%.0s' $(seq $(($2 - ${#dir} - 1))))"
+  local LC_ALL=C dir=$1 name
+  printf -v name '%100s' ''
+  while [ $((${#dir} + 101)) -lt "$2" ]; do dir=$dir/${name// /d}; done
+  printf -v name '%*s' $(($2 - ${#dir} - 1)) ''
+  printf '%s/%s' "$dir" "${name// /e}"
 }
 
 # The longest paths the tools write by: sqlite3 opens no database whose path passes 504 bytes, and initdb
 # makes no data folder past 1005 (the run command's server makes its data in postgresql/data.initdb).
-# A run folder at the limit whose name holds double quotes, a "$" and a backtick around a command goes
-# through to the program, and no part of its name is run (the command would make its marker, in a folder
-# open to the server's user too, as whom a start would run it). One a byte past the limit is named in one
-# sentence before the build, and nothing is made.
+# A run folder at the limit whose name holds double quotes, a "$" and a backtick around a command (on the
+# SQLite road a line break and a carriage return too) goes through to the program, and no part of its name is
+# run (the command would make its marker, in a folder open to the server's user too, as whom a start would
+# run it). One a byte past the limit is named in one sentence before the build, and nothing is made: its name
+# in letters of ASCII, and in a UTF-8 locale with one letter beyond (two bytes), the limit in characters.
 mkdir -m 1777 "$work/marks"
 marker=$work/marks/ran
 odd=$work/'q"uo"te $HOME `touch '$marker'`'
@@ -83,79 +89,134 @@ db_rel=/c/vrelmont/vrsecurity.db initdb_rel=/postgresql/data.initdb
 for case in "sqlite $((504 - ${#db_rel})) 504" "postgresql $((1005 - ${#initdb_rel})) 1005"; do
   read -r road at limit <<<"$case"
   [ "$road" = sqlite ] || [ -n "$have_pg" ] || { echo "no PostgreSQL server binaries: its road is not run"; continue; }
-  env_dir=$(folder_of "$odd/$road" "$at")
+  named=$odd/$road
+  [ "$road" != sqlite ] || named=$odd/$'line\nbreak carriage\rreturn'/$road
+  env_dir=$(folder_of "$named" "$at")
   run "$env_dir" "$road"
   expect "a run folder of $at bytes named with \", \$ and a backtick: the $road road reaches the program ($rc)" \
     eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
   expect "... the command in its name never run" test ! -e "$marker"
   [ "$rc" = 0 ] || cat "$work/out"
-  past=$(folder_of "$work/past-$road" $((at + 1)))
-  run "$past" "$road"
-  expect "a run folder of $((at + 1)) bytes on the $road road is refused before the build" \
-    eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ] && [ ! -e "$work/past-$road" ]'
-  expect "... in one sentence naming it, the limit and VR_RUN_DIR" \
-    eval 'one_sentence "$work/out" && grep -qF "The run folder $past cannot be used (" "$work/out" &&
-      grep -qF " $limit " "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
-  [ "$rc" = 1 ] || cat "$work/out"
+  for top in "$work/past-$road" "$work/past-"$'\xc3\xa9'"-$road"; do
+    past=$(folder_of "$top" $((at + 1)))
+    run "$past" "$road" LC_ALL=C.UTF-8
+    expect "a run folder of $((at + 1)) bytes ($(LC_ALL=C.UTF-8; echo "${#past}") characters) on the $road road is refused before the build" \
+      eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ] && [ ! -e "$top" ]'
+    expect "... in one sentence naming it, the limit and VR_RUN_DIR" \
+      eval 'one_sentence "$work/out" && grep -qF "The run folder $past cannot be used (" "$work/out" &&
+        grep -qF " $limit " "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
+  done
 done
-# The server's data made there is kept, its server stopped when the run ended; the full disks below start
-# from it.
+# The server's data made there is kept, its server stopped when the run ended; the cases below start from it.
 cluster=$env_dir/postgresql
 if [ -n "$have_pg" ]; then
   expect "the server's data made in the folder of that name, the server stopped when the run ended" \
     eval '[ -f "$cluster/data/global/pg_control" ] && [ ! -e "$cluster/data/postmaster.pid" ]'
 fi
 
+# initdb makes no data folder in a path that holds a line break or a carriage return: such a run folder is
+# named on the PostgreSQL road in one sentence, on one line, before the build, and nothing is made.
+if [ -n "$have_pg" ]; then
+  for env_dir in "$work/line"$'\n'"break" "$work/carriage"$'\r'"return"; do
+    run "$env_dir" postgresql
+    expect "a run folder whose name holds $(printf %q "${env_dir#"$work/"}") on the postgresql road is refused before the build" \
+      eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ] && [ ! -e "$env_dir" ]'
+    expect "... in one sentence on one line naming it and VR_RUN_DIR" \
+      eval 'one_sentence "$work/out" && grep -qF "The run folder $(printf %q "$env_dir") cannot be used on the PostgreSQL road (" "$work/out" &&
+        grep -qF "VR_RUN_DIR=" "$work/out"'
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
+  done
+fi
+
 # A private server folder (its owner's alone, as the run command makes it) that holds a data/ of the user's
 # and a server.log of the user's: neither is the run command's to take. Named before the build in one
 # sentence, and nothing changed: the files, the log, their rights. The data/ folder initdb leaves half made
-# (PG_VERSION, initdb's own files) is the only one the server's start removes.
+# (PG_VERSION, initdb's own files) is the only one the server's start removes. Nor are the run command's
+# files of names it writes into what it did not make: a password others may read (@644; the run command's
+# has 600), and a password or a server.log that is a hard link to a file elsewhere (@hard: a file of the
+# user's in theirs/, which a write there would change).
 if [ -n "$have_pg" ]; then
   owner=$(source "$root/scripts/postgres.sh" && vr_pg_owner)
   env_dir=$work/users
   vr_run_copy_env "$root" "$env_dir"
+  theirs=$work/theirs
   for case in "data/notes.txt" "data/PG_VERSION data/notes.txt" "data/PG_VERSION data/base/1/notes.txt" \
-    "data/PG_VERSION data/base/1/1259 data/postgresql.conf.orig" "data.initdb/notes.txt" "data/PG_VERSION data/pg_wal/link"; do
+    "data/PG_VERSION data/base/1/1259 data/postgresql.conf.orig" "data.initdb/notes.txt" "data/PG_VERSION data/pg_wal/link" \
+    "password@644" "password@hard" "server.log@hard"; do
     kept=$env_dir/postgresql
-    rm -rf "$kept"
+    rm -rf "$kept" "$theirs"
     mkdir -m 700 "$kept"
-    for file in $case; do
-      mkdir -p "$kept/$(dirname "$file")"
-      if [ "${file##*/}" = link ]; then ln -s "$work/elsewhere" "$kept/$file"; else echo "the user's $file" >"$kept/$file"; fi
-    done
+    mkdir "$theirs"
     printf 'the user'"'"'s log\n' >"$kept/server.log"
+    for file in $case; do
+      name=${file%@*}
+      [[ "$name" != */* ]] || mkdir -p "$kept/${name%/*}"
+      case $file in
+        */link) ln -s "$work/elsewhere" "$kept/$name" ;;
+        *@644) echo "the user's $name" >"$kept/$name" && chmod 644 "$kept/$name" ;;
+        *@hard) echo "the user's $name" >"$theirs/$name" && chmod 600 "$theirs/$name" && ln -f "$theirs/$name" "$kept/$name" ;;
+        *) echo "the user's $name" >"$kept/$name" ;;
+      esac
+    done
     chown -R "$owner" "$kept"
-    before=$(state "$kept") files=$(contents "$kept")
+    # The run command's password is its user's: the one of another mode is so too.
+    for file in $case; do [[ "$file" != *@644 ]] || chown "$EUID" "$kept/${file%@*}"; done
+    before=$(snapshot "$kept" "$theirs")
     run "$env_dir" postgresql
     expect "a private server folder holding $case of the user's: refused before the build" \
       eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
     expect "... in one sentence naming it" \
       eval 'one_sentence "$work/out" && grep -qF "The run folder $env_dir cannot be used ($kept" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
-    expect "... its files and server.log as they were" eval '[ "$(state "$kept")" = "$before" ] && [ "$(contents "$kept")" = "$files" ]'
+    expect "... its files and server.log as they were" eval '[ "$(snapshot "$kept" "$theirs")" = "$before" ]'
     [ "$rc" = 1 ] || cat "$work/out"
     rc=0
     (source "$root/scripts/postgres.sh" && vr_pg_start "$kept" vrsecurity) >"$work/out" 2>&1 || rc=$?
     expect "... and refused by the server's start itself, nothing changed" \
-      eval '[ "$rc" = 1 ] && [ "$(state "$kept")" = "$before" ] && [ "$(contents "$kept")" = "$files" ]'
+      eval '[ "$rc" = 1 ] && [ "$(snapshot "$kept" "$theirs")" = "$before" ]'
     [ "$rc" = 1 ] || cat "$work/out"
     vr_pg_stop >/dev/null 2>&1 || true
   done
-  # Beside the server's data, a data.initdb of the user's is no creation cut short either: a start and a stop
-  # of the server leave it as it was.
+  rm -rf "$env_dir" "$theirs"
+
+  # The server's data there already, its password file readable by others, as a copy or a restore without
+  # modes leaves it (PostgreSQL's clients then take no password from it). A hard link to a file elsewhere is
+  # not the run command's to change: named before the build in one sentence that says what to do, nothing
+  # changed, and refused by the server's start itself. The run command's own is made readable by its owner
+  # only, and the start goes on; a data.initdb of the user's beside the data is no creation cut short
+  # either, and a start and a stop of the server leave it as it was.
   source "$root/scripts/postgres.sh"
-  rm -rf "$kept"
-  cp -a "$cluster" "$kept"
-  mkdir "$kept/data.initdb"
-  echo "the user's" >"$kept/data.initdb/notes.txt"
-  chown -R "$owner" "$kept/data.initdb"
-  files=$(contents "$kept/data.initdb")
+  mkdir "$theirs"
+  chmod 644 "$cluster/password"
+  ln "$cluster/password" "$theirs/password"
+  before=$(snapshot "$cluster/password" "$theirs")
+  run "${cluster%/postgresql}" postgresql
+  expect "a server's password file readable by others and a hard link to a file elsewhere: refused before the build" \
+    eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+  expect "... in one sentence naming it and chmod 600" \
+    eval 'one_sentence "$work/out" && grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($cluster/password " "$work/out" &&
+      grep -qF "chmod 600 $cluster/password" "$work/out"'
+  [ "$rc" = 1 ] || cat "$work/out"
   rc=0
-  vr_pg_start "$kept" vrsecurity >"$work/out" 2>&1 || rc=$?
+  (vr_pg_start "$cluster" vrsecurity) >"$work/out" 2>&1 || rc=$?
   vr_pg_stop >/dev/null 2>&1 || true
-  expect "a server's data with a data.initdb of the user's beside it: started, stopped, that folder as it was" \
-    eval '[ "$rc" = 0 ] && [ "$(contents "$kept/data.initdb")" = "$files" ]'
+  expect "... refused by the server's start itself, and nothing changed" \
+    eval '[ "$rc" = 1 ] && [ "$(snapshot "$cluster/password" "$theirs")" = "$before" ]'
+  [ "$rc" = 1 ] || cat "$work/out"
+  rm -r "$theirs"
+  mkdir "$cluster/data.initdb"
+  echo "the user's" >"$cluster/data.initdb/notes.txt"
+  chown -R "$owner" "$cluster/data.initdb"
+  files=$(contents "$cluster/data.initdb")
+  rc=0
+  vr_pg_start "$cluster" vrsecurity >"$work/out" 2>&1 || rc=$?
+  vr_pg_stop >/dev/null 2>&1 || true
+  expect "the run command's own password file readable by others, a data.initdb of the user's beside the data: started" \
+    eval '[ "$rc" = 0 ] && grep -qxF "The PostgreSQL server'"'"'s password file $cluster/password could be read by others: it is readable by you only again." "$work/out"'
+  expect "... the password file readable by its owner only, the data.initdb as it was once stopped" \
+    eval '[ "$(stat -c %a "$cluster/password")" = 600 ] && [ "$(contents "$cluster/data.initdb")" = "$files" ]'
   [ "$rc" = 0 ] || cat "$work/out"
-  rm -rf "$env_dir"
+  rm -r "$cluster/data.initdb"
 fi
 
 # A disk that fills up on the PostgreSQL road (a small file system of the test's own as the run folder): while
