@@ -111,7 +111,7 @@ if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then
 fi
 if [ "$road" = postgresql ] && data=$(vr_run_pg_data "$env_dir") && what=$(vr_run_pg_passfile_refused "$data"); then
   echo "The PostgreSQL server's password file cannot be used ($what): make it readable by its owner only with" \
-    "chmod 600 $data/password, and start the run command again."
+    "chmod 600 $(printf "%q" "$data/password"), and start the run command again."
   exit 1
 fi
 if place=$(vr_run_unwritable "$env_dir"); then
