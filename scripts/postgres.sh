@@ -284,6 +284,9 @@ vr_pg_start() {
   # Known before the server starts: a start that is interrupted may leave a server for vr_pg_stop to stop.
   VR_PG_BINDIR=$bindir
   export VR_PG_DIR VR_PG_OWNER VR_PG_KEEP VR_PG_BINDIR
+  # Not exported: a program started from this shell (a test of the suite this server serves, say) inherits
+  # VR_PG_DIR but did not start that server, and its vr_pg_stop must leave it running.
+  vr_pg_started_here=$VR_PG_DIR
 
   VR_PG_PASSFILE=${keep:+$VR_PG_DIR/password}
   export VR_PG_PASSFILE
@@ -493,11 +496,12 @@ vr_pg_unlock() {
   unset vr_pg_lockfd vr_pg_locked
 }
 
-# Leaves the server. VR_PG_LEFT then says what became of a kept one: "stopped" (this run was the last to
-# use it), "kept" (other runs use it) or "" (no server ran).
+# Leaves the server this shell started (one whose VR_PG_DIR came from the environment is another's). VR_PG_LEFT
+# then says what became of a kept one: "stopped" (this run was the last to use it), "kept" (other runs use it)
+# or "" (no server ran).
 vr_pg_stop() {
   VR_PG_LEFT=
-  if [ -n "${VR_PG_DIR:-}" ] && [ -d "$VR_PG_DIR" ]; then
+  if [ -n "${VR_PG_DIR:-}" ] && [ "$VR_PG_DIR" = "${vr_pg_started_here:-}" ] && [ -d "$VR_PG_DIR" ]; then
     if [ -n "${VR_PG_KEEP:-}" ]; then
       # This run leaves; the server stops with the last run using it.
       if vr_pg_lock; then
@@ -523,7 +527,7 @@ vr_pg_stop() {
       rm -rf "$VR_PG_DIR"
     fi
   fi
-  unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP VR_PG_PASSFILE
+  unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP VR_PG_PASSFILE vr_pg_started_here
 }
 
 # Whether the server of VR_PG_DIR runs.

@@ -39,6 +39,14 @@ full_said() {  # place, what
 }
 have_pg=
 if (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then have_pg=1; fi
+
+# A server is stopped only by the shell that started it: a program started from that shell (this test, started
+# beside the suite's own test server) inherits its VR_PG_DIR, and its stop leaves that server and its folder.
+inherited=$work/inherited-server
+mkdir -p "$inherited/data"
+VR_PG_DIR=$inherited VR_PG_KEEP='' bash -c 'source "$1/scripts/postgres.sh" && vr_pg_stop' _ "$root" || true
+expect "a stop in a shell that started no server leaves the one its environment names" test -d "$inherited/data"
+rm -r "$inherited"
 # Small file systems of the test's own take root.
 can_mount=
 if [ "$(id -u)" -eq 0 ] && mkdir "$work/probe" && mount -t tmpfs -o size=64k tmpfs "$work/probe" 2>/dev/null; then
@@ -195,7 +203,7 @@ if [ -n "$have_pg" ]; then
     eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
   expect "... in one sentence naming it and chmod 600" \
     eval 'one_sentence "$work/out" && grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($cluster/password " "$work/out" &&
-      grep -qF "chmod 600 $cluster/password" "$work/out"'
+      grep -qF "chmod 600 $(printf %q "$cluster/password")" "$work/out"'
   [ "$rc" = 1 ] || cat "$work/out"
   rc=0
   (vr_pg_start "$cluster" vrsecurity) >"$work/out" 2>&1 || rc=$?
