@@ -29,6 +29,12 @@ bool rightDoubleClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 // see both presses at the window; the widget gets the first press, the double click in place of the second
 // press, and both releases. Answers as doubleClick does.
 bool doubleClickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+// Moves the pointer, no button down, to a point of the control (units from its top-left; -1, -1 is its
+// centre) on the window system's road: the move comes to the control's window, and the toolkit hands it on
+// to the widget under the pointer (the pointer takes that widget's shape), or to the widget still holding a
+// press it took. A move to where the pointer stands already is none: the toolkit drops it. False when the
+// control has no shown widget.
+bool movePointer(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 // Clicks at a point of the shown window's client area (units), on whatever stands there; false, with the
 // press and release delivered all the same, when the window is disabled.
 bool click(Window& window, int32_t xUnits, int32_t yUnits);

@@ -266,6 +266,19 @@ bool doubleClick(Control& control, int32_t xUnits, int32_t yUnits)
     return mouseGesture(widgetOf(control), Qt::LeftButton, true, xUnits, yUnits);
 }
 
+namespace {
+
+// The window system's clock for the mouse events taken on its road: each gesture comes long after the last,
+// so that a press makes no double click with an earlier one.
+int windowSystemClock()
+{
+    static int clock = 0;
+    clock += 10 * QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return clock;
+}
+
+}  // namespace
+
 bool doubleClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
 {
     QWidget* w = widgetOf(control);
@@ -277,12 +290,8 @@ bool doubleClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
     if (!window) return false;
     const QPoint local = w->mapTo(top, pointOf(w, xUnits, yUnits));
     const QPointF global = window->mapToGlobal(local);
-    // The window system's clock for these events: the second press comes within the double click's time of
-    // the first, and each gesture long after the last, so that its first press makes no double click with
-    // an earlier one.
-    static int clock = 0;
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    clock += 10 * interval;
+    // the second press comes within the double click's time of the first
+    int clock = windowSystemClock();
     for (const bool press : {true, false, true, false}) {
         // a script the first press or release ran may have closed the window
         if (!window) break;
@@ -291,6 +300,19 @@ bool doubleClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
                             press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock);
     }
     return enabled;
+}
+
+bool movePointer(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isVisible()) return false;
+    QWidget* top = w->window();
+    QWindow* window = top->windowHandle();
+    if (!window) return false;
+    const QPoint local = w->mapTo(top, pointOf(w, xUnits, yUnits));
+    qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                        Qt::NoModifier, windowSystemClock());
+    return true;
 }
 
 bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)

@@ -1,8 +1,10 @@
 // A press held on a control while a timer's script shows a message box: the box ends the press as a release
 // away from the control would. A scroll bar's arrow and an edit mask's spin, which repeat their step while
 // held, stop stepping inside the box's loop and after it, whether the person lets go while the box is up or
-// holds on through it, and the spin steps no more as the box opens. A right press the box ends raises no
-// rbuttonup. (A command button takes the focus when pressed and comes up as the box takes it.)
+// holds on through it, and the spin steps no more as the box opens. A press the box ends raises no release:
+// no rbuttonup of a right press, and no clicked of a command button's left press nor of the window, whose
+// background a release the button leaves goes on to. (A command button takes the focus when pressed and
+// comes up as the box takes it.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +30,7 @@
 
 namespace heldpresstest {
 
-// The events the controls raised, in order.
+// The events the controls and the window's background raised, in order.
 std::vector<std::string> g_raised;
 
 // A window whose timer's script shows a message box, once.
@@ -41,6 +43,18 @@ public:
         vr::MessageBox("Reminder", "Time to save your work.", vr::Icon::Information, vr::Button::OK);
     }
     VR_EVENT(timer)
+    int32_t clicked(uint32_t, int16_t, int16_t)
+    {
+        g_raised.push_back("window clicked");
+        return 0;
+    }
+    VR_EVENT(clicked)
+    int32_t rbuttonup(uint32_t, int16_t, int16_t)
+    {
+        g_raised.push_back("window rbuttonup");
+        return 0;
+    }
+    VR_EVENT(rbuttonup)
 };
 
 // Notes a control's rbuttonup.
@@ -62,6 +76,13 @@ class lb_noted : public vr::ListBox {
 public:
     int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteRightUp(*this); }
     VR_EVENT(rbuttonup)
+};
+
+class cb_noted : public vr::CommandButton {
+    VR_CLASS(cb_noted, vr::CommandButton)
+public:
+    void clicked() override { g_raised.push_back("cb_save clicked"); }
+    VR_EVENT(clicked)
 };
 
 class vsb_noted : public vr::VScrollBar {
@@ -192,17 +213,21 @@ TEST_F(HeldPress, ABoxATimerOpensEndsAPressHeldOnAnyControl)
     }
 }
 
-// A press of the right button held on an ordinary control, on the control's own widget or one inside it (a
-// list's items), while a timer's box opens, the person letting go in the box: the box ends the press, and the
-// control's script sees no rbuttonup for a button never let go of there.
-TEST_F(HeldPress, ARightPressHeldOnAControlThatABoxEndsRaisesNoRelease)
+// A press held on an ordinary control, on the control's own widget or one inside it (a list's items), while a
+// timer's box opens, the person letting go in the box: the box ends the press, and no script sees a release
+// of a button never let go of there: no rbuttonup of a right press, and no clicked of a command button's left
+// press nor of the window, whose background a release the button leaves (one away from it) goes on to.
+TEST_F(HeldPress, APressHeldOnAControlThatABoxEndsRaisesNoRelease)
 {
+    enum class On { Edit, List, Button };
     const struct {
         const char* what;
-        bool onTheList;  // else on the edit
+        On on;
+        bool right;
     } cases[] = {
-        {"the edit", false},
-        {"the list box's items", true},
+        {"the right button on the edit", On::Edit, true},
+        {"the right button on the list box's items", On::List, true},
+        {"the left button on the command button", On::Button, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,11 +241,17 @@ TEST_F(HeldPress, ARightPressHeldOnAControlThatABoxEndsRaisesNoRelease)
         list->Resize(400, 300);
         list->AddItem("First");
         list->AddItem("Second");
+        auto button = w->addControl<cb_noted>("cb_save");
+        button->setText("Save");
+        button->Move(500, 40);
+        button->Resize(300, 100);
         ASSERT_EQ(vr::openWindow(w), 1);
         vr::uitest::settle();
-        vr::Control& pressed = c.onTheList ? static_cast<vr::Control&>(*list) : *edit;
+        vr::Control& pressed = c.on == On::List ? static_cast<vr::Control&>(*list)
+                               : c.on == On::Edit ? static_cast<vr::Control&>(*edit)
+                                                  : *button;
         const vrtest::HeldThroughTheBox seen = vrtest::holdThroughATimersBox(
-            *w, nullptr, 0, true, [&] { return vr::uitest::pressAndHold(pressed, -1, -1, true); }, [] {}, "");
+            *w, nullptr, 0, true, [&] { return vr::uitest::pressAndHold(pressed, -1, -1, c.right); }, [] {}, "");
         EXPECT_TRUE(seen.box.seen);
         EXPECT_EQ(seen.box.count, 1);
         vr::uitest::settle();
@@ -232,5 +263,5 @@ TEST_F(HeldPress, ARightPressHeldOnAControlThatABoxEndsRaisesNoRelease)
 
 }  // namespace heldpresstest
 
-VR_DEFINE(heldpresstest::w_timed_box, heldpresstest::sle_noted, heldpresstest::lb_noted, heldpresstest::vsb_noted,
-          heldpresstest::em_noted)
+VR_DEFINE(heldpresstest::w_timed_box, heldpresstest::sle_noted, heldpresstest::lb_noted, heldpresstest::cb_noted,
+          heldpresstest::vsb_noted, heldpresstest::em_noted)

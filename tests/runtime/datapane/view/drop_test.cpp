@@ -2,8 +2,9 @@
 // button's click and ended by a click on the pane. The drop names the row and object under the pointer,
 // whatever units the target pane is laid out in, at its zoom and scrolled; the click that drops does
 // nothing else to the pane, a double click neither, delivered to the pane or through its window as the
-// window system delivers it; a message box the drop's script shows takes the next click and key; and a box
-// a timer's script opens during a drag ends the drag and takes the first click or key.
+// window system delivers it, and the pane holds no press after it; a message box the drop's script shows
+// takes the next click and key; and a box a timer's script opens during a drag ends the drag and takes the
+// first click or key.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QWidget>
+#include <QWindow>
 
 #include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -22,6 +24,7 @@
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/peer_access.h"
 #include "runtime/ui/qt/peer.h"
+#include "runtime/ui/single_line_edit.h"
 #include "runtime/ui/tab.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -270,8 +273,9 @@ TEST_F(Drops, ADropInTheWindowsUnitsNamesEachRowDownToTheTenth)
 // shows cut: the drop names that row, and the click does nothing else to the pane (it raises no clicked,
 // makes no row current and scrolls nothing, as a click on a cut row otherwise would), nor does a double
 // click's second press and release, sent to the pane or delivered through its window as the window system
-// delivers them (where the window sees a second press the pane never gets). The pane stands alone or on a
-// tab page, scrolled or not, at its zoom.
+// delivers them (where the window sees a second press the pane never gets), and the pane is left holding no
+// press: the pointer moved on to an edit takes the edit's shape. The pane stands alone or on a tab page,
+// scrolled or not, at its zoom.
 TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItWas)
 {
     // How the click that drops comes.
@@ -301,6 +305,9 @@ TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItW
         Ref<cb_take> take = window->addControl<cb_take>("cb_take");
         take->Move(0, 0);
         take->Resize(units(100, true), units(30, false));
+        Ref<vr::SingleLineEdit> note = window->addControl<vr::SingleLineEdit>("sle_note");
+        note->Move(0, units(40, false));
+        note->Resize(units(100, true), units(24, false));
         Ref<dw_to> to;
         const int bar = QScrollBar(Qt::Vertical).sizeHint().width();
         // narrower than the code column's right edge, so that it scrolls across too; half of a row cut
@@ -369,6 +376,11 @@ TEST_F(Drops, AClickThatEndsADragOnAPartlyShownRowDropsOnItAndLeavesThePaneAsItW
         EXPECT_EQ(to->GetRow(), current);
         EXPECT_FALSE(vr::DraggedObject().isValid());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // the pointer moved on, over the button and then the edit (each window of the table stands where the
+        // last one stood, the pointer at the last edit), takes the edit's shape
+        ASSERT_TRUE(vr::uitest::movePointer(*take));
+        ASSERT_TRUE(vr::uitest::movePointer(*note));
+        EXPECT_EQ(pane->window()->windowHandle()->cursor().shape(), Qt::IBeamCursor) << "the pointer over the edit";
 
         // the pane takes the next click as ever: the cut row becomes current and scrolls into view
         g_drops.clear();
