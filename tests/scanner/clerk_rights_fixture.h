@@ -3,6 +3,7 @@
 // opens end with it.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,6 +18,13 @@
 #include "tests/support/app_session.h"
 
 namespace scannertest {
+
+// Where a test's screenshot `name` goes: the build's screenshot folder, made when missing.
+inline std::string shotPath(const std::string& name)
+{
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
+}
 
 // A table of a test's own on the test's backend, on a connection of its own that commits each statement: what
 // a save wrote is there to read back, and a failed statement leaves nothing behind. It is dropped when the

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dwcontrol/u_dw.h"
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
@@ -47,6 +48,20 @@ inline std::string notesSyntax(const std::string& table)
            "text(name=name_t band=header text=\"Text\" x=220 y=4 width=600 height=64)\n"
            "column(name=id band=detail id=1 x=9 y=4 width=200 height=64 tabsequence=0)\n"
            "column(name=name band=detail id=3 x=220 y=4 width=600 height=64 tabsequence=10)\n";
+}
+
+// The staff table `table` made anew with its first rows: Moss, Tate and Lund.
+inline std::vector<std::string> staffRows(const std::string& table)
+{
+    return {"CREATE TABLE " + table + " (id integer PRIMARY KEY, name varchar(30))",
+            "INSERT INTO " + table + " VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"};
+}
+
+// The notes table `table` made anew with its first rows: two notes on Moss, one on Tate.
+inline std::vector<std::string> notesRows(const std::string& table)
+{
+    return {"CREATE TABLE " + table + " (id integer PRIMARY KEY, staff_id integer, name varchar(30))",
+            "INSERT INTO " + table + " VALUES (1, 1, 'Early'), (2, 2, 'Late'), (3, 1, 'Kind')"};
 }
 
 // The linkage service of a framework DataPane, null while none is switched on.

@@ -288,12 +288,6 @@ protected:
     }
 };
 
-std::string shotPath(const std::string& name)
-{
-    fs::create_directories(VR_SCREENSHOT_DIR);
-    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
 // A click on Take starts the drag, a click where Trash stands drops it there: one drop without rights, none
 // when the clerks' rights disable Trash or the user object it lies in, and the drag is over either way.
 TEST_P(RightsGestures, ADropOnAControlTheRightsCloseRunsNoScript)

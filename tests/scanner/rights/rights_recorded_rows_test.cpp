@@ -116,12 +116,6 @@ public:
     }
 };
 
-std::string shotPath(const std::string& name)
-{
-    fs::create_directories(VR_SCREENSHOT_DIR);
-    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
 class RightsOfRecordedRows : public ClerkRightsTest {
 protected:
     void TearDown() override

@@ -145,12 +145,6 @@ std::pair<int32_t, int32_t> tabPoint(vr::Tab& tab, const char* caption)
     return {0, 0};
 }
 
-std::string shotPath(const std::string& name)
-{
-    fs::create_directories(VR_SCREENSHOT_DIR);
-    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
 // Every road from General to Payroll, tried without rights (each reaches Payroll) and with the clerks' right
 // hiding Payroll (it has no tab; nothing selects it) or disabling it (its tab greyed; nothing selects it).
 TEST_P(RightsTabsPopupsTest, APageTheRightsHideOrDisableIsChosenByNoGesture)

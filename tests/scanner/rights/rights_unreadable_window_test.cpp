@@ -1,7 +1,6 @@
 // A window whose rights could not be read takes no gesture but its closing: clicks, double-clicks and right
 // clicks on its own background run none of its scripts, whether the rights failed as the user was
 // identified or as the window's rows were read. Each road is taken first with rights that can be read.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,12 +78,6 @@ protected:
         return w.seen;
     }
 };
-
-std::string shotPath(const std::string& name)
-{
-    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
-    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-}
 
 // Ann's rights read, or not read, and set on the open window; its background then takes the person's clicks
 // only when they could be read. Rights read afresh open it again, and the title-bar close ends it.

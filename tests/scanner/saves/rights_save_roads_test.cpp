@@ -6,7 +6,6 @@
 #include <Qt>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,13 +127,6 @@ public:
     SaveTable(std::string backend, std::string table) : OwnTable(std::move(backend), "save_roads.db", std::move(table)) {}
 };
 
-std::string shotPath(const std::string& name)
-{
-    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
-    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
-
 // The rights on a sheet: a row of the clerks closing one object, or the rights unreadable (-6).
 struct Closure {
     const char* what;
@@ -172,10 +164,8 @@ public:
     // The tables made anew with their first rows.
     void fillTables()
     {
-        staff->make({"CREATE TABLE save_staff (id integer PRIMARY KEY, name varchar(30))",
-                     "INSERT INTO save_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
-        notes->make({"CREATE TABLE save_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30))",
-                     "INSERT INTO save_notes VALUES (1, 1, 'Early'), (2, 2, 'Late'), (3, 1, 'Kind')"});
+        staff->make(staffsheets::staffRows("save_staff"));
+        notes->make(staffsheets::notesRows("save_notes"));
         tr->executeImmediate("DELETE FROM security_info");
         tr->commit();
     }

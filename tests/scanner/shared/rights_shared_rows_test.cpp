@@ -5,7 +5,6 @@
 // Each case is taken first without rights, and what reached the database is read by a second connection.
 #include <Qt>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -142,12 +141,6 @@ public:
     SharedTable(std::string backend, std::string table) : OwnTable(std::move(backend), "shared_rows.db", std::move(table)) {}
 };
 
-std::string shotPath(const std::string& name)
-{
-    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
-    return std::string(VR_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
 const char* const kSaveClosed = "You may not save changes in this window.";
 const char* const kSaveChanges = "Do you want to save changes?";
 
@@ -186,10 +179,8 @@ public:
     // The tables made anew with their first rows, no rights, and the frame open.
     void fillTables()
     {
-        staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY, name varchar(30))",
-                     "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
-        notes->make({"CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30))",
-                     "INSERT INTO shared_notes VALUES (1, 1, 'Early'), (2, 2, 'Late'), (3, 1, 'Kind')"});
+        staff->make(staffsheets::staffRows("shared_staff"));
+        notes->make(staffsheets::notesRows("shared_notes"));
         tr->executeImmediate("DELETE FROM security_info");
         tr->commit();
         if (!frame.isValid()) {
