@@ -1749,25 +1749,52 @@ bool clickItem(vr::ListBox& lb, int32_t index)
                              vr::PixelsToUnits(at.y(), vr::UnitAxis::Vertical));
 }
 
+// A window with a list box of single and one of multiple selection, a drop-down list and a drop-down list
+// with an edit, side by side, not yet open.
+struct ListsWindow {
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    Ref<vr::ListBox> single = w->addControl<vr::ListBox>("lb_single");
+    Ref<vr::ListBox> multi = w->addControl<vr::ListBox>("lb_multi");
+    Ref<vr::DropDownListBox> drop = w->addControl<vr::DropDownListBox>("ddlb_pick");
+    Ref<vr::DropDownListBox> edit = w->addControl<vr::DropDownListBox>("ddlb_edit");
+    ListsWindow()
+    {
+        w->setWidth(2300);
+        w->setHeight(1000);
+        multi->setMultiSelect(true);
+        edit->setAllowEdit(true);
+        const vr::Ref<vr::Control> placed[] = {single, multi, drop, edit};
+        for (int32_t i = 0; i < 4; ++i) {
+            placed[i]->Move(40 + 560 * i, 40);
+            placed[i]->Resize(500, i < 2 ? 600 : 500);
+        }
+    }
+};
+
+// Picks the items in turn as a person does: a click on each row of a list box; Down arrows in a closed
+// drop-down that shows no item yet. True once the control shows them picked.
+bool pickAsAPerson(vr::ListControl& list, const std::vector<std::string>& items)
+{
+    auto* lb = dynamic_cast<vr::ListBox*>(&list);
+    for (const std::string& item : items) {
+        const int32_t at = list.FindItem(item, 0);
+        if (lb) {
+            if (!clickItem(*lb, at)) return false;
+            continue;
+        }
+        for (int32_t i = 1; i <= at; ++i) {
+            if (!vr::uitest::pressKey(list, Qt::Key_Down)) return false;
+        }
+    }
+    return vr::uitest::waitFor([&] { return shownSelection(list) == items && list.SelectedItem() == items[0]; });
+}
+
 TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
 {
-    Ref<vr::Window> w = vr::create<vr::Window>();
-    w->setWidth(2300);
-    w->setHeight(1000);
-    auto single = w->addControl<vr::ListBox>("lb_single");
-    single->Move(40, 40);
-    single->Resize(500, 600);
-    auto multi = w->addControl<vr::ListBox>("lb_multi");
-    multi->setMultiSelect(true);
-    multi->Move(600, 40);
-    multi->Resize(500, 600);
-    auto drop = w->addControl<vr::DropDownListBox>("ddlb_pick");
-    drop->Move(1160, 40);
-    drop->Resize(500, 500);
-    auto edit = w->addControl<vr::DropDownListBox>("ddlb_edit");
-    edit->setAllowEdit(true);
-    edit->Move(1720, 40);
-    edit->Resize(500, 500);
+    ListsWindow lists;
+    Ref<vr::Window> w = lists.w;
+    auto single = lists.single, multi = lists.multi;
+    auto drop = lists.drop, edit = lists.edit;
     ASSERT_EQ(vr::openWindow(w), 1);
 
     using Texts = std::vector<std::string>;
@@ -1804,18 +1831,8 @@ TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
             EXPECT_EQ(list.text(), "") << "after Reset";
         }
         for (const char* item : {"a", "b", "c", "d"}) list.AddItem(item);
-        // Picked as a person does: a click on each row of a list box; Down arrows in the closed drop-down,
-        // which shows no item after the reset.
-        for (const std::string& item : c.chosen) {
-            const int32_t at = list.FindItem(item, 0);
-            if (lb) {
-                ASSERT_TRUE(clickItem(*lb, at));
-                continue;
-            }
-            for (int32_t i = 1; i <= at; ++i) ASSERT_TRUE(vr::uitest::pressKey(list, Qt::Key_Down));
-        }
-        ASSERT_TRUE(vr::uitest::waitFor([&] { return shownSelection(list) == c.chosen && list.SelectedItem() == c.chosen[0]; }))
-            << "picked " << testing::PrintToString(shownSelection(list));
+        // The drop-down shows no item after the reset.
+        ASSERT_TRUE(pickAsAPerson(list, c.chosen)) << "picked " << testing::PrintToString(shownSelection(list));
 
         EXPECT_EQ(list.DeleteItem(c.deleted), 3);
         vr::uitest::settle();
@@ -1864,23 +1881,10 @@ public:
 // and answers 0; a position outside the list answers -1 and leaves the selection as it was.
 TEST_F(UiWindows, SelectItemZeroClearsTheSelectionAndABadPositionKeepsIt)
 {
-    Ref<vr::Window> w = vr::create<vr::Window>();
-    w->setWidth(2300);
-    w->setHeight(1000);
-    auto single = w->addControl<vr::ListBox>("lb_single");
-    single->Move(40, 40);
-    single->Resize(500, 600);
-    auto multi = w->addControl<vr::ListBox>("lb_multi");
-    multi->setMultiSelect(true);
-    multi->Move(600, 40);
-    multi->Resize(500, 600);
-    auto drop = w->addControl<vr::DropDownListBox>("ddlb_pick");
-    drop->Move(1160, 40);
-    drop->Resize(500, 500);
-    auto edit = w->addControl<vr::DropDownListBox>("ddlb_edit");
-    edit->setAllowEdit(true);
-    edit->Move(1720, 40);
-    edit->Resize(500, 500);
+    ListsWindow lists;
+    Ref<vr::Window> w = lists.w;
+    auto single = lists.single, multi = lists.multi;
+    auto drop = lists.drop, edit = lists.edit;
     auto button = w->addControl<cb_select_item>("cb_select");
     button->setText("Select");
     button->Move(40, 760);
@@ -1913,17 +1917,7 @@ TEST_F(UiWindows, SelectItemZeroClearsTheSelectionAndABadPositionKeepsIt)
         SCOPED_TRACE(list.ClassName() + " selecting " + std::to_string(c.index));
         list.Reset();
         for (const char* item : {"a", "b", "c"}) list.AddItem(item);
-        // Picked as a person does: a click on each row of a list box; Down arrows in the drop-down.
-        for (const std::string& item : c.chosen) {
-            const int32_t at = list.FindItem(item, 0);
-            if (lb) {
-                ASSERT_TRUE(clickItem(*lb, at));
-                continue;
-            }
-            for (int32_t i = 1; i <= at; ++i) ASSERT_TRUE(vr::uitest::pressKey(list, Qt::Key_Down));
-        }
-        ASSERT_TRUE(vr::uitest::waitFor([&] { return shownSelection(list) == c.chosen; }))
-            << "picked " << testing::PrintToString(shownSelection(list));
+        ASSERT_TRUE(pickAsAPerson(list, c.chosen)) << "picked " << testing::PrintToString(shownSelection(list));
 
         button->list = c.list;
         button->index = c.index;
