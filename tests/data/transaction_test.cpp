@@ -108,6 +108,22 @@ TEST_P(TransactionOnBackend, DestroyedWhileConnectedCommitsOrRollsBack)
     }
 }
 
+// A copy connects as the original would: PostgreSQL's test server is reached through DBParm's port and
+// schema, and a SQLite copy opened read-only by it writes nothing.
+TEST_P(TransactionOnBackend, ACopyConnectsWithTheOriginalsDBParm)
+{
+    const bool sqlite = GetParam() == std::string("SQLite");
+    if (sqlite) ntr->DBParm = "readonly=yes";
+    vr::Ref<n_tr> copy = vr::create<n_tr>();
+    ASSERT_EQ(*ntr->of_copyto(copy), 1);
+    EXPECT_EQ(copy->DBParm, ntr->DBParm);
+    ASSERT_EQ(*copy->of_connect(), 0) << copy->SQLErrText;
+    EXPECT_EQ(*copy->of_execute(String("INSERT INTO dt_items VALUES (1, 'a')")), sqlite ? -1 : 0) << copy->SQLErrText;
+    copy->of_rollback();
+    vr::destroy(copy);
+    EXPECT_EQ(count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionOnBackend, ::testing::Values("SQLite", "PostgreSQL"),
                          vr::dbtest::backendName);
 

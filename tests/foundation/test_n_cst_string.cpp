@@ -324,6 +324,8 @@ TEST(StringService, TrimsPaddingAndCleaning)
     EXPECT_TRUE(s.of_righttrim(S(null)).isNull());
 
     EXPECT_EQ(s.of_padleft("ab", 5).value(), "   ab");
+    EXPECT_EQ(s.of_padleft("ab", 3).value(), " ab");  // one short: one blank
+    EXPECT_EQ(s.of_padright("ab", 3).value(), "ab ");
     EXPECT_EQ(s.of_padleft("abcdef", 3).value(), "abcdef");
     EXPECT_EQ(s.of_padright("ab", 2).value(), "ab");
     EXPECT_EQ(s.of_padright("ab", 4).value(), "ab  ");

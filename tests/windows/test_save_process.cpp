@@ -249,6 +249,15 @@ TEST_F(SaveProcess, StepsAnsweringNullCountAsSuccess)
     EXPECT_EQ(stored("t_plain"), "1:changed");
 }
 
+// A script may run the validation over the window's own controls, as the save runs the other checks: the walk
+// enters the user object, its tab and the tab page, and a DataPane failing there fails the whole walk.
+TEST_F(SaveProcess, ValidationOverTheWindowsControlsFailsForADataPaneOnATabPage)
+{
+    EXPECT_EQ(*w->zeb_validation(w->controlArray()), 1);
+    rename(*w->dw_deep, "");
+    EXPECT_EQ(*w->zeb_validation(w->controlArray()), -1);
+}
+
 // The framework's own DataPane control: a framework DataPane, linked once its linkage service is on, and
 // saved through its own events.
 TEST_F(SaveProcess, TheFrameworkDataPaneControl)

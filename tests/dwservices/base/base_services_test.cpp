@@ -50,7 +50,7 @@ table(column=(type=char(20) name=name dbname="emp.name") column=(type=number nam
  column=(type=long name=qty dbname="qty") column=(type=decimal(2) name=price dbname="price")
  column=(type=date name=hired dbname="hired") column=(type=datetime name=stamp dbname="stamp")
  column=(type=char(1) name=kind dbname="kind" values="Alpha	a/Beta	b/") column=(type=char(10) name=phone dbname="phone")
- column=(type=ulong name=big dbname="big")
+ column=(type=ulong name=big dbname="big") column=(type=timestamp name=moment dbname="moment")
  arguments="ARG(NAME = ~"App~" TYPE = String) ARG(NAME = ~"win~" TYPE = string)")
 text(name=name_t band=header text="Employee~r~nNAME" x=10 y=2 width=200 height=40)
 text(name=amount_t band=header text="It's ~"big~" ~~money" x=220 y=2 width=100 height=40 tag="a!b")
@@ -63,6 +63,7 @@ column(name=stamp band=detail x=570 y=1 width=90 height=50 visible=0)
 column(name=kind band=detail x=670 y=1 width=60 height=50 edit.codetable=yes)
 column(name=phone band=detail x=740 y=1 width=80 height=50 editmask.mask="!!!-###")
 column(name=big band=detail x=830 y=1 width=80 height=50)
+column(name=moment band=detail x=1010 y=1 width=90 height=50 visible=0)
 compute(name=label band=detail expression="if(qty > 1, 'many', 'one')" x=920 y=1 width=80 height=50)
 )dp";
 
@@ -102,8 +103,8 @@ protected:
         ds = vr::create<vr::DataStore>();
         std::string error;
         ASSERT_EQ(ds->Create(kPane, error), 1) << error;
-        ASSERT_EQ(ds->ImportString("Ann\t12.75\t3\t4.50\t2024-03-01\t2024-03-01 10:20:30\ta\tabc123\t4000000000\n"
-                                   "Bob\t-3.9\t1\t1.25\t2023-12-31\t2023-12-31 23:59:59\tb\txyz789\t7\n"),
+        ASSERT_EQ(ds->ImportString("Ann\t12.75\t3\t4.50\t2024-03-01\t2024-03-01 10:20:30\ta\tabc123\t4000000000\t2024-03-01 10:20:30\n"
+                                   "Bob\t-3.9\t1\t1.25\t2023-12-31\t2023-12-31 23:59:59\tb\txyz789\t7\t2023-12-31 23:59:59\n"),
                   2);
         ASSERT_EQ(ds->ResetUpdate(), 1);
         srv = vr::create<n_cst_dssrv>();
@@ -144,7 +145,7 @@ TEST_F(BaseServices, ListsObjectsByTypeBandAndVisibilityKeepingTheArrayTail)
     EXPECT_SAME(srv->of_getobjects(list, String("text"), String("header"), Boolean(false)), Integer(int16_t(2)));
     EXPECT_SAME(srv->of_getobjects(list, String("column"), vr::null, Boolean(false)), Integer(int16_t(0)));
     StringArray all;
-    EXPECT_SAME(srv->of_getobjects(all), Integer(int16_t(12)));
+    EXPECT_SAME(srv->of_getobjects(all), Integer(int16_t(13)));
 
     auto empty = vr::create<vr::DataStore>();
     auto emptySrv = vr::create<n_cst_dssrv>();
@@ -184,6 +185,7 @@ TEST_F(BaseServices, DisplayTextFollowsTypeFormatMaskAndLookup)
         {1, "kind", 0, "Alpha"},  // a code table shows its display text
         {1, "phone", 0, "abc-123"},
         {1, "big", 0, "4000000000"},
+        {2, "moment", 0, "23:59:59"},  // a timestamp shows the time of its date and time
         {1, "label", 0, "many"},
         {2, "label", 0, "one"},
         {1, "nosuch", 0, ""},

@@ -1749,25 +1749,52 @@ bool clickItem(vr::ListBox& lb, int32_t index)
                              vr::PixelsToUnits(at.y(), vr::UnitAxis::Vertical));
 }
 
+// A window with a list box of single and one of multiple selection, a drop-down list and a drop-down list
+// with an edit, side by side, not yet open.
+struct ListsWindow {
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    Ref<vr::ListBox> single = w->addControl<vr::ListBox>("lb_single");
+    Ref<vr::ListBox> multi = w->addControl<vr::ListBox>("lb_multi");
+    Ref<vr::DropDownListBox> drop = w->addControl<vr::DropDownListBox>("ddlb_pick");
+    Ref<vr::DropDownListBox> edit = w->addControl<vr::DropDownListBox>("ddlb_edit");
+    ListsWindow()
+    {
+        w->setWidth(2300);
+        w->setHeight(1000);
+        multi->setMultiSelect(true);
+        edit->setAllowEdit(true);
+        const vr::Ref<vr::Control> placed[] = {single, multi, drop, edit};
+        for (int32_t i = 0; i < 4; ++i) {
+            placed[i]->Move(40 + 560 * i, 40);
+            placed[i]->Resize(500, i < 2 ? 600 : 500);
+        }
+    }
+};
+
+// Picks the items in turn as a person does: a click on each row of a list box; Down arrows in a closed
+// drop-down that shows no item yet. True once the control shows them picked.
+bool pickAsAPerson(vr::ListControl& list, const std::vector<std::string>& items)
+{
+    auto* lb = dynamic_cast<vr::ListBox*>(&list);
+    for (const std::string& item : items) {
+        const int32_t at = list.FindItem(item, 0);
+        if (lb) {
+            if (!clickItem(*lb, at)) return false;
+            continue;
+        }
+        for (int32_t i = 1; i <= at; ++i) {
+            if (!vr::uitest::pressKey(list, Qt::Key_Down)) return false;
+        }
+    }
+    return vr::uitest::waitFor([&] { return shownSelection(list) == items && list.SelectedItem() == items[0]; });
+}
+
 TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
 {
-    Ref<vr::Window> w = vr::create<vr::Window>();
-    w->setWidth(2300);
-    w->setHeight(1000);
-    auto single = w->addControl<vr::ListBox>("lb_single");
-    single->Move(40, 40);
-    single->Resize(500, 600);
-    auto multi = w->addControl<vr::ListBox>("lb_multi");
-    multi->setMultiSelect(true);
-    multi->Move(600, 40);
-    multi->Resize(500, 600);
-    auto drop = w->addControl<vr::DropDownListBox>("ddlb_pick");
-    drop->Move(1160, 40);
-    drop->Resize(500, 500);
-    auto edit = w->addControl<vr::DropDownListBox>("ddlb_edit");
-    edit->setAllowEdit(true);
-    edit->Move(1720, 40);
-    edit->Resize(500, 500);
+    ListsWindow lists;
+    Ref<vr::Window> w = lists.w;
+    auto single = lists.single, multi = lists.multi;
+    auto drop = lists.drop, edit = lists.edit;
     ASSERT_EQ(vr::openWindow(w), 1);
 
     using Texts = std::vector<std::string>;
@@ -1804,18 +1831,8 @@ TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
             EXPECT_EQ(list.text(), "") << "after Reset";
         }
         for (const char* item : {"a", "b", "c", "d"}) list.AddItem(item);
-        // Picked as a person does: a click on each row of a list box; Down arrows in the closed drop-down,
-        // which shows no item after the reset.
-        for (const std::string& item : c.chosen) {
-            const int32_t at = list.FindItem(item, 0);
-            if (lb) {
-                ASSERT_TRUE(clickItem(*lb, at));
-                continue;
-            }
-            for (int32_t i = 1; i <= at; ++i) ASSERT_TRUE(vr::uitest::pressKey(list, Qt::Key_Down));
-        }
-        ASSERT_TRUE(vr::uitest::waitFor([&] { return shownSelection(list) == c.chosen && list.SelectedItem() == c.chosen[0]; }))
-            << "picked " << testing::PrintToString(shownSelection(list));
+        // The drop-down shows no item after the reset.
+        ASSERT_TRUE(pickAsAPerson(list, c.chosen)) << "picked " << testing::PrintToString(shownSelection(list));
 
         EXPECT_EQ(list.DeleteItem(c.deleted), 3);
         vr::uitest::settle();
@@ -1842,6 +1859,84 @@ TEST_F(UiWindows, DeletingAListItemKeepsTheOthersSelected)
         // drop-down's b.
         if ((&list == multi.get() && c.selected == Texts{"c"}) || (&list == drop.get() && c.deleted == 1)) {
             EXPECT_TRUE(vr::uitest::grabWindow(*w, windowShotPath("ui_lists_after_deleting_from_" + list.ClassName())));
+        }
+    }
+}
+
+// A button whose clicked script selects an item of a list by its position, keeping the answer.
+class cb_select_item : public vr::CommandButton {
+    VR_CLASS(cb_select_item, vr::CommandButton)
+public:
+    Ref<vr::ListControl> list;
+    int32_t index = 0;
+    int32_t answer = 99;
+    void clicked()
+    {
+        if (list.isValid()) answer = list->SelectItem(index);
+    }
+    VR_EVENT(clicked)
+};
+
+// SelectItem(0) from a script on a click clears the selection a person made, a drop-down's text with it,
+// and answers 0; a position outside the list answers -1 and leaves the selection as it was.
+TEST_F(UiWindows, SelectItemZeroClearsTheSelectionAndABadPositionKeepsIt)
+{
+    ListsWindow lists;
+    Ref<vr::Window> w = lists.w;
+    auto single = lists.single, multi = lists.multi;
+    auto drop = lists.drop, edit = lists.edit;
+    auto button = w->addControl<cb_select_item>("cb_select");
+    button->setText("Select");
+    button->Move(40, 760);
+    button->Resize(353, 93);
+    ASSERT_EQ(vr::openWindow(w), 1);
+
+    using Texts = std::vector<std::string>;
+    const Texts none;
+    struct Case {
+        Ref<vr::ListControl> list;
+        Texts chosen;      // the items the person picks, in turn
+        int32_t index;     // the position the script selects
+        int32_t answer;
+        Texts selected;    // what is selected afterwards
+        std::string text;  // a drop-down's text afterwards, shown and answered
+    };
+    const Case cases[] = {
+        {single, {"b"}, 0, 0, none, ""},
+        {multi, {"a", "c"}, 0, 0, none, ""},
+        {drop, {"b"}, 0, 0, none, ""},
+        {edit, {"b"}, 0, 0, none, ""},
+        {single, {"b"}, 4, -1, {"b"}, ""},
+        {multi, {"a", "c"}, -1, -1, {"a", "c"}, ""},
+        {drop, {"b"}, -1, -1, {"b"}, "b"},
+        {edit, {"b"}, 4, -1, {"b"}, "b"},
+    };
+    for (const Case& c : cases) {
+        vr::ListControl& list = *c.list;
+        auto* lb = dynamic_cast<vr::ListBox*>(&list);
+        SCOPED_TRACE(list.ClassName() + " selecting " + std::to_string(c.index));
+        list.Reset();
+        for (const char* item : {"a", "b", "c"}) list.AddItem(item);
+        ASSERT_TRUE(pickAsAPerson(list, c.chosen)) << "picked " << testing::PrintToString(shownSelection(list));
+
+        button->list = c.list;
+        button->index = c.index;
+        button->answer = 99;
+        ASSERT_TRUE(vr::uitest::click(*button));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return button->answer != 99; })) << "the click ran no script";
+        EXPECT_EQ(button->answer, c.answer);
+        vr::uitest::settle();
+        EXPECT_EQ(shownSelection(list), c.selected) << "shown";
+        EXPECT_EQ(list.selectedIndex(), c.selected.empty() ? 0 : list.FindItem(c.selected[0], 0));
+        EXPECT_EQ(list.SelectedItem(), c.selected.empty() ? "" : c.selected[0]);
+        if (lb) {
+            EXPECT_EQ(lb->TotalSelected(), static_cast<int32_t>(c.selected.size()));
+        } else {
+            EXPECT_EQ(vr::uitest::shownText(list), c.text) << "shown text";
+            EXPECT_EQ(list.text(), c.text);
+        }
+        if (c.list.sameAs(edit) && c.index == 0) {
+            EXPECT_TRUE(vr::uitest::grabWindow(*w, windowShotPath("ui_lists_after_select_item_0")));
         }
     }
 }
@@ -2276,3 +2371,4 @@ VR_DEFINE(w_frame_test, w_sheet_test, ddlb_logging, lv_logging, tab_logging, sle
 VR_DEFINE(w_selfclose_test, cb_failing, cb_halting, app_test, w_errors, w_events_log, lb_dropzone, w_measure)
 VR_DEFINE(sle_closing_focus, w_opening_log, w_frame_closed_by_sheet, w_sheet_closing_frame, lv_deleting, sle_gone_on_losefocus)
 VR_DEFINE(w_dragdrop, w_focus_test, pane_like, m_sheet_menu, w_focus_at_open, em_logging, m_bars, m_stock)
+VR_DEFINE(cb_select_item)

@@ -199,6 +199,10 @@ TEST(DpExpression, TableOfValues)
         {"Percent(salary for all)", 1, nullptr},
         {"salary > Avg(salary for all)", 0, "true"},
         {"StDevP(salary for all)", 0, "350"},
+        // of a sample, over n - 1: the 1500 and 800 of the two rows with a salary
+        {"Round(StDev(salary for all), 2)", 0, "494.97"},
+        {"Var(salary for all)", 0, "245000"},
+        {"VarP(salary for all)", 0, "122500"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(f, c.text, c.row), c.want ? c.want : String(800.0 / 2300)) << c.text;
 }
