@@ -302,24 +302,35 @@ if [ -n "$have_pg" ]; then
   rm -r "$cluster/data.initdb"
 
   # The server's data there already, its password file as no client takes it: missing, a link to nothing, a
-  # folder, another user's file open to others (its owner's alone to change), and, run by an ordinary user
-  # (the server's, here), root's file open to others or one that user may not read. Each is named before the
-  # build in one sentence on one line with what the user can do; nothing in the folder changes and no server
-  # starts. What it says to do, done as it says (by root where it names root), lets the check through.
+  # folder, and, where the test runs as root, another user's file open to others (its owner's alone to
+  # change), and, run by an ordinary user (the server's, here), root's file open to others or one that user
+  # may not read. Each is named before the build in one sentence on one line with what the user can do;
+  # nothing in the folder changes and no server starts. What it says to do, done as it says (by root where
+  # it names root), lets the check through.
   env_dir=$work/passwords
   kept=$env_dir/postgresql pw=$env_dir/postgresql/password
   vr_run_copy_env "$root" "$env_dir"
   cp -a "$cluster" "$kept"
   cp -p "$pw" "$work/password.made"
   q=$(printf %q "$pw")
-  passes() {  # user: the check before the build lets the kept folder's password file through, run as that user
-    runuser -u "$1" -- bash -c 'source "$1/scripts/run-env.sh" && ! vr_run_pg_passfile_said "$2"' _ "$root" "$kept" >/dev/null 2>&1
+  me=$(id -un)
+  as() {  # user, command...: the command run as that user
+    local user=$1
+    shift
+    if [ "$user" = "$me" ]; then "$@"; else runuser -u "$user" -- "$@"; fi
   }
-  for case in "root missing" "root dangling" "root folder" "root postgres-644" "postgres root-644" "postgres root-600"; do
+  passes() {  # user: the check before the build lets the kept folder's password file through, run as that user
+    as "$1" bash -c 'source "$1/scripts/run-env.sh" && ! vr_run_pg_passfile_said "$2"' _ "$root" "$kept" >/dev/null 2>&1
+  }
+  cases=("$me missing" "$me dangling" "$me folder")
+  [ "$me" != root ] || cases+=("root postgres-644" "postgres root-644" "postgres root-600")
+  for case in "${cases[@]}"; do
     read -r user kind <<<"$case"
     rm -rf "$pw"
-    chown -R "$user" "$env_dir/c"
-    chown "$user" "$env_dir" "$kept"
+    if [ "$me" = root ]; then
+      chown -R "$user" "$env_dir/c"
+      chown "$user" "$env_dir" "$kept"
+    fi
     case $kind in
       missing) said="is missing): put back the one made with the server's data" fix= ;;
       dangling) ln -s "$work/gone" "$pw" && said="is a link to nothing): put back the file it leads to" fix= ;;
@@ -335,7 +346,7 @@ if [ -n "$have_pg" ]; then
         fi ;;
     esac
     before=$(snapshot "$env_dir")
-    runner=(runuser -u "$user" --)
+    [ "$user" = "$me" ] || runner=(runuser -u "$user" --)
     run "$env_dir" postgresql
     runner=()
     expect "run by $user, a server's password file $kind: refused before the build" eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
@@ -345,14 +356,16 @@ if [ -n "$have_pg" ]; then
       eval '[ "$(snapshot "$env_dir")" = "$before" ] && [ ! -e "$kept/data/postmaster.pid" ]'
     [ "$rc" = 1 ] && grep -qF "$said" "$work/out" || cat "$work/out"
     if [ -n "$fix" ]; then
-      runuser -u "$fix" -- bash -c "$(sed -n 's/^.*): [^(]* with \(.*\), and start the run command again (.*$/\1/p' "$work/out")" || true
+      as "$fix" bash -c "$(sed -n 's/^.*): [^(]* with \(.*\), and start the run command again (.*$/\1/p' "$work/out")" || true
       expect "... what it says to do, done by $fix, makes the file $user's own, readable by $user only, and the check lets it through" \
         eval '[ "$(stat -c "%U %a" "$pw")" = "$user 600" ] && cmp -s "$pw" "$work/password.made" && passes "$user"'
     fi
   done
-  chown -R root "$env_dir/c"
-  chown root "$env_dir"
-  chown "$owner" "$kept"
+  if [ "$me" = root ]; then
+    chown -R root "$env_dir/c"
+    chown root "$env_dir"
+    chown "$owner" "$kept"
+  fi
 
   # A password file that holds another password, or none for the server's user, is seen only by the server:
   # once it refuses, the run ends in one sentence on one line naming the file and what to do, the server is
@@ -360,6 +373,7 @@ if [ -n "$have_pg" ]; then
   # put back, the run goes through.
   ini=$env_dir/c/windows/Vrelmont.ini
   for kind in another-password none-for-its-user; do
+    rm -rf "$pw"
     if [ "$kind" = another-password ]; then
       printf '127.0.0.1:*:*:%s:not-the-password\n' "$owner" >"$pw"
     else
