@@ -6,15 +6,16 @@
 #   the database too, and vr_pg_stop only stops the server. It holds real work, so it asks for a password:
 #   one is made when the cluster is created and kept in FOLDER/password (exported as VR_PG_PASSFILE, in the
 #   form libpq reads through PGPASSFILE, readable by its owner only, and made so again where a copy left it
-#   readable by others). Several runs may use one FOLDER at
-#   once: the first starts the server, the others use it as it runs, and vr_pg_stop stops it only when the
-#   last run using it leaves (FOLDER/runs lists them, under a lock on FOLDER).
+#   open to others; one its clients would not take otherwise is refused, by vr_pg_passfile_fault before the
+#   server starts, and at its first connection when it holds another password). Several runs may use one
+#   FOLDER at once: the first starts the server, the others use it as it runs, and vr_pg_stop stops it only
+#   when the last run using it leaves (FOLDER/runs lists them, under a lock on FOLDER).
 # Installs nothing: the server package comes with the project's dependencies. Its long steps (initdb, the
 # server's start, the wait for the folder's lock) run through vr_stage_run, so that a shell's trap can stop
 # them at once (scripts/stage.sh).
 
 # shellcheck source=stage.sh
-source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
+declare -F vr_stage_run >/dev/null || source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
 
 vr_pg_bindir() {
   local dir
@@ -196,30 +197,63 @@ vr_pg_not_made() {
   fi
 }
 
-# Whether others may read a file (its group or the world has a right to it, through a link too): PostgreSQL's
-# clients take no password from such a file. A copy or a restore that does not keep modes leaves one so.
+# Whether a file is open to others than its owner (its group or the world has any right to it, through a
+# link too): PostgreSQL's clients take no password from such a file, a mode of 640, 620 or 604 as of 644. A
+# copy or a restore that does not keep modes leaves one so. The file's mode is left in vr_pg_mode.
 vr_pg_open_to_others() {
-  local mode
-  [ -f "$1" ] && mode=$(stat -L -c %a -- "$1") && [ $((0$mode & 077)) != 0 ]
+  vr_pg_mode=
+  [ -f "$1" ] && vr_pg_mode=$(stat -L -c %a -- "$1") && [ $((0$vr_pg_mode & 077)) != 0 ]
 }
 
-# Names, in a few words, why the password file of a kept folder (FOLDER/password) is one that others may read
-# and the start may not put right, if it is: not the run command's own (a plain file of one name, of the user
-# who runs it), but a link, a hard link to a file with another name, or another user's file. The start makes
-# its own readable by its owner only again (vr_pg_start_in); anyone else's mode is theirs to change.
-vr_pg_passfile_refused() {
-  local file=$1/password links
-  vr_pg_open_to_others "$file" || return 1
-  links=$(stat -c %h -- "$file") || return 1
-  if [ -L "$file" ]; then
-    echo "$file may be read by others, and it is a link, not the run command's own"
-  elif [ "$links" != 1 ]; then
-    echo "$file may be read by others, and it is a hard link to a file that has another name, not the run command's own"
-  elif [ ! -O "$file" ]; then
-    echo "$file may be read by others, and it is $(stat -c %U -- "$file")'s, not the run command's own"
-  else
-    return 1
+# What keeps PostgreSQL's clients from taking the password of a kept folder (FOLDER/password) that the start
+# may not put right, if anything, as a word in the variable named (no process but a stat for a file open to
+# others). Where the folder holds the server's data already, the file must be there as the data's creation
+# made it: "missing", "dangling" (a link to nothing), "not-plain" (a folder, a named pipe: the clients read
+# a plain file only) or "unreadable" (by the user who runs this) name what is not. Whatever holds it, a file
+# open to others is "open" when it is not the run command's own (a link, a hard link to a file that has
+# another name, another user's file); the start makes its own readable by its owner only again
+# (vr_pg_start_in), and anyone else's mode is theirs to change. Nothing is judged before the data is made:
+# the start makes the password with it.
+vr_pg_passfile_fault() {
+  local -n vr_pg_fault=$2
+  local file=$1/password
+  vr_pg_fault=
+  if [ -f "$1/data/global/pg_control" ]; then
+    if [ -L "$file" ] && [ ! -e "$file" ]; then
+      vr_pg_fault=dangling
+    elif [ ! -e "$file" ]; then
+      vr_pg_fault=missing
+    elif [ ! -f "$file" ]; then
+      vr_pg_fault=not-plain
+    elif [ ! -r "$file" ]; then
+      vr_pg_fault=unreadable
+    fi
+    [ -z "$vr_pg_fault" ] || return 0
   fi
+  vr_pg_open_to_others "$file" || return 0
+  if [ -L "$file" ] || [ ! -O "$file" ] || [ "$(stat -c %h -- "$file")" != 1 ]; then vr_pg_fault=open; fi
+}
+
+# Names, in a few words, why the password file of a kept folder cannot be used (vr_pg_passfile_fault), if it
+# cannot.
+vr_pg_passfile_refused() {
+  local file=$1/password fault
+  vr_pg_passfile_fault "$1" fault
+  case $fault in
+    missing) echo "$file is missing" ;;
+    dangling) echo "$file is a link to nothing" ;;
+    not-plain) if [ -d "$file" ]; then echo "$file is a folder"; else echo "$file is not a plain file"; fi ;;
+    unreadable) echo "$file may not be read by you: it is $(stat -L -c '%U' -- "$file")'s, of mode $(stat -L -c %a -- "$file")" ;;
+    open)
+      if [ -L "$file" ]; then
+        echo "$file has the mode $vr_pg_mode, open to others, and it is a link, not the run command's own"
+      elif [ ! -O "$file" ]; then
+        echo "$file has the mode $vr_pg_mode, open to others, and it is $(stat -c %U -- "$file")'s, not the run command's own"
+      else
+        echo "$file has the mode $vr_pg_mode, open to others, and it is a hard link to a file that has another name, not the run command's own"
+      fi ;;
+    *) return 1 ;;
+  esac
 }
 
 # Whether what a command said (in the C locale) is a full disk's answer.
@@ -243,6 +277,16 @@ vr_pg_say_full() {
     vr_pg_full_said "$1" "$2"
   else
     echo "postgres.sh: the disk that holds $1 is full ($2 could not be written)" >&2
+  fi
+}
+
+# Says that a kept server does not take the password of its folder's file, in one sentence: the folder. The
+# run command says it in its own words (vr_pg_password_said, when it is defined).
+vr_pg_say_password_refused() {
+  if declare -F vr_pg_password_said >/dev/null; then
+    vr_pg_password_said "$1"
+  else
+    echo "postgres.sh: the server of $1/data does not take the password in $1/password" >&2
   fi
 }
 
@@ -335,11 +379,11 @@ vr_pg_start_in() {
     rm -f "$VR_PG_DIR/initdb.password"
     mv -T "$VR_PG_DIR/data.initdb" "$VR_PG_DIR/data" || return 1
   fi
-  # A password file that others may read is the run command's own here (vr_pg_passfile_refused refused any
-  # other): it is made readable by its owner only again, as it was made, or no client could take the password.
+  # A password file open to others is the run command's own here (vr_pg_passfile_refused refused any other):
+  # it is made readable by its owner only again, as it was made, or no client could take the password.
   if [ -n "$keep" ] && vr_pg_open_to_others "$VR_PG_PASSFILE"; then
     chmod 600 -- "$VR_PG_PASSFILE" || return 1
-    echo "The PostgreSQL server's password file $VR_PG_PASSFILE could be read by others: it is readable by you only again."
+    echo "The PostgreSQL server's password file $VR_PG_PASSFILE was open to others (mode $vr_pg_mode): it is readable by you only again."
   fi
   # A kept server already running serves this run too, on the port it listens on: another run started it,
   # or a run that was killed left it. Whoever leaves last stops it.
@@ -418,12 +462,23 @@ vr_pg_server_start() {
     "$VR_PG_DIR/server.log" env PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start
 }
 
-# Exports where the server listens, and makes the database when missing.
+# Exports where the server listens, and makes the database when missing. A kept server that does not take
+# the password its folder's file holds (another server's, say, or none for its user) is named in one
+# sentence (vr_pg_say_password_refused); the clients' other words are said as they are.
 vr_pg_use() {
-  local bindir=$1 port=$2 db=$3
+  local bindir=$1 port=$2 db=$3 answer rc=0
   export VR_PG_HOST=127.0.0.1 VR_PG_PORT=$port VR_PG_DB=$db VR_PG_USER=$VR_PG_OWNER VR_PG_BINDIR=$bindir
-  if [ "$(vr_pg_client psql -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
-    -c "SELECT 1 FROM pg_database WHERE datname = '$db'")" != 1 ]; then
+  answer=$(LC_ALL=C vr_pg_client psql -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
+    -c "SELECT 1 FROM pg_database WHERE datname = '$db'" 2>&1) || rc=$?
+  if [ "$rc" != 0 ]; then
+    if [[ "$answer" == *"password authentication failed"* || "$answer" == *"no password supplied"* ]]; then
+      vr_pg_say_password_refused "$VR_PG_DIR"
+    else
+      printf '%s\n' "$answer" >&2
+    fi
+    return 1
+  fi
+  if [[ $'\n'"$answer"$'\n' != *$'\n1\n'* ]]; then
     local said
     said=$(LC_ALL=C vr_pg_client "$bindir/createdb" -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" "$db" 2>&1) || {
       vr_pg_failed "$VR_PG_DIR/data" "the database $db" "$said"
@@ -486,9 +541,13 @@ vr_pg_lock() {
   vr_pg_locked=1
 }
 
-# Runs a command without the lock's descriptor.
+# Runs a command without the lock's descriptor, nor those the caller lists in vr_pg_not_inherited (the run
+# command's hold on its run folder): a server started so would hold them for as long as it runs.
 vr_pg_without_lock() {
-  if [ -n "${vr_pg_lockfd:-}" ]; then "$@" {vr_pg_lockfd}<&-; else "$@"; fi
+  (
+    for fd in ${vr_pg_lockfd:-} ${vr_pg_not_inherited:-}; do exec {fd}<&-; done
+    "$@"
+  )
 }
 
 vr_pg_unlock() {
@@ -528,6 +587,23 @@ vr_pg_stop() {
     fi
   fi
   unset VR_PG_DIR VR_PG_HOST VR_PG_PORT VR_PG_DB VR_PG_USER VR_PG_KEEP VR_PG_PASSFILE vr_pg_started_here
+}
+
+# Stops the server of a kept folder that no run uses any more, for a run that ends without having used it (one
+# refused before its build, say): a server that a killed run left listens until the next run ends. A server a
+# live run uses stays, and so does one that another run is starting or stopping now (it holds the folder's
+# lock, and is waited for by no one here), or a folder that holds no server's data. Says nothing.
+vr_pg_leave_unused() {
+  local dir=$1 fd
+  [ -f "$dir/data/postmaster.pid" ] && [ -f "$dir/data/global/pg_control" ] || return 0
+  { exec {fd}<"$dir"; } 2>/dev/null || return 0
+  if flock -n "$fd"; then
+    (
+      VR_PG_DIR=$dir VR_PG_OWNER=$(vr_pg_owner)
+      VR_PG_BINDIR=$(vr_pg_bindir) && [ -z "$(vr_pg_runs)" ] && vr_pg_running && vr_pg_halt
+    )
+  fi
+  exec {fd}<&-
 }
 
 # Whether the server of VR_PG_DIR runs.

@@ -3,8 +3,17 @@
 # scripts/run.sh calls its functions, and tests/scripts checks them without building or starting the program.
 # Each sets vr_stage, what it is doing, and runs its long steps through vr_stage_run (scripts/stage.sh).
 
+# The folder of these scripts, named without a process (the checks before the build are to be quick).
+vr_run_scripts=${BASH_SOURCE[0]%/*}
+[[ "${BASH_SOURCE[0]}" == */* ]] || vr_run_scripts=.
 # shellcheck source=stage.sh
-source "$(dirname "${BASH_SOURCE[0]}")/stage.sh"
+source "$vr_run_scripts/stage.sh"
+
+# Sources postgres.sh, once.
+vr_run_pg_sourced() {
+  # shellcheck source=postgres.sh
+  declare -F vr_pg_start >/dev/null || source "$vr_run_scripts/postgres.sh"
+}
 
 # Takes the variable named to the folder above the path it holds, as dirname names it, in the shell itself:
 # the checks before the build climb from a run folder not made yet to the nearest folder that is there, one
@@ -28,17 +37,22 @@ vr_run_up() {
 # a copy that is stopped or meets a full disk leaves no file of drive c cut short, and the folder is removed
 # (by vr_stage_stop when stopped, by the next copy after a run killed outright). A file an earlier copy cut
 # short (vr_run_copy_cut) is copied anew. A full disk is named in one sentence, with what to do.
+#
+# Given a road (run.sh gives its own), the copy first takes the run folder for that road
+# (vr_run_road_taken), and copies nothing when a run on the other road holds it.
 vr_run_copy_env() {
-  local root=$1 env_dir=$2
-  vr_stage="the copy of the sample machine into $env_dir"
+  local root=$1 env_dir=$2 road=${3:-} shown
+  vr_run_shown shown "$env_dir"
+  vr_stage="the copy of the sample machine into $shown"
   mkdir -p "$env_dir" || return 1
-  vr_run_locked "$env_dir" vr_run_copy_env_locked "$root" "$env_dir"
+  vr_run_locked "$env_dir" vr_run_copy_env_locked "$root" "$env_dir" "$road"
 }
 
 vr_run_copy_dir=.vrelmont-copy
 
 vr_run_copy_env_locked() {
-  local root=$1 env_dir=$2 rc=0
+  local root=$1 env_dir=$2 road=$3 rc=0
+  if [ -n "$road" ]; then vr_run_road_taken "$env_dir" "$road" || return 1; fi
   rm -rf -- "${env_dir:?}/$vr_run_copy_dir"
   vr_stage_litter=$env_dir/$vr_run_copy_dir
   vr_stage_run vr_run_copy_env_in "$root" "$env_dir" || rc=$?
@@ -78,7 +92,9 @@ vr_run_copy_cut() {
 
 # Says that a disk of the run folder is full, in one sentence: the place on it, what could not be written.
 vr_run_full_said() {
-  echo "The disk that holds $1 is full ($2 could not be written): make room on it and start the run command" \
+  local shown
+  vr_run_shown shown "$1"
+  echo "The disk that holds $shown is full ($2 could not be written): make room on it and start the run command" \
     "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
 }
 
@@ -139,13 +155,70 @@ vr_run_unlock() {
   vr_run_lockfds=
 }
 
+# A run folder is held by one road at a time. A run holds a shared lock on its road's mark in the run folder
+# (.vrelmont-road.sqlite or .vrelmont-road.postgresql, empty files) from the copy until it ends, and its
+# program inherits the lock, so that it holds the folder as long as it lives, should the run be killed. A run
+# on the other road would rewrite [Database] under that program, which logs on by it, and the PostgreSQL
+# road's end would stop its server under a program that never was among its runs: it is refused. The marks
+# are tried and taken under the run folder's own lock (vr_run_locked), so that no two runs try them at once.
+vr_run_road_mark=.vrelmont-road
+
+# Says in one sentence, and answers true, when a run on the other road holds the run folder: the folder, the
+# road. Reads only: the check before the build, where the folder is there already. It waits for no one: while
+# another run copies into the folder (its lock held), the copy's own check decides.
+vr_run_road_refused() {
+  local env_dir=$1 road=$2 fd rc=1
+  [ -d "$env_dir" ] || return 1
+  { exec {fd}<"$env_dir"; } 2>/dev/null || return 1
+  if flock -n "$fd" && vr_run_road_other_held "$env_dir" "$road"; then rc=0; fi
+  exec {fd}<&-
+  return "$rc"
+}
+
+# The same, under the run folder's lock.
+vr_run_road_other_held() {
+  local env_dir=$1 road=$2 other=postgresql name=PostgreSQL fd held='' shown
+  [ "$road" != postgresql ] || { other=sqlite name=SQLite; }
+  [ -f "$env_dir/$vr_run_road_mark.$other" ] || return 1
+  { exec {fd}<"$env_dir/$vr_run_road_mark.$other"; } 2>/dev/null || return 1
+  flock -n "$fd" || held=1
+  exec {fd}<&-
+  [ -n "$held" ] || return 1
+  vr_run_shown shown "$env_dir"
+  echo "The run folder $shown is held by a run on the $name road, whose program logs on by the settings this road" \
+    "would write over: wait until that run ends, take its road too with VR_RUN_DB=$other, or choose another folder" \
+    "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+}
+
+# Takes the run folder for a road, under the folder's lock (the copy's), for the rest of the run (see above):
+# refused in one sentence where a run on the other road holds it. The lock's descriptor is kept from the
+# PostgreSQL server (vr_pg_not_inherited), which would hold it as long as it runs.
+vr_run_road_taken() {
+  local env_dir=$1 road=$2 shown
+  if vr_run_road_other_held "$env_dir" "$road"; then return 1; fi
+  [ -z "${vr_run_roadfd:-}" ] || return 0
+  if ! { exec {vr_run_roadfd}>>"$env_dir/$vr_run_road_mark.$road"; } 2>/dev/null; then
+    vr_run_roadfd=
+    if vr_run_no_room "$env_dir"; then
+      vr_run_full_said "$env_dir" "the mark of the run's road"
+    else
+      vr_run_shown shown "$env_dir/$vr_run_road_mark.$road"
+      echo "The run's mark $shown cannot be made: make the run folder writable, or choose another folder with" \
+        "VR_RUN_DIR=/some/folder bash scripts/run.sh"
+    fi
+    return 1
+  fi
+  vr_stage_run flock -s "$vr_run_roadfd" || return 1
+  vr_pg_not_inherited="${vr_pg_not_inherited:-} $vr_run_roadfd"
+}
+
 # Names what stands where the run folder should be, or above it, when that is not a folder (a file, say):
 # nothing could be made there.
 vr_run_not_a_folder() {
   local top=$1
   while [ ! -e "$top" ] && [ ! -L "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do vr_run_up top; done
   [ -d "$top" ] && return 1
-  echo "$top"
+  vr_run_one_line "$top"
 }
 
 # Names, in a few words, the first place of the run folder where the copy, the run command or the program
@@ -153,61 +226,97 @@ vr_run_not_a_folder() {
 # the sample's drive c lies; a folder where a file lies (each file of the sample's drive c and the INI file,
 # and on the SQLite road the database file); a link to nothing where a file lies; on the PostgreSQL road,
 # anything but a folder (or a link to one) where its server's data lies. None could be written, nor the
-# program started there. Arguments: the project's root, the run folder, the road.
+# program started there. Arguments: the project's root, the run folder, the road, and the server's data
+# folder when it is worked out already (vr_run_pg_data).
 vr_run_misplaced() {
-  local root=$1 env_dir=$2 road=$3 rel place folders=() files=()
+  local root=$1 env_dir=$2 road=$3 data=${4:-} rel place shown folders=() files=()
   # The sample's drive c, its folders before what they hold.
   while IFS= read -r -d '' rel; do
     if [ -d "$root/samples/env/$rel" ]; then folders+=("$env_dir/$rel"); else files+=("$env_dir/$rel"); fi
   done < <(cd "$root/samples/env" 2>/dev/null && find c -print0 2>/dev/null)
   folders+=("$env_dir/c" "$env_dir/c/windows" "$env_dir/c/vrelmont")
-  files+=("$env_dir/c/windows/Vrelmont.ini")
+  files+=("$env_dir/c/windows/Vrelmont.ini" "$env_dir/$vr_run_road_mark.sqlite" "$env_dir/$vr_run_road_mark.postgresql")
   [ "$road" != sqlite ] || files+=("$env_dir/c/vrelmont/vrsecurity.db")
   for place in "${folders[@]}"; do
+    vr_run_shown shown "$place"
     if [ -L "$place" ]; then
-      echo "$place is a link, where a folder belongs"
+      echo "$shown is a link, where a folder belongs"
       return 0
     elif [ -e "$place" ] && [ ! -d "$place" ]; then
-      echo "$place is not a folder"
+      echo "$shown is not a folder"
       return 0
     fi
   done
   for place in "${files[@]}"; do
+    vr_run_shown shown "$place"
     if [ -d "$place" ]; then
-      echo "$place is a folder, where a file belongs"
+      echo "$shown is a folder, where a file belongs"
       return 0
     elif [ -L "$place" ] && [ ! -e "$place" ]; then
-      echo "$place is a link to nothing"
+      echo "$shown is a link to nothing"
       return 0
     elif [ -e "$place" ] && [ ! -f "$place" ]; then
       # A named pipe would hold the copy or the run command reading it until someone writes into it.
-      echo "$place is $(vr_run_kind "$place"), where a file belongs"
+      echo "$shown is $(vr_run_kind "$place"), where a file belongs"
       return 0
     fi
   done
   if [ "$road" = postgresql ]; then
-    place=$(vr_run_pg_data "$env_dir")
-    # shellcheck source=postgres.sh
-    source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
+    place=${data:-$(vr_run_pg_data "$env_dir")}
+    vr_run_pg_sourced
     if { [ -e "$place" ] || [ -L "$place" ]; } && vr_pg_kept_refused "$place"; then return 0; fi
   fi
   return 1
 }
 
-# Names, in a few words, the PostgreSQL server's password file when others may read it and it is not the run
-# command's own, so that the start may not make it readable by its owner only (see vr_pg_passfile_refused):
-# PostgreSQL's clients would take no password from it. Argument: the folder of the server's data
-# (vr_run_pg_data).
-vr_run_pg_passfile_refused() {
-  # shellcheck source=postgres.sh
-  source "$(dirname "${BASH_SOURCE[0]}")/postgres.sh"
-  vr_pg_passfile_refused "$1"
+# Says in one sentence, with what to do, why the PostgreSQL server's password file cannot be used, if it cannot
+# (vr_pg_passfile_fault): PostgreSQL's clients would take no password from it, and the logon none either.
+# What to do is what the user can do: a file of the user's made readable by its owner only; another user's
+# that the user may read, replaced by a copy of the user's own (the folder is the user's); else made the
+# user's by root. A password file lost is put back, or the data's folder moved away for a new server.
+# Argument: the folder of the server's data (vr_run_pg_data).
+vr_run_pg_passfile_said() {
+  local data=$1 file=$1/password fault fix q
+  vr_run_pg_sourced
+  vr_pg_passfile_fault "$data" fault
+  [ -n "$fault" ] || return 1
+  printf -v q '%q' "$file"
+  case $fault in
+    missing) fix="put back the one made with the server's data, from a copy" ;;
+    dangling) fix="put back the file it leads to" ;;
+    not-plain) fix="move it away and put back the password file made with the server's data" ;;
+    *)
+      if [ -O "$file" ]; then
+        fix="make it readable by you only with chmod 600 $q"
+      elif [ -r "$file" ] && [ -w "$data" ]; then
+        fix="make it a file of yours that only you may read with cp $q $q.new && chmod 600 $q.new && mv $q.new $q"
+      else
+        fix="have root make it yours and readable by you only with chown $(id -un) $q && chmod 600 $q"
+      fi ;;
+  esac
+  echo "The PostgreSQL server's password file cannot be used ($(vr_pg_passfile_refused "$data")): $fix, and start" \
+    "the run command again (or move $data away, and the run command makes a new server)."
 }
 
-# A name as a line shows it (a message's, a comment's in the INI file): as it is, or, where it holds a line
-# break or a carriage return, which would end that line, as the shell writes it ($'...\n...').
+# The same when the server, started, does not take the password the file holds (postgres.sh calls it).
+vr_pg_password_said() {
+  echo "The PostgreSQL server's password file cannot be used (the server of $1/data does not take the password in" \
+    "$1/password): put back the one made with the server's data, from a copy, and start the run command again (or" \
+    "move $1 away, and the run command makes a new server)."
+}
+
+# Sets the variable named to a name as a line shows it (a message's, a comment's in the INI file): as it is,
+# or, where it holds a line break or a carriage return, which would end that line or write over it, as the
+# shell writes it ($'...\n...'). No process.
+vr_run_shown() {
+  if [[ "$2" == *[$'\n\r']* ]]; then printf -v "$1" '%q' "$2"; else printf -v "$1" '%s' "$2"; fi
+}
+
+# The same, printed on a line of its own.
 vr_run_one_line() {
-  if [[ "$1" == *[$'\n\r']* ]]; then printf '%q\n' "$1"; else printf '%s\n' "$1"; fi
+  local vr_run_line
+  vr_run_shown vr_run_line "$1"
+  printf '%s\n' "$vr_run_line"
 }
 
 # What a place that is neither a plain file nor a folder is, in a few words: "a named pipe" (through a link:
@@ -242,6 +351,7 @@ vr_run_name_too_long() {
     part=${rest%%/*}
     if [ "$part" = "$rest" ]; then rest=; else rest=${rest#*/}; fi
     if [ "$(LC_ALL=C; echo "${#part}")" -gt "$name_max" ]; then
+      vr_run_shown part "$part"
       echo "the name of its folder \"$part\" is longer than the $name_max bytes a name may have here"
       return 0
     fi
@@ -262,16 +372,17 @@ vr_run_initdb_path_max=1005
 
 # Names, in a few words, a path of the run folder's road too long for the tool that writes there: on the
 # SQLite road the database file, which sqlite3 opens; on the PostgreSQL road the folder initdb makes the
-# server's data in (data.initdb, beside its place). Arguments: the run folder, the road.
+# server's data in (data.initdb, beside its place). Arguments: the run folder, the road, and the server's
+# data folder when it is worked out already (vr_run_pg_data).
 vr_run_path_past_tools() {
-  local env_dir=$1 road=$2 path length
+  local env_dir=$1 road=$2 data=${3:-} path length
   if [ "$road" = sqlite ]; then
     path=$env_dir/c/vrelmont/vrsecurity.db
     length=$(LC_ALL=C; echo "${#path}")
     [ "$length" -gt "$vr_run_sqlite_path_max" ] || return 1
     echo "its database file's path would be $length bytes long, and sqlite3 opens none longer than $vr_run_sqlite_path_max bytes"
   else
-    path=$(vr_run_pg_data "$env_dir")/data.initdb
+    path=${data:-$(vr_run_pg_data "$env_dir")}/data.initdb
     length=$(LC_ALL=C; echo "${#path}")
     [ "$length" -gt "$vr_run_initdb_path_max" ] || return 1
     echo "initdb would make the PostgreSQL server's data in $length bytes of path, and it makes none in more than $vr_run_initdb_path_max bytes"
@@ -287,7 +398,7 @@ vr_run_unwritable() {
   for place in "$top" "$env_dir/c" "$env_dir/c/windows" "$env_dir/c/windows/Vrelmont.ini" \
     "$env_dir/c/windows/win.ini" "$env_dir/c/vrelmont" "$env_dir/c/vrelmont/vrsecurity.db" "$env_dir/postgresql"; do
     if [ -e "$place" ] && [ ! -w "$place" ]; then
-      echo "$place"
+      vr_run_one_line "$place"
       return 0
     fi
   done
@@ -351,7 +462,8 @@ vr_run_ini_section() {
 vr_run_set_ini_section() {
   local file=$1 section=$2 body
   body=$(cat)
-  vr_stage="the writing of section [$section] of $file"
+  vr_run_shown vr_stage "$file"
+  vr_stage="the writing of section [$section] of $vr_stage"
   vr_run_locked "$(dirname "$file")" vr_run_set_ini_section_in "$file" "$section" "$body"
 }
 
@@ -402,11 +514,13 @@ vr_run_ini_rewritten() {
 # The SQLite road: the security tables in the copy's database file (created when missing, never dropped),
 # and the sample's own [Database] settings.
 vr_run_sqlite() {
-  local root=$1 env_dir=$2
-  vr_stage="the creation of the security tables in $env_dir/c/vrelmont/vrsecurity.db"
+  local root=$1 env_dir=$2 shown
+  vr_run_shown shown "$env_dir/c/vrelmont/vrsecurity.db"
+  vr_stage="the creation of the security tables in $shown"
   vr_stage_run vr_run_sqlite_tables "$root" "$env_dir/c/vrelmont/vrsecurity.db" || return 1
   local ini=$env_dir/c/windows/Vrelmont.ini section
-  vr_stage="the writing of section [Database] of $ini"
+  vr_run_shown shown "$ini"
+  vr_stage="the writing of section [Database] of $shown"
   section=$(vr_run_ini_section "$root/samples/env/c/windows/Vrelmont.ini" Database) || return 1
   vr_run_set_ini_section "$ini" Database <<<"$section"
 }
@@ -423,7 +537,9 @@ vr_run_sqlite_tables() {
   local answer rc=0
   answer=$(sqlite3 -bail -cmd ".timeout ${vr_run_db_wait}000" "$2" <"$1/samples/sql/security-sqlite.sql" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
-    echo "The database file $2 is locked by another program, for longer than the $vr_run_db_wait seconds the run command" \
+    local shown
+    vr_run_shown shown "$2"
+    echo "The database file $shown is locked by another program, for longer than the $vr_run_db_wait seconds the run command" \
       "waits: close that program (or end its transaction) and start the run command again."
   elif [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_run_no_room "$2"; }; then
     vr_run_full_said "$2" "the security tables"
@@ -438,7 +554,8 @@ vr_run_sqlite_tables() {
 vr_run_sqlite_damaged() {
   local file=$1/c/vrelmont/vrsecurity.db
   [ -s "$file" ] || return 1
-  vr_stage="the check of the database file $file"
+  vr_run_shown vr_stage "$file"
+  vr_stage="the check of the database file $vr_stage"
   vr_stage_run vr_run_sqlite_damaged_in "$file"
 }
 
@@ -556,7 +673,9 @@ vr_run_ini_unusable() {
 
 # What the SQLite road asks of a setting of [Database], in one sentence: setting, INI file.
 vr_run_ini_advice() {
-  local where="${1%% *}= in section [Database] of $2"
+  local where
+  vr_run_shown where "$2"
+  where="${1%% *}= in section [Database] of $where"
   case "$1" in
     DBMS) echo "$where must be SQLite: the run command prepares an SQLite database on this road." ;;
     Database) echo "$where must be c:\vrelmont\vrsecurity.db, the database file the run command prepares." ;;
@@ -573,11 +692,11 @@ vr_run_ini_advice() {
 # this start (the port changes from run to run). The server's password stays in its own file
 # (VR_PG_PASSFILE), never in the INI file. The comment that names the data's folder and that file keeps to its
 # line whatever their names hold (vr_run_one_line): a line break there would start a line of settings.
+# Arguments: the project's root, the run folder, and the server's data folder when it is worked out already.
 vr_run_postgresql() {
-  local root=$1 env_dir=$2 data
-  # shellcheck source=postgres.sh
-  source "$root/scripts/postgres.sh"
-  data=$(vr_run_pg_data "$env_dir")
+  local root=$1 env_dir=$2 data=${3:-}
+  vr_run_pg_sourced
+  [ -n "$data" ] || data=$(vr_run_pg_data "$env_dir")
   if [ "$data" != "$env_dir/postgresql" ]; then
     echo "The PostgreSQL server runs as the user postgres, who cannot reach $env_dir: its data is kept in $data."
   fi
@@ -599,11 +718,14 @@ INI
 # The folder of the PostgreSQL road's server data for a run folder: postgresql/ in it, or, run as root where
 # the server's user cannot reach the run folder (a root's home hides it), a folder of its own under
 # /var/lib/vrelmont named by a digest of the run folder's name. The server never runs as root. A run folder
-# not made yet is judged by the nearest folder above it.
+# not made yet is judged by the nearest folder above it, and by the folders the run will make below it, which
+# the umask may close to others (the server's user among them). The run command works it out once, before
+# its checks: asking the server's user takes a process, slow on a busy machine.
 vr_run_pg_data() {
   local env_dir=$1 top=$1
   while [ ! -e "$top" ] && [ "$top" != / ]; do vr_run_up top; done
-  if [ "$EUID" -eq 0 ] && ! runuser -u postgres -- test -x "$top" 2>/dev/null; then
+  if [ "$EUID" -eq 0 ] && { ! runuser -u postgres -- test -x "$top" 2>/dev/null ||
+    { [ "$top" != "$env_dir" ] && [ $((0$(umask) & 1)) != 0 ]; }; }; then
     echo "/var/lib/vrelmont/$(printf '%s' "$env_dir" | sha1sum | cut -c1-12)/postgresql"
   else
     echo "$env_dir/postgresql"

@@ -7,21 +7,28 @@
 # its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
 # (no display, a run folder that is a file, cannot be written or whose name is too long or holds what the
 # road cannot take, something of another kind where the copy, the run command or the server's data would
-# write, a server's password file others may read that is not the run command's own, settings the road
-# cannot take, a damaged database file) says what to do and changes nothing; so does a disk that fills up as
-# it writes. A run that gets a signal (Ctrl+C, TERM, a closed terminal) stops what it is doing, says what it
-# stopped, and leaves the folder to the next run (no lock held, nothing half written, the server stopped
-# unless another run uses it).
+# write, a server's password file that its clients would not take, a run folder that a run on the other road
+# holds, settings the road cannot take, a damaged database file) says what to do in one sentence on one line
+# and changes nothing; so does a disk that fills up as it writes. A run that gets a signal (Ctrl+C, TERM, a
+# closed terminal) stops what it is doing, says what it stopped, and leaves the folder to the next run (no lock
+# held, nothing half written, the server stopped unless another run uses it). Two runs on one folder take one
+# road: a run on the other road is refused while a run (or its program) holds the folder.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=${0%/*}
+[[ "$0" == */* ]] || root=.
+root=$(cd "$root/.." && pwd)
 # shellcheck source=run-env.sh
 source "$root/scripts/run-env.sh"
 
 # However the run ends: the step in hand stopped, the locks freed, the PostgreSQL server left (stopped
-# when no other run uses it), the private runtime folder removed. Neither a second signal nor a terminal
-# that is gone (a closed one, a pipe whose reader was interrupted too) may cut this short.
+# when no other run uses it), the private runtime folder removed. A run that ends before it uses the server
+# (one refused before the build) stops the folder's server all the same when no run uses it (a killed run's),
+# and removes the runtime folders that dead runs left, as a run that goes through would. Neither a second
+# signal nor a terminal that is gone (a closed one, a pipe whose reader was interrupted too) may cut this
+# short.
 interrupted=
+pg_data=
 cleanup() {
   trap '' INT TERM HUP PIPE
   set +e
@@ -39,17 +46,15 @@ cleanup() {
       echo "The PostgreSQL server of $data keeps running: another run uses it."
     fi
   fi
+  if [ -n "$pg_data" ]; then vr_pg_leave_unused "$pg_data"; fi
   if [ -n "${VR_RUN_RUNTIME_DIR:-}" ]; then rm -rf "$VR_RUN_RUNTIME_DIR"; fi
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then vr_run_remove_dead_runtimes "${TMPDIR:-/tmp}"; fi
 }
 trap cleanup EXIT
 trap 'interrupted=1; exit 130' INT
 trap 'interrupted=1; exit 143' TERM
 trap 'interrupted=1; exit 129' HUP
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display is available: run it under a virtual display with: xvfb-run -a bash scripts/run.sh"
-  exit 1
-fi
 road=${VR_RUN_DB:-sqlite}
 if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
   echo "VR_RUN_DB must be sqlite or postgresql" >&2
@@ -68,54 +73,62 @@ if canonical=$(realpath -m -- "$env_dir" 2>/dev/null && echo .); then
 else
   case "$env_dir" in /*) ;; *) env_dir=$PWD/$env_dir ;; esac
 fi
-# Starts that cannot succeed say so before anything is built or written.
+# Starts that cannot succeed say so before anything is built or written, in one sentence on one line: a
+# name is shown as the shell writes it where it holds a line break or a carriage return (vr_run_shown).
+shown=
+vr_run_shown shown "$env_dir"
 # The drive map gives the program its drive c as "c=<folder>;...", with no way to write the ";" of a folder;
 # and the program reads a "\" in any path as a separator of its folders, as "/" is.
 if [[ "$env_dir" == *";"* ]]; then
-  echo "The run folder $env_dir cannot be used (a \";\" in its path would split the program's drive map): choose" \
+  echo "The run folder $shown cannot be used (a \";\" in its path would split the program's drive map): choose" \
     "another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
 if [[ "$env_dir" == *"\\"* ]]; then
-  echo "The run folder $env_dir cannot be used (the program would read a \"\\\" in its path as a separator of" \
+  echo "The run folder $shown cannot be used (the program would read a \"\\\" in its path as a separator of" \
     "folders): choose another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
 # On the PostgreSQL road initdb makes the server's data in no path that holds a line break or a carriage
 # return, and the INI file's comment would end where the name does. The SQLite road takes them.
 if [ "$road" = postgresql ] && [[ "$env_dir" == *[$'\n\r']* ]]; then
-  echo "The run folder $(vr_run_one_line "$env_dir") cannot be used on the PostgreSQL road (its name holds a line" \
+  echo "The run folder $shown cannot be used on the PostgreSQL road (its name holds a line" \
     "break or a carriage return, which initdb takes in no path): choose another folder with VR_RUN_DIR=/some/folder" \
     "bash scripts/run.sh, or take the SQLite road, which takes it"
   exit 1
 fi
+# The server's data folder, worked out once (as root, asking the server's user takes a process).
+if [ "$road" = postgresql ]; then
+  vr_run_pg_sourced
+  pg_data=$(vr_run_pg_data "$env_dir")
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display is available: run it under a virtual display with: xvfb-run -a bash scripts/run.sh"
+  exit 1
+fi
 if place=$(vr_run_not_a_folder "$env_dir"); then
-  echo "The run folder $env_dir cannot be made ($place is not a folder): move it away, or choose another folder" \
+  echo "The run folder $shown cannot be made ($place is not a folder): move it away, or choose another folder" \
     "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
 if what=$(vr_run_name_too_long "$env_dir"); then
-  echo "The run folder $env_dir cannot be made ($what): choose another folder with VR_RUN_DIR=/some/folder" \
+  echo "The run folder $shown cannot be made ($what): choose another folder with VR_RUN_DIR=/some/folder" \
     "bash scripts/run.sh"
   exit 1
 fi
-if what=$(vr_run_path_past_tools "$env_dir" "$road"); then
-  echo "The run folder $env_dir cannot be used ($what): choose another folder with VR_RUN_DIR=/some/folder" \
+if what=$(vr_run_path_past_tools "$env_dir" "$road" "$pg_data"); then
+  echo "The run folder $shown cannot be used ($what): choose another folder with VR_RUN_DIR=/some/folder" \
     "bash scripts/run.sh"
   exit 1
 fi
-if what=$(vr_run_misplaced "$root" "$env_dir" "$road"); then
-  echo "The run folder $env_dir cannot be used ($what): move it away, or choose another folder with" \
+if what=$(vr_run_misplaced "$root" "$env_dir" "$road" "$pg_data"); then
+  echo "The run folder $shown cannot be used ($what): move it away, or choose another folder with" \
     "VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
-if [ "$road" = postgresql ] && data=$(vr_run_pg_data "$env_dir") && what=$(vr_run_pg_passfile_refused "$data"); then
-  echo "The PostgreSQL server's password file cannot be used ($what): make it readable by its owner only with" \
-    "chmod 600 $(printf "%q" "$data/password"), and start the run command again."
-  exit 1
-fi
+if [ "$road" = postgresql ] && vr_run_pg_passfile_said "$pg_data"; then exit 1; fi
 if place=$(vr_run_unwritable "$env_dir"); then
-  echo "The run folder $env_dir cannot be written ($place is read-only): make it writable, or choose another" \
+  echo "The run folder $shown cannot be written ($place is read-only): make it writable, or choose another" \
     "folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
   exit 1
 fi
@@ -124,6 +137,7 @@ if [ "$road" = sqlite ] && [ -f "$sample_ini" ] && setting=$(vr_run_ini_unusable
   vr_run_ini_advice "$setting" "$sample_ini"
   exit 1
 fi
+if vr_run_road_refused "$env_dir" "$road"; then exit 1; fi
 display_said() {
   echo "The display $DISPLAY cannot be opened: run it on a display you are logged on to, or under a virtual" \
     "display with: xvfb-run -a bash scripts/run.sh"
@@ -139,15 +153,19 @@ bash "$root/scripts/setup-deps.sh"
 # The display is asked once more, now that its tools are installed; the database file, now that sqlite3 is.
 if vr_run_display_unusable; then display_said; fi
 if [ "$road" = sqlite ] && vr_run_sqlite_damaged "$env_dir"; then
-  echo "The database file $env_dir/c/vrelmont/vrsecurity.db is damaged: restore it from a copy, or move it away" \
+  db_shown=
+  vr_run_shown db_shown "$env_dir/c/vrelmont/vrsecurity.db"
+  echo "The database file $db_shown is damaged: restore it from a copy, or move it away" \
     "and the run command makes a new one with the security tables."
   exit 1
 fi
 vr_stage="the build of the program"
-echo "== Configuring the build in $root/build"
+root_shown=
+vr_run_shown root_shown "$root/build"
+echo "== Configuring the build in $root_shown"
 mkdir -p "$root/build"
 # Two runs at once build one after the other: the second finds the program built.
-if ! flock -n "$root/build" true; then echo "Another run is building the program in $root/build: waiting for it."; fi
+if ! flock -n "$root/build" true; then echo "Another run is building the program in $root_shown: waiting for it."; fi
 configure() {
   flock "$root/build" cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
@@ -160,8 +178,8 @@ build() {
 }
 vr_stage_run build
 
-echo "== Preparing the sample machine in $env_dir"
-vr_run_copy_env "$root" "$env_dir"
+echo "== Preparing the sample machine in $shown"
+vr_run_copy_env "$root" "$env_dir" "$road"
 
 case "$road" in
   sqlite)
@@ -169,7 +187,7 @@ case "$road" in
     echo "Log on with any user ID and any password that is not empty (the SQLite database checks neither)."
     ;;
   postgresql)
-    vr_run_postgresql "$root" "$env_dir"
+    vr_run_postgresql "$root" "$env_dir" "$pg_data"
     echo "Log on as user $VR_PG_USER with the password that follows the last colon in $VR_PG_PASSFILE"
     echo "(made when the server's data was created; readable by you only)."
     ;;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run command interrupted at each stage, by TERM to its shell or by Ctrl+C (INT to its process group):
 # it ends within seconds, says what it stopped, stops a PostgreSQL server it started that no other run
-# uses, leaves no lock and no process behind, and the next run on the folder goes through.
+# uses, leaves no lock and no process behind, and the next run on the folder goes through. A run killed
+# outright leaves its server and runtime folder to the next run, which ends them even when it is refused.
 #
 # The run command is the real one, on a tree of its own whose project is a stand-in: its build writes a
 # stand-in program, and either can be held (VR_TEST_HOLD=build or program) until the run is interrupted.
@@ -181,9 +182,11 @@ next_run() {  # name, folder, road[, temporary folder's name]
   expect "$1: the next run goes through ($rc: $(tail -1 "$work/$1.out"))" eval '[ "$rc" = 0 ] && has program'
 }
 
-# The SQLite road. Each run after an interrupted one must get past the stage that one stopped in: a lock
-# left held, or anything half made, would hold it there.
-sq=$work/sq
+# The SQLite road, on a run folder named with a line break and a carriage return, which that road takes: what
+# each run says it stopped names it on one line, as the shell writes it. Each run after an interrupted one
+# must get past the stage that one stopped in: a lock left held, or anything half made, would hold it there.
+sq=$work/$'s\nq\r'
+shown() { printf %q "$1"; }
 start_run build-term "$sq" sqlite build
 until_true has build || true
 interrupt build-term "$sq" TERM "the build of the program"
@@ -197,7 +200,7 @@ bash -c 'exec {fd}<"$1" && flock "$fd" && exec sleep 600' _ "$sq" & holders+=($!
 until_true eval '! flock -n "$sq" true' || true
 start_run copy-term "$sq" sqlite none
 until_true said copy-term "== Preparing the sample machine" || true
-interrupt copy-term "$sq" TERM "the copy of the sample machine into $sq"
+interrupt copy-term "$sq" TERM "the copy of the sample machine into $(shown "$sq")"
 
 start_run program-term "$sq" sqlite program
 until_true has program || true
@@ -217,7 +220,7 @@ until_true has held || true
 start_run tables-int "$sq" sqlite none
 until_true said tables-int "== Preparing the sample machine" || true
 until_true descendant sqlite3 >/dev/null || true
-interrupt tables-int "$sq" INT "the creation of the security tables in $db"
+interrupt tables-int "$sq" INT "the creation of the security tables in $(shown "$db")"
 
 start_run program-int "$sq" sqlite program
 until_true has program || true
@@ -230,7 +233,7 @@ ini=$sq/c/windows/Vrelmont.ini
 ini_before=$(cksum <"$ini")
 start_run ini-int "$sq" sqlite ini
 until_true has ini || true
-interrupt ini-int "$sq" INT "the writing of section [Database] of $ini"
+interrupt ini-int "$sq" INT "the writing of section [Database] of $(shown "$ini")"
 expect "ini-int: the INI file as it was, nothing of the write's beside it ($(ls "$sq/c/windows" | tr '\n' ' '))" \
   eval '[ "$(cksum <"$ini")" = "$ini_before" ] && [ "$(ls "$sq/c/windows")" = "$(printf "Vrelmont.ini\nwin.ini")" ]'
 next_run sqlite-next "$sq" sqlite
@@ -352,5 +355,35 @@ wait "$piped" || true
 expect "piped: ends within seconds, leaving no process of its own" [ -z "$(session "$piped")" ]
 expect "piped: the server is stopped" server_down
 expect "piped: leaves no lock held" eval 'unlocked "$data" && unlocked "$pg" && unlocked "$tree/build"'
+
+# A run killed outright (KILL to its whole session) at its program leaves its server, and its runtime folder.
+# The next run on the folder, refused before the build (its password file a link to a file others may read,
+# which is not the run command's to make private), stops that server, which no run uses any more, and
+# removes that runtime folder, as a run that goes through would; the link and its file stay as they were.
+start_run killed-pg "$pg" postgresql program
+until_true has program || true
+kill -KILL -- "-$run_pid" 2>/dev/null || true
+wait "$run_pid" 2>/dev/null || true
+until_true eval '[ -z "$(session "$run_pid")" ]' || true
+run_pid=
+expect "killed-pg: its server still runs, its runtime folder is there" eval '! server_down && [ -n "$(ls "$work/tmp/killed-pg")" ]'
+expect "killed-pg: its server does not hold the folder's mark of the PostgreSQL road" unlocked "$pg/.vrelmont-road.postgresql"
+mv "$data/password" "$work/password"
+chmod 644 "$work/password"
+ln -s "$work/password" "$data/password"
+before=$(find "$data/password" "$work/password" -printf '%p %m %u %s %T@ %l\n')
+start_run refused-pg "$pg" postgresql none killed-pg
+until_true eval '! alive "$run_pid"' || true
+rc=0
+wait "$run_pid" || rc=$?
+run_pid=
+expect "refused-pg: the next run is refused before the build, in one sentence naming the password file ($rc)" \
+  eval '[ "$rc" = 1 ] && [ "$(wc -l <"$work/refused-pg.out")" = 1 ] &&
+    grep -qF "password file cannot be used ($data/password has the mode 644, open to others, and it is a link" "$work/refused-pg.out"'
+expect "refused-pg: it stops the killed run's server" server_down
+expect "refused-pg: it removes the killed run's runtime folder" [ -z "$(ls "$work/tmp/killed-pg")" ]
+expect "refused-pg: the password file's link and its file as they were" \
+  [ "$(find "$data/password" "$work/password" -printf '%p %m %u %s %T@ %l\n')" = "$before" ]
+cat "$work/refused-pg.out"
 
 [ "$failures" -eq 0 ]

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Where the run command writes, on both roads: run folders named with what a shell would read or a line
 # would end at, paths at the limits of the tools that write there (in bytes), disks that fill up or run out of
-# inodes on the way, a server folder that holds the user's files, and a server's password file others may
-# read. Each start that cannot succeed is named in one sentence, and nothing of the user's is changed.
+# inodes on the way, a server folder that holds the user's files, and a server's password file that its
+# clients would not take (open to others, missing, of another kind, another user's, holding another password).
+# Each start that cannot succeed is named in one sentence on one line that says what the user can do, and
+# nothing of the user's is changed.
 set -euo pipefail
 root=$1
 source "$root/scripts/run-env.sh"
@@ -66,12 +68,13 @@ stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 printf '#!/bin/sh\n: >"$VR_TEST_STARTED"\n' >"$1" && chmod +x "$1"
 BUILD
+runner=()  # what the run command runs under (another user, a mount namespace of its own)
 run() {  # folder, road, environment assignments...: the run command's answer in $work/out, its code in $rc
   local folder=$1 road=$2
   shift 2
   rc=0
   rm -f "$work/started"
-  env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$folder" VR_RUN_DB="$road" \
+  "${runner[@]}" env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$folder" VR_RUN_DB="$road" \
     VR_TEST_STARTED="$work/started" TMPDIR="$work" "$@" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 }
 # A run folder of the given length in bytes: folders of 100 bytes below the given one, then the rest.
@@ -105,6 +108,10 @@ for case in "sqlite $((504 - ${#db_rel})) 504" "postgresql $((1005 - ${#initdb_r
     eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
   expect "... the command in its name never run" test ! -e "$marker"
   [ "$rc" = 0 ] || cat "$work/out"
+  if [ "$road" = sqlite ]; then
+    expect "... its stage lines name it on one line, as the shell writes it" \
+      eval '! grep -q $'"'"'\r'"'"' "$work/out" && grep -qxF "== Preparing the sample machine in $(printf %q "$env_dir")" "$work/out"'
+  fi
   for top in "$work/past-$road" "$work/past-"$'\xc3\xa9'"-$road"; do
     past=$(folder_of "$top" $((at + 1)))
     run "$past" "$road" LC_ALL=C.UTF-8
@@ -123,6 +130,17 @@ if [ -n "$have_pg" ]; then
     eval '[ -f "$cluster/data/global/pg_control" ] && [ ! -e "$cluster/data/postmaster.pid" ]'
 fi
 
+# Run as root, the server's data folder is worked out once, before the run folder is made: where the run
+# command will make it below a folder the server's user reaches, its data is kept there, unless the umask
+# closes the folders it makes to others (the server's user among them), when it is kept under
+# /var/lib/vrelmont from the start.
+if [ -n "$have_pg" ] && [ "$(id -u)" -eq 0 ]; then
+  expect "run as root, a run folder to be made where the server's user reaches: the data kept in it" \
+    [ "$(umask 022 && vr_run_pg_data "$work/new/run")" = "$work/new/run/postgresql" ]
+  expect "... and under /var/lib/vrelmont where the umask closes the folders to be made to others" \
+    eval '[[ "$(umask 027 && vr_run_pg_data "$work/new/run")" == /var/lib/vrelmont/*/postgresql ]]'
+fi
+
 # initdb makes no data folder in a path that holds a line break or a carriage return: such a run folder is
 # named on the PostgreSQL road in one sentence, on one line, before the build, and nothing is made.
 if [ -n "$have_pg" ]; then
@@ -136,6 +154,61 @@ if [ -n "$have_pg" ]; then
     [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
   done
 fi
+
+# The SQLite road takes a run folder named with a line break and a carriage return: each start there that
+# cannot succeed names it, and any place in it, on one line as the shell writes it ($'...'), so that no line
+# break ends the sentence early and no carriage return writes over it. Each is refused before the build (the
+# damaged database file after the packages' check), and nothing in the folder is changed.
+odd_top=$work/$'line\nbreak carriage\rreturn'
+mkdir -p "$odd_top"
+vr_run_copy_env "$root" "$odd_top/prepared"
+vr_run_sqlite "$root" "$odd_top/prepared"
+echo 'no folder' >"$odd_top/file"
+printf -v long '%300s' ''
+long=${long// /n}$'\n'
+shown() { printf %q "$1"; }
+read_only=()
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  read_only=(unshare -m bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "${@:2}"' _)
+elif [ "$(id -u)" -ne 0 ]; then
+  read_only=(chmod)
+fi
+for kind in not-a-folder too-long past-sqlite misplaced read-only damaged; do
+  env_dir=$odd_top/$kind
+  case $kind in
+    not-a-folder) env_dir=$odd_top/file/sample said="cannot be made ($(shown "$odd_top/file") is not a folder)" ;;
+    too-long) env_dir=$odd_top/$long/sample said="cannot be made (the name of its folder \"$(shown "$long")\" is longer" ;;
+    past-sqlite) env_dir=$(folder_of "$odd_top/past" $((505 - ${#db_rel}))) said="cannot be used (its database file's path would be 505 bytes" ;;
+    misplaced) cp -a "$odd_top/prepared" "$env_dir" && rm -r "$env_dir/c/windows" && echo 'no folder' >"$env_dir/c/windows" &&
+      said="cannot be used ($(shown "$env_dir/c/windows") is not a folder)" ;;
+    read-only)
+      [ ${#read_only[@]} -gt 0 ] || { echo "no read-only run folder can be made here: that case is not run"; continue; }
+      cp -a "$odd_top/prepared" "$env_dir"
+      said="cannot be written ($(shown "$env_dir") is read-only)" ;;
+    damaged) cp -a "$odd_top/prepared" "$env_dir" && head -c 100 "$odd_top/prepared/c/vrelmont/vrsecurity.db" >"$env_dir/c/vrelmont/vrsecurity.db" &&
+      said="The database file $(shown "$env_dir/c/vrelmont/vrsecurity.db") is damaged: restore it from a copy" ;;
+  esac
+  [ "$kind" = damaged ] || said="The run folder $(shown "$env_dir") $said"
+  before=$(snapshot "$odd_top")
+  if [ "$kind" = read-only ] && [ "${read_only[0]}" = chmod ]; then
+    chmod -R a-w "$env_dir"
+    run "$env_dir" sqlite
+    chmod -R u+w "$env_dir"
+  elif [ "$kind" = read-only ]; then
+    runner=("${read_only[@]}" "$env_dir")
+    run "$env_dir" sqlite
+    runner=()
+  else
+    run "$env_dir" sqlite
+  fi
+  expect "a run folder named with a line break and a carriage return, $kind, on the sqlite road: refused" \
+    eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+  expect "... in one sentence on one line naming it as the shell writes it" \
+    eval '[ "$(grep -vc "^== " "$work/out")" = 1 ] && ! grep -q $'"'"'\r'"'"' "$work/out" && grep -qF "$said" "$work/out"'
+  expect "... nothing in the folder changed" eval '[ "$(snapshot "$odd_top")" = "$before" ]'
+  [ "$rc" = 1 ] && grep -qF "$said" "$work/out" || cat -A "$work/out"
+done
+rm -rf "$odd_top"
 
 # A private server folder (its owner's alone, as the run command makes it) that holds a data/ of the user's
 # and a server.log of the user's: neither is the run command's to take. Named before the build in one
@@ -187,44 +260,142 @@ if [ -n "$have_pg" ]; then
   done
   rm -rf "$env_dir" "$theirs"
 
-  # The server's data there already, its password file readable by others, as a copy or a restore without
-  # modes leaves it (PostgreSQL's clients then take no password from it). A hard link to a file elsewhere is
-  # not the run command's to change: named before the build in one sentence that says what to do, nothing
-  # changed, and refused by the server's start itself. The run command's own is made readable by its owner
-  # only, and the start goes on; a data.initdb of the user's beside the data is no creation cut short
-  # either, and a start and a stop of the server leave it as it was.
+  # The server's data there already, its password file open to others (its group's read or write right as
+  # the world's: PostgreSQL's clients then take no password from it), as a copy or a restore without modes
+  # leaves it. A hard link to a file elsewhere is not the run command's to change: named before the build in
+  # one sentence that says what to do, nothing changed, and refused by the server's start itself. The run
+  # command's own is made readable by its owner only, and the start goes on; a data.initdb of the user's
+  # beside the data is no creation cut short either, and a start and a stop of the server leave it as it was.
   source "$root/scripts/postgres.sh"
-  mkdir "$theirs"
-  chmod 644 "$cluster/password"
-  ln "$cluster/password" "$theirs/password"
-  before=$(snapshot "$cluster/password" "$theirs")
-  run "${cluster%/postgresql}" postgresql
-  expect "a server's password file readable by others and a hard link to a file elsewhere: refused before the build" \
-    eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
-  expect "... in one sentence naming it and chmod 600" \
-    eval 'one_sentence "$work/out" && grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($cluster/password " "$work/out" &&
-      grep -qF "chmod 600 $(printf %q "$cluster/password")" "$work/out"'
-  [ "$rc" = 1 ] || cat "$work/out"
-  rc=0
-  (vr_pg_start "$cluster" vrsecurity) >"$work/out" 2>&1 || rc=$?
-  vr_pg_stop >/dev/null 2>&1 || true
-  expect "... refused by the server's start itself, and nothing changed" \
-    eval '[ "$rc" = 1 ] && [ "$(snapshot "$cluster/password" "$theirs")" = "$before" ]'
-  [ "$rc" = 1 ] || cat "$work/out"
-  rm -r "$theirs"
   mkdir "$cluster/data.initdb"
   echo "the user's" >"$cluster/data.initdb/notes.txt"
   chown -R "$owner" "$cluster/data.initdb"
   files=$(contents "$cluster/data.initdb")
-  rc=0
-  vr_pg_start "$cluster" vrsecurity >"$work/out" 2>&1 || rc=$?
-  vr_pg_stop >/dev/null 2>&1 || true
-  expect "the run command's own password file readable by others, a data.initdb of the user's beside the data: started" \
-    eval '[ "$rc" = 0 ] && grep -qxF "The PostgreSQL server'"'"'s password file $cluster/password could be read by others: it is readable by you only again." "$work/out"'
-  expect "... the password file readable by its owner only, the data.initdb as it was once stopped" \
-    eval '[ "$(stat -c %a "$cluster/password")" = 600 ] && [ "$(contents "$cluster/data.initdb")" = "$files" ]'
-  [ "$rc" = 0 ] || cat "$work/out"
+  for mode in 644 640 660 620; do
+    mkdir "$theirs"
+    chmod "$mode" "$cluster/password"
+    ln "$cluster/password" "$theirs/password"
+    before=$(snapshot "$cluster/password" "$theirs")
+    run "${cluster%/postgresql}" postgresql
+    expect "a server's password file of mode $mode and a hard link to a file elsewhere: refused before the build" \
+      eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+    expect "... in one sentence naming it and chmod 600" \
+      eval 'one_sentence "$work/out" && grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($cluster/password has the mode $mode, open to others, and it is a hard link" "$work/out" &&
+        grep -qF "chmod 600 $(printf %q "$cluster/password")" "$work/out"'
+    [ "$rc" = 1 ] || cat "$work/out"
+    rc=0
+    (vr_pg_start "$cluster" vrsecurity) >"$work/out" 2>&1 || rc=$?
+    vr_pg_stop >/dev/null 2>&1 || true
+    expect "... refused by the server's start itself, and nothing changed" \
+      eval '[ "$rc" = 1 ] && [ "$(snapshot "$cluster/password" "$theirs")" = "$before" ]'
+    [ "$rc" = 1 ] || cat "$work/out"
+    rm -r "$theirs"
+    rc=0
+    vr_pg_start "$cluster" vrsecurity >"$work/out" 2>&1 || rc=$?
+    vr_pg_stop >/dev/null 2>&1 || true
+    expect "the run command's own password file of mode $mode, a data.initdb of the user's beside the data: started" \
+      eval '[ "$rc" = 0 ] && grep -qxF "The PostgreSQL server'"'"'s password file $cluster/password was open to others (mode $mode): it is readable by you only again." "$work/out"'
+    expect "... the password file readable by its owner only, the data.initdb as it was once stopped" \
+      eval '[ "$(stat -c %a "$cluster/password")" = 600 ] && [ "$(contents "$cluster/data.initdb")" = "$files" ]'
+    [ "$rc" = 0 ] || cat "$work/out"
+  done
   rm -r "$cluster/data.initdb"
+
+  # The server's data there already, its password file as no client takes it: missing, a link to nothing, a
+  # folder, and, where the test runs as root, another user's file open to others (its owner's alone to
+  # change), and, run by an ordinary user (the server's, here), root's file open to others or one that user
+  # may not read. Each is named before the build in one sentence on one line with what the user can do;
+  # nothing in the folder changes and no server starts. What it says to do, done as it says (by root where
+  # it names root), lets the check through.
+  env_dir=$work/passwords
+  kept=$env_dir/postgresql pw=$env_dir/postgresql/password
+  vr_run_copy_env "$root" "$env_dir"
+  cp -a "$cluster" "$kept"
+  cp -p "$pw" "$work/password.made"
+  q=$(printf %q "$pw")
+  me=$(id -un)
+  as() {  # user, command...: the command run as that user
+    local user=$1
+    shift
+    if [ "$user" = "$me" ]; then "$@"; else runuser -u "$user" -- "$@"; fi
+  }
+  passes() {  # user: the check before the build lets the kept folder's password file through, run as that user
+    as "$1" bash -c 'source "$1/scripts/run-env.sh" && ! vr_run_pg_passfile_said "$2"' _ "$root" "$kept" >/dev/null 2>&1
+  }
+  cases=("$me missing" "$me dangling" "$me folder")
+  [ "$me" != root ] || cases+=("root postgres-644" "postgres root-644" "postgres root-600")
+  for case in "${cases[@]}"; do
+    read -r user kind <<<"$case"
+    rm -rf "$pw"
+    if [ "$me" = root ]; then
+      chown -R "$user" "$env_dir/c"
+      chown "$user" "$env_dir" "$kept"
+    fi
+    case $kind in
+      missing) said="is missing): put back the one made with the server's data" fix= ;;
+      dangling) ln -s "$work/gone" "$pw" && said="is a link to nothing): put back the file it leads to" fix= ;;
+      folder) mkdir "$pw" && said="is a folder): move it away and put back the password file" fix= ;;
+      *-644 | *-600)
+        cp "$work/password.made" "$pw" && chown "${kind%-*}" "$pw" && chmod "${kind#*-}" "$pw"
+        if [ "$kind" = root-600 ]; then
+          said="may not be read by you: it is root's, of mode 600): have root make it yours and readable by you only with chown $user $q && chmod 600 $q,"
+          fix=root
+        else
+          said="has the mode 644, open to others, and it is ${kind%-*}'s, not the run command's own): make it a file of yours that only you may read with cp $q $q.new && chmod 600 $q.new && mv $q.new $q,"
+          fix=$user
+        fi ;;
+    esac
+    before=$(snapshot "$env_dir")
+    [ "$user" = "$me" ] || runner=(runuser -u "$user" --)
+    run "$env_dir" postgresql
+    runner=()
+    expect "run by $user, a server's password file $kind: refused before the build" eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+    expect "... in one sentence on one line naming it and what to do" \
+      eval 'one_sentence "$work/out" && grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($pw $said" "$work/out"'
+    expect "... nothing in the run folder changed, no server started" \
+      eval '[ "$(snapshot "$env_dir")" = "$before" ] && [ ! -e "$kept/data/postmaster.pid" ]'
+    [ "$rc" = 1 ] && grep -qF "$said" "$work/out" || cat "$work/out"
+    if [ -n "$fix" ]; then
+      as "$fix" bash -c "$(sed -n 's/^.*): [^(]* with \(.*\), and start the run command again (.*$/\1/p' "$work/out")" || true
+      expect "... what it says to do, done by $fix, makes the file $user's own, readable by $user only, and the check lets it through" \
+        eval '[ "$(stat -c "%U %a" "$pw")" = "$user 600" ] && cmp -s "$pw" "$work/password.made" && passes "$user"'
+    fi
+  done
+  if [ "$me" = root ]; then
+    chown -R root "$env_dir/c"
+    chown root "$env_dir"
+    chown "$owner" "$kept"
+  fi
+
+  # A password file that holds another password, or none for the server's user, is seen only by the server:
+  # once it refuses, the run ends in one sentence on one line naming the file and what to do, the server is
+  # stopped, and the INI file and the password file are as they were. With the password made with the data
+  # put back, the run goes through.
+  ini=$env_dir/c/windows/Vrelmont.ini
+  for kind in another-password none-for-its-user; do
+    rm -rf "$pw"
+    if [ "$kind" = another-password ]; then
+      printf '127.0.0.1:*:*:%s:not-the-password\n' "$owner" >"$pw"
+    else
+      : >"$pw"
+    fi
+    chmod 600 "$pw"
+    before=$(snapshot "$pw" "$ini")
+    run "$env_dir" postgresql
+    expect "a server's password file that holds $kind: the run ends" eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+    expect "... in one sentence on one line naming it and what to do, once the server refused it" \
+      eval '[ "$(grep -vcE "^(==|   |\[[0-9]+/[0-9]+\] )" "$work/out")" = 1 ] &&
+        [ "$(tail -1 "$work/out")" = "The PostgreSQL server'"'"'s password file cannot be used (the server of $kept/data does not take the password in $pw): put back the one made with the server'"'"'s data, from a copy, and start the run command again (or move $kept away, and the run command makes a new server)." ]'
+    expect "... the server stopped, the INI file and the password file as they were" \
+      eval '[ ! -e "$kept/data/postmaster.pid" ] && [ "$(snapshot "$pw" "$ini")" = "$before" ]'
+    [ "$rc" = 1 ] && [ "$(grep -vcE "^(==|   |\[[0-9]+/[0-9]+\] )" "$work/out")" = 1 ] || cat "$work/out"
+  done
+  cp -p "$work/password.made" "$pw"
+  run "$env_dir" postgresql
+  expect "... with the password made with the data put back, the run goes through, and its server is stopped after" \
+    eval '[ "$rc" = 0 ] && [ -e "$work/started" ] && [ ! -e "$kept/data/postmaster.pid" ]'
+  [ "$rc" = 0 ] || cat "$work/out"
+  rm -rf "$env_dir"
 fi
 
 # A disk that fills up on the PostgreSQL road (a small file system of the test's own as the run folder): while

@@ -360,8 +360,8 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/
   expect "a disk that fills up during the copy ends the run" [ "$rc" = 1 ]
   expect "... with one sentence naming the run folder's disk and what to do" \
     eval '! grep -qE "^cp:|No space" "$work/out" && [ "$(tail -1 "$work/out")" = "The disk that holds $env_dir is full (the copy of the sample machine could not be written): make room on it and start the run command again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" ]'
-  expect "... no file of the copy cut short or empty, nothing of the copy's left beside" \
-    eval 'whole && [ "$(ls -A "$env_dir")" = c ]'
+  expect "... no file of the copy cut short or empty, nothing of the copy's left beside (the run's road marked)" \
+    eval 'whole && [ "$(LC_ALL=C ls -A "$env_dir")" = "$(printf "%s\n" .vrelmont-road.sqlite c)" ]'
   [ "$rc" = 1 ] || cat "$work/out"
   mount -o remount,size=2m "$full"
   # What an earlier copy cut off by a full disk left, and the user's own changes, beside it.

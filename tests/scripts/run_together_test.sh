@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two runs of the run command on one run folder at once. Their writes to the folder's Vrelmont.ini must both
 # land, and on the PostgreSQL road they must share the one server of the folder: neither stops it under the
-# other, a run that was killed does not keep it running, and the last run to end stops it.
+# other, a run that was killed does not keep it running, and the last run to end stops it. Two runs on one
+# folder on different roads: the second is refused while the first holds the folder.
 set -euo pipefail
 root=$1
 source "$root/scripts/run-env.sh"
@@ -122,5 +123,82 @@ expect "the server answers after a run was killed" answers b
 leave b
 expect "the last run to end stops the server" stopped b
 expect "the server's data stays" test -f "$env_dir/postgresql/data/PG_VERSION"
+
+# Two runs on one run folder on the two roads. While a run on one road holds the folder (its program runs),
+# a run on the other road is refused before the build in one sentence on one line naming the road that holds
+# it, and changes nothing: [Database] keeps the first run's settings, by which its program logs on, and no
+# server starts, or stops under it. The run command is the real one, on a tree whose build stands in: its
+# program runs until told to leave.
+tree=$work/tree
+stand_in_tree "$tree" "$root"
+cat >"$tree/scanner/build.sh" <<'BUILD'
+cat >"$1" <<'PROGRAM'
+#!/bin/sh
+: >"$VR_TEST_MARKS/$VR_TEST_NAME.started"
+while [ ! -e "$VR_TEST_MARKS/$VR_TEST_NAME.leave" ]; do sleep 0.05; done
+PROGRAM
+chmod +x "$1"
+BUILD
+mkdir "$work/marks"
+roads=$work/roads
+ini=$roads/c/windows/Vrelmont.ini
+road_run() {  # name, road: the run command on the folder, its answer in $work/NAME.out
+  VR_TEST_MARKS=$work/marks VR_TEST_NAME=$1 VR_RUN_DIR=$roads VR_RUN_DB=$2 TMPDIR=$work WAYLAND_DISPLAY=stand-in \
+    env -u DISPLAY -u XDG_RUNTIME_DIR bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null
+}
+held_by() {  # name, road: a run on the road whose program runs until it is told to leave
+  road_run "$1" "$2" &
+  runs+=($!)
+  eval "run_$1=$!"
+  local give_up=$((SECONDS + 120))  # only a run that hangs takes this long, on the busiest machine
+  until [ -e "$work/marks/$1.started" ]; do
+    kill -0 "${runs[-1]}" 2>/dev/null && [ "$SECONDS" -lt "$give_up" ] || { cat "$work/$1.out"; return 1; }
+    sleep 0.05
+  done
+}
+refused_by() {  # name, road, the name of the road that holds the folder
+  local name=$1 road=$2 holding=$3 rc=0 before
+  before=$(find "$roads" -printf '%p %m %s %T@\n' | sort)
+  road_run "$name" "$road" || rc=$?
+  expect "a run on the $road road while a run on the $holding road holds the folder: refused before the build" \
+    eval '[ "$rc" = 1 ] && [ ! -e "$work/marks/$name.started" ]'
+  expect "... in one sentence on one line naming the road that holds it and what to do" \
+    eval '[ "$(wc -l <"$work/$name.out")" = 1 ] && grep -qF "The run folder $roads is held by a run on the $holding road, " "$work/$name.out" &&
+      grep -qF "VR_RUN_DB=" "$work/$name.out"'
+  expect "... nothing in the folder changed" eval '[ "$(find "$roads" -printf "%p %m %s %T@\n" | sort)" = "$before" ]'
+  [ "$rc" = 1 ] || cat "$work/$name.out"
+}
+server_answers() {
+  local port
+  port=$(sed -n 's/^DBParm=port=//p' "$ini")
+  [ "$(PGPASSFILE=$roads/postgresql/password psql -w -h 127.0.0.1 -p "$port" -U "$(id -un | sed 's/^root$/postgres/')" -d vrsecurity -tAc 'SELECT 1' 2>/dev/null)" = 1 ]
+}
+expect "a run on the SQLite road reaches its program" held_by sqlite_first sqlite
+refused_by postgresql_refused postgresql SQLite
+expect "... the SQLite run's program still runs, its settings SQLite's, no server's data made" \
+  eval 'kill -0 "$run_sqlite_first" && grep -qx "DBMS=SQLite" "$ini" && [ ! -e "$roads/postgresql" ]'
+touch "$work/marks/sqlite_first.leave"
+wait "$run_sqlite_first"
+expect "once it ends, a run on the PostgreSQL road reaches its program" held_by postgresql_first postgresql
+refused_by sqlite_refused sqlite PostgreSQL
+expect "... the PostgreSQL run's server still answers by its settings" server_answers
+touch "$work/marks/postgresql_first.leave"
+wait "$run_postgresql_first"
+expect "... and is stopped when that run ends" test ! -e "$roads/postgresql/data/postmaster.pid"
+
+# A run that got past the check before the build while the folder was free is refused at the copy, which
+# takes the folder for its road, should a run on the other road have taken it in the meantime: one sentence,
+# and nothing copied (a file of the sample missing from the copy stays missing).
+rm "$roads/c/windows/win.ini"
+bash -c 'exec {fd}>>"$1" && flock -s "$fd" && : >"$2" && exec sleep 600' _ "$roads/.vrelmont-road.sqlite" "$work/marks/taken" &
+holder=$!
+runs+=("$holder")
+until [ -e "$work/marks/taken" ] || ! kill -0 "$holder" 2>/dev/null; do sleep 0.05; done
+rc=0
+vr_run_copy_env "$root" "$roads" postgresql >"$work/copy.out" 2>&1 || rc=$?
+expect "a copy on the PostgreSQL road while a run on the SQLite road has taken the folder: refused in one sentence" \
+  eval '[ "$rc" = 1 ] && [ "$(wc -l <"$work/copy.out")" = 1 ] && grep -qF "is held by a run on the SQLite road" "$work/copy.out"'
+expect "... nothing copied" test ! -e "$roads/c/windows/win.ini"
+kill "$holder"
 
 [ "$failures" -eq 0 ]
