@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -382,7 +383,7 @@ QWidget* PaneWidget::showEditor()
         if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
         m_combo->setFont(cellFont);
-        placeOverCell(*m_combo, r);
+        placeOverCell(*m_combo, dressEditor(*m_combo, m_combo->lineEdit(), static_cast<size_t>(oi), row, r));
         return m_combo;
     }
     if (m_edit->text() != text) m_edit->setText(text);
@@ -397,8 +398,34 @@ QWidget* PaneWidget::showEditor()
         m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
     }
     showSelection(*m_edit);
-    placeOverCell(*m_edit, r);
+    placeOverCell(*m_edit, dressEditor(*m_edit, m_edit, static_cast<size_t>(oi), row, r));
     return m_edit;
+}
+
+QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, long row, const QRect& cell) const
+{
+    DataPaneControl* c = control();
+    dp::DataPane& pane = c->pane();
+    // the query grid draws its criteria as a plain edit shows them
+    if (pane.queryMode()) {
+        editor.setPalette(QPalette());
+        if (typed) typed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return cell;
+    }
+    const ObjectLook look = objectLook(pane, index, pane.model().objects()[index].name, row);
+    // a cell without a ground of its own shows the row's behind its text
+    const QColor ground = look.ground.value_or(bandGround(pane.model(), "detail").value_or(Qt::white));
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) colours.setColor(role, look.text);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) colours.setColor(role, ground);
+    editor.setPalette(colours);
+    // a drop-down's list keeps the pane's own colours
+    if (auto* box = qobject_cast<QComboBox*>(&editor)) box->view()->setPalette(palette());
+    if (typed) typed->setAlignment(look.alignment | Qt::AlignVCenter);
+    const int line = std::max(1, static_cast<int>(std::lround(c->screenFactor())));
+    if (look.border == 4) return cell.adjusted(0, 0, 0, -line);  // the line under the cell
+    if (look.border > 0) return cell.adjusted(line, line, -line, -line);
+    return cell;
 }
 
 void PaneWidget::placeOverCell(QWidget& editor, const QRect& cell)
@@ -426,10 +453,11 @@ QRect PaneWidget::bodyRect() const
 
 void PaneWidget::showSelection(QLineEdit& edit) const
 {
-    // the engine's selection is the one on screen, so the next key replaces it
+    // the engine's selection is the one on screen, so the next key replaces it; only in the pane the keys
+    // go to, as only there a caret shows: another pane's editor shows its text alone
     const dp::DataPane& pane = control()->pane();
     const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
-    if (length > 0) edit.setSelection(start, length);
+    if (length > 0 && holdsFocus()) edit.setSelection(start, length);
     else edit.setCursorPosition(start);
 }
 
@@ -750,9 +778,23 @@ bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
     if (!isEditor(watched)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
+        // the engine's selection shows again with the focus, before the edit's own handling of it
+        if (auto* typed = watched == m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(watched)) showSelection(*typed);
         update();  // the current cell's frame follows the focus in and out of the pane
         return false;
+    case QEvent::FocusOut:
+        update();
+        return false;
+    case QEvent::Wheel: {
+        // The wheel over the cell being edited scrolls the rows as beside it: a drop-down's box would step
+        // through its list and store the value it reached, a value nobody chose.
+        auto* turn = static_cast<QWheelEvent*>(event);
+        QWheelEvent mapped(QPointF(static_cast<QWidget*>(watched)->mapTo(this, turn->position().toPoint())), turn->globalPosition(),
+                           turn->pixelDelta(), turn->angleDelta(), turn->buttons(), turn->modifiers(), turn->phase(),
+                           turn->inverted(), turn->source());
+        wheelEvent(&mapped);
+        return true;
+    }
     case QEvent::KeyPress: {
         // the editable drop-down's line edit passes its keys on to the drop-down, which sees them here
         if (watched == m_comboTyped) return false;
