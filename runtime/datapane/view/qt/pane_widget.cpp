@@ -422,10 +422,10 @@ QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, l
     // a drop-down's list keeps the pane's own colours
     if (auto* box = qobject_cast<QComboBox*>(&editor)) box->view()->setPalette(palette());
     if (typed) typed->setAlignment(look.alignment | Qt::AlignVCenter);
+    // a box is drawn on the cell's edge, the line of an underlined cell just below it
+    if (look.border <= 0 || look.border == 4) return cell;
     const int line = std::max(1, static_cast<int>(std::lround(c->screenFactor())));
-    if (look.border == 4) return cell.adjusted(0, 0, 0, -line);  // the line under the cell
-    if (look.border > 0) return cell.adjusted(line, line, -line, -line);
-    return cell;
+    return cell.adjusted(line, line, -line, -line);
 }
 
 void PaneWidget::placeOverCell(QWidget& editor, const QRect& cell)

@@ -383,22 +383,25 @@ TEST_F(CellEditor, TheWheelOverAnyEditorScrollsTheRowsAndChangesNoValue)
     }
 }
 
-// A freeform row of the band's light blue: a red-on-yellow cell, a right-aligned amount, a boxed field and a
-// cell that lets the band show through.
+// A freeform row of the band's light blue: a red-on-yellow cell, a right-aligned amount, a boxed field, a
+// cell that lets the band show through and an underlined one.
 const char* kLooks = R"dp(release 5; datapane(units=1 color=16777215) header(height=0) detail(height=40 color=15780518)
 table(column=(type=char(10) name=warm dbname="warm" update=yes) column=(type=long name=amount dbname="amount" update=yes)
- column=(type=char(10) name=boxed dbname="boxed" update=yes) column=(type=char(10) name=plain dbname="plain" update=yes))
-column(name=warm band=detail x=4 y=10 width=90 height=20 tabsequence=10 color=255 background.mode=2 background.color=65535)
-column(name=amount band=detail x=100 y=10 width=90 height=20 tabsequence=20 alignment=1)
-column(name=boxed band=detail x=196 y=10 width=90 height=20 tabsequence=30 border=2 background.mode=2 background.color=16777215)
-column(name=plain band=detail x=292 y=10 width=90 height=20 tabsequence=40)
+ column=(type=char(10) name=boxed dbname="boxed" update=yes) column=(type=char(10) name=plain dbname="plain" update=yes)
+ column=(type=char(10) name=lined dbname="lined" update=yes))
+column(name=warm band=detail x=4 y=10 width=80 height=20 tabsequence=10 color=255 background.mode=2 background.color=65535)
+column(name=amount band=detail x=90 y=10 width=80 height=20 tabsequence=20 alignment=1)
+column(name=boxed band=detail x=176 y=10 width=80 height=20 tabsequence=30 border=2 background.mode=2 background.color=16777215)
+column(name=plain band=detail x=262 y=10 width=80 height=20 tabsequence=40)
+column(name=lined band=detail x=348 y=10 width=80 height=20 tabsequence=50 border=4)
 )dp";
 
-// How a cell looks in a picture: the ground just inside its top edge, its left edge, and where its text's
-// ink begins and ends across.
+// How a cell looks in a picture: the ground just inside its top edge, its left edge, how much is drawn on its
+// bottom row and just below it, and where its text's ink begins and ends across.
 struct CellPixels {
     std::string ground;  // "#rrggbb"
     std::string edge;
+    int bottomInk = 0, belowInk = 0;
     int inkFrom = -1, inkTo = -1;
 };
 
@@ -408,6 +411,10 @@ CellPixels cellPixels(const QImage& image, const QRect& cell)
     const QColor ground = image.pixelColor(cell.center().x(), cell.top() + 3);
     seen.ground = ground.name().toStdString();
     seen.edge = image.pixelColor(cell.left(), cell.center().y()).name().toStdString();
+    for (int x = cell.left() + 2; x < cell.right() - 1; ++x) {
+        seen.bottomInk += image.pixelColor(x, cell.bottom()) != ground;
+        seen.belowInk += image.pixelColor(x, cell.bottom() + 1) != ground;
+    }
     for (int x = cell.left() + 2; x < cell.right() - 1; ++x)
         for (int y = cell.top() + 4; y < cell.bottom() - 3; ++y)
             if (std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) > 60) {
@@ -428,14 +435,15 @@ TEST_F(CellEditor, TheEditorLooksLikeTheCellItLiesOver)
         const char* column;
         QRect cell;  // in the pane's pixels
     } cases[] = {
-        {"red on yellow", "warm", QRect(4, 50, 90, 20)},
-        {"a right-aligned amount", "amount", QRect(100, 50, 90, 20)},
-        {"a boxed field", "boxed", QRect(196, 50, 90, 20)},
-        {"the band's colour behind the text", "plain", QRect(292, 50, 90, 20)},
+        {"red on yellow", "warm", QRect(4, 50, 80, 20)},
+        {"a right-aligned amount", "amount", QRect(90, 50, 80, 20)},
+        {"a boxed field", "boxed", QRect(176, 50, 80, 20)},
+        {"the band's colour behind the text", "plain", QRect(262, 50, 80, 20)},
+        {"an underlined field", "lined", QRect(348, 50, 80, 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Ref<vr::DataPaneControl> pane = openGrid(400, 130, kLooks, "warm 1\t1250\tboxed 1\tplain 1\nwarm 2\t37\tboxed 2\tplain 2\n");
+        Ref<vr::DataPaneControl> pane = openGrid(440, 130, kLooks, "warm 1\t1250\tboxed 1\tplain 1\tlined 1\nwarm 2\t37\tboxed 2\tplain 2\tlined 2\n");
         QWidget* widget = vr::ui::customWidget(*pane);
         const CellPixels drawn = cellPixels(widget->grab().toImage(), c.cell);
         ASSERT_GE(drawn.inkFrom, 0) << "the cell shows its text";
@@ -447,6 +455,8 @@ TEST_F(CellEditor, TheEditorLooksLikeTheCellItLiesOver)
         const CellPixels edited = cellPixels(widget->grab().toImage(), c.cell);
         EXPECT_EQ(edited.ground, drawn.ground) << "the ground";
         EXPECT_EQ(edited.edge, drawn.edge) << "the left edge (the border where there is one)";
+        EXPECT_EQ(edited.bottomInk, drawn.bottomInk) << "the bottom row (a box's edge, else the ground)";
+        EXPECT_EQ(edited.belowInk, drawn.belowInk) << "just below (an underline)";
         // the text stays where it was drawn (the caret may stand a pixel or two beside it)
         EXPECT_NEAR(edited.inkFrom, drawn.inkFrom, 3) << "where the text begins";
         EXPECT_NEAR(edited.inkTo, drawn.inkTo, 3) << "where the text ends";
