@@ -419,7 +419,9 @@ void DataPaneControl::scrollRowIntoView(long row)
         pane().setFirstRowOnPage(pageLayout().pages()[static_cast<size_t>(page - 1)].firstRow);
         return;
     }
-    if (top < m_scrollY) setScroll(m_scrollX, top);
+    // a row higher than the body shows from its top: the body scrolls by whole rows, and brought up to show
+    // its bottom the row would leave the view altogether
+    if (top < m_scrollY || bottom - top > visible) setScroll(m_scrollX, top);
     else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible, true);
 }
 

@@ -524,4 +524,43 @@ column(name=shop band=detail x=2 y=2 width=160 height=20 tabsequence=10)
     }
 }
 
+
+// A freeform record taller than the body shows (a bar across takes some of its room): a click into a field
+// of it, at its top or further down, keeps the record in view from its top, the field's editor under the
+// pointer, and what is typed goes into that field.
+TEST_F(CellEditor, AFieldOfARecordTallerThanThePaneStaysInViewWhenClicked)
+{
+    const char* record = R"dp(release 5; datapane(units=1 color=15790320) header(height=0) detail(height=130)
+table(column=(type=char(20) name=who dbname="who" update=yes) column=(type=char(20) name=town dbname="town" update=yes))
+column(name=who band=detail x=80 y=10 width=160 height=20 tabsequence=10 border=2)
+column(name=town band=detail x=80 y=40 width=160 height=20 tabsequence=20 border=2)
+text(name=far_t band=detail text="far right" x=300 y=100 width=84 height=20)
+)dp";
+    const struct {
+        const char* what;
+        const char* column;
+        int y;  // the field's middle, in pixels
+    } cases[] = {
+        {"the first field", "who", 20},
+        {"the field below it", "town", 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<vr::DataPaneControl> pane = openGrid(300, 100, record, "Shop one\tHull\nShop two\tYork\n");
+        ASSERT_TRUE(vr::uitest::click(*pane, units(160, true), units(c.y, false)));
+        vr::uitest::settle();
+        EXPECT_EQ(pane->GetRow(), 1);
+        EXPECT_EQ(pane->GetColumnName(), c.column);
+        EXPECT_EQ(pane->scrollY(), 0) << "the record from its top";
+        EXPECT_EQ(onTop(*pane, 160, c.y), "QLineEdit") << "the field's editor under the pointer";
+        grab(std::string("tall_record_") + c.column);
+        ASSERT_TRUE(vr::uitest::pressKey(*pane, Qt::Key_End));
+        ASSERT_TRUE(vr::uitest::typeText(*pane, "!"));
+        ASSERT_TRUE(vr::uitest::pressKey(*pane, Qt::Key_Return));
+        EXPECT_EQ(pane->GetItemString(1, c.column).valueOr(""), c.column == std::string("who") ? "Shop one!" : "Hull!");
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
 }  // namespace celleditortest
