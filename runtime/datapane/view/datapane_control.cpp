@@ -427,7 +427,9 @@ void DataPaneControl::scrollRowIntoView(long row)
 
 void DataPaneControl::scrollColumnIntoView(int column)
 {
-    if (inPreview() || column < 1 || column > pane().data().columnCount()) return;
+    // A list that takes no input stays where it is: a click there chooses a row, and the row's text would
+    // move away under the pointer; only a cell the person types into, or flips, comes into view.
+    if (inPreview() || !cellTakesInput(column)) return;
     const long visible = visibleBodyWidth();
     if (visible <= 0) return;
     const dp::PaneModel& m = pane().model();

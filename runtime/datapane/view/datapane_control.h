@@ -208,7 +208,8 @@ private:
     // There is a current column and the person may see it (not hidden at run time).
     bool currentCellShown() const;
     void scrollRowIntoView(long row);
-    // The column's object whole in view across where it fits (its start where it is wider than the view).
+    // The column's object whole in view across where it fits (its start where it is wider than the view),
+    // when it takes input.
     void scrollColumnIntoView(int column);
     void dropStaleChildren();
     // Whether a column is hidden from the person anywhere in this control's window: the rights hid a column

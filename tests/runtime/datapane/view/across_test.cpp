@@ -169,6 +169,23 @@ TEST_F(Across, TheCurrentCellComesIntoViewAcrossByEveryRoadThatMovesIt)
     }
 }
 
+// A list that takes no input stays where it is when a click chooses a row at a column shown in part: the
+// row's text stays under the pointer.
+TEST_F(Across, AClickInAListThatTakesNoInputLeavesItWhereItIs)
+{
+    const int width = 420, shown = width - barWidth();
+    Ref<vr::DataPaneControl> pane = openGrid(width, kHeader + 8 * kDetail);
+    ASSERT_EQ(pane->Modify("DataPane.ReadOnly=yes"), "");
+    const int rowMiddle = kHeader + 2 * kDetail + kDetail / 2;  // row 3
+    ASSERT_TRUE(clickAt(*pane, shown - 10, rowMiddle));
+    vr::uitest::settle();
+    EXPECT_EQ(pane->GetRow(), 3);
+    EXPECT_EQ(pane->GetColumnName(), "note");
+    EXPECT_EQ(pane->scrollX(), 0);
+    EXPECT_EQ(onTop(*pane, shown - 10, rowMiddle), "control") << "no editor in a list";
+    grab("list_click");
+}
+
 // A gesture across, and how far it moves the rows in pixels.
 enum class Gesture { RightArrow, WheelOverTheBar, TiltedRight, SwipedRightInParts, TiltedRightThenLeft };
 
