@@ -21,6 +21,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/pane_window.h"
 #include "tests/runtime/datapane/view/view_reset.h"
 
 using vr::Ref;
@@ -77,20 +78,9 @@ protected:
     // A window with the wide grid of `rows` rows, width by height pixels, open.
     Ref<vr::DataPaneControl> openGrid(int width, int height, int rows = 40)
     {
-        m_window = vr::create<vr::Window>();
-        m_window->setTitle(std::string("Across"));
-        Ref<vr::DataPaneControl> pane = m_window->addControl<vr::DataPaneControl>("dw_wide");
-        pane->Move(0, 0);
-        pane->Resize(units(width, true), units(height, false));
-        m_window->Resize(units(width + 40, true), units(height + 40, false));
-        std::string error;
-        EXPECT_EQ(pane->Create(kWide, error), 1) << error;
         std::string text;
         for (int i = 1; i <= rows; ++i) text += "name " + std::to_string(i) + "\tc" + std::to_string(i) + "\tnote " + std::to_string(i) + "\t" + std::to_string(i) + "\n";
-        EXPECT_EQ(pane->ImportString(text), rows);
-        EXPECT_EQ(vr::openWindow(m_window), 1);
-        vr::uitest::settle();
-        return pane;
+        return openPaneWindow(m_window, "Across", width, height, kWide, text);
     }
 
     // What stands on top at a point of the pane, in its pixels.

@@ -26,6 +26,7 @@
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/pane_window.h"
 #include "tests/runtime/datapane/view/view_reset.h"
 
 using vr::Ref;
@@ -87,18 +88,7 @@ protected:
     // A window with the grid (of 40 rows unless other rows are given), width by height pixels, open.
     Ref<vr::DataPaneControl> openGrid(int width, int height, const std::string& syntax = kGrid, const std::string& rows = gridRows())
     {
-        m_window = vr::create<vr::Window>();
-        m_window->setTitle(std::string("Cell editor"));
-        Ref<vr::DataPaneControl> pane = m_window->addControl<vr::DataPaneControl>("dw_grid");
-        pane->Move(0, 0);
-        pane->Resize(units(width, true), units(height, false));
-        m_window->Resize(units(width + 40, true), units(height + 40, false));
-        std::string error;
-        EXPECT_EQ(pane->Create(syntax, error), 1) << error;
-        EXPECT_GT(pane->ImportString(rows), 0);
-        EXPECT_EQ(vr::openWindow(m_window), 1);
-        vr::uitest::settle();
-        return pane;
+        return openPaneWindow(m_window, "Cell editor", width, height, syntax, rows);
     }
 
     void grab(const std::string& name)
