@@ -778,8 +778,10 @@ bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
     if (!isEditor(watched)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-        // the engine's selection shows again with the focus, before the edit's own handling of it
-        if (auto* typed = watched == m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(watched)) showSelection(*typed);
+        // the engine's selection shows again with the focus, before the edit's own handling of it (one the
+        // person made, kept while the window was inactive, stays)
+        if (auto* typed = watched == m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(watched); typed && !typed->hasSelectedText())
+            showSelection(*typed);
         update();  // the current cell's frame follows the focus in and out of the pane
         return false;
     case QEvent::FocusOut:

@@ -22,6 +22,7 @@
 #include "runtime/datapane/pane_functions.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/single_line_edit.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
@@ -500,6 +501,19 @@ column(name=shop band=detail x=2 y=2 width=160 height=20 tabsequence=10)
              ASSERT_TRUE(vr::uitest::pressKey(*master, Qt::Key_Home, Qt::ShiftModifier));
          },
          "typed", "", "selection_master_again"},
+        {"another window activated, then this one again by a click on its background: the person's selection stays",
+         [&] {
+             // another window, opened and clicked into
+             Ref<vr::Window> elsewhere = vr::create<vr::Window>();
+             Ref<vr::SingleLineEdit> other = elsewhere->addControl<vr::SingleLineEdit>("sle_other");
+             other->Resize(units(120, true), units(24, false));
+             ASSERT_EQ(vr::openWindow(elsewhere), 1);
+             ASSERT_TRUE(vr::uitest::click(*other));
+             vr::uitest::settle();
+             ASSERT_FALSE(vr::uitest::shownSelectedText(*master).empty()) << "kept while the window is inactive";
+             ASSERT_TRUE(vr::uitest::click(*m_window, units(10, true), units(detailTop + kHeader + 3 * kDetail + 20, false)));
+         },
+         "typed", "", "selection_window_again"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
