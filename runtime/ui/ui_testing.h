@@ -35,6 +35,10 @@ bool doubleClickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUn
 // press it took. A move to where the pointer stands already is none: the toolkit drops it. False when the
 // control has no shown widget.
 bool movePointer(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+// The shape the pointer shows at a point of the control, moved there as movePointer moves it: a
+// Qt::CursorShape (the window's own while a program holds none over it, Qt::ArrowCursor where no widget
+// sets one); -1 when the control has no shown widget.
+int pointerShapeAt(Control& control, int32_t xUnits, int32_t yUnits);
 // Clicks at a point of the shown window's client area (units), on whatever stands there; false, with the
 // press and release delivered all the same, when the window is disabled.
 bool click(Window& window, int32_t xUnits, int32_t yUnits);
@@ -44,6 +48,9 @@ bool rightClick(Window& window, int32_t xUnits, int32_t yUnits);
 // the pointer gets it, in one event, passed on to the widgets it lies in while each leaves it. A fine-resolution wheel or a touchpad sends parts of a notch: eighths
 // of a degree (a notch is 120) are added to the turn.
 bool turnWheel(Control& control, int notches, int eighths = 0);
+// The same turn at a point of the control (units from its top-left; -1, -1 is its centre), down or, with
+// `across`, sideways as a tilted wheel or a touchpad's sideways swipe turns it (positive scrolls right).
+bool turnWheelAt(Control& control, int32_t xUnits, int32_t yUnits, int notches, int eighths = 0, bool across = false);
 // Keys go where the keyboard goes: to the focused widget, unhandled ones on to its parents and the window.
 // These give the control the focus first when the focus is not already inside it.
 bool typeText(Control& control, const std::string& text);

@@ -149,7 +149,11 @@ long DataPaneControl::unitsOfPixels(double pixels, bool horizontal) const
 long DataPaneControl::visibleBodyHeight() const
 {
     // the pixels the body shows: the widget less a horizontal scroll bar over its bottom
-    const int px = dpview::shownHeight(*this);
+    return bodyHeightIn(dpview::shownHeight(*this));
+}
+
+long DataPaneControl::bodyHeightIn(int px) const
+{
     if (px <= 0) return 0;
     const dp::PaneModel& m = pane().model();
     const double units = px / pixelsPerUnit(false);
@@ -157,6 +161,26 @@ long DataPaneControl::visibleBodyHeight() const
     const dp::Band* f = m.band("footer");
     const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) + (f ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
     return std::max(0L, static_cast<long>(units) - frame);
+}
+
+long DataPaneControl::visibleBodyWidth() const
+{
+    const int px = dpview::shownWidth(*this);
+    return px > 0 ? unitsOfPixels(px, true) : 0;
+}
+
+long DataPaneControl::contentWidth() const
+{
+    long widest = 0;
+    for (const dp::PaneObject& o : pane().model().objects())
+        widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
+    return widest;
+}
+
+long DataPaneControl::maxScrollX()
+{
+    const long visible = visibleBodyWidth();
+    return visible > 0 ? std::max(0L, contentWidth() - visible) : 0;
 }
 
 long DataPaneControl::bandTop(long y, bool up)
@@ -182,7 +206,10 @@ void DataPaneControl::setScroll(long x, long y, bool up)
 {
     // the body scrolls by whole rows: the top row never shows cut under the header
     m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, maxScrollY()), up), 0L, maxScrollY());
+    // across, the last column's end stops at the body's right edge; a pane not shown (or its preview,
+    // which moves across by pages) keeps the position as given
     m_scrollX = std::max(0L, x);
+    if (!inPreview() && visibleBodyWidth() > 0) m_scrollX = std::min(m_scrollX, maxScrollX());
     if (!inPreview()) {
         const long row = screenLayout().rowAt(0, m_scrollY);
         if (row > 0) pane().setFirstRowOnPage(row);
@@ -352,6 +379,7 @@ bool DataPaneControl::tabToColumn(bool forward)
         next = forward ? (next + 1) % order.size() : (next + order.size() - 1) % order.size();
     }
     scrollRowIntoView(pane().getRow());
+    scrollColumnIntoView(pane().getColumn());
     paneChanged();
     return true;
 }
@@ -391,8 +419,29 @@ void DataPaneControl::scrollRowIntoView(long row)
         pane().setFirstRowOnPage(pageLayout().pages()[static_cast<size_t>(page - 1)].firstRow);
         return;
     }
-    if (top < m_scrollY) setScroll(m_scrollX, top);
+    // a row higher than the body shows from its top: the body scrolls by whole rows, and brought up to show
+    // its bottom the row would leave the view altogether
+    if (top < m_scrollY || bottom - top > visible) setScroll(m_scrollX, top);
     else if (bottom > m_scrollY + visible) setScroll(m_scrollX, bottom - visible, true);
+}
+
+void DataPaneControl::scrollColumnIntoView(int column)
+{
+    // A list that takes no input stays where it is: a click there chooses a row, and the row's text would
+    // move away under the pointer; only a cell the person types into, or flips, comes into view.
+    if (inPreview() || !cellTakesInput(column)) return;
+    const long visible = visibleBodyWidth();
+    if (visible <= 0) return;
+    const dp::PaneModel& m = pane().model();
+    const int oi = m.columnObjectIndex(pane().data().columns()[static_cast<size_t>(column - 1)].name);
+    if (oi < 0) return;
+    const dp::AttributeList& attrs = m.objects()[static_cast<size_t>(oi)].attrs;
+    const long left = dp::roundedNumberOr(attrs.get("x", "0"), 0);
+    const long right = left + dp::roundedNumberOr(attrs.get("width", "0"), 0);
+    long x = m_scrollX;
+    if (right > x + visible) x = right - visible;
+    if (left < x) x = left;
+    if (x != m_scrollX) setScroll(x, m_scrollY);
 }
 
 int32_t DataPaneControl::ScrollToRow(int32_t row)
@@ -446,6 +495,8 @@ int32_t DataPaneControl::ScrollPriorPage()
 int32_t DataPaneControl::SetColumn(const std::string& column)
 {
     const int rc = pane().setColumn(column);
+    // the new current cell comes into view across, as a new current row does down
+    if (rc == 1) scrollColumnIntoView(pane().getColumn());
     paneChanged();
     return rc;
 }

@@ -133,12 +133,20 @@ public:
     void setScroll(long x, long y, bool up = false);
     // The furthest the body scrolls down (the top of a row).
     long maxScrollY();
+    // The furthest the body scrolls across: the pane's width less the width shown (0 when not shown).
+    long maxScrollX();
+    // How wide the pane's objects reach, in units: the right edge of the rightmost.
+    long contentWidth() const;
     // The body y of the row or band after (before) the one at y: one line of the wheel.
     long nextBandTop(long y) { return bandTop(y + 1, true); }
     long priorBandTop(long y) { return y > 0 ? bandTop(y - 1, false) : 0; }
     long previewPage() const { return m_previewPage; }
     // The visible body height in pane units (0 when not shown: then one virtual page).
     long visibleBodyHeight() const;
+    // The body height in units that a widget this many pixels high shows between its header and footer.
+    long bodyHeightIn(int pixels) const;
+    // The width the body shows across in pane units, left of a vertical scroll bar (0 when not shown).
+    long visibleBodyWidth() const;
     // Zoom percent of the normal view (1-1000).
     int zoom() const;
     // The one conversion of the normal view between the pane's units and screen pixels: drawing, hit
@@ -200,6 +208,9 @@ private:
     // There is a current column and the person may see it (not hidden at run time).
     bool currentCellShown() const;
     void scrollRowIntoView(long row);
+    // The column's object whole in view across where it fits (its start where it is wider than the view),
+    // when it takes input.
+    void scrollColumnIntoView(int column);
     void dropStaleChildren();
     // Whether a column is hidden from the person anywhere in this control's window: the rights hid a column
     // of one of its DataPanes, or a whole DataPane (itself, or a user object or tab page around it).

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +316,15 @@ bool movePointer(Control& control, int32_t xUnits, int32_t yUnits)
     return true;
 }
 
+int pointerShapeAt(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    if (!movePointer(control, xUnits, yUnits)) return -1;
+    settle();
+    // a program's pointer (a drag's, the wait shape) shows over whatever lies under it
+    if (const QCursor* held = QApplication::overrideCursor()) return held->shape();
+    return widgetOf(control)->window()->windowHandle()->cursor().shape();
+}
+
 bool rightClick(Control& control, int32_t xUnits, int32_t yUnits)
 {
     return mouseGesture(widgetOf(control), Qt::RightButton, false, xUnits, yUnits);
@@ -343,24 +353,29 @@ bool rightDoubleClick(Control& control, int32_t xUnits, int32_t yUnits)
     return mouseGesture(widgetOf(control), Qt::RightButton, true, xUnits, yUnits);
 }
 
-bool turnWheel(Control& control, int notches, int eighths)
+bool turnWheelAt(Control& control, int32_t xUnits, int32_t yUnits, int notches, int eighths, bool across)
 {
     QWidget* w = widgetOf(control);
     if (!w || !w->isEnabled() || !w->isVisible()) return false;
     activate(w);
-    auto [target, pos] = widgetUnder(w, w->rect().center());
+    auto [target, pos] = widgetUnder(w, pointOf(w, xUnits, yUnits));
     const QPointF global(target->mapToGlobal(pos));
+    // a turn down (or right) is a negative angle, as the window system reports it
+    const int turn = -(120 * notches + eighths);
+    const QPoint angle = across ? QPoint(turn, 0) : QPoint(0, turn);
     // As the window system's turn is delivered: a widget that leaves it (an edit lying over a pane's cell)
     // passes it on to the widget it lies in, up to its window (the toolkit does so for that turn alone).
     for (QPointer<QWidget> to = target; to;) {
-        QWheelEvent e(QPointF(to->mapFromGlobal(global)), global, QPoint(), QPoint(0, -(120 * notches + eighths)), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(to->mapFromGlobal(global)), global, QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
         const bool taken = QApplication::sendEvent(to, &e) && e.isAccepted();
         if (taken || !to || to->isWindow() || to->testAttribute(Qt::WA_NoMousePropagation)) break;
         to = to->parentWidget();
     }
     return true;
 }
+
+bool turnWheel(Control& control, int notches, int eighths) { return turnWheelAt(control, -1, -1, notches, eighths); }
 
 namespace {
 

@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -63,11 +65,29 @@ void DropPanePopup::open(dp::DataPane& child, const QRect& cell, int widthPx, in
     m_vbar->setVisible(scrollBar);
     m_scroll = 0;
     m_row = row >= 1 && row <= child.rowCount() ? row : (child.rowCount() > 0 ? 1 : 0);
-    setGeometry(cell.left(), cell.bottom() + 1, std::max(widthPx, 20), h);
+    setGeometry(placeOnScreen(cell, QSize(std::max(widthPx, 20), h)));
     resizeEvent(nullptr);
     scrollToRow();
     show();
     setFocus();
+}
+
+QRect DropPanePopup::placeOnScreen(const QRect& cell, QSize size) const
+{
+    // Below the cell, or above it where the screen has no room below and more above, as a drop-down list
+    // opens; cut to the room there is, the rows still reached by the keys and the wheel. Across, kept inside
+    // the screen's edges.
+    const QScreen* screen = QGuiApplication::screenAt(cell.center());
+    if (!screen) screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QRect(QPoint(cell.left(), cell.bottom() + 1), size);
+    const QRect room = screen->availableGeometry();
+    const int below = room.bottom() - cell.bottom(), above = cell.top() - room.top();
+    const bool up = size.height() > below && above > below;
+    size.setHeight(std::max(1, std::min(size.height(), up ? above : below)));
+    size.setWidth(std::min(size.width(), room.width()));
+    const int x = std::clamp(cell.left(), room.left(), room.right() + 1 - size.width());
+    const int y = up ? cell.top() - size.height() : cell.bottom() + 1;
+    return QRect(QPoint(x, y), size);
 }
 
 void DropPanePopup::forget()

@@ -44,6 +44,8 @@ private:
     void giveBackActivation();
     void choose(long row);
     void moveTo(long row);
+    // Where the popup of this size opens for a cell (global pixels): on the screen that shows the cell.
+    QRect placeOnScreen(const QRect& cell, QSize size) const;
     // Keeps the highlighted row inside the visible lines.
     void scrollToRow();
     long visibleBody() const;

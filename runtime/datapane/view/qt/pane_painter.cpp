@@ -123,6 +123,29 @@ QFont objectFont(dp::DataPane& pane, size_t index, const std::string& name, long
     return fontOf(pane, index, name, row, 96.0 / dp::unitsPerInch(pane.model(), false));
 }
 
+ObjectLook objectLook(dp::DataPane& pane, size_t index, const std::string& name, long row)
+{
+    const std::string& kind = pane.model().objects()[index].kind;
+    auto a = [&](const char* attribute, const char* fallback) { return attributeOf(pane, index, name, attribute, row, fallback); };
+    ObjectLook look;
+    look.text = colourOf(a("color", "0")).value_or(Qt::black);
+    // texts and columns let the band show through unless made opaque; a shape's inside is its brush
+    const bool shape = kind == "rectangle" || kind == "ellipse" || kind == "roundrectangle";
+    if (!shape && a("background.mode", kind == "text" || kind == "column" ? "1" : "2") == "2")
+        look.ground = colourOf(a("background.color", ""));
+    const long alignment = dp::roundedNumberOr(a("alignment", "0"), 0);
+    look.alignment = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    look.border = dp::roundedNumberOr(a("border", "0"), 0);
+    return look;
+}
+
+std::optional<QColor> bandGround(const dp::PaneModel& model, const std::string& band)
+{
+    if (const dp::Band* b = model.band(band))
+        if (auto c = colourOf(b->attrs.get("color", "536870912"))) return c;
+    return colourOf(model.pane().get("color", "16777215"));
+}
+
 PanePainter::PanePainter(dp::DataPane& pane, QPainter& painter, bool screen,
                          std::function<dp::DataPane*(const std::string&)> nested)
     : m_pane(pane), m_p(painter), m_screen(screen), m_nested(std::move(nested))
@@ -340,11 +363,9 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
     }
     if (r.width() <= 0 && r.height() <= 0) return;
     // background
-    const std::string mode = attr(index, name, "background.mode", row, kind == "text" || kind == "column" ? "1" : "2");
-    if (mode == "2")
-        if (auto bg = colourOf(attr(index, name, "background.color", row, "")))
-            if (kind != "rectangle" && kind != "ellipse" && kind != "roundrectangle") m_p.fillRect(r, *bg);
-    const QColor fg = colourOf(attr(index, name, "color", row, "0")).value_or(Qt::black);
+    const ObjectLook look = objectLook(m_pane, index, name, row);
+    if (look.ground) m_p.fillRect(r, *look.ground);
+    const QColor fg = look.text;
     // shapes
     if (kind == "rectangle" || kind == "ellipse" || kind == "roundrectangle") {
         QPen pen(colourOf(attr(index, name, "pen.color", row, "0")).value_or(Qt::black));
@@ -405,8 +426,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
     if (m_screen && m_pane.isSelected(row) && vr::lowerAscii(m_pane.model().objects()[index].attrs.get("band", "detail")) == "detail")
         pen = QPalette().color(QPalette::HighlightedText);
     m_p.setPen(pen);
-    const long alignment = n("alignment");
-    Qt::Alignment align = Qt::AlignVCenter | (alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    Qt::Alignment align = Qt::AlignVCenter | look.alignment;
     const int c = kind == "column" ? data.columnNumber(name) : 0;
     const std::string style = c > 0 ? data.columns()[static_cast<size_t>(c - 1)].editStyle : "";
     if (kind == "groupbox") {
@@ -474,7 +494,7 @@ void PanePainter::paintObject(const std::string& kind, const std::string& name, 
         m_p.drawRect(r.adjusted(0, 0, -1, -1));
     }
     // border
-    const long border = n("border");
+    const long border = look.border;
     if (border > 0) {
         m_p.setPen(QPen(border == 5 || border == 6 ? QColor(128, 128, 128) : QColor(Qt::black), 1));
         if (border == 4) m_p.drawLine(r.bottomLeft(), r.bottomRight());

@@ -41,6 +41,19 @@ struct FontSpec {
 // The font the painter draws an object's text in for a row, in 96-DPI pixels of the pane at 100%.
 QFont objectFont(dp::DataPane& pane, size_t index, const std::string& name, long row);
 
+// How the painter draws an object in a row: its text colour, its own ground (none where it lets the band
+// show through), its text's alignment across and its border's code (0 none, 4 a line under it).
+struct ObjectLook {
+    QColor text;
+    std::optional<QColor> ground;
+    Qt::Alignment alignment;
+    long border = 0;
+};
+ObjectLook objectLook(dp::DataPane& pane, size_t index, const std::string& name, long row);
+// What shows behind a band's objects where they have no ground of their own: the band's colour, else the
+// pane's; none when both let it through.
+std::optional<QColor> bandGround(const dp::PaneModel& model, const std::string& band);
+
 class PanePainter {
 public:
     // `nested` finds a report object's engine (composite reports); `screen` draws the selection highlight

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -178,19 +179,67 @@ double PaneWidget::scaleX() const { return control() ? control()->pixelsPerUnit(
 
 double PaneWidget::scaleY() const { return control() ? control()->pixelsPerUnit(false) : 1; }
 
-bool PaneWidget::needsHBar() const
+namespace {
+
+// A control whose VScrollBar or HScrollBar is off never shows that bar; unset counts as on.
+bool barAllowed(const DataPaneControl& c, const char* name)
 {
-    DataPaneControl* c = control();
-    if (!c || c->inPreview()) return false;
-    // A control whose HScrollBar is off never shows the bar; unset counts as on.
-    if (const Value v = c->getProperty("hscrollbar"); !v.isNull() && !v.toBool()) return false;
-    long widest = 0;
-    for (const dp::PaneObject& o : c->pane().model().objects())
-        widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
-    return widest > unitsX(width());
+    const Value v = c.getProperty(name);
+    return v.isNull() || v.toBool();
 }
 
-int PaneWidget::paneHeight() const { return std::max(0, height() - (needsHBar() ? m_vbar->sizeHint().width() : 0)); }
+// How far a step of the bar across goes, in the pane's pixels at 100%.
+constexpr double kLineAcrossPixels = 20;
+
+}  // namespace
+
+int PaneWidget::barThickness() const { return m_vbar->sizeHint().width(); }
+
+PaneWidget::Bars PaneWidget::bars() const
+{
+    Bars shown;
+    DataPaneControl* c = control();
+    if (!c) return shown;
+    if (c->inPreview()) {
+        shown.across = barAllowed(*c, "hscrollbar") && c->PageCountAcross() > 1;
+        return shown;
+    }
+    const bool downAllowed = barAllowed(*c, "vscrollbar"), acrossAllowed = barAllowed(*c, "hscrollbar");
+    const long body = c->screenLayout().bodyHeight(), widest = c->contentWidth();
+    const int bar = barThickness();
+    // A bar shown takes room from the other direction, so that the other may then be needed: decided twice,
+    // which settles it (a bar once needed stays needed).
+    for (int pass = 0; pass < 2; ++pass) {
+        const long visible = c->bodyHeightIn(height() - (shown.across ? bar : 0));
+        shown.down = downAllowed && visible > 0 && body > visible;
+        shown.across = acrossAllowed && widest > unitsX(width() - (shown.down ? bar : 0));
+    }
+    return shown;
+}
+
+void PaneWidget::layoutBars(const Bars& shown)
+{
+    const int bar = barThickness();
+    m_vbar->setGeometry(width() - bar, 0, bar, std::max(0, height() - (shown.across ? bar : 0)));
+    m_hbar->setGeometry(0, height() - bar, std::max(0, width() - (shown.down ? bar : 0)), bar);
+    m_vbar->setVisible(shown.down);
+    m_hbar->setVisible(shown.across);
+}
+
+long PaneWidget::lineAcross() const
+{
+    DataPaneControl* c = control();
+    return c ? std::max(1L, c->unitsOfPixels(kLineAcrossPixels * c->screenFactor(), true)) : 1;
+}
+
+int PaneWidget::paneHeight() const
+{
+    // the preview paints its pages over the whole widget
+    const bool across = control() && !control()->inPreview() && bars().across;
+    return std::max(0, height() - (across ? barThickness() : 0));
+}
+
+int PaneWidget::paneWidth() const { return std::max(0, width() - (bars().down ? barThickness() : 0)); }
 
 long PaneWidget::unitsX(double px) const { return control() ? control()->unitsOfPixels(px, true) : static_cast<long>(std::floor(px)); }
 long PaneWidget::unitsY(double px) const { return control() ? control()->unitsOfPixels(px, false) : static_cast<long>(std::floor(px)); }
@@ -200,34 +249,24 @@ void PaneWidget::sync()
     DataPaneControl* c = control();
     if (!c) return;
     m_syncing = true;
-    const dp::PaneLayout& layout = c->screenLayout();
     const long visible = c->visibleBodyHeight();
-    const bool preview = c->inPreview();
-    // A control whose VScrollBar or HScrollBar is off never shows that bar; unset counts as on.
-    auto allowed = [c](const char* name) {
-        const Value v = c->getProperty(name);
-        return v.isNull() || v.toBool();
-    };
-    m_vbar->setVisible(allowed("vscrollbar") && !preview && layout.bodyHeight() > visible && visible > 0);
+    layoutBars(bars());
     m_vbar->setRange(0, static_cast<int>(std::min<long>(c->maxScrollY(), 2147483647L)));
     m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
     const dp::Band* detail = c->pane().model().band("detail");
     m_vbar->setSingleStep(static_cast<int>(std::max(1L, detail ? dp::roundedNumberOr(detail->attrs.get("height", "1"), 1) : 1)));
     m_vbar->setValue(static_cast<int>(c->scrollY()));
-    long widest = 0;
-    for (const dp::PaneObject& o : c->pane().model().objects())
-        widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
-    const long across = unitsX(width());
-    if (preview) {
+    if (c->inPreview()) {
         const long pagesAcross = c->PageCountAcross();
-        m_hbar->setVisible(allowed("hscrollbar") && pagesAcross > 1);
         m_hbar->setRange(0, static_cast<int>(std::min(pagesAcross - 1, 2147483647L)));
+        m_hbar->setSingleStep(1);
         m_hbar->setPageStep(1);
         m_hbar->setValue(c->PageAcross() - 1);
     } else {
-        m_hbar->setVisible(needsHBar());
-        m_hbar->setRange(0, static_cast<int>(std::max(0L, widest - across)));
-        m_hbar->setPageStep(static_cast<int>(std::max(1L, across)));
+        const long across = unitsX(paneWidth());
+        m_hbar->setRange(0, static_cast<int>(std::min(std::max(0L, c->contentWidth() - across), 2147483647L)));
+        m_hbar->setSingleStep(static_cast<int>(std::min(lineAcross(), 2147483647L)));
+        m_hbar->setPageStep(static_cast<int>(std::clamp(across, 1L, 2147483647L)));
         m_hbar->setValue(static_cast<int>(c->scrollX()));
     }
     placeEditor();
@@ -344,7 +383,7 @@ QWidget* PaneWidget::showEditor()
         if (QLineEdit* typed = m_combo->lineEdit()) showSelection(*typed);
         m_combo->blockSignals(false);
         m_combo->setFont(cellFont);
-        placeOverCell(*m_combo, r);
+        placeOverCell(*m_combo, dressEditor(*m_combo, m_combo->lineEdit(), static_cast<size_t>(oi), row, r));
         return m_combo;
     }
     if (m_edit->text() != text) m_edit->setText(text);
@@ -359,8 +398,34 @@ QWidget* PaneWidget::showEditor()
         m_spinDown->setGeometry(r.width() - spinWidth, r.height() / 2, spinWidth, std::max(1, r.height() - r.height() / 2));
     }
     showSelection(*m_edit);
-    placeOverCell(*m_edit, r);
+    placeOverCell(*m_edit, dressEditor(*m_edit, m_edit, static_cast<size_t>(oi), row, r));
     return m_edit;
+}
+
+QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, long row, const QRect& cell) const
+{
+    DataPaneControl* c = control();
+    dp::DataPane& pane = c->pane();
+    // the query grid draws its criteria as a plain edit shows them
+    if (pane.queryMode()) {
+        editor.setPalette(QPalette());
+        if (typed) typed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return cell;
+    }
+    const ObjectLook look = objectLook(pane, index, pane.model().objects()[index].name, row);
+    // a cell without a ground of its own shows the row's behind its text
+    const QColor ground = look.ground.value_or(bandGround(pane.model(), "detail").value_or(Qt::white));
+    QPalette colours = palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) colours.setColor(role, look.text);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) colours.setColor(role, ground);
+    editor.setPalette(colours);
+    // a drop-down's list keeps the pane's own colours
+    if (auto* box = qobject_cast<QComboBox*>(&editor)) box->view()->setPalette(palette());
+    if (typed) typed->setAlignment(look.alignment | Qt::AlignVCenter);
+    // a box is drawn on the cell's edge, the line of an underlined cell just below it
+    if (look.border <= 0 || look.border == 4) return cell;
+    const int line = std::max(1, static_cast<int>(std::lround(c->screenFactor())));
+    return cell.adjusted(line, line, -line, -line);
 }
 
 void PaneWidget::placeOverCell(QWidget& editor, const QRect& cell)
@@ -388,10 +453,11 @@ QRect PaneWidget::bodyRect() const
 
 void PaneWidget::showSelection(QLineEdit& edit) const
 {
-    // the engine's selection is the one on screen, so the next key replaces it
+    // the engine's selection is the one on screen, so the next key replaces it; only in the pane the keys
+    // go to, as only there a caret shows: another pane's editor shows its text alone
     const dp::DataPane& pane = control()->pane();
     const int start = static_cast<int>(pane.selectedStart() - 1), length = static_cast<int>(pane.selectedLength());
-    if (length > 0) edit.setSelection(start, length);
+    if (length > 0 && holdsFocus()) edit.setSelection(start, length);
     else edit.setCursorPosition(start);
 }
 
@@ -414,6 +480,12 @@ void PaneWidget::paintEvent(QPaintEvent*)
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
     painter.setFocused(holdsFocus());
     painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
+    // the corner between the two bars is neither's: the window's colour, as beside any pair of bars
+    if (m_vbar->isVisible() && m_hbar->isVisible()) {
+        p.resetTransform();
+        p.fillRect(QRect(m_hbar->geometry().right() + 1, m_vbar->geometry().bottom() + 1, m_vbar->width(), m_hbar->height()),
+                   palette().color(QPalette::Window));
+    }
 }
 
 void PaneWidget::paintPreview(QPainter& p)
@@ -467,17 +539,9 @@ void PaneWidget::mousePressEvent(QMouseEvent* event)
         return;
     }
     // grid columns resize by their header's right edge
-    const dp::PaneModel& m = c->pane().model();
-    if (event->button() == Qt::LeftButton && dp::roundedNumberOr(m.pane().get("processing", "0"), 0) == 1 &&
-        unitsY(pos.y()) < c->screenLayout().headerHeight()) {
-        for (const dp::PaneObject& o : m.objects()) {
-            if (o.attrs.get("band") != "header" || o.name.empty()) continue;
-            const double right = (dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0) - c->scrollX()) * scaleX();
-            if (std::abs(pos.x() - right) <= 3) {
-                m_resizing = o.name;
-                return;
-            }
-        }
+    if (event->button() == Qt::LeftButton) {
+        m_resizing = headingEdgeAt(pos);
+        if (!m_resizing.empty()) return;
     }
     const long x = unitsX(pos.x()), y = unitsY(pos.y());
     const bool right = event->button() == Qt::RightButton;
@@ -499,22 +563,66 @@ void PaneWidget::mouseDoubleClickEvent(QMouseEvent* event)
     gesture([x, y](DataPaneControl& c) { c.mousePress(x, y, false, true); });
 }
 
+std::string PaneWidget::headingEdgeAt(const QPointF& pos) const
+{
+    DataPaneControl* c = control();
+    if (!c || c->inPreview() || c->pane().queryMode()) return "";
+    const dp::PaneModel& m = c->pane().model();
+    if (dp::roundedNumberOr(m.pane().get("processing", "0"), 0) != 1 || unitsY(pos.y()) >= c->screenLayout().headerHeight()) return "";
+    for (const dp::PaneObject& o : m.objects()) {
+        if (o.attrs.get("band") != "header" || o.name.empty()) continue;
+        const double right = (dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0) - c->scrollX()) * scaleX();
+        if (std::abs(pos.x() - right) <= 3) return o.name;
+    }
+    return "";
+}
+
+void PaneWidget::dragHeadingEdge(double toX)
+{
+    DataPaneControl* c = control();
+    const dp::PaneModel& m = c->pane().model();
+    const int oi = m.objectIndex(m_resizing);
+    if (oi < 0) return;
+    auto number = [](const dp::PaneObject& o, const char* a) { return dp::roundedNumberOr(o.attrs.get(a, "0"), 0); };
+    const dp::PaneObject& heading = m.objects()[static_cast<size_t>(oi)];
+    const long x = number(heading, "x"), width = number(heading, "width");
+    const long w = std::max(1L, unitsX(toX) + c->scrollX() - x);
+    if (w == width) return;
+    std::string text = m_resizing + ".width='" + std::to_string(w) + "'";
+    // the header text "<col>_t" carries its column along
+    std::string column;
+    if (m_resizing.size() > 2 && m_resizing.ends_with("_t") && m.objectIndex(m_resizing.substr(0, m_resizing.size() - 2)) >= 0) {
+        column = m_resizing.substr(0, m_resizing.size() - 2);
+        text += " " + column + ".width='" + std::to_string(w) + "'";
+    }
+    // what stands after the edge, in every band, moves along with it: the next columns are neither covered
+    // by a widened one nor left apart from a narrowed one
+    const long edge = x + width, by = w - width;
+    for (const dp::PaneObject& o : m.objects()) {
+        if (o.name.empty() || o.name == m_resizing || o.name == column) continue;
+        if (o.kind == "line") {
+            if (std::min(number(o, "x1"), number(o, "x2")) < edge) continue;
+            text += " " + o.name + ".x1='" + std::to_string(number(o, "x1") + by) + "' " + o.name + ".x2='" + std::to_string(number(o, "x2") + by) + "'";
+        } else if (o.attrs.contains("x") && number(o, "x") >= edge) {
+            text += " " + o.name + ".x='" + std::to_string(number(o, "x") + by) + "'";
+        }
+    }
+    c->Modify(text);
+}
+
 void PaneWidget::mouseMoveEvent(QMouseEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return;
     if (!m_resizing.empty()) {
-        const dp::PaneModel& m = c->pane().model();
-        const int oi = m.objectIndex(m_resizing);
-        if (oi < 0) return;
-        const long x = dp::roundedNumberOr(m.objects()[static_cast<size_t>(oi)].attrs.get("x", "0"), 0);
-        const long w = std::max(1L, unitsX(event->position().x()) + c->scrollX() - x);
-        std::string text = m_resizing + ".width='" + std::to_string(w) + "'";
-        // the header text "<col>_t" carries its column along
-        if (m_resizing.size() > 2 && m_resizing.ends_with("_t") && m.objectIndex(m_resizing.substr(0, m_resizing.size() - 2)) >= 0)
-            text += " " + m_resizing.substr(0, m_resizing.size() - 2) + ".width='" + std::to_string(w) + "'";
-        c->Modify(text);
+        dragHeadingEdge(event->position().x());
         return;
+    }
+    // the pointer shows where a grid column's heading can be dragged wider or narrower
+    const bool edge = !event->buttons() && !headingEdgeAt(event->position()).empty();
+    if (edge != testAttribute(Qt::WA_SetCursor)) {
+        if (edge) setCursor(Qt::SplitHCursor);
+        else unsetCursor();
     }
     c->pointerAt(unitsX(event->position().x()), unitsY(event->position().y()));
 }
@@ -523,6 +631,7 @@ void PaneWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_resizing.empty()) {
         m_resizing.clear();
+        if (headingEdgeAt(event->position()).empty()) unsetCursor();
         return;
     }
     // a press a modal window ended: the person let go of nothing here, and no lbuttonup is raised
@@ -669,9 +778,25 @@ bool PaneWidget::eventFilter(QObject* watched, QEvent* event)
     if (!isEditor(watched)) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
+        // the engine's selection shows again with the focus, before the edit's own handling of it (one the
+        // person made, kept while the window was inactive, stays)
+        if (auto* typed = watched == m_combo ? m_combo->lineEdit() : qobject_cast<QLineEdit*>(watched); typed && !typed->hasSelectedText())
+            showSelection(*typed);
         update();  // the current cell's frame follows the focus in and out of the pane
         return false;
+    case QEvent::FocusOut:
+        update();
+        return false;
+    case QEvent::Wheel: {
+        // The wheel over the cell being edited scrolls the rows as beside it: a drop-down's box would step
+        // through its list and store the value it reached, a value nobody chose.
+        auto* turn = static_cast<QWheelEvent*>(event);
+        QWheelEvent mapped(QPointF(static_cast<QWidget*>(watched)->mapTo(this, turn->position().toPoint())), turn->globalPosition(),
+                           turn->pixelDelta(), turn->angleDelta(), turn->buttons(), turn->modifiers(), turn->phase(),
+                           turn->inverted(), turn->source());
+        wheelEvent(&mapped);
+        return true;
+    }
     case QEvent::KeyPress: {
         // the editable drop-down's line edit passes its keys on to the drop-down, which sees them here
         if (watched == m_comboTyped) return false;
@@ -732,29 +857,45 @@ void PaneWidget::keyPressEvent(QKeyEvent* event)
 
 bool PaneWidget::focusNextPrevChild(bool) { return false; }
 
+namespace {
+
+// The whole lines a wheel's turn makes, a notch (120 eighths of a degree) the platform's number of lines; a
+// fine wheel or a touchpad sends parts of a notch, kept in `rest` until they make a whole line (a turn back
+// starts again). Positive lines go back (up, or left).
+int wheelLines(int& rest, int delta)
+{
+    const int turn = delta * QApplication::wheelScrollLines();
+    if ((turn < 0) != (rest < 0)) rest = 0;
+    rest += turn;
+    const int lines = rest / 120;
+    rest -= lines * 120;
+    return lines;
+}
+
+}  // namespace
+
 void PaneWidget::wheelEvent(QWheelEvent* event)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    // a notch (120 eighths of a degree) scrolls the platform's number of lines, a row a line; a fine wheel or
-    // a touchpad sends parts of a notch, kept until they make a whole line (a turn back starts again)
-    const int turn = event->angleDelta().y() * QApplication::wheelScrollLines();
-    if ((turn < 0) != (m_wheelRest < 0)) m_wheelRest = 0;
-    m_wheelRest += turn;
-    const int lines = m_wheelRest / 120;
-    m_wheelRest -= lines * 120;
+    // down a row a line; across (a tilted wheel, a touchpad's sideways swipe) a step of the bar across a line
+    const QPoint delta = event->angleDelta();
+    const int lines = delta.y() ? wheelLines(m_wheelRest, delta.y()) : 0;
+    const int steps = delta.x() && !c->inPreview() ? wheelLines(m_wheelRestAcross, delta.x()) : 0;
     long y = c->scrollY();
     for (int i = 0; i < std::abs(lines); ++i) y = lines < 0 ? c->nextBandTop(y) : c->priorBandTop(y);
-    c->setScroll(c->scrollX(), std::max(0L, y));
+    const long x = c->scrollX() - steps * lineAcross();
+    c->setScroll(std::max(0L, x), std::max(0L, y));
     sync();
 }
 
 void PaneWidget::resizeEvent(QResizeEvent*)
 {
-    const int bar = m_vbar->sizeHint().width();
-    m_vbar->setGeometry(width() - bar, 0, bar, height());
-    m_hbar->setGeometry(0, height() - bar, width() - bar, bar);
-    if (control()) sync();
+    DataPaneControl* c = control();
+    if (!c) return;
+    // a pane grown shows more: the scroll stays within what is left to scroll, both ways
+    c->setScroll(c->scrollX(), c->scrollY());
+    sync();
 }
 
 }  // namespace vr::dpview

@@ -38,6 +38,8 @@ public:
     double scaleY() const;
     // The height that shows the pane: the widget less the horizontal scroll bar when the pane is wider.
     int paneHeight() const;
+    // The width that shows the pane: the widget less the vertical scroll bar when the rows are higher.
+    int paneWidth() const;
     QLineEdit* editor() const { return m_edit; }
     QComboBox* dropDown() const;
     // The drop-down of a dddw cell (hidden while closed; null until first opened).
@@ -109,8 +111,28 @@ private:
     void paintPreview(QPainter& p);
     long unitsX(double px) const;
     long unitsY(double px) const;
-    // The pane is wider than the widget: the horizontal scroll bar shows (never in preview).
-    bool needsHBar() const;
+    // The scroll bars the pane shows: down where the rows are higher than the body, across where the
+    // objects are wider; each bar's room is taken from the other's direction. In preview the bar across
+    // moves across the pages.
+    struct Bars {
+        bool down = false;
+        bool across = false;
+    };
+    Bars bars() const;
+    // The bars shown as every grid lays them: down the right edge, across the bottom, each to the pane's
+    // corner when the other does not show, else the corner between them left to neither.
+    void layoutBars(const Bars& shown);
+    int barThickness() const;
+    // A step of the bar across (its arrow, a line of the wheel) in units: a stretch a person sees move.
+    long lineAcross() const;
+    // The grid heading whose right edge lies under the pointer (a column resizes by dragging it), "" none.
+    std::string headingEdgeAt(const QPointF& pos) const;
+    // The heading being dragged takes its right edge to x (the pane's pixels); its column and every object
+    // after it, in every band, move along with the edge.
+    void dragHeadingEdge(double x);
+    // The editor takes its cell's text and ground colours and its alignment (`typed`, the edit it types in),
+    // and answers where it lies: inside the cell's border, which the pane draws round it.
+    QRect dressEditor(QWidget& editor, QLineEdit* typed, size_t index, long row, const QRect& cell) const;
 
     Ref<Object> m_ref;  // the control, checked before every use
     DataPaneControl* m_control;
@@ -133,6 +155,7 @@ private:
     std::pair<long, int> m_comboCell{0, 0};  // the cell (row, column) the drop-down last showed
     QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows
     int m_wheelRest = 0;  // the wheel's turn short of a whole line, in eighths of a degree times lines a notch
+    int m_wheelRestAcross = 0;  // the same for a turn across (a tilted wheel, a touchpad's sideways swipe)
     bool m_syncing = false;
     bool m_leaving = false;  // Tab is taking the focus out of the pane
     bool m_forwarding = false;  // a key typed at the pane is on its way to the editor

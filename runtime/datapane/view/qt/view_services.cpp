@@ -53,6 +53,12 @@ int shownHeight(const DataPaneControl& control)
     return w ? w->paneHeight() : 0;
 }
 
+int shownWidth(const DataPaneControl& control)
+{
+    PaneWidget* w = widgetOf(control);
+    return w ? w->paneWidth() : 0;
+}
+
 std::optional<std::string> askSort(DataPaneControl& control)
 {
     // the columns, checked to sort on them in list order, each ascending or descending

@@ -21,6 +21,8 @@ void ensureWidgetFactory();
 void refresh(DataPaneControl& control);
 // The shown widget's height in pixels that shows rows (a horizontal scroll bar taken off), 0 when not shown.
 int shownHeight(const DataPaneControl& control);
+// The shown widget's width in pixels that shows the body across (a vertical scroll bar taken off), 0 when not shown.
+int shownWidth(const DataPaneControl& control);
 // The engine's sort dialog: the criteria the user chose ("col A, col2 D"), nullopt when cancelled.
 std::optional<std::string> askSort(DataPaneControl& control);
 // The engine's filter dialog: the expression the user wrote ("" for none), nullopt when cancelled.

@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
 #include "runtime/datapane/dw_object.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/qt/drop_pane_popup.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -205,6 +207,50 @@ TEST_F(DropPane, TypingInAnEditableDropDownReportsEachKeystroke)
     EXPECT_EQ(g_events, (std::vector<std::string>{"editchanged M", "editchanged Mu"}));
     ASSERT_EQ(dw->AcceptText(), 1);
     EXPECT_EQ(dw->GetItemString(1, "code").value(), "c12") << "the typed display value stores its data value";
+}
+
+// Opened by F4 wherever its cell stands on the screen, the list lies wholly on it: below the cell where it
+// fits, above it near the screen's bottom (as a drop-down list from the same row does), and kept in from the
+// screen's right edge; the stored row highlighted, what a person sees drawn, Esc changes nothing.
+TEST_F(DropPane, TheListOpensWhollyOnTheScreenWhereverItsCellIs)
+{
+    const QRect screen = w->screen()->availableGeometry();
+    const int listHeight = 1 + 20 + 5 * 20 + 1, listWidth = combo->width() * 2;
+    const QPoint cellInWindow = combo->mapTo(w->window(), QPoint(0, 0));
+    const struct {
+        const char* what;
+        QPoint cellAt;  // where the cell's top-left is brought on the screen
+        bool below;
+        const char* png;
+    } cases[] = {
+        {"in the middle of the screen", screen.center() - QPoint(listWidth / 2, listHeight), true, "dp_dropdown_middle.png"},
+        {"near the screen's bottom", QPoint(screen.left() + 40, screen.bottom() - listHeight / 2), false, "dp_dropdown_bottom.png"},
+        {"near the screen's right edge", QPoint(screen.right() - listWidth / 3, screen.top() + 60), true, "dp_dropdown_right.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint frame = w->window()->frameGeometry().topLeft() - w->window()->geometry().topLeft();
+        ASSERT_TRUE(vr::uitest::moveByUser(*window, c.cellAt.x() - cellInWindow.x() + frame.x(), c.cellAt.y() - cellInWindow.y() + frame.y()));
+        const QRect cell(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+        ASSERT_LE((cell.topLeft() - c.cellAt).manhattanLength(), 4) << "the cell where it was brought";
+        ASSERT_EQ(screen.bottom() - cell.bottom() >= listHeight, c.below) << "the room below the cell";
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_F4));
+        QWidget* popup = w->findChild<QWidget*>("datapane_dropdown");
+        ASSERT_TRUE(popup && vr::uitest::waitFor([popup] { return popup->isVisible(); }));
+        const QRect list = popup->geometry();
+        EXPECT_TRUE(screen.contains(list)) << "on the screen";
+        EXPECT_EQ(list.height(), listHeight) << "every line";
+        if (c.below) EXPECT_EQ(list.top(), cell.bottom() + 1) << "below the cell";
+        else EXPECT_EQ(list.bottom(), cell.top() - 1) << "above the cell";
+        const QImage image = popup->grab().toImage();
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        image.save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/" + c.png));
+        EXPECT_GT(inked(image, QRect(1 + 2, 1 + 2, 36, 16)), 0) << "its header";
+        EXPECT_EQ(static_cast<vr::dpview::DropPanePopup*>(popup)->highlightedRow(), 1) << "the stored row";
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Escape));
+        EXPECT_FALSE(popup->isVisible());
+        EXPECT_EQ(dw->GetItemString(1, "code").value(), "c1");
+    }
 }
 
 VR_DEFINE(dw_dropdown_test)
