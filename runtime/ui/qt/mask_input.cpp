@@ -2,7 +2,11 @@
 // string masks.
 #include "runtime/ui/qt/mask_input.h"
 
+#include <algorithm>
+
+#include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QValidator>
 #include <QVariant>
 
@@ -70,6 +74,55 @@ QString widgetInputMask(const std::string& mask)
     return out;
 }
 
+// Where the next character typed into an edit that follows a string mask goes: the first position after the
+// last one filled (the widget shows an empty one as a blank), the end when none is left.
+int typedEnd(const QLineEdit& edit)
+{
+    const std::string mask = bytes(edit.property(kFollowed).toString());
+    const QString shown = edit.displayText();
+    const int size = static_cast<int>(std::min<qsizetype>(static_cast<qsizetype>(mask.size()), shown.size()));
+    auto position = [&mask](int i) { return editmask::positionKind(mask[static_cast<size_t>(i)]).has_value(); };
+    int last = -1;
+    for (int i = 0; i < size; ++i)
+        if (position(i) && shown[i] != QLatin1Char(' ')) last = i;
+    for (int i = last + 1; i < size; ++i)
+        if (position(i)) return i;
+    return size;
+}
+
+// A click past what was typed into a string mask leaves the caret at the end of it, where the next character
+// goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
+// The widget places the caret as it takes the press; a key or the release ends the click.
+class MaskCaret : public QObject {
+public:
+    explicit MaskCaret(QLineEdit* edit) : QObject(edit)
+    {
+        setObjectName(QStringLiteral("vr_mask_caret"));
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this, edit](int, int now) {
+            if (!m_clicking || edit->inputMask().isEmpty() || edit->hasSelectedText()) return;
+            if (const int end = typedEnd(*edit); now > end) edit->setCursorPosition(end);
+        });
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            m_clicking = me->button() == Qt::LeftButton && !(me->modifiers() & Qt::ShiftModifier);
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::FocusOut: m_clicking = false; break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    bool m_clicking = false;
+};
+
 }  // namespace
 
 void followMask(QLineEdit& edit, const std::string& mask)
@@ -81,6 +134,8 @@ void followMask(QLineEdit& edit, const std::string& mask)
         edit.setValidator(nullptr);
         delete old;
     }
+    if (!edit.findChild<QObject*>(QStringLiteral("vr_mask_caret"), Qt::FindDirectChildrenOnly))
+        edit.installEventFilter(new MaskCaret(&edit));
     if (editmask::isNumeric(mask)) {
         edit.setInputMask(QString());
         edit.setValidator(new NumericMaskValidator(mask, &edit));

@@ -160,6 +160,26 @@ TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
     }
 }
 
+// A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
+TEST_F(MaskTyping, AClickPastWhatWasTypedTypesAtTheFirstEmptyPosition)
+{
+    open("(###) ###-####", "");
+    // the second click lands on the cell's editor, near its right end
+    ASSERT_TRUE(clickCell(2, 121));
+    ASSERT_TRUE(clickCell(2, 180));
+    ASSERT_TRUE(vr::uitest::typeText(*m_pane, "555"));
+    EXPECT_EQ(vr::uitest::shownText(*m_pane), "(555) -");
+    // the control already holds the focus: the click, left of its spin, only places the caret
+    ASSERT_TRUE(vr::uitest::focus(*m_control));
+    ASSERT_TRUE(vr::uitest::click(*m_control, units(150, true), units(12, false)));
+    ASSERT_TRUE(vr::uitest::typeText(*m_control, "555"));
+    EXPECT_EQ(vr::uitest::shownText(*m_control), "(555) -");
+    ASSERT_TRUE(vr::uitest::click(*m_control, units(150, true), units(12, false)));
+    ASSERT_TRUE(vr::uitest::typeText(*m_control, "12"));
+    EXPECT_EQ(vr::uitest::shownText(*m_control), "(555) 12-");
+    grab("clicked_past_the_end");
+}
+
 // A text a script puts in a masked cell is taken through the mask as typed text is: what fits is kept
 // without the literals, and what does not fit is refused (itemerror) with the cell's value kept.
 TEST_F(MaskTyping, AScriptsTextThatDoesNotFitTheMaskIsRefused)
