@@ -39,29 +39,26 @@ private:
     }
 };
 
+// Notes a control's event.
+int32_t noteOf(const vr::Control& c, const char* event)
+{
+    g_seen.push_back(c.ClassName() + " " + event);
+    return 0;
+}
+
 class cb_bg_noted : public vr::CommandButton {
     VR_CLASS(cb_bg_noted, vr::CommandButton)
 public:
-    void clicked() override { g_seen.push_back(ClassName() + " clicked"); }
+    void clicked() override { noteOf(*this, "clicked"); }
     VR_EVENT(clicked)
-    int32_t rbuttonup(uint32_t, int16_t, int16_t)
-    {
-        g_seen.push_back(ClassName() + " rbuttonup");
-        return 0;
-    }
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteOf(*this, "rbuttonup"); }
     VR_EVENT(rbuttonup)
 };
 
 class cbx_bg_noted : public vr::CheckBox {
     VR_CLASS(cbx_bg_noted, vr::CheckBox)
 public:
-    void clicked() override { g_seen.push_back(ClassName() + " clicked"); }
-    VR_EVENT(clicked)
-    int32_t rbuttonup(uint32_t, int16_t, int16_t)
-    {
-        g_seen.push_back(ClassName() + " rbuttonup");
-        return 0;
-    }
+    int32_t rbuttonup(uint32_t, int16_t, int16_t) { return noteOf(*this, "rbuttonup"); }
     VR_EVENT(rbuttonup)
 };
 
@@ -84,21 +81,16 @@ TEST_F(WindowBackground, OnlyGesturesOnTheBackgroundRaiseItsEvents)
     w->setTitle(std::string("Background"));
     w->setWidth(1600);
     w->setHeight(900);
-    auto save = w->addControl<cb_bg_noted>("cb_save");
-    save->setText("Save");
-    save->Move(40, 40);
-    save->Resize(300, 100);
-    auto flag = w->addControl<cbx_bg_noted>("cbx_flag");
-    flag->setText("Flag");
-    flag->Move(400, 40);
-    flag->Resize(400, 80);
-    auto note = w->addControl<vr::SingleLineEdit>("sle_note");
-    note->Move(400, 200);
-    note->Resize(400, 88);
-    auto label = w->addControl<vr::StaticText>("st_label");
-    label->setText("Label");
-    label->Move(400, 360);
-    label->Resize(400, 80);
+    auto place = [](auto control, const char* text, int32_t x, int32_t y, int32_t width, int32_t height) {
+        control->setText(text);
+        control->Move(x, y);
+        control->Resize(width, height);
+        return control;
+    };
+    auto save = place(w->addControl<cb_bg_noted>("cb_save"), "Save", 40, 40, 300, 100);
+    auto flag = place(w->addControl<cbx_bg_noted>("cbx_flag"), "Flag", 400, 40, 400, 80);
+    auto note = place(w->addControl<vr::SingleLineEdit>("sle_note"), "", 400, 200, 400, 88);
+    auto label = place(w->addControl<vr::StaticText>("st_label"), "Label", 400, 360, 400, 80);
     ASSERT_EQ(vr::openWindow(w), 1);
     vr::uitest::settle();
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
