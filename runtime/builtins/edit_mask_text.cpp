@@ -82,6 +82,7 @@ std::optional<char> positionKind(char c)
 
 bool hasPositions(const std::string& mask)
 {
+    if (detail::isDefaultFormat(mask)) return false;
     return std::any_of(mask.begin(), mask.end(), [](char c) { return positionKind(c).has_value(); });
 }
 

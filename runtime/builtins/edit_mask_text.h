@@ -15,7 +15,8 @@ bool isNumeric(const std::string& mask);
 // Position kinds of a string mask: '#' digit, 'a' letter or digit, 'x' any, '!' any upper-cased,
 // '^' any lower-cased; nullopt for a literal. "@" and "X"/"A" are positions too.
 std::optional<char> positionKind(char maskChar);
-// A string mask with at least one position: a mask without any has nowhere to put a character.
+// A string mask with at least one position: a mask without any has nowhere to put a character, and a named
+// format in brackets ("[general]") is no mask.
 bool hasPositions(const std::string& mask);
 // A string mask's characters that are not positions (the "-" of "@@@-@@@").
 std::string literals(const std::string& mask);

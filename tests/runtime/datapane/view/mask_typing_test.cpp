@@ -36,21 +36,23 @@ public:
     VR_EVENT(itemerror)
 };
 
-// A grid in pixels whose cells each follow a mask.
+// A grid in pixels whose cells each follow a mask, the last a named format that is none.
 const char* kGrid = R"dp(release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)
 table(column=(type=long name=qty dbname="qty" update=yes) column=(type=char(10) name=phone dbname="phone" update=yes)
  column=(type=char(6) name=code dbname="code" update=yes) column=(type=number name=rate dbname="rate" update=yes)
- column=(type=number name=amount dbname="amount" update=yes))
+ column=(type=number name=amount dbname="amount" update=yes) column=(type=char(10) name=note dbname="note" update=yes))
 text(name=qty_t band=header text="Qty" x=2 y=2 width=50 height=20)
 text(name=phone_t band=header text="Phone" x=56 y=2 width=130 height=20)
 text(name=code_t band=header text="Code" x=190 y=2 width=80 height=20)
 text(name=rate_t band=header text="Rate" x=274 y=2 width=80 height=20)
 text(name=amount_t band=header text="Amount" x=358 y=2 width=100 height=20)
+text(name=note_t band=header text="Note" x=462 y=2 width=80 height=20)
 column(name=qty band=detail x=2 y=2 width=50 height=20 tabsequence=10 editmask.mask="###")
 column(name=phone band=detail x=56 y=2 width=130 height=20 tabsequence=20 editmask.mask="(###) ###-####")
 column(name=code band=detail x=190 y=2 width=80 height=20 tabsequence=30 editmask.mask="!!!-###")
 column(name=rate band=detail x=274 y=2 width=80 height=20 tabsequence=40 editmask.mask="##0.00#")
 column(name=amount band=detail x=358 y=2 width=100 height=20 tabsequence=50 editmask.mask="###.00" editmask.spin=yes editmask.spinincr=10)
+column(name=note band=detail x=462 y=2 width=80 height=20 tabsequence=60 editmask.mask="[general]")
 )dp";
 constexpr int kHeader = 24, kDetail = 24;
 
@@ -73,12 +75,12 @@ protected:
     {
         m_window = vr::create<vr::Window>();
         m_window->setTitle(std::string("Masks"));
-        m_window->Resize(units(520, true), units(200, false));
+        m_window->Resize(units(600, true), units(200, false));
         m_pane = m_window->addControl<dw_masked>("dw_grid");
-        m_pane->Resize(units(480, true), units(kHeader + 3 * kDetail, false));
+        m_pane->Resize(units(560, true), units(kHeader + 3 * kDetail, false));
         std::string error;
         ASSERT_EQ(m_pane->Create(kGrid, error), 1) << error;
-        ASSERT_EQ(m_pane->ImportString("\t\t\t\t37.5\n\t\t\t\t\n"), 2);
+        ASSERT_EQ(m_pane->ImportString("\t\t\t\t37.5\t\n\t\t\t\t\t\n"), 2);
         m_control = m_window->addControl<vr::EditMask>("em_typed");
         m_control->setMask(mask);
         m_control->setSpin(true);
@@ -127,6 +129,8 @@ TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
         {"code", 230, "!!!-###", "", "ab1c2x3", "AB1-23", "AB123", "AB1-23", "AB1-23"},
         {"rate", 314, "##0.00#", "", "2x.5678", "2.567", "2.567", "2.567", "2.567"},
         {"amount", 408, "###.00", "37.5", "", "47.50", "47.5", "47.50", "47.50"},
+        // a named format is no mask: it takes any text
+        {"note", 502, "[general]", "", "ab-12", "ab-12", "ab-12", "ab-12", "ab-12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " typed " + c.typed);
