@@ -906,7 +906,7 @@ void DataPane::enterCell()
         if (v && !v->isNull()) {
             auto shown = m_data->lookUpDisplay(m_currentColumn - 1, m_data->rowId(m_currentRow, Buffer::Primary));
             if (shown) m_editText = *shown;
-            else if (!spec.editMask.empty()) m_editText = m_data->displayText(m_currentRow, m_currentColumn);
+            else if (!spec.editMask.empty()) m_editText = m_data->maskedText(m_currentRow, m_currentColumn);
             else m_editText = v->toString();
         }
     }
@@ -1019,14 +1019,18 @@ DataPane::Accepted DataPane::accept()
     };
     Value value;
     bool valid;
-    if (text.empty()) {
+    // Typed through a string mask, the value is what the mask's positions hold.
+    const std::optional<std::string> entry = data->typedEntry(column, text);
+    if (!entry) {
+        valid = false;
+    } else if (entry->empty()) {
         // NilIsNull stores NULL for an empty entry but does not bypass Required.
         valid = !spec.required;
         value = spec.nilIsNull || spec.kind != ColumnKind::Char ? Value::nullOf(ValueType::String) : Value(std::string());
         if (valid && !ColumnStore::convert(spec.kind, spec.width, value, value)) valid = false;
     } else {
         // A code-table column takes the display value as well as the data value.
-        std::string item = text;
+        std::string item = *entry;
         for (const auto& e : spec.codeTable)
             if (e.display == text) item = e.data;
         // A drop-down DataPane column takes its child's display value for the data value of that row.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "runtime/core/nullable.h"
@@ -27,18 +26,10 @@ public:
     std::string minMax() const { return textProp("minmax"); }
     void setMinMax(std::string v) { setProperty("minmax", std::move(v)); }
 
-    // Only "#", "0", "," and "." (and a leading "-"), with at least one "#".
+    // The mask's language is the one a DataPane cell's editor follows too (runtime/builtins/edit_mask_text.h).
     bool numericMask() const;
-    // A text as the mask shows it. Numeric masks keep the number of the text ("100%" gives "100", 1.5 under
-    // "##0.00#" gives "1.50"; a text without digits stays empty). String masks take the text's characters
-    // in order for the mask's positions, skipping those a position does not accept; a text that fills no
-    // position stays empty.
+    // A text as the mask shows it ("100%" under "###" gives "100", "abcdef" under "@@@-@@@" "abc-def").
     std::string maskedText(const std::string& text) const;
-    // A string mask's characters that are not positions (the "-" of "@@@-@@@").
-    std::string maskLiterals() const;
-    // Position kinds of a string mask: '#' digit, 'a' letter or digit, 'x' any, '!' any upper-cased,
-    // '^' any lower-cased; nullopt for a literal. "@" and "X"/"A" are positions too.
-    static std::optional<char> positionKind(char maskChar);
 
 protected:
     void propertyChanged(const std::string& lowerName) override;

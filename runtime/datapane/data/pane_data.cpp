@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "runtime/builtins/convert.h"
+#include "runtime/builtins/edit_mask_text.h"
 #include "runtime/core/clock.h"
 #include "runtime/datapane/expr/expression_literal.h"
 #include "runtime/datapane/expr/parser.h"
@@ -649,10 +650,52 @@ std::string PaneData::displayText(long row, int column, Buffer b) const
     if (!v || v->isNull()) return "";
     if (auto shown = lookUpDisplay(column - 1, rowId(row, b))) return *shown;
     const ColumnSpec& spec = m_specs[column - 1];
-    const std::string& format = !spec.format.empty() ? spec.format : spec.editMask;
-    if (format.empty() || vr::lowerAscii(format) == "[general]") return v->toString();
-    auto text = String(*v, format);
+    if (spec.format.empty()) return throughMask(spec, *v);
+    if (vr::lowerAscii(spec.format) == "[general]") return v->toString();
+    auto text = String(*v, spec.format);
     return text.isNull() ? "" : text.value();
+}
+
+std::string PaneData::maskedText(long row, int column) const
+{
+    auto v = getItem(row, column);
+    if (!v || v->isNull()) return "";
+    return throughMask(m_specs[column - 1], *v);
+}
+
+std::string PaneData::throughMask(const ColumnSpec& spec, const Value& v)
+{
+    const std::string& mask = spec.editMask;
+    if (mask.empty() || vr::lowerAscii(mask) == "[general]") return v.toString();
+    // A text shows at a string mask's positions with its literals between them, as it was typed; a text
+    // that does not fit the mask shows as it is, so that nothing it holds is hidden.
+    if (v.type() == ValueType::String && !editmask::isNumeric(mask) && editmask::hasPositions(mask)) {
+        const std::string text = v.toString();
+        return editmask::positionsOf(mask, text) ? editmask::shown(mask, text) : text;
+    }
+    auto text = String(v, mask);
+    return text.isNull() ? "" : text.value();
+}
+
+std::string PaneData::typingMask(int column) const
+{
+    if (column < 1 || column > columnCount()) return "";
+    const ColumnSpec& spec = m_specs[column - 1];
+    if (spec.editStyle != "editmask" || !spec.codeTable.empty()) return "";
+    switch (spec.kind) {
+    case ColumnKind::Date:
+    case ColumnKind::DateTime:
+    case ColumnKind::Time:
+    case ColumnKind::Timestamp: return "";
+    default: return spec.editMask;
+    }
+}
+
+std::optional<std::string> PaneData::typedEntry(int column, const std::string& text) const
+{
+    const std::string mask = typingMask(column);
+    if (editmask::isNumeric(mask) || !editmask::hasPositions(mask)) return text;
+    return editmask::positionsOf(mask, text);
 }
 
 // ---------------------------------------------------------------- selection

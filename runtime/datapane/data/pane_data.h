@@ -114,8 +114,18 @@ public:
     // column 0 = the row status; otherwise 0 not modified / 1 modified for the item. -1 bad row.
     int getItemStatus(long row, int column, Buffer b = Buffer::Primary) const;
     RowStatus rowStatus(long row, Buffer b = Buffer::Primary) const;
-    // Text shown for an item: code table / drop-down display, else the display format.
+    // Text shown for an item: code table / drop-down display, else the display format, else the edit mask.
     std::string displayText(long row, int column, Buffer b = Buffer::Primary) const;
+    // The item as its edit mask shows it, whatever the display format: the text its editor starts with.
+    std::string maskedText(long row, int column) const;
+    // The edit mask a person types the column's values through (column from 1), "" for none: that of a
+    // column in the edit mask style whose cells show their own values (no code table shows others in their
+    // place) and hold no date or time (whose masks are pictures, with no positions to fill).
+    std::string typingMask(int column) const;
+    // What the column takes of a text typed into its cell: through a string mask, the characters its
+    // positions hold, the literals left out ("(555) 123-4567" gives "5551234567"); else the text itself.
+    // Nullopt when the text does not fit the mask.
+    std::optional<std::string> typedEntry(int column, const std::string& text) const;
     // The code-table display of a data value (nullopt when the column has none or no entry matches).
     std::optional<std::string> codeDisplay(int column, const Value& value) const;
 
@@ -246,6 +256,8 @@ private:
     std::optional<std::string> valueCondition(int column, const Value& value) const;
     // The answer of an operation that spent its WorkBudget: -1 with the message in `error`.
     static long overBudget(std::string* error);
+    // A value as the column's edit mask shows it.
+    static std::string throughMask(const ColumnSpec& spec, const Value& v);
 
     std::vector<ColumnSpec> m_specs;
     std::unordered_map<std::string, int> m_columnIndex;  // lower-case name → 0-based

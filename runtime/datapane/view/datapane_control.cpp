@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
+#include "runtime/builtins/edit_mask_text.h"
 #include "runtime/core/dispatch.h"
 #include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
@@ -591,29 +591,13 @@ bool DataPaneControl::spinCurrentCell(int steps)
         userEdited(spec.codeTable[static_cast<size_t>(next)].display);
         return true;
     }
-    auto numberOf = [](std::string t) -> std::optional<double> {
-        std::erase_if(t, [](char ch) { return ch == ',' || ch == ' '; });
-        if (t.empty()) return std::nullopt;
-        char* end = nullptr;
-        const double v = std::strtod(t.c_str(), &end);
-        if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
-        return v;
-    };
-    const std::string range = attrs.get("editmask.spinrange", "");
-    const size_t tilde = range.find('~');
-    const auto lo = numberOf(range.substr(0, tilde));
-    const auto hi = tilde == std::string::npos ? std::nullopt : numberOf(range.substr(tilde + 1));
-    double step = numberOf(attrs.get("editmask.spinincr", "1")).value_or(1.0);
-    if (!(step > 0)) step = 1.0;
-    const auto current = numberOf(text);
-    // an empty or unreadable entry starts at the bottom of the range
-    double v = current ? *current + step * steps : lo.value_or(0.0);
-    if (lo) v = std::max(v, *lo);
-    if (hi) v = std::min(v, *hi);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", v);
-    userEdited(buffer);
-    pane().selectText(static_cast<long>(std::strlen(buffer)) + 1, 0);
+    // the number moves within the range and shows as the mask shows it; an empty or unreadable entry starts
+    // at the bottom of the range
+    const std::string increment = attrs.get("editmask.spinincr", "1");
+    const std::string shown = editmask::spun(spec.editMask, text, steps, std::strtod(increment.c_str(), nullptr),
+                                             attrs.get("editmask.spinrange", ""));
+    userEdited(shown);
+    pane().selectText(static_cast<long>(shown.size()) + 1, 0);
     return true;
 }
 

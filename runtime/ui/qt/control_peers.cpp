@@ -29,7 +29,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QValidator>
 #include <QTreeWidget>
 #include <climits>
 #include <functional>
@@ -46,6 +45,7 @@
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/held_press.h"
+#include "runtime/ui/qt/mask_input.h"
 #include "runtime/ui/qt/stock_icons.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/units.h"
@@ -190,62 +190,6 @@ protected:
 private:
     Control* m_control;
 };
-
-// What a numeric mask lets the user type: digits up to the mask's places before and after the point,
-// thousands separators before it, and a leading minus only when the mask starts with one.
-class NumericMaskValidator : public QValidator {
-public:
-    NumericMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent)
-    {
-        bool point = false;
-        for (char c : mask) {
-            if (c == '.') point = true;
-            else if (c == '#' || c == '0') ++(point ? m_fraction : m_whole);
-        }
-        m_negative = !mask.empty() && mask.front() == '-';
-    }
-    State validate(QString& input, int&) const override
-    {
-        int whole = 0, fraction = 0;
-        bool point = false;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c.isDigit() && c.unicode() < 128) ++(point ? fraction : whole);
-            else if (c == QLatin1Char('.') && !point && m_fraction > 0) point = true;
-            else if (c == QLatin1Char(',') && !point) continue;
-            else if (c == QLatin1Char('-') && i == 0 && m_negative) continue;
-            else return Invalid;
-        }
-        return whole <= m_whole && fraction <= m_fraction ? Acceptable : Invalid;
-    }
-
-private:
-    int m_whole = 0, m_fraction = 0;
-    bool m_negative = false;
-};
-
-// A string mask in the widget's own mask language: every position optional, case turned as the mask asks,
-// every other character a literal.
-QString widgetInputMask(const std::string& mask)
-{
-    QString out;
-    for (char c : mask) {
-        const auto kind = EditMask::positionKind(c);
-        if (!kind) {
-            out += QLatin1Char('\\');
-            out += QLatin1Char(c);
-            continue;
-        }
-        switch (*kind) {
-        case '#': out += QLatin1Char('0'); break;
-        case 'a': out += QLatin1Char('n'); break;
-        case '!': out += QLatin1String(">x!"); break;
-        case '^': out += QLatin1String("<x!"); break;
-        default: out += QLatin1Char('x'); break;
-        }
-    }
-    return out;
-}
 
 // The list view's two faces: a table for the details view and an icon/list view for the other three. Both
 // hold the same items; the View property decides which one shows (and takes the focus).
@@ -554,9 +498,7 @@ void ControlPeer::build(QWidget* area)
         auto* ec = static_cast<EditControl*>(&c);
         QObject::connect(e, &QLineEdit::textEdited, &m_ctx, [this, e, ec](const QString&) {
             if (m_syncing) return;
-            std::string t = bytes(e->text());
-            // A string mask's field with no position filled shows only its literals: it is empty.
-            if (auto* em = dynamic_cast<EditMask*>(ec); em && !e->inputMask().isEmpty() && t == em->maskLiterals()) t.clear();
+            const std::string t = typedText(*e);
             const int pos = e->cursorPosition() + 1;
             raise([ec, t, pos] { ui::PeerAccess::userEdited(*ec, t, pos, 0); });
         });
@@ -1004,14 +946,7 @@ void ControlPeer::syncMask()
 {
     auto* e = static_cast<QLineEdit*>(m_widget.data());
     auto& em = static_cast<EditMask&>(m_control);
-    const std::string mask = em.mask();
-    delete e->validator();
-    if (em.numericMask()) {
-        e->setInputMask(QString());
-        e->setValidator(new NumericMaskValidator(mask, e));
-    } else {
-        e->setInputMask(mask.empty() ? QString() : widgetInputMask(mask));
-    }
+    followMask(*e, em.mask());
     if (e->text() != qstr(em.text())) e->setText(qstr(em.text()));
 }
 

@@ -18,6 +18,13 @@ namespace vr::ui {
 namespace {
 
 bool g_ending = false;
+// The widgets that claimed the last press of the left and the right button.
+QPointer<QWidget> g_claimed[2];
+
+QPointer<QWidget>* claimOf(Qt::MouseButton button)
+{
+    return button == Qt::LeftButton ? &g_claimed[0] : button == Qt::RightButton ? &g_claimed[1] : nullptr;
+}
 
 class HeldPressEnder : public QObject {
 public:
@@ -28,6 +35,11 @@ public:
         case QEvent::MouseButtonDblClick:
             // Seen for each widget the press passes on its way up: the last is the one that took it.
             if (o->isWidgetType()) {
+                auto* w = static_cast<QWidget*>(o);
+                // a press anywhere else ends a claim; passing on up through the claimant keeps it
+                if (QPointer<QWidget>* claim = claimOf(static_cast<QMouseEvent*>(e)->button());
+                    claim && *claim && w != claim->data() && !w->isAncestorOf(claim->data()))
+                    claim->clear();
                 m_widget = static_cast<QWidget*>(o);
                 m_button = static_cast<QMouseEvent*>(e)->button();
             }
@@ -80,6 +92,17 @@ void installHeldPressEnder()
 bool endingHeldPress()
 {
     return g_ending;
+}
+
+void claimPress(QWidget* widget, Qt::MouseButton button)
+{
+    if (QPointer<QWidget>* claim = claimOf(button)) *claim = widget;
+}
+
+bool holdsPress(const QWidget* widget, Qt::MouseButton button)
+{
+    const QPointer<QWidget>* claim = claimOf(button);
+    return widget && claim && claim->data() == widget;
 }
 
 }  // namespace vr::ui

@@ -346,31 +346,66 @@ public:
     };
 
     // Mouse events on the window's own background: clicked, doubleclicked, rbuttondown, rbuttonup with the
-    // key flags and the position in units.
+    // key flags and the position in units, for a press that begins on the background and a release that ends
+    // there after it. The client area also gets what a control's widget leaves to it, a button's right press
+    // and the release of its left press let go of away from it: those are the control's gestures.
     struct ClientFilter : QObject {
         WindowPeer* peer = nullptr;
-        bool eventFilter(QObject*, QEvent* e) override
+        bool eventFilter(QObject* o, QEvent* e) override
         {
             const QEvent::Type t = e->type();
             if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease && t != QEvent::MouseButtonDblClick) {
                 return false;
             }
+            auto* me = static_cast<QMouseEvent*>(e);
+            const bool left = me->button() == Qt::LeftButton;
+            if (!left && me->button() != Qt::RightButton) return false;
+            auto* client = static_cast<QWidget*>(o);
+            const bool background = peer->isBackground(me->position().toPoint());
+            if (t == QEvent::MouseButtonRelease) {
+                const bool itsPress = holdsPress(client, me->button());
+                if (itsPress) claimPress(nullptr, me->button());
+                if (!itsPress || !background) return false;
+            } else {
+                claimPress(background ? client : nullptr, me->button());
+                if (!background) return false;
+            }
             // a press a modal window ended was no click
             if (endingHeldPress()) return false;
             const char* name = nullptr;
-            auto* me = static_cast<QMouseEvent*>(e);
             switch (t) {
-            case QEvent::MouseButtonPress: name = me->button() == Qt::RightButton ? "rbuttondown" : nullptr; break;
-            case QEvent::MouseButtonRelease:
-                name = me->button() == Qt::RightButton ? "rbuttonup" : me->button() == Qt::LeftButton ? "clicked" : nullptr;
-                break;
-            case QEvent::MouseButtonDblClick: name = me->button() == Qt::LeftButton ? "doubleclicked" : nullptr; break;
+            case QEvent::MouseButtonPress: name = left ? nullptr : "rbuttondown"; break;
+            case QEvent::MouseButtonRelease: name = left ? "clicked" : "rbuttonup"; break;
+            case QEvent::MouseButtonDblClick: name = left ? "doubleclicked" : nullptr; break;
             default: break;
             }
             if (name) peer->userMouse(name, me->position().toPoint(), me->modifiers());
             return false;
         }
     };
+
+    // A point of the client area where no control takes the mouse itself: nothing stands there, or a control
+    // a person cannot reach (disabled or hidden, or in something that is), or one without mouse events of its
+    // own (a static text, a picture, a drawing, a user object's or a tab page's empty part), whose clicks go on
+    // to the window.
+    bool isBackground(const QPoint& p) const
+    {
+        if (!m_client || !m_client->rect().contains(p)) return false;
+        QWidget* under = m_client->childAt(p);
+        Control* c = under ? controlOfWidget(under) : nullptr;
+        if (!c || !c->reachable()) return true;
+        switch (c->TypeOf()) {
+        case ObjectKind::StaticText:
+        case ObjectKind::Picture:
+        case ObjectKind::GroupBox:
+        case ObjectKind::Line:
+        case ObjectKind::Rectangle:
+        case ObjectKind::Oval:
+        case ObjectKind::RoundRectangle:
+        case ObjectKind::UserObject: return true;
+        default: return false;
+        }
+    }
 
     void userMouse(const char* event, const QPoint& p, Qt::KeyboardModifiers mods)
     {

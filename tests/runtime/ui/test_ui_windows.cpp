@@ -731,9 +731,11 @@ TEST_F(UiWindows, WindowEventsInOrderAndParametersThroughTheMessageObject)
     w->Show();
     vr::Yield();
     EXPECT_EQ(g_windowLog, (std::vector<std::string>{"hide", "show"}));
-    // A right click on the window's background.
+    // A right click on the window's background, Ctrl held.
     g_windowLog.clear();
     QWidget* client = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*w)->widget())->centralWidget();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(14, 10), QPointF(14, 10), Qt::RightButton, Qt::RightButton, Qt::ControlModifier);
+    QApplication::sendEvent(client, &down);
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(14, 10), QPointF(14, 10), Qt::RightButton, Qt::NoButton, Qt::ControlModifier);
     QApplication::sendEvent(client, &up);
     EXPECT_EQ(g_windowLog, std::vector<std::string>{"rbuttonup 8 64,40"});

@@ -25,6 +25,7 @@
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/held_press.h"
+#include "runtime/ui/qt/mask_input.h"
 #include "runtime/ui/peer_access.h"
 
 namespace vr::dpview {
@@ -110,8 +111,8 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
         control()->setScroll(v, control()->scrollY());
         sync();
     });
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        gesture([&text](DataPaneControl& c) { ui::PeerAccess::userEdited(c, ui::bytes(text)); });
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString&) {
+        gesture([typed = ui::typedText(*m_edit)](DataPaneControl& c) { ui::PeerAccess::userEdited(c, typed); });
     });
 }
 
@@ -386,6 +387,8 @@ QWidget* PaneWidget::showEditor()
         placeOverCell(*m_combo, dressEditor(*m_combo, m_combo->lineEdit(), static_cast<size_t>(oi), row, r));
         return m_combo;
     }
+    // the editor takes only what the cell's edit mask allows while the person types
+    ui::followMask(*m_edit, pane.queryMode() ? std::string() : pane.data().typingMask(column));
     if (m_edit->text() != text) m_edit->setText(text);
     m_edit->setFont(cellFont);
     const bool spins = c->currentCellSpins();

@@ -556,11 +556,15 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
     const std::string leaves = "losefocus; after getfocus; in after", pressed = "losefocus; ok getfocus; ok clicked; in ok";
     const std::string refused = "editchanged x; itemerror 1 {c} x; ", message = "message Item 'x' does not pass validation test.; ";
     // the styles that take typed text: the edit and the edit mask (both of a number), the drop-down list that
-    // takes typed text
-    auto typed = [](const std::string& expected) { return std::map<std::string, std::string>{{"e", expected}, {"m", expected}, {"a", expected}}; };
+    // takes typed text; the edit mask's "###" takes only digits, and a key it refuses types nothing
+    auto typed = [](const std::string& expected, bool aDigit = true) {
+        std::map<std::string, std::string> except{{"e", expected}, {"a", expected}};
+        if (aDigit) except["m"] = expected;
+        return except;
+    };
     // the drop-down list that also takes typed text takes any text: nothing it is given is refused
     auto refusedOrTaken = [&typed](const std::string& expected, const std::string& taken) {
-        auto except = typed(expected);
+        auto except = typed(expected, false);
         except["a"] = "editchanged x; itemchanged 1 a x; " + taken;
         return except;
     };
@@ -600,7 +604,7 @@ TEST_F(Gestures, EachGestureRaisesItsEventsOnceInOrderForEveryEditStyle)
         {"a script's SetRow", script(true), "rowfocuschanged 2; itemfocuschanged 2 {c}; in dw", {}},
         // Space is text in an edit, flips a check box and opens a list that takes only a choice
         {"Space", key(Qt::Key_Space), "in dw", [&] {
-             auto except = typed("editchanged  ; in dw");
+             auto except = typed("editchanged  ; in dw", false);
              except.insert({{"c", "itemchanged 1 c Y; in dw"}, {"l", listOpen}, {"d", listOpen}});
              return except;
          }()},

@@ -1,0 +1,174 @@
+// The edit mask language: what a mask shows, what its positions hold, and a spin's step.
+#include "runtime/builtins/edit_mask_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime/builtins/digits.h"
+#include "runtime/builtins/display_format.h"
+
+namespace vr::editmask {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number in a text: its digits, the first decimal point and a minus sign before the first digit.
+std::optional<detail::Digits> numberIn(const std::string& text)
+{
+    detail::Digits d;
+    bool point = false, any = false;
+    for (char c : text) {
+        if (isDigit(c)) {
+            any = true;
+            (point ? d.fraction : d.whole) += c;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (c == '-' && !any) {
+            d.negative = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    d.whole.erase(0, std::min(d.whole.find_first_not_of('0'), d.whole.size()));
+    while (!d.fraction.empty() && d.fraction.back() == '0') d.fraction.pop_back();
+    if (d.isZero()) d.negative = false;
+    return d;
+}
+
+std::optional<double> bound(const std::string& s)
+{
+    if (s.find_first_not_of(" ") == std::string::npos) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end == s.c_str() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// Whether a position of the kind takes the character, and the character it then holds.
+std::optional<char> placed(char kind, char c)
+{
+    const auto ch = static_cast<unsigned char>(c);
+    if (kind == '#' && !isDigit(c)) return std::nullopt;
+    if (kind == 'a' && std::isalnum(ch) == 0) return std::nullopt;
+    return static_cast<char>(kind == '!' ? std::toupper(ch) : kind == '^' ? std::tolower(ch) : ch);
+}
+
+}  // namespace
+
+bool isNumeric(const std::string& mask)
+{
+    std::string m = mask;
+    if (!m.empty() && m.front() == '-') m.erase(0, 1);
+    if (m.empty()) return false;
+    return m.find_first_not_of("#0,.") == std::string::npos && m.find('#') != std::string::npos;
+}
+
+std::optional<char> positionKind(char c)
+{
+    switch (c) {
+    case '#': return '#';
+    case 'a':
+    case 'A': return 'a';
+    case 'x':
+    case 'X':
+    case '@': return 'x';
+    case '!': return '!';
+    case '^': return '^';
+    default: return std::nullopt;
+    }
+}
+
+bool hasPositions(const std::string& mask)
+{
+    if (detail::isDefaultFormat(mask)) return false;
+    return std::any_of(mask.begin(), mask.end(), [](char c) { return positionKind(c).has_value(); });
+}
+
+std::string literals(const std::string& mask)
+{
+    std::string out;
+    for (char c : mask) {
+        if (!positionKind(c)) out += c;
+    }
+    return out;
+}
+
+std::string shown(const std::string& mask, const std::string& text)
+{
+    if (mask.empty()) return text;
+    if (isNumeric(mask)) {
+        const auto d = numberIn(text);
+        if (!d) return std::string();
+        std::string out = detail::formatNumber(*d, mask);
+        // A mask of optional digits alone shows zero as nothing; the number is still there.
+        if (out.find_first_of("0123456789") == std::string::npos) out = d->negative ? "-0" : "0";
+        return out;
+    }
+    if (!hasPositions(mask)) return text;
+    std::string out;
+    size_t next = 0, filled = 0;
+    for (char mc : mask) {
+        const auto kind = positionKind(mc);
+        if (!kind) {
+            if (next < text.size() && text[next] == mc) ++next;  // the text may carry the literal itself
+            out += mc;
+            continue;
+        }
+        std::optional<char> put;
+        while (next < text.size() && !put) put = placed(*kind, text[next++]);
+        // Nothing left to place: the literals before this position show, as they do while typing.
+        if (!put) break;
+        out += *put;
+        ++filled;
+    }
+    if (filled == 0) return std::string();
+    return out;
+}
+
+std::optional<std::string> positionsOf(const std::string& mask, const std::string& text)
+{
+    const std::string lits = literals(mask);
+    std::string out;
+    size_t next = 0;
+    for (char mc : mask) {
+        const auto kind = positionKind(mc);
+        if (!kind) {
+            if (next < text.size() && text[next] == mc) ++next;
+            continue;
+        }
+        std::optional<char> put;
+        while (next < text.size() && !put) {
+            const char c = text[next++];
+            put = placed(*kind, c);
+            // a literal met early stands for positions left empty before it; anything else does not fit
+            if (!put && lits.find(c) == std::string::npos) return std::nullopt;
+        }
+        if (!put) break;
+        out += *put;
+    }
+    // what is left after the last position can only be the mask's literals
+    for (; next < text.size(); ++next)
+        if (lits.find(text[next]) == std::string::npos) return std::nullopt;
+    return out;
+}
+
+std::string spun(const std::string& mask, const std::string& text, int32_t steps, double increment,
+                 const std::string& minMax)
+{
+    const size_t tilde = minMax.find('~');
+    const auto lo = bound(minMax.substr(0, tilde));
+    const auto hi = tilde == std::string::npos ? std::nullopt : bound(minMax.substr(tilde + 1));
+    const auto d = numberIn(text);
+    double v = d ? detail::toDouble(*d) : lo.value_or(0.0);
+    double step = increment;
+    if (!(step > 0) || !std::isfinite(step)) step = 1.0;
+    if (d) v += step * steps;
+    if (lo) v = std::max(v, *lo);
+    if (hi) v = std::min(v, *hi);
+    const std::string plain = detail::digitsOf(v).text();
+    return isNumeric(mask) ? shown(mask, plain) : plain;
+}
+
+}  // namespace vr::editmask

@@ -1,0 +1,204 @@
+// Typing through an edit mask, into a DataPane cell and into the edit mask control alike: both take only
+// what the mask allows while the keys come (a numeric mask its digits within its places, a string mask what
+// fits its positions), a spin steps to a value the mask shows, and both show the same text. The cell keeps
+// what the person saw: a string mask's positions without its literals, shown with them again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runtime/datapane/data/pane_data.h"
+#include "runtime/datapane/datapane.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/edit_mask.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
+#include "runtime/ui/window.h"
+#include "tests/runtime/datapane/view/view_reset.h"
+
+using vr::Ref;
+
+namespace masktypingtest {
+
+std::vector<std::string> g_errors;
+
+// A pane that refuses what does not pass and keeps the focus, with no message, noting it.
+class dw_masked : public vr::DataPaneControl {
+    VR_CLASS(dw_masked, vr::DataPaneControl)
+public:
+    int32_t itemerror(int32_t, Ref<vr::DwObject> dwo, std::string data)
+    {
+        g_errors.push_back(dwo->Name() + " " + data);
+        return 1;
+    }
+    VR_EVENT(itemerror)
+};
+
+// A grid in pixels whose cells each follow a mask, the last a named format that is none.
+const char* kGrid = R"dp(release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)
+table(column=(type=long name=qty dbname="qty" update=yes) column=(type=char(10) name=phone dbname="phone" update=yes)
+ column=(type=char(6) name=code dbname="code" update=yes) column=(type=number name=rate dbname="rate" update=yes)
+ column=(type=number name=amount dbname="amount" update=yes) column=(type=char(10) name=note dbname="note" update=yes))
+text(name=qty_t band=header text="Qty" x=2 y=2 width=50 height=20)
+text(name=phone_t band=header text="Phone" x=56 y=2 width=130 height=20)
+text(name=code_t band=header text="Code" x=190 y=2 width=80 height=20)
+text(name=rate_t band=header text="Rate" x=274 y=2 width=80 height=20)
+text(name=amount_t band=header text="Amount" x=358 y=2 width=100 height=20)
+text(name=note_t band=header text="Note" x=462 y=2 width=80 height=20)
+column(name=qty band=detail x=2 y=2 width=50 height=20 tabsequence=10 editmask.mask="###")
+column(name=phone band=detail x=56 y=2 width=130 height=20 tabsequence=20 editmask.mask="(###) ###-####")
+column(name=code band=detail x=190 y=2 width=80 height=20 tabsequence=30 editmask.mask="!!!-###")
+column(name=rate band=detail x=274 y=2 width=80 height=20 tabsequence=40 editmask.mask="##0.00#")
+column(name=amount band=detail x=358 y=2 width=100 height=20 tabsequence=50 editmask.mask="###.00" editmask.spin=yes editmask.spinincr=10)
+column(name=note band=detail x=462 y=2 width=80 height=20 tabsequence=60 editmask.mask="[general]")
+)dp";
+constexpr int kHeader = 24, kDetail = 24;
+
+int32_t units(int pixels, bool across)
+{
+    return vr::PixelsToUnits(pixels, across ? vr::UnitAxis::Horizontal : vr::UnitAxis::Vertical);
+}
+
+class MaskTyping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vr::ensureUiApplication();
+        g_errors.clear();
+    }
+    void TearDown() override { resetViewRuntime(); }
+
+    // A window with the grid (two rows, the first amount 37.5) above an edit mask control of the mask.
+    void open(const std::string& mask, const std::string& controlText)
+    {
+        m_window = vr::create<vr::Window>();
+        m_window->setTitle(std::string("Masks"));
+        m_window->Resize(units(600, true), units(200, false));
+        m_pane = m_window->addControl<dw_masked>("dw_grid");
+        m_pane->Resize(units(560, true), units(kHeader + 3 * kDetail, false));
+        std::string error;
+        ASSERT_EQ(m_pane->Create(kGrid, error), 1) << error;
+        ASSERT_EQ(m_pane->ImportString("\t\t\t\t37.5\t\n\t\t\t\t\t\n"), 2);
+        m_control = m_window->addControl<vr::EditMask>("em_typed");
+        m_control->setMask(mask);
+        m_control->setSpin(true);
+        m_control->setIncrement(10);
+        m_control->setText(controlText);
+        m_control->Move(0, units(kHeader + 3 * kDetail + 16, false));
+        m_control->Resize(units(200, true), units(24, false));
+        ASSERT_EQ(vr::openWindow(m_window), 1);
+        vr::uitest::settle();
+    }
+
+    // A click on a cell of the grid: row from 1, x the pixel across.
+    bool clickCell(int row, int x)
+    {
+        return vr::uitest::click(*m_pane, units(x, true), units(kHeader + (row - 1) * kDetail + kDetail / 2, false));
+    }
+
+    void grab(const std::string& name)
+    {
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*m_window, std::string(VR_SCREENSHOT_DIR) + "/mask_typing_" + name + ".png"));
+    }
+
+    Ref<vr::Window> m_window;
+    Ref<dw_masked> m_pane;
+    Ref<vr::EditMask> m_control;
+};
+
+TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
+{
+    const struct {
+        const char* column;
+        int x;               // the cell's middle across
+        const char* mask;    // the cell's, given to the control too
+        const char* start;   // the control's text before; the cell starts with its own value
+        const char* typed;   // "" for one press of Up on the spin
+        const char* shown;   // in the cell's editor and the control alike
+        const char* stored;  // the cell's value once accepted
+        const char* drawn;   // the cell as the pane draws it, out of the editor
+        const char* text;    // the control's text
+    } cases[] = {
+        {"qty", 27, "###", "", "a1b2c3d4", "123", "123", "123", "123"},
+        {"qty", 27, "###", "", "1024", "102", "102", "102", "102"},
+        {"phone", 121, "(###) ###-####", "", "abc12", "(12) -", "12", "(12", "(12) -"},
+        {"phone", 121, "(###) ###-####", "", "a555b1234567", "(555) 123-4567", "5551234567", "(555) 123-4567", "(555) 123-4567"},
+        {"code", 230, "!!!-###", "", "ab1c2x3", "AB1-23", "AB123", "AB1-23", "AB1-23"},
+        {"rate", 314, "##0.00#", "", "2x.5678", "2.567", "2.567", "2.567", "2.567"},
+        {"amount", 408, "###.00", "37.5", "", "47.50", "47.5", "47.50", "47.50"},
+        // a named format is no mask: it takes any text
+        {"note", 502, "[general]", "", "ab-12", "ab-12", "ab-12", "ab-12", "ab-12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " typed " + c.typed);
+        g_errors.clear();
+        open(c.mask, c.start);
+        ASSERT_TRUE(clickCell(1, c.x));
+        ASSERT_EQ(m_pane->GetColumnName(), c.column);
+        if (*c.typed) {
+            ASSERT_TRUE(vr::uitest::typeText(*m_pane, c.typed));
+            ASSERT_TRUE(vr::uitest::typeText(*m_control, c.typed));
+        } else {
+            ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Up));
+            ASSERT_TRUE(vr::uitest::pressKey(*m_control, Qt::Key_Up));
+        }
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.shown);
+        EXPECT_EQ(vr::uitest::shownText(*m_control), c.shown);
+        EXPECT_EQ(m_control->text(), c.text);
+        grab(std::string(c.column) + (*c.typed ? "_" + std::string(c.typed) : "_spun"));
+
+        // Enter takes the cell's text in; the cell shows it, and back on the cell after the other row, so does its editor.
+        ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Return));
+        EXPECT_EQ(m_pane->GetItemString(1, c.column).valueOr("(null)"), c.stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        ASSERT_TRUE(clickCell(2, c.x));
+        const vr::dp::PaneData& data = m_pane->pane().data();
+        EXPECT_EQ(data.displayText(1, data.columnNumber(c.column)), c.drawn);
+        ASSERT_TRUE(clickCell(1, c.x));
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.shown);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
+// A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
+TEST_F(MaskTyping, AClickPastWhatWasTypedTypesAtTheFirstEmptyPosition)
+{
+    open("(###) ###-####", "");
+    // the second click lands on the cell's editor, near its right end
+    ASSERT_TRUE(clickCell(2, 121));
+    ASSERT_TRUE(clickCell(2, 180));
+    ASSERT_TRUE(vr::uitest::typeText(*m_pane, "555"));
+    EXPECT_EQ(vr::uitest::shownText(*m_pane), "(555) -");
+    // the control already holds the focus: the click, left of its spin, only places the caret
+    ASSERT_TRUE(vr::uitest::focus(*m_control));
+    ASSERT_TRUE(vr::uitest::click(*m_control, units(150, true), units(12, false)));
+    ASSERT_TRUE(vr::uitest::typeText(*m_control, "555"));
+    EXPECT_EQ(vr::uitest::shownText(*m_control), "(555) -");
+    ASSERT_TRUE(vr::uitest::click(*m_control, units(150, true), units(12, false)));
+    ASSERT_TRUE(vr::uitest::typeText(*m_control, "12"));
+    EXPECT_EQ(vr::uitest::shownText(*m_control), "(555) 12-");
+    grab("clicked_past_the_end");
+}
+
+// A text a script puts in a masked cell is taken through the mask as typed text is: what fits is kept
+// without the literals, and what does not fit is refused (itemerror) with the cell's value kept.
+TEST_F(MaskTyping, AScriptsTextThatDoesNotFitTheMaskIsRefused)
+{
+    open("", "");
+    ASSERT_EQ(m_pane->SetColumn("phone"), 1);
+    ASSERT_EQ(m_pane->SetText("555 1234567"), 1);
+    ASSERT_EQ(m_pane->AcceptText(), 1);
+    EXPECT_EQ(m_pane->GetItemString(1, "phone").valueOr("(null)"), "5551234567");
+    ASSERT_EQ(m_pane->SetText("555-12x4567"), 1);
+    EXPECT_EQ(m_pane->AcceptText(), -1);
+    EXPECT_EQ(g_errors, std::vector<std::string>{"phone 555-12x4567"});
+    EXPECT_EQ(m_pane->GetItemString(1, "phone").valueOr("(null)"), "5551234567");
+}
+
+}  // namespace masktypingtest
+
+VR_DEFINE(masktypingtest::dw_masked)
