@@ -20,14 +20,15 @@ class HeldChanges : public RightsSharedRows {};
 // Save is closed before anything is typed, and in some cases the staff sheet's own rows close the name
 // column too, so that the change can be typed only in the copy. "Zed" is typed over Tate in the copy, and
 // the copy's button lets its pane go: its script calls ShareDataOff (which a primary refuses, leaving the
-// rows shared) or closes the pane by CloseUserObject. The staff sheet is then saved by Ctrl+S, or by a
-// button whose script calls the pane's Update: with the rights nothing is written, the person reads that
-// the rows hold a change made where they may not save and to retrieve the rows again, and the change stays
-// pending (the script's Update answers -1); without them the change is written.
+// rows shared) or closes the pane by CloseUserObject. The staff sheet is then saved by Ctrl+S, by a button
+// whose script calls the pane's Update, or by its close box answered Y: with the rights nothing is written,
+// the person reads that the rows hold a change made where they may not save and to retrieve the rows again
+// (the close offers to close without saving instead), and the change stays pending (the script's Update
+// answers -1); without them the change is written.
 TEST_P(HeldChanges, AChangeMadeWhereTheSaveIsClosedIsWrittenByNoRoadItsRowsTake)
 {
     enum class LetGo { ShareDataOff, PaneClosed };
-    enum class Save { CtrlS, ScriptUpdate };
+    enum class Save { CtrlS, ScriptUpdate, CloseBox };
     const struct {
         LetGo letGo;
         bool sheetPrimary;
@@ -37,15 +38,16 @@ TEST_P(HeldChanges, AChangeMadeWhereTheSaveIsClosedIsWrittenByNoRoadItsRowsTake)
         {LetGo::ShareDataOff, true, false, Save::CtrlS},  {LetGo::ShareDataOff, false, false, Save::CtrlS},
         {LetGo::PaneClosed, true, false, Save::CtrlS},    {LetGo::PaneClosed, false, false, Save::CtrlS},
         {LetGo::ShareDataOff, true, true, Save::CtrlS},   {LetGo::PaneClosed, false, true, Save::CtrlS},
-        {LetGo::PaneClosed, true, false, Save::ScriptUpdate},
+        {LetGo::PaneClosed, true, false, Save::ScriptUpdate}, {LetGo::ShareDataOff, true, false, Save::CloseBox},
     };
+    const char* const saveNames[] = {", Ctrl+S", ", the script's Update", ", the close box"};
     for (const auto& k : cases) {
         for (Closure c : {Closure::None, Closure::SaveD}) {
             const bool closed = c != Closure::None;
             SCOPED_TRACE(std::string(k.letGo == LetGo::ShareDataOff ? "ShareDataOff" : "the pane closed") +
                          (k.sheetPrimary ? ", the sheet's pane primary" : ", the copy's pane primary") +
                          (k.columnClosed ? ", the sheet's name column closed" : "") +
-                         (k.save == Save::CtrlS ? ", Ctrl+S" : ", the script's Update") + ", " + nameOf(c));
+                         saveNames[static_cast<int>(k.save)] + ", " + nameOf(c));
             fillTables();
             ASSERT_FALSE(HasFatalFailure());
             openSharingSheets(*this, false, k.sheetPrimary);
@@ -64,8 +66,16 @@ TEST_P(HeldChanges, AChangeMadeWhereTheSaveIsClosedIsWrittenByNoRoadItsRowsTake)
             copy->scriptRun(k.letGo == LetGo::ShareDataOff ? "Share &Off" : "&Close Pane", [&](w_sharebare& w) {
                 letGoAnswer = k.letGo == LetGo::ShareDataOff ? w.dw_1->ShareDataOff() : w.CloseUserObject(w.dw_1);
             });
+            // The sheets as the person sees them before and after the click, once.
+            const bool shot = closed && k.letGo == LetGo::PaneClosed && k.sheetPrimary && !isPostgres();
+            if (shot) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("held_changes_before_letgo")));
+            }
             ASSERT_TRUE(vr::uitest::click(*copy->cb_run));
             vr::uitest::settle();
+            if (shot) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("held_changes_after_letgo")));
+            }
             // A primary keeps its rows: ShareDataOff is for the panes that show another's.
             EXPECT_EQ(letGoAnswer, k.letGo == LetGo::ShareDataOff && !k.sheetPrimary ? -1 : 1);
             EXPECT_EQ(copy->dw_1.isValid(), k.letGo == LetGo::ShareDataOff);
@@ -75,27 +85,37 @@ TEST_P(HeldChanges, AChangeMadeWhereTheSaveIsClosedIsWrittenByNoRoadItsRowsTake)
             ASSERT_FALSE(HasFatalFailure());
             std::vector<std::string> seen;
             int32_t updateAnswer = 0;
-            if (k.save == Save::CtrlS) {
-                const bool shot = closed && k.letGo == LetGo::PaneClosed && k.sheetPrimary && !isPostgres();
-                if (shot) {
-                    const vrtest::SeenBox box = vrtest::answerTheBoxByKey(
-                        [&] { EXPECT_TRUE(vr::uitest::pressKey(*sheet, Qt::Key_S, Qt::ControlModifier)); }, Qt::Key_Return,
-                        "held_changes_save_box");
-                    if (box.seen) seen.push_back(box.text);
-                    EXPECT_EQ(box.count, 1);
-                } else {
-                    seen = saveByKeys(*sheet);
-                }
-            } else {
+            // The box the person reads, grabbed while it is on screen once for each road that shows one.
+            switch (k.save) {
+            case Save::CtrlS: {
+                const vrtest::SeenBox box = vrtest::answerTheBoxByKey(
+                    [&] { EXPECT_TRUE(vr::uitest::pressKey(*sheet, Qt::Key_S, Qt::ControlModifier)); }, Qt::Key_Return,
+                    shot ? "held_changes_save_box" : "");
+                if (box.seen) seen.push_back(box.text);
+                EXPECT_LE(box.count, 1);
+                break;
+            }
+            case Save::ScriptUpdate:
                 sheet->scriptRun("&Update", [&](w_sharebare& w) { updateAnswer = w.dw_1->Update(); });
                 for (const vrtest::SeenBox& b :
                      vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::click(*sheet->cb_run)); }, Qt::Key_Return))
                     seen.push_back(b.text);
                 EXPECT_EQ(updateAnswer, closed ? -1 : 1);
+                break;
+            case Save::CloseBox: {
+                const vrtest::SeenBox box = vrtest::answerTheBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); },
+                                                                      Qt::Key_Y, closed && !isPostgres() ? "held_changes_close_box" : "");
+                EXPECT_EQ(box.count, 1);
+                EXPECT_EQ(box.text, closed ? kHeldCloseWords : kSaveChanges);
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); })) << "Y closes the sheet";
+                break;
             }
-            EXPECT_EQ(seen, closed ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
+            }
+            if (k.save != Save::CloseBox) {
+                EXPECT_EQ(seen, closed ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the change stays pending";
+            }
             EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Zed,Lund");
-            EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the change stays pending";
             closeAll();
         }
     }

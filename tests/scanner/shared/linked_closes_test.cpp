@@ -150,7 +150,15 @@ TEST_P(LinkedCloses, ADetailsCloseWritesNoRowWhoseMasterRowIsUnsaved)
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(copy->dw_1->GetItemNumber(1, "staff_id").valueOr(0), 4) << "the note is on the new staff member";
 
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{c == Closure::None ? kMastersUnsavedWords : kSaveClosedWords});
+            // The sheets and the question as the person sees them, grabbed once.
+            const bool shot = !foreignKey && c == Closure::None && !isPostgres();
+            if (shot) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("linked_closes_new_master_row")));
+            }
+            const vrtest::SeenBox asked = vrtest::answerTheBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, Qt::Key_Y,
+                                                                    shot ? "linked_closes_master_unsaved_box" : "");
+            EXPECT_EQ(asked.count, 1);
+            EXPECT_EQ(asked.text, c == Closure::None ? kMastersUnsavedWords : kSaveClosedWords);
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); })) << "Y closes the notes";
             EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); })) << "N closes the staff";
@@ -202,6 +210,9 @@ TEST_P(LinkedCloses, AMiddleSheetsCloseAsksOnlyForItsOwnChanges)
         staffsheets::typeName(*third, kRow1Y, "8888");
         if (k.noteTyped) staffsheets::typeName(*copy, kRow1Y, "Zed");
         ASSERT_FALSE(HasFatalFailure());
+        if (k.noteTyped && !isPostgres()) {
+            EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("linked_closes_three_sheets")));
+        }
 
         const std::vector<std::string> notesAsked = closeByBox(*copy, k.notesAnswer);
         EXPECT_EQ(notesAsked, k.noteTyped ? std::vector<std::string>{kSaveChanges} : std::vector<std::string>{});

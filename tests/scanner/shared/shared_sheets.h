@@ -1,7 +1,7 @@
 // The sheets of the shared-rows tests and their fixture: a frame with the master menu, staff sheets on one
 // DataPane (with a button whose script a test gives it, and one opening a response window on the sheet's
-// rows), the tables of the staff, their notes and the remarks on the notes, and the rights that close a
-// sheet's save. The classes are defined once, in rights_shared_rows_test.cpp.
+// rows), the tables of the staff and their notes, and the rights that close a sheet's save. The classes are
+// defined once, in rights_shared_rows_test.cpp.
 #pragma once
 
 #include <Qt>
@@ -59,7 +59,7 @@ protected:
         EXPECT_EQ(setMenuName("m_master"), 1);
         setTitle(std::string("Vrelmont Utility"));
         setWidth(4400);
-        setHeight(2200);
+        setHeight(2700);
     }
 };
 
@@ -82,10 +82,11 @@ public:
     {
         if (is_run) is_run(*this);
     }
-    // The button's script and text.
+    // The button's script and text; it shows once it has them.
     void scriptRun(const std::string& text, std::function<void(w_sharebare&)> script)
     {
         cb_run->setText(text);
+        cb_run->Show();
         is_run = std::move(script);
     }
 
@@ -107,6 +108,7 @@ protected:
         cb_run = addControl<vr::CommandButton>("cb_run");
         cb_run->Move(450, 700);
         cb_run->Resize(400, 100);
+        cb_run->Hide();
         cb_run->on("clicked", *this, &w_sharebare::cb_run_clicked);
     }
 };
