@@ -198,11 +198,8 @@ TEST_P(RightsSharedRows, ALinkedDetailsChangeIsAskedForAsItsSheetCloses)
         SCOPED_TRACE(std::string(nameOf(k.closure)) + (k.answer == Qt::Key_Y ? ", Y" : ", N"));
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
-        sheet = openSheet("w_sharesheet");
-        copy = openSheet("w_sharecopy");
-        ASSERT_TRUE(sheet.isValid() && copy.isValid());
-        sheet->Move(0, 0);
-        copy->Move(2150, 0);
+        openSheets("w_sharesheet", "w_sharecopy");
+        ASSERT_FALSE(HasFatalFailure());
         staffsheets::linkNotesToStaff(sheet->dw_1, copy->dw_1, "shared_staff", "shared_notes", staff->tr);
         ASSERT_FALSE(HasFatalFailure());
         u_dw_shared& detail = *copy->dw_1;

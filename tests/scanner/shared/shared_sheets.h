@@ -219,6 +219,20 @@ public:
         vr::uitest::settle();
         return w.as<w_sharebare>();
     }
+    // Sheets of the classes given opened side by side: the first at the left, the second beside it, the
+    // third (when one is named) below the first.
+    void openSheets(const char* first, const char* second, const char* below = nullptr)
+    {
+        sheet = openSheet(first);
+        copy = openSheet(second);
+        ASSERT_TRUE(sheet.isValid() && copy.isValid());
+        sheet->Move(0, 0);
+        copy->Move(2150, 0);
+        if (!below) return;
+        third = openSheet(below);
+        ASSERT_TRUE(third.isValid());
+        third->Move(0, 1050);
+    }
     void closeAll()
     {
         for (vr::Ref<w_sharebare>* w : {&third, &copy, &sheet})
@@ -296,11 +310,8 @@ public:
 // and one sharing the other's rows: the staff sheet's pane the primary when `sheetPrimary`.
 inline void openSharingSheets(RightsSharedRows& t, bool bare, bool sheetPrimary)
 {
-    t.sheet = t.openSheet("w_sharesheet");
-    t.copy = t.openSheet(bare ? "w_sharebare" : "w_sharecopy");
-    ASSERT_TRUE(t.sheet.isValid() && t.copy.isValid());
-    t.sheet->Move(0, 0);
-    t.copy->Move(2150, 0);
+    t.openSheets("w_sharesheet", bare ? "w_sharebare" : "w_sharecopy");
+    ASSERT_FALSE(t.HasFatalFailure());
     for (w_sharebare* w : {t.sheet.get(), t.copy.get()}) {
         ASSERT_EQ(w->dw_1->Create(kStaff), 1);
         ASSERT_EQ(*w->dw_1->of_settransobject(t.staff->tr), 1);
