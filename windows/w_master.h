@@ -52,7 +52,7 @@ public:
     VR_SCRIPT(Integer, zeb_update, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
     VR_SCRIPT(Integer, zeb_postupdate, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
     // The save process: 1 saved, 0 nothing to save, -1 to -8 the step that failed, -9 the rights refused it
-    // (saveRefusedByRights): nothing written.
+    // or the rows hold a change made where the person may not save (saveRefusedByRights): nothing written.
     VR_SCRIPT(Integer, zeb_save, ());
     VR_SCRIPT(Integer, zeb_begintran, ()) { return 1; }
     VR_SCRIPT(Integer, zeb_endtran, (const Integer& ai_update_results));
