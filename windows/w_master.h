@@ -13,6 +13,9 @@
 #include "windows/n_cst_winsrv.h"
 #include "windows/n_cst_winsrv_preference.h"
 
+namespace vr {
+class DataPaneControl;
+}
 namespace vr::dp {
 class DataPane;
 }
@@ -49,7 +52,7 @@ public:
     VR_SCRIPT(Integer, zeb_update, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
     VR_SCRIPT(Integer, zeb_postupdate, (const vr::Array<vr::Ref<vr::Object>>& apo_control));
     // The save process: 1 saved, 0 nothing to save, -1 to -8 the step that failed, -9 the rights refused it
-    // (saveRefusedByRights): nothing written.
+    // or the rows hold a change made where the person may not save (saveRefusedByRights): nothing written.
     VR_SCRIPT(Integer, zeb_save, ());
     VR_SCRIPT(Integer, zeb_begintran, ()) { return 1; }
     VR_SCRIPT(Integer, zeb_endtran, (const Integer& ai_update_results));
@@ -88,20 +91,32 @@ public:
     // the framework's save. A sheet without a menu of its own answers to its frame's menu. The save process
     // asks it of every window whose DataPanes it would write, a linked pane's window included.
     static bool saveClosedToPerson(const vr::Window& aw_window);
+    // The same question of this window, as the DataPanes it holds ask it while their rows change.
+    bool saveClosedByRights() const override { return saveClosedToPerson(*this); }
     // Whether the rows a DataPane shows are also shown where the person may not save them: a pane of
     // another window sharing them (ShareData, either side) whose window's save is closed, or a closed
     // window that showed them with changes is gone and left those changes held (PaneData::changesHeld).
     static bool rowsShownWhereSaveClosed(const vr::dp::DataPane& adp_engine);
+    // Whether the close question of `aw_closing` answers for the changes of a DataPane: it is held in that
+    // window and no DataPane of another window still open shows its rows. Such a window answers for them
+    // instead (its save writes them, its close asks for them), so that no close asks for changes that stay
+    // behind it, and the No of one drops exactly what it asked about.
+    static bool closeAnswersFor(const vr::DataPaneControl& adw_pane, const vr::Window& aw_closing);
 
 protected:
     // -1 NULL or gone, 0 plain DataPane, 1 framework DataPane, 2 framework DataPane with a linkage service.
     virtual Integer of_getdwtype(const vr::Ref<vr::Object>& adw_dw);
     // Accept, pending check and validation: 1, 0 nothing pending, -1, -2, -3.
     virtual Integer of_updatechecks();
-    // Whether the save of the pending updates (ipo_pendingupdates) would write rows shown in a window whose
-    // save is closed to the person: this one, another that holds a pending DataPane of a linked tree listed
-    // here, or another whose DataPane shares the rows of one listed (rowsShownWhereSaveClosed).
-    bool saveRefusedByRights();
+    // Why the save of the pending updates (ipo_pendingupdates) may not write them: the rights close the save
+    // of this window, of another that holds a pending DataPane of a linked tree listed here, or of another
+    // whose DataPane shares the rows of one listed (rowsShownWhereSaveClosed); or, this window's save being
+    // open, rows it would write hold a change made where the person may not save (PaneData::changesHeld).
+    enum class SaveRefusal { None, RightsClosed, ChangesHeld };
+    SaveRefusal saveRefusedByRights();
+    // Whether the close's Yes would write a linked detail's row that belongs to a new row of a master in
+    // another window, which that save does not write (linked_tree::writesRowsOfUnsavedMasters).
+    bool detailsWaitOnMasters();
     // A window whose save is closed to the person holds the changes of the rows it shares with DataPanes
     // that stay as it goes, so that no other window saves them.
     void onDestroyed() override;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/core/object_kind.h"
+#include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "app/appmanager_link.h"
@@ -106,6 +107,9 @@ zeb_w_master::Integer zeb_w_master::zeb_updatespending(const Controls& apo_contr
         if (lw != Walk::Pane) continue;
         const Integer li_kind = of_getdwtype(lpo);
         if (*li_kind < 0) return -1;
+        // Rows that a DataPane of another window still open shows are that window's to save and ask for.
+        auto* lpane = paneOf(lpo);
+        if (ib_closestatus && *li_kind != 2 && lpane && !closeAnswersFor(*lpane, *this)) continue;
         bool lb_pending = false;
         if (*li_kind == 1) {
             const vr::Nullable<int64_t> ll_rc = number(lpo->Dynamic("zeb_updatespending"));
@@ -114,7 +118,8 @@ zeb_w_master::Integer zeb_w_master::zeb_updatespending(const Controls& apo_contr
         } else if (*li_kind == 2) {
             // A detail of a linked tree is listed by its root, which answers for it; but once this window
             // closes, a detail whose masters are all held in other windows goes with it and nobody saves its
-            // changes: the close question asks for them (and those of the details below it) as for its own.
+            // changes: the close question asks for them (and those of the details below it in this window)
+            // as for its own. In a close the service counts only what this window answers for.
             vr::Ref<vr::Object> lnv_linkage = linkageOf(lpo);
             const vr::Value lv_isroot = lnv_linkage->Dynamic("of_isroot");
             if (lv_isroot.isNull() || !lv_isroot.toBool()) {
@@ -125,8 +130,7 @@ zeb_w_master::Integer zeb_w_master::zeb_updatespending(const Controls& apo_contr
             if (below0(ll_rc)) return -1;
             lb_pending = !ll_rc.isNull() && *ll_rc > 0;
         } else {
-            auto* pane = paneOf(lpo);
-            lb_pending = pane && pane->ModifiedCount() + pane->DeletedCount() > 0;
+            lb_pending = lpane && lpane->ModifiedCount() + lpane->DeletedCount() > 0;
         }
         if (lb_pending) ipo_pendingupdates.append(lpo);
     }
@@ -246,20 +250,44 @@ bool zeb_w_master::rowsShownWhereSaveClosed(const vr::dp::DataPane& engine)
     return false;
 }
 
-bool zeb_w_master::saveRefusedByRights()
+bool zeb_w_master::closeAnswersFor(const vr::DataPaneControl& adw_pane, const vr::Window& aw_closing)
 {
-    if (saveClosedToPerson(*this)) return true;
+    if (adw_pane.ParentWindow().get() != &aw_closing) return false;
+    for (const vr::dp::DataPane* lp_other : adw_pane.pane().sharingPanes()) {
+        const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_other);
+        if (lw_shown.isValid() && lw_shown.get() != &aw_closing && lw_shown->isOpen() && !lw_shown->isClosing()) return false;
+    }
+    return true;
+}
+
+zeb_w_master::SaveRefusal zeb_w_master::saveRefusedByRights()
+{
+    if (saveClosedToPerson(*this)) return SaveRefusal::RightsClosed;
     // A linked tree's update writes its details wherever they are held: a detail in another window with
     // changes pending is that window's data, saved only where its own rights let the person save. Rows
-    // a pane shares with panes of other windows are theirs as much as this one's, in the same way.
+    // a pane shares with panes of other windows are theirs as much as this one's, in the same way. Rows
+    // that hold a change made where the person may not save are named as such, whatever else refuses.
+    bool lb_closed = false;
     for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
         if (walkKind(lpo) != Walk::Pane) continue;
         if (auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get())) {
-            if (lnv_tree->updateWritesWhereSaveClosed()) return true;
+            if (lnv_tree->updateWritesHeldChanges()) return SaveRefusal::ChangesHeld;
+            lb_closed = lb_closed || lnv_tree->updateWritesWhereSaveClosed();
             continue;
         }
         auto* pane = paneOf(lpo);
-        if (pane && rowsShownWhereSaveClosed(pane->pane())) return true;
+        if (!pane) continue;
+        if (pane->pane().data().changesHeld()) return SaveRefusal::ChangesHeld;
+        lb_closed = lb_closed || rowsShownWhereSaveClosed(pane->pane());
+    }
+    return lb_closed ? SaveRefusal::RightsClosed : SaveRefusal::None;
+}
+
+bool zeb_w_master::detailsWaitOnMasters()
+{
+    for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
+        auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get());
+        if (lnv_tree && lnv_tree->writesRowsOfUnsavedMasters()) return true;
     }
     return false;
 }
@@ -286,11 +314,14 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
     // The right to save is asked before anything is written, of every window the save would write in: while
     // one of them refuses, the whole save writes nothing, so that no part of linked data is saved without
     // the rest, and every change stays pending.
-    if (saveRefusedByRights()) {
-        const std::string ls_text = "You may not save changes in this window.";
+    const SaveRefusal le_refusal = saveRefusedByRights();
+    if (le_refusal != SaveRefusal::None) {
+        const bool lb_held = le_refusal == SaveRefusal::ChangesHeld;
+        const std::string ls_text = lb_held ? std::string(vr::dp::kHeldChangesText) + "\r\n\r\n" + vr::dp::kRetrieveHeldRowsText
+                                            : std::string("You may not save changes in this window.");
         vr::Ref<vr::Object> lnv_error = appmanager_link::errorService();
         if (lnv_error.isValid()) {
-            lnv_error->Dynamic("of_message", {vr::Value(std::string("zeb_savenotallowed")),
+            lnv_error->Dynamic("of_message", {vr::Value(std::string(lb_held ? "zeb_saveheldchanges" : "zeb_savenotallowed")),
                                               vr::toValue(vr::Array<std::string>()),
                                               vr::Value(appmanager_link::titleName())});
         } else {
@@ -325,27 +356,34 @@ zeb_w_master::long_t zeb_w_master::closequery()
         }
         return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);
     };
+    // Offers to close without saving (Yes) or to stay (No, the default) where nothing may be saved.
+    auto closeWithoutSaving = [&](const char* msgid, const std::string& why) -> long_t {
+        const int64_t ll_answer = ask(msgid, why + "\r\n\r\n" + "Close without saving changes?", vr::Button::YesNo, 2);
+        if (ll_answer == 1) return 0;
+        ib_closestatus = false;
+        return 1;
+    };
     // The close question is one more road to the window's Save: while the person may not save what it would
     // write (the rights closed its Save, or the whole window, or those of a window holding a linked pane with
-    // changes), it saves nothing and only lets them close without saving or stay.
-    if (saveRefusedByRights()) {
-        const int64_t ll_answer = ask("zeb_closequery_savenotallowed",
-                                      std::string("You may not save changes in this window.") + "\r\n\r\n" +
-                                          "Close without saving changes?",
-                                      vr::Button::YesNo, 2);
-        if (ll_answer == 1) return 0;
-        ib_closestatus = false;
-        return 1;
+    // changes, or the rows hold a change made where they may not save), it saves nothing and only lets them
+    // close without saving or stay.
+    switch (saveRefusedByRights()) {
+    case SaveRefusal::RightsClosed:
+        return closeWithoutSaving("zeb_closequery_savenotallowed", "You may not save changes in this window.");
+    case SaveRefusal::ChangesHeld: return closeWithoutSaving("zeb_closequery_heldchanges", vr::dp::kHeldChangesText);
+    case SaveRefusal::None: break;
+    }
+    // A detail's rows are written only with the master rows they belong to: one whose master row is new in
+    // another window waits for that window's save.
+    if (detailsWaitOnMasters()) {
+        return closeWithoutSaving("zeb_closequery_mastersunsaved",
+                                  std::string("The changes in this window belong to a new row of another window, ") +
+                                      "which is not saved yet. Save that window first.");
     }
     if (li_checks.isNull() || *li_checks < 0) {
-        const int64_t ll_answer =
-            ask("zeb_closequery_failsvalidation",
-                std::string("The information entered does not pass validation and ") +
-                    "must be corrected before changes can be saved." + "\r\n\r\n" + "Close without saving changes?",
-                vr::Button::YesNo, 2);
-        if (ll_answer == 1) return 0;
-        ib_closestatus = false;
-        return 1;
+        return closeWithoutSaving("zeb_closequery_failsvalidation",
+                                  std::string("The information entered does not pass validation and ") +
+                                      "must be corrected before changes can be saved.");
     }
     const int64_t ll_answer =
         ask("zeb_closequery_savechanges", "Do you want to save changes?", vr::Button::YesNoCancel, 1);

@@ -25,6 +25,8 @@ public:
     using PaneArray = vr::Array<vr::Ref<u_dw>>;
 
     bool updateWritesWhereSaveClosed() override;
+    bool updateWritesHeldChanges() override;
+    bool writesRowsOfUnsavedMasters() override;
     bool mastersAllOutside(const vr::Window& aw_window) override;
 
     // Raised by the served u_dw: its current row changed, a row was inserted, rows were deleted.
@@ -87,6 +89,18 @@ protected:
     // The master's value as an expression literal of its type; "" for NULL or a row or column out of reach.
     virtual String of_getvalue(const Long& al_row, const String& as_column);
 
+    // The window whose close question runs the call: the served DataPane's while its close status is on,
+    // none otherwise. In a close the tree's pending check, validation, update and reset take only the
+    // DataPanes that close answers for (zeb_w_master::closeAnswersFor); those of other windows still open
+    // are theirs to save and to ask about. The walks below pass it on from the service first called.
+    vr::Ref<vr::Window> closingWindow() const;
+    Integer pendingBelow(const vr::Window* aw_closing);
+    Integer validationBelow(const vr::Window* aw_closing);
+    Integer sequenceBelow(PaneArray& adw_sequence, const vr::Window* aw_closing);
+    Integer resetBelow(const vr::Window* aw_closing);
+    // Whether a pending row of the served DataPane belongs, by the link's column pairs, to a row of its
+    // master that is new (inserted and not saved since).
+    bool pendingRowsOfNewMasterRows();
     // The service of a DataPane (its inv_linkage), null when the DataPane or its service is gone.
     static vr::Ref<zeb_n_cst_dwsrv_linkage> serviceOf(const vr::Ref<u_dw>& adw);
     // The served DataPane as the framework DataPane, null without one.

@@ -350,6 +350,12 @@ void DataPane::message(const std::string& text)
     if (m_message) m_message(text);
 }
 
+void DataPane::changedHere(PaneData& rows)
+{
+    // Once held, the rows stay held until their changes are reset: no need to ask again.
+    if (!rows.holdsChanges() && m_saveClosedHere && m_saveClosedHere()) rows.holdChanges();
+}
+
 // ---------------------------------------------------------------- rows
 
 void DataPane::fixCurrentRow()
@@ -395,6 +401,7 @@ int DataPane::deleteRow(long row)
 {
     if (row == 0) row = m_currentRow;
     if (m_data->deleteRow(row) != 1) return -1;
+    changedHere(*m_data);
     if (row < m_currentRow) {
         --m_currentRow;
     } else if (row == m_currentRow) {
@@ -412,7 +419,9 @@ int DataPane::deleteRow(long row)
 int DataPane::rowsCopy(long start, long end, Buffer from, DataPane& target, long before, Buffer to)
 {
     int rc = m_data->rowsCopy(start, end, from, *target.m_data, before, to);
-    if (rc == 1) target.fixCurrentRow();
+    if (rc != 1) return rc;
+    target.changedHere(*target.m_data);
+    target.fixCurrentRow();
     return rc;
 }
 
@@ -420,6 +429,7 @@ int DataPane::rowsMove(long start, long end, Buffer from, DataPane& target, long
 {
     int rc = m_data->rowsMove(start, end, from, *target.m_data, before, to);
     if (rc == 1) {
+        target.changedHere(*target.m_data);
         fixCurrentRow();
         if (&target != this) target.fixCurrentRow();
     }
@@ -558,8 +568,10 @@ int DataPane::setItem(long row, std::string_view column, const Value& value)
     int c = columnOf(column);
     if (c == 0) return -1;
     int rc = m_data->setItem(row, c, value);
-    if (rc == 1) layoutChanged();  // group breaks and autosized heights follow the values
-    if (rc == 1 && row == m_currentRow && c == m_currentColumn) enterCell();
+    if (rc != 1) return rc;
+    changedHere(*m_data);
+    layoutChanged();  // group breaks and autosized heights follow the values
+    if (row == m_currentRow && c == m_currentColumn) enterCell();
     return rc;
 }
 
@@ -603,7 +615,10 @@ std::string DataPane::lookUpDisplay(long row, std::string_view column)
 long DataPane::importString(std::string_view text)
 {
     long n = m_data->importString(text);
-    if (n > 0) fixCurrentRow();
+    if (n > 0) {
+        changedHere(*m_data);
+        fixCurrentRow();
+    }
     return n;
 }
 
@@ -646,7 +661,10 @@ long DataPane::importFile(const std::string& path)
     const std::string hostPath = DriveMap::instance().toHost(path);
     if (hostPath.empty()) return -1;
     long n = m_data->importFile(hostPath);
-    if (n > 0) fixCurrentRow();
+    if (n > 0) {
+        changedHere(*m_data);
+        fixCurrentRow();
+    }
     return n;
 }
 
@@ -1062,7 +1080,8 @@ DataPane::Accepted DataPane::accept()
             break;
         case 3: {
             // The text is rejected, the cell holds NULL and the focus moves on.
-            if (const long at = rowNow()) data->setItem(at, column, Value::nullOf(ValueType::String));
+            if (const long at = rowNow(); at != 0 && data->setItem(at, column, Value::nullOf(ValueType::String)) == 1)
+                changedHere(*data);
             if (stillInCell() && !m_editPending) enterCell();
             return {-1, true};
         }
@@ -1088,6 +1107,7 @@ DataPane::Accepted DataPane::accept()
         refusal(refused);
         return kept;
     }
+    changedHere(*data);
     return {1, true};
 }
 
@@ -1180,6 +1200,12 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
 int DataPane::update(bool accept, bool resetFlags)
 {
     if (accept && acceptText() != 1) return -1;
+    // Changes made where the person may not save them are not written by any save, a script's included: it
+    // gets the answer of a failed update and rolls back, and the changes stay pending and held.
+    if (m_data->changesHeld()) {
+        message(std::string(kHeldChangesText) + "\r\n\r\n" + kRetrieveHeldRowsText);
+        return -1;
+    }
     if (m_events->updateStart() == 1) return 0;
     UpdateRequest request;
     request.model = &model();

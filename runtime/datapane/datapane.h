@@ -30,6 +30,12 @@ class Object;
 
 namespace vr::dp {
 
+// What the person reads where a save meets rows holding a change made where they may not save it, and how
+// they go on.
+inline constexpr const char* kHeldChangesText =
+    "These rows hold a change made in a window where you may not save changes, so they cannot be saved here.";
+inline constexpr const char* kRetrieveHeldRowsText = "Retrieve the rows again to save changes to them.";
+
 class DataPane {
 public:
     DataPane();
@@ -67,6 +73,10 @@ public:
     // Whether something besides this pane hides a column from the person its messages reach (the rights
     // hide a column of another pane of the window): a database's words then quote no values either.
     void setHiddenElsewhere(std::function<bool()> ask) { m_hiddenElsewhere = std::move(ask); }
+    // Whether the person may not save what is changed through this pane (the owner asks its window): every
+    // change made here while it answers true is held by the rows (PaneData::holdChanges), whichever pane
+    // shows them later.
+    void setSaveClosedHere(std::function<bool()> ask) { m_saveClosedHere = std::move(ask); }
 
     // --- rows
     PaneData& data() { return *m_data; }
@@ -257,6 +267,10 @@ public:
     // --- database
     // Rows retrieved (>= 0), or -1.
     long retrieve(const std::vector<Value>& arguments = {});
+    // Sends the pending changes: 1, 0 when updatestart stopped it, -1. While the rows hold changes made where
+    // the person may not save them (PaneData::changesHeld) nothing is sent and the answer is -1, as for a
+    // failed update, with kHeldChangesText as the message: a script that saves rolls back on it and keeps
+    // every change pending.
     int update(bool accept = true, bool resetFlags = true);
     // Inside sqlpreview: the statement to send instead of the previewed one (the database side takes it).
     int setSQLPreview(std::string sql)
@@ -304,6 +318,8 @@ private:
     void rowEntered(long row);
     bool canTakeFocus(int column);
     void message(const std::string& text);
+    // A change was made through this pane to `rows`: held there while the person may not save here.
+    void changedHere(PaneData& rows);
     struct Accepted {
         int rc;
         bool mayLeave;
@@ -323,6 +339,7 @@ private:
     DefinitionResolver m_resolver;
     std::function<void(const std::string&)> m_message;
     std::function<bool()> m_hiddenElsewhere;
+    std::function<bool()> m_saveClosedHere;
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;

@@ -79,6 +79,11 @@ public:
     void setMenu(const Ref<Menu>& menu);
 
     bool isOpen() const { return m_open; }
+    // Whether the person may not save the data changed in this window: the framework's windows answer by
+    // the rights applied to them; a plain window has no save for the rights to close. The DataPanes the
+    // window holds ask it as their rows change, so that what is changed where saving is closed stays
+    // unsaved by every other road.
+    virtual bool saveClosedByRights() const { return false; }
     // From its closequery on until it is gone (or the close was stopped): the window asks its own
     // questions then, and what it holds shows no messages of its own.
     bool isClosing() const { return m_closing; }

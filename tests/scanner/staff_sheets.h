@@ -91,17 +91,23 @@ constexpr int32_t kNameX = 400, kRow1Y = 108, kRow2Y = 180;
 // The close question while the rights close the window's save.
 inline const char* const kSaveClosedWords = "You may not save changes in this window.\r\n\r\nClose without saving changes?";
 
-// A click on the name of the row at `y` (row y / 72) of the sheet's pane dw_1, Ctrl+A, `text` typed over it,
-// and Tab: a change pending.
+// A click on the name of the row at `y` (row y / 72) of the pane of the window `w`, Ctrl+A, `text` typed over
+// it, and Tab: a change pending.
+inline void typeNameIn(vr::Window& w, u_dw& pane, int32_t y, const std::string& text)
+{
+    ASSERT_TRUE(vr::uitest::click(pane, kNameX, y));
+    ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_A, Qt::ControlModifier));
+    ASSERT_TRUE(vr::uitest::typeText(pane, text));
+    ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_Tab));
+    vr::uitest::settle();
+    ASSERT_EQ(pane.GetItemString(y / 72, "name").valueOr(""), text);
+}
+
+// The same in the sheet's pane dw_1.
 template <class Sheet>
 void typeName(Sheet& w, int32_t y, const std::string& text)
 {
-    ASSERT_TRUE(vr::uitest::click(*w.dw_1, kNameX, y));
-    ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_A, Qt::ControlModifier));
-    ASSERT_TRUE(vr::uitest::typeText(*w.dw_1, text));
-    ASSERT_TRUE(vr::uitest::pressKey(w, Qt::Key_Tab));
-    vr::uitest::settle();
-    ASSERT_EQ(w.dw_1->GetItemString(y / 72, "name").valueOr(""), text);
+    typeNameIn(w, *w.dw_1, y, text);
 }
 
 }  // namespace scannertest::staffsheets

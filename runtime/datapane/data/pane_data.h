@@ -92,10 +92,14 @@ public:
     // that the panes sharing them (ShareData, either side) can be found from any one of them.
     void listShower(DataPane* pane, bool shows);
     const std::vector<DataPane*>& shownBy() const { return m_shownBy; }
-    // Pending changes held back from every save, as the owner marks them (the person typed them in a pane
-    // that may not save them, and that pane is gone): true while the mark stands and a change is pending.
-    // reset and resetUpdate drop the mark with the changes.
+    // Pending changes held back from every save: a change was made through a pane whose window may not
+    // save it (the DataPane marks its rows as the change is made), or such a window went while it shared
+    // them. No save writes them, whichever pane shows them and whoever asks: the framework's saves refuse
+    // and the engine's own Update answers -1 with nothing sent. changesHeld is true while the mark stands
+    // and a change is pending; reset and resetUpdate (a retrieve that does not append resets the rows) drop
+    // the mark with the changes, so the next change is saved as usual.
     void holdChanges() { m_changesHeld = true; }
+    bool holdsChanges() const { return m_changesHeld; }
     bool changesHeld() const { return m_changesHeld && (modifiedCount() > 0 || deletedCount() > 0); }
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);

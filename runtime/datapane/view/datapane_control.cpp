@@ -34,6 +34,12 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
     pane().setMessageHandler([this](const std::string& text) { showEngineMessage(text); });
     // A database quotes the table's whole row, whichever pane of the window sent it.
     pane().setHiddenElsewhere([this] { return windowHidesColumns(); });
+    // What is changed here belongs to this window: while its save is closed to the person, no other road
+    // (a pane sharing the rows, a script's update) saves it either.
+    pane().setSaveClosedHere([this] {
+        const auto window = ParentWindow().lock();
+        return window && window->saveClosedByRights();
+    });
     // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
     // as placed (composite reports), and a band of nested reports may break between their rows
     pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
@@ -59,6 +65,7 @@ DataPaneControl::~DataPaneControl()
     pane().setOwner(nullptr);
     pane().setMessageHandler({});
     pane().setHiddenElsewhere({});
+    pane().setSaveClosedHere({});
     pane().setPageAcrossSource({});
     pane().setShownPageSource({});
     for (auto& [column, child] : m_children)

@@ -278,10 +278,11 @@ TEST_P(RightsSaveRoads, ASaveItemSendingItsOwnCommandWritesNothingWhileTheRights
 
 // The notes pane, linked as a detail of the staff pane of another sheet, with a change typed in it; the notes
 // sheet's Save (or its File drop-down) closed by the clerks' row, or its rights unreadable (-6) once the
-// change was typed; then a change typed in the staff sheet too. Saving the staff sheet by Ctrl+S, by closing
-// it and answering Y, or by a script updating the tree through its root, writes nothing, neither of the notes
-// nor of the staff, and the changes stay pending: Ctrl+S tells the person they may not save, closing offers
-// to close without saving. Without rights each road saves both.
+// change was typed; then a change typed in the staff sheet too. Saving the staff sheet by Ctrl+S, or by a
+// script updating the tree through its root, writes nothing, neither of the notes nor of the staff, and the
+// changes stay pending: Ctrl+S tells the person they may not save. Without rights both roads save both.
+// Closing the staff sheet asks only for the staff's change, with or without rights: the notes sheet, still
+// open, answers for the note; Y writes the staff's change alone and the note stays pending in its sheet.
 TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAnother)
 {
     const Closure closures[] = {
@@ -329,18 +330,21 @@ TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAno
                     }
                 } else {
                     ASSERT_TRUE(box.seen);
-                    EXPECT_EQ(box.text, closed ? kSaveClosedWords : "Do you want to save changes?");
+                    EXPECT_EQ(box.text, "Do you want to save changes?");
                     EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); })) << "Y closes the staff sheet";
                 }
             }
-            // The whole save is refused: the staff sheet's own change is not written without the notes'.
-            EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Mona,Tate,Lund");
-            EXPECT_EQ(notes->names(), closed ? "Early,Late,Kind" : "Zed,Late,Kind");
+            // A save of the tree is refused whole: the staff sheet's own change is not written without the
+            // notes'. The close writes the staff's change alone.
+            const bool refused = closed && road != Road::CloseYes;
+            const bool noteWritten = !closed && road != Road::CloseYes;
+            EXPECT_EQ(staff->names(), refused ? "Moss,Tate,Lund" : "Mona,Tate,Lund");
+            EXPECT_EQ(notes->names(), noteWritten ? "Zed,Late,Kind" : "Early,Late,Kind");
             if (sheet.isValid()) {
-                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the staff's change stays pending";
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), refused ? 1 : 0) << "the staff's change stays pending";
             }
             ASSERT_TRUE(notesheet.isValid());
-            EXPECT_EQ(notesheet->dw_1->ModifiedCount(), closed ? 1 : 0) << "the change stays pending";
+            EXPECT_EQ(notesheet->dw_1->ModifiedCount(), noteWritten ? 0 : 1) << "the change stays pending";
             EXPECT_EQ(noteInPane(1), "Zed");
             vr::destroy(notesheet);
             if (sheet.isValid()) vr::destroy(sheet);
