@@ -142,13 +142,13 @@ function(vr_test_program test program variable)
   set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
 endfunction()
 
-# vr_test_dir(NAME [DEPS ...]): one GoogleTest executable of every *.cpp in the calling folder, so that a new
-# test file needs no list edit.
+# vr_test_dir(NAME [DEPS ...] [SOURCES ...]): one GoogleTest executable of every *.cpp in the calling folder, so
+# that a new test file needs no list edit, and of the fixtures' SOURCES that several folders share.
 function(vr_test_dir name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(SORT sources)
-  vr_test(${name} SOURCES ${sources} DEPS ${A_DEPS})
+  vr_test(${name} SOURCES ${sources} ${A_SOURCES} DEPS ${A_DEPS})
 endfunction()
 
 # vr_benchmark(NAME SOURCES ... [DEPS ...]): one Google Benchmark executable (not run by the tests).

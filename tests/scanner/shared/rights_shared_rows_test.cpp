@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scanner/shared/shared_sheets.h"
+#include "tests/scanner/shared_sheets.h"
 
 namespace scannertest::sharedrows {
 namespace {
@@ -235,6 +235,3 @@ INSTANTIATE_TEST_SUITE_P(Backends, RightsSharedRows, ::testing::Values("SQLite",
 
 }  // namespace
 }  // namespace scannertest::sharedrows
-
-VR_DEFINE(scannertest::sharedrows::u_dw_shared, scannertest::sharedrows::w_shareframe, scannertest::sharedrows::w_sharebare,
-          scannertest::sharedrows::w_sharesheet, scannertest::sharedrows::w_sharecopy, scannertest::sharedrows::w_sharedetails)

@@ -1,7 +1,7 @@
 // The sheets of the shared-rows tests and their fixture: a frame with the master menu, staff sheets on one
 // DataPane (with a button whose script a test gives it, and one opening a response window on the sheet's
 // rows), the tables of the staff and their notes, and the rights that close a sheet's save. The classes are
-// defined once, in rights_shared_rows_test.cpp.
+// defined in shared_sheets.cpp, which each program that opens them compiles.
 #pragma once
 
 #include <Qt>

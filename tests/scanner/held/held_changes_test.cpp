@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/scanner/shared/shared_sheets.h"
+#include "tests/scanner/shared_sheets.h"
 
 namespace scannertest::sharedrows {
 namespace {
