@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <Qt>
+
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
