@@ -6,6 +6,7 @@
 // holding a change made there.
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "dwservices/linkage/linkage_support.h"
@@ -232,17 +233,21 @@ bool zeb_n_cst_dwsrv_linkage::pendingRowsOfNewMasterRows()
         }
         return ll_pairs > 0;
     };
+    // The master's new rows, looked up once: a detail's pending rows are compared with those alone.
+    std::vector<std::pair<long, Buffer>> newMasterRows;
+    for (Buffer mb : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
+        for (long m = 1; m <= master.data().count(mb); ++m) {
+            const RowStatus ls_master = master.data().rowStatus(m, mb);
+            if (ls_master == RowStatus::New || ls_master == RowStatus::NewModified) newMasterRows.emplace_back(m, mb);
+        }
+    }
+    if (newMasterRows.empty()) return false;
     for (Buffer db : {Buffer::Primary, Buffer::Filter}) {
         for (long r = 1; r <= detail.data().count(db); ++r) {
             const RowStatus ls_row = detail.data().rowStatus(r, db);
             if (ls_row != RowStatus::DataModified && ls_row != RowStatus::NewModified) continue;
-            for (Buffer mb : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
-                for (long m = 1; m <= master.data().count(mb); ++m) {
-                    const RowStatus ls_master = master.data().rowStatus(m, mb);
-                    if (ls_master != RowStatus::New && ls_master != RowStatus::NewModified) continue;
-                    if (belongs(r, db, m, mb)) return true;
-                }
-            }
+            for (const auto& [m, mb] : newMasterRows)
+                if (belongs(r, db, m, mb)) return true;
         }
     }
     return false;
