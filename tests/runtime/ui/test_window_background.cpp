@@ -2,7 +2,7 @@
 // background alone: a press that begins there and a release that ends there. A left press on a command
 // button let go of over an edit or the background clicks neither the button nor the window, and a right
 // click on a command button or a check box is that control's. A static text, which has no clicks of its own,
-// still lets them through to the window.
+// and a disabled edit, which a person cannot reach, still let them through to the window.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,6 +91,7 @@ TEST_F(WindowBackground, OnlyGesturesOnTheBackgroundRaiseItsEvents)
     auto flag = place(w->addControl<cbx_bg_noted>("cbx_flag"), "Flag", 400, 40, 400, 80);
     auto note = place(w->addControl<vr::SingleLineEdit>("sle_note"), "", 400, 200, 400, 88);
     auto label = place(w->addControl<vr::StaticText>("st_label"), "Label", 400, 360, 400, 80);
+    place(w->addControl<vr::SingleLineEdit>("sle_off"), "", 400, 480, 400, 88)->setEnabled(false);
     ASSERT_EQ(vr::openWindow(w), 1);
     vr::uitest::settle();
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
@@ -114,6 +115,10 @@ TEST_F(WindowBackground, OnlyGesturesOnTheBackgroundRaiseItsEvents)
         {"a right click on the check box", [&] { return vr::uitest::rightClick(*flag, 100, 40); }, {"cbx_flag rbuttonup"}},
         {"a click on the static text", [&] { return vr::uitest::click(*label); }, {"window clicked"}},
         {"a press on the static text let go of over the button", [&] { return vr::uitest::drag(*label, -1, -1, *save, -1, -1); }, {}},
+        // the middle of the disabled edit
+        {"a click on the disabled edit", [&] { return vr::uitest::click(*w, 600, 524); }, {"window clicked"}},
+        {"a right click on the disabled edit", [&] { return vr::uitest::rightClick(*w, 600, 524); },
+         {"window rbuttondown", "window rbuttonup"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
