@@ -251,6 +251,11 @@ TEST(StringService, CharacterClasses)
         {&zeb_n_cst_string::of_isalpha, e233, false},
         {&zeb_n_cst_string::of_isalphanum, e233, false},
         {&zeb_n_cst_string::of_isprintable, e233, false},
+        // the printable range's ends, blank and tilde, and the codes just outside them
+        {&zeb_n_cst_string::of_isprintable, " ", true},
+        {&zeb_n_cst_string::of_isprintable, "~", true},
+        {&zeb_n_cst_string::of_isprintable, "\x1F", false},
+        {&zeb_n_cst_string::of_isprintable, "\x7F", false},
         {&zeb_n_cst_string::of_isalphanum, "a1Z", true},
         {&zeb_n_cst_string::of_ispunctuation, "!?", true},
         {&zeb_n_cst_string::of_ispunctuation, "-", false},
