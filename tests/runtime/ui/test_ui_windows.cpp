@@ -1006,6 +1006,16 @@ TEST_F(UiWindows, SheetsOfAFrameAreListedAndArranged)
     s2->setWindowState(vr::WindowState::Normal);
     EXPECT_FALSE(sub2->isMaximized());
     EXPECT_EQ(sub2->size(), QSize(140, 100));
+    // A sheet the user minimized stays so through a tile, and the two shown share the width.
+    vr::ui::PeerAccess::peer(*s3)->widget()->parentWidget()->showMinimized();  // its title bar's minimize button
+    vr::uitest::settle();
+    ASSERT_EQ(s3->windowState(), vr::WindowState::Minimized);
+    EXPECT_EQ(frame->ArrangeSheets(0), 1);
+    EXPECT_EQ(s3->windowState(), vr::WindowState::Minimized);
+    EXPECT_EQ(std::min(s1->x(), s2->x()), 0);
+    EXPECT_EQ(std::max(s1->x(), s2->x()), W / 2);
+    EXPECT_EQ(s1->width(), W / 2);
+    EXPECT_EQ(s2->width(), W / 2);
 
     EXPECT_EQ(frame->SetMicroHelp("Ready"), 1);
     EXPECT_EQ(frame->microHelp(), "Ready");
