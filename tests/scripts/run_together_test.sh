@@ -156,16 +156,22 @@ held_by() {  # name, road: a run on the road whose program runs until it is told
     sleep 0.05
   done
 }
+# What the folder holds, each file's mode, size and time, but for what a running server writes as it runs
+# (its data and its log), of which only the names and modes count.
+folder_state() {
+  find "$roads" \( -path "$roads/postgresql/data" -o -path "$roads/postgresql/server.log" \) -prune -printf '%p %m\n' \
+    -o -printf '%p %m %s %T@\n' | sort
+}
 refused_by() {  # name, road, the name of the road that holds the folder
   local name=$1 road=$2 holding=$3 rc=0 before
-  before=$(find "$roads" -printf '%p %m %s %T@\n' | sort)
+  before=$(folder_state)
   road_run "$name" "$road" || rc=$?
   expect "a run on the $road road while a run on the $holding road holds the folder: refused before the build" \
     eval '[ "$rc" = 1 ] && [ ! -e "$work/marks/$name.started" ]'
   expect "... in one sentence on one line naming the road that holds it and what to do" \
     eval '[ "$(wc -l <"$work/$name.out")" = 1 ] && grep -qF "The run folder $roads is held by a run on the $holding road, " "$work/$name.out" &&
       grep -qF "VR_RUN_DB=" "$work/$name.out"'
-  expect "... nothing in the folder changed" eval '[ "$(find "$roads" -printf "%p %m %s %T@\n" | sort)" = "$before" ]'
+  expect "... nothing in the folder changed" eval 'now=$(folder_state); [ "$now" = "$before" ] || { diff <(echo "$before") <(echo "$now"); false; }'
   [ "$rc" = 1 ] || cat "$work/$name.out"
 }
 server_answers() {
