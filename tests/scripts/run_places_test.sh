@@ -319,8 +319,10 @@ if [ -n "$have_pg" ]; then
     shift
     if [ "$user" = "$me" ]; then "$@"; else runuser -u "$user" -- "$@"; fi
   }
+  # The check runs from the stand-in tree's copy of the scripts, in the test's folder, which the server's user
+  # reaches: the checkout may lie where it may not go (in a home of mode 700).
   passes() {  # user: the check before the build lets the kept folder's password file through, run as that user
-    as "$1" bash -c 'source "$1/scripts/run-env.sh" && ! vr_run_pg_passfile_said "$2"' _ "$root" "$kept" >/dev/null 2>&1
+    as "$1" bash -c 'source "$1/scripts/run-env.sh" && ! vr_run_pg_passfile_said "$2"' _ "$tree" "$kept" >/dev/null 2>&1
   }
   cases=("$me missing" "$me dangling" "$me folder")
   [ "$me" != root ] || cases+=("root postgres-644" "postgres root-644" "postgres root-600")
