@@ -243,26 +243,35 @@ public:
         const QRect r = m_sub || m_embedded ? unitRect() : onScreen(unitRect());
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
-        if (m_sub) m_sub->setGeometry(r);
-        else m_widget->setGeometry(r.translated(-m_embedOffset));
+        if (m_sub) {
+            m_sub->setGeometry(r);
+        } else if (m_embedded) {
+            m_widget->setGeometry(r.translated(-m_embedOffset));
+        } else {
+            // X and Y place the desktop's frame around the window, as the person's move reports them
+            m_widget->resize(r.size());
+            m_widget->move(r.topLeft());
+        }
     }
 
     // A top-level window opens on the screen: moved in where it would stand off it, and cut to the screen's
     // available area, its frame included, where it cannot fit. Its X, Y, Width and Height keep what the
-    // program asked.
+    // program asked. The rectangle answered is the frame's top-left and the window's own size.
     QRect onScreen(const QRect& r) const
     {
         QScreen* screen = QGuiApplication::screenAt(r.center());
         if (!screen && m_widget) screen = m_widget->screen();
         if (!screen) screen = QGuiApplication::primaryScreen();
         if (!screen) return r;
-        const QMargins frame = frameMargins();
-        const QRect room = screen->availableGeometry().marginsRemoved(frame);
-        if (room.width() <= 0 || room.height() <= 0) return r;
-        QRect fit(r.topLeft(), QSize(std::min(r.width(), room.width()), std::min(r.height(), room.height())));
-        fit.moveLeft(std::clamp(fit.left(), room.left(), room.right() + 1 - fit.width()));
-        fit.moveTop(std::clamp(fit.top(), room.top(), room.bottom() + 1 - fit.height()));
-        return fit;
+        // r's top-left is where the frame's top-left goes
+        const QMargins m = frameMargins();
+        const QRect room = screen->availableGeometry();
+        const int across = m.left() + m.right(), down = m.top() + m.bottom();
+        if (room.width() <= across || room.height() <= down) return r;
+        const QSize size(std::min(r.width(), room.width() - across), std::min(r.height(), room.height() - down));
+        const int x = std::clamp(r.left(), room.left(), room.right() + 1 - (size.width() + across));
+        const int y = std::clamp(r.top(), room.top(), room.bottom() + 1 - (size.height() + down));
+        return QRect(QPoint(x, y), size);
     }
 
     // The title bar and border the desktop draws around the window: its own once shown, else those of a

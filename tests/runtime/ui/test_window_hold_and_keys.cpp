@@ -309,23 +309,28 @@ TEST_F(WindowHoldAndKeys, AWindowOpensOnTheScreenCutToItWhereItCannotFit)
     const QRect room = screen->availableGeometry();
     auto across = [](int px) { return vr::PixelsToUnits(px, vr::UnitAxis::Horizontal); };
     auto down = [](int px) { return vr::PixelsToUnits(px, vr::UnitAxis::Vertical); };
-    // Where it shows, given the title bar and border the desktop draws around it.
+    // Where its frame (the title bar and border the desktop draws around it, m) shows, X and Y placing the
+    // frame's top-left corner as a person's move reports them.
     using Shown = std::function<QRect(const QMargins&)>;
+    auto framed = [](QPoint at, QSize size, const QMargins& m) { return QRect(at, size.grownBy(m)); };
     const struct {
         const char* what;
         QRect asked;  // pixels
         Shown shown;
     } cases[] = {
         {"fits where it stands", QRect(room.left() + 20, room.top() + 30, 300, 200),
-         [&](const QMargins&) { return QRect(room.left() + 20, room.top() + 30, 300, 200); }},
+         [&](const QMargins& m) { return framed(room.topLeft() + QPoint(20, 30), QSize(300, 200), m); }},
         {"wider and taller than the screen", QRect(room.left(), room.top(), room.width() + 184, room.height() + 60),
-         [&](const QMargins& m) { return room.marginsRemoved(m); }},
+         [&](const QMargins&) { return room; }},
         {"wider, placed beyond the right edge", QRect(room.right() - 100, room.top() + 40, room.width() + 10, 200),
-         [&](const QMargins& m) { return QRect(room.left() + m.left(), room.top() + 40, room.width() - m.left() - m.right(), 200); }},
+         [&](const QMargins& m) { return QRect(room.left(), room.top() + 40, room.width(), 200 + m.top() + m.bottom()); }},
         {"fits, but stands past the bottom right", QRect(room.right() - 100, room.bottom() - 50, 300, 200),
-         [&](const QMargins& m) { return QRect(room.right() + 1 - m.right() - 300, room.bottom() + 1 - m.bottom() - 200, 300, 200); }},
+         [&](const QMargins& m) {
+             const QRect f = framed(QPoint(), QSize(300, 200), m);
+             return f.translated(room.right() + 1 - f.width(), room.bottom() + 1 - f.height());
+         }},
         {"fits, but stands above and left of the screen", QRect(room.left() - 500, room.top() - 400, 300, 200),
-         [&](const QMargins& m) { return QRect(room.left() + m.left(), room.top() + m.top(), 300, 200); }},
+         [&](const QMargins& m) { return framed(room.topLeft(), QSize(300, 200), m); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,8 +346,7 @@ TEST_F(WindowHoldAndKeys, AWindowOpensOnTheScreenCutToItWhereItCannotFit)
         const QRect frame = shown->frameGeometry(), inside = shown->geometry();
         const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
                                frame.bottom() - inside.bottom());
-        EXPECT_EQ(inside, c.shown(margins));
-        EXPECT_TRUE(room.contains(shown->frameGeometry()));
+        EXPECT_EQ(frame, c.shown(margins));
         // what the program asked is kept
         EXPECT_EQ(w->width(), across(c.asked.width()));
         vr::Close(w);
