@@ -360,8 +360,12 @@ public:
         const QPointer<QObject> alive(&m_alive);
         if (m_window.visible()) setShown(true);
         if (!alive) return;
-        // Shown, the window's own frame is known: the window is placed on the screen again with it.
-        if (!m_sub && !m_embedded && m_widget->isVisible() && m_window.windowState() == vr::WindowState::Normal) applyGeometry();
+        // Shown, the window's own frame is known: the window is placed on the screen again with it. A desktop
+        // that frames the window later has done so by the time it activates the window: placed again then.
+        if (!m_sub && !m_embedded && m_widget->isVisible() && m_window.windowState() == vr::WindowState::Normal) {
+            applyGeometry();
+            m_placeWhenActive = true;
+        }
         // A control the open script gave the focus keeps it; otherwise the first one in tab order gets it.
         if (!m_embedded) {
             Control* asked = m_widget->focusWidget() ? controlOfWidget(m_widget->focusWidget()) : nullptr;
@@ -510,6 +514,19 @@ public:
         });
     }
 
+    // The first activation after the window was shown: a frame the desktop drew meanwhile that runs off the
+    // screen places the window on it again.
+    void placeOnScreenWhenFramed()
+    {
+        if (!m_placeWhenActive || !m_widget || m_sub || m_embedded) return;
+        m_placeWhenActive = false;
+        if (m_window.windowState() != vr::WindowState::Normal || !m_widget->screen()) return;
+        if (m_widget->screen()->availableGeometry().contains(m_widget->frameGeometry())) return;
+        m_syncing = true;
+        applyGeometry();
+        m_syncing = false;
+    }
+
     void userActivated()
     {
         if (!m_shown || m_closing) return;
@@ -606,6 +623,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_activatingSheet = false;
+    bool m_placeWhenActive = false;
     QObject m_alive;  // a QPointer to it tells whether the peer outlived a script run meanwhile
 };
 
@@ -633,7 +651,10 @@ void WindowWidget::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
     if (!m_peer) return;
     if (e->type() == QEvent::WindowStateChange && !m_peer->window().isSheet()) m_peer->userChangedState();
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) m_peer->userActivated();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) {
+        m_peer->placeOnScreenWhenFramed();
+        m_peer->userActivated();
+    }
     // A palette or theme change of the desktop.
     if (e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) m_peer->systemChanged();
 }
