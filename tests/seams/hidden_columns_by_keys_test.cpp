@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
@@ -392,6 +393,8 @@ TEST_F(HiddenColumnsByKeys, TheEnginesFilterDialogSaysWhatIsWrongAndKeepsWhatWas
             EXPECT_EQ(edit->text().toStdString(), c.typed);
             EXPECT_TRUE(edit->hasFocus());
             EXPECT_EQ(names(), "Abel,Cruz,Dahl") << "nothing is filtered while the dialog is open";
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            EXPECT_TRUE(d.grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/engine_filter_refused.png")));
             edit->end(false);
             typeKeys(c.finished);
             vr::uitest::pressKey(Qt::Key_Return);
