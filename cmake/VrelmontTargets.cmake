@@ -127,8 +127,10 @@ function(vr_test name)
   # The limit is more than twice the longest a test program took loaded: test_scanner_shared, 712 seconds
   # with GTEST_REPEAT=3 in the README's load check (the suite pinned to two cores beside four busy loops,
   # ctest -j 4) while a busy loop kept each of the machine's other cores busy; 219 seconds run once.
+  # The tests' screen (tests/support/offscreen_screen.json) is larger than the windows they open: a window
+  # opens cut to the screen where it cannot fit.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_screen.json;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}"
     TIMEOUT 2400)
 endfunction()
 

@@ -47,10 +47,10 @@ void zeb_w_find::onCreated()
     place(st_searchdirection, 33, 305, 267, 65, 0);
     cbx_wholeword = addControl<u_cbx>("cbx_wholeword");
     cbx_wholeword->setText("Whole &Word");
-    place(cbx_wholeword, 865, 314, 374, 68, 40);
+    place(cbx_wholeword, 865, 314, 500, 68, 40);
     cbx_matchcase = addControl<u_cbx>("cbx_matchcase");
     cbx_matchcase->setText("Match &Case  ");
-    place(cbx_matchcase, 865, 404, 353, 68, 50);
+    place(cbx_matchcase, 865, 404, 500, 68, 50);
     cb_findnext = addControl<u_cb>("cb_findnext");
     cb_findnext->setText("&Find Next");
     place(cb_findnext, 1437, 49, 353, 93, 60);

@@ -47,11 +47,11 @@ void zeb_w_replace::onCreated()
     st_searchdirection = label("st_searchdirection", "&Search", 33, 429);
     cbx_wholeword = addControl<u_cbx>("cbx_wholeword");
     cbx_wholeword->setText("Whole &Word");
-    place(cbx_wholeword, 897, 439, 374, 68, 50);
+    place(cbx_wholeword, 897, 439, 500, 68, 50);
     cbx_wholeword->setBackColor(79416533);
     cbx_matchcase = addControl<u_cbx>("cbx_matchcase");
     cbx_matchcase->setText("Match &Case  ");
-    place(cbx_matchcase, 897, 535, 363, 68, 60);
+    place(cbx_matchcase, 897, 535, 500, 68, 60);
     cbx_matchcase->setBackColor(79416533);
     cb_findnext = button("cb_findnext", "&Find Next", 36, 70, &zeb_w_replace::cb_findnext_clicked);
     cb_cancel = button("cb_cancel", "Cancel", 333, 100, &zeb_w_replace::cb_cancel_clicked);

@@ -2,10 +2,12 @@
 // is handed.
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
 
-#include "dwservices/sort/n_cst_returnattrib.h"
+#include <optional>
 
+#include "dwservices/sort/n_cst_returnattrib.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
+#include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/ui/window.h"
 
@@ -162,7 +164,19 @@ zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::of_setvisibleonly(const Bool
 
 zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::of_sort()
 {
+    if (!idw_requestor) return -1;
+    // The row the person had chosen stays the current row wherever the sort puts it (and shows), so that
+    // what is highlighted and what is acted on stay one row.
+    const int32_t current = idw_requestor->GetRow();
+    std::optional<vr::dp::PaneData::RowKey> chosen;
+    if (current > 0) chosen = idw_requestor->pane().data().rowKey(current, vr::dp::Buffer::Primary);
     const int32_t rc = idw_requestor->Sort();
+    if (!idw_requestor) return -1;
+    if (rc == 1 && chosen) {
+        const long moved = idw_requestor->pane().data().rowOf(*chosen);
+        if (moved > 0 && moved != idw_requestor->GetRow()) idw_requestor->ScrollToRow(static_cast<int32_t>(moved));
+        if (!idw_requestor) return -1;
+    }
     // The current row may have moved: the control tells its linked DataPanes.
     idw_requestor->TriggerEvent("zeb_rowchanged");
     return int16_t(rc);

@@ -29,6 +29,12 @@ bool rightDoubleClick(Control& control, int32_t xUnits = 0, int32_t yUnits = 0);
 // see both presses at the window; the widget gets the first press, the double click in place of the second
 // press, and both releases. Answers as doubleClick does.
 bool doubleClickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+// A click of the left button at a point of the control (units from its top-left; -1, -1 is its centre)
+// on the window system's road, as a person's click on a window that may lie behind another: the press and
+// release go to the control's window as the window system hands them over, with no activation first, and
+// the toolkit passes them on to the widget under the pointer, or drops them when a modal window blocks
+// that window. False when the control has no shown widget or it is disabled.
+bool clickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 // Moves the pointer, no button down, to a point of the control (units from its top-left; -1, -1 is its
 // centre) on the window system's road: the move comes to the control's window, and the toolkit hands it on
 // to the widget under the pointer (the pointer takes that widget's shape), or to the widget still holding a

@@ -5,6 +5,10 @@
 // filtered, sorted or found. The program's own calls keep reading the column.
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -296,6 +300,12 @@ TEST_F(HiddenColumnsByKeys, TheEnginesDialogsAndTheHeadingDoNotReachAColumnTheRi
             d.findChild<QLineEdit*>("expression")->setFocus();
             typeKeys("secret = 's-two'");
             vr::uitest::pressKey(Qt::Key_Return);
+            if (!rights) return;
+            // refused in the dialog, which stays open with the text, until the person cancels
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.findChild<QLabel*>("problem")->isVisible());
+            EXPECT_EQ(d.findChild<QLineEdit*>("expression")->text().toStdString(), "secret = 's-two'");
+            vr::uitest::pressKey(Qt::Key_Escape);
         });
         vr::uitest::settle();
         const std::vector<std::string> all = {"name", "secret", "salary"}, open = {"name", "salary"};
@@ -338,6 +348,61 @@ TEST_F(HiddenColumnsByKeys, TheEnginesDialogsAndTheHeadingDoNotReachAColumnTheRi
                                  : (std::vector<std::string>{"Full Name", "Secret", "Salary"}));
         ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Escape));
         vr::uitest::settle();
+    }
+}
+
+// The engine's own filter dialog (filter style 0), opened by the menu keys, with an expression the pane
+// cannot apply: Enter or OK leaves the dialog open with what the person typed, says what is wrong and gives
+// the expression the focus; finished by keys, the filter applies. Nothing is filtered meanwhile.
+TEST_F(HiddenColumnsByKeys, TheEnginesFilterDialogSaysWhatIsWrongAndKeepsWhatWasTyped)
+{
+    auto filter = dw->inv_filter.as<n_cst_dwsrv_filter>();
+    ASSERT_EQ(int(*filter->of_setstyle(int16_t(0))), 1);
+    const struct {
+        const char* typed;
+        bool byOkButton;
+        const char* finished;  // typed after, for a filter that applies
+        const char* names;     // the rows left
+    } cases[] = {
+        {"salary >", false, " 1000", "Abel,Dahl"},
+        {"salary >", true, " 1000", "Abel,Dahl"},
+        {"salary < 1000 or", false, " salary > 2000", "Cruz,Dahl"},
+        {"salary + 1", false, " > 2000", "Dahl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byOkButton ? ", OK" : ", Enter"));
+        clearCriteria();
+        std::string said;
+        driveEngineDialog("datapane_filter", [&] { menuKeys(Qt::Key_V, Qt::Key_T); }, [&](QDialog& d) {
+            auto* edit = d.findChild<QLineEdit*>("expression");
+            auto* problem = d.findChild<QLabel*>("problem");
+            ASSERT_NE(problem, nullptr);
+            edit->setFocus();
+            typeKeys(c.typed);
+            if (c.byOkButton) {
+                auto* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+                ok->setFocus();
+                vr::uitest::pressKey(Qt::Key_Space);
+            } else {
+                vr::uitest::pressKey(Qt::Key_Return);
+            }
+            vr::uitest::settle();
+            ASSERT_TRUE(d.isVisible()) << "the dialog stays open";
+            EXPECT_TRUE(problem->isVisible());
+            said = problem->text().toStdString();
+            EXPECT_EQ(edit->text().toStdString(), c.typed);
+            EXPECT_TRUE(edit->hasFocus());
+            EXPECT_EQ(names(), "Abel,Cruz,Dahl") << "nothing is filtered while the dialog is open";
+            std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+            EXPECT_TRUE(d.grab().save(QString::fromStdString(std::string(VR_SCREENSHOT_DIR) + "/engine_filter_refused.png")));
+            edit->end(false);
+            typeKeys(c.finished);
+            vr::uitest::pressKey(Qt::Key_Return);
+        });
+        vr::uitest::settle();
+        EXPECT_NE(said.find("cannot be applied"), std::string::npos) << said;
+        EXPECT_EQ(names(), c.names);
+        EXPECT_EQ(*filter->of_getfilter(), std::string(c.typed) + c.finished);
     }
 }
 

@@ -447,7 +447,15 @@ void DataPaneControl::scrollColumnIntoView(int column)
     const long right = left + dp::roundedNumberOr(attrs.get("width", "0"), 0);
     long x = m_scrollX;
     if (right > x + visible) x = right - visible;
-    if (left < x) x = left;
+    if (left < x) {
+        // Back at the leftmost column the pane shows its start again, the margin before that column too.
+        long leftmost = left;
+        for (const dp::ColumnSpec& spec : pane().data().columns()) {
+            const int other = m.columnObjectIndex(spec.name);
+            if (other >= 0) leftmost = std::min(leftmost, dp::roundedNumberOr(m.objects()[static_cast<size_t>(other)].attrs.get("x", "0"), 0));
+        }
+        x = left == leftmost ? 0 : left;
+    }
     if (x != m_scrollX) setScroll(x, m_scrollY);
 }
 

@@ -64,6 +64,17 @@ public:
     using QPushButton::QPushButton;
 
 protected:
+    // Enter on the button that holds the focus presses that button, as Space does; the window's default
+    // button takes Enter only where the focus is on no other button.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent* event) override
     {
         QPushButton::paintEvent(event);

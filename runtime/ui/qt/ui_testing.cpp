@@ -303,6 +303,26 @@ bool doubleClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
     return enabled;
 }
 
+bool clickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isVisible()) return false;
+    const bool enabled = w->isEnabled();
+    QWidget* top = w->window();
+    QPointer<QWindow> window = top->windowHandle();
+    if (!window) return false;
+    const QPoint local = w->mapTo(top, pointOf(w, xUnits, yUnits));
+    const QPointF global = window->mapToGlobal(local);
+    const int clock = windowSystemClock();
+    for (const bool press : {true, false}) {
+        // a script the press ran may have closed the window
+        if (!window) break;
+        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock + (press ? 0 : 1));
+    }
+    return enabled;
+}
+
 bool movePointer(Control& control, int32_t xUnits, int32_t yUnits)
 {
     QWidget* w = widgetOf(control);

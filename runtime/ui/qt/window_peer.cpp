@@ -12,7 +12,11 @@
 #include <QMouseEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,6 +46,34 @@ std::vector<QPointer<QEventLoop>>& modalStack()
 
 class WindowPeer;
 
+// A frame's MDI area. It watches Ctrl+Tab and Ctrl+Shift+Tab to bring the next or the previous sheet
+// forward, but a tab control that holds the focus takes those keys first, for its own pages, as it does
+// in any window.
+class FrameArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool tabKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tabKey && key->modifiers().testFlag(Qt::ControlModifier) && focusInTabControl()) return false;
+        }
+        return QMdiArea::eventFilter(object, event);
+    }
+
+private:
+    bool focusInTabControl() const
+    {
+        for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+            if (qobject_cast<QTabWidget*>(w)) return isAncestorOf(w);
+        }
+        return false;
+    }
+};
+
 // Outlives its peer until its deferred deletion: once detached it forwards nothing.
 class WindowWidget : public QMainWindow {
 public:
@@ -66,7 +98,7 @@ public:
         m_widget = new WindowWidget(*this);
         m_widget->setAttribute(Qt::WA_DeleteOnClose, false);
         if (w.isFrame()) {
-            m_area = new QMdiArea(m_widget);
+            m_area = new FrameArea(m_widget);
             m_widget->setCentralWidget(m_area);
             QObject::connect(m_area.data(), &QMdiArea::subWindowActivated, m_area.data(), [this](QMdiSubWindow* sub) {
                 if (!sub || m_activatingSheet) return;
@@ -208,11 +240,54 @@ public:
             return;
         }
         m_geometryPending = false;
-        const QRect r = unitRect();
+        const QRect r = m_sub || m_embedded ? unitRect() : onScreen(unitRect());
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
-        if (m_sub) m_sub->setGeometry(r);
-        else m_widget->setGeometry(r.translated(-m_embedOffset));
+        if (m_sub) {
+            m_sub->setGeometry(r);
+        } else if (m_embedded) {
+            m_widget->setGeometry(r.translated(-m_embedOffset));
+        } else {
+            // X and Y place the desktop's frame around the window, as the person's move reports them
+            m_widget->resize(r.size());
+            m_widget->move(r.topLeft());
+        }
+    }
+
+    // A top-level window opens on the screen: moved in where it would stand off it, and cut to the screen's
+    // available area, its frame included, where it cannot fit. Its X, Y, Width and Height keep what the
+    // program asked. The rectangle answered is the frame's top-left and the window's own size.
+    QRect onScreen(const QRect& r) const
+    {
+        QScreen* screen = QGuiApplication::screenAt(r.center());
+        if (!screen && m_widget) screen = m_widget->screen();
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (!screen) return r;
+        // r's top-left is where the frame's top-left goes
+        const QMargins m = frameMargins();
+        const QRect room = screen->availableGeometry();
+        const int across = m.left() + m.right(), down = m.top() + m.bottom();
+        if (room.width() <= across || room.height() <= down) return r;
+        const QSize size(std::min(r.width(), room.width() - across), std::min(r.height(), room.height() - down));
+        const int x = std::clamp(r.left(), room.left(), room.right() + 1 - (size.width() + across));
+        const int y = std::clamp(r.top(), room.top(), room.bottom() + 1 - (size.height() + down));
+        return QRect(QPoint(x, y), size);
+    }
+
+    // The title bar and border the desktop draws around the window: its own once shown, else those of a
+    // shown window of the program (the desktop draws them alike).
+    QMargins frameMargins() const
+    {
+        if (!m_window.titleBar() || !m_window.border()) return {};
+        if (m_widget && m_widget->isVisible() && m_widget->windowHandle()) return m_widget->windowHandle()->frameMargins();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != m_widget && top->isVisible() && top->isWindow() && top->windowHandle() &&
+                !top->windowFlags().testFlag(Qt::FramelessWindowHint) && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip) {
+                const QMargins m = top->windowHandle()->frameMargins();
+                if (!m.isNull()) return m;
+            }
+        }
+        return {};
     }
 
     void applyState()
@@ -279,11 +354,18 @@ public:
             }
         }
         m_shown = true;
+        if (m_window.windowType() == WindowType::Response && !m_window.isSheet()) holdAboveOwner();
         // Showing and focusing raise activation and focus events: their scripts may close the window, and
         // this peer goes with it.
         const QPointer<QObject> alive(&m_alive);
         if (m_window.visible()) setShown(true);
         if (!alive) return;
+        // Shown, the window's own frame is known: the window is placed on the screen again with it. A desktop
+        // that frames the window later has done so by the time it activates the window: placed again then.
+        if (!m_sub && !m_embedded && m_widget->isVisible() && m_window.windowState() == vr::WindowState::Normal) {
+            applyGeometry();
+            m_placeWhenActive = true;
+        }
         // A control the open script gave the focus keeps it; otherwise the first one in tab order gets it.
         if (!m_embedded) {
             Control* asked = m_widget->focusWidget() ? controlOfWidget(m_widget->focusWidget()) : nullptr;
@@ -432,6 +514,19 @@ public:
         });
     }
 
+    // The first activation after the window was shown: a frame the desktop drew meanwhile that runs off the
+    // screen places the window on it again.
+    void placeOnScreenWhenFramed()
+    {
+        if (!m_placeWhenActive || !m_widget || m_sub || m_embedded) return;
+        m_placeWhenActive = false;
+        if (m_window.windowState() != vr::WindowState::Normal || !m_widget->screen()) return;
+        if (m_widget->screen()->availableGeometry().contains(m_widget->frameGeometry())) return;
+        m_syncing = true;
+        applyGeometry();
+        m_syncing = false;
+    }
+
     void userActivated()
     {
         if (!m_shown || m_closing) return;
@@ -467,12 +562,29 @@ public:
         return true;
     }
 
+    // A response window holds the person to itself while it is open: it is application-modal (the toolkit
+    // then drops every click and key the window system sends to the program's other windows) and kept above
+    // the window it was opened over (the window system's transient owner). The toolkit takes both only
+    // before the window is first shown.
+    void holdAboveOwner()
+    {
+        if (!m_widget || m_widget->isVisible()) return;
+        m_widget->setWindowModality(Qt::ApplicationModal);
+        QWidget* owner = nullptr;
+        if (auto parent = m_window.ParentWindow().lock()) {
+            if (auto* p = ui::PeerAccess::peer(*parent); p && p->widget()) owner = p->widget()->window();
+        }
+        if (!owner) owner = QApplication::activeWindow();
+        if (!owner || owner == m_widget || !owner->windowHandle()) return;
+        m_widget->winId();  // the native window, to name its owner
+        if (QWindow* handle = m_widget->windowHandle()) handle->setTransientParent(owner->windowHandle());
+    }
+
     void runModal()
     {
         QEventLoop loop;
         m_modalLoop = &loop;
         pushModalLoop(&loop);
-        if (m_widget) m_widget->setWindowModality(Qt::ApplicationModal);
         modalLoopStarting(m_window, loop);
         loop.exec();
         popModalLoop(&loop);
@@ -511,6 +623,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_activatingSheet = false;
+    bool m_placeWhenActive = false;
     QObject m_alive;  // a QPointer to it tells whether the peer outlived a script run meanwhile
 };
 
@@ -538,7 +651,10 @@ void WindowWidget::changeEvent(QEvent* e)
     QMainWindow::changeEvent(e);
     if (!m_peer) return;
     if (e->type() == QEvent::WindowStateChange && !m_peer->window().isSheet()) m_peer->userChangedState();
-    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) m_peer->userActivated();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) {
+        m_peer->placeOnScreenWhenFramed();
+        m_peer->userActivated();
+    }
     // A palette or theme change of the desktop.
     if (e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) m_peer->systemChanged();
 }

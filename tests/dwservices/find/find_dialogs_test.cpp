@@ -2,9 +2,14 @@
 // DataPane's own events, typed into and clicked, with the rows found and changed checked, each grabbed as a
 // PNG; and how each dialog makes itself smaller for what its record hides.
 #include <filesystem>
+#include <functional>
+
+#include <QCheckBox>
 
 #include "dwservices/find/w_find.h"
 #include "dwservices/find/w_replace.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 #include "tests/dwservices/find/find_fixture.h"
 
 VR_DEFINE(findtest::find_probe)
@@ -66,6 +71,34 @@ TEST_F(FindDialogs, FindDialogSearchesTheDataPaneAsTheUserTypesAndClicks)
     ASSERT_TRUE(vr::uitest::click(*dlg->cb_cancel));
     vr::uitest::settle();
     EXPECT_FALSE(dlg.isValid()) << "Cancel closes without a question";
+}
+
+// Each check box of both dialogs is wide enough for its whole text, as the style draws it.
+TEST_F(FindDialogs, EveryCheckBoxShowsItsWholeText)
+{
+    rows("Anna\t1\n");
+    const struct {
+        const char* event;
+        std::function<std::vector<vr::Ref<u_cbx>>()> boxes;
+    } dialogs[] = {
+        {"zeb_finddlg", [this] { auto d = opened<w_find>(); return std::vector<vr::Ref<u_cbx>>{d->cbx_wholeword, d->cbx_matchcase}; }},
+        {"zeb_replacedlg",
+         [this] { auto d = opened<w_replace>(); return std::vector<vr::Ref<u_cbx>>{d->cbx_wholeword, d->cbx_matchcase}; }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.event);
+        dw->TriggerEvent(d.event);
+        vr::uitest::settle();
+        for (const vr::Ref<u_cbx>& box : d.boxes()) {
+            SCOPED_TRACE(box->text());
+            auto* shown = qobject_cast<QCheckBox*>(vr::ui::PeerAccess::peer(*box)->widget());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_LE(shown->sizeHint().width(), shown->width()) << "its text is cut at its right edge";
+        }
+        for (auto& w : vr::openWindows())
+            if (w.get() != window.get()) vr::Close(w);
+        vr::uitest::settle();
+    }
 }
 
 TEST_F(FindDialogs, ReplaceDialogReplacesOneAndAllAndCountsThem)

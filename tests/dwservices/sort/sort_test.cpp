@@ -9,6 +9,7 @@
 
 #include "runtime/core/globals.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "tests/dwservices/rowselection/dw_host.h"
 
 VR_DEFINE(dw_host)
@@ -109,6 +110,66 @@ TEST_F(SortService, HeaderClicksToggleTheOrderAndSortOnDisplayValues)
     EXPECT_EQ(names(), "bca") << "Zulu, Zulu, Alpha";
     clickPane(*dw, QPoint(200, 10));  // "Hired": the date as shown, day first
     EXPECT_EQ(names(), "abc") << "01/02/2023 (a) before 02/01/2024 (b) and 03/03/2022 (c); by value it is cab";
+}
+
+// A list whose window highlights the current row, and that row only, as it changes.
+class dw_highlighting : public dw_host {
+    VR_CLASS(dw_highlighting, dw_host)
+public:
+    int32_t rowfocuschanged(int32_t currentrow)
+    {
+        if (currentrow <= 0) return 0;
+        SelectRow(0, false);
+        SelectRow(currentrow, true);
+        return 0;
+    }
+    VR_EVENT(rowfocuschanged)
+};
+
+// After a heading sort the row the person had chosen is still the current row, and it is the one row
+// highlighted, wherever the sort put it.
+TEST_F(SortService, AfterAHeadingSortTheChosenRowIsTheCurrentAndTheHighlightedRow)
+{
+    Ref<vr::Window> w = vr::create<vr::Window>();
+    Ref<dw_highlighting> list = w->addControl<dw_highlighting>("dw_list");
+    list->Resize(420 * 32 / 7, 200 * 4);
+    w->Resize(460 * 32 / 7, 240 * 4);
+    ASSERT_EQ(list->Create(kList), 1);
+    ASSERT_EQ(list->ImportString("b\ta\t2024-01-02\na\tb\t2023-02-01\nc\ta\t2022-03-03\n"), 3);
+    ASSERT_EQ(vr::openWindow(w), 1);
+    vr::uitest::settle();
+    ASSERT_EQ(list->of_setsort(true), 1);
+    list->inv_sort->of_setcolumnheader(true);
+    auto clickAt = [&](int x, int y) {
+        return vr::uitest::click(*list, vr::PixelsToUnits(x, vr::UnitAxis::Horizontal), vr::PixelsToUnits(y, vr::UnitAxis::Vertical));
+    };
+    // "a", the second row, chosen by a click
+    ASSERT_TRUE(clickAt(20, 24 + 22 + 10));
+    vr::uitest::settle();
+    ASSERT_EQ(list->GetRow(), 2);
+    ASSERT_EQ(list->GetSelectedRow(0), 2);
+    const struct {
+        const char* heading;
+        int x;
+        const char* rows;
+        int chosenAt;
+    } clicks[] = {
+        {"Name, ascending", 20, "abc", 1},
+        {"Name, descending", 20, "cba", 3},
+        {"Kind, ascending", 120, "cba", 3},  // a, a, b: the order of equal kinds kept
+        {"Kind, descending", 120, "acb", 1},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.heading);
+        ASSERT_TRUE(clickAt(c.x, 10));
+        vr::uitest::settle();
+        std::string rows;
+        for (int r = 1; r <= list->RowCount(); ++r) rows += list->GetItemString(r, "name").value();
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(list->GetRow(), c.chosenAt) << "the chosen row stays current";
+        EXPECT_EQ(list->GetSelectedRow(0), c.chosenAt) << "and it is the highlighted row";
+        EXPECT_EQ(list->GetSelectedRow(c.chosenAt), 0) << "the only one";
+    }
 }
 
 TEST_F(SortService, SortStringsStylesAndTheDialogRecord)
@@ -236,3 +297,5 @@ TEST_F(SortService, StyleZeroOpensTheEnginesOwnSortDialog)
 }  // namespace
 
 VR_DEFINE(sort_probe)
+
+VR_DEFINE(dw_highlighting)

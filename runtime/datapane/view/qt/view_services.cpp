@@ -14,6 +14,7 @@
 
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/datapane/view/qt/pane_widget.h"
+#include "runtime/builtins/display_text.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/custom_widget.h"
 
@@ -108,11 +109,32 @@ std::optional<std::string> askFilter(DataPaneControl& control)
         if (!control.pane().hiddenFromPerson(spec.name)) list->addItem(ui::qstr(spec.name));
     // a double-clicked column name goes into the expression at the caret
     QObject::connect(list, &QListWidget::itemDoubleClicked, edit, [edit](QListWidgetItem* item) { edit->insert(item->text()); });
+    // What is wrong with an expression OK refused, shown under it until the next OK.
+    auto* problem = new QLabel(&dialog);
+    problem->setObjectName(QStringLiteral("problem"));
+    problem->setWordWrap(true);
+    problem->setTextFormat(Qt::PlainText);
+    problem->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    // OK (or Enter) takes only an expression the pane can apply: otherwise the dialog stays open with what
+    // the person typed, says what is wrong and gives the expression the focus again.
+    const Ref<DataPaneControl> pane = control.refAs<DataPaneControl>();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, edit, problem, pane] {
+        std::string error;
+        // a pane gone meanwhile (a timer's script closed its window) is the caller's to see
+        auto p = pane.lock();
+        if (!p || p->isDestroyed() || p->pane().checkTyped(ui::bytes(edit->text()), dp::DataPane::TypedUse::Filter, &error) == 1) {
+            dialog.accept();
+            return;
+        }
+        problem->setText(ui::qstr(textForDisplay("The filter cannot be applied: " + (error.empty() ? std::string("the expression is not valid") : error))));
+        problem->show();
+        edit->setFocus(Qt::OtherFocusReason);
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(new QLabel(QStringLiteral("Filter expression:"), &dialog));
     layout->addWidget(edit);
+    layout->addWidget(problem);
     layout->addWidget(list);
     layout->addWidget(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
