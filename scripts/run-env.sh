@@ -306,10 +306,11 @@ vr_pg_password_said() {
 }
 
 # Sets the variable named to a name as a line shows it (a message's, a comment's in the INI file): as it is,
-# or, where it holds a line break or a carriage return, which would end that line or write over it, as the
-# shell writes it ($'...\n...'). No process.
+# or, where it holds a control character (a line break, a carriage return, a vertical tab or a form feed would
+# end that line, a backspace or an escape write over it), as the shell writes it ($'...\n...'). No process.
+vr_run_controls=$'\001\002\003\004\005\006\a\b\t\n\v\f\r\016\017\020\021\022\023\024\025\026\027\030\031\032\E\034\035\036\037\177'
 vr_run_shown() {
-  if [[ "$2" == *[$'\n\r']* ]]; then printf -v "$1" '%q' "$2"; else printf -v "$1" '%s' "$2"; fi
+  if [[ "$2" == *["$vr_run_controls"]* ]]; then printf -v "$1" '%q' "$2"; else printf -v "$1" '%s' "$2"; fi
 }
 
 # The same, printed on a line of its own.
