@@ -157,9 +157,24 @@ held_by() {  # name, road: a run on the road whose program runs until it is told
   done
 }
 refused_by() {  # name, road, the name of the road that holds the folder
-  local name=$1 road=$2 holding=$3 rc=0 before
+  local name=$1 road=$2 holding=$3 rc=0 before pid give_up=$((SECONDS + 120))
   before=$(find "$roads" -printf '%p %m %s %T@\n' | sort)
-  road_run "$name" "$road" || rc=$?
+  # A run let through (its program started) is told to leave at once, and one that hangs is stopped after a
+  # wait only a hang takes on the busiest machine: either fails the checks below instead of holding the test.
+  road_run "$name" "$road" &
+  pid=$!
+  runs+=("$pid")
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -e "$work/marks/$name.started" ]; then
+      touch "$work/marks/$name.leave"
+    elif [ "$SECONDS" -ge "$give_up" ]; then
+      echo "the run on the $road road has not ended after 120 seconds: stopped"
+      kill -TERM $(pgrep -P "$pid") "$pid" 2>/dev/null || true
+      give_up=$((SECONDS + 120))
+    fi
+    sleep 0.05
+  done
+  wait "$pid" || rc=$?
   expect "a run on the $road road while a run on the $holding road holds the folder: refused before the build" \
     eval '[ "$rc" = 1 ] && [ ! -e "$work/marks/$name.started" ]'
   expect "... in one sentence on one line naming the road that holds it and what to do" \
