@@ -125,8 +125,8 @@ function(vr_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   # The limit is more than twice the longest a test program took loaded: test_scanner_shared, 712 seconds
-  # with GTEST_REPEAT=3 in the README's load check (the suite pinned to two cores beside four busy loops,
-  # ctest -j 4) while a busy loop kept each of the machine's other cores busy; 219 seconds run once.
+  # with GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four
+  # busy loops, ctest -j 4) while a busy loop kept each of the machine's other cores busy; 219 seconds run once.
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}"
     TIMEOUT 2400)
