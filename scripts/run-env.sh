@@ -536,9 +536,11 @@ vr_run_sqlite_tables() {
   # Another run's program may be writing to the file: wait for it rather than fail. The first error ends it.
   # A file still locked after the wait is named with what to do; other errors are sqlite3's own. The tables
   # are made in one transaction: a disk that fills up on the way, or an error, leaves the file as it was,
-  # never with some of them. The transaction writes only when a table is missing.
+  # never with some of them. It takes the write lock as it begins, where the wait applies (a transaction
+  # that has read before it writes is refused the lock at once while another program holds it), and writes
+  # only what is missing.
   local answer rc=0
-  answer=$({ echo "BEGIN;" && cat "$1/samples/sql/security-sqlite.sql" && echo "COMMIT;"; } |
+  answer=$({ echo "BEGIN IMMEDIATE;" && cat "$1/samples/sql/security-sqlite.sql" && echo "COMMIT;"; } |
     sqlite3 -bail -cmd ".timeout ${vr_run_db_wait}000" "$2" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
     local shown
