@@ -180,7 +180,10 @@ refused_by() {  # name, road, the name of the road that holds the folder
   expect "... in one sentence on one line naming the road that holds it and what to do" \
     eval '[ "$(wc -l <"$work/$name.out")" = 1 ] && grep -qF "The run folder $roads is held by a run on the $holding road, " "$work/$name.out" &&
       grep -qF "VR_RUN_DB=" "$work/$name.out"'
-  expect "... nothing in the folder changed" eval '[ "$(find "$roads" -printf "%p %m %s %T@\n" | sort)" = "$before" ]'
+  local after
+  after=$(find "$roads" -printf '%p %m %s %T@\n' | sort)
+  expect "... nothing in the folder changed" [ "$after" = "$before" ]
+  [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after") || true
   [ "$rc" = 1 ] || cat "$work/$name.out"
 }
 server_answers() {
