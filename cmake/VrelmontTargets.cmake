@@ -125,8 +125,8 @@ function(vr_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   # The limit is more than twice the longest a test program took loaded: test_scanner_shared, 712 seconds
-  # with GTEST_REPEAT=3 in the README's load check (the suite pinned to two cores beside four busy loops,
-  # ctest -j 4) while a busy loop kept each of the machine's other cores busy; 219 seconds run once.
+  # with GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four
+  # busy loops, ctest -j 4) while a busy loop kept each of the machine's other cores busy; 219 seconds run once.
   # The tests' screen (tests/support/offscreen_screen.json) is larger than the windows they open: a window
   # opens cut to the screen where it cannot fit.
   set_tests_properties(${name} PROPERTIES

@@ -215,8 +215,12 @@ void w_zebsecurity_windowlist::ue_scanlist()
             vr::Ref<vr::Window> iw_created = vr::library::LibraryClasses::instance().createWindow(ls_name);
             setCreating(false);
             if (!iw_created.isValid()) {
-                // Nothing was created, so nothing is scanned and none of the window's rows is touched.
-                ls_notrecorded.push_back(ls_name + " (the window could not be created)");
+                // Nothing was created, so nothing is scanned and none of the window's rows is touched. The
+                // loader's reason says what to fix: the library, the place in it and what is wrong there (a
+                // class missing from the list, with the control that uses it).
+                const auto& why = vr::library::LibraryClasses::instance().lastError();
+                ls_notrecorded.push_back(ls_name + " (the window could not be created" + (why ? ": " + why->text() : std::string()) +
+                                         ")");
             } else {
                 const Integer li_rc = lnvo_security->of_scanwindow(iw_created);
                 const std::string& why = lnvo_security->lastScanProblem();

@@ -455,11 +455,17 @@ vr_pg_initdb() {
 # given up on would go on starting, and hold the folder against the next try). pg_ctl starts the server
 # through a shell, to which it gives its -D and -l as words between double quotes, where a quote, a "$" or a
 # backtick of a folder's name would be read: the data folder goes to the server in its environment (PGDATA)
-# instead, and its log is the output it inherits, opened by the server's user.
+# instead, and its log is the output it inherits, opened by the server's user. What is left on the error
+# output is the words of the tool that takes the server's user (runuser, as root), which names a signal that
+# ended pg_ctl or came to itself ("Interrupt" for a Ctrl+C): the run that was interrupted says what it stopped
+# in its own sentence, so these words are said only for a start that failed otherwise.
 vr_pg_server_start() {
+  local said rc=0
   # The server must not inherit the folder's lock: it would hold it as long as it runs.
-  vr_pg_without_lock vr_pg_as_owner bash -c 'exec "${@:2}" >>"$1" 2>/dev/null' vr_pg_server_start \
-    "$VR_PG_DIR/server.log" env PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start
+  said=$(vr_pg_without_lock vr_pg_as_owner bash -c 'exec "${@:2}" >>"$1" 2>/dev/null' vr_pg_server_start \
+    "$VR_PG_DIR/server.log" env PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start 2>&1) || rc=$?
+  if [ "$rc" -ne 0 ] && [ "$rc" -lt 128 ] && [ -n "$said" ]; then printf '%s\n' "$said" >&2; fi
+  return "$rc"
 }
 
 # Exports where the server listens, and makes the database when missing. A kept server that does not take

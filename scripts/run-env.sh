@@ -306,10 +306,11 @@ vr_pg_password_said() {
 }
 
 # Sets the variable named to a name as a line shows it (a message's, a comment's in the INI file): as it is,
-# or, where it holds a line break or a carriage return, which would end that line or write over it, as the
-# shell writes it ($'...\n...'). No process.
+# or, where it holds a control character (a line break, a carriage return, a vertical tab or a form feed would
+# end that line, a backspace or an escape write over it), as the shell writes it ($'...\n...'). No process.
+vr_run_controls=$'\001\002\003\004\005\006\a\b\t\n\v\f\r\016\017\020\021\022\023\024\025\026\027\030\031\032\E\034\035\036\037\177'
 vr_run_shown() {
-  if [[ "$2" == *[$'\n\r']* ]]; then printf -v "$1" '%q' "$2"; else printf -v "$1" '%s' "$2"; fi
+  if [[ "$2" == *["$vr_run_controls"]* ]]; then printf -v "$1" '%q' "$2"; else printf -v "$1" '%s' "$2"; fi
 }
 
 # The same, printed on a line of its own.
@@ -533,9 +534,14 @@ if [[ "${VR_RUN_DB_WAIT:-}" =~ ^[1-9][0-9]{0,3}$ ]]; then vr_run_db_wait=$VR_RUN
 
 vr_run_sqlite_tables() {
   # Another run's program may be writing to the file: wait for it rather than fail. The first error ends it.
-  # A file still locked after the wait is named with what to do; other errors are sqlite3's own.
+  # A file still locked after the wait is named with what to do; other errors are sqlite3's own. The tables
+  # are made in one transaction: a disk that fills up on the way, or an error, leaves the file as it was,
+  # never with some of them. It takes the write lock as it begins, where the wait applies (a transaction
+  # that has read before it writes is refused the lock at once while another program holds it), and writes
+  # only what is missing.
   local answer rc=0
-  answer=$(sqlite3 -bail -cmd ".timeout ${vr_run_db_wait}000" "$2" <"$1/samples/sql/security-sqlite.sql" 2>&1) || rc=$?
+  answer=$({ echo "BEGIN IMMEDIATE;" && cat "$1/samples/sql/security-sqlite.sql" && echo "COMMIT;"; } |
+    sqlite3 -bail -cmd ".timeout ${vr_run_db_wait}000" "$2" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
     local shown
     vr_run_shown shown "$2"

@@ -326,6 +326,11 @@ public:
     ResolvedControl build(const ControlDef& d, int depth, bool isPage)
     {
         if (d.className.empty()) return plain(d, depth, isPage);
+        // A class missing from the list is named with the control that uses it: the place alone does not say
+        // which control that is.
+        if (!m_state.list.find(d.className))
+            fail(d.origin, d.pointer + "/class",
+                 "control \"" + d.name + "\" is of class \"" + d.className + "\", which is not in the library list");
         Chain chain = chainOf(m_state.list, d.className, EntryKind::UserObject, d.origin, d.pointer + "/class");
         const std::string& classKey = chain.links.front().entry->name;
         if (std::find(m_state.expanding.begin(), m_state.expanding.end(), lowerAscii(classKey)) != m_state.expanding.end())

@@ -142,6 +142,7 @@ unlocked() { [ ! -e "$1" ] || flock -n "$1" true; }
 # checks how it ends: within seconds, saying what it stopped, nothing left behind in its folder. Within
 # seconds: far sooner than what holds the stage would let it go (600 seconds), with room for a busy machine.
 prompt=30
+own_lines='^(== |   |\[[0-9]+/[0-9]+\] |Interrupted: stopped |The PostgreSQL server of |PostgreSQL server on |Log on |\(made when )'
 interrupt() {  # name, folder, signal, what it stopped
   local name=$1 env_dir=$2 signal=$3 stage=$4 started rc=0 sid=$run_pid
   expect "$name: still runs when it is interrupted" alive "$run_pid"
@@ -161,6 +162,8 @@ interrupt() {  # name, folder, signal, what it stopped
   expect "$name: ends within seconds after $signal (in $tenths tenths of a second)" [ "$tenths" -le $((prompt * 10)) ]
   expect "$name: ends with the signal's code ($rc)" [ "$rc" = "$([ "$signal" = INT ] && echo 130 || echo 143)" ]
   expect "$name: says it stopped $stage" said "$name" "Interrupted: stopped $stage."
+  # Nothing but the run's own lines: no tool's word for the signal ("Interrupt", "Terminated") among them.
+  expect "$name: says nothing but its own lines" eval '! grep -vE "$own_lines" "$work/$name.out"'
   local left
   left=$(session "$sid")
   expect "$name: leaves no process of its own (${left//$'\n'/; })" [ -z "$left" ]

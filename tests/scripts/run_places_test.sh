@@ -484,6 +484,19 @@ if [ -n "$can_mount" ]; then
     rm -f "$env_dir"/inode*
     [ "$step" != tables ] || sqlite3 "$db" <"$root/samples/sql/security-sqlite.sql"
   done
+  # A new database file on a disk with room for two of the five tables: the road ends, and the file holds
+  # none of them (they are made in one transaction), never some.
+  rm -f "$db"
+  dd if=/dev/zero of="$env_dir/filler" bs=4k 2>/dev/null || true
+  truncate -s -32K "$env_dir/filler"
+  rc=0
+  vr_run_sqlite "$root" "$env_dir" >"$work/out" 2>&1 || rc=$?
+  expect "a disk with room for some of the tables of a new database file: the road ends" [ "$rc" != 0 ]
+  expect "... in one sentence naming the disk and what to do" \
+    eval 'one_sentence "$work/out" && grep -qxF "$(full_said "$db" "the security tables")" "$work/out"'
+  expect "... the file holds none of the tables ($([ ! -s "$db" ] || sqlite3 -readonly "$db" "SELECT group_concat(name) FROM sqlite_master"))" \
+    eval '[ ! -s "$db" ] && [ "$(ls "$env_dir/c/vrelmont")" = "$(ls "$work/names/vrelmont")" ]'
+  rm -f "$env_dir/filler"
   unmount "$env_dir"
 fi
 

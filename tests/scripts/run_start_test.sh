@@ -107,6 +107,23 @@ for folder in 'semi;colon/sample' 'back\slash/sample'; do
   done
 done
 
+# Every control character of a run folder's name is written as the shell writes it ($'...'): raw, a line
+# break, a vertical tab or a form feed would end the sentence's line on a terminal, a carriage return, a
+# backspace or an escape write over it. Each is named in a sentence of one line that holds no control
+# character, with the form the table gives (octal where the shell has no letter for it).
+for entry in 001:001 002:002 003:003 004:004 005:005 006:006 007:a 010:b 011:t 012:n 013:v 014:f 015:r 016:016 \
+  017:017 020:020 021:021 022:022 023:023 024:024 025:025 026:026 027:027 030:030 031:031 032:032 033:E 034:034 \
+  035:035 036:036 037:037 177:177; do
+  printf -v control "\\${entry%%:*}"
+  folder="$work/here/in${control}side;sample"
+  run DISPLAY="$display" VR_RUN_DIR="$folder"
+  expect "a run folder named with the control character ${entry%%:*} (octal) stops the start" [ "$rc" = 1 ]
+  expect "... in a sentence of one line without a control character, naming it as \\${entry#*:}" \
+    eval '[ "$(wc -l <"$work/out")" = 1 ] && ! tr -d "\n" <"$work/out" | LC_ALL=C grep -q "[[:cntrl:]]" &&
+      said "The run folder \$'"'"'$work/here/in\\${entry#*:}side;sample'"'"' cannot be used (a \";\""'
+  [ "$rc" = 1 ] || cat -A "$work/out"
+done
+
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
 # that the files in it would pass PATH_MAX. Named in one sentence before anything is built or made.
 name_max=$(getconf NAME_MAX "$work") path_max=$(getconf PATH_MAX "$work")

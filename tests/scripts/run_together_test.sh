@@ -163,15 +163,33 @@ folder_state() {
     -o -printf '%p %m %s %T@\n' | sort
 }
 refused_by() {  # name, road, the name of the road that holds the folder
-  local name=$1 road=$2 holding=$3 rc=0 before
+  local name=$1 road=$2 holding=$3 rc=0 before pid give_up=$((SECONDS + 120))
   before=$(folder_state)
-  road_run "$name" "$road" || rc=$?
+  # A run let through (its program started) is told to leave at once, and one that hangs is stopped after a
+  # wait only a hang takes on the busiest machine: either fails the checks below instead of holding the test.
+  road_run "$name" "$road" &
+  pid=$!
+  runs+=("$pid")
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -e "$work/marks/$name.started" ]; then
+      touch "$work/marks/$name.leave"
+    elif [ "$SECONDS" -ge "$give_up" ]; then
+      echo "the run on the $road road has not ended after 120 seconds: stopped"
+      kill -TERM $(pgrep -P "$pid") "$pid" 2>/dev/null || true
+      give_up=$((SECONDS + 120))
+    fi
+    sleep 0.05
+  done
+  wait "$pid" || rc=$?
   expect "a run on the $road road while a run on the $holding road holds the folder: refused before the build" \
     eval '[ "$rc" = 1 ] && [ ! -e "$work/marks/$name.started" ]'
   expect "... in one sentence on one line naming the road that holds it and what to do" \
     eval '[ "$(wc -l <"$work/$name.out")" = 1 ] && grep -qF "The run folder $roads is held by a run on the $holding road, " "$work/$name.out" &&
       grep -qF "VR_RUN_DB=" "$work/$name.out"'
-  expect "... nothing in the folder changed" eval 'now=$(folder_state); [ "$now" = "$before" ] || { diff <(echo "$before") <(echo "$now"); false; }'
+  local after
+  after=$(folder_state)
+  expect "... nothing in the folder changed" [ "$after" = "$before" ]
+  [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after") || true
   [ "$rc" = 1 ] || cat "$work/$name.out"
 }
 server_answers() {

@@ -202,7 +202,7 @@ TEST(DefinitionResolver, BrokenChainsGiveTheirErrors)
         {"inherited unknown menu", {{"a.bfl", win("w_a", "w_b") + "," + win("w_b", "window", R"(,"menuName":"m_none")")}}, "w_a",
          "a.bfl: /entries/1/menuName: no class \"m_none\" in the library list"},
         {"unknown control class", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo_1","class":"u_none"}])")}}, "w_a",
-         "a.bfl: /entries/0/controls/0/class: no class \"u_none\" in the library list"},
+         "a.bfl: /entries/0/controls/0/class: control \"uo_1\" is of class \"u_none\", which is not in the library list"},
         {"control class is a window", {{"a.bfl", win("w_a", "window", R"(,"controls":[{"name":"uo_1","class":"w_b"}])") + "," +
                                                     win("w_b", "window")}},
          "w_a", "a.bfl: /entries/0/controls/0/class: \"w_b\" is a window, not a userobject"},

@@ -54,6 +54,10 @@ std::string roadLibrary(const std::string& extra)
 ] })J";
 }
 
+// What the closing box says of w_broken: the loader's reason, with the library as the list names it.
+const std::string kBrokenNotCreated =
+    "w_broken (the window could not be created: c:\\apps\\road\\road.bfl: /entries/2/ancestor: unknown ancestor \"w_nowhere\")";
+
 // Clicks at a pixel of a DataPane's widget, with Ctrl held as a key around it when asked.
 void clickPane(vr::DataPaneControl& dw, QPoint at, bool ctrl)
 {
@@ -319,7 +323,7 @@ TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
         EXPECT_FALSE(wl->cb_cancel->enabled());
         ASSERT_FALSE(vr::responder().shown().empty());
         EXPECT_EQ(vr::responder().shown().back().text,
-                  "These windows were not recorded:\r\nw_broken (the window could not be created)");
+                  "These windows were not recorded:\r\n" + kBrokenNotCreated);
         EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
         EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
         EXPECT_TRUE(templateRows("w_broken").empty());
@@ -354,6 +358,10 @@ TEST_P(ScanRoad, TheClosingBoxOfManyWindowsNotRecordedFitsTheScreen)
                 "\", \"ancestor\": \"w_nowhere\", \"modified\": \"2024-01-02 03:04:05\", \"comment\": \"\" }";
     library.insert(library.rfind("\n]"), lost);
     writeFile(host("apps/road/road.bfl"), library);
+    const auto lostNotCreated = [](int i) {
+        return "w_lost_" + std::to_string(i) + " (the window could not be created: c:\\apps\\road\\road.bfl: /entries/" +
+               std::to_string(i + 2) + "/ancestor: unknown ancestor \"w_nowhere\")";
+    };
     runProgram([&] {
         vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
         ASSERT_TRUE(wl.isValid());
@@ -375,12 +383,13 @@ TEST_P(ScanRoad, TheClosingBoxOfManyWindowsNotRecordedFitsTheScreen)
             }
             seen = true;
             EXPECT_EQ(box->windowTitle().toStdString(), "Select Windows");
-            EXPECT_EQ(box->text().toStdString().rfind("These windows were not recorded:\r\nw_broken (the window could not be created)\r\n"
-                                                      "w_lost_1 (the window could not be created)",
+            EXPECT_EQ(box->text().toStdString().rfind("These windows were not recorded:\r\n" + kBrokenNotCreated + "\r\n" +
+                                                          lostNotCreated(1),
                                                       0),
                       0u)
                 << box->text().toStdString();
-            EXPECT_NE(box->detailedText().toStdString().find("w_lost_400 (the window could not be created)"), std::string::npos);
+            EXPECT_NE(box->detailedText().toStdString().find(lostNotCreated(400)), std::string::npos)
+                << "the part that scrolls names the last window with its reason";
             const QRect work = box->screen()->availableGeometry();
             EXPECT_TRUE(work.contains(box->frameGeometry())) << box->width() << " x " << box->height();
             for (QAbstractButton* b : box->buttons())
@@ -395,6 +404,35 @@ TEST_P(ScanRoad, TheClosingBoxOfManyWindowsNotRecordedFitsTheScreen)
         looker.stop();
         EXPECT_TRUE(seen);
         EXPECT_FALSE(wl->isScanning());
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+// A window holding a control whose class is in no library of the list: the closing box, in its own loop,
+// names the window, the control and the class missing, with the library and the place that name it, so that
+// the person knows what to fix; nothing of the window is written.
+TEST_P(ScanRoad, AWindowThatCannotBeCreatedIsNamedWithTheClassItMisses)
+{
+    std::string library = roadLibrary("");
+    library.insert(library.rfind("\n]"), R"J(,
+  { "kind": "window", "name": "w_parts_broken", "ancestor": "window", "modified": "2024-01-02 03:04:05", "comment": "",
+    "controls": [ { "name": "cb_parts", "kind": "commandbutton", "text": "Parts" },
+                  { "name": "uo_parts", "class": "u_parts_missing" } ] })J");
+    writeFile(host("apps/road/road.bfl"), library);
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(wl->dw_windows->RowCount(), 4);
+        clickPane(*wl->dw_windows, rowAt(4), false);
+        ASSERT_EQ(wl->dw_windows->GetItemString(4, "name").valueOr(""), "w_parts_broken");
+        ASSERT_TRUE(wl->dw_windows->IsSelected(4));
+        const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_class_missing_") + (isPostgres() ? "pg" : "sqlite"));
+        EXPECT_EQ(box.title, "Select Windows");
+        EXPECT_EQ(box.text, "These windows were not recorded:\r\nw_parts_broken (the window could not be created: "
+                            "c:\\apps\\road\\road.bfl: /entries/3/controls/1/class: control \"uo_parts\" is of class "
+                            "\"u_parts_missing\", which is not in the library list)");
+        EXPECT_TRUE(templateRows("w_parts_broken").empty());
         vr::uitest::click(*wl->cb_exit);
         settle();
     });
@@ -463,7 +501,7 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
         settle();
         ASSERT_EQ(vr::responder().shown().size(), 1u);
         EXPECT_EQ(vr::responder().shown()[0].text,
-                  "These windows were not recorded:\r\nw_broken (the window could not be created)\r\n\r\n"
+                  "These windows were not recorded:\r\n" + kBrokenNotCreated + "\r\n\r\n"
                   "These windows were recorded with rows left out:\r\nw_alpha (" + leftOut + ")");
         EXPECT_EQ(templateRows("w_alpha", "road"), expected);
         EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
