@@ -237,7 +237,6 @@ void eachPane(const Controls& apo_control, const std::function<void(vr::DataPane
     }
 }
 
-
 }  // namespace
 
 bool zeb_w_master::rowsShownWhereSaveClosed(const vr::dp::DataPane& engine)

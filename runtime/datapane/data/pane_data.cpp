@@ -422,6 +422,8 @@ uint32_t PaneData::makerIndex()
 
 void PaneData::rowMade(uint32_t id, bool maker)
 {
+    // Rows made by nobody known take no room: an id past the end reads as made by none.
+    if (id >= m_madeBy.size() && m_maker == ChangeMaker{}) return;
     if (id >= m_madeBy.size()) {
         m_madeBy.resize(id + 1, 0);
         m_rowHeld.resize(id + 1, 0);
@@ -1321,6 +1323,7 @@ size_t PaneData::memoryBytes() const
     for (const auto& s : m_stores) bytes += s.memoryBytes();
     bytes += m_status.capacity() + m_selected.capacity() + m_live.capacity();
     bytes += (m_primary.capacity() + m_delete.capacity() + m_filter.capacity() + m_free.capacity()) * sizeof(uint32_t);
+    bytes += m_madeBy.capacity() * sizeof(uint32_t) + m_rowHeld.capacity();
     return bytes;
 }
 

@@ -193,9 +193,15 @@ TEST_P(MastersFirst, NoRoadWritesANewDetailRowBeforeItsMasterRow)
         ASSERT_FALSE(HasFatalFailure());
         switch (k.road) {
         case Road::NotesClose: {
-            const std::vector<std::string> seen =
-                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y});
-            EXPECT_EQ(seen, std::vector<std::string>{kSaveStaffFirst + kCloseWithout});
+            // The question as the person reads it, grabbed once.
+            const bool shot = !k.keyGiven && !isPostgres();
+            if (shot) {
+                EXPECT_TRUE(vr::uitest::grabWindow(*frame, shotPath("masters_first_sheets")));
+            }
+            const vrtest::SeenBox box = vrtest::answerTheBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, Qt::Key_Y,
+                                                                  shot ? "masters_first_notes_close_box" : "");
+            EXPECT_EQ(box.count, 1);
+            EXPECT_EQ(box.text, kSaveStaffFirst + kCloseWithout);
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
             EXPECT_EQ(notes->names(), "Early,Late,Kind");
             break;
