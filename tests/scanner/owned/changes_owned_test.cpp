@@ -101,7 +101,7 @@ public:
         vr::uitest::settle();
     }
     // The close of `w` by `road`, every box answered by `key`: the words of each.
-    enum class Road { CloseBox, CtrlF4, FileClose, FramesClose };
+    enum class Road { CloseBox, CloseClicked, FileClose, FramesClose };
     std::vector<std::string> closeBy(w_sharebare& w, Road road, int key)
     {
         std::vector<std::string> seen;
@@ -110,7 +110,7 @@ public:
                  [&] {
                      switch (road) {
                      case Road::CloseBox: EXPECT_TRUE(vr::uitest::closeByUser(w)); break;
-                     case Road::CtrlF4: EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_F4, Qt::ControlModifier)); break;
+                     case Road::CloseClicked: EXPECT_TRUE(vr::uitest::clickMenuItem(*w.MenuID()->findItemDeep("m_close"))); break;
                      case Road::FileClose:
                          EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_C));
                          break;
@@ -129,8 +129,8 @@ public:
 
 // "8888" typed over Tate in a pane sharing the staff sheet's rows: in the staff sheet, or in the pane of the
 // window P sharing them where P's close will not ask for it (a plain window, a pane the application does not
-// save, a pane P's button lets go). The staff sheet is closed by its close box, Ctrl+F4, File > Close or the
-// frame's close box: its close asks, Y writes 8888, N drops it (P shows Tate again, nothing pending). A
+// save, a pane P's button lets go). The staff sheet is closed by its close box, File > Close (clicked, or by
+// Alt+F, C) or the frame's close box: its close asks, Y writes 8888, N drops it (P shows Tate again, nothing pending). A
 // change typed in a third sheet, whose close asks, is left to it: the staff sheet's close asks nothing and
 // the third sheet's asks. With the staff sheet's Save closed by the rights, a change typed there is held and
 // its close offers to close without saving: Y drops it as N does.
@@ -138,16 +138,16 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
 {
     enum class Sharer { Plain, NotUpdateable, LetGo, DataStore, ThreeSheets };
     const char* const sharerNames[] = {"a plain window", "a pane not updateable", "a pane let go", "a DataStore", "three sheets"};
-    const char* const roadNames[] = {"the close box", "Ctrl+F4", "File > Close", "the frame's close box"};
+    const char* const roadNames[] = {"the close box", "File, Close clicked", "Alt+F, C", "the frame's close box"};
     const struct {
         Sharer sharer;
         bool typedInSheet;  // else in the pane sharing the rows (the third sheet's of three)
         Road road;
         int answer;
     } cases[] = {
-        {Sharer::Plain, true, Road::CloseBox, Qt::Key_N},        {Sharer::Plain, false, Road::CtrlF4, Qt::Key_Y},
+        {Sharer::Plain, true, Road::CloseBox, Qt::Key_N},        {Sharer::Plain, false, Road::CloseClicked, Qt::Key_Y},
         {Sharer::NotUpdateable, true, Road::FileClose, Qt::Key_N}, {Sharer::NotUpdateable, false, Road::CloseBox, Qt::Key_Y},
-        {Sharer::LetGo, true, Road::CtrlF4, Qt::Key_Y},          {Sharer::LetGo, false, Road::FileClose, Qt::Key_N},
+        {Sharer::LetGo, true, Road::CloseClicked, Qt::Key_Y},          {Sharer::LetGo, false, Road::FileClose, Qt::Key_N},
         {Sharer::DataStore, true, Road::FramesClose, Qt::Key_Y}, {Sharer::DataStore, true, Road::CloseBox, Qt::Key_N},
         {Sharer::ThreeSheets, true, Road::FramesClose, Qt::Key_N}, {Sharer::ThreeSheets, false, Road::CloseBox, Qt::Key_Y},
     };
