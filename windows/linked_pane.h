@@ -5,14 +5,19 @@
 // implement them; the window calls the service's other functions by name, so this layer depends on neither
 // class. While the served DataPane's window runs its close question, the service's pending check,
 // validation, update and reset (and the answers below) take only the DataPanes of the tree that close
-// answers for (zeb_w_master::closeAnswersFor): those of other windows still open are theirs.
+// holds: those of other windows are theirs to ask for.
 #pragma once
+
+#include <vector>
 
 #include "runtime/core/object.h"
 
 namespace vr {
 class Window;
+namespace dp {
+class DataPane;
 }
+}  // namespace vr
 
 class linked_pane {
 public:
@@ -37,4 +42,6 @@ public:
     // Whether the served DataPane is a detail none of whose masters, up to the tree's root, is held in the
     // window: once that window closes, no master's save reaches the DataPane's changes any more.
     virtual bool mastersAllOutside(const vr::Window& aw_window) = 0;
+    // The engines of the DataPanes the tree's update writes (none when it cannot be made).
+    virtual std::vector<vr::dp::DataPane*> updateEngines() = 0;
 };

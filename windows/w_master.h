@@ -94,14 +94,16 @@ public:
     // The same question of this window, as the DataPanes it holds ask it while their rows change.
     bool saveClosedByRights() const override { return saveClosedToPerson(*this); }
     // Whether the rows a DataPane shows are also shown where the person may not save them: a pane of
-    // another window sharing them (ShareData, either side) whose window's save is closed, or a closed
-    // window that showed them with changes is gone and left those changes held (PaneData::changesHeld).
+    // another window sharing them (ShareData, either side) whose window's save is closed, or they hold a
+    // change made where the person may not save it (PaneData::changesHeld).
     static bool rowsShownWhereSaveClosed(const vr::dp::DataPane& adp_engine);
-    // Whether the close question of `aw_closing` answers for the changes of a DataPane: it is held in that
-    // window and no DataPane of another window still open shows its rows. Such a window answers for them
-    // instead (its save writes them, its close asks for them), so that no close asks for changes that stay
-    // behind it, and the No of one drops exactly what it asked about.
-    static bool closeAnswersFor(const vr::DataPaneControl& adw_pane, const vr::Window& aw_closing);
+    // Whether the close question of `aw_closing` asks for the pending changes a DataPane's rows hold: one
+    // made in that window (PaneData::ChangeMaker), or one whose window will ask for it nowhere (it is gone,
+    // shows the rows no more, asks no close question, or shows them only through a pane its save skips).
+    // Changes made in another window still open that asks are that window's.
+    static bool closeAsksFor(const vr::dp::DataPane& adp_engine, const vr::Window& aw_closing);
+    // Whether the window's close asks its question (a response window's Cancel turns it off).
+    bool asksOnClose() const { return !ib_disableclosequery; }
 
 protected:
     // -1 NULL or gone, 0 plain DataPane, 1 framework DataPane, 2 framework DataPane with a linkage service.
@@ -114,12 +116,15 @@ protected:
     // open, rows it would write hold a change made where the person may not save (PaneData::changesHeld).
     enum class SaveRefusal { None, RightsClosed, ChangesHeld };
     SaveRefusal saveRefusedByRights();
-    // Whether the close's Yes would write a linked detail's row that belongs to a new row of a master in
-    // another window, which that save does not write (linked_tree::writesRowsOfUnsavedMasters).
-    bool detailsWaitOnMasters();
-    // A window whose save is closed to the person holds the changes of the rows it shares with DataPanes
-    // that stay as it goes, so that no other window saves them.
-    void onDestroyed() override;
+    // What the save of the pending updates would write before its master row: a new row whose master row
+    // (PaneData::setMasterRow) is new and neither in the database nor written by the same save, or was
+    // dropped; or a linked detail's row that belongs by its link's columns to a new row of a master in
+    // another window, which that save does not write (linked_tree::writesRowsOfUnsavedMasters). The words
+    // say which, and name the window to save first; "" when nothing waits.
+    std::string mastersFirstWords();
+    // Drops the pending changes this window's close asks for (closeAsksFor) from the rows of its DataPanes,
+    // and tells the person when new rows of another window belonged to new rows dropped.
+    void dropOwnChanges();
 
     bool ib_closestatus = false;
     bool ib_disableclosequery = false;

@@ -1,6 +1,7 @@
 // The base window's save process over every DataPane of the window (tab pages, user objects and linked
 // trees included), the close query built on it, and the rights it asks of every window showing the rows it
 // writes. A step that answers NULL counts as a success.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -107,9 +108,9 @@ zeb_w_master::Integer zeb_w_master::zeb_updatespending(const Controls& apo_contr
         if (lw != Walk::Pane) continue;
         const Integer li_kind = of_getdwtype(lpo);
         if (*li_kind < 0) return -1;
-        // Rows that a DataPane of another window still open shows are that window's to save and ask for.
+        // A close asks for the changes made in this window and those no other window will ask for.
         auto* lpane = paneOf(lpo);
-        if (ib_closestatus && *li_kind != 2 && lpane && !closeAnswersFor(*lpane, *this)) continue;
+        if (ib_closestatus && *li_kind != 2 && lpane && !closeAsksFor(lpane->pane(), *this)) continue;
         bool lb_pending = false;
         if (*li_kind == 1) {
             const vr::Nullable<int64_t> ll_rc = number(lpo->Dynamic("zeb_updatespending"));
@@ -236,8 +237,6 @@ void eachPane(const Controls& apo_control, const std::function<void(vr::DataPane
     }
 }
 
-bool changesPending(const vr::dp::PaneData& rows) { return rows.modifiedCount() + rows.deletedCount() > 0; }
-
 }  // namespace
 
 bool zeb_w_master::rowsShownWhereSaveClosed(const vr::dp::DataPane& engine)
@@ -250,14 +249,30 @@ bool zeb_w_master::rowsShownWhereSaveClosed(const vr::dp::DataPane& engine)
     return false;
 }
 
-bool zeb_w_master::closeAnswersFor(const vr::DataPaneControl& adw_pane, const vr::Window& aw_closing)
+namespace {
+
+// Whether the window numbered `al_maker` will ask in its own close for the changes it made in `rows`: it is
+// open and not closing, asks a close question, and shows the rows through a DataPane its save takes.
+bool makerAsks(uint64_t al_maker, const vr::dp::PaneData& rows)
 {
-    if (adw_pane.ParentWindow().get() != &aw_closing) return false;
-    for (const vr::dp::DataPane* lp_other : adw_pane.pane().sharingPanes()) {
-        const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_other);
-        if (lw_shown.isValid() && lw_shown.get() != &aw_closing && lw_shown->isOpen() && !lw_shown->isClosing()) return false;
+    for (const vr::dp::DataPane* lp_engine : rows.shownBy()) {
+        const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_engine);
+        if (!lw_shown.isValid() || lw_shown->serial() != al_maker || !lw_shown->isOpen() || lw_shown->isClosing()) continue;
+        auto* lw_master = dynamic_cast<zeb_w_master*>(lw_shown.get());
+        if (!lw_master || !lw_master->asksOnClose()) continue;
+        vr::Object* lo_pane = lp_engine->owner();
+        const vr::Value lv_updateable = lo_pane ? lo_pane->Dynamic("of_getupdateable") : vr::Value();
+        if (lv_updateable.isNull() || lv_updateable.toBool()) return true;
     }
-    return true;
+    return false;
+}
+
+}  // namespace
+
+bool zeb_w_master::closeAsksFor(const vr::dp::DataPane& adp_engine, const vr::Window& aw_closing)
+{
+    const vr::dp::PaneData& rows = adp_engine.data();
+    return rows.changesMadeBy([&](uint64_t al_maker) { return al_maker == aw_closing.serial() || !makerAsks(al_maker, rows); });
 }
 
 zeb_w_master::SaveRefusal zeb_w_master::saveRefusedByRights()
@@ -283,26 +298,59 @@ zeb_w_master::SaveRefusal zeb_w_master::saveRefusedByRights()
     return lb_closed ? SaveRefusal::RightsClosed : SaveRefusal::None;
 }
 
-bool zeb_w_master::detailsWaitOnMasters()
+std::string zeb_w_master::mastersFirstWords()
 {
+    // The rows this save writes: a linked tree's whole update, else the pane's own rows.
+    std::vector<const vr::dp::PaneData*> la_written;
+    for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
+        if (auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get())) {
+            for (const vr::dp::DataPane* lp_engine : lnv_tree->updateEngines()) la_written.push_back(&lp_engine->data());
+        } else if (auto* pane = paneOf(lpo)) {
+            la_written.push_back(&pane->pane().data());
+        }
+    }
+    auto written = [&](const vr::dp::PaneData& rows) { return std::find(la_written.begin(), la_written.end(), &rows) != la_written.end(); };
+    for (const vr::dp::PaneData* lp_rows : la_written) {
+        const vr::dp::PaneData::MasterWait lw_wait = lp_rows->masterWait(written);
+        using Kind = vr::dp::PaneData::MasterWait::Kind;
+        if (lw_wait.kind == Kind::Dropped)
+            return "The changes in this window belong to a new row of another window that was closed or dropped "
+                   "without saving it, so they cannot be saved.";
+        if (lw_wait.kind != Kind::Unsaved) continue;
+        // The window to save first: one showing the master's rows.
+        std::string ls_window;
+        for (const vr::dp::DataPane* lp_engine : lw_wait.master ? lw_wait.master->shownBy() : std::vector<vr::dp::DataPane*>()) {
+            const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_engine);
+            if (lw_shown.isValid() && lw_shown.get() != this) ls_window = lw_shown->title().valueOr("");
+            if (!ls_window.empty()) break;
+        }
+        return "The changes in this window belong to a new row of " +
+               (ls_window.empty() ? std::string("another window") : "the window \"" + ls_window + "\"") +
+               ", which is not saved yet. Save that window first.";
+    }
     for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
         auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get());
-        if (lnv_tree && lnv_tree->writesRowsOfUnsavedMasters()) return true;
+        if (lnv_tree && lnv_tree->writesRowsOfUnsavedMasters())
+            return "The changes in this window belong to a new row of another window, which is not saved yet. Save that "
+                   "window first.";
     }
-    return false;
+    return "";
 }
 
-void zeb_w_master::onDestroyed()
+void zeb_w_master::dropOwnChanges()
 {
-    // The rows a pane of this window shares with panes that stay keep the changes typed here: while the
-    // person may not save in this window, nobody saves them once it is gone either.
-    if (saveClosedToPerson(*this)) {
-        eachPane(controlArray(), [](vr::DataPaneControl& pane) {
-            vr::dp::PaneData& rows = pane.pane().data();
-            if (!pane.pane().sharingPanes().empty() && changesPending(rows)) rows.holdChanges();
-        });
-    }
-    Super::onDestroyed();
+    long ll_orphaned = 0;
+    std::vector<vr::dp::PaneData*> la_done;
+    eachPane(controlArray(), [&](vr::DataPaneControl& pane) {
+        vr::dp::PaneData& rows = pane.pane().data();
+        if (std::find(la_done.begin(), la_done.end(), &rows) != la_done.end()) return;
+        la_done.push_back(&rows);
+        ll_orphaned += rows.dropChangesMadeBy([&](uint64_t al_maker) { return al_maker == serial() || !makerAsks(al_maker, rows); });
+    });
+    if (ll_orphaned == 0) return;
+    vr::MessageBox(appmanager_link::titleName(),
+                   "New rows of another window belong to the new rows not saved here: they cannot be saved either.",
+                   vr::Icon::Information, vr::Button::OK);
 }
 
 zeb_w_master::Integer zeb_w_master::zeb_save()
@@ -327,6 +375,11 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
         } else {
             vr::MessageBox(appmanager_link::titleName(), ls_text, vr::Icon::Exclamation, vr::Button::OK);
         }
+        return -9;
+    }
+    // No row is written before the master row it belongs to.
+    if (const std::string ls_wait = mastersFirstWords(); !ls_wait.empty()) {
+        vr::MessageBox(appmanager_link::titleName(), ls_wait, vr::Icon::Exclamation, vr::Button::OK);
         return -9;
     }
     if (failsOne(zeb_preupdate())) return -4;
@@ -359,7 +412,10 @@ zeb_w_master::long_t zeb_w_master::closequery()
     // Offers to close without saving (Yes) or to stay (No, the default) where nothing may be saved.
     auto closeWithoutSaving = [&](const char* msgid, const std::string& why) -> long_t {
         const int64_t ll_answer = ask(msgid, why + "\r\n\r\n" + "Close without saving changes?", vr::Button::YesNo, 2);
-        if (ll_answer == 1) return 0;
+        if (ll_answer == 1) {
+            dropOwnChanges();
+            return 0;
+        }
         ib_closestatus = false;
         return 1;
     };
@@ -375,11 +431,8 @@ zeb_w_master::long_t zeb_w_master::closequery()
     }
     // A detail's rows are written only with the master rows they belong to: one whose master row is new in
     // another window waits for that window's save.
-    if (detailsWaitOnMasters()) {
-        return closeWithoutSaving("zeb_closequery_mastersunsaved",
-                                  std::string("The changes in this window belong to a new row of another window, ") +
-                                      "which is not saved yet. Save that window first.");
-    }
+    if (const std::string ls_wait = mastersFirstWords(); !ls_wait.empty())
+        return closeWithoutSaving("zeb_closequery_mastersunsaved", ls_wait);
     if (li_checks.isNull() || *li_checks < 0) {
         return closeWithoutSaving("zeb_closequery_failsvalidation",
                                   std::string("The information entered does not pass validation and ") +
@@ -393,7 +446,10 @@ zeb_w_master::long_t zeb_w_master::closequery()
         ib_closestatus = false;
         return 1;
     }
-    if (ll_answer == 2) return 0;
+    if (ll_answer == 2) {
+        dropOwnChanges();
+        return 0;
+    }
     ib_closestatus = false;
     return 1;
 }

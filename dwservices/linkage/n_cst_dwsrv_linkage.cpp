@@ -141,6 +141,9 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_setkeyvalues(const 
     if (!lnv_master || !ldw_self) return -1;
     const int32_t ll_masterrow = idw_master->GetRow();
     if (ll_masterrow < 1) return -1;
+    // The new row belongs to the master's current row, whatever its key holds (a key the database gives is
+    // NULL until then): no save writes it before that row.
+    if (!al_row.isNull()) ldw_self->pane().data().setMasterRow(*al_row, idw_master->pane().data(), ll_masterrow);
     for (long i = 1; i <= inv_linkargs.is_mastercolarg.upperBound(); ++i) {
         // The typed value, not its display text: a display format that rounds or reorders must not reach
         // the foreign key of the new row.

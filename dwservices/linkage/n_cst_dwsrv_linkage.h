@@ -28,6 +28,7 @@ public:
     bool updateWritesHeldChanges() override;
     bool writesRowsOfUnsavedMasters() override;
     bool mastersAllOutside(const vr::Window& aw_window) override;
+    std::vector<vr::dp::DataPane*> updateEngines() override;
 
     // Raised by the served u_dw: its current row changed, a row was inserted, rows were deleted.
     VR_SCRIPT(Integer, zeb_rowfocuschanged, (const Long& al_row));
@@ -91,8 +92,8 @@ protected:
 
     // The window whose close question runs the call: the served DataPane's while its close status is on,
     // none otherwise. In a close the tree's pending check, validation, update and reset take only the
-    // DataPanes that close answers for (zeb_w_master::closeAnswersFor); those of other windows still open
-    // are theirs to save and to ask about. The walks below pass it on from the service first called.
+    // DataPanes that window holds, and the pending check only the changes its close asks for
+    // (zeb_w_master::closeAsksFor). The walks below pass it on from the service first called.
     vr::Ref<vr::Window> closingWindow() const;
     Integer pendingBelow(const vr::Window* aw_closing);
     Integer validationBelow(const vr::Window* aw_closing);

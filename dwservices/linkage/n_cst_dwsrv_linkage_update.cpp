@@ -21,10 +21,10 @@ namespace {
 
 bool updateable(u_dw& dw) { return isTrue(dw.of_getupdateable()); }
 
-// Whether the call's close (none outside a close) answers for a DataPane of the tree.
+// Whether the call's close (none outside a close) takes a DataPane of the tree: one the closing window holds.
 bool closeTakes(u_dw& dw, const vr::Window* aw_closing)
 {
-    return !aw_closing || zeb_w_master::closeAnswersFor(dw, *aw_closing);
+    return !aw_closing || dw.ParentWindow().get() == aw_closing;
 }
 
 }  // namespace
@@ -70,7 +70,9 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::pendingBelow(const vr:
     auto ldw_self = requestor();
     if (!ldw_self) return -1;
     int16_t li_pending = 0;
-    if (closeTakes(*ldw_self, aw_closing) && updateable(*ldw_self)) {
+    // A close asks for the changes made in its window and those no other window will ask for.
+    if (closeTakes(*ldw_self, aw_closing) && updateable(*ldw_self) &&
+        (!aw_closing || zeb_w_master::closeAsksFor(ldw_self->pane(), *aw_closing))) {
         const vr::Nullable<int64_t> ll_rc = number(ldw_self->Dynamic("zeb_updatespending"));
         if (!ll_rc.isNull() && *ll_rc > 0) li_pending = 1;
     }
@@ -194,6 +196,16 @@ bool zeb_n_cst_dwsrv_linkage::updateWritesHeldChanges()
     PaneArray ldw_sequence;
     if (!isTrue(of_createupdatesequence(ldw_sequence) == int16_t(1))) return false;
     return heldInSequence(ldw_sequence);
+}
+
+std::vector<vr::dp::DataPane*> zeb_n_cst_dwsrv_linkage::updateEngines()
+{
+    std::vector<vr::dp::DataPane*> la_engines;
+    PaneArray ldw_sequence;
+    if (!isTrue(of_createupdatesequence(ldw_sequence) == int16_t(1))) return la_engines;
+    for (const vr::Ref<u_dw>& ldw : ldw_sequence)
+        if (auto dw = ldw.lock()) la_engines.push_back(&dw->pane());
+    return la_engines;
 }
 
 bool zeb_n_cst_dwsrv_linkage::writesRowsOfUnsavedMasters()

@@ -101,6 +101,22 @@ int modalLoopDepth()
     return static_cast<int>(state().modalBases.size());
 }
 
+namespace {
+
+std::vector<RunningScript>& scriptStack()
+{
+    static std::vector<RunningScript> stack;
+    return stack;
+}
+
+}  // namespace
+
+const std::vector<RunningScript>& runningScripts() { return scriptStack(); }
+
+ScriptRunning::ScriptRunning(Object* object) { scriptStack().push_back({object, modalLoopDepth()}); }
+
+ScriptRunning::~ScriptRunning() { scriptStack().pop_back(); }
+
 bool dispatchIdle()
 {
     const DispatchState& s = state();

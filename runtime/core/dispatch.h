@@ -49,6 +49,22 @@ void enterModalLoop();
 void leaveModalLoop();
 // Number of modal loops running (0: only the main loop).
 int modalLoopDepth();
+
+// The objects whose scripts (events and functions called by name) run now, the innermost last, each with the
+// number of modal loops that ran when it began: one that began below the innermost loop waits for it.
+struct RunningScript {
+    Object* object;
+    int modalDepth;
+};
+const std::vector<RunningScript>& runningScripts();
+// Lists an object's script as running while it lives.
+class ScriptRunning {
+public:
+    explicit ScriptRunning(Object* object);
+    ~ScriptRunning();
+    ScriptRunning(const ScriptRunning&) = delete;
+    ScriptRunning& operator=(const ScriptRunning&) = delete;
+};
 // True when no script runs above the innermost loop (the main loop, or the innermost modal loop).
 bool dispatchIdle();
 

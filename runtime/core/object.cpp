@@ -97,6 +97,7 @@ Value Object::callHandler(const Handler& h, std::vector<Value>& args, bool* ran)
 {
     // Keep the object in memory while its script runs, even if the script destroys it.
     auto self = weak_from_this().lock();
+    const ScriptRunning running(this);
     detail::HookCall call{this, h.name};
     detail::HookCall*& current = detail::currentHookCall();
     if (h.isHook) {

@@ -350,11 +350,19 @@ void DataPane::message(const std::string& text)
     if (m_message) m_message(text);
 }
 
-void DataPane::changedHere(PaneData& rows)
+namespace {
+
+std::function<PaneData::ChangeMaker(const DataPane&)>& changeMakers()
 {
-    // Once held, the rows stay held until their changes are reset: no need to ask again.
-    if (!rows.holdsChanges() && m_saveClosedHere && m_saveClosedHere()) rows.holdChanges();
+    static std::function<PaneData::ChangeMaker(const DataPane&)> answer;
+    return answer;
 }
+
+}  // namespace
+
+void DataPane::setChangeMakers(std::function<PaneData::ChangeMaker(const DataPane&)> answer) { changeMakers() = std::move(answer); }
+
+PaneData::ChangeMaker DataPane::makerNow() const { return changeMakers() ? changeMakers()(*this) : m_data->maker(); }
 
 // ---------------------------------------------------------------- rows
 
@@ -385,7 +393,11 @@ void DataPane::rowEntered(long row)
 
 long DataPane::insertRow(long before)
 {
-    long r = m_data->insertRow(before);
+    long r;
+    {
+        const PaneData::Making making(*m_data, makerNow());
+        r = m_data->insertRow(before);
+    }
     if (r <= 0) return -1;
     if (m_currentRow == 0) {
         m_currentRow = r;
@@ -400,8 +412,10 @@ long DataPane::insertRow(long before)
 int DataPane::deleteRow(long row)
 {
     if (row == 0) row = m_currentRow;
-    if (m_data->deleteRow(row) != 1) return -1;
-    changedHere(*m_data);
+    {
+        const PaneData::Making making(*m_data, makerNow());
+        if (m_data->deleteRow(row) != 1) return -1;
+    }
     if (row < m_currentRow) {
         --m_currentRow;
     } else if (row == m_currentRow) {
@@ -418,18 +432,19 @@ int DataPane::deleteRow(long row)
 
 int DataPane::rowsCopy(long start, long end, Buffer from, DataPane& target, long before, Buffer to)
 {
+    // The copies are changes of the target's rows, made through the target.
+    const PaneData::Making making(*target.m_data, target.makerNow());
     int rc = m_data->rowsCopy(start, end, from, *target.m_data, before, to);
     if (rc != 1) return rc;
-    target.changedHere(*target.m_data);
     target.fixCurrentRow();
     return rc;
 }
 
 int DataPane::rowsMove(long start, long end, Buffer from, DataPane& target, long before, Buffer to)
 {
+    const PaneData::Making making(*target.m_data, target.makerNow());
     int rc = m_data->rowsMove(start, end, from, *target.m_data, before, to);
     if (rc == 1) {
-        target.changedHere(*target.m_data);
         fixCurrentRow();
         if (&target != this) target.fixCurrentRow();
     }
@@ -567,9 +582,12 @@ int DataPane::setItem(long row, std::string_view column, const Value& value)
 {
     int c = columnOf(column);
     if (c == 0) return -1;
-    int rc = m_data->setItem(row, c, value);
+    int rc;
+    {
+        const PaneData::Making making(*m_data, makerNow());
+        rc = m_data->setItem(row, c, value);
+    }
     if (rc != 1) return rc;
-    changedHere(*m_data);
     layoutChanged();  // group breaks and autosized heights follow the values
     if (row == m_currentRow && c == m_currentColumn) enterCell();
     return rc;
@@ -614,9 +632,12 @@ std::string DataPane::lookUpDisplay(long row, std::string_view column)
 
 long DataPane::importString(std::string_view text)
 {
-    long n = m_data->importString(text);
+    long n;
+    {
+        const PaneData::Making making(*m_data, makerNow());
+        n = m_data->importString(text);
+    }
     if (n > 0) {
-        changedHere(*m_data);
         fixCurrentRow();
     }
     return n;
@@ -660,9 +681,12 @@ long DataPane::importFile(const std::string& path)
     }
     const std::string hostPath = DriveMap::instance().toHost(path);
     if (hostPath.empty()) return -1;
-    long n = m_data->importFile(hostPath);
+    long n;
+    {
+        const PaneData::Making making(*m_data, makerNow());
+        n = m_data->importFile(hostPath);
+    }
     if (n > 0) {
-        changedHere(*m_data);
         fixCurrentRow();
     }
     return n;
@@ -1080,8 +1104,10 @@ DataPane::Accepted DataPane::accept()
             break;
         case 3: {
             // The text is rejected, the cell holds NULL and the focus moves on.
-            if (const long at = rowNow(); at != 0 && data->setItem(at, column, Value::nullOf(ValueType::String)) == 1)
-                changedHere(*data);
+            if (const long at = rowNow(); at != 0) {
+                const PaneData::Making making(*data, makerNow());
+                data->setItem(at, column, Value::nullOf(ValueType::String));
+            }
             if (stillInCell() && !m_editPending) enterCell();
             return {-1, true};
         }
@@ -1102,12 +1128,16 @@ DataPane::Accepted DataPane::accept()
     }
     const long at = rowNow();
     if (at == 0) return {1, true};  // the owner removed the row: the value has no cell to go to
-    if (data->setItem(at, column, value) != 1) {
+    int set;
+    {
+        const PaneData::Making making(*data, makerNow());
+        set = data->setItem(at, column, value);
+    }
+    if (set != 1) {
         const Accepted kept = keep();
         refusal(refused);
         return kept;
     }
-    changedHere(*data);
     return {1, true};
 }
 
@@ -1206,6 +1236,11 @@ int DataPane::update(bool accept, bool resetFlags)
         message(std::string(kHeldChangesText) + "\r\n\r\n" + kRetrieveHeldRowsText);
         return -1;
     }
+    // No row is written before the master row it belongs to is in the database or sent before it.
+    if (m_data->masterWait().kind != PaneData::MasterWait::Kind::None) {
+        message(kMasterRowsFirstText);
+        return -1;
+    }
     if (m_events->updateStart() == 1) return 0;
     UpdateRequest request;
     request.model = &model();
@@ -1256,6 +1291,7 @@ int DataPane::update(bool accept, bool resetFlags)
         m_lastError = error.text;
         return -1;
     }
+    m_data->markNewRowsSent();
     if (resetFlags) m_data->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);
     return 1;

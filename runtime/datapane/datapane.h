@@ -35,6 +35,9 @@ namespace vr::dp {
 inline constexpr const char* kHeldChangesText =
     "These rows hold a change made in a window where you may not save changes, so they cannot be saved here.";
 inline constexpr const char* kRetrieveHeldRowsText = "Retrieve the rows again to save changes to them.";
+// What an update says when new rows belong to a master row that is not in the database.
+inline constexpr const char* kMasterRowsFirstText =
+    "These rows hold new rows that belong to a row which is not saved. Save that row first.";
 
 class DataPane {
 public:
@@ -73,10 +76,13 @@ public:
     // Whether something besides this pane hides a column from the person its messages reach (the rights
     // hide a column of another pane of the window): a database's words then quote no values either.
     void setHiddenElsewhere(std::function<bool()> ask) { m_hiddenElsewhere = std::move(ask); }
-    // Whether the person may not save what is changed through this pane (the owner asks its window): every
-    // change made here while it answers true is held by the rows (PaneData::holdChanges), whichever pane
-    // shows them later.
-    void setSaveClosedHere(std::function<bool()> ask) { m_saveClosedHere = std::move(ask); }
+    // Who makes a change through an engine now (PaneData::ChangeMaker): the window the runtime's view layer
+    // answers for it (the window whose script runs, else the one that shows the engine). Every change an
+    // engine makes is recorded with it; until this is set, the rows' own (PaneData::Making) stands.
+    static void setChangeMakers(std::function<PaneData::ChangeMaker(const DataPane&)> answer);
+    PaneData::ChangeMaker makerNow() const;
+    // The rows as shared with the engines showing them.
+    const std::shared_ptr<PaneData>& rows() const { return m_data; }
 
     // --- rows
     PaneData& data() { return *m_data; }
@@ -270,7 +276,8 @@ public:
     // Sends the pending changes: 1, 0 when updatestart stopped it, -1. While the rows hold changes made where
     // the person may not save them (PaneData::changesHeld) nothing is sent and the answer is -1, as for a
     // failed update, with kHeldChangesText as the message: a script that saves rolls back on it and keeps
-    // every change pending.
+    // every change pending. The same with kMasterRowsFirstText while a new row belongs to a master row that
+    // is neither in the database nor sent by an update before (PaneData::masterWait).
     int update(bool accept = true, bool resetFlags = true);
     // Inside sqlpreview: the statement to send instead of the previewed one (the database side takes it).
     int setSQLPreview(std::string sql)
@@ -319,7 +326,6 @@ private:
     bool canTakeFocus(int column);
     void message(const std::string& text);
     // A change was made through this pane to `rows`: held there while the person may not save here.
-    void changedHere(PaneData& rows);
     struct Accepted {
         int rc;
         bool mayLeave;
@@ -339,7 +345,6 @@ private:
     DefinitionResolver m_resolver;
     std::function<void(const std::string&)> m_message;
     std::function<bool()> m_hiddenElsewhere;
-    std::function<bool()> m_saveClosedHere;
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;

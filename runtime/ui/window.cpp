@@ -68,6 +68,8 @@ struct Window::Access {
 
 Window::Window()
 {
+    static uint64_t made = 0;
+    m_serial = ++made;
     setClassDefault("visible", true);
     setClassDefault("enabled", true);
     setClassDefault("windowtype", int32_t{1});

@@ -89,6 +89,8 @@ public:
     bool isClosing() const { return m_closing; }
     // A number identifying the open window (owner of dialogs); 0 when it is not open.
     int64_t Handle() const { return m_open ? m_handle : 0; }
+    // A number no other window of the run has: what records the changes made in the window.
+    uint64_t serial() const { return m_serial; }
     bool isSheet() const { return m_sheet; }
     bool isFrame() const { return windowType() == WindowType::MDI || windowType() == WindowType::MDIHelp; }
     // Sheet -> frame; response window -> its opener; none for a top window.
@@ -176,6 +178,7 @@ private:
     bool m_modal = false;
     int m_timerId = 0;
     int64_t m_handle = 0;
+    uint64_t m_serial;
     std::string m_microHelp;
     std::vector<Ref<Window>> m_sheets;  // a frame's sheets, most recently active first
     std::map<int32_t, ToolbarState> m_toolbars;

@@ -2,7 +2,8 @@
 # (scan/), the rights at run time (rights/), the roads that send a command by name or close a window past a
 # right (commands/), the saves that write rows a right may close (saves/), the rows that panes of several
 # windows share (shared/), the changes those rows hold where the save is closed and what a close across
-# sheets asks and writes (held/), and the names the rights find their rows by (names/). Each folder compiles
+# sheets asks and writes (held/), who made each change and what each close asks for and writes first (owned/),
+# and the names the rights find their rows by (names/). Each folder compiles
 # every *.cpp in it (a new test file needs no list edit) against the same libraries, and the shared fixtures'
 # SOURCES it names; the fixtures they share stay in this folder.
 function(vr_scanner_test_dir name)

@@ -147,6 +147,9 @@ uint32_t PaneData::newId()
 void PaneData::freeId(uint32_t id)
 {
     forgetOriginals(id);
+    forgetMade(id);
+    m_masterOf.erase(id);
+    endFate(id, RowFate::State::Dropped);
     if (id >= m_generation.size()) m_generation.resize(id + 1, 0);
     ++m_generation[id];
     m_live[id] = 0;
@@ -271,6 +274,7 @@ long PaneData::insertRow(long before)
     setInitialValues(id);
     long at = before == 0 ? rowCount() + 1 : before;
     m_primary.insert(m_primary.begin() + (at - 1), id);
+    rowMade(id);
     primaryChanged();
     return at;
 }
@@ -281,6 +285,8 @@ int PaneData::deleteRow(long row)
     const uint32_t id = m_primary[row - 1];
     m_primary.erase(m_primary.begin() + (row - 1));
     m_delete.push_back(id);
+    // A deleted new row is no change to write: only a retrieved row's deletion is one.
+    if (!isRowNew(id)) rowMade(id);
     primaryChanged();
     return 1;
 }
@@ -314,6 +320,7 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
         }
         // A copy is a row the target never retrieved: it is inserted on update.
         target.m_status[nid] = static_cast<uint8_t>(RowStatus::NewModified);
+        target.rowMade(nid);
     }
     std::vector<uint32_t>& dest = target.buffer(to);
     const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
@@ -337,6 +344,11 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     else if (from == to && before >= start) before = start;
     std::vector<uint32_t> ids(src.begin() + (start - 1), src.begin() + end);
     src.erase(src.begin() + (start - 1), src.begin() + end);
+    // A retrieved row moved to the delete buffer is deleted by whoever moves it; one moved out of it no
+    // longer is.
+    if ((from == Buffer::Delete) != (to == Buffer::Delete))
+        for (uint32_t id : ids)
+            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : forgetMade(id);
     std::vector<uint32_t>& dest = buffer(to);
     long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
@@ -356,9 +368,17 @@ int PaneData::rowsDiscard(long start, long end, Buffer from)
 
 void PaneData::resetUpdate()
 {
-    m_changesHeld = false;
+    // The new rows an update wrote are saved; the new rows never changed were not written and stay new.
+    for (auto* buf : {&m_primary, &m_filter})
+        for (uint32_t id : *buf)
+            if (statusById(id) == RowStatus::NewModified) endFate(id, RowFate::State::Saved);
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    m_masterOf.clear();
+    std::fill(m_madeBy.begin(), m_madeBy.end(), 0);
+    std::fill(m_rowHeld.begin(), m_rowHeld.end(), 0);
+    m_makers.clear();
+    m_anyHeld = false;
     for (auto& s : m_stores) s.clearModified();
     clearOriginals();
     for (uint32_t id : m_delete) freeId(id);
@@ -367,7 +387,12 @@ void PaneData::resetUpdate()
 
 void PaneData::reset()
 {
-    m_changesHeld = false;
+    endFates();
+    m_masterOf.clear();
+    m_madeBy.clear();
+    m_rowHeld.clear();
+    m_makers.clear();
+    m_anyHeld = false;
     m_primary.clear();
     m_delete.clear();
     m_filter.clear();
@@ -382,6 +407,197 @@ void PaneData::reset()
     m_freedOriginals = 0;
     for (auto& s : m_stores) s.clear();
     primaryChanged();
+}
+
+// ---------------------------------------------------------------- who made the changes
+
+uint32_t PaneData::makerIndex()
+{
+    if (m_maker == ChangeMaker{}) return 0;
+    for (size_t i = 0; i < m_makers.size(); ++i)
+        if (m_makers[i] == m_maker) return static_cast<uint32_t>(i + 1);
+    m_makers.push_back(m_maker);
+    return static_cast<uint32_t>(m_makers.size());
+}
+
+void PaneData::rowMade(uint32_t id, bool maker)
+{
+    // Rows made by nobody known take no room: an id past the end reads as made by none.
+    if (id >= m_madeBy.size() && m_maker == ChangeMaker{}) return;
+    if (id >= m_madeBy.size()) {
+        m_madeBy.resize(id + 1, 0);
+        m_rowHeld.resize(id + 1, 0);
+    }
+    if (maker) m_madeBy[id] = makerIndex();
+    if (maker) m_rowHeld[id] = 0;
+    if (m_maker.held) {
+        m_rowHeld[id] = 1;
+        m_anyHeld = true;
+    }
+}
+
+void PaneData::forgetMade(uint32_t id)
+{
+    if (id >= m_madeBy.size()) return;
+    m_madeBy[id] = 0;
+    m_rowHeld[id] = 0;
+}
+
+bool PaneData::changesHeld() const
+{
+    if (!m_anyHeld) return false;
+    for (size_t k = 0; k < m_originals.size(); ++k) {
+        const Original& o = m_originals[k];
+        if (o.id != UINT32_MAX && makerAt(o.maker).held && statusById(o.id) == RowStatus::DataModified) return true;
+    }
+    auto heldRow = [&](uint32_t id) { return id < m_rowHeld.size() && m_rowHeld[id]; };
+    for (const auto* buf : {&m_primary, &m_filter})
+        for (uint32_t id : *buf)
+            if (statusById(id) == RowStatus::NewModified && heldRow(id)) return true;
+    for (uint32_t id : m_delete)
+        if (!isRowNew(id) && heldRow(id)) return true;
+    return false;
+}
+
+std::vector<uint64_t> PaneData::changeMakers() const
+{
+    std::vector<uint64_t> out;
+    auto add = [&](uint32_t index) {
+        const uint64_t w = makerAt(index).window;
+        if (std::find(out.begin(), out.end(), w) == out.end()) out.push_back(w);
+    };
+    auto madeBy = [&](uint32_t id) { return id < m_madeBy.size() ? m_madeBy[id] : 0; };
+    for (size_t k = 0; k < m_originals.size(); ++k) {
+        const Original& o = m_originals[k];
+        if (o.id != UINT32_MAX && statusById(o.id) == RowStatus::DataModified) add(o.maker);
+    }
+    for (const auto* buf : {&m_primary, &m_filter})
+        for (uint32_t id : *buf) {
+            const RowStatus st = statusById(id);
+            // A modified row whose changes are recorded nowhere (its status set by a script) is nobody's.
+            if (st == RowStatus::NewModified || (st == RowStatus::DataModified && (id >= m_originalHead.size() || m_originalHead[id] == 0)))
+                add(st == RowStatus::NewModified ? madeBy(id) : 0);
+        }
+    for (uint32_t id : m_delete)
+        if (!isRowNew(id)) add(madeBy(id));
+    return out;
+}
+
+bool PaneData::changesMadeBy(const std::function<bool(uint64_t window)>& takes) const
+{
+    for (uint64_t w : changeMakers())
+        if (takes(w)) return true;
+    return false;
+}
+
+long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& takes)
+{
+    auto taken = [&](uint32_t index) { return takes(makerAt(index).window); };
+    auto madeBy = [&](uint32_t id) { return id < m_madeBy.size() ? m_madeBy[id] : 0; };
+    // The values back as retrieved.
+    std::vector<uint32_t> touched;
+    for (size_t k = 0; k < m_originals.size(); ++k) {
+        Original& o = m_originals[k];
+        if (o.id == UINT32_MAX || statusById(o.id) != RowStatus::DataModified || !taken(o.maker)) continue;
+        m_stores[o.column].set(o.id, o.value);
+        m_stores[o.column].setModified(o.id, false);
+        touched.push_back(o.id);
+        o.id = UINT32_MAX;
+        o.value = Value();
+        ++m_freedOriginals;
+    }
+    if (!touched.empty()) rechainOriginals();
+    for (uint32_t id : touched) {
+        bool still = false;
+        for (const ColumnStore& store : m_stores) still = still || store.isModified(id);
+        if (!still) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    }
+    // The new rows gone.
+    long orphaned = 0;
+    for (auto* buf : {&m_primary, &m_filter}) {
+        std::vector<uint32_t> kept;
+        kept.reserve(buf->size());
+        for (uint32_t id : *buf) {
+            if (isRowNew(id) && taken(madeBy(id))) {
+                if (auto f = m_fates.find(id); f != m_fates.end() && f->second.use_count() > 1) ++orphaned;
+                freeId(id);
+            } else {
+                kept.push_back(id);
+            }
+        }
+        *buf = std::move(kept);
+    }
+    // The deleted rows back.
+    std::vector<uint32_t> deleted;
+    for (uint32_t id : m_delete) {
+        if (!isRowNew(id) && taken(madeBy(id))) {
+            forgetMade(id);
+            m_primary.push_back(id);
+        } else {
+            deleted.push_back(id);
+        }
+    }
+    m_delete = std::move(deleted);
+    primaryChanged();
+    return orphaned;
+}
+
+void PaneData::setMasterRow(long row, PaneData& master, long masterRow)
+{
+    if (!validRow(row) || !master.validRow(masterRow)) return;
+    const uint32_t id = rowId(row, Buffer::Primary);
+    const uint32_t mid = master.rowId(masterRow, Buffer::Primary);
+    if (!master.isRowNew(mid)) {
+        m_masterOf.erase(id);
+        return;
+    }
+    std::shared_ptr<RowFate>& fate = master.m_fates[mid];
+    if (!fate) fate = std::make_shared<RowFate>(RowFate{RowFate::State::New, &master});
+    m_masterOf[id] = fate;
+}
+
+PaneData::MasterWait PaneData::masterWait(const std::function<bool(const PaneData&)>& writtenWith) const
+{
+    MasterWait wait;
+    for (const auto& [id, fate] : m_masterOf) {
+        if (!m_live[id] || statusById(id) != RowStatus::NewModified) continue;
+        if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) continue;
+        switch (fate->state) {
+        case RowFate::State::Dropped: return {MasterWait::Kind::Dropped, nullptr};
+        case RowFate::State::New:
+            if (!(fate->rows && writtenWith && writtenWith(*fate->rows))) wait = {MasterWait::Kind::Unsaved, fate->rows};
+            break;
+        case RowFate::State::Sent:
+        case RowFate::State::Saved: break;
+        }
+    }
+    return wait;
+}
+
+void PaneData::markNewRowsSent()
+{
+    for (auto& [id, fate] : m_fates)
+        if (fate->state == RowFate::State::New && m_live[id] && statusById(id) == RowStatus::NewModified &&
+            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end())
+            fate->state = RowFate::State::Sent;
+}
+
+void PaneData::endFate(uint32_t id, RowFate::State state)
+{
+    const auto f = m_fates.find(id);
+    if (f == m_fates.end()) return;
+    // A row sent by an update and then let go was written all the same.
+    f->second->state = f->second->state == RowFate::State::Sent && state == RowFate::State::Dropped ? RowFate::State::Saved : state;
+    m_fates.erase(f);
+}
+
+void PaneData::Fates::endAll()
+{
+    for (auto& [id, fate] : *this) {
+        fate->state = fate->state == RowFate::State::Sent ? RowFate::State::Saved : RowFate::State::Dropped;
+        fate->rows = nullptr;
+    }
+    clear();
 }
 
 void PaneData::listShower(DataPane* pane, bool shows)
@@ -460,21 +676,27 @@ long PaneData::rowOf(const RowKey& key, Buffer b) const
 
 // ---------------------------------------------------------------- items
 
-Value* PaneData::findOriginal(uint32_t id, int column)
+PaneData::Original* PaneData::findOriginalEntry(uint32_t id, int column)
 {
     if (id >= m_originalHead.size()) return nullptr;
     for (uint32_t at = m_originalHead[id]; at != 0;) {
         Original& o = m_originals[at - 1];
-        if (o.column == column) return &o.value;
+        if (o.column == column) return &o;
         at = o.next;
     }
     return nullptr;
 }
 
+Value* PaneData::findOriginal(uint32_t id, int column)
+{
+    Original* o = findOriginalEntry(id, column);
+    return o ? &o->value : nullptr;
+}
+
 void PaneData::addOriginal(uint32_t id, int column, Value value)
 {
     if (id >= m_originalHead.size()) m_originalHead.resize(std::max<size_t>(id + 1, m_status.size()), 0);
-    m_originals.push_back({std::move(value), id, m_originalHead[id], column});
+    m_originals.push_back({std::move(value), id, m_originalHead[id], column, makerIndex()});
     m_originalHead[id] = static_cast<uint32_t>(m_originals.size());
 }
 
@@ -599,12 +821,18 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
     ColumnStore& store = m_stores[column - 1];
     auto status = static_cast<RowStatus>(m_status[id]);
     if (status == RowStatus::NotModified || status == RowStatus::DataModified) {
-        // The value before the first change only: later changes leave it, and read nothing for it.
+        // The value before the first change only: later changes leave it, and read nothing for it, but
+        // the item's change is the latest maker's.
         // The slot is written below: its text moves to the originals.
-        if (!findOriginal(id, column - 1)) addOriginal(id, column - 1, store.take(id));
+        if (Original* o = findOriginalEntry(id, column - 1)) o->maker = makerIndex();
+        else addOriginal(id, column - 1, store.take(id));
         m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
+        if (m_maker.held) m_anyHeld = true;
     } else {
         m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+        // A new row is its maker's; a held change made in it holds the row.
+        if (id >= m_madeBy.size() || m_madeBy[id] == 0) rowMade(id);
+        else if (m_maker.held) rowMade(id, false);
     }
     // Converted text is this call's own: it moves into the slot instead of being copied again.
     if (spec.kind == ColumnKind::Char && !converted.isNull())
@@ -806,6 +1034,7 @@ long PaneData::importString(std::string_view text)
         for (uint32_t id : added) freeId(id);
         return -4;
     }
+    for (uint32_t id : added) rowMade(id);
     m_primary.insert(m_primary.end(), added.begin(), added.end());
     primaryChanged();
     return static_cast<long>(added.size());
@@ -1094,6 +1323,7 @@ size_t PaneData::memoryBytes() const
     for (const auto& s : m_stores) bytes += s.memoryBytes();
     bytes += m_status.capacity() + m_selected.capacity() + m_live.capacity();
     bytes += (m_primary.capacity() + m_delete.capacity() + m_filter.capacity() + m_free.capacity()) * sizeof(uint32_t);
+    bytes += m_madeBy.capacity() * sizeof(uint32_t) + m_rowHeld.capacity();
     return bytes;
 }
 

@@ -92,15 +92,64 @@ public:
     // that the panes sharing them (ShareData, either side) can be found from any one of them.
     void listShower(DataPane* pane, bool shows);
     const std::vector<DataPane*>& shownBy() const { return m_shownBy; }
-    // Pending changes held back from every save: a change was made through a pane whose window may not
-    // save it (the DataPane marks its rows as the change is made), or such a window went while it shared
-    // them. No save writes them, whichever pane shows them and whoever asks: the framework's saves refuse
-    // and the engine's own Update answers -1 with nothing sent. changesHeld is true while the mark stands
-    // and a change is pending; reset and resetUpdate (a retrieve that does not append resets the rows) drop
-    // the mark with the changes, so the next change is saved as usual.
-    void holdChanges() { m_changesHeld = true; }
-    bool holdsChanges() const { return m_changesHeld; }
-    bool changesHeld() const { return m_changesHeld && (modifiedCount() > 0 || deletedCount() > 0); }
+    // --- who made the pending changes
+    // Each pending change (an edited value, a new row, a deleted retrieved row) records who made it: the
+    // window it was made in, as a number its owner gives each window (0 for none known), and whether that
+    // window could not save it then. Such a change is held back from every save, whichever pane shows the
+    // rows and whoever asks: the framework's saves refuse and the engine's own Update answers -1 with
+    // nothing sent. A hold ends with its change: the value saved, set again where it may be saved, or
+    // dropped, the new row deleted, the rows reset or retrieved.
+    struct ChangeMaker {
+        uint64_t window = 0;
+        bool held = false;
+        bool operator==(const ChangeMaker&) const = default;
+    };
+    // The maker of the changes made while it lives (the engine sets one around each change it makes).
+    class Making {
+    public:
+        Making(PaneData& rows, ChangeMaker maker) : m_rows(rows), m_before(rows.m_maker) { rows.m_maker = maker; }
+        ~Making() { m_rows.m_maker = m_before; }
+        Making(const Making&) = delete;
+        Making& operator=(const Making&) = delete;
+
+    private:
+        PaneData& m_rows;
+        ChangeMaker m_before;
+    };
+    // The maker of the changes being made.
+    ChangeMaker maker() const { return m_maker; }
+    bool changesHeld() const;
+    // The windows that made the pending changes (0 for changes whose window is not known), each once.
+    std::vector<uint64_t> changeMakers() const;
+    // Whether a pending change was made by a window `takes` answers true for.
+    bool changesMadeBy(const std::function<bool(uint64_t window)>& takes) const;
+    // Drops the pending changes made by the windows `takes` answers true for: their values back as
+    // retrieved, their new rows gone, their deleted rows back (after the last row). Answers the number of
+    // new rows dropped that new rows of other panes recorded as their master row.
+    long dropChangesMadeBy(const std::function<bool(uint64_t window)>& takes);
+
+    // --- master rows
+    // What became of a new row that new rows of other panes belong to (their master row): still new, sent
+    // by an update whose flags are not yet reset, saved, or dropped (discarded, reset, or never written).
+    struct RowFate {
+        enum class State { New, Sent, Saved, Dropped } state = State::New;
+        const PaneData* rows;  // the master's rows, null once they are gone
+    };
+    // The new row `row` of these rows belongs to the row `masterRow` of `master` (a linked detail's row
+    // added under its master's current row). Only a new master row is recorded: a retrieved one is in the
+    // database already.
+    void setMasterRow(long row, PaneData& master, long masterRow);
+    // The rows' new rows whose master row is not in the database: one still new and not among the rows
+    // `writtenWith` answers true for (a save writing the master's rows with them), or one dropped. None
+    // when every master row recorded is saved, sent or written with them.
+    struct MasterWait {
+        enum class Kind { None, Unsaved, Dropped } kind = Kind::None;
+        const PaneData* master = nullptr;  // the master's rows of an unsaved one
+    };
+    MasterWait masterWait(const std::function<bool(const PaneData&)>& writtenWith = {}) const;
+    // The new rows of these rows that an update has just sent: rows recorded as their master rows count as
+    // written by the same save.
+    void markNewRowsSent();
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
@@ -239,6 +288,8 @@ private:
     // Room for `more` rows beyond the ids made so far.
     void reserveRows(size_t more);
     void freeId(uint32_t id);
+    struct Original;
+    Original* findOriginalEntry(uint32_t id, int column);
     Value* findOriginal(uint32_t id, int column);
     const Value* findOriginal(uint32_t id, int column) const { return const_cast<PaneData*>(this)->findOriginal(id, column); }
     void addOriginal(uint32_t id, int column, Value value);
@@ -281,6 +332,7 @@ private:
         uint32_t id;  // UINT32_MAX once the row is freed
         uint32_t next;  // 1-based index of the row's previous entry, 0 for none
         int column;
+        uint32_t maker = 0;  // who made the item's latest change (index + 1 in m_makers)
     };
     // The list in blocks of a fixed size: it grows without moving what it holds, and never needs one
     // large piece of memory.
@@ -288,6 +340,7 @@ private:
     public:
         size_t size() const { return m_size; }
         Original& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+        const Original& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
         void push_back(Original&& o)
         {
             if (m_size / kBlock == m_blocks.size()) m_blocks.emplace_back().reserve(kBlock);
@@ -336,7 +389,37 @@ private:
     ViewContext m_view;
     std::vector<std::vector<std::string>> m_groups;
     std::vector<DataPane*> m_shownBy;
-    bool m_changesHeld = false;
+
+    // Who made the changes: the makers met (a change refers to one by its index + 1, 0 for none), the
+    // maker of new and deleted rows and whether a held change touched a row (per id).
+    std::vector<ChangeMaker> m_makers;
+    ChangeMaker m_maker;  // of the changes being made
+    std::vector<uint32_t> m_madeBy;
+    std::vector<uint8_t> m_rowHeld;
+    bool m_anyHeld = false;  // a held change was recorded since the last reset of the flags
+    uint32_t makerIndex();
+    const ChangeMaker& makerAt(uint32_t index) const
+    {
+        static const ChangeMaker none;
+        return index == 0 || index > m_makers.size() ? none : m_makers[index - 1];
+    }
+    // A row made new or deleted by the current maker.
+    void rowMade(uint32_t id, bool maker = true);
+    void forgetMade(uint32_t id);
+    // Master rows: the fates of these rows' new rows that others recorded, and those of the master rows
+    // these rows' new rows belong to (per id).
+    // Rows that go end the fates of their new rows: those written are saved, the others dropped.
+    struct Fates : std::unordered_map<uint32_t, std::shared_ptr<RowFate>> {
+        Fates() = default;
+        Fates(Fates&&) = default;
+        Fates& operator=(Fates&&) = default;
+        ~Fates() { endAll(); }
+        void endAll();
+    };
+    Fates m_fates;
+    std::unordered_map<uint32_t, std::shared_ptr<RowFate>> m_masterOf;
+    void endFate(uint32_t id, RowFate::State state);
+    void endFates() { m_fates.endAll(); }
 };
 
 }  // namespace vr::dp

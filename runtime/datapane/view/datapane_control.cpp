@@ -13,6 +13,7 @@
 #include "runtime/core/dispatch.h"
 #include "runtime/datapane/view/band_placement.h"
 #include "runtime/datapane/view/qt/view_services.h"
+#include "runtime/ui/menu.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
@@ -25,6 +26,29 @@ namespace {
 
 Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 
+// The window a change through `road` is made in: that of the innermost script running above the innermost
+// modal loop (a control's is its window's; a frame's, a datastore's or a service's is the script's that
+// called it), else the window showing the engine, none for a datastore changed outside any script; held
+// while that window's save is closed to the person.
+dp::PaneData::ChangeMaker changeMakerOf(const dp::DataPane& road)
+{
+    Ref<Window> window;
+    const std::vector<RunningScript>& scripts = runningScripts();
+    const int depth = modalLoopDepth();
+    for (auto at = scripts.rbegin(); at != scripts.rend() && at->modalDepth == depth && !window.isValid(); ++at) {
+        Ref<Window> w;
+        if (auto* own = dynamic_cast<Window*>(at->object)) w = own->ref().as<Window>();
+        else if (auto* control = dynamic_cast<Control*>(at->object)) w = control->ParentWindow();
+        else if (auto* menu = dynamic_cast<Menu*>(at->object)) w = menu->ParentWindow();
+        if (w.isValid() && !w->isDestroyed() && !w->isFrame()) window = w;
+    }
+    if (!window.isValid())
+        if (auto* control = dynamic_cast<Control*>(road.owner()); control && !control->isDestroyed() && control->hasParent())
+            window = control->ParentWindow();
+    if (!window.isValid()) return {};
+    return {window->serial(), window->saveClosedByRights()};
+}
+
 }  // namespace
 
 DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(*this, pane()))
@@ -34,12 +58,12 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
     pane().setMessageHandler([this](const std::string& text) { showEngineMessage(text); });
     // A database quotes the table's whole row, whichever pane of the window sent it.
     pane().setHiddenElsewhere([this] { return windowHidesColumns(); });
-    // What is changed here belongs to this window: while its save is closed to the person, no other road
-    // (a pane sharing the rows, a script's update) saves it either.
-    pane().setSaveClosedHere([this] {
-        const auto window = ParentWindow().lock();
-        return window && window->saveClosedByRights();
-    });
+    // Who makes a change through any engine: the window whose script runs, else the one showing it.
+    static const bool makersSet = [] {
+        dp::DataPane::setChangeMakers(changeMakerOf);
+        return true;
+    }();
+    (void)makersSet;
     // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
     // as placed (composite reports), and a band of nested reports may break between their rows
     pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
@@ -65,7 +89,6 @@ DataPaneControl::~DataPaneControl()
     pane().setOwner(nullptr);
     pane().setMessageHandler({});
     pane().setHiddenElsewhere({});
-    pane().setSaveClosedHere({});
     pane().setPageAcrossSource({});
     pane().setShownPageSource({});
     for (auto& [column, child] : m_children)

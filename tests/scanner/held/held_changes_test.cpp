@@ -122,9 +122,8 @@ TEST_P(HeldChanges, AChangeMadeWhereTheSaveIsClosedIsWrittenByNoRoadItsRowsTake)
 }
 
 // A change made in the copy, whose Save the rights close, in rows it shares with the staff sheet: "Zed"
-// typed over Tate, or Tate's row deleted by the copy's button. The copy is closed by its close box, which
-// asks nothing (the staff sheet, still open, shows the rows), and Ctrl+S on the staff sheet writes nothing
-// and says why. A button of the staff sheet then retrieves the rows again, resets their update flags, or
+// typed over Tate, or Tate's row deleted by the copy's button. The copy's button lets its pane go
+// (ShareDataOff), and Ctrl+S on the staff sheet writes nothing and says why. A button of the staff sheet then retrieves the rows again, resets their update flags, or
 // resets the pane (and the next one adds a row); the person types a change there, and Ctrl+S writes exactly
 // that change. Without rights nothing is held: Ctrl+S writes the copy's change at once.
 TEST_P(HeldChanges, TheNextChangeSavesOnceTheRowsAreRetrievedOrReset)
@@ -162,8 +161,9 @@ TEST_P(HeldChanges, TheNextChangeSavesOnceTheRowsAreRetrievedOrReset)
                 EXPECT_EQ(sheet->dw_1->DeletedCount(), 1);
             }
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{}) << "the staff sheet answers for the rows";
-            ASSERT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            copy->scriptRun("Share &Off", [](w_sharebare& w) { EXPECT_EQ(w.dw_1->ShareDataOff(), 1); });
+            ASSERT_TRUE(vr::uitest::click(*copy->cb_run));
+            vr::uitest::settle();
 
             activate(*sheet);
             ASSERT_FALSE(HasFatalFailure());

@@ -41,9 +41,10 @@ protected:
 
 namespace {
 
+// The question names the window to save first.
 const char* const kMastersUnsavedWords =
-    "The changes in this window belong to a new row of another window, which is not saved yet. Save that window "
-    "first.\r\n\r\nClose without saving changes?";
+    "The changes in this window belong to a new row of the window \"Staff\", which is not saved yet. Save that "
+    "window first.\r\n\r\nClose without saving changes?";
 constexpr int32_t kRow3Y = kRow2Y + 72, kRow4Y = kRow3Y + 72;
 
 class LinkedCloses : public RightsSharedRows {

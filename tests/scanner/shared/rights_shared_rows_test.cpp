@@ -14,12 +14,12 @@ namespace {
 // The staff sheet and the copy sheet share their rows; a change is typed in the copy, whose save the rights
 // close after the change (its Save or File drop-down "D", its rights unreadable, or the frame's Save its
 // menuless sheet answers to). Saving the staff sheet by Ctrl+S, its Save button, the frame's Save button, its
-// close box, the frame's close box answered Y at each question, or Ctrl+S after the copy was closed by its
-// close box, writes nothing: a save says the person may not save, and once the copy is gone that its rows
-// hold a change made where they may not; a close offers to close without saving, and the change stays
-// pending wherever a pane still shows it. A sheet's close asks nothing for rows the other sheet, still open,
-// shows: that one answers for them (the frame closes the staff sheet first, then the copy asks). Without
-// rights each road but the staff sheet's close box writes the change. Either pane may be the primary, and
+// close box, or the frame's close box answered Y at each question, writes nothing: a save says the person
+// may not save; a close offers to close without saving, and the change stays pending wherever a pane still
+// shows it. The copy's close asks for the change made in it, and closing without saving drops it. The staff
+// sheet's close asks nothing for a change made in the copy, still open: that one asks for it (the frame
+// closes the staff sheet first, then the copy asks). Without rights each road but the staff sheet's close
+// box writes the change. Either pane may be the primary, and
 // the staff pane may be saved by the linkage service of the tree it is the root of. SQLite takes every
 // closure on every road; PostgreSQL, whose part is only what reaches the database, every road with one
 // closure each.
@@ -115,7 +115,9 @@ TEST_P(RightsSharedRows, NoSaveWritesRowsSharedWithASheetTheRightsClose)
                     for (const vrtest::SeenBox& b :
                          vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::pressKey(*sheet, Qt::Key_S, Qt::ControlModifier)); }, Qt::Key_Return))
                         boxes.push_back(b);
-                    if (closed) expected = {kHeldSaveWords};
+                    // The copy's close asks for the change made in it: Y writes it, or closes without saving
+                    // and drops it where the rights close the copy's save; Ctrl+S then has nothing to write.
+                    expected = {closed ? kSaveClosedWords : kSaveChanges};
                     break;
                 }
                 std::vector<std::string> seen;
@@ -125,7 +127,8 @@ TEST_P(RightsSharedRows, NoSaveWritesRowsSharedWithASheetTheRightsClose)
                 EXPECT_EQ(staff->names(), written ? "Moss,Zed,Lund" : "Moss,Tate,Lund");
                 for (const vr::Ref<w_sharebare>& w : {sheet, copy}) {
                     if (w.isValid()) {
-                        EXPECT_EQ(w->dw_1->ModifiedCount(), written ? 0 : 1) << w->ClassName() << ": the change stays pending";
+                        EXPECT_EQ(w->dw_1->ModifiedCount(), written || r.road == Road::CopyClosedFirst ? 0 : 1)
+                            << w->ClassName() << ": the change stays pending";
                     }
                 }
                 closeAll();

@@ -1,5 +1,6 @@
 // The engines sharing one set of rows, as each of them finds the others (ShareData from either side, off
-// again, a pane gone or given a new definition), and changes held back from saving until they are reset.
+// again, a pane gone or given a new definition), who made each change, the changes held back from saving,
+// and new rows that wait for their master row.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,23 +44,104 @@ TEST(DpSharingPanes, EachPaneFindsTheOthersShowingItsRows)
     EXPECT_TRUE(owner.sharingPanes().empty()) << "a pane gone is no longer found";
 }
 
-TEST(DpSharingPanes, HeldChangesStayHeldUntilTheyAreReset)
+// Each change records who made it; a held one (made where its window may not save) holds the rows until
+// that change ends: its value set again where it may be saved, its new row deleted, the rows reset.
+TEST(DpSharingPanes, AChangeIsHeldWhileTheChangeItWasSetForStands)
 {
+    using Maker = PaneData::ChangeMaker;
+    const Maker closed{7, true}, open{8, false};
     DataPane owner;
     ASSERT_EQ(owner.create(kNames), 1);
     owner.importString("moss\t1\ntate\t2\n");
     ASSERT_EQ(owner.resetUpdate(), 1);
-    owner.data().holdChanges();
-    EXPECT_FALSE(owner.data().changesHeld()) << "nothing pending to hold";
-    ASSERT_EQ(owner.setItem(1, "name", Value(std::string("zed"))), 1);
-    EXPECT_TRUE(owner.data().changesHeld());
-    ASSERT_EQ(owner.resetUpdate(), 1);
-    ASSERT_EQ(owner.setItem(2, "name", Value(std::string("lund"))), 1);
-    EXPECT_FALSE(owner.data().changesHeld()) << "a change made after the reset is not held";
-    owner.data().holdChanges();
-    EXPECT_EQ(owner.deleteRow(1), 1);
+    PaneData& rows = owner.data();
+    auto as = [&](Maker m, auto change) {
+        const PaneData::Making making(rows, m);
+        change();
+    };
+    as(closed, [&] { owner.setItem(1, "name", Value(std::string("zed"))); });
+    EXPECT_TRUE(rows.changesHeld());
+    EXPECT_EQ(owner.update(), -1) << "no update writes a held change";
+    as(open, [&] { owner.setItem(1, "name", Value(std::string("mona"))); });
+    EXPECT_FALSE(rows.changesHeld()) << "the value standing now was made where it may be saved";
+    as(closed, [&] { owner.insertRow(0); });
+    as(closed, [&] { owner.setItem(3, "name", Value(std::string("nova"))); });
+    EXPECT_TRUE(rows.changesHeld());
+    as(open, [&] { owner.deleteRow(3); });
+    EXPECT_FALSE(rows.changesHeld()) << "a held new row deleted is nothing to write";
+    as(closed, [&] { owner.deleteRow(2); });
+    EXPECT_TRUE(rows.changesHeld()) << "a deletion is held as an edit is";
     ASSERT_EQ(owner.reset(), 1);
-    EXPECT_FALSE(owner.data().changesHeld());
+    EXPECT_FALSE(rows.changesHeld());
+}
+
+// A close's No drops exactly the changes of the window it asks for: its values back as retrieved, its new
+// rows gone, its deleted rows back; the other window's changes stay.
+TEST(DpSharingPanes, DroppingAWindowsChangesLeavesTheOthers)
+{
+    using Maker = PaneData::ChangeMaker;
+    const Maker a{1, false}, b{2, false};
+    DataPane owner;
+    ASSERT_EQ(owner.create(kNames), 1);
+    owner.importString("moss\t1\ntate\t2\nlund\t3\n");
+    ASSERT_EQ(owner.resetUpdate(), 1);
+    PaneData& rows = owner.data();
+    {
+        const PaneData::Making making(rows, a);
+        owner.setItem(1, "name", Value(std::string("zed")));
+        owner.setItem(2, "n", Value(int32_t(20)));
+        owner.deleteRow(3);
+        owner.setItem(owner.insertRow(0), "name", Value(std::string("nova")));
+    }
+    {
+        const PaneData::Making making(rows, b);
+        owner.setItem(2, "name", Value(std::string("tove")));
+    }
+    EXPECT_EQ(rows.changeMakers(), (std::vector<uint64_t>{1, 2}));
+    rows.dropChangesMadeBy([](uint64_t w) { return w == 1; });
+    EXPECT_EQ(owner.rowCount(), 3);
+    EXPECT_EQ(owner.deletedCount(), 0);
+    EXPECT_EQ(owner.getItemString(1, "name").valueOr(""), "moss");
+    EXPECT_EQ(owner.getItemString(2, "name").valueOr(""), "tove") << "b's change stays";
+    EXPECT_EQ(owner.getItemNumber(2, "n").valueOr(0), 2);
+    EXPECT_EQ(owner.getItemString(3, "name").valueOr(""), "lund") << "the deleted row is back";
+    EXPECT_EQ(rows.modifiedCount(), 1);
+    EXPECT_EQ(owner.getItemStatus(1, "0"), 0) << "a row with no change left is not modified";
+    EXPECT_EQ(rows.changeMakers(), (std::vector<uint64_t>{2}));
+}
+
+// A new row recorded as belonging to a new master row waits for it: written once the master's update sent
+// it, never once it is dropped.
+TEST(DpSharingPanes, ANewRowWaitsForItsMasterRow)
+{
+    DataPane master, detail;
+    ASSERT_EQ(master.create(kNames), 1);
+    ASSERT_EQ(detail.create(kNames), 1);
+    const long m = master.insertRow(0);
+    master.setItem(m, "name", Value(std::string("nova")));
+    const long d = detail.insertRow(0);
+    detail.data().setMasterRow(d, master.data(), m);
+    detail.setItem(d, "name", Value(std::string("hello")));
+    using Kind = PaneData::MasterWait::Kind;
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Unsaved);
+    EXPECT_EQ(detail.data().masterWait().master, &master.data());
+    EXPECT_EQ(detail.data().masterWait([&](const PaneData& p) { return &p == &master.data(); }).kind, Kind::None)
+        << "written by the same save";
+    EXPECT_EQ(detail.update(), -1) << "no update writes it before its master";
+    master.data().markNewRowsSent();
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::None);
+    master.data().resetUpdate();
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::None) << "saved";
+
+    DataPane other;
+    ASSERT_EQ(other.create(kNames), 1);
+    const long m2 = master.insertRow(0);
+    master.setItem(m2, "name", Value(std::string("vega")));
+    const long d2 = other.insertRow(0);
+    other.data().setMasterRow(d2, master.data(), m2);
+    other.setItem(d2, "name", Value(std::string("hi")));
+    EXPECT_EQ(master.data().dropChangesMadeBy([](uint64_t) { return true; }), 1) << "a new row of another pane belonged to it";
+    EXPECT_EQ(other.data().masterWait().kind, Kind::Dropped);
 }
 
 }  // namespace
