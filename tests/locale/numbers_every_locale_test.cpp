@@ -256,6 +256,9 @@ TEST_P(NumbersEveryLocale, NumbersAreReadAndWrittenTheCLocalesWay)
          "6 / 1.5"},
     };
     for (const auto& row : table) EXPECT_EQ(row.seen(), row.expected) << row.what << " in " << GetParam();
+    std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+    EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/locale_numbers_" +
+                                                    (GetParam()[0] == 'C' ? "c" : "german") + ".png"));
     EXPECT_EQ(vr::responder().shown().size(), 0u) << vr::responder().shown().front().text;
 }
 

@@ -3,6 +3,7 @@
 #include "runtime/db/qt/sql_session.h"
 
 #include <libpq-events.h>
+#include <libintl.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -113,6 +114,18 @@ std::string silentServer(const ConnectSettings& s)
     return "The database server " + (host.empty() ? std::string("on this machine") : host) + " did not answer on port " + port +
            " within " + std::to_string(s.connectTimeout) +
            " seconds: check that it is running and can be reached from here, or allow it longer with connect_timeout= in DBParm.";
+}
+
+// Whether the client library's words for a failed connection are its timeout's. The library speaks the
+// language of the process's locale: its words are looked for in its own message catalogue (named after its
+// major version) as well as in English.
+bool timedOut(std::string_view words)
+{
+    static const std::string domain = "libpq5-" + std::to_string(PQlibVersion() / 10000);
+    const char* english = "timeout expired";
+    const char* translated = dgettext(domain.c_str(), english);
+    return words.find(english) != std::string_view::npos ||
+           (translated && *translated && words.find(translated) != std::string_view::npos);
 }
 
 // The SQLSTATE of a connection the server refused, read from the refusal's message (the driver keeps the
@@ -231,7 +244,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             if (!e.nativeErrorCode().isEmpty()) state = toStd(e.nativeErrorCode());
             else state = refusedConnectionState(text);
             out = SqlOutcome::failure(state.value_or("08001"),
-                                      text.find("timeout expired") != std::string::npos ? silentServer(s) : cleanPgText(text));
+                                      timedOut(text) ? silentServer(s) : cleanPgText(text));
         }
         else
             out = session->errorOf(e);
