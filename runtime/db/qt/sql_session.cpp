@@ -121,11 +121,16 @@ std::string silentServer(const ConnectSettings& s)
 // major version) as well as in English.
 bool timedOut(std::string_view words)
 {
+    const std::string english = "timeout expired";
+    if (words.find(english) != std::string_view::npos) return true;
     static const std::string domain = "libpq5-" + std::to_string(PQlibVersion() / 10000);
-    const char* english = "timeout expired";
-    const char* translated = dgettext(domain.c_str(), english);
-    return words.find(english) != std::string_view::npos ||
-           (translated && *translated && words.find(translated) != std::string_view::npos);
+    // Its catalogue holds the words with their line end in some versions, without in others.
+    for (const std::string& id : {english + "\n", english}) {
+        std::string translated = dgettext(domain.c_str(), id.c_str());
+        while (!translated.empty() && translated.back() == '\n') translated.pop_back();
+        if (!translated.empty() && translated != english && words.find(translated) != std::string_view::npos) return true;
+    }
+    return false;
 }
 
 // The SQLSTATE of a connection the server refused, read from the refusal's message (the driver keeps the
