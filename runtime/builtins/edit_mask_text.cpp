@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "runtime/builtins/digits.h"
-#include "runtime/core/number_text.h"
 #include "runtime/builtins/display_format.h"
+#include "runtime/core/number_text.h"
 
 namespace vr::editmask {
 
