@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -123,6 +124,10 @@ private:
 // The whole main of a benchmark program with pairs.
 inline int runWithPairs(int argc, char** argv, std::vector<Pair> pairs)
 {
+    // The benchmark library reads its flags ("--benchmark_min_time=0.01") and this report writes its figures
+    // through the C library, which follows the locale the toolkit took from the environment when the program
+    // made its application: figures are read and written the C locale's way whatever the person's locale.
+    std::setlocale(LC_NUMERIC, "C");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     PairReporter reporter(std::move(pairs));

@@ -184,7 +184,7 @@ zeb_u_lv::Integer zeb_u_lv::of_addcolumn(const String& as_columnname, const Stri
 {
     if (!ids_source) return -1;
     const std::string width = ids_source->Describe(textOf(as_columnname) + ".width");
-    const int32_t li_width = vr::IsNumber(width) ? static_cast<int32_t>(std::stod(width)) : 0;
+    const int32_t li_width = vr::IsNumber(width) ? vr::Long(width) : 0;
     return of_addcolumn(as_columnname, as_columnlabel, aal_alignment, Integer(static_cast<int16_t>(li_width)));
 }
 
@@ -279,7 +279,7 @@ int32_t zeb_u_lv::pictureIndex(const std::string& as_setting, int32_t al_row,
                                int32_t (vr::ListView::*add)(const std::string&))
 {
     if (vr::Trim(as_setting).empty()) return 0;
-    if (vr::IsNumber(as_setting)) return static_cast<int32_t>(std::stod(as_setting));
+    if (vr::IsNumber(as_setting)) return vr::Long(as_setting);
     if (lower(ids_source->Describe(as_setting + ".coltype")).substr(0, 4) == "char") {
         const auto file = ids_source->GetItemString(al_row, as_setting);
         const std::string name = file.isNull() ? std::string() : file.value();
@@ -298,7 +298,7 @@ zeb_u_lv::Integer zeb_u_lv::of_setattributes(const Long& al_row, vr::ListViewIte
     if (vr::Trim(is_overlaycolumn).empty()) {
         alvi_item.OverlayPictureIndex = 0;
     } else {
-        const int32_t overlay = vr::IsNumber(is_overlaycolumn) ? static_cast<int32_t>(std::stod(is_overlaycolumn))
+        const int32_t overlay = vr::IsNumber(is_overlaycolumn) ? vr::Long(is_overlaycolumn)
                                                                : numberOf(is_overlaycolumn, row);
         alvi_item.OverlayPictureIndex = SetOverlayPicture(overlay, overlay);
     }

@@ -46,9 +46,11 @@ echo "== build (address and undefined-behaviour sanitizers, tests$([ "$benchmark
 cmake -S . -B build-ci "${common[@]}" -DVR_SANITIZE=ON -DVR_TESTS=ON -DVR_BENCHMARKS="$benchmarks" -DVR_UNITY=ON \
   -DVR_UNITY_BATCH=0 -DVR_TEST_QUICK_COMPILE=ON -DVR_PCH=ON >/dev/null
 cmake --build build-ci -j "$jobs"
-echo "== tests under sanitizers"
+echo "== tests under sanitizers, in a locale whose decimal mark is a comma"
 # Twice as many tests as cores: the script and database tests spend much of their time waiting on servers.
-ctest --test-dir build-ci -j "$((jobs * 2))" --timeout 900
+# The program reads and writes numbers the C locale's way in every locale: the suite runs as a person in
+# Germany runs it (setup-deps.sh makes the locale), so that a number that follows the locale shows.
+LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 ctest --test-dir build-ci -j "$((jobs * 2))" --timeout 900
 
 if [ -d fuzz ] && compgen -G "fuzz/*/CMakeLists.txt" >/dev/null; then
   echo "== fuzz targets (bounded runs)"

@@ -30,8 +30,8 @@ bool iniFileExists(const std::string& file)
 
 bool isNumber(const std::string& text) { return !text.empty() && vr::IsNumber(text); }
 
-// The platform's text-to-integer conversion: the number cut toward zero.
-int32_t toInt(const std::string& text) { return static_cast<int32_t>(std::trunc(std::strtod(text.c_str(), nullptr))); }
+// The platform's text-to-integer conversion: the number (C locale) cut toward zero; 0 beyond a long's range.
+int32_t toInt(const std::string& text) { return vr::Long(text); }
 
 std::string text(int32_t v) { return std::to_string(v); }
 

@@ -6,6 +6,7 @@
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/number.h"
 #include "runtime/core/ascii.h"
+#include "runtime/core/number_text.h"
 #include "runtime/datapane/datastore.h"
 #include "runtime/datapane/expr/expression_literal.h"
 #include "runtime/datapane/syntax/escape.h"
@@ -33,9 +34,11 @@ std::optional<std::string> literal(const std::string& colType, const std::string
         if (!vr::IsTime(text)) return std::nullopt;
         return vr::dp::expressionLiteral(vr::Value(vr::ToTime(text)));
     }
-    // The number types: only a number, written in the engine's own form.
+    // The number types: only a number (C locale) that a double holds, written in the engine's own form.
     if (!vr::IsNumber(text)) return std::nullopt;
-    return vr::dp::expressionLiteral(vr::Value(std::stod(text)));
+    const double value = vr::numtext::read(text);
+    if (!std::isfinite(value)) return std::nullopt;
+    return vr::dp::expressionLiteral(vr::Value(value));
 }
 
 int verify(vr::DataPaneControl& served, const std::string& expression)

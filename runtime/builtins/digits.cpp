@@ -1,6 +1,8 @@
 // Decimal digit strings behind rounding and display formats.
 #include "runtime/builtins/digits.h"
 
+#include "runtime/core/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -73,9 +75,7 @@ std::string Digits::text() const
 Digits digitsOf(double v)
 {
     if (!std::isfinite(v) || v == 0) return {};
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);  // d.dddddddddddddde±x: 15 significant digits
-    const std::string s = buf;
+    const std::string s = numtext::scientific(v, 14);  // d.dddddddddddddde±x: 15 significant digits
     Digits d;
     size_t i = 0;
     if (s[i] == '-') {

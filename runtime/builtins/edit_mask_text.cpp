@@ -8,6 +8,7 @@
 
 #include "runtime/builtins/digits.h"
 #include "runtime/builtins/display_format.h"
+#include "runtime/core/number_text.h"
 
 namespace vr::editmask {
 
@@ -40,9 +41,9 @@ std::optional<detail::Digits> numberIn(const std::string& text)
 std::optional<double> bound(const std::string& s)
 {
     if (s.find_first_not_of(" ") == std::string::npos) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end == s.c_str() || !std::isfinite(v)) return std::nullopt;
+    size_t used = 0;
+    const double v = numtext::read(s, &used);
+    if (used == 0 || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

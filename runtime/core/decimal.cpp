@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/core/number_text.h"
 #include "runtime/core/runtime_error.h"
 #include "runtime/core/uint256.h"
 
@@ -94,9 +95,7 @@ Decimal Decimal::make(__int128 mantissa, int scale)
 Decimal Decimal::fromDouble(double v)
 {
     if (!std::isfinite(v)) overflow();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    auto d = parse(buf);
+    auto d = parse(numtext::general(v, 15));
     if (!d) overflow();
     return *d;
 }

@@ -12,6 +12,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "runtime/core/number_text.h"
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/db/pane_sql.h"
 #include "runtime/db/qt/sql_session.h"
@@ -74,9 +75,7 @@ std::string rtrim(std::string s)
 std::optional<Decimal> decimalAtPlaces(double x, int places)
 {
     if (!std::isfinite(x) || std::fabs(x) >= 1e30 || places < 0 || places > Decimal::kMaxScale) return std::nullopt;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", places, x);
-    return Decimal::parse(buf);
+    return Decimal::parse(numtext::fixed(x, places));
 }
 
 Value argumentValue(const Value& v, const std::string& type)

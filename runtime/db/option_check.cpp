@@ -69,15 +69,27 @@ std::optional<std::string> firstStep(const std::string& port, const std::vector<
     return refused;
 }
 
-// The words without the library's naming of the stand-in ("connection to server at ..., port N failed: "),
-// which is no server of the person's, and without the line end.
+// The words without the library's naming of the stand-in ("connection to server at ..., port N failed: " in
+// English; the library speaks the process's language, and every language names the port before the colon
+// that ends the naming), which is no server of the person's, and without the line end.
 std::string withoutStandIn(std::string words, int port)
 {
-    const std::string named = ", port " + std::to_string(port) + " failed: ";
-    for (size_t at = words.find(named); at != std::string::npos; at = words.find(named)) {
+    const std::string number = std::to_string(port);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    size_t at = 0;
+    while ((at = words.find(number, at)) != std::string::npos) {
+        const size_t after = at + number.size();
+        const bool whole = (at == 0 || !isDigit(words[at - 1])) && (after >= words.size() || !isDigit(words[after]));
+        const size_t colon = words.find(": ", after);
+        const size_t lineEnd = words.find('\n', after);
+        if (!whole || colon == std::string::npos || (lineEnd != std::string::npos && lineEnd < colon)) {
+            at = after;
+            continue;
+        }
         const size_t line = words.rfind('\n', at);
         const size_t from = line == std::string::npos ? 0 : line + 1;
-        words.erase(from, at + named.size() - from);
+        words.erase(from, colon + 2 - from);
+        at = from;
     }
     while (!words.empty() && (words.back() == '\n' || words.back() == ' ')) words.pop_back();
     return words;

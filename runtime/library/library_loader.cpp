@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "runtime/core/number_text.h"
 #include "runtime/datapane/syntax/pane_definition.h"
 #include "runtime/io/drive_map.h"
 #include "runtime/library/control_kinds.h"
@@ -124,11 +125,8 @@ size_t overflowingNumber(std::string_view text)
         if (c != '-' && (c < '0' || c > '9')) continue;
         size_t end = i;
         while (end < text.size() && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos) ++end;
-        // Read as the parser reads it: strtod with the locale's decimal point.
-        std::string token(text.substr(i, end - i));
-        for (char& t : token)
-            if (t == '.') t = *std::localeconv()->decimal_point;
-        if (std::isinf(std::strtod(token.c_str(), nullptr))) return i;
+        // Read as the parser reads it: the C locale's number, whatever the process's locale.
+        if (std::isinf(numtext::read(text.substr(i, end - i)))) return i;
         i = end - 1;
     }
     return text.size();

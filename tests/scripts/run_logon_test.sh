@@ -94,8 +94,19 @@ ini=$pg_dir/c/windows/Vrelmont.ini
 mkdir -p "${VR_BINARY_DIR:-$work}/screenshots"
 run ./pg-run postgresql VR_LOGON_USER="$user" VR_LOGON_PASSFILE="$pg_dir/postgresql/password" VR_TEST_DBPARM=foo=1 \
   VR_LOGON_PICTURE="${VR_BINARY_DIR:-$work}/screenshots/logon_dbparm_refused_by_driver.png"
+# The driver's words are in the language of the machine's locale: one line that names the option.
+refused_foo() {
+  local said lead tail words
+  said=$(seen)
+  printf -v lead 'Connect to DB Error\nThe setting DBParm= in section [Database] of %s holds an option the database driver refused. The driver answered:\r\n\r\n' "$ini"
+  tail=$'\r\n\r\nCorrect that option, or remove it.'
+  [[ "$said" == "$lead"*"$tail" ]] || return 1
+  words=${said#"$lead"}
+  words=${words%"$tail"}
+  [[ "$words" == *foo* && "$words" != *$'\n'* && "$words" != *$'\r'* ]]
+}
 expect "an option the driver refuses, added to the road's DBParm, is named at the logon with the INI file and the driver's words" \
-  eval '[ "$(seen)" = "$(printf "Connect to DB Error\nThe setting DBParm= in section [Database] of %s holds an option the database driver refused. The driver answered:\r\n\r\ninvalid connection option \"foo\"\r\n\r\nCorrect that option, or remove it." "$ini")" ]'
+  refused_foo
 expect "... and the run ends, its server stopped" eval '[ "$rc" = 0 ] && ! (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$pg_dir/postgresql/data") && vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$pg_dir/postgresql/data" status >/dev/null 2>&1)'
 grep -q listed "$work/seen" 2>/dev/null && cat "$work/out"
 

@@ -2,6 +2,7 @@
 // stack.
 #include "runtime/datapane/expr/parser.h"
 #include "runtime/core/ascii.h"
+#include "runtime/core/number_text.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -51,7 +52,7 @@ public:
             while (p < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[p]))) ++p;
             if (p == m_pos + 1 || p - m_pos > 10) return bad(t, p);
             t.kind = Token::Kind::ColumnNumber;
-            t.number = std::strtod(std::string(m_text.substr(m_pos + 1, p - m_pos - 1)).c_str(), nullptr);
+            t.number = numtext::read(m_text.substr(m_pos + 1, p - m_pos - 1));
             m_pos = p;
             t.end = p;
             return t;
@@ -134,7 +135,7 @@ private:
         }
         if (p < m_text.size() && isIdentStart(m_text[p])) return bad(t, p + 1);
         t.kind = Token::Kind::Number;
-        t.number = std::strtod(std::string(m_text.substr(m_pos, p - m_pos)).c_str(), nullptr);
+        t.number = numtext::read(m_text.substr(m_pos, p - m_pos));
         m_pos = p;
         t.end = p;
         return t;

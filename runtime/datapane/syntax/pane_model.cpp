@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "runtime/core/number_text.h"
 #include "runtime/datapane/syntax/escape.h"
 #include "runtime/datapane/syntax/object_kinds.h"
 #include "runtime/datapane/syntax/syntax_reader.h"
@@ -83,7 +84,7 @@ std::optional<long long> parseRoundedNumber(std::string_view text)
         else return std::nullopt;
     }
     if (!digit) return std::nullopt;
-    double d = std::strtod(s.c_str(), nullptr);
+    double d = numtext::read(s);
     if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return std::nullopt;
     return static_cast<long long>(std::llround(d));
 }

@@ -1,6 +1,7 @@
 // The DataPane control: events, hit testing, current cell, paging and the Object path; the Qt side draws.
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/core/ascii.h"
+#include "runtime/core/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -632,7 +633,7 @@ bool DataPaneControl::spinCurrentCell(int steps)
     // the number moves within the range and shows as the mask shows it; an empty or unreadable entry starts
     // at the bottom of the range
     const std::string increment = attrs.get("editmask.spinincr", "1");
-    const std::string shown = editmask::spun(spec.editMask, text, steps, std::strtod(increment.c_str(), nullptr),
+    const std::string shown = editmask::spun(spec.editMask, text, steps, numtext::read(increment),
                                              attrs.get("editmask.spinrange", ""));
     userEdited(shown);
     pane().selectText(static_cast<long>(shown.size()) + 1, 0);

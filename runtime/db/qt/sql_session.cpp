@@ -3,6 +3,7 @@
 #include "runtime/db/qt/sql_session.h"
 
 #include <libpq-events.h>
+#include <libintl.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -113,6 +114,23 @@ std::string silentServer(const ConnectSettings& s)
     return "The database server " + (host.empty() ? std::string("on this machine") : host) + " did not answer on port " + port +
            " within " + std::to_string(s.connectTimeout) +
            " seconds: check that it is running and can be reached from here, or allow it longer with connect_timeout= in DBParm.";
+}
+
+// Whether the client library's words for a failed connection are its timeout's. The library speaks the
+// language of the process's locale: its words are looked for in its own message catalogue (named after its
+// major version) as well as in English.
+bool timedOut(std::string_view words)
+{
+    const std::string english = "timeout expired";
+    if (words.find(english) != std::string_view::npos) return true;
+    static const std::string domain = "libpq5-" + std::to_string(PQlibVersion() / 10000);
+    // Its catalogue holds the words with their line end in some versions, without in others.
+    for (const std::string& id : {english + "\n", english}) {
+        std::string translated = dgettext(domain.c_str(), id.c_str());
+        while (!translated.empty() && translated.back() == '\n') translated.pop_back();
+        if (!translated.empty() && translated != english && words.find(translated) != std::string_view::npos) return true;
+    }
+    return false;
 }
 
 // The SQLSTATE of a connection the server refused, read from the refusal's message (the driver keeps the
@@ -231,7 +249,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             if (!e.nativeErrorCode().isEmpty()) state = toStd(e.nativeErrorCode());
             else state = refusedConnectionState(text);
             out = SqlOutcome::failure(state.value_or("08001"),
-                                      text.find("timeout expired") != std::string::npos ? silentServer(s) : cleanPgText(text));
+                                      timedOut(text) ? silentServer(s) : cleanPgText(text));
         }
         else
             out = session->errorOf(e);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
@@ -146,6 +147,9 @@ void ensureUiApplication()
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(true);
+        // Numbers read and written the same in every locale: what the toolkit formats or reads by its default
+        // locale (the person's, taken from the environment) follows the C locale instead.
+        QLocale::setDefault(QLocale::c());
         // Every window and sheet shows the program's own icon rather than the toolkit's.
         QApplication::setWindowIcon(ui::applicationIcon());
         // A program that returns from main with windows shown: the object store ends what it still holds

@@ -12,6 +12,7 @@
 #include "dwservices/printpreview/n_cst_dwsrv_printpreview.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
+#include "runtime/core/number_text.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -58,7 +59,7 @@ protected:
         ASSERT_EQ(dw->setDataObject("d_parts"), 1);
         std::string rows;
         for (int i = 1; i <= 90; ++i)
-            rows += std::to_string(i) + "\tPart number " + std::to_string(i) + "\t" + std::to_string(i * 2.5) + "\n";
+            rows += std::to_string(i) + "\tPart number " + std::to_string(i) + "\t" + vr::numtext::shortest(i * 2.5) + "\n";
         ASSERT_EQ(dw->ImportString(rows), 90);
         ASSERT_EQ(vr::openWindow(window), 1);
         vr::uitest::settle();

@@ -2,6 +2,9 @@
 // window), the application list, the window list with rows selected by clicks, the scan run and its rows in
 // the security template, a rescan after the library changed, a window that cannot be created, and a logon
 // that fails.
+#include <cerrno>
+#include <cstring>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -581,11 +584,17 @@ TEST_P(ScanRoad, AScanThatCannotStartShowsTheDatabasesWordsWholeUnderTheWindowsT
         const std::string& shown = box.text;
         const std::string lead = "The scan could not start: the security database could not be read. The database answered:";
         EXPECT_EQ(shown.rfind(lead, 0), 0u) << shown;
-        // The server's answer stands on lines of its own, its line breaks kept, neither flattened nor cut.
-        EXPECT_NE(shown.find(isPostgres() ? "administrator command\nserver closed the connection unexpectedly"
-                                          : "no such table: security_apps"),
-                  std::string::npos)
-            << shown;
+        // The server's answer stands on lines of its own, its line breaks kept, neither flattened nor cut: the
+        // client library's lines below it (in the process's language) keep their indented continuation.
+        if (isPostgres()) {
+            const size_t server = shown.find("terminating connection due to administrator command\n");
+            ASSERT_NE(server, std::string::npos) << shown;
+            const size_t client = shown.find('\n', server) + 1;
+            EXPECT_TRUE(client < shown.size() && shown[client] != '\n' && shown.find("\n\t", client) != std::string::npos)
+                << shown;
+        } else {
+            EXPECT_NE(shown.find("no such table: security_apps"), std::string::npos) << shown;
+        }
         const std::string tail = "No window was recorded.";
         EXPECT_TRUE(shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0) << shown;
         EXPECT_EQ(shown.find("..."), std::string::npos) << shown;
@@ -1051,9 +1060,9 @@ TEST_P(ScanRoad, AnOptionTheDriverRefusesIsNamedWithItsIniFileAndTheDriversWords
         const char* option;
         const char* key;
     } cases[] = {
-        {"foo=1", "\"foo\""},
+        {"foo=1", "foo"},
         {"sslmode=bogus", "sslmode"},
-        {"keepalives=abc", "\"keepalives\""},
+        {"keepalives=abc", "keepalives"},
         {"target_session_attrs=nonsense", "target_session_attrs"},
     };
     for (const auto& c : cases) {
@@ -1088,9 +1097,14 @@ TEST_P(ScanRoad, AServerThatIsNotThereIsNotBlamedOnAnOption)
                                                     std::string(address) + "=127.0.0.1, port=" + port + "\n");
         const LogonBox box = logOnByHand(std::nullopt, std::string(address) == "host" ? "logon_server_not_there" : "");
         EXPECT_EQ(box.title, "Connect to DB Error");
-        const std::string said = "-1 SQLSTATE = 08001\r\nconnection to server at \"127.0.0.1\", port " + port + " failed: ";
+        // The driver's words are in the process's language: they name the server and the system's refusal.
+        const std::string said = "-1 SQLSTATE = 08001\r\n";
         EXPECT_EQ(box.text.rfind(said, 0), 0u) << box.text;
-        EXPECT_NE(box.text.find("Connection refused", said.size()), std::string::npos) << box.text;
+        const size_t named = box.text.find("127.0.0.1", said.size());
+        EXPECT_NE(named, std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(port, named), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(std::strerror(ECONNREFUSED), said.size()), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("DBParm"), std::string::npos) << box.text;
         EXPECT_FALSE(box.looped) << "the program ends at the logon";
     }
 }
