@@ -406,10 +406,11 @@ vr_pg_start_in() {
   fi
 
   # A throw-away cluster needs no flush to disk; a kept one does. A kept one takes no socket file either:
-  # its folder's path may be too long for one. The server's messages are its own English ones whatever the
-  # machine's locale (a session may still ask for another language for itself).
+  # its folder's path may be too long for one. A throw-away server's messages are its own English ones
+  # whatever the machine's locale (a session may still ask for another language for itself); a kept one
+  # speaks the language it was made in, which is the person's.
   local options="-c listen_addresses=127.0.0.1 -c lc_messages=C -c fsync=off -k $VR_PG_DIR"
-  [ -n "$keep" ] && options="-c listen_addresses=127.0.0.1 -c lc_messages=C -c unix_socket_directories=''"
+  [ -n "$keep" ] && options="-c listen_addresses=127.0.0.1 -c unix_socket_directories=''"
   local port tries=0 log=$VR_PG_DIR/server.log logged said
   logged=$(stat -c %s -- "$log" 2>/dev/null) || logged=0
   vr_stage="the start of the PostgreSQL server of $VR_PG_DIR"

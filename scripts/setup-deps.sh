@@ -30,7 +30,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The database tests have the test server answer in German too (its lc_messages, for their own session), to
+# The test command runs the suite in de_DE.UTF-8, a locale whose decimal mark is a comma, so that a number that
+# follows the locale shows. The test server's own messages are English whatever the machine's locale; some
+# database tests have it answer in German too (its lc_messages, for their own session), to
 # show that what a person may not read is left out whatever language the server speaks: the server takes
 # that setting only for a locale the system has. The server package brings its German messages. The rights
 # tests run the program in German with one byte a character as well (de_DE.ISO-8859-1), where the names of
