@@ -752,6 +752,12 @@ void DataPaneControl::showPageAcross(long across)
     paneChanged();
 }
 
+void DataPaneControl::previewScrolledTo(long page, long across)
+{
+    m_previewPage = std::clamp(page, 0L, std::max(0L, pageLayout().pageCount() - 1));
+    m_previewAcross = std::clamp(across, 1L, pageLayout().pageCountAcross());
+}
+
 int32_t DataPaneControl::Print(bool cancelDialog) { return dpview::print(*this, cancelDialog); }
 
 // ---------------------------------------------------------------- Object path

@@ -105,6 +105,9 @@ public:
     int32_t PageCountAcross();
     // The preview's horizontal scroll: shows the page across (1-based, kept within the pages across).
     void showPageAcross(long across);
+    // The page (0-based) and the page across (1-based) the person scrolled the preview to: the page shown
+    // from now on, as a script asks it; nothing else changes.
+    void previewScrolledTo(long page, long across);
     bool inPreview() const;
 
     // --- printing: 1, or -1 (nothing printed, no partial file left)
