@@ -178,9 +178,13 @@ long DataPaneControl::visibleBodyWidth() const
 
 long DataPaneControl::contentWidth() const
 {
+    // read again only when the definition changed: a change of the data leaves it as it was
+    const dp::DataPane& p = pane();
+    if (m_contentWidth && m_contentWidth->first == p.definitionGeneration()) return m_contentWidth->second;
     long widest = 0;
-    for (const dp::PaneObject& o : pane().model().objects())
+    for (const dp::PaneObject& o : p.model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
+    m_contentWidth.emplace(p.definitionGeneration(), widest);
     return widest;
 }
 

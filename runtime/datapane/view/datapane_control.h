@@ -227,6 +227,8 @@ private:
     long m_screenRows = -1;
     long m_scrollX = 0;
     long m_scrollY = 0;
+    // the widest object's right edge, with the definition generation it was read at
+    mutable std::optional<std::pair<unsigned long, long>> m_contentWidth;
     long m_previewPage = 0;  // 0-based
     long m_previewAcross = 1;  // the preview's page across, 1-based
     bool m_previewShown = false;  // whether the last change left the pane in preview

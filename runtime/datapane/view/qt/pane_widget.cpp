@@ -204,7 +204,7 @@ constexpr double kRuler = 18;
 
 }  // namespace
 
-int PaneWidget::barThickness() const { return m_vbar->sizeHint().width(); }
+int PaneWidget::barThickness() const { return m_barThickness > 0 ? m_barThickness : m_vbar->sizeHint().width(); }
 
 PaneWidget::Bars PaneWidget::bars() const
 {
@@ -249,14 +249,9 @@ long PaneWidget::lineAcross() const
     return c ? std::max(1L, c->unitsOfPixels(kLineAcrossPixels * c->screenFactor(), true)) : 1;
 }
 
-int PaneWidget::paneHeight() const
-{
-    // the preview paints its pages over the whole widget
-    const bool across = control() && !control()->inPreview() && bars().across;
-    return std::max(0, height() - (across ? barThickness() : 0));
-}
+int PaneWidget::paneHeight() const { return std::max(0, height() - (m_bars.across ? barThickness() : 0)); }
 
-int PaneWidget::paneWidth() const { return std::max(0, width() - (bars().down ? barThickness() : 0)); }
+int PaneWidget::paneWidth() const { return std::max(0, width() - (m_bars.down ? barThickness() : 0)); }
 
 long PaneWidget::unitsX(double px) const { return control() ? control()->unitsOfPixels(px, true) : static_cast<long>(std::floor(px)); }
 long PaneWidget::unitsY(double px) const { return control() ? control()->unitsOfPixels(px, false) : static_cast<long>(std::floor(px)); }
@@ -266,8 +261,16 @@ void PaneWidget::sync()
     DataPaneControl* c = control();
     if (!c) return;
     m_syncing = true;
+    // the style's bar breadth, asked once a change
+    m_barThickness = 0;
+    m_barThickness = barThickness();
+    // the bars once for the change: where one comes or goes, the body's room changes and the scroll with it
+    if (const Bars shown = bars(); shown.down != m_bars.down || shown.across != m_bars.across) {
+        m_bars = shown;
+        if (!c->inPreview()) c->setScroll(c->scrollX(), c->scrollY());
+    }
+    layoutBars(m_bars);
     const long visible = c->visibleBodyHeight();
-    layoutBars(bars());
     m_vbar->setRange(0, static_cast<int>(std::min<long>(c->maxScrollY(), 2147483647L)));
     m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
     const dp::Band* detail = c->pane().model().band("detail");
@@ -285,9 +288,8 @@ void PaneWidget::sync()
             m_previewX = sheet.pageLeft(across - 1) - kPageGap;
             m_previewAcross = across;
         }
-        const Bars shown = bars();
-        const double viewW = std::max(1.0, width() - sheet.ruler - (shown.down ? barThickness() : 0));
-        const double viewH = std::max(1.0, height() - sheet.ruler - (shown.across ? barThickness() : 0));
+        const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
+        const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
         const double maxX = std::max(0.0, sheet.width() - viewW), maxY = std::max(0.0, sheet.height() - viewH);
         m_previewX = std::clamp(m_previewX, 0.0, maxX);
         m_previewY = std::clamp(m_previewY, 0.0, maxY);
@@ -358,15 +360,21 @@ void PaneWidget::focusInEvent(QFocusEvent* event)
 
 QWidget* PaneWidget::showEditor()
 {
+    if (m_dropPane) m_dropPane->forget();
+    QWidget* shown = dressedEditor();
+    // the others hide; the one that shows stays shown, with the focus it holds, while it follows the change
+    for (QWidget* editor : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_pickBox), static_cast<QWidget*>(m_typeBox)})
+        if (editor != shown && !editor->isHidden()) editor->hide();
+    if (!shown) m_cellView->setGeometry(QRect());
+    return shown;
+}
+
+QWidget* PaneWidget::dressedEditor()
+{
     DataPaneControl* c = control();
     dp::DataPane& pane = c->pane();
     const long row = pane.getRow();
     const int column = pane.getColumn();
-    m_edit->hide();
-    m_pickBox->hide();
-    m_typeBox->hide();
-    m_cellView->setGeometry(QRect());
-    if (m_dropPane) m_dropPane->forget();
     // A disabled pane (or one in something disabled) shows no editor a person could click into.
     if (!isEnabled()) return nullptr;
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return nullptr;
@@ -449,7 +457,7 @@ QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, l
     dp::DataPane& pane = c->pane();
     // the query grid draws its criteria as a plain edit shows them
     if (pane.queryMode()) {
-        editor.setPalette(QPalette());
+        if (editor.palette() != QPalette()) editor.setPalette(QPalette());
         if (typed) typed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return cell;
     }
@@ -459,9 +467,10 @@ QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, l
     QPalette colours = palette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) colours.setColor(role, look.text);
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) colours.setColor(role, ground);
-    editor.setPalette(colours);
+    // set only when it changes: each setting goes down to every widget inside the editor
+    if (editor.palette() != colours) editor.setPalette(colours);
     // a drop-down's list keeps the pane's own colours
-    if (auto* box = qobject_cast<QComboBox*>(&editor)) box->view()->setPalette(palette());
+    if (auto* box = qobject_cast<QComboBox*>(&editor); box && box->view()->palette() != palette()) box->view()->setPalette(palette());
     if (typed) typed->setAlignment(look.alignment | Qt::AlignVCenter);
     // a box is drawn on the cell's edge, the line of an underlined cell just below it
     if (look.border <= 0 || look.border == 4) return cell;
@@ -555,9 +564,8 @@ void PaneWidget::scrollPreview(double x, double y)
     DataPaneControl* c = control();
     if (!c) return;
     const PreviewSheet sheet = previewSheet();
-    const Bars shown = bars();
-    const double viewW = std::max(1.0, width() - sheet.ruler - (shown.down ? barThickness() : 0));
-    const double viewH = std::max(1.0, height() - sheet.ruler - (shown.across ? barThickness() : 0));
+    const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
+    const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
     m_previewX = std::clamp(x, 0.0, std::max(0.0, sheet.width() - viewW));
     m_previewY = std::clamp(y, 0.0, std::max(0.0, sheet.height() - viewH));
     // the page at the middle of the view is the one shown
@@ -573,7 +581,7 @@ void PaneWidget::scrollPreview(double x, double y)
 bool PaneWidget::previewKey(int key, bool ctrl)
 {
     const PreviewSheet sheet = previewSheet();
-    const double viewH = std::max(1.0, height() - sheet.ruler - (m_hbar->isVisible() ? barThickness() : 0));
+    const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
     double x = m_previewX, y = m_previewY;
     switch (key) {
     case Qt::Key_Up: y -= kPreviewLine; break;

@@ -89,6 +89,8 @@ private:
     void placeEditor();
     // The editor shown over the current cell (the line edit or the drop-down), null when none shows.
     QWidget* showEditor();
+    // The editor the current cell takes, dressed and laid over it; null when none shows.
+    QWidget* dressedEditor();
     // The one place an editor is laid over its cell (pixels of the pane), after every scroll, resize and
     // change of layout: only the part of the cell the body shows is seen.
     void placeOverCell(QWidget& editor, const QRect& cell);
@@ -136,6 +138,10 @@ private:
         bool across = false;
     };
     Bars bars() const;
+    // The bars as the last sync laid them out, which the pane's height and width follow until the next: a
+    // change of the pane lays them out again once, in its sync.
+    Bars m_bars;
+    int m_barThickness = 0;  // the bars' breadth as the last sync found it, 0 before the first
     // The bars shown as every grid lays them: down the right edge, across the bottom, each to the pane's
     // corner when the other does not show, else the corner between them left to neither.
     void layoutBars(const Bars& shown);
