@@ -166,7 +166,9 @@ long DataPaneControl::bodyHeightIn(int px) const
     const double units = px / pixelsPerUnit(false);
     const dp::Band* h = m.band("header");
     const dp::Band* f = m.band("footer");
-    const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) + (f ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
+    // the query grid draws no footer
+    const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) +
+                       (f && !pane().queryMode() ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
     return std::max(0L, static_cast<long>(units) - frame);
 }
 
@@ -194,8 +196,25 @@ long DataPaneControl::maxScrollX()
     return visible > 0 ? std::max(0L, contentWidth() - visible) : 0;
 }
 
+long DataPaneControl::queryRowHeight() const
+{
+    const dp::Band* b = pane().model().band("detail");
+    return std::max(1L, b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0L);
+}
+
+long DataPaneControl::scrollingHeight()
+{
+    if (pane().queryMode()) return pane().criteria().rowCount() * queryRowHeight();
+    return screenLayout().bodyHeight();
+}
+
 long DataPaneControl::bandTop(long y, bool up)
 {
+    if (pane().queryMode()) {
+        // the criteria rows, each a detail band high
+        const long h = queryRowHeight(), top = std::max(0L, y) / h * h;
+        return up && top < y ? top + h : top;
+    }
     const dp::PaneLayout& layout = screenLayout();
     const long run = layout.runAt(0, y);
     if (run < 0) return y;
@@ -209,7 +228,7 @@ long DataPaneControl::maxScrollY()
 {
     // the last row shows whole at the bottom with a whole row at the top, white below it when need be
     const long visible = visibleBodyHeight();
-    const long body = screenLayout().bodyHeight();
+    const long body = scrollingHeight();
     return visible > 0 && body > visible ? bandTop(body - visible, true) : 0;
 }
 
@@ -221,7 +240,7 @@ void DataPaneControl::setScroll(long x, long y, bool up)
     // which moves across by pages) keeps the position as given
     m_scrollX = std::max(0L, x);
     if (!inPreview() && visibleBodyWidth() > 0) m_scrollX = std::min(m_scrollX, maxScrollX());
-    if (!inPreview()) {
+    if (!inPreview() && !pane().queryMode()) {
         const long row = screenLayout().rowAt(0, m_scrollY);
         if (row > 0) pane().setFirstRowOnPage(row);
     }
@@ -416,6 +435,14 @@ void DataPaneControl::scrollRowIntoView(long row)
 {
     if (inPreview()) {
         m_previewPage = std::max(0L, pageLayout().pageOfRow(row) - 1);
+        return;
+    }
+    if (pane().queryMode()) {
+        // the criteria row comes into view as a row does
+        const long h = queryRowHeight(), top = (row - 1) * h, visible = visibleBodyHeight();
+        if (visible <= 0) return;
+        if (top < m_scrollY || h > visible) setScroll(m_scrollX, top);
+        else if (top + h > m_scrollY + visible) setScroll(m_scrollX, top + h - visible, true);
         return;
     }
     const dp::PaneLayout& layout = screenLayout();

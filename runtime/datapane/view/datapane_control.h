@@ -136,6 +136,10 @@ public:
     void setScroll(long x, long y, bool up = false);
     // The furthest the body scrolls down (the top of a row).
     long maxScrollY();
+    // The height of what scrolls down: the rows, in query mode the criteria rows.
+    long scrollingHeight();
+    // A criteria row's height: the detail band's.
+    long queryRowHeight() const;
     // The furthest the body scrolls across: the pane's width less the width shown (0 when not shown).
     long maxScrollX();
     // How wide the pane's objects reach, in units: the right edge of the rightmost.

@@ -222,7 +222,7 @@ PaneWidget::Bars PaneWidget::bars() const
         }
         return shown;
     }
-    const long body = c->screenLayout().bodyHeight(), widest = c->contentWidth();
+    const long body = c->scrollingHeight(), widest = c->contentWidth();
     const int bar = barThickness();
     // A bar shown takes room from the other direction, so that the other may then be needed: decided twice,
     // which settles it (a bar once needed stays needed).
