@@ -1,6 +1,7 @@
 // What a change costs in a pane a person sees: SetItem on every cell of a grid shown in an open window
 // (the widget follows each change: its scroll bars, its editor, a repaint asked for) against the same calls
-// on a DataStore holding the same rows, which shows nothing. The ratio of the pair is printed at the end.
+// on a DataStore holding the same rows, which shows nothing, both in the CPU time of the whole process. The
+// ratio of the pair is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -84,7 +85,7 @@ void BM_SetItemShownPane(benchmark::State& state)
     vr::destroy(window);
     QApplication::processEvents();
 }
-BENCHMARK(BM_SetItemShownPane)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetItemShownPane)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_SetItemDataStore(benchmark::State& state)
 {
@@ -99,7 +100,7 @@ void BM_SetItemDataStore(benchmark::State& state)
     for (auto _ : state) setItems(*ds, rows, round++);
     vr::destroy(ds);
 }
-BENCHMARK(BM_SetItemDataStore)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetItemDataStore)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
