@@ -1,6 +1,7 @@
 // The Qt application object and the event-loop backend the core runs on.
 #include "runtime/ui/ui_application.h"
 
+#include <clocale>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -145,6 +146,9 @@ void ensureUiApplication()
         static char name[] = "vrelmont";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        // The toolkit takes the environment's locale for the C library too: numbers are read and written the
+        // C locale's way in every locale.
+        std::setlocale(LC_NUMERIC, "C");
         QApplication::setQuitOnLastWindowClosed(true);
         // Every window and sheet shows the program's own icon rather than the toolkit's.
         QApplication::setWindowIcon(ui::applicationIcon());
