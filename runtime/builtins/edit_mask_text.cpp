@@ -5,10 +5,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "runtime/builtins/digits.h"
 #include "runtime/builtins/display_format.h"
 #include "runtime/core/number_text.h"
+#include "runtime/core/utf8.h"
 
 namespace vr::editmask {
 
@@ -47,16 +50,51 @@ std::optional<double> bound(const std::string& s)
     return v;
 }
 
-// Whether a position of the kind takes the character, and the character it then holds.
-std::optional<char> placed(char kind, char c)
+// The characters of a text, each as the bytes it takes (a mask's positions and literals are characters, in
+// any script).
+std::vector<std::string_view> charactersOf(const std::string& text)
 {
-    const auto ch = static_cast<unsigned char>(c);
-    if (kind == '#' && !isDigit(c)) return std::nullopt;
-    if (kind == 'a' && std::isalnum(ch) == 0) return std::nullopt;
-    return static_cast<char>(kind == '!' ? std::toupper(ch) : kind == '^' ? std::tolower(ch) : ch);
+    std::vector<std::string_view> out;
+    const std::string_view all(text);
+    for (size_t at = 0; at < all.size();) {
+        const size_t end = utf8Next(all, at);
+        out.push_back(all.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+std::optional<char> kindOf(std::string_view maskChar)
+{
+    return maskChar.size() == 1 ? positionKind(maskChar.front()) : std::nullopt;
+}
+
+// Whether a position of the kind takes the character, and the character it then holds. A character beyond
+// ASCII is a letter (or a digit) of its script to an `a` position, and keeps its case.
+std::optional<std::string> placed(char kind, std::string_view ch)
+{
+    const bool ascii = ch.size() == 1 && static_cast<unsigned char>(ch.front()) < 0x80;
+    if (!ascii) {
+        if (kind == '#') return std::nullopt;
+        return std::string(ch);
+    }
+    const auto c = static_cast<unsigned char>(ch.front());
+    if (kind == '#' && !isDigit(ch.front())) return std::nullopt;
+    if (kind == 'a' && std::isalnum(c) == 0) return std::nullopt;
+    return std::string(1, static_cast<char>(kind == '!' ? std::toupper(c) : kind == '^' ? std::tolower(c) : c));
+}
+
+bool isLiteralOf(const std::vector<std::string_view>& maskChars, std::string_view ch)
+{
+    return std::any_of(maskChars.begin(), maskChars.end(), [ch](std::string_view m) { return m == ch && !kindOf(m); });
 }
 
 }  // namespace
+
+std::string numberPicture(const std::string& mask)
+{
+    return !mask.empty() && mask.front() == '-' ? mask.substr(1) : mask;
+}
 
 bool isNumeric(const std::string& mask)
 {
@@ -90,8 +128,8 @@ bool hasPositions(const std::string& mask)
 std::string literals(const std::string& mask)
 {
     std::string out;
-    for (char c : mask) {
-        if (!positionKind(c)) out += c;
+    for (std::string_view c : charactersOf(mask)) {
+        if (!kindOf(c)) out += c;
     }
     return out;
 }
@@ -102,23 +140,25 @@ std::string shown(const std::string& mask, const std::string& text)
     if (isNumeric(mask)) {
         const auto d = numberIn(text);
         if (!d) return std::string();
-        std::string out = detail::formatNumber(*d, mask);
+        // the mask's own sign stands for the sign of a negative number: shown only for one
+        std::string out = detail::formatNumber(*d, numberPicture(mask));
         // A mask of optional digits alone shows zero as nothing; the number is still there.
         if (out.find_first_of("0123456789") == std::string::npos) out = d->negative ? "-0" : "0";
         return out;
     }
     if (!hasPositions(mask)) return text;
+    const auto chars = charactersOf(text);
     std::string out;
     size_t next = 0, filled = 0;
-    for (char mc : mask) {
-        const auto kind = positionKind(mc);
+    for (std::string_view mc : charactersOf(mask)) {
+        const auto kind = kindOf(mc);
         if (!kind) {
-            if (next < text.size() && text[next] == mc) ++next;  // the text may carry the literal itself
+            if (next < chars.size() && chars[next] == mc) ++next;  // the text may carry the literal itself
             out += mc;
             continue;
         }
-        std::optional<char> put;
-        while (next < text.size() && !put) put = placed(*kind, text[next++]);
+        std::optional<std::string> put;
+        while (next < chars.size() && !put) put = placed(*kind, chars[next++]);
         // Nothing left to place: the literals before this position show, as they do while typing.
         if (!put) break;
         out += *put;
@@ -130,28 +170,29 @@ std::string shown(const std::string& mask, const std::string& text)
 
 std::optional<std::string> positionsOf(const std::string& mask, const std::string& text)
 {
-    const std::string lits = literals(mask);
+    const auto maskChars = charactersOf(mask);
+    const auto chars = charactersOf(text);
     std::string out;
     size_t next = 0;
-    for (char mc : mask) {
-        const auto kind = positionKind(mc);
+    for (std::string_view mc : maskChars) {
+        const auto kind = kindOf(mc);
         if (!kind) {
-            if (next < text.size() && text[next] == mc) ++next;
+            if (next < chars.size() && chars[next] == mc) ++next;
             continue;
         }
-        std::optional<char> put;
-        while (next < text.size() && !put) {
-            const char c = text[next++];
+        std::optional<std::string> put;
+        while (next < chars.size() && !put) {
+            const std::string_view c = chars[next++];
             put = placed(*kind, c);
             // a literal met early stands for positions left empty before it; anything else does not fit
-            if (!put && lits.find(c) == std::string::npos) return std::nullopt;
+            if (!put && !isLiteralOf(maskChars, c)) return std::nullopt;
         }
         if (!put) break;
         out += *put;
     }
     // what is left after the last position can only be the mask's literals
-    for (; next < text.size(); ++next)
-        if (lits.find(text[next]) == std::string::npos) return std::nullopt;
+    for (; next < chars.size(); ++next)
+        if (!isLiteralOf(maskChars, chars[next])) return std::nullopt;
     return out;
 }
 

@@ -10,14 +10,20 @@
 
 namespace vr::editmask {
 
-// Only "#", "0", "," and "." (and a leading "-"), with at least one "#".
+// Only "#", "0", "," and "." (and a leading "-"), with at least one "#". A leading "-" lets the number be
+// negative: the sign shows for a negative number only ("-#,##0.00" shows -1.25 as "-1.25", 12.5 as "12.50").
 bool isNumeric(const std::string& mask);
+// The display picture a numeric mask shows its number in: the mask without its leading sign, the number's
+// own sign shown before it when negative.
+std::string numberPicture(const std::string& mask);
 // Position kinds of a string mask: '#' digit, 'a' letter or digit, 'x' any, '!' any upper-cased,
 // '^' any lower-cased; nullopt for a literal. "@" and "X"/"A" are positions too.
 std::optional<char> positionKind(char maskChar);
 // A string mask with at least one position: a mask without any has nowhere to put a character, and a named
 // format in brackets ("[general]") is no mask.
 bool hasPositions(const std::string& mask);
+// A string mask's positions and literals are characters (UTF-8), in any script: "##°" shows 12 as "12°", and
+// "@@@" holds "日本語". A `#` takes the digits 0 to 9; an `a` also any character beyond ASCII.
 // A string mask's characters that are not positions (the "-" of "@@@-@@@").
 std::string literals(const std::string& mask);
 

@@ -192,6 +192,7 @@ std::vector<T>& roomFor(std::vector<std::vector<T>>& blocks, size_t n)
 
 void DataPane::definitionChanged(const ChangeSet& changes)
 {
+    ++m_definitionGeneration;
     layoutChanged();
     notePersonStates(changes);
     if (changes.replaced) {

@@ -265,6 +265,8 @@ public:
     // compare it to know their child is no more.
     unsigned long childGeneration() const { return m_childGeneration; }
     unsigned long layoutGeneration() const { return m_layoutGeneration; }
+    // Changes with every change of the definition (its objects, bands and attributes), and only then.
+    unsigned long definitionGeneration() const { return m_definitionGeneration; }
 
     // --- query mode
     bool queryMode() const { return m_queryMode; }
@@ -356,6 +358,7 @@ private:
     PaneLayout::AutoHeight m_autoHeight;
     std::optional<PaneLayout> m_pageLayout;
     unsigned long m_layoutGeneration = 0;
+    unsigned long m_definitionGeneration = 0;
     unsigned long m_childGeneration = 0;
     unsigned long m_pageLayoutGeneration = 0;
     const PaneData* m_pageLayoutData = nullptr;

@@ -901,7 +901,8 @@ std::string PaneData::throughMask(const ColumnSpec& spec, const Value& v)
         const std::string text = v.toString();
         return editmask::positionsOf(mask, text) ? editmask::shown(mask, text) : text;
     }
-    auto text = String(v, mask);
+    // a numeric mask's leading sign is the number's, shown when it is negative
+    auto text = String(v, editmask::isNumeric(mask) ? editmask::numberPicture(mask) : mask);
     return text.isNull() ? "" : text.value();
 }
 

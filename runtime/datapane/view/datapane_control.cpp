@@ -190,7 +190,9 @@ long DataPaneControl::bodyHeightIn(int px) const
     const double units = px / pixelsPerUnit(false);
     const dp::Band* h = m.band("header");
     const dp::Band* f = m.band("footer");
-    const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) + (f ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
+    // the query grid draws no footer
+    const long frame = (h ? dp::roundedNumberOr(h->attrs.get("height", "0"), 0) : 0) +
+                       (f && !pane().queryMode() ? dp::roundedNumberOr(f->attrs.get("height", "0"), 0) : 0);
     return std::max(0L, static_cast<long>(units) - frame);
 }
 
@@ -202,9 +204,13 @@ long DataPaneControl::visibleBodyWidth() const
 
 long DataPaneControl::contentWidth() const
 {
+    // read again only when the definition changed: a change of the data leaves it as it was
+    const dp::DataPane& p = pane();
+    if (m_contentWidth && m_contentWidth->first == p.definitionGeneration()) return m_contentWidth->second;
     long widest = 0;
-    for (const dp::PaneObject& o : pane().model().objects())
+    for (const dp::PaneObject& o : p.model().objects())
         widest = std::max(widest, dp::roundedNumberOr(o.attrs.get("x", "0"), 0) + dp::roundedNumberOr(o.attrs.get("width", "0"), 0));
+    m_contentWidth.emplace(p.definitionGeneration(), widest);
     return widest;
 }
 
@@ -214,8 +220,25 @@ long DataPaneControl::maxScrollX()
     return visible > 0 ? std::max(0L, contentWidth() - visible) : 0;
 }
 
+long DataPaneControl::queryRowHeight() const
+{
+    const dp::Band* b = pane().model().band("detail");
+    return std::max(1L, b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0L);
+}
+
+long DataPaneControl::scrollingHeight()
+{
+    if (pane().queryMode()) return pane().criteria().rowCount() * queryRowHeight();
+    return screenLayout().bodyHeight();
+}
+
 long DataPaneControl::bandTop(long y, bool up)
 {
+    if (pane().queryMode()) {
+        // the criteria rows, each a detail band high
+        const long h = queryRowHeight(), top = std::max(0L, y) / h * h;
+        return up && top < y ? top + h : top;
+    }
     const dp::PaneLayout& layout = screenLayout();
     const long run = layout.runAt(0, y);
     if (run < 0) return y;
@@ -229,7 +252,7 @@ long DataPaneControl::maxScrollY()
 {
     // the last row shows whole at the bottom with a whole row at the top, white below it when need be
     const long visible = visibleBodyHeight();
-    const long body = screenLayout().bodyHeight();
+    const long body = scrollingHeight();
     return visible > 0 && body > visible ? bandTop(body - visible, true) : 0;
 }
 
@@ -241,7 +264,7 @@ void DataPaneControl::setScroll(long x, long y, bool up)
     // which moves across by pages) keeps the position as given
     m_scrollX = std::max(0L, x);
     if (!inPreview() && visibleBodyWidth() > 0) m_scrollX = std::min(m_scrollX, maxScrollX());
-    if (!inPreview()) {
+    if (!inPreview() && !pane().queryMode()) {
         const long row = screenLayout().rowAt(0, m_scrollY);
         if (row > 0) pane().setFirstRowOnPage(row);
     }
@@ -436,6 +459,14 @@ void DataPaneControl::scrollRowIntoView(long row)
 {
     if (inPreview()) {
         m_previewPage = std::max(0L, pageLayout().pageOfRow(row) - 1);
+        return;
+    }
+    if (pane().queryMode()) {
+        // the criteria row comes into view as a row does
+        const long h = queryRowHeight(), top = (row - 1) * h, visible = visibleBodyHeight();
+        if (visible <= 0) return;
+        if (top < m_scrollY || h > visible) setScroll(m_scrollX, top);
+        else if (top + h > m_scrollY + visible) setScroll(m_scrollX, top + h - visible, true);
         return;
     }
     const dp::PaneLayout& layout = screenLayout();
@@ -782,6 +813,12 @@ void DataPaneControl::showPageAcross(long across)
 {
     m_previewAcross = std::clamp(across, 1L, pageLayout().pageCountAcross());
     paneChanged();
+}
+
+void DataPaneControl::previewScrolledTo(long page, long across)
+{
+    m_previewPage = std::clamp(page, 0L, std::max(0L, pageLayout().pageCount() - 1));
+    m_previewAcross = std::clamp(across, 1L, pageLayout().pageCountAcross());
 }
 
 int32_t DataPaneControl::Print(bool cancelDialog) { return dpview::print(*this, cancelDialog); }

@@ -105,6 +105,9 @@ public:
     int32_t PageCountAcross();
     // The preview's horizontal scroll: shows the page across (1-based, kept within the pages across).
     void showPageAcross(long across);
+    // The page (0-based) and the page across (1-based) the person scrolled the preview to: the page shown
+    // from now on, as a script asks it; nothing else changes.
+    void previewScrolledTo(long page, long across);
     bool inPreview() const;
 
     // --- printing: 1, or -1 (nothing printed, no partial file left)
@@ -133,6 +136,10 @@ public:
     void setScroll(long x, long y, bool up = false);
     // The furthest the body scrolls down (the top of a row).
     long maxScrollY();
+    // The height of what scrolls down: the rows, in query mode the criteria rows.
+    long scrollingHeight();
+    // A criteria row's height: the detail band's.
+    long queryRowHeight() const;
     // The furthest the body scrolls across: the pane's width less the width shown (0 when not shown).
     long maxScrollX();
     // How wide the pane's objects reach, in units: the right edge of the rightmost.
@@ -224,6 +231,8 @@ private:
     long m_screenRows = -1;
     long m_scrollX = 0;
     long m_scrollY = 0;
+    // the widest object's right edge, with the definition generation it was read at
+    mutable std::optional<std::pair<unsigned long, long>> m_contentWidth;
     long m_previewPage = 0;  // 0-based
     long m_previewAcross = 1;  // the preview's page across, 1-based
     bool m_previewShown = false;  // whether the last change left the pane in preview

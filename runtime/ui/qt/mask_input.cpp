@@ -3,6 +3,7 @@
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QEvent>
 #include <QLineEdit>
@@ -51,16 +52,26 @@ private:
     bool m_negative = false;
 };
 
+// The kind of position a character of a mask (as the widget holds it) stands for; nullopt for a literal.
+std::optional<char> kindAt(QChar c)
+{
+    return c.unicode() < 0x80 ? editmask::positionKind(static_cast<char>(c.unicode())) : std::nullopt;
+}
+
+// The widget's own mask language cannot hold a ";" (it ends the mask there): a mask with one follows the
+// mask through a validator instead.
+bool widgetCanHold(const std::string& mask) { return mask.find(';') == std::string::npos; }
+
 // A string mask in the widget's own mask language: every position optional, case turned as the mask asks,
-// every other character a literal.
+// every other character (in any script) a literal.
 QString widgetInputMask(const std::string& mask)
 {
     QString out;
-    for (char c : mask) {
-        const auto kind = editmask::positionKind(c);
+    for (const QChar c : qstr(mask)) {
+        const auto kind = kindAt(c);
         if (!kind) {
             out += QLatin1Char('\\');
-            out += QLatin1Char(c);
+            out += c;
             continue;
         }
         switch (*kind) {
@@ -74,19 +85,55 @@ QString widgetInputMask(const std::string& mask)
     return out;
 }
 
+// A string mask the widget's own mask language cannot hold: what is typed keeps only what fits the mask's
+// positions, with the mask's literals between the characters placed (none after the last, so that
+// Backspace takes the last character typed). A character that fits no position is refused.
+class StringMaskValidator : public QValidator {
+public:
+    StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
+    State validate(QString& input, int& pos) const override
+    {
+        const auto taken = editmask::positionsOf(m_mask, bytes(input));
+        if (!taken) return Invalid;
+        const QString mask = qstr(m_mask), placed = qstr(*taken);
+        // the characters placed before the caret stay before it
+        const auto before = editmask::positionsOf(m_mask, bytes(input.left(pos)));
+        const qsizetype keep = before ? qstr(*before).size() : placed.size();
+        QString out;
+        qsizetype next = 0;
+        int caret = 0;
+        QString pending;  // literals shown once a character is placed after them
+        for (const QChar mc : mask) {
+            if (next >= placed.size()) break;
+            if (!kindAt(mc)) {
+                pending += mc;
+                continue;
+            }
+            out += pending + placed[next++];
+            pending.clear();
+            if (next <= keep) caret = static_cast<int>(out.size());
+        }
+        input = out;
+        pos = caret;
+        return Acceptable;
+    }
+
+private:
+    std::string m_mask;
+};
+
 // Where the next character typed into an edit that follows a string mask goes: the first position after the
 // last one filled (the widget shows an empty one as a blank), the end when none is left.
 int typedEnd(const QLineEdit& edit)
 {
-    const std::string mask = bytes(edit.property(kFollowed).toString());
+    const QString mask = edit.property(kFollowed).toString();
     const QString shown = edit.displayText();
-    const int size = static_cast<int>(std::min<qsizetype>(static_cast<qsizetype>(mask.size()), shown.size()));
-    auto position = [&mask](int i) { return editmask::positionKind(mask[static_cast<size_t>(i)]).has_value(); };
+    const int size = static_cast<int>(std::min(mask.size(), shown.size()));
     int last = -1;
     for (int i = 0; i < size; ++i)
-        if (position(i) && shown[i] != QLatin1Char(' ')) last = i;
+        if (kindAt(mask[i]) && shown[i] != QLatin1Char(' ')) last = i;
     for (int i = last + 1; i < size; ++i)
-        if (position(i)) return i;
+        if (kindAt(mask[i])) return i;
     return size;
 }
 
@@ -130,7 +177,9 @@ void followMask(QLineEdit& edit, const std::string& mask)
     const QString wanted = qstr(mask);
     if (edit.property(kFollowed).toString() == wanted) return;
     edit.setProperty(kFollowed, wanted);
-    if (auto* old = dynamic_cast<const NumericMaskValidator*>(edit.validator())) {
+    // the validator of the mask followed before goes with it
+    if (const QValidator* old = edit.validator();
+        dynamic_cast<const NumericMaskValidator*>(old) || dynamic_cast<const StringMaskValidator*>(old)) {
         edit.setValidator(nullptr);
         delete old;
     }
@@ -139,6 +188,9 @@ void followMask(QLineEdit& edit, const std::string& mask)
     if (editmask::isNumeric(mask)) {
         edit.setInputMask(QString());
         edit.setValidator(new NumericMaskValidator(mask, &edit));
+    } else if (editmask::hasPositions(mask) && !widgetCanHold(mask)) {
+        edit.setInputMask(QString());
+        edit.setValidator(new StringMaskValidator(mask, &edit));
     } else {
         edit.setInputMask(editmask::hasPositions(mask) ? widgetInputMask(mask) : QString());
     }

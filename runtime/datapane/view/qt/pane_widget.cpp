@@ -97,15 +97,18 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     m_comboTyped->installEventFilter(this);
     connect(m_vbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
+        if (control()->inPreview()) {
+            scrollPreview(m_previewX, v);
+            return;
+        }
         // a move down shows at least the next row at the top, a move up the prior one
         control()->setScroll(control()->scrollX(), v, v > control()->scrollY());
         sync();
     });
     connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) {
         if (m_syncing || !control()) return;
-        // in preview the bar moves across the pages of a report wider than its paper, a page a step
         if (control()->inPreview()) {
-            control()->showPageAcross(v + 1);
+            scrollPreview(v, m_previewY);
             return;
         }
         control()->setScroll(v, control()->scrollY());
@@ -192,21 +195,34 @@ bool barAllowed(const DataPaneControl& c, const char* name)
 // How far a step of the bar across goes, in the pane's pixels at 100%.
 constexpr double kLineAcrossPixels = 20;
 
+// The preview: the grey between and around its pages, and how far a line of the wheel, an arrow key or a
+// bar's arrow moves it (pixels of the paper at its size).
+constexpr double kPageGap = 10;
+constexpr double kPreviewLine = 20;
+// The breadth of the preview's rulers.
+constexpr double kRuler = 18;
+
 }  // namespace
 
-int PaneWidget::barThickness() const { return m_vbar->sizeHint().width(); }
+int PaneWidget::barThickness() const { return m_barThickness > 0 ? m_barThickness : m_vbar->sizeHint().width(); }
 
 PaneWidget::Bars PaneWidget::bars() const
 {
     Bars shown;
     DataPaneControl* c = control();
     if (!c) return shown;
+    const bool downAllowed = barAllowed(*c, "vscrollbar"), acrossAllowed = barAllowed(*c, "hscrollbar");
     if (c->inPreview()) {
-        shown.across = barAllowed(*c, "hscrollbar") && c->PageCountAcross() > 1;
+        // the sheet of pages higher or wider than what shows of it beside the rulers
+        const PreviewSheet sheet = previewSheet();
+        const int bar = barThickness();
+        for (int pass = 0; pass < 2; ++pass) {
+            shown.down = downAllowed && sheet.height() > height() - sheet.ruler - (shown.across ? bar : 0);
+            shown.across = acrossAllowed && sheet.width() > width() - sheet.ruler - (shown.down ? bar : 0);
+        }
         return shown;
     }
-    const bool downAllowed = barAllowed(*c, "vscrollbar"), acrossAllowed = barAllowed(*c, "hscrollbar");
-    const long body = c->screenLayout().bodyHeight(), widest = c->contentWidth();
+    const long body = c->scrollingHeight(), widest = c->contentWidth();
     const int bar = barThickness();
     // A bar shown takes room from the other direction, so that the other may then be needed: decided twice,
     // which settles it (a bar once needed stays needed).
@@ -233,14 +249,9 @@ long PaneWidget::lineAcross() const
     return c ? std::max(1L, c->unitsOfPixels(kLineAcrossPixels * c->screenFactor(), true)) : 1;
 }
 
-int PaneWidget::paneHeight() const
-{
-    // the preview paints its pages over the whole widget
-    const bool across = control() && !control()->inPreview() && bars().across;
-    return std::max(0, height() - (across ? barThickness() : 0));
-}
+int PaneWidget::paneHeight() const { return std::max(0, height() - (m_bars.across ? barThickness() : 0)); }
 
-int PaneWidget::paneWidth() const { return std::max(0, width() - (bars().down ? barThickness() : 0)); }
+int PaneWidget::paneWidth() const { return std::max(0, width() - (m_bars.down ? barThickness() : 0)); }
 
 long PaneWidget::unitsX(double px) const { return control() ? control()->unitsOfPixels(px, true) : static_cast<long>(std::floor(px)); }
 long PaneWidget::unitsY(double px) const { return control() ? control()->unitsOfPixels(px, false) : static_cast<long>(std::floor(px)); }
@@ -250,20 +261,49 @@ void PaneWidget::sync()
     DataPaneControl* c = control();
     if (!c) return;
     m_syncing = true;
+    // the style's bar breadth, asked once a change
+    m_barThickness = 0;
+    m_barThickness = barThickness();
+    // the bars once for the change: where one comes or goes, the body's room changes and the scroll with it
+    if (const Bars shown = bars(); shown.down != m_bars.down || shown.across != m_bars.across) {
+        m_bars = shown;
+        if (!c->inPreview()) c->setScroll(c->scrollX(), c->scrollY());
+    }
+    layoutBars(m_bars);
     const long visible = c->visibleBodyHeight();
-    layoutBars(bars());
     m_vbar->setRange(0, static_cast<int>(std::min<long>(c->maxScrollY(), 2147483647L)));
     m_vbar->setPageStep(static_cast<int>(std::max(1L, visible)));
     const dp::Band* detail = c->pane().model().band("detail");
     m_vbar->setSingleStep(static_cast<int>(std::max(1L, detail ? dp::roundedNumberOr(detail->attrs.get("height", "1"), 1) : 1)));
     m_vbar->setValue(static_cast<int>(c->scrollY()));
     if (c->inPreview()) {
-        const long pagesAcross = c->PageCountAcross();
-        m_hbar->setRange(0, static_cast<int>(std::min(pagesAcross - 1, 2147483647L)));
-        m_hbar->setSingleStep(1);
-        m_hbar->setPageStep(1);
-        m_hbar->setValue(c->PageAcross() - 1);
+        // a page set from elsewhere (the preview switched on, a script's ScrollNextPage) comes into view
+        // at the view's top-left; the scroll stays within the sheet
+        const PreviewSheet sheet = previewSheet();
+        if (const long page = c->previewPage(); page != m_previewPage) {
+            m_previewY = sheet.pageTop(page) - kPageGap;
+            m_previewPage = page;
+        }
+        if (const long across = c->PageAcross(); across != m_previewAcross) {
+            m_previewX = sheet.pageLeft(across - 1) - kPageGap;
+            m_previewAcross = across;
+        }
+        const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
+        const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
+        const double maxX = std::max(0.0, sheet.width() - viewW), maxY = std::max(0.0, sheet.height() - viewH);
+        m_previewX = std::clamp(m_previewX, 0.0, maxX);
+        m_previewY = std::clamp(m_previewY, 0.0, maxY);
+        auto pixels = [](double v) { return static_cast<int>(std::min(std::ceil(v), 2147483647.0)); };
+        m_vbar->setRange(0, pixels(maxY));
+        m_vbar->setPageStep(pixels(viewH));
+        m_vbar->setSingleStep(pixels(kPreviewLine));
+        m_vbar->setValue(pixels(m_previewY));
+        m_hbar->setRange(0, pixels(maxX));
+        m_hbar->setPageStep(pixels(viewW));
+        m_hbar->setSingleStep(pixels(kPreviewLine));
+        m_hbar->setValue(pixels(m_previewX));
     } else {
+        m_previewPage = m_previewAcross = -1;
         const long across = unitsX(paneWidth());
         m_hbar->setRange(0, static_cast<int>(std::min(std::max(0L, c->contentWidth() - across), 2147483647L)));
         m_hbar->setSingleStep(static_cast<int>(std::min(lineAcross(), 2147483647L)));
@@ -320,15 +360,21 @@ void PaneWidget::focusInEvent(QFocusEvent* event)
 
 QWidget* PaneWidget::showEditor()
 {
+    if (m_dropPane) m_dropPane->forget();
+    QWidget* shown = dressedEditor();
+    // the others hide; the one that shows stays shown, with the focus it holds, while it follows the change
+    for (QWidget* editor : {static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_pickBox), static_cast<QWidget*>(m_typeBox)})
+        if (editor != shown && !editor->isHidden()) editor->hide();
+    if (!shown) m_cellView->setGeometry(QRect());
+    return shown;
+}
+
+QWidget* PaneWidget::dressedEditor()
+{
     DataPaneControl* c = control();
     dp::DataPane& pane = c->pane();
     const long row = pane.getRow();
     const int column = pane.getColumn();
-    m_edit->hide();
-    m_pickBox->hide();
-    m_typeBox->hide();
-    m_cellView->setGeometry(QRect());
-    if (m_dropPane) m_dropPane->forget();
     // A disabled pane (or one in something disabled) shows no editor a person could click into.
     if (!isEnabled()) return nullptr;
     if (c->inPreview() || column < 1 || (row < 1 && !pane.queryMode())) return nullptr;
@@ -411,7 +457,7 @@ QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, l
     dp::DataPane& pane = c->pane();
     // the query grid draws its criteria as a plain edit shows them
     if (pane.queryMode()) {
-        editor.setPalette(QPalette());
+        if (editor.palette() != QPalette()) editor.setPalette(QPalette());
         if (typed) typed->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return cell;
     }
@@ -421,9 +467,10 @@ QRect PaneWidget::dressEditor(QWidget& editor, QLineEdit* typed, size_t index, l
     QPalette colours = palette();
     for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) colours.setColor(role, look.text);
     for (const QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window}) colours.setColor(role, ground);
-    editor.setPalette(colours);
+    // set only when it changes: each setting goes down to every widget inside the editor
+    if (editor.palette() != colours) editor.setPalette(colours);
     // a drop-down's list keeps the pane's own colours
-    if (auto* box = qobject_cast<QComboBox*>(&editor)) box->view()->setPalette(palette());
+    if (auto* box = qobject_cast<QComboBox*>(&editor); box && box->view()->palette() != palette()) box->view()->setPalette(palette());
     if (typed) typed->setAlignment(look.alignment | Qt::AlignVCenter);
     // a box is drawn on the cell's edge, the line of an underlined cell just below it
     if (look.border <= 0 || look.border == 4) return cell;
@@ -491,37 +538,133 @@ void PaneWidget::paintEvent(QPaintEvent*)
     }
 }
 
+double PaneWidget::PreviewSheet::width() const { return kPageGap + pagesAcross * (pageWidth + kPageGap); }
+double PaneWidget::PreviewSheet::height() const { return kPageGap + pagesDown * (pageHeight + kPageGap); }
+double PaneWidget::PreviewSheet::pageLeft(long across) const { return kPageGap + across * (pageWidth + kPageGap); }
+double PaneWidget::PreviewSheet::pageTop(long page) const { return kPageGap + page * (pageHeight + kPageGap); }
+
+PaneWidget::PreviewSheet PaneWidget::previewSheet() const
+{
+    PreviewSheet sheet;
+    DataPaneControl* c = control();
+    if (!c) return sheet;
+    const dp::PaneModel& m = c->pane().model();
+    const dp::PageSetup setup = dp::pageSetupOf(m);
+    // The paper shows at its size; the preview zoom scales the report on it (paintPage), as it prints.
+    sheet.pageWidth = setup.widthInches * 96;
+    sheet.pageHeight = setup.heightInches * 96;
+    sheet.ruler = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes" ? kRuler : 0;
+    sheet.pagesDown = std::max(1L, static_cast<long>(c->PageCount()));
+    sheet.pagesAcross = std::max(1L, static_cast<long>(c->PageCountAcross()));
+    return sheet;
+}
+
+void PaneWidget::scrollPreview(double x, double y)
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    const PreviewSheet sheet = previewSheet();
+    const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
+    const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
+    m_previewX = std::clamp(x, 0.0, std::max(0.0, sheet.width() - viewW));
+    m_previewY = std::clamp(y, 0.0, std::max(0.0, sheet.height() - viewH));
+    // the page at the middle of the view is the one shown
+    const auto at = [](double middle, double page, long count) {
+        return std::clamp(static_cast<long>(std::floor((middle - kPageGap / 2) / (page + kPageGap))), 0L, count - 1);
+    };
+    m_previewPage = at(m_previewY + viewH / 2, sheet.pageHeight, sheet.pagesDown);
+    m_previewAcross = at(m_previewX + viewW / 2, sheet.pageWidth, sheet.pagesAcross) + 1;
+    c->previewScrolledTo(m_previewPage, m_previewAcross);
+    sync();
+}
+
+bool PaneWidget::previewKey(int key, bool ctrl)
+{
+    const PreviewSheet sheet = previewSheet();
+    const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
+    double x = m_previewX, y = m_previewY;
+    switch (key) {
+    case Qt::Key_Up: y -= kPreviewLine; break;
+    case Qt::Key_Down: y += kPreviewLine; break;
+    case Qt::Key_Left: x -= kPreviewLine; break;
+    case Qt::Key_Right: x += kPreviewLine; break;
+    case Qt::Key_PageUp: y -= viewH; break;
+    case Qt::Key_PageDown: y += viewH; break;
+    // the start and the end of the current page; with Ctrl, of the first and the last page
+    case Qt::Key_Home: y = ctrl ? 0 : sheet.pageTop(m_previewPage) - kPageGap; break;
+    case Qt::Key_End: y = (ctrl ? sheet.height() : sheet.pageTop(m_previewPage) + sheet.pageHeight + kPageGap) - viewH; break;
+    default: return false;
+    }
+    scrollPreview(x, y);
+    return true;
+}
+
 void PaneWidget::paintPreview(QPainter& p)
 {
     DataPaneControl* c = control();
     p.fillRect(rect(), QColor(128, 128, 128));
-    const dp::PaneModel& m = c->pane().model();
-    const dp::PageSetup setup = dp::pageSetupOf(m);
-    const bool rulers = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes";
-    // The paper shows at its size; the preview zoom scales the report on it (paintPage), as it prints.
-    const double z = 1.0;
-    const double ruler = rulers ? 18 : 0;
-    const QPointF origin(ruler + 10, ruler + 10);
-    const double pageW = setup.widthInches * 96 * z, pageH = setup.heightInches * 96 * z;
-    p.fillRect(QRectF(origin, QSizeF(pageW, pageH)), Qt::white);
-    if (rulers) {
-        p.fillRect(QRectF(0, 0, width(), ruler), QColor(240, 240, 240));
-        p.fillRect(QRectF(0, 0, ruler, height()), QColor(240, 240, 240));
-        p.setPen(Qt::black);
-        for (int i = 0; i * 96 * z / 4 < std::max(pageW, pageH); ++i) {
-            const double at = i * 96 * z / 4;
-            const double tick = i % 4 == 0 ? ruler : ruler / 3;
-            p.drawLine(QPointF(origin.x() + at, ruler - tick), QPointF(origin.x() + at, ruler));
-            p.drawLine(QPointF(ruler - tick, origin.y() + at), QPointF(ruler, origin.y() + at));
-            if (i % 4 == 0 && i > 0) p.drawText(QPointF(origin.x() + at + 2, 10), QString::number(i / 4));
+    const dp::PageSetup setup = dp::pageSetupOf(c->pane().model());
+    const PreviewSheet sheet = previewSheet();
+    const double ruler = sheet.ruler;
+    const QRectF view(ruler, ruler, std::max(0.0, (m_vbar->isVisible() ? m_vbar->x() : width()) - ruler),
+                      std::max(0.0, (m_hbar->isVisible() ? m_hbar->y() : height()) - ruler));
+    // the pages the view shows, each where it lies on the sheet
+    const auto range = [](double from, double length, double page, long count) {
+        const auto index = [&](double at) { return std::clamp(static_cast<long>(std::floor(at / (page + kPageGap))), 0L, count - 1); };
+        return std::pair{index(from), index(from + length)};
+    };
+    const auto [firstPage, lastPage] = range(m_previewY, view.height(), sheet.pageHeight, sheet.pagesDown);
+    const auto [firstAcross, lastAcross] = range(m_previewX, view.width(), sheet.pageWidth, sheet.pagesAcross);
+    const auto pageX = [&](long across) { return ruler + sheet.pageLeft(across) - m_previewX; };
+    const auto pageY = [&](long page) { return ruler + sheet.pageTop(page) - m_previewY; };
+    p.save();
+    p.setClipRect(view);
+    for (long page = firstPage; page <= lastPage; ++page) {
+        for (long across = firstAcross; across <= lastAcross; ++across) {
+            const QPointF origin(pageX(across), pageY(page));
+            p.fillRect(QRectF(origin, QSizeF(sheet.pageWidth, sheet.pageHeight)), Qt::white);
+            p.save();
+            p.translate(origin);
+            PanePainter painter(c->pane(), p, false, [c](const std::string& name) { return c->nestedReport(name); });
+            painter.paintPage(c->pageLayout(), static_cast<size_t>(page), setup, across);
+            p.restore();
         }
     }
-    p.save();
-    p.translate(origin);
-    p.scale(z, z);
-    PanePainter painter(c->pane(), p, false, [c](const std::string& name) { return c->nestedReport(name); });
-    painter.paintPage(c->pageLayout(), static_cast<size_t>(c->previewPage()), setup, c->PageAcross() - 1);
     p.restore();
+    if (ruler > 0) {
+        // each ruler measures the pages beside it in inches from their own edge, a tick a quarter inch
+        const QColor ground(240, 240, 240);
+        p.fillRect(QRectF(0, 0, width(), ruler), ground);
+        p.fillRect(QRectF(0, 0, ruler, height()), ground);
+        QFont small = font();
+        small.setPixelSize(9);
+        p.setFont(small);
+        p.setPen(Qt::black);
+        p.save();
+        p.setClipRect(QRectF(ruler, 0, view.width(), ruler));
+        for (long across = firstAcross; across <= lastAcross; ++across) {
+            for (int i = 0; i * 24 <= sheet.pageWidth; ++i) {
+                const double x = pageX(across) + i * 24, tick = i % 4 == 0 ? ruler : ruler / 3;
+                p.drawLine(QPointF(x, ruler - tick), QPointF(x, ruler));
+                if (i % 4 == 0 && i > 0) p.drawText(QPointF(x + 2, 10), QString::number(i / 4));
+            }
+        }
+        p.restore();
+        p.save();
+        p.setClipRect(QRectF(0, ruler, ruler, view.height()));
+        for (long page = firstPage; page <= lastPage; ++page) {
+            for (int i = 0; i * 24 <= sheet.pageHeight; ++i) {
+                const double y = pageY(page) + i * 24, tick = i % 4 == 0 ? ruler : ruler / 3;
+                p.drawLine(QPointF(ruler - tick, y), QPointF(ruler, y));
+                if (i % 4 == 0 && i > 0) p.drawText(QPointF(2, y + 11), QString::number(i / 4));
+            }
+        }
+        p.restore();
+    }
+    // the corner between the two bars is neither's
+    if (m_vbar->isVisible() && m_hbar->isVisible())
+        p.fillRect(QRect(m_hbar->geometry().right() + 1, m_vbar->geometry().bottom() + 1, m_vbar->width(), m_hbar->height()),
+                   palette().color(QPalette::Window));
 }
 
 void PaneWidget::mousePressEvent(QMouseEvent* event)
@@ -700,6 +843,8 @@ bool PaneWidget::handleKey(QKeyEvent* event)
         m_combo->showPopup();
         return true;
     }
+    // the preview scrolls by the arrows, the page keys, Home and End
+    if (c->inPreview() && !alt && previewKey(key, ctrl)) return true;
     // a spinning cell takes Up and Down for its spin, not for the row
     if ((key == Qt::Key_Up || key == Qt::Key_Down) && c->currentCellSpins()) {
         spin(key == Qt::Key_Up ? 1 : -1);
@@ -884,7 +1029,12 @@ void PaneWidget::wheelEvent(QWheelEvent* event)
     // down a row a line; across (a tilted wheel, a touchpad's sideways swipe) a step of the bar across a line
     const QPoint delta = event->angleDelta();
     const int lines = delta.y() ? wheelLines(m_wheelRest, delta.y()) : 0;
-    const int steps = delta.x() && !c->inPreview() ? wheelLines(m_wheelRestAcross, delta.x()) : 0;
+    const int steps = delta.x() ? wheelLines(m_wheelRestAcross, delta.x()) : 0;
+    if (c->inPreview()) {
+        // the preview's sheet of pages moves a line's stretch a line, from page to page
+        scrollPreview(m_previewX - steps * kPreviewLine, m_previewY - lines * kPreviewLine);
+        return;
+    }
     long y = c->scrollY();
     for (int i = 0; i < std::abs(lines); ++i) y = lines < 0 ? c->nextBandTop(y) : c->priorBandTop(y);
     const long x = c->scrollX() - steps * lineAcross();

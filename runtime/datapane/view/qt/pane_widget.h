@@ -89,6 +89,8 @@ private:
     void placeEditor();
     // The editor shown over the current cell (the line edit or the drop-down), null when none shows.
     QWidget* showEditor();
+    // The editor the current cell takes, dressed and laid over it; null when none shows.
+    QWidget* dressedEditor();
     // The one place an editor is laid over its cell (pixels of the pane), after every scroll, resize and
     // change of layout: only the part of the cell the body shows is seen.
     void placeOverCell(QWidget& editor, const QRect& cell);
@@ -109,6 +111,23 @@ private:
     void chooseDropRow(long row);
     void spin(int steps);
     void paintPreview(QPainter& p);
+    // The preview lays its pages out as they print, down then across, one beside the other with a gap
+    // between them, and scrolls over all of them: pixels of that sheet of pages, the rulers outside it.
+    struct PreviewSheet {
+        double ruler = 0;  // the rulers' breadth along the top and the left, 0 without them
+        double pageWidth = 0, pageHeight = 0;
+        long pagesDown = 1, pagesAcross = 1;
+        double width() const;
+        double height() const;
+        double pageLeft(long across) const;  // 0-based
+        double pageTop(long page) const;  // 0-based
+    };
+    PreviewSheet previewSheet() const;
+    // The preview scrolled to (x, y) of its sheet (kept within it), a scroll made by the person: the page the
+    // middle of the view shows becomes the page shown.
+    void scrollPreview(double x, double y);
+    // A key in preview scrolls it: false when the key is not the preview's.
+    bool previewKey(int key, bool ctrl);
     long unitsX(double px) const;
     long unitsY(double px) const;
     // The scroll bars the pane shows: down where the rows are higher than the body, across where the
@@ -119,6 +138,10 @@ private:
         bool across = false;
     };
     Bars bars() const;
+    // The bars as the last sync laid them out, which the pane's height and width follow until the next: a
+    // change of the pane lays them out again once, in its sync.
+    Bars m_bars;
+    int m_barThickness = 0;  // the bars' breadth as the last sync found it, 0 before the first
     // The bars shown as every grid lays them: down the right edge, across the bottom, each to the pane's
     // corner when the other does not show, else the corner between them left to neither.
     void layoutBars(const Bars& shown);
@@ -154,6 +177,10 @@ private:
     std::string m_resizing;  // the grid column whose width the user drags
     std::pair<long, int> m_comboCell{0, 0};  // the cell (row, column) the drop-down last showed
     QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows
+    double m_previewX = 0, m_previewY = 0;  // the preview's scroll over its sheet of pages
+    // the page (0-based) and page across (1-based) the preview's scroll was last at: another one set by a
+    // script (ScrollNextPage, a row made current) brings that page into view
+    long m_previewPage = -1, m_previewAcross = -1;
     int m_wheelRest = 0;  // the wheel's turn short of a whole line, in eighths of a degree times lines a notch
     int m_wheelRestAcross = 0;  // the same for a turn across (a tilted wheel, a touchpad's sideways swipe)
     bool m_syncing = false;

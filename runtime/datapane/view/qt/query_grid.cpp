@@ -12,12 +12,6 @@ namespace vr::dpview {
 
 namespace {
 
-long detailHeight(const dp::DataPane& pane)
-{
-    const dp::Band* b = pane.model().band("detail");
-    return std::max(1L, b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0L);
-}
-
 long number(const dp::PaneObject& o, const char* attribute) { return dp::roundedNumberOr(o.attrs.get(attribute, "0"), 0); }
 
 bool isDetailColumn(const dp::PaneObject& o) { return o.kind == "column" && o.attrs.get("band", "detail") == "detail"; }
@@ -31,12 +25,16 @@ void paintQueryGrid(DataPaneControl& control, QPainter& p, const QSizeF& size)
     p.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     const dp::PaneLayout& layout = control.screenLayout();
     const long header = layout.headerHeight();
-    const long rowHeight = detailHeight(pane);
+    const long rowHeight = control.queryRowHeight();
     const double left = -painter.pxX(control.scrollX());
-    painter.paintBand("header", 1, QPointF(left, 0), header, control.scrollX());
+    // the criteria rows scroll under the header as rows do
+    const long scrollY = control.scrollY();
+    p.save();
+    p.setClipRect(QRectF(0, painter.pxY(header), size.width(), std::max(0.0, size.height() - painter.pxY(header))));
     p.setPen(QPen(QColor(160, 160, 160), 1));
-    for (long r = 1; r <= pane.criteria().rowCount(); ++r) {
-        const double top = painter.pxY(header + (r - 1) * rowHeight);
+    for (long r = std::max(1L, scrollY / rowHeight + 1); r <= pane.criteria().rowCount(); ++r) {
+        const double top = painter.pxY(header + (r - 1) * rowHeight - scrollY);
+        if (top > size.height()) break;
         for (const dp::PaneObject& o : pane.model().objects()) {
             if (!isDetailColumn(o)) continue;
             const int column = pane.data().columnNumber(o.name);
@@ -49,6 +47,8 @@ void paintQueryGrid(DataPaneControl& control, QPainter& p, const QSizeF& size)
             p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, ui::qstr(pane.criteria().text(r, column)));
         }
     }
+    p.restore();
+    painter.paintBand("header", 1, QPointF(left, 0), header, control.scrollX());
 }
 
 QueryCell queryCellAt(DataPaneControl& control, long x, long y)
@@ -57,12 +57,12 @@ QueryCell queryCellAt(DataPaneControl& control, long x, long y)
     dp::DataPane& pane = control.pane();
     const long header = control.screenLayout().headerHeight();
     if (y < header) return cell;
-    const long rowHeight = detailHeight(pane);
-    const long row = (y - header) / rowHeight + 1;
+    const long rowHeight = control.queryRowHeight();
+    const long row = (y - header + control.scrollY()) / rowHeight + 1;
     if (row > pane.criteria().rowCount()) return cell;
     cell.row = row;
     const long ux = x + control.scrollX();
-    const long inRow = y - header - (row - 1) * rowHeight;
+    const long inRow = y - header + control.scrollY() - (row - 1) * rowHeight;
     for (const dp::PaneObject& o : pane.model().objects()) {
         if (!isDetailColumn(o)) continue;
         if (ux >= number(o, "x") && ux < number(o, "x") + number(o, "width") && inRow >= number(o, "y") &&

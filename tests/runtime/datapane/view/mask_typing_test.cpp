@@ -166,6 +166,78 @@ TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
     }
 }
 
+// A one-column grid of the given column type whose cell follows the mask, for the masks of the table below.
+std::string oneCellGrid(const std::string& type, const std::string& mask)
+{
+    return "release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)\n"
+           "table(column=(type=" + type + " name=cell dbname=\"cell\" update=yes))\n"
+           "text(name=cell_t band=header text=\"Cell\" x=2 y=2 width=200 height=20)\n"
+           "column(name=cell band=detail x=2 y=2 width=200 height=20 tabsequence=10 editmask.mask=\"" + mask + "\")\n";
+}
+
+// A mask's literals and positions are characters in any script, a ";" among them, an `a` position takes a
+// letter or a digit, and a numeric mask's leading sign is the sign of a negative number alone: in the grid,
+// in the cell's editor and in the edit mask control alike.
+TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
+{
+    const struct {
+        const char* type;    // the column's
+        const char* mask;
+        const char* start;   // the cell's value before ("" none), the control's text too
+        const char* before;  // the cell as the pane draws it before, and the control as it shows its start
+        const char* typed;   // "" types nothing
+        const char* shown;   // in the cell's editor and the control once typed
+        const char* stored;  // the cell's value once accepted
+        const char* drawn;   // the cell as the pane draws it then, and its editor back on it
+    } cases[] = {
+        {"number", "-#,##0.00", "-1.25", "-1.25", "", "-1.25", "-1.25", "-1.25"},
+        {"number", "-#,##0.00", "12.5", "12.50", "", "12.50", "12.5", "12.50"},
+        {"number", "-#,##0.00", "", "", "-7", "-7", "-7", "-7.00"},
+        {"number", "-#,##0.00", "", "", "1234.5", "1234.5", "1234.5", "1,234.50"},
+        {"long", "##\xC2\xB0", "", "", "12", "12\xC2\xB0", "12", "12\xC2\xB0"},
+        {"long", "\xE2\x82\xAC ###", "", "", "123", "\xE2\x82\xAC 123", "123", "\xE2\x82\xAC 123"},
+        {"char(10)", "@@@", "", "", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC",
+         "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"char(10)", "##;##", "", "", "1234", "12;34", "1234", "12;34"},
+        // a literal typed before it is due, or a letter at a digit's position, is not taken
+        {"char(10)", "##;##", "", "", "1;2x3", "12;3", "123", "12;3"},
+        {"char(10)", "aa-aa", "", "", "x1y2", "x1-y2", "x1y2", "x1-y2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " from " + c.start + " typed " + c.typed);
+        g_errors.clear();
+        open(c.mask, c.start);
+        std::string error;
+        ASSERT_EQ(m_pane->Create(oneCellGrid(c.type, c.mask), error), 1) << error;
+        ASSERT_EQ(*c.start ? m_pane->ImportString(std::string(c.start) + "\n") : m_pane->InsertRow(0), 1);
+        ASSERT_EQ(m_pane->InsertRow(0), 2);
+        vr::uitest::settle();
+        const vr::dp::PaneData& data = m_pane->pane().data();
+        EXPECT_EQ(data.displayText(1, 1), c.before);
+        if (*c.start) {
+            EXPECT_EQ(vr::uitest::shownText(*m_control), c.before);
+        }
+        ASSERT_TRUE(clickCell(1, 100));
+        if (*c.typed) {
+            ASSERT_TRUE(vr::uitest::typeText(*m_pane, c.typed));
+            ASSERT_TRUE(vr::uitest::typeText(*m_control, c.typed));
+            EXPECT_EQ(vr::uitest::shownText(*m_control), c.shown);
+        }
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.shown);
+        grab(std::string("script_") + std::to_string(&c - cases));
+
+        ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Return));
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        ASSERT_TRUE(clickCell(2, 100));
+        EXPECT_EQ(data.displayText(1, 1), c.drawn);
+        ASSERT_TRUE(clickCell(1, 100));
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.drawn);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
 TEST_F(MaskTyping, AClickPastWhatWasTypedTypesAtTheFirstEmptyPosition)
 {

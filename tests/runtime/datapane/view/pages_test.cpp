@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/datapane/view/printed_text.h"
 
@@ -115,8 +117,8 @@ TEST_F(DpPages, PreviewMovesAcrossByItsHorizontalScroll)
     QScrollBar* bar = horizontalBar(*dw);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible()) << "the preview scrolls across the two pages";
-    EXPECT_EQ(bar->maximum(), 1);
-    bar->setValue(1);
+    // the second page across is the one the view shows at the end of the bar
+    bar->setValue(bar->maximum());
     vr::uitest::settle();
     EXPECT_EQ(dw->PageAcross(), 2);
     EXPECT_EQ(evaluate(*dw, "PageAcross()"), "2");
@@ -132,6 +134,69 @@ TEST_F(DpPages, PreviewMovesAcrossByItsHorizontalScroll)
     EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
     EXPECT_EQ(dw->PageAcross(), 1);
     EXPECT_EQ(horizontalBar(*dw)->value(), 0);
+}
+
+// Every part of every page of the preview comes into a view smaller than a page by each gesture that scrolls
+// it, down and across, in steps no longer than the view (so that nothing is passed over), and the page the view
+// shows is the page shown. Letter paper at its size: 1056 pixels down, 816 across.
+TEST_F(DpPages, EveryPartOfEveryPageOfThePreviewIsReachedByEachGesture)
+{
+    using Part = vr::uitest::ScrollBarPart;
+    struct Gesture {
+        const char* name;
+        bool across;
+        std::function<bool(vr::DataPaneControl&)> once;
+    };
+    auto barClick = [](bool across, Part part) {
+        return [across, part](vr::DataPaneControl& dw) {
+            int32_t x = 0, y = 0;
+            return vr::uitest::scrollBarPart(dw, across, part, x, y) && vr::uitest::click(dw, x, y);
+        };
+    };
+    const Gesture gestures[] = {
+        {"wheel", false, [](vr::DataPaneControl& dw) { return vr::uitest::turnWheel(dw, 1); }},
+        {"Page Down", false, [](vr::DataPaneControl& dw) { return vr::uitest::pressKey(dw, Qt::Key_PageDown); }},
+        {"the track of the bar down", false, barClick(false, Part::PageOn)},
+        {"the arrow of the bar down", false, barClick(false, Part::LineOn)},
+        {"wheel across", true, [](vr::DataPaneControl& dw) { return vr::uitest::turnWheelAt(dw, -1, -1, 1, 0, true); }},
+        {"Right", true, [](vr::DataPaneControl& dw) { return vr::uitest::pressKey(dw, Qt::Key_Right); }},
+        {"the track of the bar across", true, barClick(true, Part::PageOn)},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        auto dw = open(kWide, 100);
+        window->Resize(vr::PixelsToUnits(760, vr::UnitAxis::Horizontal), vr::PixelsToUnits(480, vr::UnitAxis::Vertical));
+        dw->Resize(vr::PixelsToUnits(700, vr::UnitAxis::Horizontal), vr::PixelsToUnits(420, vr::UnitAxis::Vertical));
+        EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+        vr::uitest::settle();
+        ASSERT_EQ(dw->PageCount(), 3);
+        ASSERT_EQ(dw->PageCountAcross(), 2);
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>())
+            if (!bar && (b->orientation() == Qt::Horizontal) == g.across) bar = b;
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->isVisible());
+        // the bar's range and the view hold all the pages
+        EXPECT_GE(bar->maximum() + bar->pageStep(), g.across ? 2 * 816 : 3 * 1056);
+        EXPECT_LE(bar->pageStep(), g.across ? 700 : 420);
+        int steps = 0;
+        for (int before = bar->value(); steps < 1000; ++steps) {
+            // a bar's track has no room left past the thumb at the end
+            if (!g.once(*dw)) break;
+            vr::uitest::settle();
+            const int step = bar->value() - before;
+            if (step == 0) break;
+            ASSERT_GT(step, 0);
+            ASSERT_LE(step, bar->pageStep()) << "a step passes nothing over";
+            before = bar->value();
+        }
+        EXPECT_GE(steps, 2);
+        EXPECT_EQ(bar->value(), bar->maximum());
+        if (g.across) EXPECT_EQ(dw->PageAcross(), 2);
+        else EXPECT_EQ(dw->Page(), 3);
+        shot(*dw, std::string("preview_end_by_") + g.name);
+        vr::uitest::endWindowsTest();
+    }
 }
 
 TEST_F(DpPages, PdfHoldsEveryPageDownThenAcross)
@@ -440,7 +505,7 @@ TEST_F(DpPages, NormalViewAnswersThePageAcrossItsScrollShows)
     vr::uitest::settle();
     EXPECT_EQ(dw->Modify("datapane.print.preview=yes"), "");
     vr::uitest::settle();
-    horizontalBar(*dw)->setValue(1);
+    horizontalBar(*dw)->setValue(horizontalBar(*dw)->maximum());
     vr::uitest::settle();
     EXPECT_EQ(across(), 2);
     EXPECT_EQ(dw->Modify("datapane.print.preview=no"), "");

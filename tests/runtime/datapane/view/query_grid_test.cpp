@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "runtime/core/globals.h"
@@ -19,6 +20,7 @@
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/db/db_backends.h"
 
@@ -116,6 +118,63 @@ TEST_F(QueryGrid, CriteriaTypedIntoTheGridBecomeTheEnginesCriteriaRows)
     EXPECT_GT(dark, 20) << "row 2's criterion is drawn";
     EXPECT_EQ(dw->Modify("datapane.querymode=no"), "");
     EXPECT_EQ(dw->RowCount(), 2) << "the data comes back untouched";
+}
+
+// The wheel over the criteria grid of a pane whose data rows are many more than fit: the grid scrolls its
+// criteria rows and nothing else, the bar down is sized for them, and the editor holding a typed criterion
+// stays in its cell, where a click finds the row drawn there. 136 pixels below the header show six rows of 22.
+TEST(QueryGridScroll, TheWheelScrollsTheCriteriaRowsWithTheEditorInItsCell)
+{
+    const struct {
+        int criteriaRows;  // opened by Down from the first; the last is current
+        int notches;       // positive down
+        int firstShown;    // the criteria row at the top after the wheel
+    } cases[] = {
+        {1, 3, 1},
+        {12, 3, 7},   // the last row in view already at the bottom
+        {12, -1, 4},  // three rows back up: the current row goes out of view below
+    };
+    const auto px = [](int pixels, bool across) {
+        return vr::PixelsToUnits(pixels, across ? vr::UnitAxis::Horizontal : vr::UnitAxis::Vertical);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.criteriaRows) + " rows, " + std::to_string(c.notches) + " notches");
+        vr::Ref<vr::Window> window;
+        vr::Ref<vr::DataPaneControl> dw;
+        ASSERT_NO_FATAL_FAILURE(makePane(kPeople, window, dw));
+        std::string rows;
+        for (int i = 1; i <= 60; ++i) rows += "P" + std::to_string(i) + "\t" + std::to_string(i) + "\n";
+        ASSERT_EQ(dw->ImportString(rows), 60);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        ASSERT_TRUE(vr::uitest::turnWheel(*dw, 5));  // the data rows scrolled before query mode
+        ASSERT_EQ(dw->Modify("datapane.querymode=yes"), "");
+        vr::uitest::settle();
+        ASSERT_TRUE(vr::uitest::click(*dw, px(40, true), px(24 + 10, false)));
+        for (int r = 1; r < c.criteriaRows; ++r) ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+        ASSERT_EQ(dw->GetRow(), c.criteriaRows);
+        ASSERT_TRUE(vr::uitest::typeText(*dw, "name 3"));
+        ASSERT_TRUE(vr::uitest::turnWheel(*dw, c.notches));
+        vr::uitest::settle();
+
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : vr::ui::customWidget(*dw)->findChildren<QScrollBar*>())
+            if (!bar && b->orientation() == Qt::Vertical) bar = b;
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->isVisible(), c.criteriaRows > 6) << "sized for the criteria rows";
+        EXPECT_EQ(bar->value(), (c.firstShown - 1) * 22);
+        // the current cell, where it shows, is its editor with the criterion typed
+        const int currentY = 24 + (c.criteriaRows - c.firstShown) * 22 + 11;
+        if (currentY < 160) {
+            EXPECT_EQ(vr::uitest::widgetOnTop(*dw, px(40, true), px(currentY, false)), "QLineEdit");
+        }
+        EXPECT_EQ(vr::uitest::shownText(*dw), "name 3");
+        // a click on the top row's age cell finds the criteria row drawn there
+        ASSERT_TRUE(vr::uitest::click(*dw, px(180, true), px(24 + 11, false)));
+        EXPECT_EQ(dw->GetRow(), c.firstShown);
+        EXPECT_EQ(dw->GetColumnName(), "age");
+        vr::uitest::endWindowsTest();
+    }
 }
 
 const char* kPeopleTable = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
