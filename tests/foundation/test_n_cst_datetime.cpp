@@ -114,6 +114,7 @@ TEST(DateTimeService, DayOfYearWeekdaysAndMonthEnds)
 TEST(DateTimeService, Intervals)
 {
     n_cst_datetime dt;
+    EXPECT_EQ(dt.of_days(0).value(), 0);
     EXPECT_EQ(dt.of_days(86399).value(), 0);
     EXPECT_EQ(dt.of_days(86400).value(), 1);
     EXPECT_EQ(dt.of_days(-1).value(), -1);

@@ -261,6 +261,7 @@ TEST(StringService, CharacterClasses)
         {&zeb_n_cst_string::of_ispunctuation, "-", false},
         {&zeb_n_cst_string::of_isformat, "%$#", true},
         {&zeb_n_cst_string::of_isformat, " ", false},
+        {&zeb_n_cst_string::of_isformat, "~", true},  // the format class's last code
         {&zeb_n_cst_string::of_iscomparisonoperator, "<>", true},
         {&zeb_n_cst_string::of_iscomparisonoperator, ">=", true},
         {&zeb_n_cst_string::of_iscomparisonoperator, "!=", false},

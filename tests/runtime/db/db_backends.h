@@ -141,4 +141,20 @@ private:
 
 inline std::string backendName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
+// Whether a PostgreSQL error's text is `words` (the state and the main message), then a line that gives the
+// server's `detail` behind the client library's label for it; with `more`, lines may follow (a CONTEXT, say).
+// The label is the library's, in the person's language ("DETAIL:  " in English, "DÉTAIL : " in French): only
+// that it stands there, on the detail's line and before it, is checked.
+inline ::testing::AssertionResult wordsThenDetail(const std::string& text, const std::string& words, const std::string& detail,
+                                                  bool more = false)
+{
+    auto fails = [&](const char* why) { return ::testing::AssertionFailure() << why << ": " << ::testing::PrintToString(text); };
+    if (!text.starts_with(words + "\n")) return fails("the state and the main message do not lead");
+    const size_t from = words.size() + 1, end = text.find('\n', from);
+    if (end != std::string::npos && !more) return fails("more lines follow the detail's");
+    const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (line.size() <= detail.size() || !line.ends_with(detail)) return fails("the next line is not a label and the detail");
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace vr::dbtest

@@ -84,26 +84,27 @@ TEST_P(DatabaseWordsTest, APaneThatHidesAColumnHandsOnNoValuesInAnyLanguage)
         const char* name;      // Tate's new name; none: the retrieve is refused
         bool keyAtCommit;
         std::string shown;     // while the pane hides the secret
-        const char* whole;     // in the transaction's text, and shown while it hides nothing
+        const char* detail;    // the part that quotes values, behind the client library's label: in the
+                               // transaction's text, and shown while the pane hides nothing
     } cases[] = {
         {"PostgreSQL", "a check", "C", "BAD", false, check + "new row for relation \"staff\" violates check constraint \"staff_name_check\"",
-         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+         "Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a key", "C", "Moss", false, key + "duplicate key value violates unique constraint \"staff_name_secret_key\"",
-         "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
+         "Key (name, secret)=(Moss, s-two) already exists."},
         {"PostgreSQL", "a key at the commit", "C", "Moss", true,
          key + "duplicate key value violates unique constraint \"staff_name_secret_key\"",
-         "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
-        {"PostgreSQL", "a refused retrieve", "C", nullptr, false, refused + "the row is refused", "DETAIL:  Refused: s-two"},
+         "Key (name, secret)=(Moss, s-two) already exists."},
+        {"PostgreSQL", "a refused retrieve", "C", nullptr, false, refused + "the row is refused", "Refused: s-two"},
         {"PostgreSQL", "a check", "de_DE.UTF-8", "BAD", false,
          check + "neue Zeile für Relation »staff« verletzt Check-Constraint »staff_name_check«",
-         "DETAIL:  Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
+         "Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a key", "de_DE.UTF-8", "Moss", false,
          key + "doppelter Schlüsselwert verletzt Unique-Constraint »staff_name_secret_key«",
-         "DETAIL:  Schlüssel »(name, secret)=(Moss, s-two)« existiert bereits."},
+         "Schlüssel »(name, secret)=(Moss, s-two)« existiert bereits."},
         {"PostgreSQL", "a key at the commit", "de_DE.UTF-8", "Moss", true,
          key + "doppelter Schlüsselwert verletzt Unique-Constraint »staff_name_secret_key«",
-         "DETAIL:  Schlüssel »(name, secret)=(Moss, s-two)« existiert bereits."},
-        {"PostgreSQL", "a refused retrieve", "de_DE.UTF-8", nullptr, false, refused + "the row is refused", "DETAIL:  Refused: s-two"},
+         "Schlüssel »(name, secret)=(Moss, s-two)« existiert bereits."},
+        {"PostgreSQL", "a refused retrieve", "de_DE.UTF-8", nullptr, false, refused + "the row is refused", "Refused: s-two"},
         // SQLite's words name the constraint, never the values: they go whole.
         {"SQLite", "a check", "", "BAD", false, "CHECK constraint failed: staff_name_check", nullptr},
         {"SQLite", "a key", "", "Moss", false, "UNIQUE constraint failed: staff.name, staff.secret", nullptr},
@@ -146,14 +147,17 @@ TEST_P(DatabaseWordsTest, APaneThatHidesAColumnHandsOnNoValuesInAnyLanguage)
                 EXPECT_EQ(pane.retrieve({}), -1);
             }
             tr.AutoCommit = false;
-            const std::string whole = c.whole ? c.shown + "\n" + c.whole : c.shown;
-            EXPECT_TRUE(tr.SQLErrText.starts_with(whole)) << tr.SQLErrText;
+            auto isWhole = [&](const std::string& text) {
+                if (c.detail) return wordsThenDetail(text, c.shown, c.detail, true);
+                return text.starts_with(c.shown) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << text;
+            };
+            EXPECT_TRUE(isWhole(tr.SQLErrText));
             tr.rollback();
             ASSERT_EQ(errors.texts.size(), 1u);
             if (hidden) {
                 EXPECT_EQ(errors.texts[0], c.shown);
             } else {
-                EXPECT_TRUE(errors.texts[0].starts_with(whole)) << errors.texts[0];
+                EXPECT_TRUE(isWhole(errors.texts[0]));
             }
             EXPECT_EQ(pane.lastError(), errors.texts[0]);
             pane.setEvents(nullptr);

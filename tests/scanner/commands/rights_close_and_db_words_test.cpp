@@ -384,14 +384,14 @@ TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides
         const char* what;
         const char* typed;
         const char* words;   // the state and the main message
-        const char* detail;  // the part that quotes values
+        const char* detail;  // the part that quotes values, behind the client library's label
     } cases[] = {
         {"a check", "BAD", "SQLSTATE = 23514\r\nnew row for relation \"staff\" violates check constraint \"staff_name_check\"",
-         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+         "Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"NOT NULL", "", "SQLSTATE = 23502\r\nnull value in column \"name\" of relation \"staff\" violates not-null constraint",
-         "DETAIL:  Failing row contains (2, null, 5200, s-two, b2)."},
+         "Failing row contains (2, null, 5200, s-two, b2)."},
         {"a unique key", "Moss", "SQLSTATE = 23505\r\nduplicate key value violates unique constraint \"staff_name_secret_key\"",
-         "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
+         "Key (name, secret)=(Moss, s-two) already exists."},
     };
     for (const Case& c : cases) {
         for (bool rights : {false, true}) {
@@ -405,9 +405,12 @@ TEST_P(RightsCloseAndDbWords, TheDatabasesWordsQuoteNoValueOfAColumnThePaneHides
                                              Qt::Key_Return, picture ? "rights_db_error_hidden_value" : "");
             ASSERT_TRUE(box.seen);
             EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
-            const std::string whole = std::string(c.words) + "\n" + c.detail;
             ASSERT_EQ(w->dw_1->is_sqlerrtexts.size(), 1u);
-            EXPECT_EQ(w->dw_1->is_sqlerrtexts[0], rights ? std::string(c.words) : whole);
+            if (rights) {
+                EXPECT_EQ(w->dw_1->is_sqlerrtexts[0], c.words);
+            } else {
+                EXPECT_TRUE(vr::dbtest::wordsThenDetail(w->dw_1->is_sqlerrtexts[0], c.words, c.detail));
+            }
             const std::string shown = box.text + "\n" + box.details;
             EXPECT_NE(shown.find(std::string(c.words).substr(std::string(c.words).find('\n') + 1)), std::string::npos) << shown;
             EXPECT_EQ(shown.find(c.detail) != std::string::npos, !rights) << shown;
@@ -434,21 +437,21 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
         const char* language;  // the server's lc_messages
         const char* typed;
         std::string words;   // the state and the main message
-        const char* detail;  // the part that quotes values
+        const char* detail;  // the part that quotes values, behind the client library's label
     } cases[] = {
-        {"PostgreSQL", "a check", "dw_1.secret", "C", "BAD", check, "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+        {"PostgreSQL", "a check", "dw_1.secret", "C", "BAD", check, "Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a unique key", "dw_1.secret", "C", "Moss",
          "SQLSTATE = 23505\r\nduplicate key value violates unique constraint \"staff_name_secret_key\"",
-         "DETAIL:  Key (name, secret)=(Moss, s-two) already exists."},
+         "Key (name, secret)=(Moss, s-two) already exists."},
         {"PostgreSQL", "a check in German", "dw_1.secret", "de_DE.UTF-8", "BAD",
          "SQLSTATE = 23514\r\nneue Zeile für Relation »staff« verletzt Check-Constraint »staff_name_check«",
-         "DETAIL:  Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
+         "Fehlgeschlagene Zeile enthält (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a check, the whole of dw_1 hidden", "dw_1", "C", "BAD", check,
-         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+         "Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a check, the user object around dw_3 hidden", "uo_staff", "C", "BAD", check,
-         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+         "Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"PostgreSQL", "a check, the tab page around dw_4 hidden", "tab_1.tabpage_1", "C", "BAD", check,
-         "DETAIL:  Failing row contains (2, BAD, 5200, s-two, b2)."},
+         "Failing row contains (2, BAD, 5200, s-two, b2)."},
         {"SQLite", "a check", "dw_1.secret", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
         {"SQLite", "a unique key", "dw_1.secret", "", "Moss", "UNIQUE constraint failed: staff.name, staff.secret", ""},
         {"SQLite", "a check, the user object around dw_3 hidden", "uo_staff", "", "BAD", "CHECK constraint failed: name <> 'BAD'", ""},
@@ -503,11 +506,13 @@ TEST_P(RightsCloseAndDbWords, NoPaneOfAWindowThatHidesAColumnShowsTheDatabasesVa
             EXPECT_EQ(staff.names(), "Moss,Tate,Moss");
             const std::string& words = c.words;
             const std::string main = words.substr(words.find('\n') + 1);
-            const std::string whole = *c.detail ? words + "\n" + c.detail : words;
             ASSERT_EQ(w->dw_2->is_sqlerrtexts.size(), 1u);
-            EXPECT_EQ(w->dw_2->is_sqlerrtexts[0].substr(0, whole.size()), rights ? words : whole);
             if (rights) {
                 EXPECT_EQ(w->dw_2->is_sqlerrtexts[0], words);
+            } else if (*c.detail) {
+                EXPECT_TRUE(vr::dbtest::wordsThenDetail(w->dw_2->is_sqlerrtexts[0], words, c.detail, true));
+            } else {
+                EXPECT_EQ(w->dw_2->is_sqlerrtexts[0].substr(0, words.size()), words);
             }
             const std::string shown = box.text + "\n" + box.details;
             EXPECT_NE(shown.find(main), std::string::npos) << shown;

@@ -222,7 +222,7 @@ TEST_P(RightsOfRecordedRows, AColumnWhoseNameFillsTheKeyIsRecordedAndTakesItsRow
                 ASSERT_EQ(w->dw_1->is_sqlerrtexts.size(), 1u);
                 const std::string& words = w->dw_1->is_sqlerrtexts[0];
                 EXPECT_NE(words.find("violates check constraint \"staff_name_check\""), std::string::npos) << words;
-                EXPECT_EQ(words.find("DETAIL:") != std::string::npos, !hides) << words;
+                EXPECT_EQ(words.find("Failing row contains (2, BAD, ") != std::string::npos, !hides) << words;
                 ASSERT_EQ(vr::responder().shown().size(), 1u);
                 const std::string& shown = vr::responder().shown()[0].text;
                 EXPECT_EQ(shown.find("Failing row contains") != std::string::npos, !hides) << shown;

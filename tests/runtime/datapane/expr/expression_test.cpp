@@ -194,6 +194,9 @@ TEST(DpExpression, TableOfValues)
         {"Median(salary for all)", 0, "1150"},
         {"Large(salary, 1)", 0, "1500"},
         {"Small(name, salary, 1)", 0, "jones"},
+        // the last rank of the two salaries
+        {"Large(salary, 2)", 0, "800"},
+        {"Small(salary, 2)", 0, "1500"},
         {"Count(window for all distinct)", 0, "2"},
         {"CumulativeSum(salary for all)", 1, "2300"},
         {"Percent(salary for all)", 1, nullptr},
