@@ -85,7 +85,7 @@ public:
             auto bSmall = baseline->second.find(small), bLarge = baseline->second.find(large);
             if (bSmall == baseline->second.end() || bLarge == baseline->second.end()) continue;
             if (!header) {
-                std::printf("\n%-58s %12s %12s %10s\n", "growth (largest / smallest size)", "measured", "baseline",
+                std::printf("\n%-66s %12s %12s %10s\n", "growth (largest / smallest size)", "measured", "baseline",
                             "ratio");
                 header = true;
             }
@@ -93,11 +93,11 @@ public:
             const Figure a0 = measured->second.begin()->second.figure(), a1 = measured->second.rbegin()->second.figure();
             const Figure b0 = bSmall->second.figure(), b1 = bLarge->second.figure();
             if (a0.cpu <= 0 || a1.cpu <= 0 || b0.cpu <= 0 || b1.cpu <= 0 || a0.unit != a1.unit || b0.unit != b1.unit) {
-                std::printf("%-58s %12s\n", name.c_str(), "failed");
+                std::printf("%-66s %12s\n", name.c_str(), "failed");
                 continue;
             }
             const double grows = a1.cpu / a0.cpu, baseGrows = b1.cpu / b0.cpu;
-            std::printf("%-58s %11.2fx %11.2fx %9.2fx\n", name.c_str(), grows, baseGrows, grows / baseGrows);
+            std::printf("%-66s %11.2fx %11.2fx %9.2fx\n", name.c_str(), grows, baseGrows, grows / baseGrows);
         }
     }
 
