@@ -71,6 +71,36 @@ public:
         }
     }
 
+    // One line per pair: how each side's CPU time grows from the smallest size to the largest, and the
+    // measured side's growth over the baseline's.
+    void printGrowth() const
+    {
+        bool header = false;
+        for (const Pair& pair : m_pairs) {
+            auto measured = m_sides.find(pair.measured);
+            auto baseline = m_sides.find(pair.baseline);
+            if (measured == m_sides.end() || baseline == m_sides.end() || measured->second.size() < 2) continue;
+            const std::string& small = measured->second.begin()->first;
+            const std::string& large = measured->second.rbegin()->first;
+            auto bSmall = baseline->second.find(small), bLarge = baseline->second.find(large);
+            if (bSmall == baseline->second.end() || bLarge == baseline->second.end()) continue;
+            if (!header) {
+                std::printf("\n%-66s %12s %12s %10s\n", "growth (largest / smallest size)", "measured", "baseline",
+                            "ratio");
+                header = true;
+            }
+            const std::string name = pair.measured + " / " + pair.baseline + " " + large + " / " + small;
+            const Figure a0 = measured->second.begin()->second.figure(), a1 = measured->second.rbegin()->second.figure();
+            const Figure b0 = bSmall->second.figure(), b1 = bLarge->second.figure();
+            if (a0.cpu <= 0 || a1.cpu <= 0 || b0.cpu <= 0 || b1.cpu <= 0 || a0.unit != a1.unit || b0.unit != b1.unit) {
+                std::printf("%-66s %12s\n", name.c_str(), "failed");
+                continue;
+            }
+            const double grows = a1.cpu / a0.cpu, baseGrows = b1.cpu / b0.cpu;
+            std::printf("%-66s %11.2fx %11.2fx %9.2fx\n", name.c_str(), grows, baseGrows, grows / baseGrows);
+        }
+    }
+
 private:
     struct Figure {
         double cpu = 0, real = 0;
@@ -121,8 +151,8 @@ private:
     std::map<std::string, std::map<std::string, Side, BySize>> m_sides;  // function name -> arguments -> figures
 };
 
-// The whole main of a benchmark program with pairs.
-inline int runWithPairs(int argc, char** argv, std::vector<Pair> pairs)
+// The whole main of a benchmark program with pairs; with `growth`, how each side grows with the size too.
+inline int runWithPairs(int argc, char** argv, std::vector<Pair> pairs, bool growth = false)
 {
     // The benchmark library reads its flags ("--benchmark_min_time=0.01") and this report writes its figures
     // through the C library, which follows the locale the toolkit took from the environment when the program
@@ -133,6 +163,7 @@ inline int runWithPairs(int argc, char** argv, std::vector<Pair> pairs)
     PairReporter reporter(std::move(pairs));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printPairs();
+    if (growth) reporter.printGrowth();
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;

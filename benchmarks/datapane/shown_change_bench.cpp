@@ -1,7 +1,10 @@
 // What a change costs in a pane a person sees: SetItem on every cell of a grid shown in an open window
 // (the widget follows each change: its scroll bars, its editor, a repaint asked for) against the same calls
-// on a DataStore holding the same rows, which shows nothing, both in the CPU time of the whole process. The
-// ratio of the pair is printed at the end.
+// on a DataStore holding the same rows, which shows nothing, both in the CPU time of the whole process; for a
+// plain grid and for one grouped by a column the changes leave alone, from a hundred rows to a million, so
+// that a cost growing with the rows shows. Each shown pane counts the layouts it built ("layouts", per
+// 10,000 calls). The ratios of the pairs, and how each side grows from the smallest size to the largest,
+// are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -15,6 +18,7 @@
 #include "runtime/core/object.h"
 #include "runtime/datapane/datastore.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/pane_layout.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/window.h"
 
@@ -36,13 +40,37 @@ column(name=city band=detail x=240 y=1 width=150 height=20 tabsequence=30)
 column(name=amount band=detail x=394 y=1 width=100 height=20 format="#,##0.00" tabsequence=40)
 column(name=note band=detail x=498 y=1 width=300 height=20 tabsequence=50))dp";
 
+// The same grid grouped by a sixth column, a department of ten rows each, which the changes leave alone:
+// a header with the department and a trailer closing each group.
+const char* kGroupedGrid = R"dp(release 5; datapane(units=1 processing=1) header(height=24) detail(height=22)
+header.1(height=22 by="dept") trailer.1(height=8 by="dept")
+table(column=(type=char(20) name=name dbname="name") column=(type=long name=n dbname="n")
+ column=(type=char(20) name=city dbname="city") column=(type=number name=amount dbname="amount")
+ column=(type=char(20) name=note dbname="note") column=(type=char(10) name=dept dbname="dept"))
+text(name=name_t band=header text="Name" x=2 y=2 width=150 height=20)
+text(name=n_t band=header text="Number" x=156 y=2 width=80 height=20)
+text(name=city_t band=header text="City" x=240 y=2 width=150 height=20)
+text(name=amount_t band=header text="Amount" x=394 y=2 width=100 height=20)
+text(name=note_t band=header text="Note" x=498 y=2 width=300 height=20)
+column(name=dept band=header.1 x=2 y=1 width=150 height=20)
+column(name=name band=detail x=2 y=1 width=150 height=20 tabsequence=10)
+column(name=n band=detail x=156 y=1 width=80 height=20 alignment=1 format="#,##0" tabsequence=20)
+column(name=city band=detail x=240 y=1 width=150 height=20 tabsequence=30)
+column(name=amount band=detail x=394 y=1 width=100 height=20 format="#,##0.00" tabsequence=40)
+column(name=note band=detail x=498 y=1 width=300 height=20 tabsequence=50)
+line(name=group_end band=trailer.1 x1=2 y1=4 x2=798 y2=4))dp";
+
 constexpr int kCalls = 10000;
 
-std::string rowsText(long rows)
+// The rows of either grid: the grouped one's carry their department last.
+std::string rowsText(long rows, bool grouped)
 {
     std::string s;
-    for (long i = 1; i <= rows; ++i)
-        s += "row " + std::to_string(i) + "\t" + std::to_string(i) + "\tcity\t" + std::to_string(i) + ".5\tnote\n";
+    for (long i = 1; i <= rows; ++i) {
+        s += "row " + std::to_string(i) + "\t" + std::to_string(i) + "\tcity\t" + std::to_string(i) + ".5\tnote";
+        if (grouped) s += "\td" + std::to_string((i - 1) / 10);
+        s += "\n";
+    }
     return s;
 }
 
@@ -62,8 +90,8 @@ void setItems(Target& target, long rows, int round)
     }
 }
 
-// Argument: rows.
-void BM_SetItemShownPane(benchmark::State& state)
+// The shown side. Argument: rows.
+void shownPane(benchmark::State& state, bool grouped)
 {
     const long rows = state.range(0);
     vr::Ref<vr::Window> window = vr::create<vr::Window>();
@@ -71,28 +99,31 @@ void BM_SetItemShownPane(benchmark::State& state)
     vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
     dw->Resize(600, 400);
     std::string error;
-    if (dw->Create(kGrid, error) != 1 || dw->ImportString(rowsText(rows)) != rows || vr::openWindow(window) != 1) {
+    if (dw->Create(grouped ? kGroupedGrid : kGrid, error) != 1 || dw->ImportString(rowsText(rows, grouped)) != rows ||
+        vr::openWindow(window) != 1) {
         state.SkipWithError("the window did not open");
         return;
     }
     QApplication::processEvents();
     int round = 0;
+    const unsigned long built = vr::dp::PaneLayout::buildCount();
     for (auto _ : state) {
         setItems(*dw, rows, round++);
         // what the changes asked of the window system (a repaint, the bars) is done within the figure
         QApplication::processEvents();
     }
+    state.counters["layouts"] =
+        benchmark::Counter(static_cast<double>(vr::dp::PaneLayout::buildCount() - built), benchmark::Counter::kAvgIterations);
     vr::destroy(window);
     QApplication::processEvents();
 }
-BENCHMARK(BM_SetItemShownPane)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
-void BM_SetItemDataStore(benchmark::State& state)
+void dataStore(benchmark::State& state, bool grouped)
 {
     const long rows = state.range(0);
     vr::Ref<vr::DataStore> ds = vr::create<vr::DataStore>();
     std::string error;
-    if (ds->Create(kGrid, error) != 1 || ds->ImportString(rowsText(rows)) != rows) {
+    if (ds->Create(grouped ? kGroupedGrid : kGrid, error) != 1 || ds->ImportString(rowsText(rows, grouped)) != rows) {
         state.SkipWithError("the datastore was not made");
         return;
     }
@@ -100,7 +131,22 @@ void BM_SetItemDataStore(benchmark::State& state)
     for (auto _ : state) setItems(*ds, rows, round++);
     vr::destroy(ds);
 }
-BENCHMARK(BM_SetItemDataStore)->Arg(100)->Arg(1000)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+void BM_SetItemShownPane(benchmark::State& state) { shownPane(state, false); }
+void BM_SetItemDataStore(benchmark::State& state) { dataStore(state, false); }
+void BM_SetItemShownGroups(benchmark::State& state) { shownPane(state, true); }
+void BM_SetItemDataStoreGroups(benchmark::State& state) { dataStore(state, true); }
+
+// Every side at every size, in the process's CPU time.
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (long rows : {100L, 10000L, 100000L, 1000000L}) b->Arg(rows);
+    b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SetItemShownPane)->Apply(sizes);
+BENCHMARK(BM_SetItemDataStore)->Apply(sizes);
+BENCHMARK(BM_SetItemShownGroups)->Apply(sizes);
+BENCHMARK(BM_SetItemDataStoreGroups)->Apply(sizes);
 
 }  // namespace
 
@@ -109,5 +155,7 @@ int main(int argc, char** argv)
     vr::configureAllocator();
     vr::bench::useOffscreenPlatform();
     vr::ensureUiApplication();
-    return vr::bench::runWithPairs(argc, argv, {{"BM_SetItemShownPane", "BM_SetItemDataStore"}});
+    return vr::bench::runWithPairs(argc, argv,
+                                   {{"BM_SetItemShownPane", "BM_SetItemDataStore"}, {"BM_SetItemShownGroups", "BM_SetItemDataStoreGroups"}},
+                                   true);
 }

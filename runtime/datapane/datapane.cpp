@@ -312,17 +312,7 @@ void DataPane::rebuildData()
     loadSortAndFilter();
 }
 
-const PaneLayout& DataPane::pageLayout()
-{
-    if (!m_pageLayout || m_pageLayoutGeneration != m_layoutGeneration || m_pageLayoutData != m_data.get() ||
-        m_pageLayoutRows != rowCount()) {
-        m_pageLayout = PaneLayout::build(model(), *m_data, pageSetupOf(model()), m_autoHeight);
-        m_pageLayoutGeneration = m_layoutGeneration;
-        m_pageLayoutData = m_data.get();
-        m_pageLayoutRows = rowCount();
-    }
-    return *m_pageLayout;
-}
+const PaneLayout& DataPane::pageLayout() { return m_pageLayout.get(model(), *m_data, m_layoutGeneration, true, m_autoHeight); }
 
 void DataPane::setAutoHeight(PaneLayout::AutoHeight autoHeight)
 {
@@ -512,6 +502,7 @@ void DataPane::showRows(std::shared_ptr<PaneData> rows)
     m_data->listShower(this, false);
     m_data = std::move(rows);
     m_data->listShower(this, true);
+    layoutChanged();  // no layout of other rows is followed into these
 }
 
 int DataPane::setDataRows(const std::vector<std::vector<Value>>& rows)
@@ -589,7 +580,6 @@ int DataPane::setItem(long row, std::string_view column, const Value& value)
         rc = m_data->setItem(row, c, value);
     }
     if (rc != 1) return rc;
-    layoutChanged();  // group breaks and autosized heights follow the values
     if (row == m_currentRow && c == m_currentColumn) enterCell();
     return rc;
 }

@@ -211,11 +211,12 @@ public:
 
     // --- layout
     // The pages of the print attributes (also the virtual pages of a datastore and a hidden control),
-    // kept until the definition or the rows change.
+    // kept until the definition changes and following the changes of the rows.
     const PaneLayout& pageLayout();
     // The view measures autosized bands (text, nested reports); without it bands keep their heights.
     void setAutoHeight(PaneLayout::AutoHeight autoHeight);
-    // Something that moves rows or changes their heights happened: the next layout is built afresh.
+    // Something that moves rows or changes their heights, and that the rows' own changes do not tell,
+    // happened: the next layout is built afresh.
     void layoutChanged() { ++m_layoutGeneration; }
     const PaneLayout::AutoHeight& autoHeight() const { return m_autoHeight; }
     // -1 for a column that cannot take the focus: no such column, protected (in the current row), out of
@@ -356,13 +357,10 @@ private:
     // Set while Describe evaluates an expression: Page() answers the page shown.
     bool m_describing = false;
     PaneLayout::AutoHeight m_autoHeight;
-    std::optional<PaneLayout> m_pageLayout;
+    KeptLayout m_pageLayout;
     unsigned long m_layoutGeneration = 0;
     unsigned long m_definitionGeneration = 0;
     unsigned long m_childGeneration = 0;
-    unsigned long m_pageLayoutGeneration = 0;
-    const PaneData* m_pageLayoutData = nullptr;
-    long m_pageLayoutRows = -1;
     std::optional<std::string> m_sqlPreview;
     int m_currentColumn = 0;
     std::string m_editText;

@@ -275,7 +275,7 @@ long PaneData::insertRow(long before)
     long at = before == 0 ? rowCount() + 1 : before;
     m_primary.insert(m_primary.begin() + (at - 1), id);
     rowMade(id);
-    primaryChanged();
+    primaryChanged({RowChange::Kind::Inserted, at, 0});
     return at;
 }
 
@@ -287,7 +287,7 @@ int PaneData::deleteRow(long row)
     m_delete.push_back(id);
     // A deleted new row is no change to write: only a retrieved row's deletion is one.
     if (!isRowNew(id)) rowMade(id);
-    primaryChanged();
+    primaryChanged({RowChange::Kind::Deleted, row, 0});
     return 1;
 }
 
@@ -834,6 +834,7 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
         if (id >= m_madeBy.size() || m_madeBy[id] == 0) rowMade(id);
         else if (m_maker.held) rowMade(id, false);
     }
+    if (b == Buffer::Primary) noteChange({RowChange::Kind::Value, row, column});
     // Converted text is this call's own: it moves into the slot instead of being copied again.
     if (spec.kind == ColumnKind::Char && !converted.isNull())
         if (auto* text = const_cast<std::string*>(converted.getIf<std::string>())) {
@@ -1414,18 +1415,24 @@ long PaneData::pageCountAcross() const
     return m_view.pageCountAcross ? std::max(1L, m_view.pageCountAcross()) : 1;
 }
 
-void PaneData::groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const
+std::vector<int> PaneData::groupColumns(int level) const
 {
     std::vector<int> columns;
     for (int l = 0; l < level && level <= static_cast<int>(m_groups.size()); ++l)
         for (const std::string& name : m_groups[static_cast<size_t>(l)])
-            if (int c = columnNumber(name); c > 0) columns.push_back(c - 1);
+            if (int c = columnNumber(name); c > 0) columns.push_back(c);
+    return columns;
+}
+
+void PaneData::groupKeys(int level, const std::vector<uint32_t>& rows, std::vector<long>& keys) const
+{
+    const std::vector<int> columns = groupColumns(level);
     keys.assign(rows.size(), 0);
     for (size_t i = 1; i < rows.size(); ++i) {
         bool same = true;
         for (int c : columns) {
-            const Value a = m_stores[static_cast<size_t>(c)].get(rows[i - 1]);
-            const Value b = m_stores[static_cast<size_t>(c)].get(rows[i]);
+            const Value a = m_stores[static_cast<size_t>(c - 1)].get(rows[i - 1]);
+            const Value b = m_stores[static_cast<size_t>(c - 1)].get(rows[i]);
             if (a.isNull() != b.isNull() || (!a.isNull() && !isTrue(a.equals(b)))) {
                 same = false;
                 break;
@@ -1433,6 +1440,18 @@ void PaneData::groupKeys(int level, const std::vector<uint32_t>& rows, std::vect
         }
         keys[i] = same ? keys[i - 1] : keys[i - 1] + 1;
     }
+}
+
+bool PaneData::changesSince(uint64_t since, std::vector<RowChange>& out) const
+{
+    out.clear();
+    if (since > m_changeCount || m_changeCount - since > kKeptChanges) return false;
+    for (uint64_t at = since; at < m_changeCount; ++at) {
+        const RowChange& change = m_changes[at % kKeptChanges];
+        if (change.kind == RowChange::Kind::Other) return false;
+        out.push_back(change);
+    }
+    return true;
 }
 
 std::string PaneData::describe(std::string_view request) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -52,6 +53,9 @@ public:
     // The columns each group level breaks on (level 1 first, by name); a level also breaks where any lower
     // level does. Names that are no column are left out; a level past the last one is a single group.
     void setGroups(std::vector<std::vector<std::string>> byLevel) { m_groups = std::move(byLevel); }
+    // The columns (1-based) whose values decide where a level's groups break: its own and those of the levels
+    // above it; none for a level past the last one.
+    std::vector<int> groupColumns(int level) const;
     // Answers for the row-context functions that belong to the view (current row, edit text, Describe,
     // the display of drop-down columns).
     struct ViewContext {
@@ -92,6 +96,23 @@ public:
     // that the panes sharing them (ShareData, either side) can be found from any one of them.
     void listShower(DataPane* pane, bool shows);
     const std::vector<DataPane*>& shownBy() const { return m_shownBy; }
+    // --- what changed in the primary buffer, for the layouts built from it
+    // Each change of the primary buffer is counted: a value set (its row and column), one row inserted or
+    // deleted (its row), or any other (rows sorted, filtered, moved, copied, discarded, imported, retrieved,
+    // dropped or reset). The latest kKeptChanges are kept, so that a layout built before them can be brought
+    // up to date by what they move instead of being built anew.
+    struct RowChange {
+        enum class Kind : uint8_t { Other, Value, Inserted, Deleted };
+        Kind kind = Kind::Other;
+        long row = 0;  // the primary row, numbered as right after the change
+        int column = 0;  // a value's column, 1-based
+    };
+    static constexpr size_t kKeptChanges = 64;
+    uint64_t changeCount() const { return m_changeCount; }
+    // The changes made after the first `since` of them, oldest first, into `out`: false when they are no
+    // longer all kept or one of them is of another kind, which no layout follows.
+    bool changesSince(uint64_t since, std::vector<RowChange>& out) const;
+
     // --- who made the pending changes
     // Each pending change (an edited value, a new row, a deleted retrieved row) records who made it: the
     // window it was made in, as a number its owner gives each window (0 for none known), and whether that
@@ -298,7 +319,13 @@ private:
     void clearOriginals();
     // Chains the entries of m_originals anew, dropping those of freed rows.
     void rechainOriginals();
-    void primaryChanged() { m_positionsValid = false; }
+    void primaryChanged() { primaryChanged(RowChange{RowChange::Kind::Other, 0, 0}); }
+    void primaryChanged(const RowChange& change)
+    {
+        m_positionsValid = false;
+        noteChange(change);
+    }
+    void noteChange(const RowChange& change) { m_changes[m_changeCount++ % kKeptChanges] = change; }
     void setInitialValues(uint32_t id);
     // The initial value of a column for a new row; false when it has none.
     bool initialValue(const ColumnSpec& spec, Value& out) const;
@@ -372,6 +399,8 @@ private:
     std::vector<uint32_t> m_primary, m_delete, m_filter;
     mutable std::vector<uint32_t> m_positions;  // id → 1-based primary row, 0 elsewhere
     mutable bool m_positionsValid = false;
+    std::array<RowChange, kKeptChanges> m_changes{};  // the latest changes, the next one at m_changeCount's place
+    uint64_t m_changeCount = 0;
 
     std::map<std::string, std::string> m_computedText;  // lower-case name → expression
     mutable std::map<std::string, std::unique_ptr<Expression>> m_computedCache;

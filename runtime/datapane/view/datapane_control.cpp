@@ -67,7 +67,8 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
     (void)makersSet;
     // autosized bands grow to the wrapped text of their autosized columns and to their nested reports
     // as placed (composite reports), and a band of nested reports may break between their rows
-    pane().setAutoHeight([this](const std::string& band, long row) -> std::optional<dp::BandSize> {
+    dp::PaneLayout::AutoHeight measurer;
+    measurer.measure = [this](const std::string& band, long row) -> std::optional<dp::BandSize> {
         const std::optional<long> text = dpview::textBandHeight(pane(), band, row);
         if (!dp::BandPlacement::holdsReports(pane().model(), band)) {
             if (!text) return std::nullopt;
@@ -77,7 +78,14 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
             dp::BandPlacement::of(pane(), band, row, [this](const std::string& name) { return nestedReport(name); }));
         const long height = std::max(placed->height(), text.value_or(0));
         return dp::BandSize{height, [placed](long from, long limit) { return placed->breakAt(from, limit); }};
-    });
+    };
+    // nested reports are placed by their own rows and by objects shown or hidden by expressions, which no
+    // column of the row tells
+    measurer.reads = [this](const std::string& band) {
+        if (dp::BandPlacement::holdsReports(pane().model(), band)) return dp::HeightReads{};
+        return dpview::textBandReads(pane(), band);
+    };
+    pane().setAutoHeight(std::move(measurer));
     // each view keeps its own position across: the preview its page, the normal view its scroll
     pane().setPageAcrossSource([this] { return inPreview() ? m_previewAcross : pageLayout().pageAcrossAt(m_scrollX); });
     pane().setShownPageSource([this] { return long(Page()); });
@@ -133,14 +141,7 @@ void DataPaneControl::showEngineMessage(const std::string& text)
 const dp::PaneLayout& DataPaneControl::screenLayout()
 {
     dp::DataPane& p = pane();
-    if (!m_screen || m_screenGeneration != p.layoutGeneration() || m_screenData != &p.data() ||
-        m_screenRows != p.rowCount()) {
-        m_screen = dp::PaneLayout::build(p.model(), p.data(), std::nullopt, p.autoHeight());
-        m_screenGeneration = p.layoutGeneration();
-        m_screenData = &p.data();
-        m_screenRows = p.rowCount();
-    }
-    return *m_screen;
+    return m_screen.get(p.model(), p.data(), p.layoutGeneration(), false, p.autoHeight());
 }
 
 int DataPaneControl::zoom() const

@@ -225,10 +225,7 @@ private:
     Value dwoOf(const PaneHit& hit);
 
     std::unique_ptr<PaneEventBridge> m_events;
-    std::optional<dp::PaneLayout> m_screen;
-    unsigned long m_screenGeneration = 0;
-    const void* m_screenData = nullptr;
-    long m_screenRows = -1;
+    dp::KeptLayout m_screen;
     long m_scrollX = 0;
     long m_scrollY = 0;
     // the widest object's right edge, with the definition generation it was read at

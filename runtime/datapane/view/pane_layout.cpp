@@ -3,7 +3,9 @@
 #include "runtime/datapane/view/pane_layout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <limits>
 #include <map>
 
 #include "runtime/core/ascii.h"
@@ -127,7 +129,8 @@ PrinterOptions printerOptionsOf(const PaneModel& model)
     return o;
 }
 
-// Walks the band stream once and packs it onto pages.
+// Walks the band stream once and packs it onto pages, or lays a stretch of rows out again on the screen's
+// one page.
 class LayoutBuilder {
 public:
     LayoutBuilder(PaneLayout& out, const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
@@ -149,55 +152,128 @@ public:
             m_out.m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
             m_out.m_pageWidth = printable;
         }
+        m_composite = dp::roundedNumberOr(m_model.pane().get("processing", "0"), 0) == 5;
+        while (m_model.band("header." + std::to_string(m_levels + 1)) || m_model.band("trailer." + std::to_string(m_levels + 1)))
+            ++m_levels;
+        // A level that breaks on columns breaks where the top level does (its columns include the top level's);
+        // one without columns is a single group.
+        for (int l = 1; l <= m_levels; ++l) m_breaksWithTop.push_back(!m_data.groupColumns(l).empty());
+        m_detailAuto = autosized(m_model, "detail") && m_autoHeight;
+        m_detailHeight = bandHeight(m_model.band("detail"));
     }
 
     void run()
     {
         // a composite report shows its nested reports once, with or without rows of its own
-        const bool composite = dp::roundedNumberOr(m_model.pane().get("processing", "0"), 0) == 5;
-        const long n = composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
-        int levels = 0;
-        while (m_model.band("header." + std::to_string(levels + 1)) || m_model.band("trailer." + std::to_string(levels + 1)))
-            ++levels;
-        // breaks[l][r]: a level-(l+1) group starts at row r+1
-        std::vector<std::vector<long>> keys(static_cast<size_t>(levels));
-        for (int l = 0; l < levels; ++l) m_data.groupKeys(l + 1, m_data.rowIds(Buffer::Primary), keys[static_cast<size_t>(l)]);
-        auto startsGroup = [&](int level, long row) {
-            if (row == 1) return true;
-            const auto& k = keys[static_cast<size_t>(level - 1)];
-            return k.size() >= static_cast<size_t>(row) && k[static_cast<size_t>(row - 1)] != k[static_cast<size_t>(row - 2)];
-        };
-        const Band* detail = m_model.band("detail");
-        const bool detailAuto = autosized(m_model, "detail") && m_autoHeight;
-        const long detailHeight = bandHeight(detail);
+        m_rowCount = m_composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
+        noteReads();
         newPage();
-        long r = 1;
-        while (r <= n) {
-            for (int l = 1; l <= levels; ++l)
-                if (startsGroup(l, r)) place("header." + std::to_string(l), r);
-            // the detail rows up to the next group break go as one run
-            long end = r;
-            if (detailAuto) {
-                place("detail", r);
-            } else {
-                while (end < n) {
-                    bool breaks = false;
-                    for (int l = 1; l <= levels && !breaks; ++l) breaks = startsGroup(l, end + 1);
-                    if (breaks) break;
-                    ++end;
-                }
-                placeRows(r, end, detailHeight);
-            }
-            for (int l = levels; l >= 1; --l)
-                if (end == n || startsGroup(l, end + 1)) place("trailer." + std::to_string(l), end);
-            r = end + 1;
-        }
-        place("summary", n);
+        layRows(1, m_rowCount);
+        place("summary", m_rowCount);
         // the last page's figures
         finishPage();
     }
 
+    // The height of a band in a row, measured when it is measured.
+    long heightOf(const std::string& name, long row) { return sizeOf(m_model.band(name), name, row).height; }
+
+    // Lays out rows first..last again, whole top-level groups of the screen's page, from body y `y`: the runs
+    // into `runs`, the rows where top-level groups start into `starts`. Answers where the rows end.
+    long relay(long first, long last, long y, std::vector<BandRun>& runs, std::vector<long>& starts)
+    {
+        m_rowCount = m_data.rowCount();
+        m_runs = &runs;
+        m_starts = &starts;
+        m_relaying = true;
+        m_y = y;
+        layRows(first, last);
+        return m_y;
+    }
+
 private:
+    // Group headers, detail rows and trailers of rows first..last, whole top-level groups.
+    void layRows(long first, long last)
+    {
+        if (last < first) return;
+        // keys[l][i]: the level-(l+1) group of row first + i
+        std::vector<std::vector<long>> keys(static_cast<size_t>(m_levels));
+        if (m_levels > 0) {
+            const std::vector<uint32_t>& all = m_data.rowIds(Buffer::Primary);
+            const size_t from = std::min(all.size(), static_cast<size_t>(first - 1));
+            const size_t to = std::min(all.size(), static_cast<size_t>(last));
+            const bool whole = from == 0 && to == all.size();
+            std::vector<uint32_t> part;
+            if (!whole) part.assign(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to));
+            for (int l = 0; l < m_levels; ++l) m_data.groupKeys(l + 1, whole ? all : part, keys[static_cast<size_t>(l)]);
+        }
+        auto startsGroup = [&](int level, long row) {
+            if (row == first) return row == 1 || m_breaksWithTop[static_cast<size_t>(level - 1)];
+            const auto& k = keys[static_cast<size_t>(level - 1)];
+            const size_t i = static_cast<size_t>(row - first);
+            return k.size() > i && k[i] != k[i - 1];
+        };
+        // a level's group ends after row `end`: at the stretch's end, where every level breaking on columns
+        // breaks with the top level
+        auto endsGroup = [&](int level, long end) {
+            if (end == last) return last == m_rowCount || m_breaksWithTop[static_cast<size_t>(level - 1)];
+            return startsGroup(level, end + 1);
+        };
+        long r = first;
+        while (r <= last) {
+            if (m_levels > 0 && startsGroup(1, r)) m_starts->push_back(r);
+            for (int l = 1; l <= m_levels; ++l)
+                if (startsGroup(l, r)) place("header." + std::to_string(l), r);
+            // the detail rows up to the next group break go as one run: without groups, all of them
+            long end = r;
+            if (m_detailAuto) {
+                place("detail", r);
+            } else {
+                if (m_levels == 0) end = last;
+                while (end < last) {
+                    bool breaks = false;
+                    for (int l = 1; l <= m_levels && !breaks; ++l) breaks = startsGroup(l, end + 1);
+                    if (breaks) break;
+                    ++end;
+                }
+                placeRows(r, end, m_detailHeight);
+            }
+            for (int l = m_levels; l >= 1; --l)
+                if (endsGroup(l, end)) place("trailer." + std::to_string(l), end);
+            r = end + 1;
+        }
+    }
+
+    // What the layout reads of the rows: the group keys and what its measured bands say they read.
+    void noteReads()
+    {
+        PaneLayout& o = m_out;
+        o.m_onePage = m_capacity == 0;
+        o.m_levels = m_levels;
+        for (int l = 1; l <= m_levels; ++l)
+            for (int c : m_data.groupColumns(l)) o.m_rowColumns.push_back(c);
+        auto readsOf = [&](const std::string& band, std::vector<int>& into) {
+            if (!m_autoHeight || !measured(band)) return false;
+            const HeightReads reads = m_autoHeight.reads ? m_autoHeight.reads(band) : HeightReads{};
+            if (!reads.rowOnly) o.m_readsAnything = true;
+            into.insert(into.end(), reads.columns.begin(), reads.columns.end());
+            return true;
+        };
+        const bool detail = readsOf("detail", o.m_detailColumns);
+        for (int l = 1; l <= m_levels; ++l) {
+            readsOf("header." + std::to_string(l), o.m_rowColumns);
+            readsOf("trailer." + std::to_string(l), o.m_rowColumns);
+        }
+        // the summary is measured in the last row, which any row inserted or deleted changes
+        const bool summary = readsOf("summary", o.m_wholeColumns);
+        for (auto* columns : {&o.m_rowColumns, &o.m_detailColumns, &o.m_wholeColumns}) {
+            std::sort(columns->begin(), columns->end());
+            columns->erase(std::unique(columns->begin(), columns->end()), columns->end());
+        }
+        // Rows are renumbered only on the screen's one page, where the groups around a row (or the measured
+        // row) are laid out again; a grid without either is laid out anew at no cost.
+        o.m_followsRows = o.m_onePage && !m_composite && !summary && !o.m_readsAnything && (m_levels > 0 || detail);
+    }
+
     int bandIndex(const std::string& name)
     {
         auto& names = m_out.m_bandNames;
@@ -210,7 +286,7 @@ private:
     BandSize sizeOf(const Band* b, const std::string& name, long row)
     {
         if (m_autoHeight && measured(name))
-            if (auto s = m_autoHeight(name, row)) {
+            if (auto s = m_autoHeight.measure(name, row)) {
                 s->height = std::max(0L, s->height);
                 return std::move(*s);
             }
@@ -258,7 +334,7 @@ private:
         if (m_capacity > 0 && m_y + h > m_capacity && !pageEmpty()) newPage();
         BandRun run{bandIndex(name), first, 1, m_y, h};
         if (name == "detail") noteDetail(row);
-        m_out.m_runs.push_back(run);
+        m_runs->push_back(run);
         m_y += h;
     }
 
@@ -273,7 +349,7 @@ private:
             const long rest = size.height - offset;
             if (rest <= room) {
                 if (name == "detail") noteDetail(row, offset == 0);
-                m_out.m_runs.push_back(BandRun{band, row, 1, m_y, rest, offset, false});
+                m_runs->push_back(BandRun{band, row, 1, m_y, rest, offset, false});
                 m_y += rest;
                 return;
             }
@@ -286,7 +362,7 @@ private:
                 cut = offset + room;
             }
             if (name == "detail") noteDetail(row, offset == 0);
-            m_out.m_runs.push_back(BandRun{band, row, 1, m_y, cut - offset, offset, true});
+            m_runs->push_back(BandRun{band, row, 1, m_y, cut - offset, offset, true});
             m_y += cut - offset;
             offset = cut;
             newPage();
@@ -309,15 +385,17 @@ private:
                 }
             }
             noteDetail(first);
-            m_out.m_runs.push_back(BandRun{band, first, fit, m_y, h});
+            m_runs->push_back(BandRun{band, first, fit, m_y, h});
             m_y += fit * h;
             first += fit;
         }
     }
 
-    // A row is found by the run it starts in (`starts`); the pages a broken row goes on to show it too.
+    // A row is found by the run it starts in (`starts`); the pages a broken row goes on to show it too. Rows
+    // laid out again are indexed once they are in place.
     void noteDetail(long row, bool starts = true)
     {
+        if (m_relaying) return;
         if (starts) m_out.m_detailRuns.push_back(static_cast<long>(m_out.m_runs.size()));
         LayoutPage& p = m_out.m_pages.back();
         if (p.firstRow == 0) p.firstRow = row;
@@ -328,13 +406,29 @@ private:
     const PaneData& m_data;
     const PaneLayout::AutoHeight& m_autoHeight;
     std::map<std::string, bool> m_measured;
+    std::vector<BandRun>* m_runs = &m_out.m_runs;
+    std::vector<long>* m_starts = &m_out.m_groupStarts;
+    bool m_relaying = false;
+    bool m_composite = false;
+    int m_levels = 0;
+    std::vector<bool> m_breaksWithTop;  // per level
+    bool m_detailAuto = false;
+    long m_detailHeight = 0;
+    long m_rowCount = 0;
     long m_capacity = 0;  // 0: one unbounded page
     long m_y = 0;
 };
 
+namespace {
+
+std::atomic<unsigned long> g_builds{0};
+
+}  // namespace
+
 PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                              const AutoHeight& autoHeight)
 {
+    g_builds.fetch_add(1, std::memory_order_relaxed);
     PaneLayout out;
     LayoutBuilder(out, model, data, page, autoHeight).run();
     // each page's last row, now that the runs are known
@@ -345,6 +439,163 @@ PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const
         }
     }
     return out;
+}
+
+unsigned long PaneLayout::buildCount() { return g_builds.load(std::memory_order_relaxed); }
+
+bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std::vector<PaneData::RowChange>& changes,
+                        const AutoHeight& autoHeight)
+{
+    using Kind = PaneData::RowChange::Kind;
+    auto reads = [](const std::vector<int>& columns, int column) { return std::binary_search(columns.begin(), columns.end(), column); };
+    // rows, numbered as now, whose stretch is laid out again, and those whose detail is measured again
+    std::vector<long> dirty, measured;
+    for (const PaneData::RowChange& change : changes) {
+        switch (change.kind) {
+        case Kind::Value:
+            if (m_readsAnything || reads(m_wholeColumns, change.column)) return false;
+            if (!reads(m_rowColumns, change.column) && !reads(m_detailColumns, change.column)) break;
+            if (!m_onePage) return false;
+            (reads(m_rowColumns, change.column) ? dirty : measured).push_back(change.row);
+            break;
+        case Kind::Inserted:
+            if (!m_followsRows) return false;
+            renumber(change.row, 1, dirty, measured);
+            dirty.push_back(change.row);
+            break;
+        case Kind::Deleted:
+            if (!m_followsRows) return false;
+            renumber(change.row, -1, dirty, measured);
+            // the row that now stands where it was, and with it the one before
+            dirty.push_back(change.row);
+            break;
+        case Kind::Other: return false;
+        }
+    }
+    if (dirty.empty() && measured.empty()) return true;
+    const long n = data.rowCount();
+    if (n == 0) return false;
+    // Whole top-level groups around each row, the one before it too (which the row may now join), and the
+    // one after it: their own edges stay where they were, since the rows on either side did not change.
+    std::vector<std::pair<long, long>> stretches;
+    for (long r : dirty) {
+        r = std::clamp(r, 1L, n);
+        long first = r, last = r;
+        if (m_levels > 0) {
+            auto before = std::upper_bound(m_groupStarts.begin(), m_groupStarts.end(), std::max(1L, r - 1));
+            first = before == m_groupStarts.begin() ? 1 : *(before - 1);
+            auto after = std::upper_bound(m_groupStarts.begin(), m_groupStarts.end(), std::min(n, r + 1));
+            last = after == m_groupStarts.end() ? n : std::min(n, *after - 1);
+        }
+        stretches.emplace_back(first, last);
+    }
+    std::sort(stretches.begin(), stretches.end());
+    std::vector<std::pair<long, long>> merged;
+    for (const auto& s : stretches) {
+        if (!merged.empty() && s.first <= merged.back().second + 1) merged.back().second = std::max(merged.back().second, s.second);
+        else merged.push_back(s);
+    }
+    for (const auto& [first, last] : merged) relayRows(model, data, autoHeight, first, last);
+    std::sort(measured.begin(), measured.end());
+    measured.erase(std::unique(measured.begin(), measured.end()), measured.end());
+    for (long r : measured) {
+        auto laid = std::upper_bound(merged.begin(), merged.end(), std::make_pair(r, std::numeric_limits<long>::max()));
+        if (r <= n && (laid == merged.begin() || (laid - 1)->second < r)) remeasure(model, data, autoHeight, r);
+    }
+    indexRuns();
+    return true;
+}
+
+long PaneLayout::rowPlace(const BandRun& run) const
+{
+    return m_bandNames[static_cast<size_t>(run.band)] == "summary" ? std::numeric_limits<long>::max() : run.firstRow;
+}
+
+size_t PaneLayout::firstRunFrom(long row) const
+{
+    auto it = std::partition_point(m_runs.begin(), m_runs.end(), [&](const BandRun& r) { return rowPlace(r) < row; });
+    return static_cast<size_t>(it - m_runs.begin());
+}
+
+void PaneLayout::renumber(long row, long by, std::vector<long>& dirty, std::vector<long>& measured)
+{
+    // inserted: the row that stood there and those after it move down; deleted: those after it move up
+    const long from = by > 0 ? row : row + 1;
+    for (size_t i = firstRunFrom(from); i < m_runs.size(); ++i)
+        if (rowPlace(m_runs[i]) != std::numeric_limits<long>::max()) m_runs[i].firstRow += by;
+    for (std::vector<long>* rows : {&m_groupStarts, &dirty, &measured})
+        for (long& r : *rows)
+            if (r >= from) r += by;
+}
+
+void PaneLayout::remeasure(const PaneModel& model, const PaneData& data, const AutoHeight& autoHeight, long row)
+{
+    size_t i = firstRunFrom(row);
+    while (i < m_runs.size() && m_runs[i].firstRow == row && m_bandNames[static_cast<size_t>(m_runs[i].band)] != "detail") ++i;
+    if (i == m_runs.size() || m_runs[i].firstRow != row) return;
+    const long height = LayoutBuilder(*this, model, data, std::nullopt, autoHeight).heightOf("detail", row);
+    const long moved = height - m_runs[i].height;
+    m_runs[i].height = height;
+    for (++i; i < m_runs.size(); ++i) m_runs[i].y += moved;
+    m_pages.front().bodyHeight += moved;
+}
+
+void PaneLayout::relayRows(const PaneModel& model, const PaneData& data, const AutoHeight& autoHeight, long first, long last)
+{
+    // a stretch that reaches the last row takes along the runs of rows deleted after it
+    const bool toEnd = last >= data.rowCount();
+    const size_t from = firstRunFrom(first);
+    const size_t to = firstRunFrom(toEnd ? std::numeric_limits<long>::max() : last + 1);
+    const long top = from < m_runs.size() ? m_runs[from].y : bodyHeight();
+    const long bottom = to < m_runs.size() ? m_runs[to].y : bodyHeight();
+    std::vector<BandRun> runs;
+    std::vector<long> starts;
+    const long end = LayoutBuilder(*this, model, data, std::nullopt, autoHeight).relay(first, last, top, runs, starts);
+    const long moved = end - bottom;
+    m_runs.erase(m_runs.begin() + static_cast<long>(from), m_runs.begin() + static_cast<long>(to));
+    m_runs.insert(m_runs.begin() + static_cast<long>(from), runs.begin(), runs.end());
+    for (size_t i = from + runs.size(); i < m_runs.size(); ++i) m_runs[i].y += moved;
+    m_pages.front().bodyHeight += moved;
+    auto startsFrom = std::lower_bound(m_groupStarts.begin(), m_groupStarts.end(), first);
+    auto startsTo = toEnd ? m_groupStarts.end() : std::upper_bound(startsFrom, m_groupStarts.end(), last);
+    startsFrom = m_groupStarts.erase(startsFrom, startsTo);
+    m_groupStarts.insert(startsFrom, starts.begin(), starts.end());
+}
+
+void PaneLayout::indexRuns()
+{
+    m_detailRuns.clear();
+    LayoutPage& page = m_pages.front();
+    page.firstRun = 0;
+    page.runCount = m_runs.size();
+    page.firstRow = page.lastRow = 0;
+    const auto detail = std::find(m_bandNames.begin(), m_bandNames.end(), "detail");
+    if (detail == m_bandNames.end()) return;
+    const int band = static_cast<int>(detail - m_bandNames.begin());
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        const BandRun& r = m_runs[i];
+        if (r.band != band) continue;
+        m_detailRuns.push_back(static_cast<long>(i));
+        if (page.firstRow == 0) page.firstRow = r.firstRow;
+        page.lastRow = r.firstRow + r.rows - 1;
+    }
+}
+
+const PaneLayout& KeptLayout::get(const PaneModel& model, const PaneData& data, unsigned long generation, bool pages,
+                                  const PaneLayout::AutoHeight& autoHeight)
+{
+    if (m_layout && m_generation == generation && m_data == &data) {
+        if (m_changes == data.changeCount()) return *m_layout;
+        if (data.changesSince(m_changes, m_pending) && m_layout->follow(model, data, m_pending, autoHeight)) {
+            m_changes = data.changeCount();
+            return *m_layout;
+        }
+    }
+    m_layout = PaneLayout::build(model, data, pages ? std::optional<PageSetup>(pageSetupOf(model)) : std::nullopt, autoHeight);
+    m_generation = generation;
+    m_data = &data;
+    m_changes = data.changeCount();
+    return *m_layout;
 }
 
 long PaneLayout::runOfRow(long row) const

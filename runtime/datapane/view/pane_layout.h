@@ -3,20 +3,24 @@
 // it. A layout is a list of pages; each page holds runs of bands (a group header, a run of equal-height
 // detail rows, a trailer, the summary) placed from the top of the page's body; the header and footer bands
 // frame every page. The screen's layout is a single page of unbounded height, so a grid of a million rows
-// with fixed-height details is one run and costs nothing to lay out.
+// with fixed-height details is one run and costs nothing to lay out. A layout kept for a pane follows the
+// changes of its rows (KeptLayout): a value that decides neither a group break nor a measured height moves
+// nothing, whatever the number of rows.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/datapane/data/pane_data.h"
+
 namespace vr::dp {
 
 class PaneModel;
-class PaneData;
 
 // A printed page in the pane's units (vertical and horizontal units differ for units 0). The report is drawn
 // at `zoom` percent inside the margins, so a page holds its printable size divided by the zoom. The zoom is
@@ -79,6 +83,14 @@ struct BandSize {
     std::function<long(long from, long limit)> breakAt;
 };
 
+// What decides a measured band's height in a row, as the one who measures it says: with `rowOnly`, the
+// values of `columns` (1-based) in that row and nothing else; without, something no list of columns names
+// (an attribute worked out by an expression, a nested report), so that any change lays the pane out anew.
+struct HeightReads {
+    bool rowOnly = false;
+    std::vector<int> columns;
+};
+
 struct LayoutPage {
     size_t firstRun = 0;
     size_t runCount = 0;
@@ -89,13 +101,29 @@ struct LayoutPage {
 
 class PaneLayout {
 public:
-    // The height a band needs in a row when it is autosized (height.autosize=yes); nullopt keeps the
-    // band's declared height. Text measuring and nested reports live with the view.
-    using AutoHeight = std::function<std::optional<BandSize>(const std::string& band, long row)>;
+    // The height a band needs in a row when it is autosized (height.autosize=yes), nullopt keeping the
+    // band's declared height, and what that height reads (unset: anything). Text measuring and nested
+    // reports live with the view.
+    struct AutoHeight {
+        std::function<std::optional<BandSize>(const std::string& band, long row)> measure;
+        std::function<HeightReads(const std::string& band)> reads;
+        explicit operator bool() const { return static_cast<bool>(measure); }
+    };
 
     // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page.
     static PaneLayout build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                             const AutoHeight& autoHeight = {});
+    // How many layouts were built whole so far (those brought up to date by follow are not counted): what
+    // shows that a change laid nothing out again.
+    static unsigned long buildCount();
+
+    // Brings the layout up to date with the changes of its rows made since it was built or last followed
+    // (oldest first) and answers true, or answers false when it cannot, and must be built anew. A value that
+    // decides no group break and no measured height moves nothing. On the screen's one page a value that
+    // does, or one row inserted or deleted, lays out again the top-level groups around its row (without
+    // groups, the measured row alone) and moves what follows; printed pages are built anew for it.
+    bool follow(const PaneModel& model, const PaneData& data, const std::vector<PaneData::RowChange>& changes,
+                const AutoHeight& autoHeight);
 
     const std::vector<std::string>& bandNames() const { return m_bandNames; }
     const std::vector<BandRun>& runs() const { return m_runs; }
@@ -124,6 +152,21 @@ public:
     long runOfRow(long row) const;
 
 private:
+    // The place of a run in row order: its first row, the summary's after every row.
+    long rowPlace(const BandRun& run) const;
+    // The first run whose place is at or after `row`.
+    size_t firstRunFrom(long row) const;
+    // A row inserted (by 1) or deleted (by -1) at `row`: the runs and group starts after it are numbered
+    // anew, and the rows noted to lay out again with them.
+    void renumber(long row, long by, std::vector<long>& dirty, std::vector<long>& measured);
+    // The measured detail of a row measured again, the runs after it moved by what its height changed.
+    void remeasure(const PaneModel& model, const PaneData& data, const AutoHeight& autoHeight, long row);
+    // Lays out again rows first..last (whole top-level groups, or one measured row without groups) in
+    // place of the runs there, moving the runs after them by the height it changed.
+    void relayRows(const PaneModel& model, const PaneData& data, const AutoHeight& autoHeight, long first, long last);
+    // The detail runs and the screen page's figures, from the runs.
+    void indexRuns();
+
     std::vector<std::string> m_bandNames;
     std::vector<BandRun> m_runs;
     std::vector<LayoutPage> m_pages;
@@ -132,7 +175,36 @@ private:
     long m_footer = 0;
     long m_pagesAcross = 1;
     long m_pageWidth = 0;  // report units across one page; 0 for the one screen page
+    // What the layout read of the rows, for follow (columns sorted): a value of m_rowColumns (group keys, a
+    // measured group band's) lays out again the groups around its row, one of m_detailColumns measures its
+    // row's detail again; with m_readsAnything, or a value of m_wholeColumns (a measured summary's), the
+    // layout is built anew. Rows inserted and deleted are followed only where m_followsRows says.
+    std::vector<int> m_rowColumns;
+    std::vector<int> m_detailColumns;
+    std::vector<int> m_wholeColumns;
+    bool m_readsAnything = false;
+    bool m_followsRows = false;
+    bool m_onePage = true;
+    int m_levels = 0;
+    std::vector<long> m_groupStarts;  // the rows where a top-level group starts, in order
     friend class LayoutBuilder;
+};
+
+// A pane's layout kept between uses: built on first use, then brought up to date with the changes of the
+// rows since (PaneLayout::follow), and built anew when the pane's layout generation moved (its definition,
+// sort, filter or measurer changed), other rows are shown, or the changes cannot be followed.
+class KeptLayout {
+public:
+    // The screen's one page without `pages`, else the pages of the print attributes.
+    const PaneLayout& get(const PaneModel& model, const PaneData& data, unsigned long generation, bool pages,
+                          const PaneLayout::AutoHeight& autoHeight);
+
+private:
+    std::optional<PaneLayout> m_layout;
+    unsigned long m_generation = 0;
+    const PaneData* m_data = nullptr;
+    uint64_t m_changes = 0;
+    std::vector<PaneData::RowChange> m_pending;
 };
 
 }  // namespace vr::dp

@@ -44,6 +44,9 @@ std::string attributeOf(dp::DataPane& pane, size_t index, const std::string& nam
     return v;
 }
 
+// The attributes an object's font is made of (fontSpecOf).
+constexpr const char* kFontAttributes[] = {"font.face", "font.height", "font.weight", "font.italic", "font.underline"};
+
 FontSpec fontSpecOf(dp::DataPane& pane, size_t index, const std::string& name, long row)
 {
     auto a = [&](const char* attribute, const char* fallback) { return attributeOf(pane, index, name, attribute, row, fallback); };
@@ -116,6 +119,20 @@ std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, 
         height = std::max(height.value_or(declared), declared + std::max(0L, needed - own));
     }
     return height;
+}
+
+dp::HeightReads textBandReads(dp::DataPane& pane, const std::string& band)
+{
+    const dp::PaneModel& m = pane.model();
+    dp::HeightReads reads{true, {}};
+    for (const dp::PaneObject& o : m.objects()) {
+        if (vr::lowerAscii(o.attrs.get("band", "detail")) != band || !growsWithText(m, o)) continue;
+        // a font worked out per row may read any value, of the row or of others (an aggregate)
+        for (const char* attribute : kFontAttributes)
+            if (dp::isExpressionForm(o.attrs.entry(attribute))) return {};
+        if (const int c = pane.data().columnNumber(o.name); c > 0) reads.columns.push_back(c);
+    }
+    return reads;
 }
 
 QFont objectFont(dp::DataPane& pane, size_t index, const std::string& name, long row)

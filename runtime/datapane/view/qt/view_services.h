@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/datapane/view/pane_layout.h"
+
 namespace vr {
 class DataPaneControl;
 }
@@ -33,6 +35,9 @@ void setClipboardText(const std::string& text);
 // on the column or the band): the declared height plus what the tallest text outgrows its column by; nullopt
 // when no column of the band grows. Measured with the fonts the drawing uses.
 std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, long row);
+// What that height reads: the growing columns' values in the row, or anything where one of their fonts is
+// worked out by an expression.
+dp::HeightReads textBandReads(dp::DataPane& pane, const std::string& band);
 // Prints the current presentation with the print attributes: 1, or -1.
 int print(DataPaneControl& control, bool cancelDialog);
 

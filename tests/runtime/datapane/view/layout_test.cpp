@@ -2,8 +2,14 @@
 // page size and orientation from the print attributes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/pane_layout.h"
+#include "tests/runtime/datapane/view/layout_text.h"
 
 using namespace vr::dp;
 
@@ -73,4 +79,147 @@ TEST(PaneLayout, EngineScrollsByTheLayoutsPagesAndAnswersPageFunctions)
     ASSERT_EQ(pane.setSort(std::string("dept D, n A")), 1);
     ASSERT_EQ(pane.sort(), 1);
     EXPECT_EQ(*pane.getItemString(pane.pageLayout().pages()[0].firstRow, "dept"), "b");
+}
+
+namespace {
+
+// Departments in groups, a name, a number and a note whose detail band is measured by the test's measurer
+// below; new rows join department "b". Its pages hold about eight rows.
+const char* kKept = R"dp(release 5; datapane(units=1 print.margin.top=0 print.margin.bottom=700 print.paper.size=6)
+header(height=20) detail(height=10) footer(height=16) summary(height=30)
+header.1(height=12 by="dept") trailer.1(height=14 by="dept")
+table(column=(type=char(10) name=dept dbname="dept" initial="b") column=(type=char(10) name=name dbname="name")
+ column=(type=long name=n dbname="n") column=(type=char(200) name=note dbname="note"))
+column(name=dept band=detail x=0 y=0 width=80 height=10)
+column(name=name band=detail x=90 y=0 width=80 height=10)
+column(name=note band=detail x=180 y=0 width=80 height=10 height.autosize=yes))dp";
+
+// The measurer a view would give: ten units for every ten characters of the note, reading the note only.
+PaneLayout::AutoHeight noteMeasurer(DataPane& pane)
+{
+    PaneLayout::AutoHeight measurer;
+    measurer.measure = [&pane](const std::string& band, long row) -> std::optional<BandSize> {
+        if (band != "detail") return std::nullopt;
+        const long length = static_cast<long>(pane.getItemString(row, "note").valueOr("").size());
+        return BandSize{10 + length / 10 * 10, {}};
+    };
+    measurer.reads = [&pane](const std::string&) { return HeightReads{true, {pane.data().columnNumber("note")}}; };
+    return measurer;
+}
+
+}  // namespace
+
+// A layout kept for a pane, asked again after its rows changed, lays them out as a layout built anew does:
+// on the screen's page and on printed pages, grouped or not, measured or not, one change at a time and
+// several between two looks (more than the rows keep a record of among them).
+TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
+{
+    struct Change {
+        const char* what;
+        std::function<void(DataPane&)> make;
+        bool movesNothing = false;
+    };
+    auto set = [](long row, const char* column, const char* value) {
+        return [=](DataPane& p) { ASSERT_EQ(p.setItem(row, column, vr::Value(std::string(value))), 1); };
+    };
+    const std::string longNote(45, 'x');
+    const Change changes[] = {
+        {"a name", set(5, "name", "renamed"), true},
+        {"a number", [](DataPane& p) { ASSERT_EQ(p.setItem(2, "n", vr::Value(int32_t(99))), 1); }, true},
+        {"a key splitting its group", set(5, "dept", "x")},
+        {"a group's first key joining the group before", set(4, "dept", "a")},
+        {"a group's last key joining the group after", set(7, "dept", "c")},
+        {"a lone row's key merging the groups around it", set(8, "dept", "b")},
+        {"the first row's key", set(1, "dept", "z")},
+        {"the last row's key", set(10, "dept", "z")},
+        {"a measured note growing", [&](DataPane& p) { ASSERT_EQ(p.setItem(6, "note", vr::Value(longNote)), 1); }},
+        {"a measured note shrinking", set(9, "note", "")},
+        {"the last row's note growing", [&](DataPane& p) { ASSERT_EQ(p.setItem(10, "note", vr::Value(longNote)), 1); }},
+        {"a row inserted inside a group", [](DataPane& p) { ASSERT_EQ(p.insertRow(6), 6); }},
+        {"a row inserted where a group starts", [](DataPane& p) { ASSERT_EQ(p.insertRow(4), 4); }},
+        {"a row inserted splitting another group", [](DataPane& p) { ASSERT_EQ(p.insertRow(2), 2); }},
+        {"a row inserted first", [](DataPane& p) { ASSERT_EQ(p.insertRow(1), 1); }},
+        {"a row appended", [](DataPane& p) { ASSERT_EQ(p.insertRow(0), 11); }},
+        {"a row deleted inside a group", [](DataPane& p) { ASSERT_EQ(p.deleteRow(5), 1); }},
+        {"a lone row deleted, the groups around it merging", [](DataPane& p) { ASSERT_EQ(p.deleteRow(8), 1); }},
+        {"the first row deleted", [](DataPane& p) { ASSERT_EQ(p.deleteRow(1), 1); }},
+        {"the last row deleted", [](DataPane& p) { ASSERT_EQ(p.deleteRow(10), 1); }},
+        {"several changes between two looks",
+         [&](DataPane& p) {
+             ASSERT_EQ(p.insertRow(3), 3);
+             ASSERT_EQ(p.setItem(3, "note", vr::Value(longNote)), 1);
+             ASSERT_EQ(p.deleteRow(1), 1);
+             ASSERT_EQ(p.setItem(6, "dept", vr::Value(std::string("a"))), 1);
+             ASSERT_EQ(p.insertRow(9), 9);
+             ASSERT_EQ(p.deleteRow(10), 1);
+             ASSERT_EQ(p.setItem(9, "dept", vr::Value(std::string("c"))), 1);
+         }},
+        {"more changes than are kept",
+         [](DataPane& p) {
+             for (int i = 0; i < 100; ++i)
+                 ASSERT_EQ(p.setItem(1 + i % 10, "dept", vr::Value(std::string(i % 3 ? "a" : "b"))), 1);
+         }},
+        {"every row deleted", [](DataPane& p) {
+             for (int i = 0; i < 10; ++i) ASSERT_EQ(p.deleteRow(1), 1);
+         }},
+    };
+    struct Definition {
+        const char* what;
+        std::string syntax;
+        bool measured;
+    };
+    std::string plain = kKept;
+    for (const char* band : {"header.1(height=12 by=\"dept\") ", "trailer.1(height=14 by=\"dept\")"})
+        plain.erase(plain.find(band), std::string(band).size());
+    const Definition definitions[] = {
+        {"grouped and measured", kKept, true},
+        {"grouped", kKept, false},
+        {"measured without groups", plain, true},
+        {"neither grouped nor measured", plain, false},
+    };
+    for (const Definition& d : definitions) {
+        for (const Change& c : changes) {
+            const std::string what = std::string(d.what) + ": " + c.what;
+            DataPane pane;
+            ASSERT_EQ(pane.create(d.syntax), 1);
+            if (d.measured) pane.setAutoHeight(noteMeasurer(pane));
+            ASSERT_EQ(pane.importString("a\t1\t1\t\na\t2\t2\t\na\t3\t3\t" + std::string(25, 'n') + "\nb\t4\t4\t\nb\t5\t5\t\n"
+                                        "b\t6\t6\t\nb\t7\t7\t\nc\t8\t8\t\nb\t9\t9\t" + std::string(25, 'n') + "\nb\t10\t10\t\n"),
+                      10);
+            KeptLayout screen;
+            auto screenNow = [&]() -> const PaneLayout& {
+                return screen.get(pane.model(), pane.data(), pane.layoutGeneration(), false, pane.autoHeight());
+            };
+            screenNow();
+            pane.pageLayout();
+            const unsigned long built = PaneLayout::buildCount();
+            c.make(pane);
+            const PaneLayout& kept = screenNow();
+            const PaneLayout& keptPages = pane.pageLayout();
+            if (c.movesNothing) {
+                EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": nothing is laid out again";
+            }
+            const long rows = pane.rowCount();
+            EXPECT_EQ(layoutText(kept, rows + 1),
+                      layoutText(PaneLayout::build(pane.model(), pane.data(), std::nullopt, pane.autoHeight()), rows + 1))
+                << what;
+            EXPECT_EQ(layoutText(keptPages, rows + 1),
+                      layoutText(PaneLayout::build(pane.model(), pane.data(), pageSetupOf(pane.model()), pane.autoHeight()), rows + 1))
+                << what << ", on paper";
+        }
+    }
+}
+
+// Rows two panes share change through either: the other's layout follows them too.
+TEST(PaneLayout, ALayoutOfSharedRowsFollowsChangesMadeThroughTheOtherPane)
+{
+    DataPane owner, other;
+    ASSERT_EQ(owner.create(kKept), 1);
+    ASSERT_EQ(other.create(kKept), 1);
+    ASSERT_EQ(owner.importString("a\t1\t1\t\na\t2\t2\t\nb\t3\t3\t\n"), 3);
+    ASSERT_EQ(owner.shareData(other), 1);
+    ASSERT_EQ(other.pageLayout().runs().size(), 7u) << "two groups and the summary";
+    ASSERT_EQ(owner.setItem(2, "dept", vr::Value(std::string("b"))), 1);
+    EXPECT_EQ(layoutText(other.pageLayout(), 4),
+              layoutText(PaneLayout::build(other.model(), other.data(), pageSetupOf(other.model())), 4));
 }
