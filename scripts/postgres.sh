@@ -81,10 +81,10 @@ vr_pg_kept_names=" data data.initdb password initdb.password runs initdb.log ser
 # Makes a kept folder that is not there, the server's user's alone. Two starts may make it at once: one at a
 # time, under a lock on the folder above it, so that neither takes the other's for someone's.
 vr_pg_kept_made() {
-  local dir=$1 parent fd rc=0 said
+  local dir=$1 parent fd rc=0 said outer_stage=$vr_stage
   if [ -e "$dir" ] || [ -L "$dir" ]; then return 0; fi
   parent=$(dirname "$dir")
-  vr_stage="the making of the PostgreSQL server's folder $dir"
+  vr_stage_is "the making of the PostgreSQL server's folder %s" "$dir"
   mkdir -p "$parent" || return 1
   exec {fd}<"$parent" || return 1
   if vr_stage_run flock "$fd"; then
@@ -100,6 +100,7 @@ vr_pg_kept_made() {
     rc=1
   fi
   exec {fd}<&-
+  vr_stage=$outer_stage
   return "$rc"
 }
 
@@ -139,29 +140,29 @@ vr_pg_initdb_made() {
 vr_pg_kept_refused() {
   local dir=$1 name
   if [ -L "$dir" ] && [ ! -e "$dir" ]; then
-    echo "$dir is a link to nothing"
+    vr_say "%s is a link to nothing" "$dir"
     return 0
   elif [ ! -d "$dir" ]; then
-    echo "$dir is not a folder"
+    vr_say "%s is not a folder" "$dir"
     return 0
   fi
   if [ -f "$dir/data/PG_VERSION" ] && [ -f "$dir/data/global/pg_control" ]; then return 1; fi
   if [ -f "$dir/data/PG_VERSION" ] && [ -e "$dir/data/postmaster.opts" ]; then
-    echo "$dir/data is the server's data without its control file global/pg_control, damaged"
+    vr_say "%s is the server's data without its control file global/pg_control, damaged" "$dir/data"
     return 0
   fi
   if [ -L "$dir" ]; then
-    echo "$dir is a link to a folder that holds no server's data"
+    vr_say "%s is a link to a folder that holds no server's data" "$dir"
     return 0
   fi
   if [ "$(stat -c '%a %U' -- "$dir")" != "700 $(vr_pg_owner)" ]; then
-    echo "$dir is a folder that holds no server's data"
+    vr_say "%s is a folder that holds no server's data" "$dir"
     return 0
   fi
   for name in "$dir"/* "$dir"/.[!.]* "$dir"/..?*; do
     [ -e "$name" ] || [ -L "$name" ] || continue
     if [[ "$vr_pg_kept_names" != *" ${name##*/} "* ]]; then
-      echo "$dir is a folder that holds no server's data"
+      vr_say "%s is a folder that holds no server's data" "$dir"
       return 0
     fi
     case ${name##*/} in
@@ -169,7 +170,7 @@ vr_pg_kept_refused() {
       data.initdb) vr_pg_initdb_made "$name" ;;
       *) [ -f "$name" ] && [ ! -L "$name" ] ;;
     esac || {
-      echo "$name is neither the server's data nor what the run command puts there"
+      vr_say "%s is neither the server's data nor what the run command puts there" "$name"
       return 0
     }
     case ${name##*/} in
@@ -189,9 +190,9 @@ vr_pg_not_made() {
   local file=$1 links mode
   read -r links mode < <(stat -c '%h %a' -- "$file") || return 1
   if [ "$links" != 1 ]; then
-    echo "$file is a hard link to a file that has another name, not what the run command puts there"
+    vr_say "%s is a hard link to a file that has another name, not what the run command puts there" "$file"
   elif [[ "${file##*/}" == *password ]] && [ "$mode" != 600 ]; then
-    echo "$file has the mode $mode, not the 600 the run command gives it"
+    vr_say "%s has the mode $mode, not the 600 the run command gives it" "$file"
   else
     return 1
   fi
@@ -240,17 +241,17 @@ vr_pg_passfile_refused() {
   local file=$1/password fault
   vr_pg_passfile_fault "$1" fault
   case $fault in
-    missing) echo "$file is missing" ;;
-    dangling) echo "$file is a link to nothing" ;;
-    not-plain) if [ -d "$file" ]; then echo "$file is a folder"; else echo "$file is not a plain file"; fi ;;
-    unreadable) echo "$file may not be read by you: it is $(stat -L -c '%U' -- "$file")'s, of mode $(stat -L -c %a -- "$file")" ;;
+    missing) vr_say "%s is missing" "$file" ;;
+    dangling) vr_say "%s is a link to nothing" "$file" ;;
+    not-plain) if [ -d "$file" ]; then vr_say "%s is a folder" "$file"; else vr_say "%s is not a plain file" "$file"; fi ;;
+    unreadable) vr_say "%s may not be read by you: it is %s's, of mode $(stat -L -c %a -- "$file")" "$file" "$(stat -L -c '%U' -- "$file")" ;;
     open)
       if [ -L "$file" ]; then
-        echo "$file has the mode $vr_pg_mode, open to others, and it is a link, not the run command's own"
+        vr_say "%s has the mode $vr_pg_mode, open to others, and it is a link, not the run command's own" "$file"
       elif [ ! -O "$file" ]; then
-        echo "$file has the mode $vr_pg_mode, open to others, and it is $(stat -c %U -- "$file")'s, not the run command's own"
+        vr_say "%s has the mode $vr_pg_mode, open to others, and it is %s's, not the run command's own" "$file" "$(stat -c %U -- "$file")"
       else
-        echo "$file has the mode $vr_pg_mode, open to others, and it is a hard link to a file that has another name, not the run command's own"
+        vr_say "%s has the mode $vr_pg_mode, open to others, and it is a hard link to a file that has another name, not the run command's own" "$file"
       fi ;;
     *) return 1 ;;
   esac
@@ -276,7 +277,7 @@ vr_pg_say_full() {
   if declare -F vr_pg_full_said >/dev/null; then
     vr_pg_full_said "$1" "$2"
   else
-    echo "postgres.sh: the disk that holds $1 is full ($2 could not be written)" >&2
+    vr_say "postgres.sh: the disk that holds %s is full ($2 could not be written)" "$1" >&2
   fi
 }
 
@@ -286,7 +287,7 @@ vr_pg_say_password_refused() {
   if declare -F vr_pg_password_said >/dev/null; then
     vr_pg_password_said "$1"
   else
-    echo "postgres.sh: the server of $1/data does not take the password in $1/password" >&2
+    vr_say "postgres.sh: the server of %s does not take the password in %s" "$1/data" "$1/password" >&2
   fi
 }
 
@@ -295,8 +296,8 @@ vr_pg_say_password_refused() {
 vr_pg_failed() {
   if vr_pg_full "$3" || vr_pg_no_room "$1"; then
     vr_pg_say_full "$1" "$2"
-  elif [ -n "$3" ]; then
-    printf '%s\n' "$3" >&2
+  else
+    vr_say_words "$3" >&2
   fi
 }
 
@@ -310,13 +311,15 @@ vr_pg_start() {
   if [ "$EUID" -eq 0 ]; then
     id "$VR_PG_OWNER" >/dev/null 2>&1 || { echo "postgres.sh: user postgres is missing" >&2; return 1; }
   fi
+  local outer_stage=$vr_stage
   if [ -n "$keep" ]; then
     # A kept folder is made here, the server's user's alone; one that is there already is taken only as
     # vr_pg_kept_refused allows, and its rights and owner stay as they are: it may be someone's.
     local refused
+    vr_stage_is "the start of the PostgreSQL server of %s" "$1"
     vr_pg_kept_made "$1" || return 1
     if refused=$(vr_pg_kept_refused "$1") || refused=$(vr_pg_passfile_refused "$1"); then
-      echo "postgres.sh: $refused" >&2
+      vr_say "postgres.sh: %s" "$refused" >&2
       return 1
     fi
     VR_PG_DIR=$1
@@ -343,12 +346,18 @@ vr_pg_start() {
   vr_pg_lock || return 1
   vr_pg_start_in "$bindir" "$db" || rc=$?
   vr_pg_unlock
+  [ "$rc" != 0 ] || vr_stage=$outer_stage
   return "$rc"
+}
+
+# Whether the server of VR_PG_DIR/data runs, as its pg_ctl says: bindir.
+vr_pg_status() {
+  vr_pg_as_owner "$1/pg_ctl" -D "$VR_PG_DIR/data" status >/dev/null 2>&1
 }
 
 # The start proper, in VR_PG_DIR (a kept folder's lock held).
 vr_pg_start_in() {
-  local bindir=$1 db=$2 keep=$VR_PG_KEEP
+  local bindir=$1 db=$2 keep=$VR_PG_KEEP outer_stage=$vr_stage
   if [ ! -f "$VR_PG_DIR/data/global/pg_control" ]; then
     # No cluster was made whole here: initdb makes it beside (data.initdb) and it is moved into place only
     # once initdb has ended well. What a creation cut short left is removed (a run killed in initdb, or
@@ -370,7 +379,7 @@ vr_pg_start_in() {
       [ "$EUID" -eq 0 ] && chown "$VR_PG_OWNER" "$VR_PG_DIR/initdb.password"
       auth=(--auth-host=scram-sha-256 --auth-local=peer --pwfile="$VR_PG_DIR/initdb.password")
     fi
-    vr_stage="the creation of the PostgreSQL server's data in $VR_PG_DIR/data"
+    vr_stage_is "the creation of the PostgreSQL server's data in %s" "$VR_PG_DIR/data"
     if ! vr_stage_run vr_pg_initdb "$bindir" "${auth[@]}"; then
       rm -rf "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/data.initdb"
       [ -z "$keep" ] || rm -f -- "$VR_PG_PASSFILE"
@@ -378,42 +387,48 @@ vr_pg_start_in() {
     fi
     rm -f "$VR_PG_DIR/initdb.password"
     mv -T "$VR_PG_DIR/data.initdb" "$VR_PG_DIR/data" || return 1
+    vr_stage=$outer_stage
   fi
   # A password file open to others is the run command's own here (vr_pg_passfile_refused refused any other):
   # it is made readable by its owner only again, as it was made, or no client could take the password.
   if [ -n "$keep" ] && vr_pg_open_to_others "$VR_PG_PASSFILE"; then
     chmod 600 -- "$VR_PG_PASSFILE" || return 1
-    echo "The PostgreSQL server's password file $VR_PG_PASSFILE was open to others (mode $vr_pg_mode): it is readable by you only again."
+    vr_say "The PostgreSQL server's password file %s was open to others (mode $vr_pg_mode): it is readable by you only again." "$VR_PG_PASSFILE"
   fi
   # A kept server already running serves this run too, on the port it listens on: another run started it,
   # or a run that was killed left it. Whoever leaves last stops it.
-  if [ -n "$keep" ] && vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" status >/dev/null 2>&1; then
-    local running others
-    running=$(sed -n 4p "$VR_PG_DIR/data/postmaster.pid" 2>/dev/null)
-    others=$(vr_pg_runs | wc -l)
-    if [[ "$running" =~ ^[0-9]+$ ]] && vr_pg_ready "$bindir" "$running"; then
-      vr_pg_joined "$bindir" "$running" "$db" || return 1
-      if [ "$others" -gt 0 ]; then
-        echo "PostgreSQL server on 127.0.0.1:$running, database $VR_PG_DB, already running for another run on" \
-          "$VR_PG_DIR: this run uses it too, and the last run to end stops it."
-      else
-        echo "PostgreSQL server on 127.0.0.1:$running, database $VR_PG_DB, left running by an earlier run: this run uses it."
+  if [ -n "$keep" ]; then
+    vr_stage_is "the check for a running PostgreSQL server of %s" "$VR_PG_DIR"
+    if vr_stage_run vr_pg_status "$bindir"; then
+      local running others
+      running=$(sed -n 4p "$VR_PG_DIR/data/postmaster.pid" 2>/dev/null)
+      others=$(vr_pg_runs | wc -l)
+      if [[ "$running" =~ ^[0-9]+$ ]] && vr_stage_run vr_pg_ready "$bindir" "$running"; then
+        vr_stage=$outer_stage
+        vr_pg_joined "$bindir" "$running" "$db" || return 1
+        if [ "$others" -gt 0 ]; then
+          vr_say "PostgreSQL server on 127.0.0.1:$running, database %s, already running for another run on\
+ %s: this run uses it too, and the last run to end stops it." "$VR_PG_DB" "$VR_PG_DIR"
+        else
+          vr_say "PostgreSQL server on 127.0.0.1:$running, database %s, left running by an earlier run: this run uses it." "$VR_PG_DB"
+        fi
+        return 0
       fi
-      return 0
+      # Running but not answering on its port: a server no run can use any more.
+      vr_stage_run vr_pg_halt || true
     fi
-    # Running but not answering on its port: a server no run can use any more.
-    vr_pg_as_owner "$bindir/pg_ctl" -D "$VR_PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
+    vr_stage=$outer_stage
   fi
 
   # A throw-away cluster needs no flush to disk; a kept one does. A kept one takes no socket file either:
-  # its folder's path may be too long for one. A throw-away server's messages are its own English ones
-  # whatever the machine's locale (a session may still ask for another language for itself); a kept one
-  # speaks the language it was made in, which is the person's.
+  # its folder's path may be too long for one. A server's messages are its own English ones whatever the
+  # machine's locale (initdb makes it so); a session may ask for another language for itself, and a kept
+  # server's database may name one for its sessions (the run command names the person's).
   local options="-c listen_addresses=127.0.0.1 -c lc_messages=C -c fsync=off -k $VR_PG_DIR"
   [ -n "$keep" ] && options="-c listen_addresses=127.0.0.1 -c unix_socket_directories=''"
   local port tries=0 log=$VR_PG_DIR/server.log logged said
   logged=$(stat -c %s -- "$log" 2>/dev/null) || logged=0
-  vr_stage="the start of the PostgreSQL server of $VR_PG_DIR"
+  vr_stage_is "the start of the PostgreSQL server of %s" "$VR_PG_DIR"
   while :; do
     port=$(vr_pg_free_port)
     if vr_stage_run vr_pg_server_start "$bindir" "$options -p $port"; then
@@ -426,18 +441,22 @@ vr_pg_start_in() {
       vr_pg_say_full "$VR_PG_DIR/data" "the files of the PostgreSQL server's start"
       return 1
     elif [ "$tries" -ge 3 ]; then
-      printf '%s\n' "$said" >&2
+      vr_say_words "$said" >&2
       return 1
     fi
   done
 
   if [ -n "$keep" ]; then
-    vr_pg_runs >/dev/null  # a killed run's entry would keep the new server running after the last run
+    (vr_pg_runs >/dev/null)  # a killed run's entry would keep the new server running after the last run
     vr_pg_joined "$bindir" "$port" "$db" || return 1
   else
     vr_pg_use "$bindir" "$port" "$db" || return 1
   fi
-  echo "PostgreSQL server on 127.0.0.1:$port, database $VR_PG_DB${keep:+ (data in $VR_PG_DIR/data)}"
+  if [ -n "$keep" ]; then
+    vr_say "PostgreSQL server on 127.0.0.1:$port, database %s (data in %s)" "$VR_PG_DB" "$VR_PG_DIR/data"
+  else
+    vr_say "PostgreSQL server on 127.0.0.1:$port, database %s" "$VR_PG_DB"
+  fi
 }
 
 # Makes the cluster in VR_PG_DIR/data.initdb: bindir, then initdb's options of authentication. What initdb
@@ -466,7 +485,7 @@ vr_pg_server_start() {
   # The server must not inherit the folder's lock: it would hold it as long as it runs.
   said=$(vr_pg_without_lock vr_pg_as_owner bash -c 'exec "${@:2}" >>"$1" 2>/dev/null' vr_pg_server_start \
     "$VR_PG_DIR/server.log" env PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start 2>&1) || rc=$?
-  if [ "$rc" -ne 0 ] && [ "$rc" -lt 128 ] && [ -n "$said" ]; then printf '%s\n' "$said" >&2; fi
+  if [ "$rc" -ne 0 ] && [ "$rc" -lt 128 ]; then vr_say_words "$said" >&2; fi
   return "$rc"
 }
 
@@ -482,7 +501,7 @@ vr_pg_use() {
     if [[ "$answer" == *"password authentication failed"* || "$answer" == *"no password supplied"* ]]; then
       vr_pg_say_password_refused "$VR_PG_DIR"
     else
-      printf '%s\n' "$answer" >&2
+      vr_say_words "$answer" >&2
     fi
     return 1
   fi
@@ -543,7 +562,7 @@ vr_pg_lock() {
   vr_pg_unlock
   exec {vr_pg_lockfd}<"$VR_PG_DIR" || return 1
   if ! flock -n "$vr_pg_lockfd"; then
-    echo "Another run is starting or stopping the PostgreSQL server of $VR_PG_DIR: waiting for it."
+    vr_say "Another run is starting or stopping the PostgreSQL server of %s: waiting for it." "$VR_PG_DIR"
     vr_stage_run flock "$vr_pg_lockfd" || { vr_pg_unlock; return 1; }
   fi
   vr_pg_locked=1

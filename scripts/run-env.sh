@@ -41,11 +41,11 @@ vr_run_up() {
 # Given a road (run.sh gives its own), the copy first takes the run folder for that road
 # (vr_run_road_taken), and copies nothing when a run on the other road holds it.
 vr_run_copy_env() {
-  local root=$1 env_dir=$2 road=${3:-} shown
-  vr_run_shown shown "$env_dir"
-  vr_stage="the copy of the sample machine into $shown"
+  local root=$1 env_dir=$2 road=${3:-} outer_stage=$vr_stage
+  vr_stage_is "the copy of the sample machine into %s" "$env_dir"
   mkdir -p "$env_dir" || return 1
-  vr_run_locked "$env_dir" vr_run_copy_env_locked "$root" "$env_dir" "$road"
+  vr_run_locked "$env_dir" vr_run_copy_env_locked "$root" "$env_dir" "$road" || return 1
+  vr_stage=$outer_stage
 }
 
 vr_run_copy_dir=.vrelmont-copy
@@ -92,10 +92,8 @@ vr_run_copy_cut() {
 
 # Says that a disk of the run folder is full, in one sentence: the place on it, what could not be written.
 vr_run_full_said() {
-  local shown
-  vr_run_shown shown "$1"
-  echo "The disk that holds $shown is full ($2 could not be written): make room on it and start the run command" \
-    "again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The disk that holds %s is full (%s could not be written): make room on it and start the run command\
+ again, or choose another run folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$1" "$2"
 }
 
 # The PostgreSQL server's steps (scripts/postgres.sh) name a full disk in the same sentence.
@@ -121,8 +119,8 @@ vr_run_full_named() {
   answer=$(LC_ALL=C "$@" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && vr_run_full "$answer"; then
     vr_run_full_said "$place" "$what"
-  elif [ -n "$answer" ]; then
-    printf '%s\n' "$answer" >&2
+  else
+    vr_say_words "$answer" >&2
   fi
   return "$rc"
 }
@@ -177,24 +175,23 @@ vr_run_road_refused() {
 
 # The same, under the run folder's lock.
 vr_run_road_other_held() {
-  local env_dir=$1 road=$2 other=postgresql name=PostgreSQL fd held='' shown
+  local env_dir=$1 road=$2 other=postgresql name=PostgreSQL fd held=''
   [ "$road" != postgresql ] || { other=sqlite name=SQLite; }
   [ -f "$env_dir/$vr_run_road_mark.$other" ] || return 1
   { exec {fd}<"$env_dir/$vr_run_road_mark.$other"; } 2>/dev/null || return 1
   flock -n "$fd" || held=1
   exec {fd}<&-
   [ -n "$held" ] || return 1
-  vr_run_shown shown "$env_dir"
-  echo "The run folder $shown is held by a run on the $name road, whose program logs on by the settings this road" \
-    "would write over: wait until that run ends, take its road too with VR_RUN_DB=$other, or choose another folder" \
-    "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The run folder %s is held by a run on the $name road, whose program logs on by the settings this road\
+ would write over: wait until that run ends, take its road too with VR_RUN_DB=$other, or choose another folder\
+ with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir"
 }
 
 # Takes the run folder for a road, under the folder's lock (the copy's), for the rest of the run (see above):
 # refused in one sentence where a run on the other road holds it. The lock's descriptor is kept from the
 # PostgreSQL server (vr_pg_not_inherited), which would hold it as long as it runs.
 vr_run_road_taken() {
-  local env_dir=$1 road=$2 shown
+  local env_dir=$1 road=$2
   if vr_run_road_other_held "$env_dir" "$road"; then return 1; fi
   [ -z "${vr_run_roadfd:-}" ] || return 0
   if ! { exec {vr_run_roadfd}>>"$env_dir/$vr_run_road_mark.$road"; } 2>/dev/null; then
@@ -202,9 +199,8 @@ vr_run_road_taken() {
     if vr_run_no_room "$env_dir"; then
       vr_run_full_said "$env_dir" "the mark of the run's road"
     else
-      vr_run_shown shown "$env_dir/$vr_run_road_mark.$road"
-      echo "The run's mark $shown cannot be made: make the run folder writable, or choose another folder with" \
-        "VR_RUN_DIR=/some/folder bash scripts/run.sh"
+      vr_say "The run's mark %s cannot be made: make the run folder writable, or choose another folder with\
+ VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir/$vr_run_road_mark.$road"
     fi
     return 1
   fi
@@ -218,7 +214,7 @@ vr_run_not_a_folder() {
   local top=$1
   while [ ! -e "$top" ] && [ ! -L "$top" ] && [ "$top" != / ] && [ "$top" != . ]; do vr_run_up top; done
   [ -d "$top" ] && return 1
-  vr_run_one_line "$top"
+  vr_say "%s" "$top"
 }
 
 # Names, in a few words, the first place of the run folder where the copy, the run command or the program
@@ -229,7 +225,7 @@ vr_run_not_a_folder() {
 # program started there. Arguments: the project's root, the run folder, the road, and the server's data
 # folder when it is worked out already (vr_run_pg_data).
 vr_run_misplaced() {
-  local root=$1 env_dir=$2 road=$3 data=${4:-} rel place shown folders=() files=()
+  local root=$1 env_dir=$2 road=$3 data=${4:-} rel place folders=() files=()
   # The sample's drive c, its folders before what they hold.
   while IFS= read -r -d '' rel; do
     if [ -d "$root/samples/env/$rel" ]; then folders+=("$env_dir/$rel"); else files+=("$env_dir/$rel"); fi
@@ -238,26 +234,24 @@ vr_run_misplaced() {
   files+=("$env_dir/c/windows/Vrelmont.ini" "$env_dir/$vr_run_road_mark.sqlite" "$env_dir/$vr_run_road_mark.postgresql")
   [ "$road" != sqlite ] || files+=("$env_dir/c/vrelmont/vrsecurity.db")
   for place in "${folders[@]}"; do
-    vr_run_shown shown "$place"
     if [ -L "$place" ]; then
-      echo "$shown is a link, where a folder belongs"
+      vr_say "%s is a link, where a folder belongs" "$place"
       return 0
     elif [ -e "$place" ] && [ ! -d "$place" ]; then
-      echo "$shown is not a folder"
+      vr_say "%s is not a folder" "$place"
       return 0
     fi
   done
   for place in "${files[@]}"; do
-    vr_run_shown shown "$place"
     if [ -d "$place" ]; then
-      echo "$shown is a folder, where a file belongs"
+      vr_say "%s is a folder, where a file belongs" "$place"
       return 0
     elif [ -L "$place" ] && [ ! -e "$place" ]; then
-      echo "$shown is a link to nothing"
+      vr_say "%s is a link to nothing" "$place"
       return 0
     elif [ -e "$place" ] && [ ! -f "$place" ]; then
       # A named pipe would hold the copy or the run command reading it until someone writes into it.
-      echo "$shown is $(vr_run_kind "$place"), where a file belongs"
+      vr_say "%s is $(vr_run_kind "$place"), where a file belongs" "$place"
       return 0
     fi
   done
@@ -280,7 +274,7 @@ vr_run_pg_passfile_said() {
   vr_run_pg_sourced
   vr_pg_passfile_fault "$data" fault
   [ -n "$fault" ] || return 1
-  printf -v q '%q' "$file"
+  vr_run_quoted q "$file"
   case $fault in
     missing) fix="put back the one made with the server's data, from a copy" ;;
     dangling) fix="put back the file it leads to" ;;
@@ -294,30 +288,22 @@ vr_run_pg_passfile_said() {
         fix="have root make it yours and readable by you only with chown $(id -un) $q && chmod 600 $q"
       fi ;;
   esac
-  echo "The PostgreSQL server's password file cannot be used ($(vr_pg_passfile_refused "$data")): $fix, and start" \
-    "the run command again (or move $data away, and the run command makes a new server)."
+  vr_say "The PostgreSQL server's password file cannot be used (%s): %s, and start\
+ the run command again (or move %s away, and the run command makes a new server)." "$(vr_pg_passfile_refused "$data")" "$fix" "$data"
 }
 
 # The same when the server, started, does not take the password the file holds (postgres.sh calls it).
 vr_pg_password_said() {
-  echo "The PostgreSQL server's password file cannot be used (the server of $1/data does not take the password in" \
-    "$1/password): put back the one made with the server's data, from a copy, and start the run command again (or" \
-    "move $1 away, and the run command makes a new server)."
+  vr_say "The PostgreSQL server's password file cannot be used (the server of %s does not take the password in\
+ %s): put back the one made with the server's data, from a copy, and start the run command again (or\
+ move %s away, and the run command makes a new server)." "$1/data" "$1/password" "$1"
 }
 
-# Sets the variable named to a name as a line shows it (a message's, a comment's in the INI file): as it is,
-# or, where it holds a control character (a line break, a carriage return, a vertical tab or a form feed would
-# end that line, a backspace or an escape write over it), as the shell writes it ($'...\n...'). No process.
-vr_run_controls=$'\001\002\003\004\005\006\a\b\t\n\v\f\r\016\017\020\021\022\023\024\025\026\027\030\031\032\E\034\035\036\037\177'
-vr_run_shown() {
-  if [[ "$2" == *["$vr_run_controls"]* ]]; then printf -v "$1" '%q' "$2"; else printf -v "$1" '%s' "$2"; fi
-}
-
-# The same, printed on a line of its own.
-vr_run_one_line() {
-  local vr_run_line
-  vr_run_shown vr_run_line "$1"
-  printf '%s\n' "$vr_run_line"
+# Sets the variable named to a name as a command to paste takes it: quoted for the shell, whatever it holds,
+# in one form in every locale (as vr_shown judges what to escape).
+vr_run_quoted() {
+  local LC_ALL=C.UTF-8
+  printf -v "$1" '%q' "$2"
 }
 
 # What a place that is neither a plain file nor a folder is, in a few words: "a named pipe" (through a link:
@@ -352,8 +338,7 @@ vr_run_name_too_long() {
     part=${rest%%/*}
     if [ "$part" = "$rest" ]; then rest=; else rest=${rest#*/}; fi
     if [ "$(LC_ALL=C; echo "${#part}")" -gt "$name_max" ]; then
-      vr_run_shown part "$part"
-      echo "the name of its folder \"$part\" is longer than the $name_max bytes a name may have here"
+      vr_say "the name of its folder \"%s\" is longer than the $name_max bytes a name may have here" "$part"
       return 0
     fi
   done
@@ -399,7 +384,7 @@ vr_run_unwritable() {
   for place in "$top" "$env_dir/c" "$env_dir/c/windows" "$env_dir/c/windows/Vrelmont.ini" \
     "$env_dir/c/windows/win.ini" "$env_dir/c/vrelmont" "$env_dir/c/vrelmont/vrsecurity.db" "$env_dir/postgresql"; do
     if [ -e "$place" ] && [ ! -w "$place" ]; then
-      vr_run_one_line "$place"
+      vr_say "%s" "$place"
       return 0
     fi
   done
@@ -461,18 +446,18 @@ vr_run_ini_section() {
 # input redirected rather than piped: the last command of a pipeline runs in a shell of its own, whose
 # stage and file the trap would not know.
 vr_run_set_ini_section() {
-  local file=$1 section=$2 body
+  local file=$1 section=$2 body outer_stage=$vr_stage
   body=$(cat)
-  vr_run_shown vr_stage "$file"
-  vr_stage="the writing of section [$section] of $vr_stage"
-  vr_run_locked "$(dirname "$file")" vr_run_set_ini_section_in "$file" "$section" "$body"
+  vr_stage_is "the writing of section [$section] of %s" "$file"
+  vr_run_locked "$(dirname "$file")" vr_run_set_ini_section_in "$file" "$section" "$body" || return 1
+  vr_stage=$outer_stage
 }
 
 vr_run_set_ini_section_in() {
   local file=$1 section=$2 body=$3 rc=0 made
   # The new file needs an inode of its own: a disk without one is full too.
   if ! made=$(LC_ALL=C mktemp "$file.XXXXXX" 2>&1); then
-    if vr_run_full "$made"; then vr_run_full_said "$file" "section [$section] of it"; else printf '%s\n' "$made" >&2; fi
+    if vr_run_full "$made"; then vr_run_full_said "$file" "section [$section] of it"; else vr_say_words "$made" >&2; fi
     return 1
   fi
   vr_stage_litter=$made
@@ -515,15 +500,14 @@ vr_run_ini_rewritten() {
 # The SQLite road: the security tables in the copy's database file (created when missing, never dropped),
 # and the sample's own [Database] settings.
 vr_run_sqlite() {
-  local root=$1 env_dir=$2 shown
-  vr_run_shown shown "$env_dir/c/vrelmont/vrsecurity.db"
-  vr_stage="the creation of the security tables in $shown"
+  local root=$1 env_dir=$2 outer_stage=$vr_stage
+  vr_stage_is "the creation of the security tables in %s" "$env_dir/c/vrelmont/vrsecurity.db"
   vr_stage_run vr_run_sqlite_tables "$root" "$env_dir/c/vrelmont/vrsecurity.db" || return 1
   local ini=$env_dir/c/windows/Vrelmont.ini section
-  vr_run_shown shown "$ini"
-  vr_stage="the writing of section [Database] of $shown"
+  vr_stage_is "the writing of section [Database] of %s" "$ini"
   section=$(vr_run_ini_section "$root/samples/env/c/windows/Vrelmont.ini" Database) || return 1
-  vr_run_set_ini_section "$ini" Database <<<"$section"
+  vr_run_set_ini_section "$ini" Database <<<"$section" || return 1
+  vr_stage=$outer_stage
 }
 
 # How long, in seconds, the run command waits for a database file another program keeps locked: 10. The test
@@ -543,14 +527,12 @@ vr_run_sqlite_tables() {
   answer=$({ echo "BEGIN IMMEDIATE;" && cat "$1/samples/sql/security-sqlite.sql" && echo "COMMIT;"; } |
     sqlite3 -bail -cmd ".timeout ${vr_run_db_wait}000" "$2" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && [[ "$answer" == *"database is locked"* ]]; then
-    local shown
-    vr_run_shown shown "$2"
-    echo "The database file $shown is locked by another program, for longer than the $vr_run_db_wait seconds the run command" \
-      "waits: close that program (or end its transaction) and start the run command again."
+    vr_say "The database file %s is locked by another program, for longer than the $vr_run_db_wait seconds the run command\
+ waits: close that program (or end its transaction) and start the run command again." "$2"
   elif [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_run_no_room "$2"; }; then
     vr_run_full_said "$2" "the security tables"
-  elif [ -n "$answer" ]; then
-    printf '%s\n' "$answer" >&2
+  else
+    vr_say_words "$answer" >&2
   fi
   return "$rc"
 }
@@ -560,8 +542,7 @@ vr_run_sqlite_tables() {
 vr_run_sqlite_damaged() {
   local file=$1/c/vrelmont/vrsecurity.db
   [ -s "$file" ] || return 1
-  vr_run_shown vr_stage "$file"
-  vr_stage="the check of the database file $vr_stage"
+  vr_stage_is "the check of the database file %s" "$file"
   vr_stage_run vr_run_sqlite_damaged_in "$file"
 }
 
@@ -679,17 +660,15 @@ vr_run_ini_unusable() {
 
 # What the SQLite road asks of a setting of [Database], in one sentence: setting, INI file.
 vr_run_ini_advice() {
-  local where
-  vr_run_shown where "$2"
-  where="${1%% *}= in section [Database] of $where"
+  local where="${1%% *}= in section [Database] of %s"
   case "$1" in
-    DBMS) echo "$where must be SQLite: the run command prepares an SQLite database on this road." ;;
-    Database) echo "$where must be c:\vrelmont\vrsecurity.db, the database file the run command prepares." ;;
-    ServerName) echo "$where must be empty: an SQLite database has no server." ;;
-    LogID) echo "$where must be empty: an SQLite database checks no user." ;;
-    DBParm) echo "$where may hold nothing but timeout=<milliseconds>, a whole number up to 2147483647: the database the run command prepares is written to." ;;
-    "DBParm password=") echo "$where must not hold password=: SQLite checks no password, and the INI file would keep one readable." ;;
-    Lock) echo "$where must be empty or an isolation level the program knows: RU, RC, RR or SS." ;;
+    DBMS) vr_say "$where must be SQLite: the run command prepares an SQLite database on this road." "$2" ;;
+    Database) vr_say "$where must be c:\vrelmont\vrsecurity.db, the database file the run command prepares." "$2" ;;
+    ServerName) vr_say "$where must be empty: an SQLite database has no server." "$2" ;;
+    LogID) vr_say "$where must be empty: an SQLite database checks no user." "$2" ;;
+    DBParm) vr_say "$where may hold nothing but timeout=<milliseconds>, a whole number up to 2147483647: the database the run command prepares is written to." "$2" ;;
+    "DBParm password=") vr_say "$where must not hold password=: SQLite checks no password, and the INI file would keep one readable." "$2" ;;
+    Lock) vr_say "$where must be empty or an isolation level the program knows: RU, RC, RR or SS." "$2" ;;
   esac
 }
 
@@ -697,20 +676,20 @@ vr_run_ini_advice() {
 # vr_pg_stop, never deleted), its security tables created when missing, and the [Database] settings of
 # this start (the port changes from run to run). The server's password stays in its own file
 # (VR_PG_PASSFILE), never in the INI file. The comment that names the data's folder and that file keeps to its
-# line whatever their names hold (vr_run_one_line): a line break there would start a line of settings.
+# line whatever their names hold (vr_say): a line break there would start a line of settings.
 # Arguments: the project's root, the run folder, and the server's data folder when it is worked out already.
 vr_run_postgresql() {
   local root=$1 env_dir=$2 data=${3:-}
   vr_run_pg_sourced
   [ -n "$data" ] || data=$(vr_run_pg_data "$env_dir")
   if [ "$data" != "$env_dir/postgresql" ]; then
-    echo "The PostgreSQL server runs as the user postgres, who cannot reach $env_dir: its data is kept in $data."
+    vr_say "The PostgreSQL server runs as the user postgres, who cannot reach %s: its data is kept in %s." "$env_dir" "$data"
   fi
   vr_pg_start "$data" vrsecurity || return 1
   vr_run_pg_tables_made "$root" "$data" || return 1
   vr_run_set_ini_section "$env_dir/c/windows/Vrelmont.ini" Database <<INI
 ; The security tables live on the private PostgreSQL server of scripts/run.sh, whose data is kept in
-; $(vr_run_one_line "$data"); its password is in $(vr_run_one_line "$VR_PG_PASSFILE"), never here.
+; $(vr_say %s "$data"); its password is in $(vr_say %s "$VR_PG_PASSFILE"), never here.
 DBMS=PostgreSQL
 Database=$VR_PG_DB
 ServerName=$VR_PG_HOST
@@ -738,28 +717,51 @@ vr_run_pg_data() {
   fi
 }
 
-# The security tables on the server of a kept folder (created when missing, never dropped): the project's
-# root, the folder. A full disk is named in one sentence.
+# The security tables on the server of a kept folder (created when missing, never dropped), and the
+# language its database speaks to the program (vr_run_pg_language): the project's root, the folder. A full
+# disk is named in one sentence.
 vr_run_pg_tables_made() {
+  local language outer_stage=$vr_stage
+  language=$(vr_run_pg_language)
   # Two runs starting together would both create the tables: one at a time.
-  vr_stage="the creation of the security tables on the PostgreSQL server of $2"
-  vr_run_locked "$2" vr_stage_run vr_run_pg_tables_written "$1" "$2"
+  vr_stage_is "the creation of the security tables on the PostgreSQL server of %s" "$2"
+  vr_run_locked "$2" vr_stage_run vr_run_pg_tables_written "$1" "$2" "$language" || return 1
+  vr_stage=$outer_stage
 }
 
 vr_run_pg_tables_written() {
   local answer rc=0
-  answer=$(LC_ALL=C vr_run_pg_tables "$1" 2>&1) || rc=$?
+  answer=$(LC_ALL=C vr_run_pg_tables "$1" "$3" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_pg_no_room "$2/data"; }; then
     vr_run_full_said "$2/data" "the security tables"
-  elif [ -n "$answer" ]; then
-    printf '%s\n' "$answer" >&2
+  else
+    vr_say_words "$answer" >&2
   fi
   return "$rc"
 }
 
+# The run command's own session speaks English, whose words it reads (a full disk's); the sessions after it
+# speak the language given, a setting of the database's.
 vr_run_pg_tables() {
-  PGOPTIONS="-c client_min_messages=warning" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 \
-    -f "$1/samples/sql/security-postgresql.sql"
+  PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
+    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v database="$VR_PG_DB" -v language="$2" \
+    -f "$1/samples/sql/security-postgresql.sql" -f - <<'SQL'
+ALTER DATABASE :"database" SET lc_messages = :'language';
+SQL
+}
+
+# The language of the server's words to the program, as the person's locale has it: the messages' locale
+# the run command runs in (LC_ALL, else LC_MESSAGES, else LANG), where the system has that locale, else C,
+# the server's own English. The server's words before a session is under way (a refused password, a
+# missing database) stay English, as the server speaks them, for the program and the run command to read.
+vr_run_pg_language() {
+  local language=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}
+  # A locale the system does not have is refused by the shell, in words of its own.
+  if [[ "$language" =~ ^[A-Za-z0-9_.@-]+$ ]] && [ -z "$( { LC_ALL=$language; } 2>&1)" ]; then
+    echo "$language"
+  else
+    echo C
+  fi
 }
 
 # Starts the program on the run folder and waits for it: drive c mapped onto the copy, the working folder
@@ -782,6 +784,7 @@ vr_run_program() {
   fi
   vr_stage="the program"
   vr_stage_run vr_run_program_in "$program" "$env_dir" "${XDG_RUNTIME_DIR:-$runtime}" "$@" || rc=$?
+  vr_stage="the end of the run (the program has ended)"
   # Ended by a signal that did not come to the run (which stops at once, saying so): named.
   if [ "$rc" -gt 128 ] && [ "$rc" -lt 160 ] && signal=$(kill -l "$rc" 2>/dev/null); then
     echo "The program was ended by the signal $signal ($((rc - 128)))."
@@ -795,6 +798,22 @@ vr_run_program() {
 }
 
 vr_run_runtime_mark=vrelmont-run
+
+# Names, in a few words, why a temporary folder cannot hold the program's runtime folder, if it cannot: the
+# run command makes that folder there (mktemp -d) once the program is built.
+vr_run_tmp_unusable() {
+  if [ -L "$1" ] && [ ! -e "$1" ]; then
+    echo "it is a link to nothing"
+  elif [ ! -e "$1" ]; then
+    echo "it is missing"
+  elif [ ! -d "$1" ]; then
+    echo "it is not a folder"
+  elif [ ! -w "$1" ] || [ ! -x "$1" ]; then
+    echo "it cannot be written"
+  else
+    return 1
+  fi
+}
 
 # Removes the private runtime folders (of the user running this) under a temporary folder that runs no longer
 # alive left there, when a KILL ended them before they could: each is marked, and its lock is free once
@@ -824,7 +843,7 @@ vr_run_build_progress() {
     case "$line" in
       \[*/*\]) ;;
       \[*/*\]" ") ;;
-      *) printf '%s\n' "$line" ;;
+      *) vr_say_words "$line" ;;
     esac
   done
 }

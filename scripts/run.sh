@@ -34,16 +34,16 @@ cleanup() {
   set +e
   if [ -n "$interrupted" ]; then
     vr_stage_stop
-    echo "Interrupted: stopped $vr_stage."
+    vr_say "Interrupted: stopped %s." "$vr_stage"
   fi
   vr_run_unlock
   if declare -F vr_pg_stop >/dev/null; then
     local data=${VR_PG_DIR:-}
     vr_pg_stop
     if [ -n "$interrupted" ] && [ "${VR_PG_LEFT:-}" = stopped ]; then
-      echo "The PostgreSQL server of $data was stopped."
+      vr_say "The PostgreSQL server of %s was stopped." "$data"
     elif [ -n "$interrupted" ] && [ "${VR_PG_LEFT:-}" = kept ]; then
-      echo "The PostgreSQL server of $data keeps running: another run uses it."
+      vr_say "The PostgreSQL server of %s keeps running: another run uses it." "$data"
     fi
   fi
   if [ -n "$pg_data" ]; then vr_pg_leave_unused "$pg_data"; fi
@@ -54,6 +54,7 @@ trap cleanup EXIT
 trap 'interrupted=1; exit 130' INT
 trap 'interrupted=1; exit 143' TERM
 trap 'interrupted=1; exit 129' HUP
+vr_stage="the checks before the build"
 
 road=${VR_RUN_DB:-sqlite}
 if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
@@ -74,27 +75,26 @@ else
   case "$env_dir" in /*) ;; *) env_dir=$PWD/$env_dir ;; esac
 fi
 # Starts that cannot succeed say so before anything is built or written, in one sentence on one line: a
-# name is shown as the shell writes it where it holds a line break or a carriage return (vr_run_shown).
-shown=
-vr_run_shown shown "$env_dir"
+# name is shown as the shell writes it where it holds a line break, a carriage return or another character a
+# terminal would act on (vr_say).
 # The drive map gives the program its drive c as "c=<folder>;...", with no way to write the ";" of a folder;
 # and the program reads a "\" in any path as a separator of its folders, as "/" is.
 if [[ "$env_dir" == *";"* ]]; then
-  echo "The run folder $shown cannot be used (a \";\" in its path would split the program's drive map): choose" \
-    "another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The run folder %s cannot be used (a \";\" in its path would split the program's drive map): choose\
+ another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir"
   exit 1
 fi
 if [[ "$env_dir" == *"\\"* ]]; then
-  echo "The run folder $shown cannot be used (the program would read a \"\\\" in its path as a separator of" \
-    "folders): choose another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The run folder %s cannot be used (the program would read a \"\\\" in its path as a separator of\
+ folders): choose another folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir"
   exit 1
 fi
 # On the PostgreSQL road initdb makes the server's data in no path that holds a line break or a carriage
 # return, and the INI file's comment would end where the name does. The SQLite road takes them.
 if [ "$road" = postgresql ] && [[ "$env_dir" == *[$'\n\r']* ]]; then
-  echo "The run folder $shown cannot be used on the PostgreSQL road (its name holds a line" \
-    "break or a carriage return, which initdb takes in no path): choose another folder with VR_RUN_DIR=/some/folder" \
-    "bash scripts/run.sh, or take the SQLite road, which takes it"
+  vr_say "The run folder %s cannot be used on the PostgreSQL road (its name holds a line\
+ break or a carriage return, which initdb takes in no path): choose another folder with VR_RUN_DIR=/some/folder\
+ bash scripts/run.sh, or take the SQLite road, which takes it" "$env_dir"
   exit 1
 fi
 # The server's data folder, worked out once (as root, asking the server's user takes a process).
@@ -107,29 +107,29 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 if place=$(vr_run_not_a_folder "$env_dir"); then
-  echo "The run folder $shown cannot be made ($place is not a folder): move it away, or choose another folder" \
-    "with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The run folder %s cannot be made (%s is not a folder): move it away, or choose another folder\
+ with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir" "$place"
   exit 1
 fi
 if what=$(vr_run_name_too_long "$env_dir"); then
-  echo "The run folder $shown cannot be made ($what): choose another folder with VR_RUN_DIR=/some/folder" \
-    "bash scripts/run.sh"
+  vr_say "The run folder %s cannot be made (%s): choose another folder with VR_RUN_DIR=/some/folder\
+ bash scripts/run.sh" "$env_dir" "$what"
   exit 1
 fi
 if what=$(vr_run_path_past_tools "$env_dir" "$road" "$pg_data"); then
-  echo "The run folder $shown cannot be used ($what): choose another folder with VR_RUN_DIR=/some/folder" \
-    "bash scripts/run.sh"
+  vr_say "The run folder %s cannot be used (%s): choose another folder with VR_RUN_DIR=/some/folder\
+ bash scripts/run.sh" "$env_dir" "$what"
   exit 1
 fi
 if what=$(vr_run_misplaced "$root" "$env_dir" "$road" "$pg_data"); then
-  echo "The run folder $shown cannot be used ($what): move it away, or choose another folder with" \
-    "VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The run folder %s cannot be used (%s): move it away, or choose another folder with\
+ VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir" "$what"
   exit 1
 fi
 if [ "$road" = postgresql ] && vr_run_pg_passfile_said "$pg_data"; then exit 1; fi
 if place=$(vr_run_unwritable "$env_dir"); then
-  echo "The run folder $shown cannot be written ($place is read-only): make it writable, or choose another" \
-    "folder with VR_RUN_DIR=/some/folder bash scripts/run.sh"
+  vr_say "The run folder %s cannot be written (%s is read-only): make it writable, or choose another\
+ folder with VR_RUN_DIR=/some/folder bash scripts/run.sh" "$env_dir" "$place"
   exit 1
 fi
 sample_ini=$root/samples/env/c/windows/Vrelmont.ini
@@ -138,9 +138,15 @@ if [ "$road" = sqlite ] && [ -f "$sample_ini" ] && setting=$(vr_run_ini_unusable
   exit 1
 fi
 if vr_run_road_refused "$env_dir" "$road"; then exit 1; fi
+# Without the session's runtime folder the program is given one made in the temporary folder (vr_run_program).
+if [ -z "${XDG_RUNTIME_DIR:-}" ] && what=$(vr_run_tmp_unusable "${TMPDIR:-/tmp}"); then
+  vr_say "The temporary folder %s cannot be used (%s), and the program's runtime folder is made there when the\
+ session has none (XDG_RUNTIME_DIR): choose another with TMPDIR=/some/folder bash scripts/run.sh" "${TMPDIR:-/tmp}" "$what"
+  exit 1
+fi
 display_said() {
-  echo "The display $DISPLAY cannot be opened: run it on a display you are logged on to, or under a virtual" \
-    "display with: xvfb-run -a bash scripts/run.sh"
+  vr_say "The display %s cannot be opened: run it on a display you are logged on to, or under a virtual\
+ display with: xvfb-run -a bash scripts/run.sh" "$DISPLAY"
   exit 1
 }
 if vr_run_display_unusable; then display_said; fi
@@ -151,21 +157,18 @@ vr_stage="the check of the packages the build needs"
 echo "== Checking the packages the build needs (missing ones are installed)"
 bash "$root/scripts/setup-deps.sh"
 # The display is asked once more, now that its tools are installed; the database file, now that sqlite3 is.
+vr_stage="the checks before the build"
 if vr_run_display_unusable; then display_said; fi
 if [ "$road" = sqlite ] && vr_run_sqlite_damaged "$env_dir"; then
-  db_shown=
-  vr_run_shown db_shown "$env_dir/c/vrelmont/vrsecurity.db"
-  echo "The database file $db_shown is damaged: restore it from a copy, or move it away" \
-    "and the run command makes a new one with the security tables."
+  vr_say "The database file %s is damaged: restore it from a copy, or move it away\
+ and the run command makes a new one with the security tables." "$env_dir/c/vrelmont/vrsecurity.db"
   exit 1
 fi
 vr_stage="the build of the program"
-root_shown=
-vr_run_shown root_shown "$root/build"
-echo "== Configuring the build in $root_shown"
+vr_say "== Configuring the build in %s" "$root/build"
 mkdir -p "$root/build"
 # Two runs at once build one after the other: the second finds the program built.
-if ! flock -n "$root/build" true; then echo "Another run is building the program in $root_shown: waiting for it."; fi
+if ! flock -n "$root/build" true; then vr_say "Another run is building the program in %s: waiting for it." "$root/build"; fi
 configure() {
   flock "$root/build" cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
@@ -178,20 +181,22 @@ build() {
 }
 vr_stage_run build
 
-echo "== Preparing the sample machine in $shown"
+vr_stage_is "the preparation of the sample machine in %s" "$env_dir"
+vr_say "== Preparing the sample machine in %s" "$env_dir"
 vr_run_copy_env "$root" "$env_dir" "$road"
 
 case "$road" in
   sqlite)
     vr_run_sqlite "$root" "$env_dir"
-    echo "Log on with any user ID and any password that is not empty (the SQLite database checks neither)."
+    echo "Log on with any user ID and password that are not empty (the SQLite database checks neither)."
     ;;
   postgresql)
     vr_run_postgresql "$root" "$env_dir" "$pg_data"
-    echo "Log on as user $VR_PG_USER with the password that follows the last colon in $VR_PG_PASSFILE"
+    vr_say "Log on as user %s with the password that follows the last colon in %s" "$VR_PG_USER" "$VR_PG_PASSFILE"
     echo "(made when the server's data was created; readable by you only)."
     ;;
 esac
 
+vr_stage="the start of the program"
 echo "== Starting the program"
 vr_run_program "$root/build/scanner/vrelmont" "$env_dir" "$@"

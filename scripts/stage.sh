@@ -4,13 +4,24 @@
 # So each such step runs in the background while the shell waits for it, and the shell's trap stops it
 # (vr_stage_stop) with everything it started. Source this file.
 #
-# vr_stage names the stage in hand for whoever says what was stopped ("the build of the program").
+# vr_stage names the stage in hand for whoever says what was stopped ("the build of the program"): a stage
+# is named as it begins, and a step within a stage gives the stage's name back as it ends, so that an
+# interruption names what runs, never what has ended. A name in it is shown as the run command's lines show
+# it (say.sh): vr_stage_is sets it so.
 # vr_stage_litter names a file (or a folder) the step in hand writes before it moves what it wrote into
 # place: a step that is stopped leaves it, and vr_stage_stop removes it.
+
+# shellcheck source=say.sh
+if ! declare -F vr_say >/dev/null; then
+  if [[ "${BASH_SOURCE[0]}" == */* ]]; then source "${BASH_SOURCE[0]%/*}/say.sh"; else source say.sh; fi
+fi
 
 vr_stage=${vr_stage:-the start}
 vr_stage_pid=${vr_stage_pid:-}
 vr_stage_litter=${vr_stage_litter:-}
+
+# Names the stage in hand: its words, then the names in them (vr_say_into).
+vr_stage_is() { vr_say_into vr_stage "$@"; }
 
 # Runs a command, a shell function too, as the step in hand and answers its status. Its input stays the
 # shell's own (a background command would read nothing). Redirections belong inside the command: put

@@ -26,3 +26,10 @@ CMAKE
 add_custom_target(vrelmont ALL COMMAND sh "${CMAKE_CURRENT_SOURCE_DIR}/build.sh" "${CMAKE_CURRENT_BINARY_DIR}/vrelmont" VERBATIM)
 CMAKE
 }
+
+# `lines_shown FILE`: every line of the file is one a terminal shows as it is: UTF-8 throughout, and no control
+# character but the line's end (C0, DEL, C1).
+lines_shown() {
+  iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 && ! tr -d '\n' <"$1" | LC_ALL=C grep -q '[[:cntrl:]]' &&
+    ! LC_ALL=C.UTF-8 grep -qP '[\x{80}-\x{9f}]' "$1"
+}

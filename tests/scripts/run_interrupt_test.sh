@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # The run command interrupted at each stage, by TERM to its shell or by Ctrl+C (INT to its process group):
-# it ends within seconds, says what it stopped, stops a PostgreSQL server it started that no other run
-# uses, leaves no lock and no process behind, and the next run on the folder goes through. A run killed
-# outright leaves its server and runtime folder to the next run, which ends them even when it is refused.
+# it ends within seconds, says in one sentence the stage it stopped (the one that runs, never one that has
+# ended), stops a PostgreSQL server it started that no other run uses, leaves no lock and no process behind,
+# and the next run on the folder goes through. A run killed outright leaves its server and runtime folder
+# to the next run, which ends them even when it is refused. The run folders' names hold a tab, an escape, a
+# C1 control and a byte that is not UTF-8 (on the SQLite road a line break and a carriage return too): every
+# line of both roads, two runs on one server's included, names them as the shell writes them.
 #
 # The run command is the real one, on a tree of its own whose project is a stand-in: its build writes a
-# stand-in program, and either can be held (VR_TEST_HOLD=build or program) until the run is interrupted.
-# The other stages are held as another run would hold them (a lock on the run folder, a transaction on the
-# database) or, for initdb and the server's start, by stopping the process while it works.
+# stand-in program, and either can be held (VR_TEST_HOLD=build or program) until the run is interrupted, as
+# can the packages' check and, through stand-ins before the system's tools, the display's check and the
+# making of the program's runtime folder. The other stages are held as another run would hold them (a lock on
+# the run folder, a transaction on the database), for initdb and the server's start by stopping the process
+# while it works, and for the check for a running server by its pid file made a named pipe, which pg_ctl
+# waits on.
 set -euo pipefail
 root=$1
 
@@ -37,9 +43,14 @@ source "$root/scripts/stage.sh"
 
 # The stand-in tree: the run command's scripts, the samples, no package to install, and a project whose
 # target vrelmont is made by a shell script. And an awk before the system's, which holds the write of the
-# run folder's INI file (VR_TEST_HOLD=ini): it stands for a large file, whose write takes long.
+# run folder's INI file (VR_TEST_HOLD=ini): it stands for a large file, whose write takes long; an xdpyinfo
+# that holds the display's check (display), and a mktemp that holds the making of the runtime folder
+# (runtime).
 tree=$work/root
 stand_in_tree "$tree" "$root"
+cat >"$tree/scripts/setup-deps.sh" <<'DEPS'
+if [ "$VR_TEST_HOLD" = packages ]; then : >"$VR_TEST_MARKS/packages"; exec sleep 600; fi
+DEPS
 mkdir -p "$work/marks"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 if [ "$VR_TEST_HOLD" = build ]; then : >"$VR_TEST_MARKS/build"; exec sleep 600; fi
@@ -62,18 +73,38 @@ exec "$VR_TEST_AWK" "$@"
 AWK
 chmod +x "$work/bin/awk"
 system_awk=$(command -v awk)
+cat >"$work/bin/xdpyinfo" <<'XDPYINFO'
+#!/bin/sh
+if [ "$VR_TEST_HOLD" = display ] || { [ "$VR_TEST_HOLD" = display-again ] && [ -e "$VR_TEST_MARKS/asked" ]; }; then
+  : >"$VR_TEST_MARKS/display"
+  exec sleep 600
+fi
+: >"$VR_TEST_MARKS/asked"
+XDPYINFO
+cat >"$work/bin/mktemp" <<'MKTEMP'
+#!/bin/sh
+for last; do :; done
+case "$last" in
+  */vrelmont-runtime.*) if [ "$VR_TEST_HOLD" = runtime ]; then : >"$VR_TEST_MARKS/runtime"; exec sleep 600; fi ;;
+esac
+exec "$VR_TEST_MKTEMP" "$@"
+MKTEMP
+chmod +x "$work/bin/xdpyinfo" "$work/bin/mktemp"
+system_mktemp=$(command -v mktemp)
 
 # Starts the run command as a terminal would, in a process group (and session) of its own, with INT not
 # ignored (a background command of this script would ignore it). The display is left unasked (Wayland):
-# the stand-in program opens none. Sets run_pid; the output goes to $work/$name.out, the private runtime
-# folder into $work/tmp/$name (or the temporary folder named).
+# the stand-in program opens none; but where the display's check is held, an X display is named, which the
+# stand-in xdpyinfo asks. Sets run_pid; the output goes to $work/$name.out, the private runtime folder into
+# $work/tmp/$name (or the temporary folder named).
 start_run() {  # name, folder, road, what to hold[, temporary folder's name]
-  local tmp=$work/tmp/${5:-$1}
+  local tmp=$work/tmp/${5:-$1} display=(-u DISPLAY WAYLAND_DISPLAY=stand-in)
+  [[ "$4" != display* ]] || display=(-u WAYLAND_DISPLAY DISPLAY=:stand-in)
   rm -f "$work/marks/"*
   mkdir -p "$tmp"
-  VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp WAYLAND_DISPLAY=stand-in \
-    PATH=$work/bin:$PATH VR_TEST_AWK=$system_awk setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT bash "$tree/scripts/run.sh" \
-    >"$work/$1.out" 2>&1 </dev/null &
+  VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp PATH=$work/bin:$PATH \
+    VR_TEST_AWK=$system_awk VR_TEST_MKTEMP=$system_mktemp setsid env -u XDG_RUNTIME_DIR --default-signal=INT,QUIT \
+    "${display[@]}" bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null &
   run_pid=$!
   runs+=("$run_pid")
 }
@@ -164,6 +195,7 @@ interrupt() {  # name, folder, signal, what it stopped
   expect "$name: says it stopped $stage" said "$name" "Interrupted: stopped $stage."
   # Nothing but the run's own lines: no tool's word for the signal ("Interrupt", "Terminated") among them.
   expect "$name: says nothing but its own lines" eval '! grep -vE "$own_lines" "$work/$name.out"'
+  expect "$name: each line shown as it is, a name as the shell writes it" lines_shown "$work/$name.out"
   local left
   left=$(session "$sid")
   expect "$name: leaves no process of its own (${left//$'\n'/; })" [ -z "$left" ]
@@ -183,13 +215,26 @@ next_run() {  # name, folder, road[, temporary folder's name]
   wait "$run_pid" || rc=$?
   run_pid=
   expect "$1: the next run goes through ($rc: $(tail -1 "$work/$1.out"))" eval '[ "$rc" = 0 ] && has program'
+  expect "$1: each line shown as it is, a name as the shell writes it" lines_shown "$work/$1.out"
 }
 
 # The SQLite road, on a run folder named with a line break and a carriage return, which that road takes: what
 # each run says it stopped names it on one line, as the shell writes it. Each run after an interrupted one
 # must get past the stage that one stopped in: a lock left held, or anything half made, would hold it there.
-sq=$work/$'s\nq\r'
-shown() { printf %q "$1"; }
+sq=$work/$'s\nq\r\t\e\xc2\x9b\xff'
+shown() { local LC_ALL=C.UTF-8; printf %q "$1"; }
+# Before the build: the checks (the display's held), then the packages', then the checks once more (the
+# display asked again, its tools installed).
+start_run display-int "$sq" sqlite display
+until_true has display || true
+interrupt display-int "$sq" INT "the checks before the build"
+start_run packages-int "$sq" sqlite packages
+until_true has packages || true
+interrupt packages-int "$sq" INT "the check of the packages the build needs"
+start_run display-again-int "$sq" sqlite display-again
+until_true has display || true
+expect "display-again-int: held after the packages' check" said display-again-int "== Checking the packages"
+interrupt display-again-int "$sq" INT "the checks before the build"
 start_run build-term "$sq" sqlite build
 until_true has build || true
 interrupt build-term "$sq" TERM "the build of the program"
@@ -204,6 +249,12 @@ until_true eval '! flock -n "$sq" true' || true
 start_run copy-term "$sq" sqlite none
 until_true said copy-term "== Preparing the sample machine" || true
 interrupt copy-term "$sq" TERM "the copy of the sample machine into $(shown "$sq")"
+
+# Once "== Starting the program" is said, the program's start (its runtime folder made) is what runs.
+start_run runtime-int "$sq" sqlite runtime
+until_true has runtime || true
+expect "runtime-int: held once \"== Starting the program\" is said" said runtime-int "== Starting the program"
+interrupt runtime-int "$sq" INT "the start of the program"
 
 start_run program-term "$sq" sqlite program
 until_true has program || true
@@ -267,12 +318,12 @@ if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
 fi
 
 # The PostgreSQL road. initdb, and the server's start, are held by stopping their process as it works.
-pg=$work/pg
+pg=$work/$'p\tg\e\xc2\x9b\xff'
 data=$pg/postgresql
 server_down() { [ ! -f "$data/data/postmaster.pid" ]; }
 start_run initdb-term "$pg" postgresql none
 freeze descendant initdb || true
-interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $data/data"
+interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $(shown "$data/data")"
 expect "initdb-term: no half-made data left" eval '[ ! -e "$data/data/PG_VERSION" ] && [ ! -e "$data/data.initdb" ]'
 expect "initdb-term: no password left in the clear" test ! -e "$data/initdb.password"
 expect "initdb-term: initdb's log holds no word of the run's" eval '! grep -q Interrupted "$data/initdb.log"'
@@ -296,8 +347,19 @@ echo 4242 >"$data/data.initdb/postmaster.pid"
 start_run start-int "$pg" postgresql none
 freeze postmaster || true
 expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
-interrupt start-int "$pg" INT "the start of the PostgreSQL server of $data"
+interrupt start-int "$pg" INT "the start of the PostgreSQL server of $(shown "$data")"
 expect "start-int: the server is stopped" server_down
+
+# The check for a server already running, held where pg_ctl reads the server's pid file (a named pipe it
+# waits on), by Ctrl+C and by TERM.
+mkfifo "$data/data/postmaster.pid"
+chown --reference="$data/data" "$data/data/postmaster.pid"
+for signal in INT TERM; do
+  start_run "status-$signal" "$pg" postgresql none
+  until_true descendant pg_ctl >/dev/null || true
+  interrupt "status-$signal" "$pg" "$signal" "the check for a running PostgreSQL server of $(shown "$data")"
+done
+rm "$data/data/postmaster.pid"
 
 # Two runs on the folder: the first one's program uses the server while the second is interrupted in the
 # creation of the tables, held there by a transaction that creates one of them too.
@@ -316,9 +378,11 @@ user_pid=$run_pid
 start_run tables-term "$pg" postgresql none
 waiting_for_lock() { [ "$(sql -c "SELECT count(*) > 0 FROM pg_stat_activity WHERE wait_event_type = 'Lock'")" = t ]; }
 until_true waiting_for_lock || true
-interrupt tables-term "$pg" TERM "the creation of the security tables on the PostgreSQL server of $data"
+interrupt tables-term "$pg" TERM "the creation of the security tables on the PostgreSQL server of $(shown "$data")"
+expect "tables-term: says it joins the server another run uses" \
+  said tables-term "database vrsecurity, already running for another run on $(shown "$data"): this run uses it too"
 expect "tables-term: says the server keeps running for the other run" \
-  said tables-term "The PostgreSQL server of $data keeps running: another run uses it."
+  said tables-term "The PostgreSQL server of $(shown "$data") keeps running: another run uses it."
 expect "tables-term: the other run's server still answers" eval '[ "$(sql -c "SELECT 1")" = 1 ]'
 sql -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'holder'" >/dev/null
 next_run tables-next-pg "$pg" postgresql
@@ -326,7 +390,9 @@ expect "tables-next-pg: the tables are all there" eval '[ "$(sql -c "SELECT coun
 
 run_pid=$user_pid
 interrupt user "$pg" INT "the program"
-expect "user: says the server was stopped, the last run using it ended" said user "The PostgreSQL server of $data was stopped."
+expect "user: names where the server listens and its data, and the password file" eval 'said user "(data in $(shown "$data/data"))" &&
+  said user "password that follows the last colon in $(shown "$data/password")"'
+expect "user: says the server was stopped, the last run using it ended" said user "The PostgreSQL server of $(shown "$data") was stopped."
 expect "user: the server is stopped" server_down
 expect "the server's data stays" test -f "$data/data/PG_VERSION"
 
@@ -335,8 +401,8 @@ ini=$pg/c/windows/Vrelmont.ini
 ini_before=$(cksum <"$ini")
 start_run ini-term "$pg" postgresql ini
 until_true has ini || true
-interrupt ini-term "$pg" TERM "the writing of section [Database] of $ini"
-expect "ini-term: says the server was stopped" said ini-term "The PostgreSQL server of $data was stopped."
+interrupt ini-term "$pg" TERM "the writing of section [Database] of $(shown "$ini")"
+expect "ini-term: says the server was stopped" said ini-term "The PostgreSQL server of $(shown "$data") was stopped."
 expect "ini-term: the INI file as it was, nothing of the write's beside it ($(ls "$pg/c/windows" | tr '\n' ' '))" \
   eval '[ "$(cksum <"$ini")" = "$ini_before" ] && [ "$(ls "$pg/c/windows")" = "$(printf "Vrelmont.ini\nwin.ini")" ]'
 
@@ -381,8 +447,8 @@ rc=0
 wait "$run_pid" || rc=$?
 run_pid=
 expect "refused-pg: the next run is refused before the build, in one sentence naming the password file ($rc)" \
-  eval '[ "$rc" = 1 ] && [ "$(wc -l <"$work/refused-pg.out")" = 1 ] &&
-    grep -qF "password file cannot be used ($data/password has the mode 644, open to others, and it is a link" "$work/refused-pg.out"'
+  eval '[ "$rc" = 1 ] && [ "$(wc -l <"$work/refused-pg.out")" = 1 ] && lines_shown "$work/refused-pg.out" &&
+    grep -qF "password file cannot be used ($(shown "$data/password") has the mode 644, open to others, and it is a link" "$work/refused-pg.out"'
 expect "refused-pg: it stops the killed run's server" server_down
 expect "refused-pg: it removes the killed run's runtime folder" [ -z "$(ls "$work/tmp/killed-pg")" ]
 expect "refused-pg: the password file's link and its file as they were" \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The run command started as a user starts it, on a run folder named relative to another current folder, on
 # both roads: the program it starts (the real application, its logon taken by keys: the logon_child program)
-# finds its settings and logs on. On the PostgreSQL road an option of DBParm the driver refuses, added to the
-# INI file the road wrote, is named at the logon with that file and the driver's words.
+# finds its settings and logs on, and refuses an empty User ID. On the PostgreSQL road an option of DBParm the
+# driver refuses, added to the INI file the road wrote, is named at the logon with that file and the
+# driver's words.
 #
 # The run command is the real one, on a tree of its own whose build stands in: its target vrelmont is a
 # script that starts logon_child (VR_LOGON_CHILD), after adding VR_TEST_DBPARM to the DBParm= the road wrote
@@ -10,7 +11,9 @@
 # names another file.
 #
 # Run as root, the PostgreSQL road keeps the data of a run folder its server's user cannot reach under
-# /var/lib/vrelmont: the same folder named absolutely and relative to a folder beside it finds one server.
+# /var/lib/vrelmont: the same folder named absolutely and relative to a folder beside it finds one server,
+# and the run command names it as the shell writes it (its name holds a tab, an escape, a C1 control and a
+# byte that is not UTF-8).
 set -euo pipefail
 root=$1
 : "${VR_LOGON_CHILD:?the path of the logon_child program}"
@@ -66,14 +69,20 @@ run() {  # run folder, road, environment assignments...
 }
 seen() { cat "$work/seen" 2>/dev/null || echo "(the program saw nothing)"; }
 
-# On the SQLite road the run folder's name may hold a line break and a carriage return: the program gets it
-# in its drive map and finds its INI file and database there.
-sq_run=relative$'\n'run$'\r'
+# On the SQLite road the run folder's name may hold a line break and a carriage return, and bytes that are
+# not UTF-8 (a folder named in Latin-1): the program gets it in its drive map and finds its INI file and
+# database there by their bytes.
+sq_run=relative$'\n'run$'\r'-$'\xe9t\xe9'
 run "$sq_run" sqlite
-expect "SQLite road, relative run folder whose name holds a line break and a carriage return: the logon lets the user in" \
+expect "SQLite road, relative run folder whose name holds a line break, a carriage return and Latin-1: the logon lets the user in" \
   eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
 expect "... the run folder made where the run command was started" test -f "$work/elsewhere/$sq_run/c/windows/Vrelmont.ini"
 expect "... and nothing made in the program's folder" test ! -e "$work/elsewhere/$sq_run/c/vrelmont/$sq_run"
+[ "$rc" = 0 ] || cat "$work/out"
+# The logon takes a User ID that is not empty: an empty one is asked for, and the logon cancelled ends the run.
+run "$sq_run" sqlite VR_LOGON_USER=
+expect "an empty User ID: the logon asks for one" \
+  eval '[ "$rc" = 0 ] && [ "$(seen)" = "Vrelmont Utility"$'"'"'\n'"'"'"Please enter a User ID to logon." ]'
 [ "$rc" = 0 ] || cat "$work/out"
 
 if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
@@ -114,13 +123,17 @@ if [ "$(id -u)" -eq 0 ]; then
   mkdir -m 700 "$work/hidden"
   mkdir -p "$work/hidden/x" "$work/hidden/y"
   from=$work/hidden/y
-  data_said() { sed -n 's/^The PostgreSQL server runs as the user postgres, .*: its data is kept in \(.*\)\.$/\1/p' "$work/out"; }
-  for folder in "$work/hidden/x/run" ../x/./run; do
+  odd=r$'\tu\e\xc2\x9bn\xff'
+  shown=$(LC_ALL=C.UTF-8 && printf %q "$work/hidden/x/$odd")
+  data_said() { sed -n 's/^The PostgreSQL server runs as the user postgres, who cannot reach \(.*\): its data is kept in \(.*\)\.$/\1 \2/p' "$work/out"; }
+  for folder in "$work/hidden/x/$odd" "../x/./$odd"; do
     run "$folder" postgresql VR_LOGON_USER=postgres
-    data=$(data_said)
+    read -r named data < <(data_said) || true
     [ -z "$data" ] || [[ " ${kept[*]} " == *" $data "* ]] || kept+=("$data")
-    expect "run as root on $folder, out of the server's reach: its data under /var/lib/vrelmont, the logon lets its user in" \
+    expect "run as root on $(LC_ALL=C.UTF-8 && printf %q "$folder"), out of the server's reach: its data under /var/lib/vrelmont, the logon lets its user in" \
       eval '[ "$rc" = 0 ] && [[ "$data" == /var/lib/vrelmont/* ]] && [ "$(seen)" = listed ]'
+    expect "... the run folder named as the shell writes it, each line shown as it is" \
+      eval '[ "$named" = "$shown" ] && lines_shown "$work/out"'
     [ "$rc" = 0 ] || cat "$work/out"
   done
   expect "... one run folder, however named, has one server" [ "${#kept[@]}" = 1 ]

@@ -155,18 +155,19 @@ if [ -n "$have_pg" ]; then
   done
 fi
 
-# The SQLite road takes a run folder named with a line break and a carriage return: each start there that
-# cannot succeed names it, and any place in it, on one line as the shell writes it ($'...'), so that no line
-# break ends the sentence early and no carriage return writes over it. Each is refused before the build (the
-# damaged database file after the packages' check), and nothing in the folder is changed.
-odd_top=$work/$'line\nbreak carriage\rreturn'
+# The SQLite road takes a run folder named with a line break and a carriage return (and a tab, an escape, a
+# C1 control and a byte that is not UTF-8): each start there that cannot succeed names it, and any place in
+# it, on one line as the shell writes it ($'...'), so that no line break ends the sentence early and no
+# carriage return writes over it. Each is refused before the build (the damaged database file after the
+# packages' check), and nothing in the folder is changed.
+odd_top=$work/$'line\nbreak carriage\rreturn\t\e\xc2\x9b\xff'
 mkdir -p "$odd_top"
 vr_run_copy_env "$root" "$odd_top/prepared"
 vr_run_sqlite "$root" "$odd_top/prepared"
 echo 'no folder' >"$odd_top/file"
 printf -v long '%300s' ''
 long=${long// /n}$'\n'
-shown() { printf %q "$1"; }
+shown() { local LC_ALL=C.UTF-8; printf %q "$1"; }
 read_only=()
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
   read_only=(unshare -m bash -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec "${@:2}"' _)
@@ -204,7 +205,7 @@ for kind in not-a-folder too-long past-sqlite misplaced read-only damaged; do
   expect "a run folder named with a line break and a carriage return, $kind, on the sqlite road: refused" \
     eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
   expect "... in one sentence on one line naming it as the shell writes it" \
-    eval '[ "$(grep -vc "^== " "$work/out")" = 1 ] && ! grep -q $'"'"'\r'"'"' "$work/out" && grep -qF "$said" "$work/out"'
+    eval '[ "$(grep -vc "^== " "$work/out")" = 1 ] && lines_shown "$work/out" && grep -qF "$said" "$work/out"'
   expect "... nothing in the folder changed" eval '[ "$(snapshot "$odd_top")" = "$before" ]'
   [ "$rc" = 1 ] && grep -qF "$said" "$work/out" || cat -A "$work/out"
 done
@@ -219,7 +220,10 @@ rm -rf "$odd_top"
 # user's in theirs/, which a write there would change).
 if [ -n "$have_pg" ]; then
   owner=$(source "$root/scripts/postgres.sh" && vr_pg_owner)
-  env_dir=$work/users
+  env_dir=$work/$'users\t\e\xc2\x9b\xff'
+  # The places in it named as the shell writes them: the server's folder, or a place in it ($'.../postgresql...').
+  kept_named=$(shown "$env_dir/postgresql")
+  kept_named=${kept_named%\'}
   vr_run_copy_env "$root" "$env_dir"
   theirs=$work/theirs
   for case in "data/notes.txt" "data/PG_VERSION data/notes.txt" "data/PG_VERSION data/base/1/notes.txt" \
@@ -248,7 +252,8 @@ if [ -n "$have_pg" ]; then
     expect "a private server folder holding $case of the user's: refused before the build" \
       eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
     expect "... in one sentence naming it" \
-      eval 'one_sentence "$work/out" && grep -qF "The run folder $env_dir cannot be used ($kept" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
+      eval 'one_sentence "$work/out" && lines_shown "$work/out" &&
+        grep -qF "The run folder $(shown "$env_dir") cannot be used ($kept_named" "$work/out" && grep -qF "VR_RUN_DIR=" "$work/out"'
     expect "... its files and server.log as they were" eval '[ "$(snapshot "$kept" "$theirs")" = "$before" ]'
     [ "$rc" = 1 ] || cat "$work/out"
     rc=0
@@ -307,12 +312,12 @@ if [ -n "$have_pg" ]; then
   # may not read. Each is named before the build in one sentence on one line with what the user can do;
   # nothing in the folder changes and no server starts. What it says to do, done as it says (by root where
   # it names root), lets the check through.
-  env_dir=$work/passwords
+  env_dir=$work/$'pass\twords\e\xc2\x9b\xff'
   kept=$env_dir/postgresql pw=$env_dir/postgresql/password
   vr_run_copy_env "$root" "$env_dir"
   cp -a "$cluster" "$kept"
   cp -p "$pw" "$work/password.made"
-  q=$(printf %q "$pw")
+  q=$(shown "$pw")
   me=$(id -un)
   as() {  # user, command...: the command run as that user
     local user=$1
@@ -353,7 +358,8 @@ if [ -n "$have_pg" ]; then
     runner=()
     expect "run by $user, a server's password file $kind: refused before the build" eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
     expect "... in one sentence on one line naming it and what to do" \
-      eval 'one_sentence "$work/out" && grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($pw $said" "$work/out"'
+      eval 'one_sentence "$work/out" && lines_shown "$work/out" &&
+        grep -qF "The PostgreSQL server'"'"'s password file cannot be used ($(shown "$pw") $said" "$work/out"'
     expect "... nothing in the run folder changed, no server started" \
       eval '[ "$(snapshot "$env_dir")" = "$before" ] && [ ! -e "$kept/data/postmaster.pid" ]'
     [ "$rc" = 1 ] && grep -qF "$said" "$work/out" || cat "$work/out"
@@ -387,7 +393,8 @@ if [ -n "$have_pg" ]; then
     expect "a server's password file that holds $kind: the run ends" eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
     expect "... in one sentence on one line naming it and what to do, once the server refused it" \
       eval '[ "$(grep -vcE "^(==|   |\[[0-9]+/[0-9]+\] )" "$work/out")" = 1 ] &&
-        [ "$(tail -1 "$work/out")" = "The PostgreSQL server'"'"'s password file cannot be used (the server of $kept/data does not take the password in $pw): put back the one made with the server'"'"'s data, from a copy, and start the run command again (or move $kept away, and the run command makes a new server)." ]'
+        [ "$(tail -1 "$work/out")" = "The PostgreSQL server'"'"'s password file cannot be used (the server of $(shown "$kept/data") does not take the password in $(shown "$pw")): put back the one made with the server'"'"'s data, from a copy, and start the run command again (or move $(shown "$kept") away, and the run command makes a new server)." ] &&
+        lines_shown "$work/out"'
     expect "... the server stopped, the INI file and the password file as they were" \
       eval '[ ! -e "$kept/data/postmaster.pid" ] && [ "$(snapshot "$pw" "$ini")" = "$before" ]'
     [ "$rc" = 1 ] && [ "$(grep -vcE "^(==|   |\[[0-9]+/[0-9]+\] )" "$work/out")" = 1 ] || cat "$work/out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run command's roads on one run folder, in the order a user takes them: SQLite, PostgreSQL twice, then
 # SQLite again. Each road must write its own connection settings, leave the user's other settings alone,
-# and find the work of the earlier runs where it left it.
+# and find the work of the earlier runs where it left it. The PostgreSQL road's database speaks to the
+# program in the language of the locale each run is made in (its lc_messages), C where the system lacks it.
 set -euo pipefail
 root=$1
 source "$root/scripts/run-env.sh"
@@ -40,9 +41,15 @@ if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   exit 77
 fi
 
+# The language the server's database speaks to a new session.
+language() {
+  vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc "SHOW lc_messages"
+}
+
 # PostgreSQL, first start: its own settings replace the SQLite ones; the rest of the file stays.
-vr_run_postgresql "$root" "$env_dir" >/dev/null
+LC_ALL=de_DE.UTF-8 vr_run_postgresql "$root" "$env_dir" >/dev/null
 first_port=$VR_PG_PORT
+expect "PostgreSQL road made in de_DE.UTF-8: its database speaks German" [ "$(language)" = de_DE.UTF-8 ]
 expect "PostgreSQL road: PostgreSQL settings" has_line "$ini" 'DBMS=PostgreSQL'
 expect "PostgreSQL road: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
 expect "PostgreSQL road: no SQLite setting left" lacks "$ini" 'vrsecurity[.]db|SQLite' 
@@ -60,8 +67,9 @@ vr_pg_stop
 
 # The server's data is still in the run folder, and the next start finds the row.
 expect "PostgreSQL data kept after the run" test -f "$env_dir/postgresql/data/PG_VERSION"
-vr_run_postgresql "$root" "$env_dir" >/dev/null
+LC_ALL=C vr_run_postgresql "$root" "$env_dir" >/dev/null
 expect "PostgreSQL road again: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
+expect "PostgreSQL road again, run in C: its database speaks the server's own words" [ "$(language)" = C ]
 [ "$VR_PG_PORT" != "$first_port" ] || echo "(the same port was free again)"
 kept=$(vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc \
   "SELECT description FROM security_apps WHERE application = 'kept'")
@@ -87,9 +95,11 @@ mv "$env_dir/postgresql" "$env_dir/moved"
 ln -s "$env_dir/moved" "$env_dir/postgresql"
 before=$(stat -c '%a %U:%G' "$env_dir/moved")
 rc=0
-vr_run_postgresql "$root" "$env_dir" >/dev/null || rc=$?
+# Run in a locale the system does not have (the shell says so as the run starts).
+{ LC_ALL=xx_YY.UTF-8 vr_run_postgresql "$root" "$env_dir" >/dev/null; } 2>/dev/null || rc=$?
 expect "a link to the server's data moved elsewhere is taken, the earlier run's row there" \
   eval '[ "$rc" = 0 ] && [ "$(pg_row)" = postgresql ]'
+expect "... run in a locale the system lacks: its database speaks the server's own words" [ "$(language)" = C ]
 vr_pg_stop
 expect "... its folder's rights and owner as they were" [ "$(stat -c '%a %U:%G' "$env_dir/moved")" = "$before" ]
 rm "$env_dir/postgresql"
@@ -101,9 +111,10 @@ mv "$env_dir/moved" "$env_dir/postgresql"
 data=$env_dir/postgresql/data
 rm "$data/global/pg_control" "$data/postmaster.opts"
 rc=0
-vr_run_postgresql "$root" "$env_dir" >"$env_dir/out" 2>&1 || rc=$?
+LC_ALL='' LC_MESSAGES=de_DE.UTF-8 LANG=C vr_run_postgresql "$root" "$env_dir" >"$env_dir/out" 2>&1 || rc=$?
 expect "a data folder whose initdb never finished is made anew by the next start ($(tail -1 "$env_dir/out"))" \
   eval '[ "$rc" = 0 ] && [ "$(pg_row)" = none ]'
+expect "... made with the messages of de_DE.UTF-8 (LC_MESSAGES): its database speaks German" [ "$(language)" = de_DE.UTF-8 ]
 vr_pg_stop
 
 # A cluster that has run and lost its control file is damaged, not half made: named before anything is

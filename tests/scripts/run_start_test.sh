@@ -124,6 +124,43 @@ for entry in 001:001 002:002 003:003 004:004 005:005 006:006 007:a 010:b 011:t 0
   [ "$rc" = 1 ] || cat -A "$work/out"
 done
 
+# So is a C1 control (U+0080 to U+009F: U+009B starts a terminal's sequence as an escape and "[" do) and a
+# byte that is not UTF-8 (alone, or a letter of Latin-1), which a terminal of UTF-8 does not show: each byte
+# of them in octal, in every locale (the name pasted back is the same bytes). A letter beyond ASCII in UTF-8
+# is written as it is, in the C locale too. The sentence is UTF-8 throughout.
+for entry in '\302\200' '\302\233' '\302\237' '\233' '\377' 'caf\351' 'caf\303\251'; do
+  printf -v name "$entry"
+  folder="$work/here/in${name}side;sample"
+  named="\$'$work/here/in${entry}side;sample'"
+  [ "$entry" != 'caf\303\251' ] || named=$folder
+  for locale in de_DE.UTF-8 C; do
+    run DISPLAY="$display" VR_RUN_DIR="$folder" LC_ALL=$locale
+    expect "a run folder named with $entry (octal) in $locale stops the start" [ "$rc" = 1 ]
+    expect "... in a sentence of one line without a control character, in UTF-8, naming it as ${named#"$work/here/"}" \
+      eval '[ "$(wc -l <"$work/out")" = 1 ] && lines_shown "$work/out" && said "The run folder $named cannot be used (a \";\""'
+    [ "$rc" = 1 ] || cat -A "$work/out"
+  done
+done
+
+# A temporary folder the program's runtime folder cannot be made in, where the session has none of its own:
+# missing, or a file. Named in one sentence before anything is built or made, the file left as it is; with
+# the session's own runtime folder, the temporary folder is not asked for.
+echo 'no folder' >"$work/tmp-file"
+mkdir -m 700 "$work/session-runtime"
+for tmp in "$work/tmp-missing|it is missing" "$work/tmp-file|it is not a folder"; do
+  run -u XDG_RUNTIME_DIR DISPLAY="$display" VR_RUN_DIR="$work/none" TMPDIR="${tmp%%|*}"
+  expect "a temporary folder at ${tmp%%|*} without the session's runtime folder stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming it, why, and TMPDIR" \
+    eval 'one_sentence "$work/out" && said "The temporary folder ${tmp%%|*} cannot be used (${tmp#*|}), " && said "TMPDIR=/some/folder"'
+  expect "... nothing made, nothing built, the file left as it was" \
+    eval '[ ! -e "$work/none" ] && [ ! -e "$work/tmp-missing" ] && [ "$(cat "$work/tmp-file")" = "no folder" ] &&
+      [ ! -e "$work/root/build" ]'
+  [ "$rc" = 1 ] && said "temporary folder" || cat "$work/out"
+  run XDG_RUNTIME_DIR="$work/session-runtime" DISPLAY="$display" VR_RUN_DIR="$work/none" TMPDIR="${tmp%%|*}"
+  expect "... with the session's runtime folder, not asked for" eval '[ "$rc" != 0 ] && ! said "temporary folder"'
+  rm -rf "$work/root/build" "$work/none"
+done
+
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
 # that the files in it would pass PATH_MAX. Named in one sentence before anything is built or made.
 name_max=$(getconf NAME_MAX "$work") path_max=$(getconf PATH_MAX "$work")

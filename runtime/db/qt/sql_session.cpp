@@ -30,6 +30,30 @@ std::atomic<int32_t> g_nextHandle{1};
 
 QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// The name the SQLite driver is given for a database file: a URI ("file:") whose path is the file's bytes,
+// each but a letter, a digit and "-._~/" written as %XX. The driver hands SQLite its name as UTF-8, so that
+// a path of other bytes (a folder named in Latin-1) would reach SQLite changed, and the file would not be
+// found; SQLite reads the URI back into the very bytes. ":memory:" names no file and stays as it is.
+QString sqliteName(const std::string& file)
+{
+    if (file == ":memory:") return utf8(file);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = !file.empty() && file.front() == '/' ? "file://" : "file:";
+    for (const char c : file) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                           (byte != 0 && std::strchr("-._~/", c) != nullptr);
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return QString::fromLatin1(uri.data(), static_cast<qsizetype>(uri.size()));
+}
+
 std::string toStd(const QString& s)
 {
     QByteArray b = s.toUtf8();
@@ -212,6 +236,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
             out = SqlOutcome::failure("08001", "No database file is named (Database is empty).");
             return nullptr;
         }
+        options += QStringLiteral("QSQLITE_OPEN_URI;");
         // The options were checked with the transaction's other settings (dbParmFault).
         for (const auto& o : s.options) {
             if (o.key == "timeout") {
@@ -233,7 +258,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
         return nullptr;
     }
     QSqlDatabase& db = session->m_db;
-    db.setDatabaseName(utf8(s.database));
+    db.setDatabaseName(s.backend == Backend::SQLite ? sqliteName(s.database) : utf8(s.database));
     if (s.backend == Backend::PostgreSQL) {
         if (!s.host.empty()) db.setHostName(utf8(s.host));
         if (s.port > 0) db.setPort(s.port);

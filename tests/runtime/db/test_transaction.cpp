@@ -531,6 +531,39 @@ TEST(TransactionSettings, WindowsShapedDatabasePathsGoThroughTheDriveMap)
     DriveMap::instance().reload();
 }
 
+// A database file is opened by its path's bytes, as the drive map and the INI files find it: a folder named in
+// Latin-1 (bytes that are not UTF-8), and names holding what a URI would read otherwise. The file made is the
+// one named, the only one in its folder, and a second connection finds its row there.
+TEST(TransactionSettings, AFileIsOpenedByItsPathsBytes)
+{
+    const std::filesystem::path top = sqliteDir() / "bytes";
+    for (const std::string name : {"\xe9t\xe9/caf\xff.db", "a?b#c%41 d:e.db", "%E9t%E9/x.db"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = top / name;
+        std::filesystem::remove_all(top);
+        std::filesystem::create_directories(file.parent_path());
+        {
+            Transaction tr;
+            tr.Database = file.string();
+            ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+            ASSERT_EQ(tr.executeImmediate("CREATE TABLE kept (id integer)"), 0) << tr.SQLErrText;
+            ASSERT_EQ(tr.executeImmediate("INSERT INTO kept VALUES (7)"), 0) << tr.SQLErrText;
+            ASSERT_EQ(tr.disconnect(), 0) << tr.SQLErrText;
+        }
+        std::vector<std::string> made;
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) made.push_back(entry.path().filename().string());
+        EXPECT_EQ(made, std::vector<std::string>{file.filename().string()});
+        Transaction again;
+        again.Database = file.string();
+        ASSERT_EQ(again.connect(), 0) << again.SQLErrText;
+        auto c = again.openCursor("SELECT id FROM kept");
+        ASSERT_TRUE(c) << again.SQLErrText;
+        ASSERT_EQ(c->fetch(), 0) << again.SQLErrText;
+        EXPECT_EQ(c->value(1).toInt64(), 7);
+    }
+    std::filesystem::remove_all(top);
+}
+
 TEST(TransactionSettings, IdentifiersAreValidatedAndQuoted)
 {
     Transaction tr;

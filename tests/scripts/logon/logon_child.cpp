@@ -1,10 +1,10 @@
 // The program as the run command starts it, with a person at its logon: the scanner's application on the
 // platform's event loop, in whatever folder and with whatever drive map it is started, its logon window
-// filled in by keys and OK clicked. The User ID stays the one the logon shows unless VR_LOGON_USER names
-// another; the password is what follows the last colon of the file VR_LOGON_PASSFILE, or any one without it.
-// It writes what followed to the file VR_LOGON_SEEN: "listed" when the application list opened, else the
-// title and text of the box the logon showed, which is grabbed to VR_LOGON_PICTURE (when set) and closed by
-// Enter.
+// filled in by keys and OK clicked. The User ID stays the one the logon shows unless VR_LOGON_USER is set
+// (to another, or to none: the field emptied); the password is what follows the last colon of the file
+// VR_LOGON_PASSFILE, or any one without it. It writes what followed to the file VR_LOGON_SEEN: "listed" when
+// the application list opened, else the title and text of the box the logon showed, which is grabbed to
+// VR_LOGON_PICTURE (when set) and closed by Enter; a logon still open after its box is cancelled.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -51,6 +51,7 @@ int main()
         }
         password = line.substr(line.rfind(':') + 1);
     }
+    const bool userGiven = std::getenv("VR_LOGON_USER") != nullptr;
     const std::string user = env("VR_LOGON_USER");
     const std::string picture = env("VR_LOGON_PICTURE");
 
@@ -70,12 +71,18 @@ int main()
     vr::uitest::whenModal([&](vr::Window& win) {
         auto* logon = dynamic_cast<w_logon*>(&win);
         if (!logon) return;
-        if (!user.empty()) {
+        const vr::Ref<w_logon> shown = vr::Ref<vr::Object>(logon->shared_from_this()).as<w_logon>();
+        if (userGiven) {
             vr::uitest::pressKey(*logon->sle_userid, Qt::Key_A, Qt::ControlModifier);
-            vr::uitest::typeText(*logon->sle_userid, user);
+            if (user.empty())
+                vr::uitest::pressKey(*logon->sle_userid, Qt::Key_Delete);
+            else
+                vr::uitest::typeText(*logon->sle_userid, user);
         }
         vr::uitest::typeText(*logon->sle_password, password);
         vr::uitest::click(*logon->cb_ok);
+        // A logon that refused what was typed stays open, its box closed: cancelled, as a person gives up.
+        if (shown.isValid() && shown->isOpen()) vr::uitest::click(*shown->cb_cancel);
     });
     bool listed = false;
     vr::Ref<zebvrelmont> app = vr::create<zebvrelmont>();
