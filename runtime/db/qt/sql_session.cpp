@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/db/sql_text.h"
@@ -92,10 +93,28 @@ const char* sqliteState(int code)
     }
 }
 
-// PostgreSQL's texts come as "ERROR:  message\nLINE 1: ...\n(state)": keep the message.
+// Where the client library shows the place a statement failed at: the line that quotes the statement (its
+// label, "LINE 1: " in English, is in the person's language), followed by a line of blanks and a caret under
+// the place. npos when the text shows none.
+size_t statementPlace(std::string_view t)
+{
+    for (size_t quote = t.find('\n'); quote != std::string_view::npos;) {
+        const size_t caret = t.find('\n', quote + 1);
+        if (caret == std::string_view::npos) break;
+        std::string_view under = t.substr(caret + 1);
+        under = under.substr(0, under.find('\n'));
+        while (!under.empty() && under.back() == '\r') under.remove_suffix(1);
+        if (under.size() >= 1 && under.back() == '^' && under.find_first_not_of(' ') == under.size() - 1) return quote;
+        quote = caret;
+    }
+    return std::string_view::npos;
+}
+
+// PostgreSQL's texts come as "ERROR:  message\nLINE 1: ...\n    ^\n(state)": keep the message. The place is
+// found by its caret line, so that the text is cut alike in every language.
 std::string cleanPgText(std::string t)
 {
-    size_t line = t.find("\nLINE ");
+    size_t line = std::min(t.find("\nLINE "), statementPlace(t));
     if (line != std::string::npos) t.erase(line);
     for (const char* prefix : {"ERROR:  ", "FATAL:  ", "PANIC:  "})
         if (t.rfind(prefix, 0) == 0) t.erase(0, std::char_traits<char>::length(prefix));

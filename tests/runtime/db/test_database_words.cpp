@@ -4,6 +4,10 @@
 // keeps the whole text for the program. A pane that hides nothing hands on the whole text.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
@@ -162,6 +166,31 @@ TEST_P(DatabaseWordsTest, APaneThatHidesAColumnHandsOnNoValuesInAnyLanguage)
             EXPECT_EQ(pane.lastError(), errors.texts[0]);
             pane.setEvents(nullptr);
         }
+    }
+}
+
+// A statement the database cannot read: the client library quotes it, with a caret under the place, behind a
+// label in the person's language. The program's text leaves the quote out in every language alike.
+TEST_P(DatabaseWordsTest, AStatementsPlaceIsLeftOutInEveryLanguage)
+{
+    const std::string before = std::setlocale(LC_MESSAGES, nullptr);
+    std::vector<std::string> texts;
+    for (const char* language : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(language);
+        if (!std::setlocale(LC_MESSAGES, language)) continue;  // a machine without the locale tells nothing
+        EXPECT_NE(tr.executeImmediate("SELECT name FROM nowhere WHER id = 1"), 0);
+        texts.push_back(tr.SQLErrText);
+        tr.rollback();
+    }
+    std::setlocale(LC_MESSAGES, before.c_str());
+    ASSERT_FALSE(texts.empty());
+    for (const std::string& text : texts) {
+        EXPECT_EQ(text, texts.front());
+        EXPECT_EQ(text.find("nowhere"), std::string::npos) << text;
+        EXPECT_EQ(text.find('^'), std::string::npos) << text;
+    }
+    if (isPostgres()) {
+        EXPECT_EQ(texts.front(), "SQLSTATE = 42601\r\nsyntax error at or near \"id\"");
     }
 }
 
