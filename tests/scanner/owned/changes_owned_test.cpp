@@ -394,10 +394,10 @@ TEST_P(ChangesOwned, AWindowWhoseCloseClosesTheSharingWindowLosesNothingUnasked)
     }
 }
 
-// A change typed in a response window on the staff sheet's rows is the response window's, though the sheet's
-// button script that opened it still runs: its close asks for it (Y writes it, N drops it), and the sheet's
-// close then asks nothing.
-TEST_P(ChangesOwned, AResponseWindowAsksForTheChangeTypedInIt)
+// A change typed in a response window without a Save of its own, on the staff sheet's rows, is the sheet's,
+// though the sheet's button script that opened it still runs: the response window's close asks nothing, and
+// the sheet's close asks for it (Y writes it, N drops it).
+TEST_P(ChangesOwned, AResponseWindowWithoutASaveLeavesTheChangeTypedInItToItsSheet)
 {
     for (int answer : {Qt::Key_Y, Qt::Key_N}) {
         SCOPED_TRACE(answer == Qt::Key_Y ? "Y" : "N");
@@ -406,26 +406,24 @@ TEST_P(ChangesOwned, AResponseWindowAsksForTheChangeTypedInIt)
         openStaffSheet();
         ASSERT_FALSE(HasFatalFailure());
         std::vector<std::string> seen;
-        uint64_t maker = 0, dialogSerial = 0;
+        uint64_t maker = 0;
         vr::uitest::whenModal([&](vr::Window& dialog) {
             auto* details = dynamic_cast<w_sharedetails*>(&dialog);
             ASSERT_NE(details, nullptr);
             staffsheets::typeNameIn(dialog, *details->dw_1, kRow2Y, "8888");
             const std::vector<uint64_t> makers = details->dw_1->pane().data().changeMakers();
             maker = makers.empty() ? 0 : makers.front();
-            dialogSerial = dialog.serial();
             for (const vrtest::SeenBox& b :
                  vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(dialog)); }, answer))
                 seen.push_back(b.text);
         });
         EXPECT_TRUE(vr::uitest::click(*sheet->cb_details));
         EXPECT_TRUE(vr::uitest::modalStepsDone()) << "the response window closed";
-        EXPECT_EQ(maker, dialogSerial) << "the change is the response window's";
-        EXPECT_EQ(seen, std::vector<std::string>{kSaveChanges});
+        EXPECT_EQ(maker, sheet->serial()) << "the change is the sheet's";
+        EXPECT_EQ(seen, std::vector<std::string>{}) << "the response window asks nothing";
+        EXPECT_EQ(sheet->dw_1->GetItemString(2, "name").valueOr(""), "8888");
+        EXPECT_EQ(closeByBox(*sheet, answer), std::vector<std::string>{kSaveChanges});
         EXPECT_EQ(staff->names(), answer == Qt::Key_Y ? "Moss,8888,Lund" : "Moss,Tate,Lund");
-        EXPECT_EQ(sheet->dw_1->GetItemString(2, "name").valueOr(""), answer == Qt::Key_Y ? "8888" : "Tate");
-        EXPECT_EQ(sheet->dw_1->ModifiedCount(), 0);
-        EXPECT_EQ(closeByBox(*sheet, Qt::Key_Y), std::vector<std::string>{}) << "nothing of the sheet's to ask for";
         closeAll();
     }
 }
