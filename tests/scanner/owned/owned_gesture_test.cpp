@@ -1,13 +1,14 @@
 // A person's gesture makes its change in the window it is made in, whatever script runs beneath it: a job of
 // another sheet that lets events through (its button's script, or its timer's), while the person types in a
-// sheet sharing its rows. And a dialog without a Save of its own makes its changes for the sheet that opened
-// it: held where that sheet may not save, asked for at that sheet's close. Each case is taken first without
-// rights, on both databases, the database read by a second connection.
+// sheet sharing its rows. And a dialog or popup without a Save of its own makes its changes for the sheet
+// that opened it: held where that sheet may not save, asked for at that sheet's close. Each case is taken
+// first without rights, on both databases, the database read by a second connection.
 #include <string>
 #include <vector>
 
 #include "runtime/core/event_loop.h"
 #include "tests/scanner/shared_sheets.h"
+#include "windows/w_popup.h"
 
 namespace scannertest::sharedrows {
 
@@ -63,6 +64,45 @@ protected:
         cb_cancel->Move(20, 700);
         cb_cancel->Resize(400, 100);
         cb_cancel->on("clicked", *this, &w_shareedit::cb_cancel_clicked);
+    }
+};
+
+// A popup on the rows of the pane of the sheet that opened it, without a menu: no Save of its own.
+class w_sharepopup : public w_popup {
+    VR_CLASS(w_sharepopup, w_popup)
+public:
+    vr::Ref<u_dw_shared> dw_1;
+    long_t open() override
+    {
+        const long_t rc = Super::open();
+        vr::Ref<w_sharebare> lw_opener = ParentWindow().as<w_sharebare>();
+        EXPECT_TRUE(lw_opener.isValid());
+        if (!lw_opener.isValid()) return rc;
+        EXPECT_EQ(dw_1->Create(kStaff), 1);
+        EXPECT_EQ(*dw_1->of_settransobject(lw_opener->itr_staff), 1);
+        EXPECT_EQ(lw_opener->dw_1->ShareData(*dw_1), 1);
+        return rc;
+    }
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Staff Popup"));
+        dw_1 = addControl<u_dw_shared>("dw_1");
+        dw_1->Move(20, 20);
+        dw_1->Resize(1850, 650);
+    }
+};
+
+// The same popup with the master menu, whose Save is its own.
+class w_sharepopupsaves : public w_sharepopup {
+    VR_CLASS(w_sharepopupsaves, w_sharepopup)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setMenuName("m_master");
     }
 };
 
@@ -272,31 +312,38 @@ TEST_P(OwnedGestures, AChangeTypedWhileAnotherSheetsJobRunsIsTheTypingSheets)
     }
 }
 
-// The staff sheet opens a dialog without a Save of its own on its rows (its "Edit..." button, nothing
-// scripted in the dialog's loop); the person types 7777 there and leaves by Cancel (clicked, or Esc) or the
-// close box, which asks nothing: the change is the staff sheet's. Then the staff sheet's close box asks for
-// it (Y writes, N drops; where the rights close the sheet's save it offers to close without saving), or the
-// staff sheet lets the rows go and Ctrl+S on the copy, which still shows them, writes 7777, unless the
-// sheet may not save: then the change is held and nothing is written.
-TEST_P(OwnedGestures, ADialogWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
+// The staff sheet opens a window on its rows (its "Edit..." button): a dialog without a Save of its own
+// (nothing scripted in its loop), or a popup without a menu; the person types 7777 there and leaves by Cancel
+// (clicked, or Esc) or the close box, which asks nothing: the change is the staff sheet's. Then the staff
+// sheet's close box asks for it (Y writes, N drops; where the rights close the sheet's save it offers to
+// close without saving), or the staff sheet lets the rows go and Ctrl+S on the copy, which still shows them,
+// writes 7777, unless the sheet may not save: then the change is held and nothing is written. A popup whose
+// menu carries a Save makes its own changes: its close box asks for them (Y writes them; where the sheet
+// showing the rows may not save, it says so and Y drops them).
+TEST_P(OwnedGestures, AWindowWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
 {
+    enum class Opened { Dialog, Popup, PopupWithSave };
     enum class Leave { CancelClicked, Esc, CloseBox };
     enum class Out { SheetsCloseBox, CopysCtrlS };
+    const char* const openedNames[] = {"a dialog", "a popup", "a popup with a Save"};
     const char* const leaveNames[] = {"Cancel clicked", "Esc", "the close box"};
     const struct {
+        Opened opened;
         Leave leave;
         Out out;
         int answer;  // to the sheet's close question
     } cases[] = {
-        {Leave::CancelClicked, Out::CopysCtrlS, 0},
-        {Leave::CloseBox, Out::CopysCtrlS, 0},
-        {Leave::Esc, Out::SheetsCloseBox, Qt::Key_Y},
-        {Leave::CloseBox, Out::SheetsCloseBox, Qt::Key_N},
+        {Opened::Dialog, Leave::CancelClicked, Out::CopysCtrlS, 0},
+        {Opened::Dialog, Leave::CloseBox, Out::CopysCtrlS, 0},
+        {Opened::Dialog, Leave::Esc, Out::SheetsCloseBox, Qt::Key_Y},
+        {Opened::Dialog, Leave::CloseBox, Out::SheetsCloseBox, Qt::Key_N},
+        {Opened::Popup, Leave::CloseBox, Out::CopysCtrlS, 0},
+        {Opened::PopupWithSave, Leave::CloseBox, Out::CopysCtrlS, 0},
     };
     for (const auto& k : cases) {
         for (Closure c : {Closure::None, Closure::SaveD}) {
             const bool closed = c != Closure::None;
-            SCOPED_TRACE(std::string(leaveNames[static_cast<int>(k.leave)]) +
+            SCOPED_TRACE(std::string(openedNames[static_cast<int>(k.opened)]) + ", " + leaveNames[static_cast<int>(k.leave)] +
                          (k.out == Out::CopysCtrlS ? ", Ctrl+S on the copy" : k.answer == Qt::Key_Y ? ", the sheet's close, Y" : ", the sheet's close, N") +
                          ", " + nameOf(c) + (closed ? " on the sheet" : ""));
             fillTables();
@@ -306,37 +353,59 @@ TEST_P(OwnedGestures, ADialogWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
             ASSERT_FALSE(HasFatalFailure());
             closeOn(c, sheet);
             ASSERT_FALSE(HasFatalFailure());
-            sheet->scriptRun("Edit...", [](w_sharebare& w) {
-                vr::Ref<vr::Window> lw_edit;
-                vr::Open(lw_edit, "w_shareedit", w.self());
-            });
+            const char* const openedClass = k.opened == Opened::Dialog ? "w_shareedit" : k.opened == Opened::Popup ? "w_sharepopup" : "w_sharepopupsaves";
+            vr::Ref<vr::Window> opened;
+            sheet->scriptRun("Edit...", [&](w_sharebare& w) { vr::Open(opened, openedClass, w.self()); });
             std::vector<std::string> leftWith;
-            vr::uitest::whenModal([&](vr::Window& dialog) {
-                auto* edit = dynamic_cast<w_shareedit*>(&dialog);
-                ASSERT_NE(edit, nullptr);
-                staffsheets::typeNameIn(dialog, *edit->dw_1, kRow2Y, "7777");
+            uint64_t openedSerial = 0;
+            // Typed there, and left by `leave`, every box answered Y: the words of each.
+            auto typeAndLeave = [&](vr::Window& w, u_dw& pane, vr::CommandButton* cancel) {
+                openedSerial = w.serial();
+                staffsheets::typeNameIn(w, pane, kRow2Y, "7777");
                 for (const vrtest::SeenBox& b : vrtest::answerEveryBoxByKey(
                          [&] {
                              switch (k.leave) {
-                             case Leave::CancelClicked: EXPECT_TRUE(vr::uitest::click(*edit->cb_cancel)); break;
-                             case Leave::Esc: EXPECT_TRUE(vr::uitest::pressKey(dialog, Qt::Key_Escape)); break;
-                             case Leave::CloseBox: EXPECT_TRUE(vr::uitest::closeByUser(dialog)); break;
+                             case Leave::CancelClicked: EXPECT_TRUE(cancel && vr::uitest::click(*cancel)); break;
+                             case Leave::Esc: EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_Escape)); break;
+                             case Leave::CloseBox: EXPECT_TRUE(vr::uitest::closeByUser(w)); break;
                              }
                          },
                          Qt::Key_Y))
                     leftWith.push_back(b.text);
-            });
-            ASSERT_TRUE(vr::uitest::click(*sheet->cb_run));
-            ASSERT_TRUE(vr::uitest::modalStepsDone()) << "the dialog opened and closed";
-            EXPECT_EQ(leftWith, std::vector<std::string>{}) << "the dialog asks nothing: the change is the sheet's";
-            EXPECT_EQ(sheet->dw_1->pane().data().changeMakers(), std::vector<uint64_t>{sheet->serial()});
-            EXPECT_EQ(copy->dw_1->GetItemString(2, "name").valueOr(""), "7777");
+            };
+            if (k.opened == Opened::Dialog) {
+                vr::uitest::whenModal([&](vr::Window& dialog) {
+                    auto* edit = dynamic_cast<w_shareedit*>(&dialog);
+                    ASSERT_NE(edit, nullptr);
+                    typeAndLeave(dialog, *edit->dw_1, edit->cb_cancel.get());
+                });
+                ASSERT_TRUE(vr::uitest::click(*sheet->cb_run));
+                ASSERT_TRUE(vr::uitest::modalStepsDone()) << "the dialog opened and closed";
+            } else {
+                ASSERT_TRUE(vr::uitest::click(*sheet->cb_run));
+                vr::Ref<w_sharepopup> popup = opened.as<w_sharepopup>();
+                ASSERT_TRUE(popup.isValid());
+                vr::uitest::settle();
+                typeAndLeave(*popup, *popup->dw_1, nullptr);
+                ASSERT_TRUE(vr::uitest::waitFor([&] { return !popup.isValid(); })) << "the popup closes";
+            }
+            const bool ownSave = k.opened == Opened::PopupWithSave;
+            // A window with a Save of its own asks for its change: Y saves it, or drops it where the sheet
+            // showing the rows may not save.
+            if (ownSave) {
+                EXPECT_EQ(leftWith, std::vector<std::string>{closed ? staffsheets::saveClosedElsewhereWords("Staff") : std::string(kSaveChanges)});
+            } else {
+                EXPECT_EQ(leftWith, std::vector<std::string>{}) << "it asks nothing: the change is the sheet's";
+                EXPECT_EQ(sheet->dw_1->pane().data().changeMakers(), std::vector<uint64_t>{sheet->serial()});
+                EXPECT_NE(openedSerial, sheet->serial());
+            }
+            EXPECT_EQ(copy->dw_1->GetItemString(2, "name").valueOr(""), ownSave && closed ? "Tate" : "7777");
 
             std::string written;
             if (k.out == Out::CopysCtrlS) {
                 letGo(*sheet);
                 activate(*copy);
-                EXPECT_EQ(saveByKeys(*copy), closed ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
+                EXPECT_EQ(saveByKeys(*copy), closed && !ownSave ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
                 written = closed ? "Moss,Tate,Lund" : "Moss,7777,Lund";
             } else {
                 activate(*sheet);
@@ -359,4 +428,5 @@ INSTANTIATE_TEST_SUITE_P(Backends, OwnedGestures, ::testing::Values("SQLite", "P
 }  // namespace
 }  // namespace scannertest::sharedrows
 
-VR_DEFINE(scannertest::sharedrows::w_sharetimed, scannertest::sharedrows::w_shareedit)
+VR_DEFINE(scannertest::sharedrows::w_sharetimed, scannertest::sharedrows::w_shareedit, scannertest::sharedrows::w_sharepopup,
+          scannertest::sharedrows::w_sharepopupsaves)
