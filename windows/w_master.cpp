@@ -90,9 +90,10 @@ vr::Ref<vr::Menu> rightsMenuOf(const vr::Window& aw_window)
     return lm_menu;
 }
 
-// Whether the rights closed an item of the menu that sends the command. The rights that close a drop-down
-// or cascade close every item below it with it, so the item's own closure answers for both.
-bool itemSendingClosed(const vr::Ref<vr::Menu>& am_menu, std::string_view as_command)
+// Whether an item of the menu sends the command (only one the rights closed, with `ab_closedonly`). The
+// rights that close a drop-down or cascade close every item below it with it, so the item's own closure
+// answers for both.
+bool itemSending(const vr::Ref<vr::Menu>& am_menu, std::string_view as_command, bool ab_closedonly)
 {
     std::vector<vr::Ref<vr::Menu>> la_stack{am_menu};
     while (!la_stack.empty()) {
@@ -101,10 +102,13 @@ bool itemSendingClosed(const vr::Ref<vr::Menu>& am_menu, std::string_view as_com
         if (!lm.isValid()) continue;
         for (const vr::Ref<vr::Menu>& lm_item : lm->items()) la_stack.push_back(lm_item);
         auto* lm_command = dynamic_cast<const vr::CommandItem*>(lm.get());
-        if (lm_command && lm_command->disabledByRights() && vr::equalsIgnoreCase(lm_command->command(), as_command)) return true;
+        if (lm_command && (!ab_closedonly || lm_command->disabledByRights()) && vr::equalsIgnoreCase(lm_command->command(), as_command))
+            return true;
     }
     return false;
 }
+
+bool itemSendingClosed(const vr::Ref<vr::Menu>& am_menu, std::string_view as_command) { return itemSending(am_menu, as_command, true); }
 
 }  // namespace
 
@@ -125,6 +129,14 @@ bool zeb_w_master::saveClosedToPerson(const vr::Window& aw_window)
     vr::Ref<vr::Menu> lm_save = lm_menu->findItemDeep("m_save");
     if (lm_save.isValid() && lm_save->disabledByRights()) return true;
     return itemSendingClosed(lm_menu, "zeb_save");
+}
+
+bool zeb_w_master::makesChangesForOpener() const
+{
+    if (windowType() != vr::WindowType::Response && windowType() != vr::WindowType::Popup) return false;
+    vr::Ref<vr::Menu> lm_menu = rightsMenuOf(*this);
+    if (!lm_menu.isValid()) return true;
+    return !lm_menu->findItemDeep("m_save").isValid() && !itemSending(lm_menu, "zeb_save", false);
 }
 
 zeb_w_master::Integer zeb_w_master::zeb_messagerouter(const String& as_message)

@@ -93,6 +93,8 @@ public:
     static bool saveClosedToPerson(const vr::Window& aw_window);
     // The same question of this window, as the DataPanes it holds ask it while their rows change.
     bool saveClosedByRights() const override { return saveClosedToPerson(*this); }
+    // A dialog or popup without a Save of its own makes its changes for its opener.
+    bool makesChangesForOpener() const override;
     // Whether the rows a DataPane shows are also shown where the person may not save them: a pane of
     // another window sharing them (ShareData, either side) whose window's save is closed, or they hold a
     // change made where the person may not save it (PaneData::changesHeld).

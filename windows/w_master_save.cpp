@@ -237,6 +237,37 @@ void eachPane(const Controls& apo_control, const std::function<void(vr::DataPane
     }
 }
 
+// Where the rights refuse the save of `aw_saving` for another window, the title of a window that may not save
+// and shows rows the save of `apo_pending` writes (a linked tree's included); "" where `aw_saving` itself may
+// not save, so that the plain words say so, or no window refusing has a title.
+std::string otherWindowNotSaving(const Controls& apo_pending, const vr::Window& aw_saving)
+{
+    if (zeb_w_master::saveClosedToPerson(aw_saving)) return "";
+    for (const vr::Ref<vr::Object>& lpo : apo_pending) {
+        std::vector<vr::dp::DataPane*> la_written;
+        if (auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get())) la_written = lnv_tree->updateEngines();
+        else if (auto* pane = paneOf(lpo)) la_written.push_back(&pane->pane());
+        for (const vr::dp::DataPane* lp_written : la_written) {
+            std::vector<vr::dp::DataPane*> la_showing = lp_written->sharingPanes();
+            la_showing.push_back(const_cast<vr::dp::DataPane*>(lp_written));
+            for (const vr::dp::DataPane* lp_shown : la_showing) {
+                const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_shown);
+                if (!lw_shown.isValid() || lw_shown.get() == &aw_saving || !zeb_w_master::saveClosedToPerson(*lw_shown)) continue;
+                if (const std::string ls_title = lw_shown->title().valueOr(""); !ls_title.empty()) return ls_title;
+            }
+        }
+    }
+    return "";
+}
+
+// What a save the rights refuse says, naming the window that may not save when it is another (`as_window`).
+std::string saveClosedWords(const std::string& as_window)
+{
+    if (as_window.empty()) return "You may not save changes in this window.";
+    return "You may not save changes in this window because the window \"" + as_window +
+           "\", which shows these rows, may not save changes.";
+}
+
 }  // namespace
 
 bool zeb_w_master::rowsShownWhereSaveClosed(const vr::dp::DataPane& engine)
@@ -365,13 +396,15 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
     const SaveRefusal le_refusal = saveRefusedByRights();
     if (le_refusal != SaveRefusal::None) {
         const bool lb_held = le_refusal == SaveRefusal::ChangesHeld;
+        const std::string ls_other = lb_held ? std::string() : otherWindowNotSaving(ipo_pendingupdates, *this);
         const std::string ls_text = lb_held ? std::string(vr::dp::kHeldChangesText) + "\r\n\r\n" + vr::dp::kRetrieveHeldRowsText
-                                            : std::string("You may not save changes in this window.");
+                                            : saveClosedWords(ls_other);
+        const char* ls_msgid = lb_held ? "zeb_saveheldchanges" : ls_other.empty() ? "zeb_savenotallowed" : "zeb_savenotallowedwindow";
+        vr::Array<std::string> la_parms;
+        if (!ls_other.empty()) la_parms.append(ls_other);
         vr::Ref<vr::Object> lnv_error = appmanager_link::errorService();
         if (lnv_error.isValid()) {
-            lnv_error->Dynamic("of_message", {vr::Value(std::string(lb_held ? "zeb_saveheldchanges" : "zeb_savenotallowed")),
-                                              vr::toValue(vr::Array<std::string>()),
-                                              vr::Value(appmanager_link::titleName())});
+            lnv_error->Dynamic("of_message", {vr::Value(std::string(ls_msgid)), vr::toValue(la_parms), vr::Value(appmanager_link::titleName())});
         } else {
             vr::MessageBox(appmanager_link::titleName(), ls_text, vr::Icon::Exclamation, vr::Button::OK);
         }
@@ -401,17 +434,18 @@ zeb_w_master::long_t zeb_w_master::closequery()
     if (!li_checks.isNull() && *li_checks == 0) return 0;
     const std::string ls_title = appmanager_link::titleName();
     vr::Ref<vr::Object> lnv_error = appmanager_link::errorService();
-    auto ask = [&](const char* msgid, const std::string& text, vr::Button buttons, int defaultButton) -> int64_t {
+    auto ask = [&](const char* msgid, const std::string& text, vr::Button buttons, int defaultButton,
+                   const vr::Array<std::string>& parms = {}) -> int64_t {
         if (lnv_error.isValid()) {
-            const vr::Value answer = lnv_error->Dynamic(
-                "of_message", {vr::Value(std::string(msgid)), vr::toValue(vr::Array<std::string>()), vr::Value(ls_title)});
+            const vr::Value answer =
+                lnv_error->Dynamic("of_message", {vr::Value(std::string(msgid)), vr::toValue(parms), vr::Value(ls_title)});
             return answer.isNull() ? 0 : answer.toInt64();
         }
         return vr::MessageBox(ls_title, text, vr::Icon::Exclamation, buttons, defaultButton);
     };
     // Offers to close without saving (Yes) or to stay (No, the default) where nothing may be saved.
-    auto closeWithoutSaving = [&](const char* msgid, const std::string& why) -> long_t {
-        const int64_t ll_answer = ask(msgid, why + "\r\n\r\n" + "Close without saving changes?", vr::Button::YesNo, 2);
+    auto closeWithoutSaving = [&](const char* msgid, const std::string& why, const vr::Array<std::string>& parms = {}) -> long_t {
+        const int64_t ll_answer = ask(msgid, why + "\r\n\r\n" + "Close without saving changes?", vr::Button::YesNo, 2, parms);
         if (ll_answer == 1) {
             dropOwnChanges();
             return 0;
@@ -424,8 +458,13 @@ zeb_w_master::long_t zeb_w_master::closequery()
     // changes, or the rows hold a change made where they may not save), it saves nothing and only lets them
     // close without saving or stay.
     switch (saveRefusedByRights()) {
-    case SaveRefusal::RightsClosed:
-        return closeWithoutSaving("zeb_closequery_savenotallowed", "You may not save changes in this window.");
+    case SaveRefusal::RightsClosed: {
+        const std::string ls_other = otherWindowNotSaving(ipo_pendingupdates, *this);
+        vr::Array<std::string> la_parms;
+        if (!ls_other.empty()) la_parms.append(ls_other);
+        return closeWithoutSaving(ls_other.empty() ? "zeb_closequery_savenotallowed" : "zeb_closequery_savenotallowedwindow",
+                                  saveClosedWords(ls_other), la_parms);
+    }
     case SaveRefusal::ChangesHeld: return closeWithoutSaving("zeb_closequery_heldchanges", vr::dp::kHeldChangesText);
     case SaveRefusal::None: break;
     }

@@ -117,6 +117,10 @@ ScriptRunning::ScriptRunning(Object* object) { scriptStack().push_back({object, 
 
 ScriptRunning::~ScriptRunning() { scriptStack().pop_back(); }
 
+GestureRunning::GestureRunning(Object* target) { scriptStack().push_back({target, modalLoopDepth(), true}); }
+
+GestureRunning::~GestureRunning() { scriptStack().pop_back(); }
+
 bool dispatchIdle()
 {
     const DispatchState& s = state();

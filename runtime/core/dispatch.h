@@ -51,10 +51,13 @@ void leaveModalLoop();
 int modalLoopDepth();
 
 // The objects whose scripts (events and functions called by name) run now, the innermost last, each with the
-// number of modal loops that ran when it began: one that began below the innermost loop waits for it.
+// number of modal loops that ran when it began: one that began below the innermost loop waits for it. A
+// gesture's entry stands for a person's gesture on its object as the window system delivers it: the scripts
+// beneath it (a job that lets events through, a timer's script) did not make it.
 struct RunningScript {
     Object* object;
     int modalDepth;
+    bool gesture = false;
 };
 const std::vector<RunningScript>& runningScripts();
 // Lists an object's script as running while it lives.
@@ -64,6 +67,14 @@ public:
     ~ScriptRunning();
     ScriptRunning(const ScriptRunning&) = delete;
     ScriptRunning& operator=(const ScriptRunning&) = delete;
+};
+// Lists a gesture on an object (a key, a click, a choice, a drop) while the window system's event for it runs.
+class GestureRunning {
+public:
+    explicit GestureRunning(Object* target);
+    ~GestureRunning();
+    GestureRunning(const GestureRunning&) = delete;
+    GestureRunning& operator=(const GestureRunning&) = delete;
 };
 // True when no script runs above the innermost loop (the main loop, or the innermost modal loop).
 bool dispatchIdle();

@@ -84,6 +84,9 @@ public:
     // window holds ask it as their rows change, so that what is changed where saving is closed stays
     // unsaved by every other road.
     virtual bool saveClosedByRights() const { return false; }
+    // Whether the changes made in this window are made for the window that opened it (ParentWindow): held,
+    // saved and asked for as that window's. The framework's dialogs without a Save of their own answer yes.
+    virtual bool makesChangesForOpener() const { return false; }
     // From its closequery on until it is gone (or the close was stopped): the window asks its own
     // questions then, and what it holds shows no messages of its own.
     bool isClosing() const { return m_closing; }

@@ -151,6 +151,8 @@ TEST_F(PredefinedMessages, TheShippedFileHoldsTheFrameworkMessages)
                         {"zeb_closequery_savechanges", 0, vr::Button::YesNoCancel},
                         {"zeb_closequery_savenotallowed", 0, vr::Button::YesNo},
                         {"zeb_savenotallowed", 0, vr::Button::OK},
+                        {"zeb_closequery_savenotallowedwindow", 1, vr::Button::YesNo},
+                        {"zeb_savenotallowedwindow", 1, vr::Button::OK},
                         {"zeb_closequery_heldchanges", 0, vr::Button::YesNo},
                         {"zeb_saveheldchanges", 0, vr::Button::OK},
                         {"zeb_closequery_mastersunsaved", 0, vr::Button::YesNo},

@@ -91,6 +91,17 @@ constexpr int32_t kNameX = 400, kRow1Y = 108, kRow2Y = 180;
 // The close question while the rights close the window's save.
 inline const char* const kSaveClosedWords = "You may not save changes in this window.\r\n\r\nClose without saving changes?";
 
+// What a save says while the rights close the save of another window, named by its title, that shows rows
+// the save writes; and the close question then.
+inline std::string saveClosedElsewhere(const std::string& window)
+{
+    return "You may not save changes in this window because the window \"" + window + "\", which shows these rows, may not save changes.";
+}
+inline std::string saveClosedElsewhereWords(const std::string& window)
+{
+    return saveClosedElsewhere(window) + "\r\n\r\nClose without saving changes?";
+}
+
 // A click on the name of the row at `y` (row y / 72) of the pane of the window `w`, Ctrl+A, `text` typed over
 // it, and Tab: a change pending.
 inline void typeNameIn(vr::Window& w, u_dw& pane, int32_t y, const std::string& text)

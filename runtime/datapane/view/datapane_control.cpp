@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "runtime/builtins/edit_mask_text.h"
 #include "runtime/core/dispatch.h"
@@ -27,10 +28,27 @@ namespace {
 
 Value longValue(long n) { return Value(static_cast<int32_t>(n)); }
 
-// The window a change through `road` is made in: that of the innermost script running above the innermost
+// The window a change made in `window` is made for: the window itself, or, for one without a Save of its
+// own (a dialog), the window that opened it, as far up as that goes; a frame makes no changes of its own.
+Ref<Window> changesMadeFor(Ref<Window> window)
+{
+    std::vector<const Window*> passed;
+    while (window->makesChangesForOpener()) {
+        passed.push_back(window.get());
+        Ref<Window> opener = window->ParentWindow();
+        if (!opener.isValid() || opener->isDestroyed() || opener->isFrame() ||
+            std::find(passed.begin(), passed.end(), opener.get()) != passed.end())
+            break;
+        window = opener;
+    }
+    return window;
+}
+
+// The window a change through `road` is made in: where the person's gesture is, or the window of the
+// innermost script running above that gesture (a gesture's scripts are its window's) and above the innermost
 // modal loop (a control's is its window's; a frame's, a datastore's or a service's is the script's that
-// called it), else the window showing the engine, none for a datastore changed outside any script; held
-// while that window's save is closed to the person.
+// called it), else the window showing the engine, none for a datastore changed outside any script; made for
+// that window's opener where it has no Save of its own, and held while the window it is made for may not save.
 dp::PaneData::ChangeMaker changeMakerOf(const dp::DataPane& road)
 {
     Ref<Window> window;
@@ -42,11 +60,14 @@ dp::PaneData::ChangeMaker changeMakerOf(const dp::DataPane& road)
         else if (auto* control = dynamic_cast<Control*>(at->object)) w = control->ParentWindow();
         else if (auto* menu = dynamic_cast<Menu*>(at->object)) w = menu->ParentWindow();
         if (w.isValid() && !w->isDestroyed() && !w->isFrame()) window = w;
+        // what runs beneath a gesture (a job letting events through) did not make it
+        if (at->gesture) break;
     }
     if (!window.isValid())
         if (auto* control = dynamic_cast<Control*>(road.owner()); control && !control->isDestroyed() && control->hasParent())
             window = control->ParentWindow();
     if (!window.isValid()) return {};
+    window = changesMadeFor(window);
     return {window->serial(), window->saveClosedByRights()};
 }
 

@@ -29,7 +29,8 @@ void applyTabOrder(GraphicObject& window);
 void focusFirstControl(GraphicObject& window);
 // The control a widget (or one of its ancestors) stands for, or null.
 Control* controlOfWidget(QWidget* widget);
-// Runs fn as one dispatch while the object stays in memory.
+// Runs fn as one dispatch while the object stays in memory, as the window system's event at the object: what
+// it changes is made there, whatever scripts run beneath it.
 void fire(GraphicObject& object, const std::function<void()>& fn);
 // Runs fn as the dispatch of a person's gesture on target when the gesture reaches it (gestureReaches, with
 // shownFrom for a menu item); false, with nothing run, when it does not. Every place where the screen side

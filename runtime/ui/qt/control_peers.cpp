@@ -1457,6 +1457,9 @@ void fire(GraphicObject& object, const std::function<void()>& fn)
 {
     auto keep = object.ref().lock();
     if (!keep) return;
+    // The event may come while a script beneath lets events through (Yield): what it changes is made where
+    // the person made it, not by that script.
+    const GestureRunning gesture(keep.get());
     dispatch(fn);
 }
 

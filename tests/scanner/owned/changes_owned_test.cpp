@@ -31,6 +31,26 @@ protected:
     }
 };
 
+// A framework sheet without a menu of its own on one plain DataPane (no of_getupdateable of its own): its
+// close asks for the changes typed in it.
+class w_shareplainpane : public w_main {
+    VR_CLASS(w_shareplainpane, w_main)
+public:
+    vr::Ref<vr::DataPaneControl> dw_1;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Staff Plain"));
+        setWidth(2100);
+        setHeight(1000);
+        dw_1 = addControl<vr::DataPaneControl>("dw_1");
+        dw_1->Move(20, 20);
+        dw_1->Resize(1850, 650);
+    }
+};
+
 // The staff sheet whose close event closes another window (iw_other).
 class w_shareclosing : public w_sharesheet {
     VR_CLASS(w_shareclosing, w_sharesheet)
@@ -64,6 +84,7 @@ public:
     void TearDown() override
     {
         if (plain.isValid()) vr::destroy(plain);
+        if (plainSheet.isValid()) vr::destroy(plainSheet);
         if (store.isValid()) vr::destroy(store);
         RightsSharedRows::TearDown();
     }
@@ -124,6 +145,7 @@ public:
     }
 
     vr::Ref<w_shareplain> plain;
+    vr::Ref<w_shareplainpane> plainSheet;
     vr::Ref<vr::DataStore> store;
 };
 
@@ -131,13 +153,14 @@ public:
 // window P sharing them where P's close will not ask for it (a plain window, a pane the application does not
 // save, a pane P's button lets go). The staff sheet is closed by its close box, File > Close (clicked, or by
 // Alt+F, C) or the frame's close box: its close asks, Y writes 8888, N drops it (P shows Tate again, nothing pending). A
-// change typed in a third sheet, whose close asks, is left to it: the staff sheet's close asks nothing and
-// the third sheet's asks. With the staff sheet's Save closed by the rights, a change typed there is held and
+// change typed in a third sheet, or in a plain DataPane on a framework sheet, whose close asks, is left to it:
+// the staff sheet's close asks nothing and drops nothing, and that sheet's asks. With the staff sheet's Save closed by the rights, a change typed there is held and
 // its close offers to close without saving: Y drops it as N does.
 TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRows)
 {
-    enum class Sharer { Plain, NotUpdateable, LetGo, DataStore, ThreeSheets };
-    const char* const sharerNames[] = {"a plain window", "a pane not updateable", "a pane let go", "a DataStore", "three sheets"};
+    enum class Sharer { Plain, NotUpdateable, LetGo, DataStore, ThreeSheets, PlainPaneOnSheet };
+    const char* const sharerNames[] = {"a plain window", "a pane not updateable", "a pane let go", "a DataStore", "three sheets",
+                                       "a plain pane on a framework sheet"};
     const char* const roadNames[] = {"the close box", "File, Close clicked", "Alt+F, C", "the frame's close box"};
     const struct {
         Sharer sharer;
@@ -150,6 +173,7 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
         {Sharer::LetGo, true, Road::CloseClicked, Qt::Key_Y},          {Sharer::LetGo, false, Road::FileClose, Qt::Key_N},
         {Sharer::DataStore, true, Road::FramesClose, Qt::Key_Y}, {Sharer::DataStore, true, Road::CloseBox, Qt::Key_N},
         {Sharer::ThreeSheets, true, Road::FramesClose, Qt::Key_N}, {Sharer::ThreeSheets, false, Road::CloseBox, Qt::Key_Y},
+        {Sharer::PlainPaneOnSheet, false, Road::CloseBox, Qt::Key_N},
     };
     for (const auto& k : cases) {
         for (Closure c : {Closure::None, Closure::SaveD}) {
@@ -202,6 +226,18 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
                 ASSERT_TRUE(copy.isValid() && third.isValid());
                 shower = &copy->dw_1->pane();
                 break;
+            case Sharer::PlainPaneOnSheet: {
+                vr::Ref<vr::Window> w;
+                ASSERT_EQ(vr::OpenSheet(w, "w_shareplainpane", frame), 1);
+                plainSheet = w.as<w_shareplainpane>();
+                ASSERT_TRUE(plainSheet.isValid());
+                plainSheet->Move(2150, 0);
+                ASSERT_EQ(plainSheet->dw_1->Create(kStaff), 1);
+                ASSERT_EQ(sheet->dw_1->ShareData(*plainSheet->dw_1), 1);
+                vr::uitest::settle();
+                shower = &plainSheet->dw_1->pane();
+                break;
+            }
             }
             closeOn(c, sheet);
             ASSERT_FALSE(HasFatalFailure());
@@ -211,6 +247,9 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
             } else if (k.sharer == Sharer::Plain) {
                 typeIn(*plain, *plain->dw_1, kRow2Y, "8888");
                 typedWindow = plain.get();
+            } else if (k.sharer == Sharer::PlainPaneOnSheet) {
+                typeIn(*plainSheet, *plainSheet->dw_1, kRow2Y, "8888");
+                typedWindow = plainSheet.get();
             } else {
                 w_sharebare& w = k.sharer == Sharer::ThreeSheets ? *third : *copy;
                 staffsheets::typeName(w, kRow2Y, "8888");
@@ -227,6 +266,7 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
             activate(*sheet);
             ASSERT_FALSE(HasFatalFailure());
             const bool leftToThird = k.sharer == Sharer::ThreeSheets && !k.typedInSheet;
+            const bool leftToPlainSheet = k.sharer == Sharer::PlainPaneOnSheet && !k.typedInSheet;
             // Where the sheet may not save, its question offers to close without saving: Y closes and drops.
             const int answer = closed ? Qt::Key_Y : k.answer;
             const std::vector<std::string> seen = closeBy(*sheet, k.road, answer);
@@ -235,6 +275,18 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
                 EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
                 ASSERT_TRUE(third.isValid());
                 EXPECT_EQ(closeBy(*third, Road::CloseBox, k.answer), std::vector<std::string>{kSaveChanges});
+            } else if (leftToPlainSheet) {
+                EXPECT_EQ(seen, std::vector<std::string>{}) << "the plain pane's sheet asks for its own change";
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+                ASSERT_TRUE(plainSheet.isValid());
+                EXPECT_EQ(plainSheet->dw_1->GetItemString(2, "name").valueOr(""), "8888") << "nothing is dropped";
+                std::vector<std::string> asked;
+                for (const vrtest::SeenBox& b :
+                     vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(*plainSheet)); }, k.answer))
+                    asked.push_back(b.text);
+                EXPECT_EQ(asked, std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !plainSheet.isValid(); }));
+                shower = nullptr;
             } else {
                 EXPECT_EQ(seen, std::vector<std::string>{closed ? kSaveClosedWords : kSaveChanges});
             }
@@ -246,6 +298,7 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
             }
             closeAll();
             if (plain.isValid()) vr::destroy(plain);
+            if (plainSheet.isValid()) vr::destroy(plainSheet);
             if (store.isValid()) vr::destroy(store);
             if (!frame.isValid()) frame = {};
         }
@@ -394,10 +447,10 @@ TEST_P(ChangesOwned, AWindowWhoseCloseClosesTheSharingWindowLosesNothingUnasked)
     }
 }
 
-// A change typed in a response window on the staff sheet's rows is the response window's, though the sheet's
-// button script that opened it still runs: its close asks for it (Y writes it, N drops it), and the sheet's
-// close then asks nothing.
-TEST_P(ChangesOwned, AResponseWindowAsksForTheChangeTypedInIt)
+// A change typed in a response window without a Save of its own, on the staff sheet's rows, is the sheet's,
+// though the sheet's button script that opened it still runs: the response window's close asks nothing, and
+// the sheet's close asks for it (Y writes it, N drops it).
+TEST_P(ChangesOwned, AResponseWindowWithoutASaveLeavesTheChangeTypedInItToItsSheet)
 {
     for (int answer : {Qt::Key_Y, Qt::Key_N}) {
         SCOPED_TRACE(answer == Qt::Key_Y ? "Y" : "N");
@@ -406,26 +459,24 @@ TEST_P(ChangesOwned, AResponseWindowAsksForTheChangeTypedInIt)
         openStaffSheet();
         ASSERT_FALSE(HasFatalFailure());
         std::vector<std::string> seen;
-        uint64_t maker = 0, dialogSerial = 0;
+        uint64_t maker = 0;
         vr::uitest::whenModal([&](vr::Window& dialog) {
             auto* details = dynamic_cast<w_sharedetails*>(&dialog);
             ASSERT_NE(details, nullptr);
             staffsheets::typeNameIn(dialog, *details->dw_1, kRow2Y, "8888");
             const std::vector<uint64_t> makers = details->dw_1->pane().data().changeMakers();
             maker = makers.empty() ? 0 : makers.front();
-            dialogSerial = dialog.serial();
             for (const vrtest::SeenBox& b :
                  vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::closeByUser(dialog)); }, answer))
                 seen.push_back(b.text);
         });
         EXPECT_TRUE(vr::uitest::click(*sheet->cb_details));
         EXPECT_TRUE(vr::uitest::modalStepsDone()) << "the response window closed";
-        EXPECT_EQ(maker, dialogSerial) << "the change is the response window's";
-        EXPECT_EQ(seen, std::vector<std::string>{kSaveChanges});
+        EXPECT_EQ(maker, sheet->serial()) << "the change is the sheet's";
+        EXPECT_EQ(seen, std::vector<std::string>{}) << "the response window asks nothing";
+        EXPECT_EQ(sheet->dw_1->GetItemString(2, "name").valueOr(""), "8888");
+        EXPECT_EQ(closeByBox(*sheet, answer), std::vector<std::string>{kSaveChanges});
         EXPECT_EQ(staff->names(), answer == Qt::Key_Y ? "Moss,8888,Lund" : "Moss,Tate,Lund");
-        EXPECT_EQ(sheet->dw_1->GetItemString(2, "name").valueOr(""), answer == Qt::Key_Y ? "8888" : "Tate");
-        EXPECT_EQ(sheet->dw_1->ModifiedCount(), 0);
-        EXPECT_EQ(closeByBox(*sheet, Qt::Key_Y), std::vector<std::string>{}) << "nothing of the sheet's to ask for";
         closeAll();
     }
 }
@@ -435,4 +486,4 @@ INSTANTIATE_TEST_SUITE_P(Backends, ChangesOwned, ::testing::Values("SQLite", "Po
 }  // namespace
 }  // namespace scannertest::sharedrows
 
-VR_DEFINE(scannertest::sharedrows::w_shareplain, scannertest::sharedrows::w_shareclosing)
+VR_DEFINE(scannertest::sharedrows::w_shareplain, scannertest::sharedrows::w_shareplainpane, scannertest::sharedrows::w_shareclosing)

@@ -325,7 +325,7 @@ TEST_P(RightsSaveRoads, ALinkedPaneInASheetTheRightsCloseIsNotWrittenBySavingAno
                 if (road == Road::CtrlS) {
                     EXPECT_EQ(box.seen, closed);
                     if (closed) {
-                        EXPECT_EQ(box.text, "You may not save changes in this window.");
+                        EXPECT_EQ(box.text, staffsheets::saveClosedElsewhere("Notes")) << "the words name the window that may not save";
                         EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
                     }
                 } else {

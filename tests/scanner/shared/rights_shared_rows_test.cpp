@@ -95,7 +95,8 @@ TEST_P(RightsSharedRows, NoSaveWritesRowsSharedWithASheetTheRightsClose)
                             },
                             Qt::Key_Return);
                     }
-                    if (closed && !buttonClosed) expected = {kSaveClosed};
+                    // The words name the copy, which may not save ("Staff" for the sheet without a menu).
+                    if (closed && !buttonClosed) expected = {staffsheets::saveClosedElsewhere(c == Closure::FramesSave ? "Staff" : "Staff Copy")};
                     break;
                 }
                 case Road::SheetsCloseBox:
@@ -223,7 +224,7 @@ TEST_P(RightsSharedRows, ALinkedDetailsChangeIsAskedForAsItsSheetCloses)
             vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::pressKey(*sheet, Qt::Key_S, Qt::ControlModifier)); }, Qt::Key_Return);
         ASSERT_EQ(saved.size(), stays ? 1u : 0u);
         if (stays) {
-            EXPECT_EQ(saved[0].text, kSaveClosed);
+            EXPECT_EQ(saved[0].text, staffsheets::saveClosedElsewhere("Staff Copy"));
         }
         EXPECT_EQ(staff->names(), k.staffAfterSave);
         EXPECT_EQ(notes->names(), k.notesAfterClose);
