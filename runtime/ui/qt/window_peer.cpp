@@ -207,10 +207,17 @@ public:
         m_syncing = false;
     }
 
+    // A response or popup window belongs to the window it was opened over: the desktop keeps such a window
+    // (a dialog, to the window system) above its owner, and only above it.
+    bool ownedByOpener() const
+    {
+        return !m_window.isSheet() && (m_window.windowType() == WindowType::Response || m_window.windowType() == WindowType::Popup);
+    }
+
     void applyFlags()
     {
         if (m_window.isSheet()) return;
-        Qt::WindowFlags f = m_window.windowType() == WindowType::Response ? Qt::Dialog : Qt::Window;
+        Qt::WindowFlags f = ownedByOpener() ? Qt::Dialog : Qt::Window;
         if (!m_window.titleBar() || !m_window.border()) f |= Qt::FramelessWindowHint;
         if (m_window.topMost()) f |= Qt::WindowStaysOnTopHint;
         if (m_window.titleBar()) {
@@ -354,7 +361,7 @@ public:
             }
         }
         m_shown = true;
-        if (m_window.windowType() == WindowType::Response && !m_window.isSheet()) holdAboveOwner();
+        if (ownedByOpener() && !m_embedded) holdAboveOwner(m_window.windowType() == WindowType::Response);
         // Showing and focusing raise activation and focus events: their scripts may close the window, and
         // this peer goes with it.
         const QPointer<QObject> alive(&m_alive);
@@ -562,14 +569,15 @@ public:
         return true;
     }
 
-    // A response window holds the person to itself while it is open: it is application-modal (the toolkit
-    // then drops every click and key the window system sends to the program's other windows) and kept above
-    // the window it was opened over (the window system's transient owner). The toolkit takes both only
-    // before the window is first shown.
-    void holdAboveOwner()
+    // A response or popup window is kept above the window it was opened over (the window system's
+    // transient owner; a sheet's frame for a sheet), and a response window also holds the person to itself
+    // while it is open: it is application-modal (the toolkit then drops every click and key the window
+    // system sends to the program's other windows). The toolkit takes both only before the window is first
+    // shown.
+    void holdAboveOwner(bool modal)
     {
         if (!m_widget || m_widget->isVisible()) return;
-        m_widget->setWindowModality(Qt::ApplicationModal);
+        if (modal) m_widget->setWindowModality(Qt::ApplicationModal);
         QWidget* owner = nullptr;
         if (auto parent = m_window.ParentWindow().lock()) {
             if (auto* p = ui::PeerAccess::peer(*parent); p && p->widget()) owner = p->widget()->window();
