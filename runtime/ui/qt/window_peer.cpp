@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/event_loop.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/qt/bridge.h"
@@ -301,7 +302,10 @@ public:
     {
         QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
         switch (m_window.windowState()) {
-        case vr::WindowState::Minimized: target->showMinimized(); break;
+        case vr::WindowState::Minimized:
+            target->showMinimized();
+            passOnFromMinimizedSheet();
+            break;
         case vr::WindowState::Maximized: target->showMaximized(); break;
         default:
             target->showNormal();
@@ -419,6 +423,27 @@ public:
                            : target->isMaximized() ? vr::WindowState::Maximized
                                                    : vr::WindowState::Normal;
         ui::PeerAccess::storeFromPeer(m_window, "windowstate", static_cast<int32_t>(state));
+        if (state == vr::WindowState::Minimized) passOnFromMinimizedSheet();
+    }
+
+    // A sheet minimized while it is its frame's active sheet (by its own box, which activates it first, or
+    // by the program) is an icon that takes no keys: the activation, its menu and the keyboard go to the
+    // sheet active before it that is not minimized, as on the desktop. After the minimizing is done.
+    void passOnFromMinimizedSheet()
+    {
+        if (!m_sub) return;
+        post([self = m_window.refAs<Window>()] {
+            auto sheet = self.lock();
+            if (!sheet || !sheet->isOpen() || sheet->windowState() != vr::WindowState::Minimized) return;
+            auto frame = sheet->ParentWindow().lock();
+            if (!frame || !frame->isOpen() || frame->isClosing() || frame->GetActiveSheet().get() != sheet.get()) return;
+            for (Ref<Window> next = frame->GetNextSheet(self); next.isValid(); next = frame->GetNextSheet(next)) {
+                if (next->windowState() != vr::WindowState::Minimized && next->visible()) {
+                    next->bringToFront();
+                    return;
+                }
+            }
+        });
     }
 
     // The user moves, resizes, minimizes or maximizes a sheet through its MDI sub-window.
