@@ -33,7 +33,10 @@ void zeb_n_cst_dwsrv_find::openDialog(const char* className)
     // The dialog keeps a copy of its own; this one lives only while the dialog opens.
     vr::Ref<n_cst_findattrib> record = vr::create<n_cst_findattrib>();
     *record = inv_findattrib;
-    vr::Ref<vr::Window> dialog;
+    // One Find and one Replace for the whole program, each held as the window's class names it: asked for
+    // again while it is open (hidden behind another window, say), that one comes to the front as it is.
+    static vr::Ref<vr::Window> findDialog, replaceDialog;
+    vr::Ref<vr::Window>& dialog = std::string_view(className) == "w_replace" ? replaceDialog : findDialog;
     vr::OpenWithParm(dialog, vr::Value(record), className);
     vr::destroy(record);
 }

@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -18,6 +19,9 @@
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/key_state.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/window.h"
 
 namespace vr {
 
@@ -145,6 +149,18 @@ private:
     bool m_fitting = false;
 };
 
+// The window a box opens over and belongs to: the one active on the desktop as it opens, else the program's
+// active window while it shows; none when neither shows.
+QWidget* boxOwner()
+{
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    Ref<Window> w = activeWindow();
+    if (!w.isValid() || !w->isOpen()) return nullptr;
+    ui::Peer* peer = ui::PeerAccess::peer(*w);
+    QWidget* shown = peer && peer->widget() ? peer->widget()->window() : nullptr;
+    return shown && shown->isVisible() ? shown : nullptr;
+}
+
 }  // namespace
 
 int MessageBox(const std::string& title, const std::string& text, Icon icon, Button buttons, int defaultButton)
@@ -170,17 +186,24 @@ int MessageBox(const std::string& title, const std::string& text, Icon icon, But
     }
     ui::ensureApplication();
     const BoxText shown = boxText(text);
-    BoundedMessageBox box(qtIcon(icon), ui::qstr(lineForDisplay(title)), ui::qstr(shown.summary), QMessageBox::NoButton);
-    if (!shown.details.empty()) box.setDetailedText(ui::qstr(shown.details));
+    // Centred over its owner and kept above it. A script run while it is up may close the owner, which takes
+    // the box along: it is held by a guarded pointer, and then answers as closed without a button.
+    QPointer<BoundedMessageBox> box = new BoundedMessageBox(qtIcon(icon), ui::qstr(lineForDisplay(title)), ui::qstr(shown.summary),
+                                                            QMessageBox::NoButton, boxOwner());
+    if (!shown.details.empty()) box->setDetailedText(ui::qstr(shown.details));
     std::vector<QAbstractButton*> made;
-    for (auto b : set) made.push_back(box.addButton(b));
-    box.setDefaultButton(static_cast<QPushButton*>(made[static_cast<size_t>(defaultButton - 1)]));
-    box.exec();
-    checkHalt();
-    for (int i = 0; i < count; ++i) {
-        if (box.clickedButton() == made[static_cast<size_t>(i)]) return i + 1;
+    for (auto b : set) made.push_back(box->addButton(b));
+    box->setDefaultButton(static_cast<QPushButton*>(made[static_cast<size_t>(defaultButton - 1)]));
+    box->exec();
+    int answer = count;  // closed without a button: the last (cancelling) choice
+    if (box) {
+        for (int i = 0; i < count; ++i) {
+            if (box->clickedButton() == made[static_cast<size_t>(i)]) answer = i + 1;
+        }
+        delete box;
     }
-    return count;  // closed without a button: the last (cancelling) choice
+    checkHalt();
+    return answer;
 }
 
 std::string fileDialogFilter(const std::string& platformFilter)

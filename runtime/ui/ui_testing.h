@@ -106,6 +106,10 @@ bool clickMenuItem(Menu& item);
 bool clickToolbarButton(Menu& item);
 // The title-bar close of a shown window.
 bool closeByUser(Window& window);
+// A click of the minimize box in a shown sheet's title bar, on the window system's road: the pointer moves
+// onto the box, presses and lets go there. False for a window that is not a shown sheet, or whose title bar
+// shows no minimize box.
+bool minimizeByUser(Window& sheet);
 // A drag of a shown window's frame that leaves it (its menu bar included) this many pixels wide and high.
 bool resizeByUser(Window& window, int widthPixels, int heightPixels);
 // A drag of a shown window's title bar that leaves its top-left corner at this pixel position.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "runtime/core/class_registry.h"
 #include "runtime/core/dispatch.h"
@@ -27,6 +28,9 @@ namespace {
 struct WindowRegistry {
     std::vector<Ref<Window>> open;  // opening order
     Ref<Window> active;
+    // Each open popup window and the top-level window it belongs to (the frame of the sheet it was opened
+    // over), which it stays above and closes with, whatever becomes of that sheet.
+    std::vector<std::pair<Ref<Window>, Ref<Window>>> popupOwners;
 };
 
 WindowRegistry& registry()
@@ -46,6 +50,10 @@ void forget(Window* w)
                               [w](const Ref<Window>& r) { return !r.isValid() || r.get() == w; }),
                open.end());
     if (registry().active.get() == w) registry().active.reset();
+    auto& owners = registry().popupOwners;
+    owners.erase(std::remove_if(owners.begin(), owners.end(),
+                                [w](const auto& p) { return !p.first.isValid() || p.first.get() == w; }),
+                 owners.end());
 }
 
 }  // namespace
@@ -532,7 +540,8 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     if (asSheet) {
         auto frame = parent.lock();
         if (!frame || !frame->isOpen() || !frame->isFrame()) return -1;
-    } else if (!parent.isValid() && w->windowType() == WindowType::Response) {
+    } else if (!parent.isValid() && (w->windowType() == WindowType::Response || w->windowType() == WindowType::Popup)) {
+        // opened over the window that is active: it belongs to that one
         parent = activeWindow();
     }
     ui::ensureApplication();
@@ -541,6 +550,11 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
     Window::Access::setSheet(*w, asSheet);
     Window::Access::setOpen(*w, true);
     registry().open.push_back(ref);
+    if (!asSheet && w->windowType() == WindowType::Popup) {
+        Ref<Window> owner = parent;
+        if (owner.isValid() && owner->isSheet()) owner = owner->ParentWindow();
+        if (owner.isValid()) registry().popupOwners.emplace_back(ref, owner);
+    }
     ui::realiseWindow(*w);
 
     w->TriggerEvent("open");
@@ -590,6 +604,17 @@ int openImpl(const Ref<Window>& ref, Ref<Window> parent, bool asSheet)
         }
     }
     return 1;
+}
+
+// The open popup windows that belong to w, newest first.
+std::vector<Ref<Window>> ownedPopups(const Window& w)
+{
+    std::vector<Ref<Window>> out;
+    const auto& owners = registry().popupOwners;
+    for (auto it = owners.rbegin(); it != owners.rend(); ++it) {
+        if (it->second.get() == &w && it->first.isValid() && it->first->isOpen()) out.push_back(it->first);
+    }
+    return out;
 }
 
 // The opening functions answer -1 for a name that is not a window class, and their callers test that
@@ -672,7 +697,11 @@ int Close(const Ref<Window>& ref)
     for (auto& s : std::vector<Ref<Window>>(Window::Access::sheets(*w))) {
         if (s.isValid() && Close(s) != 1 && s.isValid()) return -1;
     }
-    // A sheet's close script may have closed the frame already.
+    // So do the popup windows it owns (those opened over it or over one of its sheets).
+    for (auto& p : ownedPopups(*w)) {
+        if (p.isValid() && p->isOpen() && Close(p) != 1 && p.isValid() && p->isOpen()) return -1;
+    }
+    // A sheet's or a popup's close script may have closed the window already.
     if (!ref.isValid() || !w->isOpen()) return 1;
     Window::Access::setInClose(*w, true);
     struct Reset {

@@ -131,6 +131,47 @@ TEST_F(SheetActivation, AClickIntoAnInactiveSheetActivatesItAndFileCloseClosesTh
     EXPECT_EQ(sheet(sheets[2]).activations, 1 + 3) << "once more, as it takes over";
 }
 
+// A minimized sheet is an icon that takes no keys: minimized while it is the active sheet (by its own box,
+// whose click activates it first, or by the program), it gives the activation, the menu bar and the keyboard
+// to the sheet active before it that is not minimized.
+TEST_F(SheetActivation, AMinimizedSheetGivesTheKeyboardToTheSheetActiveBeforeIt)
+{
+    openPaneSheets();
+    const struct {
+        const char* what;
+        size_t minimized;
+        bool byBox;
+        size_t active;  // after
+    } cases[] = {
+        {"Sheet 1 by its box while Sheet 3 is active", 0, true, 2},
+        {"Sheet 3, the active one, by its box", 2, true, 1},
+        {"Sheet 2 by the program, Sheet 1 restored and active before it", 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.byBox) {
+            sheets[0]->setWindowState(vr::WindowState::Normal);
+            ASSERT_EQ(sheets[0]->SetFocus(), 1);
+            ASSERT_EQ(sheets[1]->SetFocus(), 1);
+            vr::uitest::settle();
+            ASSERT_TRUE(frame->GetActiveSheet().sameAs(sheets[1]));
+            sheets[1]->setWindowState(vr::WindowState::Minimized);
+        } else {
+            ASSERT_TRUE(vr::uitest::minimizeByUser(*sheets[c.minimized]));
+        }
+        w_panesheet& next = sheet(sheets[c.active]);
+        EXPECT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().sameAs(sheets[c.active]); }))
+            << frame->GetActiveSheet()->title().valueOr("");
+        EXPECT_EQ(sheets[c.minimized]->windowState(), vr::WindowState::Minimized);
+        // the keys go into the sheet now active
+        const int32_t row = next.dw_1->GetRow();
+        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Down));
+        vr::uitest::settle();
+        EXPECT_EQ(next.dw_1->GetRow(), row + 1) << "Down moves in the active sheet's DataPane";
+    }
+    screenshot(*frame, "sheets_minimized_by_their_box");
+}
+
 // Sheets opened without an arrangement cascade, each one step below and right of the one before, so that a
 // part of each shows: a click there activates that sheet (its left strip, past which the later ones lie; the
 // right strip of the last, once the others are in front).

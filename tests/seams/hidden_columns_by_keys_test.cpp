@@ -346,8 +346,11 @@ TEST_F(HiddenColumnsByKeys, TheEnginesDialogsAndTheHeadingDoNotReachAColumnTheRi
         for (int32_t i = 1; i <= find->ddlb_findwhere->TotalItems(); ++i) listed.push_back(find->ddlb_findwhere->Text(i));
         EXPECT_EQ(listed, rights ? (std::vector<std::string>{"Full Name", "Salary"})
                                  : (std::vector<std::string>{"Full Name", "Secret", "Salary"}));
-        ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_Escape));
+        // Find has no cancel button for Esc: its Cancel closes it, so that the next Ctrl+F opens it anew
+        // rather than bringing this one to the front
+        ASSERT_TRUE(vr::uitest::click(*find->cb_cancel));
         vr::uitest::settle();
+        EXPECT_FALSE(find.isValid());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionSlider>
+#include <QStyleOptionTitleBar>
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QElapsedTimer>
@@ -665,6 +667,38 @@ bool closeByUser(Window& window)
     QWidget* w = widgetOf(window);
     if (!w) return false;
     w->close();
+    return true;
+}
+
+bool minimizeByUser(Window& sheet)
+{
+    QWidget* w = widgetOf(sheet);
+    auto* sub = w && sheet.isSheet() ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    if (!sub || !sub->isVisible() || !sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) return false;
+    // The title bar as the sub-window lays it out for its style: inside its border, where the style draws one.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.titleBarState = sub->windowState();
+    bar.text = sub->windowTitle();
+    QStyle* style = sub->style();
+    const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub) ? 0 : 4;
+    bar.rect = QRect(border, border, sub->width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect box = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMinButton, sub);
+    if (box.isEmpty()) return false;
+    QWidget* top = sub->window();
+    QPointer<QWindow> window = top->windowHandle();
+    if (!window) return false;
+    const QPoint local = sub->mapTo(top, box.center());
+    const QPointF global = window->mapToGlobal(local);
+    const int clock = windowSystemClock();
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, clock);
+    for (const bool press : {true, false}) {
+        if (!window) break;
+        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock + (press ? 1 : 2));
+    }
     return true;
 }
 

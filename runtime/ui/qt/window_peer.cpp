@@ -15,12 +15,15 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/event_loop.h"
 #include "runtime/ui/controls.h"
 #include "runtime/ui/menu.h"
 #include "runtime/ui/qt/bridge.h"
@@ -207,10 +210,17 @@ public:
         m_syncing = false;
     }
 
+    // A response or popup window belongs to the window it was opened over: the desktop keeps such a window
+    // (a dialog, to the window system) above its owner, and only above it.
+    bool ownedByOpener() const
+    {
+        return !m_window.isSheet() && (m_window.windowType() == WindowType::Response || m_window.windowType() == WindowType::Popup);
+    }
+
     void applyFlags()
     {
         if (m_window.isSheet()) return;
-        Qt::WindowFlags f = m_window.windowType() == WindowType::Response ? Qt::Dialog : Qt::Window;
+        Qt::WindowFlags f = ownedByOpener() ? Qt::Dialog : Qt::Window;
         if (!m_window.titleBar() || !m_window.border()) f |= Qt::FramelessWindowHint;
         if (m_window.topMost()) f |= Qt::WindowStaysOnTopHint;
         if (m_window.titleBar()) {
@@ -222,6 +232,8 @@ public:
         const bool visible = m_widget->isVisible();
         m_widget->setWindowFlags(f | Qt::CustomizeWindowHint);
         if (visible) m_widget->show();
+        // the toolkit may have made the window anew
+        if (visible) watchExposure();
     }
 
     QRect unitRect() const
@@ -240,7 +252,11 @@ public:
             return;
         }
         m_geometryPending = false;
-        const QRect r = m_sub || m_embedded ? unitRect() : onScreen(unitRect());
+        QRect r = unitRect();
+        if (!m_sub && !m_embedded) {
+            m_placedFrame = frameMargins();
+            r = onScreen(r, m_placedFrame);
+        }
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
         if (m_sub) {
@@ -254,24 +270,95 @@ public:
         }
     }
 
-    // A top-level window opens on the screen: moved in where it would stand off it, and cut to the screen's
-    // available area, its frame included, where it cannot fit. Its X, Y, Width and Height keep what the
-    // program asked. The rectangle answered is the frame's top-left and the window's own size.
-    QRect onScreen(const QRect& r) const
+    // A top-level window opens on the screen it mostly stands on (the nearest one when it stands on none):
+    // moved in where it would stand off it, and cut to the screen's available area, its frame (margins m)
+    // included, where it cannot fit. Its X, Y, Width and Height keep what the program asked. The rectangle
+    // answered is the frame's top-left and the window's own size.
+    QRect onScreen(const QRect& r, const QMargins& m) const
     {
-        QScreen* screen = QGuiApplication::screenAt(r.center());
-        if (!screen && m_widget) screen = m_widget->screen();
-        if (!screen) screen = QGuiApplication::primaryScreen();
+        QScreen* screen = screenMostlyUnder(QRect(r.topLeft(), r.size().grownBy(m)));
         if (!screen) return r;
-        // r's top-left is where the frame's top-left goes
-        const QMargins m = frameMargins();
         const QRect room = screen->availableGeometry();
-        const int across = m.left() + m.right(), down = m.top() + m.bottom();
-        if (room.width() <= across || room.height() <= down) return r;
-        const QSize size(std::min(r.width(), room.width() - across), std::min(r.height(), room.height() - down));
-        const int x = std::clamp(r.left(), room.left(), room.right() + 1 - (size.width() + across));
-        const int y = std::clamp(r.top(), room.top(), room.bottom() + 1 - (size.height() + down));
-        return QRect(QPoint(x, y), size);
+        const QPoint origin = screen->geometry().topLeft();
+        const qreal scale = screen->devicePixelRatio();
+        const QSize least = m_widget ? m_widget->minimumSize() : QSize();
+        const Span across = fitSpan(r.left(), r.width(), m.left(), m.right(), room.left(), room.width(), origin.x(), scale, least.width());
+        const Span down = fitSpan(r.top(), r.height(), m.top(), m.bottom(), room.top(), room.height(), origin.y(), scale, least.height());
+        if (!across.fits || !down.fits) return r;
+        return QRect(across.start, down.start, across.length, down.length);
+    }
+
+    static QScreen* screenMostlyUnder(const QRect& frame)
+    {
+        QScreen* best = nullptr;
+        qint64 most = 0;
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect common = s->geometry().intersected(frame);
+            const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+            if (area > most) {
+                most = area;
+                best = s;
+            }
+        }
+        if (best) return best;
+        qint64 nearest = 0;
+        const QPoint c = frame.center();
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect g = s->geometry();
+            const qint64 dx = std::max({g.left() - c.x(), 0, c.x() - g.right()});
+            const qint64 dy = std::max({g.top() - c.y(), 0, c.y() - g.bottom()});
+            if (!best || dx * dx + dy * dy < nearest) {
+                nearest = dx * dx + dy * dy;
+                best = s;
+            }
+        }
+        return best ? best : QGuiApplication::primaryScreen();
+    }
+
+    struct Span {
+        int start, length;
+        bool fits;
+    };
+
+    // One axis of the placement. The toolkit turns a window's place and size into the screen's device pixels
+    // (scaled from the screen's origin and rounded) and reports the frame's width in its own units, rounded
+    // too: at a scale of 1.5 a frame reported 13 wide may be 20 device pixels. The frame's start (start),
+    // the window's length and the frame's parts before and after it (logical) are kept such that, in device
+    // pixels, the whole frame lies in the room (the screen's available area, from roomStart, roomLength
+    // long), each rounding taken at its worst; the window is no shorter than least, the toolkit's own least.
+    static Span fitSpan(int start, int length, int before, int after, int roomStart, int roomLength, int origin, qreal scale, int least)
+    {
+        if (scale < 1) scale = 1;
+        // the most device pixels a frame part the toolkit reports as m logical pixels can be
+        auto partDevice = [scale](int m) { return m > 0 ? static_cast<int>(std::ceil((m + 0.5) * scale)) - 1 : 0; };
+        const int frameDevice = partDevice(before) + partDevice(after);
+        const int offset = roomStart - origin;  // the screen keeps its top-left in device pixels
+        const int roomDevice = static_cast<int>(std::ceil((roomLength - 0.5) * scale));
+        if (roomDevice <= frameDevice) return {start, length, false};
+        int len = std::min(length, static_cast<int>(std::floor((roomDevice - frameDevice) / scale)));
+        len = std::max({len, least, 1});
+        int first = 0, last = 0;
+        for (;;) {
+            const int lenDevice = qRound(len * scale);
+            const int lo = offset, hi = offset + roomDevice - frameDevice - lenDevice;
+            first = static_cast<int>(std::ceil((lo - 0.5) / scale));
+            last = static_cast<int>(std::ceil((hi + 0.5) / scale)) - 1;
+            if (first <= last || len <= std::max(least, 1)) break;
+            --len;
+        }
+        return {origin + std::clamp(start - origin, first, std::max(first, last)), len, true};
+    }
+
+    // The frame the desktop draws may become known (or change) after the window was placed: a desktop that
+    // frames the window once it is shown, or one that draws another frame. Placed again with it.
+    void frameMayHaveChanged()
+    {
+        if (!m_shown || m_syncing || m_closing || !m_widget || m_sub || m_embedded || !m_widget->isVisible()) return;
+        if (m_window.windowState() != vr::WindowState::Normal || inSpecialState()) return;
+        if (frameMargins() == m_placedFrame) return;
+        m_syncing = true;
+        applyGeometry();
+        m_syncing = false;
     }
 
     // The title bar and border the desktop draws around the window: its own once shown, else those of a
@@ -294,7 +381,10 @@ public:
     {
         QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
         switch (m_window.windowState()) {
-        case vr::WindowState::Minimized: target->showMinimized(); break;
+        case vr::WindowState::Minimized:
+            target->showMinimized();
+            passOnFromMinimizedSheet();
+            break;
         case vr::WindowState::Maximized: target->showMaximized(); break;
         default:
             target->showNormal();
@@ -354,18 +444,16 @@ public:
             }
         }
         m_shown = true;
-        if (m_window.windowType() == WindowType::Response && !m_window.isSheet()) holdAboveOwner();
+        if (ownedByOpener() && !m_embedded) holdAboveOwner(m_window.windowType() == WindowType::Response);
         // Showing and focusing raise activation and focus events: their scripts may close the window, and
         // this peer goes with it.
         const QPointer<QObject> alive(&m_alive);
         if (m_window.visible()) setShown(true);
         if (!alive) return;
-        // Shown, the window's own frame is known: the window is placed on the screen again with it. A desktop
-        // that frames the window later has done so by the time it activates the window: placed again then.
-        if (!m_sub && !m_embedded && m_widget->isVisible() && m_window.windowState() == vr::WindowState::Normal) {
-            applyGeometry();
-            m_placeWhenActive = true;
-        }
+        // Shown, the window's own frame may be known: the window is placed on the screen again with it (and
+        // once more when a desktop that frames it later has done so: watchExposure).
+        if (!m_sub && !m_embedded && m_widget->isVisible() && m_window.windowState() == vr::WindowState::Normal) applyGeometry();
+        watchExposure();
         // A control the open script gave the focus keeps it; otherwise the first one in tab order gets it.
         if (!m_embedded) {
             Control* asked = m_widget->focusWidget() ? controlOfWidget(m_widget->focusWidget()) : nullptr;
@@ -412,6 +500,27 @@ public:
                            : target->isMaximized() ? vr::WindowState::Maximized
                                                    : vr::WindowState::Normal;
         ui::PeerAccess::storeFromPeer(m_window, "windowstate", static_cast<int32_t>(state));
+        if (state == vr::WindowState::Minimized) passOnFromMinimizedSheet();
+    }
+
+    // A sheet minimized while it is its frame's active sheet (by its own box, which activates it first, or
+    // by the program) is an icon that takes no keys: the activation, its menu and the keyboard go to the
+    // sheet active before it that is not minimized, as on the desktop. After the minimizing is done.
+    void passOnFromMinimizedSheet()
+    {
+        if (!m_sub) return;
+        post([self = m_window.refAs<Window>()] {
+            auto sheet = self.lock();
+            if (!sheet || !sheet->isOpen() || sheet->windowState() != vr::WindowState::Minimized) return;
+            auto frame = sheet->ParentWindow().lock();
+            if (!frame || !frame->isOpen() || frame->isClosing() || frame->GetActiveSheet().get() != sheet.get()) return;
+            for (Ref<Window> next = frame->GetNextSheet(self); next.isValid(); next = frame->GetNextSheet(next)) {
+                if (next->windowState() != vr::WindowState::Minimized && next->visible()) {
+                    next->bringToFront();
+                    return;
+                }
+            }
+        });
     }
 
     // The user moves, resizes, minimizes or maximizes a sheet through its MDI sub-window.
@@ -426,6 +535,27 @@ public:
             return false;
         }
     };
+
+    // A desktop frames a window as it shows it, which may be after the window was placed and even after it
+    // was made active: once the window is on screen (exposed), its frame is known.
+    struct ExposeFilter : QObject {
+        WindowPeer* peer = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Expose && peer) {
+                WindowPeer* p = peer;
+                QTimer::singleShot(0, &p->m_alive, [p] { p->frameMayHaveChanged(); });
+            }
+            return false;
+        }
+    };
+
+    void watchExposure()
+    {
+        if (m_sub || m_embedded || !m_widget || !m_widget->windowHandle()) return;
+        m_exposeFilter.peer = this;
+        m_widget->windowHandle()->installEventFilter(&m_exposeFilter);
+    }
 
     // Mouse events on the window's own background: clicked, doubleclicked, rbuttondown, rbuttonup with the
     // key flags and the position in units, for a press that begins on the background and a release that ends
@@ -514,19 +644,6 @@ public:
         });
     }
 
-    // The first activation after the window was shown: a frame the desktop drew meanwhile that runs off the
-    // screen places the window on it again.
-    void placeOnScreenWhenFramed()
-    {
-        if (!m_placeWhenActive || !m_widget || m_sub || m_embedded) return;
-        m_placeWhenActive = false;
-        if (m_window.windowState() != vr::WindowState::Normal || !m_widget->screen()) return;
-        if (m_widget->screen()->availableGeometry().contains(m_widget->frameGeometry())) return;
-        m_syncing = true;
-        applyGeometry();
-        m_syncing = false;
-    }
-
     void userActivated()
     {
         if (!m_shown || m_closing) return;
@@ -562,14 +679,15 @@ public:
         return true;
     }
 
-    // A response window holds the person to itself while it is open: it is application-modal (the toolkit
-    // then drops every click and key the window system sends to the program's other windows) and kept above
-    // the window it was opened over (the window system's transient owner). The toolkit takes both only
-    // before the window is first shown.
-    void holdAboveOwner()
+    // A response or popup window is kept above the window it was opened over (the window system's
+    // transient owner; a sheet's frame for a sheet), and a response window also holds the person to itself
+    // while it is open: it is application-modal (the toolkit then drops every click and key the window
+    // system sends to the program's other windows). The toolkit takes both only before the window is first
+    // shown.
+    void holdAboveOwner(bool modal)
     {
         if (!m_widget || m_widget->isVisible()) return;
-        m_widget->setWindowModality(Qt::ApplicationModal);
+        if (modal) m_widget->setWindowModality(Qt::ApplicationModal);
         QWidget* owner = nullptr;
         if (auto parent = m_window.ParentWindow().lock()) {
             if (auto* p = ui::PeerAccess::peer(*parent); p && p->widget()) owner = p->widget()->window();
@@ -614,6 +732,7 @@ private:
     QPointer<QLabel> m_microHelp;
     SubWindowFilter m_subFilter;
     ClientFilter m_clientFilter;
+    ExposeFilter m_exposeFilter;
     QPoint m_embedOffset;
     bool m_embedded = false;
     bool m_geometryPending = false;
@@ -623,7 +742,7 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_activatingSheet = false;
-    bool m_placeWhenActive = false;
+    QMargins m_placedFrame;  // the desktop's frame as the window was last placed on the screen with it
     QObject m_alive;  // a QPointer to it tells whether the peer outlived a script run meanwhile
 };
 
@@ -638,12 +757,15 @@ void WindowWidget::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     if (m_peer && !m_peer->window().isSheet()) m_peer->userResized(size());
+    // the resize event's script may have closed the window
+    if (m_peer) m_peer->frameMayHaveChanged();
 }
 
 void WindowWidget::moveEvent(QMoveEvent* e)
 {
     QMainWindow::moveEvent(e);
     if (m_peer && !m_peer->window().isSheet()) m_peer->userMoved(pos());
+    if (m_peer) m_peer->frameMayHaveChanged();
 }
 
 void WindowWidget::changeEvent(QEvent* e)
@@ -652,8 +774,8 @@ void WindowWidget::changeEvent(QEvent* e)
     if (!m_peer) return;
     if (e->type() == QEvent::WindowStateChange && !m_peer->window().isSheet()) m_peer->userChangedState();
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) {
-        m_peer->placeOnScreenWhenFramed();
-        m_peer->userActivated();
+        m_peer->frameMayHaveChanged();
+        if (m_peer) m_peer->userActivated();
     }
     // A palette or theme change of the desktop.
     if (e->type() == QEvent::ThemeChange || e->type() == QEvent::ApplicationPaletteChange) m_peer->systemChanged();

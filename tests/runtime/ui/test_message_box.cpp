@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -17,9 +18,12 @@
 
 #include "runtime/ui/controls.h"
 #include "runtime/ui/modal_responder.h"
+#include "runtime/ui/peer_access.h"
 #include "runtime/ui/platform_dialogs.h"
+#include "runtime/ui/qt/peer.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
 namespace message_box_test {
@@ -92,6 +96,11 @@ public:
     void askClicked() { g_answer = vr::MessageBox(g_question.title, g_question.text, vr::Icon::Exclamation, g_question.buttons); }
 };
 
+QWidget* widgetOf(const vr::Window& w)
+{
+    return vr::ui::PeerAccess::peer(w) ? vr::ui::PeerAccess::peer(w)->widget() : nullptr;
+}
+
 std::string shotPath(const std::string& name)
 {
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
@@ -147,7 +156,7 @@ protected:
 
     // Clicks Ask; step runs once in the box's own modal loop, with the box on screen, and closes it by keys.
     // A box the step left open is closed (failing), so that nothing hangs. Answers whether a box showed.
-    bool ask(const Question& q, const std::function<void(QMessageBox&)>& step)
+    bool ask(const Question& q, const std::function<void(QMessageBox&)>& step, vr::Window* from = nullptr)
     {
         g_question = q;
         bool seen = false;
@@ -165,7 +174,8 @@ protected:
             }
         });
         watcher.start(20);
-        EXPECT_TRUE(vr::uitest::click(*asker->findControl("cb_ask").as<vr::CommandButton>().checked()));
+        vr::Window& window = from ? *from : *asker;
+        EXPECT_TRUE(vr::uitest::click(*window.findControl("cb_ask").as<vr::CommandButton>().checked()));
         watcher.stop();
         return seen;
     }
@@ -229,6 +239,33 @@ TEST_F(MessageBoxes, AnyTextFitsTheWorkAreaWithItsButtonsAndScrollsWhatDoesNotFi
             }
             vr::uitest::pressKey(Qt::Key_Return);
         }));
+        EXPECT_EQ(g_answer, 1);
+    }
+}
+
+// A box opens over the window that is active as it opens, as its own (kept above it by the desktop), there
+// whichever window that is.
+TEST_F(MessageBoxes, ABoxOpensOverTheWindowActiveAsItOpens)
+{
+    auto across = [](int px) { return vr::PixelsToUnits(px, vr::UnitAxis::Horizontal); };
+    auto down = [](int px) { return vr::PixelsToUnits(px, vr::UnitAxis::Vertical); };
+    asker->Move(across(60), down(40));
+    Ref<vr::Window> other;
+    ASSERT_EQ(vr::Open(other, "w_asker"), 1);
+    other->Move(across(1000), down(800));
+    vr::uitest::settle();
+    for (const Ref<vr::Window>& w : {asker, other, asker}) {
+        SCOPED_TRACE(w.sameAs(asker) ? "the window at the top left" : "the window at the bottom right");
+        QWidget* owner = widgetOf(*w);
+        ASSERT_NE(owner, nullptr);
+        EXPECT_TRUE(ask({"Logon", "Please enter a password to logon."}, [&](QMessageBox& box) {
+            ASSERT_NE(box.windowHandle(), nullptr);
+            EXPECT_EQ(box.windowHandle()->transientParent(), owner->windowHandle());
+            const QPoint off = box.frameGeometry().center() - owner->frameGeometry().center();
+            EXPECT_LE(off.manhattanLength(), 2) << "box centred at " << box.frameGeometry().center().x() << ", "
+                                                 << box.frameGeometry().center().y();
+            vr::uitest::pressKey(Qt::Key_Return);
+        }, w.get()));
         EXPECT_EQ(g_answer, 1);
     }
 }

@@ -1472,9 +1472,10 @@ TEST_F(UiWindows, BorderlessPopupOfAFrameSitsInsideIt)
     EXPECT_EQ(widget->pos(), QPoint(vr::UnitsToPixels(400, vr::UnitAxis::Horizontal), vr::UnitsToPixels(200, vr::UnitAxis::Vertical)));
     auto labels = vr::ui::PeerAccess::peer(*frame)->widget()->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "Ready"; }));
-    // Closing the frame first leaves the popup's widget gone with it, harmlessly.
+    // The popup belongs to the frame: it closes with it, and closing it afterwards does nothing, harmlessly.
     EXPECT_EQ(vr::Close(frame), 1);
-    EXPECT_EQ(vr::Close(bar), 1);
+    EXPECT_FALSE(bar.isValid());
+    EXPECT_EQ(vr::Close(bar), -1);
 }
 
 TEST_F(UiWindows, ScreenshotOfARealisedWindow)
