@@ -3,6 +3,8 @@
 #include "dwservices/find/n_cst_dwsrv_find.h"
 
 #include "dwservices/find/find_text.h"
+#include "dwservices/find/w_find.h"
+#include "dwservices/find/w_replace.h"
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
@@ -34,9 +36,16 @@ void zeb_n_cst_dwsrv_find::openDialog(const char* className)
     vr::Ref<n_cst_findattrib> record = vr::create<n_cst_findattrib>();
     *record = inv_findattrib;
     // One Find and one Replace for the whole program, each held as the window's class names it: asked for
-    // again while it is open (hidden behind another window, say), that one comes to the front as it is.
+    // again while it is open (hidden behind another window, say), that one comes to the front as it is. One
+    // open for another pane's service closes first, so that the dialog asked for searches this pane.
     static vr::Ref<vr::Window> findDialog, replaceDialog;
     vr::Ref<vr::Window>& dialog = std::string_view(className) == "w_replace" ? replaceDialog : findDialog;
+    if (auto shown = dialog.lock(); shown && shown->isOpen()) {
+        const n_cst_findattrib* lnv_shown = nullptr;
+        if (auto* find = dynamic_cast<zeb_w_find*>(shown.get())) lnv_shown = &find->inv_findattrib;
+        if (auto* replace = dynamic_cast<zeb_w_replace*>(shown.get())) lnv_shown = &replace->inv_findattrib;
+        if (lnv_shown && lnv_shown->ipo_requestor.get() != this) vr::Close(dialog);
+    }
     vr::OpenWithParm(dialog, vr::Value(record), className);
     vr::destroy(record);
 }

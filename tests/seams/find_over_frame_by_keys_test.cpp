@@ -61,20 +61,27 @@ TEST_F(FindOverFrame, FindAndReplaceStayAboveTheFrameBetweenSearchesAndTheirKeys
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         openFrame(0);
-        vr::Ref<vr::Window> sheet;
-        ASSERT_EQ(vr::OpenSheet(sheet, "w_findsheet", frame), 1);
-        vr::Ref<u_dw> dw = sheet.as<w_findsheet>()->dw_1;
-        ASSERT_EQ(dw->Create(R"dp(release 5; datapane(units=0 processing=1 color=16777215)
+        // a sheet whose grid holds six names, with the find service
+        auto openStaff = [&](vr::Ref<vr::Window>& sheet) -> vr::Ref<u_dw> {
+            EXPECT_EQ(vr::OpenSheet(sheet, "w_findsheet", frame), 1);
+            if (!sheet.isValid()) return {};
+            vr::Ref<u_dw> grid = sheet.as<w_findsheet>()->dw_1;
+            EXPECT_EQ(grid->Create(R"dp(release 5; datapane(units=0 processing=1 color=16777215)
 header(height=72) detail(height=72) footer(height=0) summary(height=0)
 table(column=(type=char(30) name=name dbname="staff.name"))
 text(name=name_t band=header text="Full Name" x=9 y=4 width=500 height=64)
 column(name=name band=detail id=1 x=9 y=4 width=500 height=64 tabsequence=10)
 )dp"),
-                  1);
-        ASSERT_EQ(dw->ImportString("Moss 1\nMoss 2\nMoss 3\nMoss 4\nMoss 5\nMoss 6\n"), 6);
-        dw->ResetUpdate();
-        ASSERT_EQ(int(*dw->of_setfind(true)), 1);
-        vr::uitest::settle();
+                      1);
+            EXPECT_EQ(grid->ImportString("Moss 1\nMoss 2\nMoss 3\nMoss 4\nMoss 5\nMoss 6\n"), 6);
+            grid->ResetUpdate();
+            EXPECT_EQ(int(*grid->of_setfind(true)), 1);
+            vr::uitest::settle();
+            return grid;
+        };
+        vr::Ref<vr::Window> sheet;
+        vr::Ref<u_dw> dw = openStaff(sheet);
+        ASSERT_TRUE(dw.isValid());
         QWidget* frameWidget = widgetOf(*frame);
         ASSERT_NE(frameWidget, nullptr);
 
@@ -110,6 +117,24 @@ column(name=name band=detail id=1 x=9 y=4 width=500 height=64 tabsequence=10)
         vr::uitest::pressKey(Qt::Key_N, Qt::AltModifier);
         for (int key : {Qt::Key_M, Qt::Key_O}) vr::uitest::pressKey(key);
         EXPECT_EQ(vr::uitest::shownText(*dialog->findControl("sle_findwhat")), "mo");
+
+        // the keys in another sheet's grid: the one dialog now searches that grid
+        vr::Ref<vr::Window> other;
+        vr::Ref<u_dw> otherDw = openStaff(other);
+        ASSERT_TRUE(otherDw.isValid());
+        ASSERT_TRUE(vr::uitest::pressKey(*otherDw, c.key, Qt::ControlModifier));
+        vr::uitest::settle();
+        shown = openOf(c.dialog);
+        ASSERT_EQ(shown.size(), 1u) << "no second dialog";
+        dialog = shown[0];
+        EXPECT_TRUE(dialog->ParentWindow().sameAs(other));
+        vr::uitest::pressKey(Qt::Key_N, Qt::AltModifier);
+        for (int key : {Qt::Key_Space, Qt::Key_3}) vr::uitest::pressKey(key);
+        EXPECT_EQ(vr::uitest::shownText(*dialog->findControl("sle_findwhat")), " 3");
+        ASSERT_TRUE(vr::uitest::click(*dialog->findControl("cb_findnext")));
+        vr::uitest::settle();
+        EXPECT_EQ(otherDw->GetRow(), 3) << "found in the grid the keys came from";
+        EXPECT_EQ(dw->GetRow(), 4) << "the first grid stays where it was";
 
         // it goes with the frame
         ASSERT_TRUE(vr::uitest::closeByUser(*frame));
