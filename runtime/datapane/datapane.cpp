@@ -1228,6 +1228,18 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     return rowCount();
 }
 
+const char* masterWaitText(PaneData::MasterWait::Kind kind)
+{
+    switch (kind) {
+    case PaneData::MasterWait::Kind::Deleted: return kMasterRowDeletedText;
+    case PaneData::MasterWait::Kind::Dropped: return kMasterRowDroppedText;
+    case PaneData::MasterWait::Kind::KeyUnknown: return kMasterKeyUnreadText;
+    case PaneData::MasterWait::Kind::None:
+    case PaneData::MasterWait::Kind::Unsaved: break;
+    }
+    return kMasterRowsFirstText;
+}
+
 int DataPane::update(bool accept, bool resetFlags)
 {
     if (accept && acceptText() != 1) return -1;
@@ -1238,11 +1250,14 @@ int DataPane::update(bool accept, bool resetFlags)
         return -1;
     }
     // No row is written before the master row it belongs to is in the database or sent before it.
-    if (m_data->masterWait().kind != PaneData::MasterWait::Kind::None) {
-        message(kMasterRowsFirstText);
+    if (const PaneData::MasterWait wait = m_data->masterWait(); wait.kind != PaneData::MasterWait::Kind::None) {
+        message(masterWaitText(wait.kind));
         return -1;
     }
     if (m_events->updateStart() == 1) return 0;
+    // A new row takes its master row's values for the link (a key the database gave it) before it is
+    // written; what the save puts into the rows is taken back if it does not stand.
+    std::vector<PaneData::Given> given = m_data->giveMasterValues();
     UpdateRequest request;
     request.model = &model();
     request.events = m_events;
@@ -1281,19 +1296,47 @@ int DataPane::update(bool accept, bool resetFlags)
         return 1;
     }
     if (!m_sink) {
+        m_data->takeBack(given);
         m_lastError = "No update target";
         return -1;
     }
+    // The keys the database gives new rows, kept until the whole update stands.
+    struct Key {
+        uint32_t id;
+        int column;
+        Value value;
+    };
+    std::vector<Key> keys;
+    request.keyGiven = [&](size_t change, int column, const Value& value) {
+        if (change >= request.changes.size()) return;
+        const RowChange& c = request.changes[change];
+        if (m_data->validRow(c.row, c.buffer)) keys.push_back({m_data->rowId(c.row, c.buffer), column + 1, value});
+    };
     DbError error;
-    if (!m_sink->apply(request, error)) {
+    // A script of the update may give the pane other rows: the rows sent are these.
+    const std::shared_ptr<PaneData> rows = m_data;
+    UpdateSink* const sink = m_sink;
+    if (!sink->apply(request, error)) {
+        rows->takeBack(given);
         keepHiddenValuesOut(error);
         if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
             message(error.text);
         m_lastError = error.text;
         return -1;
     }
-    m_data->markNewRowsSent();
-    if (resetFlags) m_data->resetUpdate();
+    for (const Key& k : keys)
+        if (std::optional<PaneData::Given> g = rows->putGiven(k.id, k.column, k.value)) given.push_back(std::move(*g));
+    // The master rows sent count as written for the rows that belong to them only once the transaction
+    // commits: rolled back, the rows are as they were before the update, and those rows wait again.
+    std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
+    if (!given.empty() || !sent.empty()) {
+        sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent)](bool committed) {
+            if (!committed)
+                if (const std::shared_ptr<PaneData> back = weak.lock()) back->takeBack(given);
+            PaneData::settleSent(sent, committed);
+        });
+    }
+    if (resetFlags) rows->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);
     return 1;
 }
