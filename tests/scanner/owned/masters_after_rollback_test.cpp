@@ -384,11 +384,12 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
 // member was written alone; nothing of the note is written.
 TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
 {
-    enum class Case { Saved, AfterRollback, Unreadable, UnreadableSavedAlone };
+    enum class Case { Saved, AfterRollback, Unreadable, UnreadableSavedAlone, UnreadableStaffClosed };
     const char* const names[] = {"saved at once", "after a save that rolled back", "unreadable",
-                                 "unreadable, the member saved alone"};
-    for (Case c : {Case::Saved, Case::AfterRollback, Case::Unreadable, Case::UnreadableSavedAlone}) {
-        const bool unreadable = c == Case::Unreadable || c == Case::UnreadableSavedAlone;
+                                 "unreadable, the member saved alone", "unreadable, the member saved alone, the staff sheet closed"};
+    for (Case c : {Case::Saved, Case::AfterRollback, Case::Unreadable, Case::UnreadableSavedAlone, Case::UnreadableStaffClosed}) {
+        const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
+        const bool unreadable = c == Case::Unreadable || savedAlone;
         if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
         SCOPED_TRACE(names[static_cast<int>(c)]);
         openTree(Third::None, true);
@@ -401,15 +402,21 @@ TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
         newMemberAndNote(c == Case::AfterRollback ? "Bad" : "Hello", true);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
-        if (c == Case::UnreadableSavedAlone) {
+        if (savedAlone) {
             // Nova written and committed by a script's Update of the staff pane alone: the notes' close says
-            // the note cannot be saved and what to do.
+            // the note cannot be saved and what to do, naming the staff sheet while it is open.
             int32_t written = 0;
             clickScript(*sheet, "&Write", [&](w_sharebare& s) { written = s.dw_1->Update(); });
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(written, 1);
             EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kKeyUnread + kCloseWithout});
+            std::string words = kKeyUnread;
+            if (c == Case::UnreadableStaffClosed) {
+                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                words.replace(words.find("the window \"Staff\""), std::string("the window \"Staff\"").size(), "another window");
+            }
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{words + kCloseWithout});
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
             EXPECT_EQ(notes->names(), "Early,Late,Kind");
             closeAll();
