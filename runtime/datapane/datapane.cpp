@@ -1263,6 +1263,7 @@ int DataPane::update(bool accept, bool resetFlags)
     request.events = m_events;
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const size_t cols = static_cast<size_t>(m_data->columnCount());
+    std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
     auto change = [&](RowChange::Kind kind, Buffer b, long row) {
         // A new row was never retrieved: it has no originals to compare with.
         const bool retrieved = kind != RowChange::Kind::Insert;
@@ -1270,12 +1271,14 @@ int DataPane::update(bool accept, bool resetFlags)
         std::vector<uint8_t>& flags = roomFor(request.flags, cols);
         const size_t item = items.size(), flag = flags.size();
         m_data->itemsForUpdate(m_data->rowId(row, b), retrieved, items, flags);
+        changedRows.push_back(m_data->rowKey(row, b));
         const std::span<const Value> mine(items.data() + item, items.size() - item);
         request.changes.push_back({kind, b, row, mine.first(cols), retrieved ? mine.subspan(cols) : std::span<const Value>(),
                                    std::span<const uint8_t>(flags.data() + flag, cols)});
     };
     long inserted = 0, updated = 0, deleted = 0;
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
+    changedRows.reserve(request.changes.capacity());
     for (long r = 1; r <= deletedCount(); ++r) {
         RowStatus s = m_data->rowStatus(r, Buffer::Delete);
         if (s == RowStatus::New || s == RowStatus::NewModified) continue;  // never reached the database
@@ -1302,15 +1305,13 @@ int DataPane::update(bool accept, bool resetFlags)
     }
     // The keys the database gives new rows, kept until the whole update stands.
     struct Key {
-        uint32_t id;
+        PaneData::RowKey row;
         int column;
         Value value;
     };
     std::vector<Key> keys;
     request.keyGiven = [&](size_t change, int column, const Value& value) {
-        if (change >= request.changes.size()) return;
-        const RowChange& c = request.changes[change];
-        if (m_data->validRow(c.row, c.buffer)) keys.push_back({m_data->rowId(c.row, c.buffer), column + 1, value});
+        if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value});
     };
     DbError error;
     // A script of the update may give the pane other rows: the rows sent are these.
@@ -1325,7 +1326,7 @@ int DataPane::update(bool accept, bool resetFlags)
         return -1;
     }
     for (const Key& k : keys)
-        if (std::optional<PaneData::Given> g = rows->putGiven(k.id, k.column, k.value)) given.push_back(std::move(*g));
+        if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();

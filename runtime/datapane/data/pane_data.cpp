@@ -696,29 +696,26 @@ void PaneData::Released::add(const std::shared_ptr<RowFate>& fate)
     push_back(fate);
 }
 
-std::optional<PaneData::Given> PaneData::putGiven(uint32_t id, int column, const Value& value)
+std::optional<PaneData::Given> PaneData::putGiven(const RowKey& row, int column, const Value& value)
 {
-    if (id >= m_live.size() || !m_live[id] || column < 1 || column > columnCount()) return std::nullopt;
+    if (!lives(row) || column < 1 || column > columnCount()) return std::nullopt;
     const ColumnSpec& spec = m_specs[column - 1];
     Value converted;
     if (!ColumnStore::convert(spec.kind, spec.width, value, converted)) return std::nullopt;
     ColumnStore& store = m_stores[column - 1];
-    Given given{{id, id < m_generation.size() ? m_generation[id] : 0, m_epoch}, column, store.get(id), store.isModified(id)};
-    store.set(id, converted);
-    store.setModified(id, given.modifiedBefore);
+    Given given{row, column, store.get(row.id), store.isModified(row.id)};
+    store.set(row.id, converted);
+    store.setModified(row.id, given.modifiedBefore);
     return given;
 }
 
 void PaneData::takeBack(const std::vector<Given>& given)
 {
     for (auto g = given.rbegin(); g != given.rend(); ++g) {
-        const RowKey& key = g->row;
-        if (key.epoch != m_epoch || key.id >= m_live.size() || !m_live[key.id] ||
-            key.generation != (key.id < m_generation.size() ? m_generation[key.id] : 0) || g->column > columnCount())
-            continue;
+        if (!lives(g->row) || g->column > columnCount()) continue;
         ColumnStore& store = m_stores[g->column - 1];
-        store.set(key.id, g->before);
-        store.setModified(key.id, g->modifiedBefore);
+        store.set(g->row.id, g->before);
+        store.setModified(g->row.id, g->modifiedBefore);
     }
 }
 
@@ -733,7 +730,7 @@ std::vector<PaneData::Given> PaneData::giveMasterValues()
         for (const LinkColumn& l : of.link) {
             if (l.detail < 1 || l.detail > columnCount() || !m_stores[l.detail - 1].isNull(id)) continue;
             if (l.master < 1 || l.master > static_cast<int>(values.size()) || values[l.master - 1].isNull()) continue;
-            if (std::optional<Given> g = putGiven(id, l.detail, values[l.master - 1])) given.push_back(std::move(*g));
+            if (std::optional<Given> g = putGiven(keyOf(id), l.detail, values[l.master - 1])) given.push_back(std::move(*g));
         }
     }
     return given;

@@ -184,9 +184,9 @@ public:
         Value before;
         bool modifiedBefore = false;
     };
-    // Puts `value` into the item as the save's own (no maker, no original kept): the item as it was, or
-    // nullopt when the value does not fit the column.
-    std::optional<Given> putGiven(uint32_t id, int column, const Value& value);
+    // Puts `value` into the item of the row `row` as the save's own (no maker, no original kept): the item
+    // as it was, or nullopt when the row is gone or the value does not fit the column.
+    std::optional<Given> putGiven(const RowKey& row, int column, const Value& value);
     // Takes back what a save put, in the rows still there.
     void takeBack(const std::vector<Given>& given);
     // Gives each new row the values of its master row for the link where it holds NULL, once that master row
@@ -477,6 +477,9 @@ private:
     void endFates() { m_fates.endAll(&m_released); }
     // The row's values in column order.
     std::vector<Value> rowValues(uint32_t id) const;
+    // The key of the row `id`, and whether a key still names a row of these rows.
+    RowKey keyOf(uint32_t id) const { return {id, id < m_generation.size() ? m_generation[id] : 0, m_epoch}; }
+    bool lives(const RowKey& key) const { return key.epoch == m_epoch && key.id < m_live.size() && m_live[key.id] && keyOf(key.id) == key; }
 };
 
 }  // namespace vr::dp
