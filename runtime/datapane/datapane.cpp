@@ -1331,11 +1331,12 @@ int DataPane::update(bool accept, bool resetFlags)
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
     if (!given.empty() || !sent.empty()) {
-        sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent)](bool committed) {
+        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent)](bool committed) {
             if (!committed)
                 if (const std::shared_ptr<PaneData> back = weak.lock()) back->takeBack(given);
             PaneData::settleSent(sent, committed);
-        });
+        };
+        sink->whenSettled(std::move(settled));
     }
     if (resetFlags) rows->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);

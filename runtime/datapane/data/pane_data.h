@@ -479,7 +479,10 @@ private:
     std::vector<Value> rowValues(uint32_t id) const;
     // The key of the row `id`, and whether a key still names a row of these rows.
     RowKey keyOf(uint32_t id) const { return {id, id < m_generation.size() ? m_generation[id] : 0, m_epoch}; }
-    bool lives(const RowKey& key) const { return key.epoch == m_epoch && key.id < m_live.size() && m_live[key.id] && keyOf(key.id) == key; }
+    bool lives(const RowKey& key) const
+    {
+        return key.epoch == m_epoch && key.id < m_live.size() && m_live[key.id] && keyOf(key.id) == key;
+    }
 };
 
 }  // namespace vr::dp
