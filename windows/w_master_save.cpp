@@ -344,20 +344,29 @@ std::string zeb_w_master::mastersFirstWords()
     for (const vr::dp::PaneData* lp_rows : la_written) {
         const vr::dp::PaneData::MasterWait lw_wait = lp_rows->masterWait(written);
         using Kind = vr::dp::PaneData::MasterWait::Kind;
+        if (lw_wait.kind == Kind::None) continue;
         if (lw_wait.kind == Kind::Dropped)
             return "The changes in this window belong to a new row of another window that was closed or dropped "
                    "without saving it, so they cannot be saved.";
-        if (lw_wait.kind != Kind::Unsaved) continue;
-        // The window to save first: one showing the master's rows.
-        std::string ls_window;
+        // The window of the master row: one showing the master's rows, another than this one where there is
+        // one (this one where a row it shows cannot be written with it).
+        std::string ls_window, ls_here;
         for (const vr::dp::DataPane* lp_engine : lw_wait.master ? lw_wait.master->shownBy() : std::vector<vr::dp::DataPane*>()) {
             const vr::Ref<vr::Window> lw_shown = windowShowing(*lp_engine);
             if (lw_shown.isValid() && lw_shown.get() != this) ls_window = lw_shown->title().valueOr("");
+            if (lw_shown.get() == this) ls_here = title().valueOr("");
             if (!ls_window.empty()) break;
         }
-        return "The changes in this window belong to a new row of " +
-               (ls_window.empty() ? std::string("another window") : "the window \"" + ls_window + "\"") +
-               ", which is not saved yet. Save that window first.";
+        if (ls_window.empty() && lw_wait.kind != Kind::Unsaved) ls_window = ls_here;
+        const std::string ls_row =
+            "The changes in this window belong to a new row of " +
+            (ls_window.empty() ? std::string("another window") : "the window \"" + ls_window + "\"");
+        if (lw_wait.kind == Kind::Deleted)
+            return ls_row + " that was deleted before it was saved. Restore that row and save that window first.";
+        if (lw_wait.kind == Kind::KeyUnknown)
+            return ls_row + " whose key the database gave could not be read back, so they cannot be saved. Retrieve "
+                            "that window's rows again and add these rows anew.";
+        return ls_row + ", which is not saved yet. Save that window first.";
     }
     for (const vr::Ref<vr::Object>& lpo : ipo_pendingupdates) {
         auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get());

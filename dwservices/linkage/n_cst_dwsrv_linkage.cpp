@@ -2,6 +2,8 @@
 // the master's key values into a new detail row, and the settings and events passed over the tree.
 #include "dwservices/linkage/n_cst_dwsrv_linkage.h"
 
+#include <vector>
+
 #include "dwservices/linkage/linkage_support.h"
 
 VR_DEFINE(zeb_n_cst_dwsrv_linkage, zev_n_cst_dwsrv_linkage, n_cst_dwsrv_linkage)
@@ -142,8 +144,20 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_setkeyvalues(const 
     const int32_t ll_masterrow = idw_master->GetRow();
     if (ll_masterrow < 1) return -1;
     // The new row belongs to the master's current row, whatever its key holds (a key the database gives is
-    // NULL until then): no save writes it before that row.
-    if (!al_row.isNull()) ldw_self->pane().data().setMasterRow(*al_row, idw_master->pane().data(), ll_masterrow);
+    // NULL until then): no save writes it before that row, and the row takes that row's values for the
+    // pairs it holds NULL in when it is written (the key the database gave it, read back).
+    if (!al_row.isNull()) {
+        std::vector<vr::dp::PaneData::LinkColumn> la_link;
+        for (long i = 1; i <= inv_linkargs.is_mastercolarg.upperBound(); ++i) {
+            const String& ls_master = inv_linkargs.is_mastercolarg.at(i);
+            const String& ls_detail = inv_linkargs.is_detailcolarg.at(i);
+            if (ls_master.isNull() || ls_detail.isNull()) continue;
+            const int li_master = idw_master->pane().data().columnNumber(*ls_master);
+            const int li_detail = ldw_self->pane().data().columnNumber(*ls_detail);
+            if (li_master > 0 && li_detail > 0) la_link.push_back({li_master, li_detail});
+        }
+        ldw_self->pane().data().setMasterRow(*al_row, idw_master->pane().data(), ll_masterrow, std::move(la_link));
+    }
     for (long i = 1; i <= inv_linkargs.is_mastercolarg.upperBound(); ++i) {
         // The typed value, not its display text: a display format that rounds or reorders must not reach
         // the foreign key of the new row.

@@ -82,6 +82,10 @@ struct UpdateRequest {
     std::vector<std::vector<uint8_t>> flags;
     DataPaneEvents* events = nullptr;  // for sqlpreview
     std::function<std::optional<std::string>()> takeSQLPreview;  // as for retrieval
+    // A new row's key column (0-based, in the changes' column order) that the row left NULL and the
+    // database gave a value as it wrote the row: the sink reads it back in the same transaction and hands
+    // it here (the change's index in `changes`). A key it cannot read is not handed.
+    std::function<void(size_t change, int column, const Value& value)> keyGiven;
 };
 
 class UpdateSink {
@@ -89,6 +93,10 @@ public:
     virtual ~UpdateSink() = default;
     // Applies every change (one transaction is the sink's business). true, or false with `error`.
     virtual bool apply(const UpdateRequest& request, DbError& error) = 0;
+    // Calls `settled` once the changes apply has just written are final: with true when their transaction
+    // commits (at once when apply committed them itself), with false when it rolls back or its connection
+    // goes. A sink without transactions of its own calls it at once.
+    virtual void whenSettled(std::function<void(bool committed)> settled) { settled(true); }
 };
 
 }  // namespace vr::dp

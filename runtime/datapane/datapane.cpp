@@ -1218,6 +1218,18 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     return rowCount();
 }
 
+const char* masterWaitText(PaneData::MasterWait::Kind kind)
+{
+    switch (kind) {
+    case PaneData::MasterWait::Kind::Deleted: return kMasterRowDeletedText;
+    case PaneData::MasterWait::Kind::Dropped: return kMasterRowDroppedText;
+    case PaneData::MasterWait::Kind::KeyUnknown: return kMasterKeyUnreadText;
+    case PaneData::MasterWait::Kind::None:
+    case PaneData::MasterWait::Kind::Unsaved: break;
+    }
+    return kMasterRowsFirstText;
+}
+
 int DataPane::update(bool accept, bool resetFlags)
 {
     if (accept && acceptText() != 1) return -1;
@@ -1228,16 +1240,20 @@ int DataPane::update(bool accept, bool resetFlags)
         return -1;
     }
     // No row is written before the master row it belongs to is in the database or sent before it.
-    if (m_data->masterWait().kind != PaneData::MasterWait::Kind::None) {
-        message(kMasterRowsFirstText);
+    if (const PaneData::MasterWait wait = m_data->masterWait(); wait.kind != PaneData::MasterWait::Kind::None) {
+        message(masterWaitText(wait.kind));
         return -1;
     }
     if (m_events->updateStart() == 1) return 0;
+    // A new row takes its master row's values for the link (a key the database gave it) before it is
+    // written; what the save puts into the rows is taken back if it does not stand.
+    std::vector<PaneData::Given> given = m_data->giveMasterValues();
     UpdateRequest request;
     request.model = &model();
     request.events = m_events;
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const size_t cols = static_cast<size_t>(m_data->columnCount());
+    std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
     auto change = [&](RowChange::Kind kind, Buffer b, long row) {
         // A new row was never retrieved: it has no originals to compare with.
         const bool retrieved = kind != RowChange::Kind::Insert;
@@ -1245,12 +1261,14 @@ int DataPane::update(bool accept, bool resetFlags)
         std::vector<uint8_t>& flags = roomFor(request.flags, cols);
         const size_t item = items.size(), flag = flags.size();
         m_data->itemsForUpdate(m_data->rowId(row, b), retrieved, items, flags);
+        changedRows.push_back(m_data->rowKey(row, b));
         const std::span<const Value> mine(items.data() + item, items.size() - item);
         request.changes.push_back({kind, b, row, mine.first(cols), retrieved ? mine.subspan(cols) : std::span<const Value>(),
                                    std::span<const uint8_t>(flags.data() + flag, cols)});
     };
     long inserted = 0, updated = 0, deleted = 0;
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
+    changedRows.reserve(request.changes.capacity());
     for (long r = 1; r <= deletedCount(); ++r) {
         RowStatus s = m_data->rowStatus(r, Buffer::Delete);
         if (s == RowStatus::New || s == RowStatus::NewModified) continue;  // never reached the database
@@ -1271,19 +1289,46 @@ int DataPane::update(bool accept, bool resetFlags)
         return 1;
     }
     if (!m_sink) {
+        m_data->takeBack(given);
         m_lastError = "No update target";
         return -1;
     }
+    // The keys the database gives new rows, kept until the whole update stands.
+    struct Key {
+        PaneData::RowKey row;
+        int column;
+        Value value;
+    };
+    std::vector<Key> keys;
+    request.keyGiven = [&](size_t change, int column, const Value& value) {
+        if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value});
+    };
     DbError error;
-    if (!m_sink->apply(request, error)) {
+    // A script of the update may give the pane other rows: the rows sent are these.
+    const std::shared_ptr<PaneData> rows = m_data;
+    UpdateSink* const sink = m_sink;
+    if (!sink->apply(request, error)) {
+        rows->takeBack(given);
         keepHiddenValuesOut(error);
         if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
             message(error.text);
         m_lastError = error.text;
         return -1;
     }
-    m_data->markNewRowsSent();
-    if (resetFlags) m_data->resetUpdate();
+    for (const Key& k : keys)
+        if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
+    // The master rows sent count as written for the rows that belong to them only once the transaction
+    // commits: rolled back, the rows are as they were before the update, and those rows wait again.
+    std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
+    if (!given.empty() || !sent.empty()) {
+        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent)](bool committed) {
+            if (!committed)
+                if (const std::shared_ptr<PaneData> back = weak.lock()) back->takeBack(given);
+            PaneData::settleSent(sent, committed);
+        };
+        sink->whenSettled(std::move(settled));
+    }
+    if (resetFlags) rows->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);
     return 1;
 }

@@ -35,9 +35,20 @@ namespace vr::dp {
 inline constexpr const char* kHeldChangesText =
     "These rows hold a change made in a window where you may not save changes, so they cannot be saved here.";
 inline constexpr const char* kRetrieveHeldRowsText = "Retrieve the rows again to save changes to them.";
-// What an update says when new rows belong to a master row that is not in the database.
+// What an update says when new rows belong to a master row that is not in the database: one unsaved, one
+// deleted before it was saved, one dropped, or one written whose key the database gave could not be read.
 inline constexpr const char* kMasterRowsFirstText =
     "These rows hold new rows that belong to a row which is not saved. Save that row first.";
+inline constexpr const char* kMasterRowDeletedText =
+    "These rows hold new rows that belong to a row which was deleted before it was saved. Restore that row and "
+    "save it first.";
+inline constexpr const char* kMasterRowDroppedText =
+    "These rows hold new rows that belong to a row which was dropped without being saved, so they cannot be saved.";
+inline constexpr const char* kMasterKeyUnreadText =
+    "These rows hold new rows that belong to a row whose key the database gave could not be read back. Save that "
+    "row without them, retrieve it again, and add them anew.";
+// The words of an update refused while new rows wait for their master row (PaneData::masterWait).
+const char* masterWaitText(PaneData::MasterWait::Kind kind);
 
 class DataPane {
 public:
@@ -279,8 +290,11 @@ public:
     // Sends the pending changes: 1, 0 when updatestart stopped it, -1. While the rows hold changes made where
     // the person may not save them (PaneData::changesHeld) nothing is sent and the answer is -1, as for a
     // failed update, with kHeldChangesText as the message: a script that saves rolls back on it and keeps
-    // every change pending. The same with kMasterRowsFirstText while a new row belongs to a master row that
-    // is neither in the database nor sent by an update before (PaneData::masterWait).
+    // every change pending. The same with masterWaitText's words while a new row belongs to a master row
+    // that is neither in the database nor sent by an update before (PaneData::masterWait). Before a new row
+    // is written it takes the values of its master row for the link where it holds NULL (a key the
+    // database gave that row); a key the database gives a new row is read back into it. Both are taken back,
+    // and the master rows sent count as unsaved again, when the update's transaction rolls back.
     int update(bool accept = true, bool resetFlags = true);
     // Inside sqlpreview: the statement to send instead of the previewed one (the database side takes it).
     int setSQLPreview(std::string sql)

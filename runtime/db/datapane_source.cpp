@@ -41,6 +41,10 @@ struct Statement {
     // The statement's values: a run of the list every statement keeps its values in, each pointing at the
     // change's own value, which outlives the statements.
     size_t firstParam = 0, paramCount = 0;
+    // A new row's INSERT whose key columns hold NULL: the change, and the columns (of `uses`) whose values
+    // the database gives and the statement reads back.
+    size_t change = 0;
+    std::vector<size_t> givenKeys;
 };
 
 // A failure found before anything was sent, reported like one from the database.
@@ -255,7 +259,7 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
 }
 
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
-                  const PreviewHook& preview, PaneSqlFailure& f)
+                  const PreviewHook& preview, PaneSqlFailure& f, const KeyGiven& keyGiven)
 {
     if (changes.empty()) {
         TransactionAccess::report(tr, SqlOutcome{});
@@ -354,8 +358,27 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         insertSql += ") VALUES (" + marks + ")";
     }
-    auto insertStatement = [&](const PaneChange& c) {
+    auto insertStatement = [&](const PaneChange& c, size_t index) {
         Statement s{SqlPreviewType::Insert, &insertSql, c.buffer, c.row};
+        // A new row that leaves a key NULL has it given by the database: read back as the row is written.
+        if (keyGiven && c.kind == PaneChange::Kind::Insert) {
+            for (size_t k = 0; k < uses.size(); ++k)
+                if (uses[k].key && isNullAt(c.values, uses[k].index)) s.givenKeys.push_back(k);
+            s.change = index;
+        }
+        if (!s.givenKeys.empty() && backend == Backend::PostgreSQL) {
+            shape = "R";
+            for (size_t k = 0, g = 0; k < uses.size(); ++k) {
+                const bool given = g < s.givenKeys.size() && s.givenKeys[g] == k;
+                shape += given ? 'r' : '-';
+                if (given) ++g;
+            }
+            s.sql = textOf([&] {
+                std::string t = insertSql + " RETURNING ";
+                for (size_t g = 0; g < s.givenKeys.size(); ++g) t += (g ? ", " : "") + uses[s.givenKeys[g]].quoted;
+                return t;
+            });
+        }
         const size_t first = params.size();
         for (const auto& u : uses)
             if (u.update) params.push_back(at(c.values, u.index));
@@ -374,17 +397,18 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     const bool anyUpdatable = std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.update; });
     std::vector<Statement> statements;
     statements.reserve(changes.size());
-    for (const auto& c : changes) {
+    for (size_t index = 0; index < changes.size(); ++index) {
+        const PaneChange& c = changes[index];
         if (c.kind == PaneChange::Kind::Delete) {
             statements.push_back(deleteStatement(c));
         } else if (c.kind == PaneChange::Kind::Insert) {
-            if (anyUpdatable) statements.push_back(insertStatement(c));
+            if (anyUpdatable) statements.push_back(insertStatement(c, index));
         } else {
             bool keyChanged = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.key && isModified(c, u.index); });
             bool changed = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.update && isModified(c, u.index); });
             if (keyChanged && !keyInPlace) {
                 statements.push_back(deleteStatement(c));
-                statements.push_back(insertStatement(c));
+                statements.push_back(insertStatement(c, index));
             } else if (changed) {
                 auto isSet = [&](const ColumnUse& u) { return u.update && isModified(c, u.index); };
                 shape = "U";
@@ -446,6 +470,27 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         return false;
     };
 
+    // The keys the database gave a new row, as it wrote it: from the INSERT's own answer (RETURNING), else
+    // from the row of the last row id (SQLite). A key that cannot be read is not handed on: the rows that
+    // belong to the new row then wait (dp::PaneData::masterWait).
+    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row) {
+        if (row.empty() && backend == Backend::SQLite) {
+            const std::optional<int64_t> rowid = session->lastInsertRowId();
+            if (!rowid) return;
+            std::string select;
+            for (size_t k : s.givenKeys) select += (select.empty() ? "SELECT " : ", ") + uses[k].quoted;
+            select += " FROM " + *quotedTable + " WHERE rowid = ?";
+            const Value id(static_cast<int64_t>(*rowid));
+            const Value* idParam = &id;
+            TransactionAccess::trace(tr, select);
+            SqlOutcome ignored;
+            if (!session->runPreparedRow(select, std::span<const Value* const>(&idParam, 1), row, ignored)) return;
+        }
+        if (row.size() != s.givenKeys.size()) return;
+        for (size_t g = 0; g < row.size(); ++g)
+            if (!row[g].isNull()) keyGiven(s.change, uses[s.givenKeys[g]].index, row[g]);
+    };
+
     std::string sql;  // the statement as sqlpreview leaves it
     for (const Statement& s : statements) {
         const std::span<const Value* const> values(params.data() + s.firstParam, s.paramCount);
@@ -472,11 +517,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             if (answer == 2) continue;
         }
         int32_t rc;
+        std::vector<Value> answered;  // what an INSERT's RETURNING answered
         if (sql == generated) {
             // generated text: positional already, and the same statement again for every row
             TransactionAccess::trace(tr, generated);
             SqlOutcome result;
-            session->runPrepared(generated, values, result);
+            if (s.givenKeys.empty()) session->runPrepared(generated, values, result);
+            else session->runPreparedRow(generated, values, answered, result);
             rc = TransactionAccess::report(tr, result);
         } else {
             std::vector<Value> copies;
@@ -496,6 +543,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         if (rc == 100 || (s.type != SqlPreviewType::Insert && tr.SQLNRows == 0)) {
             fail(tr, f, "02000", "Row changed between retrieve and update.", sql, s.buffer, s.row);
             return undo();
+        }
+        if (!s.givenKeys.empty()) {
+            // the statement's own answer stays the transaction's
+            const int32_t code = tr.SQLCode, nrows = tr.SQLNRows;
+            readGivenKeys(s, std::move(answered));
+            tr.SQLCode = code;
+            tr.SQLNRows = nrows;
         }
     }
     bool finished = ownBlock ? session->commit(out)

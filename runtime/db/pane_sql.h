@@ -44,8 +44,14 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
                   const std::vector<std::vector<dp::CriteriaCell>>& criteria, const PreviewHook& preview,
                   const std::function<bool(std::vector<Value>&)>& row, PaneSqlFailure& failure);
 
-// Sends the changes in the order given; true when all went through (or there was nothing to send).
+// A key the database gave a new row, read back as the row was written: the change's index, the column
+// (0-based), the value.
+using KeyGiven = std::function<void(size_t change, int column, const Value& value)>;
+
+// Sends the changes in the order given; true when all went through (or there was nothing to send). A new
+// row whose key columns hold NULL has the keys the database gave it read back in the same transaction
+// (PostgreSQL: the INSERT's RETURNING; SQLite: the row of the last row id) and handed to `keyGiven`.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
-                  const PreviewHook& preview, PaneSqlFailure& failure);
+                  const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {});
 
 }  // namespace vr::db

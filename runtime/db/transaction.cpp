@@ -72,6 +72,8 @@ void Transaction::onDestroyed()
 void Transaction::dropSession()
 {
     closeCursors();
+    // Whatever was not committed is gone with the connection.
+    blockEnded(false);
     if (!m_session) return;
     m_session.reset();
     auto& open = openConnections();
@@ -253,7 +255,7 @@ int32_t Transaction::disconnect()
     if (!m_session) return notConnected();
     db::SqlOutcome out;
     closeCursors();
-    if (m_session->inTransaction() && m_session->isAlive()) m_session->commit(out);
+    if (m_session->inTransaction() && m_session->isAlive()) blockEnded(m_session->commit(out));
     dropSession();
     m_connectSecrets.clear();
     return report(out);
@@ -264,8 +266,11 @@ int32_t Transaction::commit()
     trace("COMMIT");
     if (!m_session) return notConnected();
     db::SqlOutcome out;
-    m_session->commit(out);
-    return report(out);
+    const bool committed = m_session->commit(out);
+    const int32_t rc = report(out);
+    // A COMMIT that fails may leave SQLite's block open: it ends with the rollback that follows.
+    if (!m_session->inTransaction()) blockEnded(committed);
+    return rc;
 }
 
 int32_t Transaction::rollback()
@@ -274,7 +279,31 @@ int32_t Transaction::rollback()
     if (!m_session) return notConnected();
     db::SqlOutcome out;
     m_session->rollback(out);
-    return report(out);
+    const int32_t rc = report(out);
+    if (!m_session->inTransaction()) blockEnded(false);
+    return rc;
+}
+
+bool Transaction::inBlock() const
+{
+    return m_session && m_session->inTransaction();
+}
+
+void Transaction::whenBlockEnds(std::function<void(bool committed)> ended)
+{
+    if (!ended) return;
+    if (!inBlock()) {
+        ended(true);
+        return;
+    }
+    m_blockEnds.push_back(std::move(ended));
+}
+
+void Transaction::blockEnded(bool committed)
+{
+    // Taken first: what is told may not add to the list it is told from.
+    const std::vector<std::function<void(bool)>> waiting = std::exchange(m_blockEnds, {});
+    for (const auto& ended : waiting) ended(committed);
 }
 
 int32_t Transaction::beginWriting(const std::vector<std::string>& tables)

@@ -73,6 +73,13 @@ public:
     std::unique_ptr<db::Cursor> openCursor(std::string_view sql, const std::vector<Value>& params = {});
 
     bool isConnected() const;
+    // Whether statements run inside an open block, which COMMIT or ROLLBACK ends.
+    bool inBlock() const;
+    // Calls `ended` once when the open block ends: with true when it commits, with false when it rolls back
+    // or the connection goes without a commit (a failed COMMIT that leaves the block open ends nothing
+    // yet). What a save wrote in the block is final only with its commit: the rows it wrote wait here.
+    // Called at once, with true, while no block is open.
+    void whenBlockEnds(std::function<void(bool committed)> ended);
     // The backend's name ("SQLite", "PostgreSQL") while connected, else "".
     std::string backendName() const;
     // Validates each dot-separated part of `name` as an identifier and quotes it for this connection's
@@ -107,6 +114,8 @@ private:
     void closeCursors();
     // Drops the connection without committing (the database rolls back what is pending).
     void dropSession();
+    // The open block ended (committed or not): what waits for it is told, once.
+    void blockEnded(bool committed);
     static void closeOpenConnectionsAtExit();
 
     std::unique_ptr<db::SqlSession> m_session;
@@ -116,6 +125,7 @@ private:
     // SQLErrText without the parts of the database's message that may quote a row's or a key's values, for a
     // person who may not see them (SqlOutcome::textWithoutValues); the program keeps the whole text.
     std::string m_errTextWithoutValues;
+    std::vector<std::function<void(bool committed)>> m_blockEnds;  // whenBlockEnds
 };
 
 namespace db {

@@ -142,9 +142,22 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
     // As for a retrieval: each statement's sqlpreview script may destroy the transaction object.
     const std::shared_ptr<Transaction> held = m_owned ? m_ref.lockEvenIfDying() : nullptr;
     PaneSqlFailure f;
-    if (applyChanges(*tr, *request.model, request.changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f)) return true;
+    if (applyChanges(*tr, *request.model, request.changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f,
+                     request.keyGiven))
+        return true;
     copyFailure(f, error);
     return false;
+}
+
+void TransactionSource::whenSettled(std::function<void(bool committed)> settled)
+{
+    Transaction* tr = transObject();
+    if (!tr) {
+        // gone with its connection: nothing it wrote in a block of the caller's stands
+        settled(false);
+        return;
+    }
+    tr->whenBlockEnds(std::move(settled));
 }
 
 }  // namespace vr::db

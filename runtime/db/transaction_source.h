@@ -35,6 +35,9 @@ public:
     bool retrieve(const dp::RetrieveRequest& request, const std::function<bool(std::vector<Value>&)>& row,
                   dp::DbError& error) override;
     bool apply(const dp::UpdateRequest& request, dp::DbError& error) override;
+    // What apply wrote is final when the transaction's open block commits, at once where apply committed
+    // it itself (AutoCommit with no block open).
+    void whenSettled(std::function<void(bool committed)> settled) override;
 
 private:
     std::string* m_previewSql = nullptr;  // the statement being announced, during sqlpreview

@@ -321,6 +321,13 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
         // A copy is a row the target never retrieved: it is inserted on update.
         target.m_status[nid] = static_cast<uint8_t>(RowStatus::NewModified);
         target.rowMade(nid);
+        // A new row keeps the master row it belongs to wherever it is copied or moved: no save writes it
+        // before that row. The link's columns are those the copy fills.
+        if (auto of = m_masterOf.find(id); of != m_masterOf.end()) {
+            MasterOf carried = of->second;
+            std::erase_if(carried.link, [&](const LinkColumn& l) { return l.detail > cols; });
+            target.m_masterOf[nid] = std::move(carried);
+        }
     }
     std::vector<uint32_t>& dest = target.buffer(to);
     const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
@@ -368,7 +375,8 @@ int PaneData::rowsDiscard(long start, long end, Buffer from)
 
 void PaneData::resetUpdate()
 {
-    // The new rows an update wrote are saved; the new rows never changed were not written and stay new.
+    // The new rows whose flags are reset count as saved (one an update sent, once its transaction commits);
+    // the new rows never changed were not written and stay new.
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf)
             if (statusById(id) == RowStatus::NewModified) endFate(id, RowFate::State::Saved);
@@ -519,7 +527,9 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
         kept.reserve(buf->size());
         for (uint32_t id : *buf) {
             if (isRowNew(id) && taken(madeBy(id))) {
-                if (auto f = m_fates.find(id); f != m_fates.end() && f->second.use_count() > 1) ++orphaned;
+                if (auto f = m_fates.find(id);
+                    f != m_fates.end() && f->second.use_count() > 1 && f->second->state == RowFate::State::New)
+                    ++orphaned;
                 freeId(id);
             } else {
                 kept.push_back(id);
@@ -542,7 +552,7 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
     return orphaned;
 }
 
-void PaneData::setMasterRow(long row, PaneData& master, long masterRow)
+void PaneData::setMasterRow(long row, PaneData& master, long masterRow, std::vector<LinkColumn> link)
 {
     if (!validRow(row) || !master.validRow(masterRow)) return;
     const uint32_t id = rowId(row, Buffer::Primary);
@@ -552,52 +562,178 @@ void PaneData::setMasterRow(long row, PaneData& master, long masterRow)
         return;
     }
     std::shared_ptr<RowFate>& fate = master.m_fates[mid];
-    if (!fate) fate = std::make_shared<RowFate>(RowFate{RowFate::State::New, &master});
-    m_masterOf[id] = fate;
+    if (!fate) fate = std::make_shared<RowFate>(RowFate{RowFate::State::New, &master, mid, true, {}});
+    m_masterOf[id] = {fate, std::move(link)};
+}
+
+bool PaneData::linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id)
+{
+    for (const LinkColumn& l : of.link) {
+        if (l.detail < 1 || l.detail > rows.columnCount() || !rows.m_stores[l.detail - 1].isNull(id)) continue;
+        const std::vector<Value>& values = of.fate->values;
+        if (l.master < 1 || l.master > static_cast<int>(values.size()) || values[l.master - 1].isNull()) return false;
+    }
+    return true;
 }
 
 PaneData::MasterWait PaneData::masterWait(const std::function<bool(const PaneData&)>& writtenWith) const
 {
+    using Kind = MasterWait::Kind;
+    // The gravest wait answers: a master row gone outweighs a key not known, a deleted master, an unsaved one.
+    auto rank = [](Kind k) {
+        switch (k) {
+        case Kind::None: return 0;
+        case Kind::Unsaved: return 1;
+        case Kind::Deleted: return 2;
+        case Kind::KeyUnknown: return 3;
+        case Kind::Dropped: return 4;
+        }
+        return 0;
+    };
     MasterWait wait;
-    for (const auto& [id, fate] : m_masterOf) {
+    auto meet = [&](Kind k, const PaneData* master) {
+        if (rank(k) > rank(wait.kind)) wait = {k, master};
+    };
+    for (const auto& [id, of] : m_masterOf) {
         if (!m_live[id] || statusById(id) != RowStatus::NewModified) continue;
+        // A new row deleted again is nothing to write.
         if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) continue;
-        switch (fate->state) {
-        case RowFate::State::Dropped: return {MasterWait::Kind::Dropped, nullptr};
-        case RowFate::State::New:
-            if (!(fate->rows && writtenWith && writtenWith(*fate->rows))) wait = {MasterWait::Kind::Unsaved, fate->rows};
+        const RowFate& fate = *of.fate;
+        switch (fate.state) {
+        case RowFate::State::Dropped: meet(Kind::Dropped, nullptr); break;
+        case RowFate::State::New: {
+            if (!fate.rows || !fate.tracked) break;
+            const std::vector<uint32_t>& deleted = fate.rows->m_delete;
+            if (std::find(deleted.begin(), deleted.end(), fate.id) != deleted.end()) meet(Kind::Deleted, fate.rows);
+            else if (!(writtenWith && writtenWith(*fate.rows))) meet(Kind::Unsaved, fate.rows);
             break;
+        }
         case RowFate::State::Sent:
-        case RowFate::State::Saved: break;
+        case RowFate::State::Saved:
+            if (!linkKnown(of, *this, id)) meet(Kind::KeyUnknown, fate.rows);
+            break;
         }
     }
     return wait;
 }
 
-void PaneData::markNewRowsSent()
+std::vector<Value> PaneData::rowValues(uint32_t id) const
 {
+    std::vector<Value> values;
+    values.reserve(m_stores.size());
+    for (const ColumnStore& store : m_stores) values.push_back(store.get(id));
+    return values;
+}
+
+std::vector<std::shared_ptr<PaneData::RowFate>> PaneData::markNewRowsSent()
+{
+    std::vector<std::shared_ptr<RowFate>> sent;
     for (auto& [id, fate] : m_fates)
         if (fate->state == RowFate::State::New && m_live[id] && statusById(id) == RowStatus::NewModified &&
-            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end())
+            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end()) {
             fate->state = RowFate::State::Sent;
+            fate->values = rowValues(id);
+            sent.push_back(fate);
+        }
+    return sent;
+}
+
+void PaneData::settleSent(const std::vector<std::shared_ptr<RowFate>>& sent, bool committed)
+{
+    for (const std::shared_ptr<RowFate>& fate : sent) {
+        if (fate->state != RowFate::State::Sent) continue;
+        if (committed) {
+            fate->state = RowFate::State::Saved;
+        } else if (fate->tracked) {
+            // Rolled back: the row is new again, and what belongs to it waits for it again.
+            fate->state = RowFate::State::New;
+            fate->values.clear();
+        } else {
+            fate->state = RowFate::State::Dropped;
+        }
+    }
 }
 
 void PaneData::endFate(uint32_t id, RowFate::State state)
 {
     const auto f = m_fates.find(id);
     if (f == m_fates.end()) return;
-    // A row sent by an update and then let go was written all the same.
-    f->second->state = f->second->state == RowFate::State::Sent && state == RowFate::State::Dropped ? RowFate::State::Saved : state;
+    RowFate& fate = *f->second;
+    // A row sent by an update waits for its transaction's end, and one saved stays saved, whatever becomes
+    // of the row here.
+    if (fate.state == RowFate::State::New) {
+        fate.state = state;
+        if (state == RowFate::State::Saved) fate.values = rowValues(id);
+    }
+    fate.tracked = false;
+    m_released.add(f->second);
     m_fates.erase(f);
 }
 
-void PaneData::Fates::endAll()
+void PaneData::Fates::endAll(Released* released)
 {
     for (auto& [id, fate] : *this) {
-        fate->state = fate->state == RowFate::State::Sent ? RowFate::State::Saved : RowFate::State::Dropped;
-        fate->rows = nullptr;
+        if (fate->state == RowFate::State::New) fate->state = RowFate::State::Dropped;
+        fate->tracked = false;
+        if (released) released->add(fate);
+        else fate->rows = nullptr;
     }
     clear();
+}
+
+PaneData::Released::~Released()
+{
+    for (const std::weak_ptr<RowFate>& w : *this)
+        if (const std::shared_ptr<RowFate> fate = w.lock()) fate->rows = nullptr;
+}
+
+void PaneData::Released::add(const std::shared_ptr<RowFate>& fate)
+{
+    // Those no new row refers to any more are let go now and then, so that the list stays as long as the
+    // fates still referred to.
+    if (size() >= 64 && (size() & (size() - 1)) == 0)
+        std::erase_if(*this, [](const std::weak_ptr<RowFate>& w) { return w.expired(); });
+    push_back(fate);
+}
+
+std::optional<PaneData::Given> PaneData::putGiven(const RowKey& row, int column, const Value& value)
+{
+    if (!lives(row) || column < 1 || column > columnCount()) return std::nullopt;
+    const ColumnSpec& spec = m_specs[column - 1];
+    Value converted;
+    if (!ColumnStore::convert(spec.kind, spec.width, value, converted)) return std::nullopt;
+    ColumnStore& store = m_stores[column - 1];
+    Given given{row, column, store.get(row.id), store.isModified(row.id)};
+    store.set(row.id, converted);
+    store.setModified(row.id, given.modifiedBefore);
+    return given;
+}
+
+void PaneData::takeBack(const std::vector<Given>& given)
+{
+    for (auto g = given.rbegin(); g != given.rend(); ++g) {
+        if (!lives(g->row) || g->column > columnCount()) continue;
+        ColumnStore& store = m_stores[g->column - 1];
+        store.set(g->row.id, g->before);
+        store.setModified(g->row.id, g->modifiedBefore);
+    }
+}
+
+std::vector<PaneData::Given> PaneData::giveMasterValues()
+{
+    std::vector<Given> given;
+    for (const auto& [id, of] : m_masterOf) {
+        if (!m_live[id] || statusById(id) != RowStatus::NewModified) continue;
+        if (of.fate->state != RowFate::State::Sent && of.fate->state != RowFate::State::Saved) continue;
+        if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) continue;
+        const std::vector<Value>& values = of.fate->values;
+        for (const LinkColumn& l : of.link) {
+            if (l.detail < 1 || l.detail > columnCount() || !m_stores[l.detail - 1].isNull(id)) continue;
+            if (l.master < 1 || l.master > static_cast<int>(values.size()) || values[l.master - 1].isNull()) continue;
+            if (std::optional<Given> g = putGiven(keyOf(id), l.detail, values[l.master - 1])) given.push_back(std::move(*g));
+        }
+    }
+    return given;
 }
 
 void PaneData::listShower(DataPane* pane, bool shows)

@@ -149,28 +149,70 @@ public:
     // new rows dropped that new rows of other panes recorded as their master row.
     long dropChangesMadeBy(const std::function<bool(uint64_t window)>& takes);
 
+    // A freed id (a discarded row, a deleted row after ResetUpdate, every row at Reset) is given to a later
+    // row. A RowKey names one row for as long as it lives: no later row ever has the same key.
+    struct RowKey {
+        uint32_t id = UINT32_MAX;
+        uint32_t generation = 0;
+        uint64_t epoch = 0;
+        bool operator==(const RowKey&) const = default;
+    };
+
     // --- master rows
     // What became of a new row that new rows of other panes belong to (their master row): still new, sent
-    // by an update whose flags are not yet reset, saved, or dropped (discarded, reset, or never written).
+    // by an update whose transaction has not ended yet, saved (committed), or dropped (discarded, reset,
+    // or never written).
     struct RowFate {
         enum class State { New, Sent, Saved, Dropped } state = State::New;
         const PaneData* rows;  // the master's rows, null once they are gone
+        uint32_t id = 0;  // the master row's id in `rows`, while tracked
+        // The master's rows still hold the row as a new row (it was not let go or reset since, nor its flags).
+        bool tracked = true;
+        // The master row's values as its save wrote them (a key the database gave included), for the new
+        // rows that belong to it; empty while it is new.
+        std::vector<Value> values;
+    };
+    // A pair of the link between a new row and its master row: the master's column and the column of the
+    // new row that takes its value (1-based).
+    struct LinkColumn {
+        int master = 0;
+        int detail = 0;
     };
     // The new row `row` of these rows belongs to the row `masterRow` of `master` (a linked detail's row
-    // added under its master's current row). Only a new master row is recorded: a retrieved one is in the
-    // database already.
-    void setMasterRow(long row, PaneData& master, long masterRow);
+    // added under its master's current row), linked by `link`. Only a new master row is recorded: a
+    // retrieved one is in the database already.
+    void setMasterRow(long row, PaneData& master, long masterRow, std::vector<LinkColumn> link = {});
     // The rows' new rows whose master row is not in the database: one still new and not among the rows
-    // `writtenWith` answers true for (a save writing the master's rows with them), or one dropped. None
-    // when every master row recorded is saved, sent or written with them.
+    // `writtenWith` answers true for (a save writing the master's rows with them), one deleted while new,
+    // one dropped, or one written whose value for the link is not known (a key the database gave that could
+    // not be read back). None when every master row recorded is saved, sent or written with them.
     struct MasterWait {
-        enum class Kind { None, Unsaved, Dropped } kind = Kind::None;
-        const PaneData* master = nullptr;  // the master's rows of an unsaved one
+        enum class Kind { None, Unsaved, Deleted, Dropped, KeyUnknown } kind = Kind::None;
+        const PaneData* master = nullptr;  // the master's rows, while they are there
     };
     MasterWait masterWait(const std::function<bool(const PaneData&)>& writtenWith = {}) const;
     // The new rows of these rows that an update has just sent: rows recorded as their master rows count as
-    // written by the same save.
-    void markNewRowsSent();
+    // written by the same save until that save's transaction ends (settleSent). Answers their fates.
+    std::vector<std::shared_ptr<RowFate>> markNewRowsSent();
+    // The end of the transaction that sent these master rows: committed, they are saved; rolled back, each is
+    // new again while its rows still hold it as a new row, dropped otherwise.
+    static void settleSent(const std::vector<std::shared_ptr<RowFate>>& sent, bool committed);
+    // What a save put into an item of its rows (a key the database gave a new row, a master's value given to
+    // a new row that belongs to it), and what the item held before, so that a rollback takes it back.
+    struct Given {
+        RowKey row;
+        int column = 0;  // 1-based
+        Value before;
+        bool modifiedBefore = false;
+    };
+    // Puts `value` into the item of the row `row` as the save's own (no maker, no original kept): the item
+    // as it was, or nullopt when the row is gone or the value does not fit the column.
+    std::optional<Given> putGiven(const RowKey& row, int column, const Value& value);
+    // Takes back what a save put, in the rows still there.
+    void takeBack(const std::vector<Given>& given);
+    // Gives each new row the values of its master row for the link where it holds NULL, once that master row
+    // is written (its key read back from the database included): what was put.
+    std::vector<Given> giveMasterValues();
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
@@ -245,14 +287,7 @@ public:
     std::optional<std::string> evaluate(std::string_view expression, long row, std::string* error = nullptr);
 
     // --- row ids (for the engine and the update sink)
-    // A freed id (a discarded row, a deleted row after ResetUpdate, every row at Reset) is given to a later
-    // row. A RowKey names one row for as long as it lives: no later row ever has the same key.
-    struct RowKey {
-        uint32_t id = UINT32_MAX;
-        uint32_t generation = 0;
-        uint64_t epoch = 0;
-        bool operator==(const RowKey&) const = default;
-    };
+    // The key of a row (RowKey, above).
     RowKey rowKey(long row, Buffer b) const;
     // The 1-based row of `key` in `b`, 0 when that row is no longer there.
     long rowOf(const RowKey& key, Buffer b = Buffer::Primary) const;
@@ -435,20 +470,48 @@ private:
     // A row made new or deleted by the current maker.
     void rowMade(uint32_t id, bool maker = true);
     void forgetMade(uint32_t id);
+    // The fates of rows that no longer track them, told when the rows go.
+    struct Released : std::vector<std::weak_ptr<RowFate>> {
+        Released() = default;
+        Released(Released&&) = default;
+        Released& operator=(Released&&) = default;
+        ~Released();
+        void add(const std::shared_ptr<RowFate>& fate);
+    };
     // Master rows: the fates of these rows' new rows that others recorded, and those of the master rows
     // these rows' new rows belong to (per id).
-    // Rows that go end the fates of their new rows: those written are saved, the others dropped.
+    // Rows that go end the fates of their new rows: those still new are dropped; one sent waits for its
+    // transaction's end.
     struct Fates : std::unordered_map<uint32_t, std::shared_ptr<RowFate>> {
         Fates() = default;
         Fates(Fates&&) = default;
         Fates& operator=(Fates&&) = default;
-        ~Fates() { endAll(); }
-        void endAll();
+        ~Fates() { endAll(nullptr); }
+        // Ends every fate; `released` keeps them while the rows stay (a reset), none when they go.
+        void endAll(Released* released);
     };
     Fates m_fates;
-    std::unordered_map<uint32_t, std::shared_ptr<RowFate>> m_masterOf;
+    // The fates these rows no longer track: they clear their rows pointer when the rows go.
+    Released m_released;
+    // A new row's master row: its fate, and the pairs of the link that give the row the master's values.
+    struct MasterOf {
+        std::shared_ptr<RowFate> fate;
+        std::vector<LinkColumn> link;
+    };
+    std::unordered_map<uint32_t, MasterOf> m_masterOf;
+    // Whether the master row of a new row holds a value the row's link takes, once it is written: the
+    // values its save wrote, NULL or missing where the database's key was not read back.
+    static bool linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id);
     void endFate(uint32_t id, RowFate::State state);
-    void endFates() { m_fates.endAll(); }
+    void endFates() { m_fates.endAll(&m_released); }
+    // The row's values in column order.
+    std::vector<Value> rowValues(uint32_t id) const;
+    // The key of the row `id`, and whether a key still names a row of these rows.
+    RowKey keyOf(uint32_t id) const { return {id, id < m_generation.size() ? m_generation[id] : 0, m_epoch}; }
+    bool lives(const RowKey& key) const
+    {
+        return key.epoch == m_epoch && key.id < m_live.size() && m_live[key.id] && keyOf(key.id) == key;
+    }
 };
 
 }  // namespace vr::dp

@@ -8,6 +8,8 @@
 #include <sqlite3.h>
 
 #include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
 
@@ -571,11 +573,45 @@ bool SqlSession::runPrepared(std::string_view sql, std::span<const Value* const>
     return runPreparedOf(sql, params, out);
 }
 
+bool SqlSession::runPreparedRow(std::string_view sql, std::span<const Value* const> params, std::vector<Value>& row,
+                                SqlOutcome& out)
+{
+    row.clear();
+    return runPreparedOf(sql, params, out, &row);
+}
+
+std::optional<int64_t> SqlSession::lastInsertRowId() const
+{
+    if (m_backend != Backend::SQLite) return std::nullopt;
+    QSqlDatabase db = m_db;
+    sqlite3* h = sqliteHandle(db);
+    if (!h) return std::nullopt;
+    return static_cast<int64_t>(sqlite3_last_insert_rowid(h));
+}
+
+namespace {
+// The row a statement answered, read before its result is let go.
+void readRow(QSqlQuery& query, std::vector<Value>& row)
+{
+    if (!query.isSelect() || !query.next()) return;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        std::optional<Value> v = fromVariant(query.value(i), record.field(i).metaType());
+        if (!v) {
+            row.clear();
+            return;
+        }
+        row.push_back(std::move(*v));
+    }
+}
+}  // namespace
+
 template <class Params>
-bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out)
+bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out, std::vector<Value>* row)
 {
     if (m_lastPrepared && *m_lastKey == sql) {
         bool ok = rerunOf(*m_lastPrepared, params, out);
+        if (ok && row) readRow(*m_lastPrepared, *row);
         if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
         return ok;
     }
@@ -600,6 +636,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
     m_lastKey = &it->first;
     m_lastPrepared = &it->second;
     bool ok = rerunOf(it->second, params, out);
+    if (ok && row) readRow(it->second, *row);
     if (it->second.isSelect()) it->second.finish();
     return ok;
 }

@@ -69,6 +69,12 @@ public:
     bool runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
     // The same with the values left where the caller keeps them (an update's rows), none copied per row.
     bool runPrepared(std::string_view sql, std::span<const Value* const> params, SqlOutcome& out);
+    // The same for a statement that answers a row (an INSERT's RETURNING, a SELECT of one row): its values
+    // in `row`, empty when it answered none or a value cannot be represented.
+    bool runPreparedRow(std::string_view sql, std::span<const Value* const> params, std::vector<Value>& row, SqlOutcome& out);
+    // SQLite: the rowid of the last row an INSERT of this connection wrote into a table that has one
+    // (unchanged by an INSERT into one without); nullopt elsewhere.
+    std::optional<int64_t> lastInsertRowId() const;
     // Binds and executes an already prepared query again.
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 
@@ -104,7 +110,7 @@ private:
     std::optional<QSqlQuery> m_parked;
     std::unordered_map<std::string, QSqlQuery> m_prepared;
     template <class Params>
-    bool runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out);
+    bool runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out, std::vector<Value>* row = nullptr);
     template <class Params>
     bool rerunOf(QSqlQuery& query, const Params& params, SqlOutcome& out);
     const std::string* m_lastKey = nullptr;  // the statement of the last runPrepared, for the next one

@@ -2,6 +2,9 @@
 // transaction block, errors with the database's code and text, and passwords kept out of every text.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "runtime/db/qt/sql_session.h"
 #include "runtime/db/transaction.h"
 #include "runtime/io/drive_map.h"
@@ -137,6 +140,66 @@ TEST_P(TransactionTest, ARefusedCommitKeepsTheTransactionAndItsWork)
     EXPECT_EQ(c->value(1).toInt64(), 1);
     EXPECT_EQ(c->value(2).toInt64(), 9);
     EXPECT_EQ(c->fetch(), 100);
+}
+
+// What waits for the open block's end is told once how it ended: committed by COMMIT or by the
+// DISCONNECT that commits, not committed by ROLLBACK, by a COMMIT the database refuses (SQLite keeps its
+// block open until the ROLLBACK that follows), or by the transaction going with the block open; with no
+// block open, at once.
+TEST_P(TransactionTest, WhatWaitsForTheBlockIsToldHowItEnds)
+{
+    createTable("fk_parent", "id integer primary key");
+    createTable("fk_child", "id integer primary key, parent integer references fk_parent (id) deferrable initially deferred");
+    enum class End { Commit, Rollback, Disconnect, RefusedCommit, Destroyed, NoBlock };
+    const struct {
+        End end;
+        const char* name;
+        std::vector<bool> told;
+    } cases[] = {
+        {End::Commit, "COMMIT", {true}},
+        {End::Rollback, "ROLLBACK", {false}},
+        {End::Disconnect, "DISCONNECT", {true}},
+        {End::RefusedCommit, "a COMMIT refused", {false}},
+        {End::Destroyed, "the transaction destroyed", {false}},
+        {End::NoBlock, "no block open", {true}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto t = std::make_unique<Transaction>();
+        configure(*t, GetParam());
+        ASSERT_EQ(t->connect(), 0) << t->SQLErrText;
+        if (!isPostgres()) {
+            t->AutoCommit = true;  // the setting holds only outside a transaction
+            ASSERT_EQ(t->executeImmediate("PRAGMA foreign_keys = ON"), 0) << t->SQLErrText;
+        }
+        t->AutoCommit = k.end == End::NoBlock;
+        // A child of no parent is refused at COMMIT; one without a parent is not.
+        const Value parent = k.end == End::RefusedCommit ? Value(int32_t(9)) : Value::nullOf(ValueType::Long);
+        ASSERT_EQ(t->execute("INSERT INTO fk_child (id, parent) VALUES (?, ?)", {Value(static_cast<int32_t>(k.end)), parent}), 0)
+            << t->SQLErrText;
+        EXPECT_EQ(t->inBlock(), k.end != End::NoBlock);
+        std::vector<bool> told;
+        t->whenBlockEnds([&](bool committed) { told.push_back(committed); });
+        switch (k.end) {
+        case End::Commit: EXPECT_EQ(t->commit(), 0); break;
+        case End::Rollback: EXPECT_EQ(t->rollback(), 0); break;
+        case End::Disconnect: EXPECT_EQ(t->disconnect(), 0); break;
+        case End::RefusedCommit:
+            EXPECT_EQ(t->commit(), -1);
+            if (!isPostgres()) {
+                EXPECT_TRUE(told.empty()) << "the block stays open";
+                EXPECT_EQ(t->rollback(), 0);
+            }
+            break;
+        case End::Destroyed: t.reset(); break;
+        case End::NoBlock: break;
+        }
+        EXPECT_EQ(told, k.told);
+        if (t) {
+            t->rollback();
+            EXPECT_EQ(told, k.told) << "told once";
+        }
+    }
 }
 
 TEST_P(TransactionTest, WorkStaysInvisibleToOthersUntilCommitUnlessAutoCommit)

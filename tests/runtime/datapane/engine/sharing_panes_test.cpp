@@ -1,6 +1,6 @@
 // The engines sharing one set of rows, as each of them finds the others (ShareData from either side, off
 // again, a pane gone or given a new definition), who made each change, the changes held back from saving,
-// and new rows that wait for their master row.
+// new rows that wait for their master row, and what a Reset forgets of all that.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,6 +142,39 @@ TEST(DpSharingPanes, ANewRowWaitsForItsMasterRow)
     other.setItem(d2, "name", Value(std::string("hi")));
     EXPECT_EQ(master.data().dropChangesMadeBy([](uint64_t) { return true; }), 1) << "a new row of another pane belonged to it";
     EXPECT_EQ(other.data().masterWait().kind, Kind::Dropped);
+}
+
+// A Reset ends what the rows recorded of their changes: after it, and the rows retrieved anew, a new row (in
+// the place of one that was made where saving is closed and waited for a master row) is nobody's change,
+// holds nothing, and waits for no master row until one is given it again.
+TEST(DpSharingPanes, AResetForgetsWhoMadeTheChangesAndWhoseRowsWait)
+{
+    using Kind = PaneData::MasterWait::Kind;
+    DataPane master, detail;
+    ASSERT_EQ(master.create(kNames), 1);
+    ASSERT_EQ(detail.create(kNames), 1);
+    const long m = master.insertRow(0);
+    master.setItem(m, "name", Value(std::string("nova")));
+    const std::vector<Value> moss{Value(std::string("moss")), Value(int32_t(1))};
+    ASSERT_EQ(detail.setDataRows({moss}), 1);
+    {
+        const PaneData::Making making(detail.data(), PaneData::ChangeMaker{7, true});
+        const long d = detail.insertRow(0);
+        detail.data().setMasterRow(d, master.data(), m);
+        detail.setItem(d, "name", Value(std::string("hello")));
+    }
+    ASSERT_EQ(detail.data().masterWait().kind, Kind::Unsaved);
+    ASSERT_TRUE(detail.data().changesHeld());
+
+    ASSERT_EQ(detail.reset(), 1);
+    ASSERT_TRUE(detail.data().appendRetrieved(moss));
+    const long d = detail.insertRow(0);
+    detail.setItem(d, "name", Value(std::string("hi")));
+    EXPECT_EQ(detail.data().changeMakers(), std::vector<uint64_t>{0}) << "nobody's change";
+    EXPECT_FALSE(detail.data().changesHeld());
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::None);
+    detail.data().setMasterRow(d, master.data(), m);
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Unsaved) << "once the linkage gives it one";
 }
 
 }  // namespace

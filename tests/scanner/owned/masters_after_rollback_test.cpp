@@ -1,0 +1,692 @@
+// Master rows before their details, whatever a failed save did. Each sheet's save is one transaction, as an
+// application's is: committed after a good update, rolled back otherwise. A save that writes a new staff
+// member and then fails on a note the database refuses leaves the rows as they were: the member is new again
+// and the note waits for it, on every road out (the staff sheet's No, the notes' close, the frame's close box,
+// Ctrl+S or a script's Update on a pane sharing the notes, two levels deep). A key the database gives the new
+// member is read back into it and given to the note before the note is written, and taken back with the rest
+// when the save rolls back. A note copied or moved to another pane still waits for its member. Where the
+// member was deleted first, the words say what the person can do. A new note deleted again waits for nothing;
+// a member written and committed and then let go counts as saved; a save whose COMMIT the database refuses
+// keeps every change pending. Each case is taken without rights, on both databases, the database read by a
+// second connection.
+#include <QPointer>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/db/transaction.h"
+#include "tests/scanner/shared_sheets.h"
+
+namespace scannertest::sharedrows {
+
+// A sheet whose save is one transaction on its rows' connection (itr_staff): begun before the update,
+// committed after a good one, rolled back after a failed one and after a COMMIT the database refused.
+class w_txsheet : public w_sharesheet {
+    VR_CLASS(w_txsheet, w_sharesheet)
+public:
+    Integer zeb_begintran() override
+    {
+        if (!itr_staff.isValid()) return -1;
+        return int16_t(itr_staff->beginWriting({}) == 0 ? 1 : -1);
+    }
+    Integer zeb_endtran(const Integer& ai_update_results) override
+    {
+        if (!itr_staff.isValid()) return -1;
+        const bool lb_updated = vr::isTrue(ai_update_results == int16_t(1));
+        if (lb_updated && itr_staff->commit() == 0) return 1;
+        itr_staff->rollback();
+        return int16_t(lb_updated ? -1 : 1);
+    }
+};
+
+// The notes, the remarks on the notes, and a second view of the notes, each a sheet of its own class.
+class w_txnotes : public w_txsheet {
+    VR_CLASS(w_txnotes, w_txsheet)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Notes"));
+    }
+};
+class w_txremarks : public w_txsheet {
+    VR_CLASS(w_txremarks, w_txsheet)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Remarks"));
+    }
+};
+class w_txnotescopy : public w_txsheet {
+    VR_CLASS(w_txnotescopy, w_txsheet)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Notes Copy"));
+    }
+};
+
+// The test's own names, apart from those of the other tests compiled with it.
+namespace afterrollback {
+namespace {
+
+constexpr int32_t kMemberRowY = kRow2Y + 2 * 72;
+
+const std::string kCloseWithout = "\r\n\r\nClose without saving changes?";
+const std::string kSaveStaffFirst =
+    "The changes in this window belong to a new row of the window \"Staff\", which is not saved yet. Save that window first.";
+const std::string kSaveNotesFirst =
+    "The changes in this window belong to a new row of the window \"Notes\", which is not saved yet. Save that window first.";
+const std::string kMasterDropped =
+    "The changes in this window belong to a new row of another window that was closed or dropped without saving it, so "
+    "they cannot be saved.";
+const std::string kMasterDeleted =
+    "The changes in this window belong to a new row of the window \"Staff\" that was deleted before it was saved. Restore "
+    "that row and save that window first.";
+const std::string kKeyUnread =
+    "The changes in this window belong to a new row of the window \"Staff\" whose key the database gave could not be "
+    "read back, so they cannot be saved. Retrieve that window's rows again and add these rows anew.";
+const std::string kDetailsLeft = "New rows of another window belong to the new rows not saved here: they cannot be saved either.";
+const char* const kDbError = "A database error has occurred.";
+
+// While `gesture` runs, each message box shown is answered by the next of `keys` (Escape past them): the
+// words of each, in order.
+std::vector<std::string> answerBoxesByKeys(const std::function<void()>& gesture, std::vector<int> keys)
+{
+    std::vector<std::string> seen;
+    int ticks = 0;
+    QPointer<QMessageBox> last;
+    vrtest::whileLooking(gesture, [&] {
+        QMessageBox* shown = vrtest::boxOnScreen();
+        if (!shown) return;
+        if (shown == last) {
+            vrtest::closeIfItStays(*shown, ticks);
+            return;
+        }
+        last = shown;
+        ticks = 0;
+        seen.push_back(shown->text().toStdString());
+        vr::uitest::pressKey(seen.size() <= keys.size() ? keys[seen.size() - 1] : Qt::Key_Escape);
+    });
+    return seen;
+}
+
+bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+class MastersAfterRollback : public RightsSharedRows {
+public:
+    enum class Third { None, Remarks, NotesCopy };
+
+    void SetUp() override
+    {
+        RightsSharedRows::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        remarks = std::make_unique<SharedTable>(GetParam(), "shared_remarks");
+    }
+    void TearDown() override
+    {
+        vr::uitest::endWindowsTest();
+        remarks.reset();
+        RightsSharedRows::TearDown();
+    }
+
+    // The staff sheet, the notes in the notes sheet linked to it, and below them the remarks on the notes
+    // linked to the notes, or a sheet on the notes' table whose pane shares nothing yet. The notes and the
+    // remarks refuse the name "Bad". With `keyGiven` the database gives a new staff member its key (the
+    // staff's pane leaves the key out of its INSERT), and the first members are written so too.
+    void openTree(Third below, bool keyGiven = false)
+    {
+        fillTables();
+        ASSERT_FALSE(HasFatalFailure());
+        if (keyGiven) {
+            staff->make({std::string("CREATE TABLE shared_staff (id ") + (isPostgres() ? "serial" : "integer") +
+                             " PRIMARY KEY, name varchar(30))",
+                         "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const std::string refusingBad = " (id integer PRIMARY KEY, staff_id integer, name varchar(30) CHECK (name <> 'Bad'))";
+        notes->make({"CREATE TABLE shared_notes" + refusingBad, staffsheets::notesRows("shared_notes")[1]});
+        remarks->make({"CREATE TABLE shared_remarks" + refusingBad, "INSERT INTO shared_remarks VALUES (1, 1, 'Brief')"});
+        ASSERT_FALSE(HasFatalFailure());
+        openSheets("w_txsheet", "w_txnotes",
+                   below == Third::Remarks ? "w_txremarks" : below == Third::NotesCopy ? "w_txnotescopy" : nullptr);
+        ASSERT_FALSE(HasFatalFailure());
+        for (w_sharebare* w : {sheet.get(), copy.get(), third.get()})
+            if (w) w->itr_staff = staff->tr;
+        std::string staffSyntax = kStaff;
+        if (keyGiven) {
+            const std::string sent = "key=yes update=yes";
+            staffSyntax.replace(staffSyntax.find(sent), sent.size(), "key=yes update=no");
+        }
+        ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
+        ASSERT_EQ(copy->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
+        ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
+        ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        if (below == Third::Remarks) {
+            ASSERT_EQ(third->dw_1->Create(staffsheets::notesSyntax("shared_remarks")), 1);
+            ASSERT_EQ(*third->dw_1->of_setlinkage(true), 1);
+            ASSERT_EQ(*staffsheets::linkageOf(third->dw_1)->of_linkto(copy->dw_1), 1);
+            ASSERT_EQ(*staffsheets::linkageOf(third->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        }
+        if (below == Third::NotesCopy) {
+            ASSERT_EQ(third->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
+            ASSERT_EQ(*third->dw_1->of_settransobject(staff->tr), 1);
+        }
+        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+        ASSERT_EQ(copy->dw_1->RowCount(), 2) << "Moss's notes";
+    }
+    // The sheet's button, given `text` and `script`, clicked.
+    void clickScript(w_sharebare& w, const std::string& text, std::function<void(w_sharebare&)> script)
+    {
+        w.scriptRun(text, std::move(script));
+        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
+        vr::uitest::settle();
+    }
+    // The sheet's New: a row added to its pane through the framework's addrow (a detail's link taken from its
+    // master's current row), its id `id` unless the database is to give it, made current.
+    void clickNew(w_sharebare& w, std::optional<int32_t> id)
+    {
+        clickScript(w, "&New", [id](w_sharebare& s) {
+            const int32_t row = s.dw_1->zeb_addrow();
+            if (id) s.dw_1->SetItem(row, "id", vr::Value(*id));
+            s.dw_1->ScrollToRow(row);
+            s.dw_1->SetRow(row);
+        });
+    }
+    // New staff member "Nova" (4, or the key the database gives) and on them a new note 10 named `note`.
+    void newMemberAndNote(const std::string& note, bool keyGiven = false)
+    {
+        clickNew(*sheet, keyGiven ? std::nullopt : std::optional<int32_t>(4));
+        ASSERT_FALSE(HasFatalFailure());
+        staffsheets::typeName(*sheet, kMemberRowY, "Nova");
+        ASSERT_FALSE(HasFatalFailure());
+        clickNew(*copy, 10);
+        ASSERT_FALSE(HasFatalFailure());
+        staffsheets::typeName(*copy, kRow1Y, note);
+    }
+    // The staff sheet made active by a click on Nova, whose notes the notes sheet then shows.
+    void activateOnNova()
+    {
+        ASSERT_TRUE(vr::uitest::click(*sheet->dw_1, kNameX, kMemberRowY));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
+    }
+    // A script's Update on the sheet's pane, clicked, every box answered by Return: its answer and the words.
+    std::pair<int32_t, std::vector<std::string>> updateByScript(w_sharebare& w)
+    {
+        int32_t answer = 0;
+        w.scriptRun("&Update", [&](w_sharebare& s) { answer = s.dw_1->Update(); });
+        const std::vector<std::string> seen =
+            answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::click(*w.cb_run)); }, {Qt::Key_Return});
+        return {answer, seen};
+    }
+    // The rows of a query as a second connection reads them: the values of a row joined by ':', the rows by
+    // ','.
+    std::string stored(const std::string& sql) const
+    {
+        vr::Transaction reader;
+        vr::dbtest::configure(reader, GetParam(), "shared_rows.db");
+        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
+        std::string out;
+        {
+            auto c = reader.openCursor(sql);
+            EXPECT_TRUE(c) << reader.SQLErrText;
+            while (c && c->fetch() == 0) {
+                out += out.empty() ? "" : ",";
+                for (int i = 1; i <= c->columnCount(); ++i)
+                    out += (i > 1 ? ":" : "") + (c->value(i).isNull() ? std::string("NULL") : c->value(i).toString());
+            }
+        }
+        reader.disconnect();
+        return out;
+    }
+
+    std::unique_ptr<SharedTable> remarks;
+};
+
+// Ctrl+S on the staff sheet writes the new member and fails on the note (or, two levels deep, on a remark on
+// it) that the database refuses, and rolls back. The member is new again: the note waits for it on every
+// road, until the staff sheet's save writes both.
+TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
+{
+    enum class Road { MastersNo, MastersNoAfterFix, FramesClose, NotesClose, SharingCtrlS, SharingUpdate, RemarksClose };
+    const struct {
+        Road road;
+        const char* name;
+    } cases[] = {
+        {Road::MastersNo, "the staff sheet's No, then the notes' close"},
+        {Road::MastersNoAfterFix, "the note fixed, the staff sheet's No, then the notes' close"},
+        {Road::FramesClose, "the frame's close box"},
+        {Road::NotesClose, "the notes' close"},
+        {Road::SharingCtrlS, "Ctrl+S on a pane sharing the notes"},
+        {Road::SharingUpdate, "a script's Update on a pane sharing the notes"},
+        {Road::RemarksClose, "two levels deep: the remarks' close"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool level3 = k.road == Road::RemarksClose;
+        const bool sharing = k.road == Road::SharingCtrlS || k.road == Road::SharingUpdate;
+        openTree(level3 ? Third::Remarks : sharing ? Third::NotesCopy : Third::None);
+        ASSERT_FALSE(HasFatalFailure());
+        newMemberAndNote(level3 ? "Hello" : "Bad");
+        ASSERT_FALSE(HasFatalFailure());
+        if (level3) {
+            clickNew(*third, 20);
+            ASSERT_FALSE(HasFatalFailure());
+            staffsheets::typeName(*third, kRow1Y, "Bad");
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (sharing) {
+            ASSERT_EQ(copy->dw_1->ShareData(*third->dw_1), 1);
+            vr::uitest::settle();
+        }
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<std::string> failed = saveByKeys(*sheet);
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund") << "rolled back";
+        // The refused name mended where it was typed.
+        w_sharebare& refusedIn = level3 ? *third : *copy;
+        auto mend = [&] { staffsheets::typeName(refusedIn, kRow1Y, level3 ? "Fine" : "Hello"); };
+        if (k.road != Road::MastersNo) {
+            mend();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        bool bothWritten = false;
+        switch (k.road) {
+        case Road::MastersNo:
+        case Road::MastersNoAfterFix: {
+            std::vector<std::string> seen =
+                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {Qt::Key_N, Qt::Key_Return});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+            if (k.road == Road::MastersNo) {
+                mend();
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            for (const std::string& s : answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
+                seen.push_back(s);
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            EXPECT_EQ(seen, (std::vector<std::string>{kSaveChanges, kDetailsLeft, kMasterDropped + kCloseWithout}));
+            break;
+        }
+        case Road::FramesClose: {
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            const std::vector<std::string> seen =
+                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {Qt::Key_N, Qt::Key_Return, Qt::Key_Y});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
+            EXPECT_EQ(seen, (std::vector<std::string>{kSaveChanges, kDetailsLeft, kMasterDropped + kCloseWithout}));
+            frame = {};
+            break;
+        }
+        case Road::NotesClose: {
+            // No (the default) keeps the notes open; the staff sheet's save then writes both.
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kSaveStaffFirst + kCloseWithout});
+            ASSERT_TRUE(copy.isValid());
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            bothWritten = true;
+            break;
+        }
+        case Road::SharingCtrlS:
+        case Road::SharingUpdate: {
+            if (k.road == Road::SharingCtrlS) {
+                activate(*third);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kSaveStaffFirst});
+            } else {
+                const auto [answer, seen] = updateByScript(*third);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowsFirstText});
+            }
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            bothWritten = true;
+            break;
+        }
+        case Road::RemarksClose: {
+            EXPECT_EQ(closeByBox(*third, Qt::Key_N), std::vector<std::string>{kSaveNotesFirst + kCloseWithout});
+            EXPECT_EQ(remarks->names(), "Brief");
+            bothWritten = true;
+            break;
+        }
+        }
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+        EXPECT_EQ(notes->names(), "Early,Late,Kind") << "no note of a staff member who is not there";
+        if (bothWritten) {
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(stored("SELECT n.id, n.staff_id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
+                             "ON s.id = n.staff_id WHERE n.id = 10"),
+                      "10:4:Hello:Nova");
+            if (level3) {
+                EXPECT_EQ(remarks->names(), "Brief,Fine");
+            }
+        }
+        closeAll();
+    }
+}
+
+// The database gives the new member their key as the staff sheet's save writes them: it is read back into
+// the member's row and given to the note before the note is written, in the same transaction. A save that
+// fails after the member was written takes the key back with the rest, and the next save gives the member's
+// new key to the note. On SQLite a table without row ids keeps the key it gave from being read: the note is
+// refused, in words that say what to do, by the save that writes the member and by the notes' close once the
+// member was written alone; nothing of the note is written.
+TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
+{
+    enum class Case { Saved, AfterRollback, Unreadable, UnreadableSavedAlone, UnreadableStaffClosed };
+    const char* const names[] = {"saved at once", "after a save that rolled back", "unreadable",
+                                 "unreadable, the member saved alone",
+                                 "unreadable, the member saved alone, the staff sheet closed"};
+    for (Case c : {Case::Saved, Case::AfterRollback, Case::Unreadable, Case::UnreadableSavedAlone, Case::UnreadableStaffClosed}) {
+        const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
+        const bool unreadable = c == Case::Unreadable || savedAlone;
+        if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
+        SCOPED_TRACE(names[static_cast<int>(c)]);
+        openTree(Third::None, true);
+        ASSERT_FALSE(HasFatalFailure());
+        if (unreadable) {
+            staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY DEFAULT 4, name varchar(30)) WITHOUT ROWID",
+                         "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        newMemberAndNote(c == Case::AfterRollback ? "Bad" : "Hello", true);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
+        if (savedAlone) {
+            // Nova written and committed by a script's Update of the staff pane alone: the notes' close says
+            // the note cannot be saved and what to do, naming the staff sheet while it is open.
+            int32_t written = 0;
+            clickScript(*sheet, "&Write", [&](w_sharebare& s) { written = s.dw_1->Update(); });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(written, 1);
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            std::string words = kKeyUnread;
+            if (c == Case::UnreadableStaffClosed) {
+                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                words.replace(words.find("the window \"Staff\""), std::string("the window \"Staff\"").size(), "another window");
+            }
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{words + kCloseWithout});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            closeAll();
+            continue;
+        }
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        if (c == Case::AfterRollback) {
+            const std::vector<std::string> failed = saveByKeys(*sheet);
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "the key taken back";
+            EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull()) << "the link taken back";
+            staffsheets::typeName(*copy, kRow1Y, "Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const std::vector<std::string> seen = saveByKeys(*sheet);
+        if (unreadable) {
+            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterKeyUnreadText});
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull());
+            closeAll();
+            continue;
+        }
+        EXPECT_EQ(seen, std::vector<std::string>{});
+        const std::string written = stored("SELECT n.id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
+                                           "ON s.id = n.staff_id WHERE n.id = 10");
+        EXPECT_EQ(written, "10:Hello:Nova") << stored("SELECT id, staff_id FROM shared_notes WHERE id = 10");
+        const std::string key = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
+        EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), key) << "read back";
+        closeAll();
+    }
+}
+
+// A new note copied or moved by a script to a pane of another sheet before its member is saved still waits
+// for the member there: that sheet's Ctrl+S writes nothing and names the staff sheet; once the staff sheet's
+// save has written the member, it writes the note, also after a save of it that rolled back.
+TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
+{
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "moved" : "copied");
+        openTree(Third::NotesCopy);
+        ASSERT_FALSE(HasFatalFailure());
+        newMemberAndNote("Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        vr::Ref<u_dw_shared> from = copy->dw_1;
+        clickScript(*third, move ? "&Move" : "&Copy", [from, move](w_sharebare& s) {
+            if (move) {
+                from->RowsMove(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
+                return;
+            }
+            from->RowsCopy(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
+            s.dw_1->SetItem(1, "id", vr::Value(int32_t(11)));
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(third->dw_1->RowCount(), 1);
+        EXPECT_EQ(copy->dw_1->RowCount(), move ? 0 : 1);
+        activate(*third);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kSaveStaffFirst});
+        EXPECT_EQ(notes->names(), "Early,Late,Kind");
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+        // A save of the copy that the database refuses, and rolls back, leaves Nova saved.
+        staffsheets::typeName(*third, kRow1Y, "Bad");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::vector<std::string> failed = saveByKeys(*third);
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+        staffsheets::typeName(*third, kRow1Y, "Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{});
+        EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
+                  move ? "10:4:Hello" : "10:4:Hello,11:4:Hello");
+        closeAll();
+    }
+}
+
+// Nova deleted before it was saved: a script's Update of the notes, their close and the staff sheet's save
+// say so and what to do, and write nothing; restored and saved, both are written. Once the staff sheet has closed, a script's
+// Update says the note cannot be saved.
+TEST_P(MastersAfterRollback, WordsWhereTheMasterRowWasDeletedFirst)
+{
+    enum class Road { NotesUpdate, NotesClose, StaffCtrlS, UpdateAfterStaffCloses };
+    const struct {
+        Road road;
+        const char* name;
+    } cases[] = {
+        {Road::NotesUpdate, "a script's Update on the notes"},
+        {Road::NotesClose, "the notes' close"},
+        {Road::StaffCtrlS, "Ctrl+S on the staff sheet"},
+        {Road::UpdateAfterStaffCloses, "a script's Update once the staff sheet closed"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        openTree(Third::None);
+        ASSERT_FALSE(HasFatalFailure());
+        newMemberAndNote("Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        clickScript(*sheet, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(4); });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(sheet->dw_1->DeletedCount(), 1);
+        switch (k.road) {
+        case Road::NotesUpdate: {
+            const auto [answer, seen] = updateByScript(*copy);
+            EXPECT_EQ(answer, -1);
+            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDeletedText});
+            break;
+        }
+        case Road::NotesClose:
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kMasterDeleted + kCloseWithout});
+            break;
+        case Road::StaffCtrlS:
+            activate(*sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{kMasterDeleted});
+            break;
+        case Road::UpdateAfterStaffCloses: {
+            EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+            const auto [answer, seen] = updateByScript(*copy);
+            EXPECT_EQ(answer, -1);
+            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDroppedText});
+            break;
+        }
+        }
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+        EXPECT_EQ(notes->names(), "Early,Late,Kind");
+        if (sheet.isValid()) {
+            // Restored, Nova and the note are written by the staff sheet's save.
+            clickScript(*sheet, "&Restore", [](w_sharebare& s) {
+                s.dw_1->RowsMove(1, 1, vr::dp::Buffer::Delete, *s.dw_1, 4, vr::dp::Buffer::Primary);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), "10:4:Hello");
+        }
+        closeAll();
+    }
+}
+
+// A new note added under the unsaved Nova and deleted again waits for nothing: the notes' close (Yes) and a
+// script's Update write Moss's note renamed beside it, with no word about Nova.
+TEST_P(MastersAfterRollback, ANewDetailRowDeletedAgainWaitsForNothing)
+{
+    for (bool byScript : {false, true}) {
+        SCOPED_TRACE(byScript ? "a script's Update" : "the notes' close");
+        openTree(Third::None);
+        ASSERT_FALSE(HasFatalFailure());
+        newMemberAndNote("Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        clickScript(*copy, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(1); });
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(copy->dw_1->DeletedCount(), 1);
+        // Moss's notes shown, the first renamed.
+        activate(*sheet);
+        ASSERT_FALSE(HasFatalFailure());
+        staffsheets::typeName(*copy, kRow1Y, "Earlier");
+        ASSERT_FALSE(HasFatalFailure());
+        if (byScript) {
+            const auto [answer, seen] = updateByScript(*copy);
+            EXPECT_EQ(answer, 1);
+            EXPECT_EQ(seen, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+        }
+        EXPECT_EQ(notes->names(), "Earlier,Late,Kind");
+        closeAll();
+    }
+}
+
+// A member written and committed by a script's Update(true, false) and then let go, by RowsDiscard or by the
+// staff sheet's No, counts as saved: nothing is said of the note, and the notes' close (Yes) writes it.
+TEST_P(MastersAfterRollback, AMasterRowWrittenAndLetGoCountsAsSaved)
+{
+    for (bool byNo : {false, true}) {
+        SCOPED_TRACE(byNo ? "the staff sheet's No" : "RowsDiscard");
+        openTree(Third::None);
+        ASSERT_FALSE(HasFatalFailure());
+        newMemberAndNote("Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        int32_t written = 0;
+        clickScript(*sheet, "&Write", [&](w_sharebare& s) {
+            written = s.dw_1->Update(true, false);
+            if (written == 1 && s.itr_staff->commit() == 0 && !byNo) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(written, 1);
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+        if (byNo) {
+            EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+        } else {
+            EXPECT_EQ(sheet->dw_1->RowCount(), 3);
+        }
+        EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
+        EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+        EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), "10:4:Hello");
+        closeAll();
+    }
+}
+
+// A save whose COMMIT the database refuses (a note left on a deleted member, checked at COMMIT) keeps every
+// change pending, whether it comes by Ctrl+S or by a script calling the linkage's of_update(true, false):
+// the panes still report their changes and the staff sheet's close still asks.
+TEST_P(MastersAfterRollback, ASaveWhoseCommitFailsKeepsEveryChangePending)
+{
+    for (bool byScript : {false, true}) {
+        SCOPED_TRACE(byScript ? "a script's of_update(true, false)" : "Ctrl+S");
+        openTree(Third::None);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!isPostgres()) {
+            ASSERT_EQ(staff->tr->executeImmediate("PRAGMA foreign_keys = ON"), 0) << staff->tr->SQLErrText;
+        }
+        notes->make({"CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer REFERENCES shared_staff (id) "
+                     "DEFERRABLE INITIALLY DEFERRED, name varchar(30))",
+                     staffsheets::notesRows("shared_notes")[1]});
+        ASSERT_FALSE(HasFatalFailure());
+        // Moss renamed; Tate, who has a note, deleted.
+        staffsheets::typeName(*sheet, kRow1Y, "Mossa");
+        ASSERT_FALSE(HasFatalFailure());
+        clickScript(*sheet, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(2); });
+        ASSERT_FALSE(HasFatalFailure());
+        if (byScript) {
+            int32_t committed = 0;
+            int16_t updated = 0;
+            clickScript(*sheet, "&Write", [&](w_sharebare& s) {
+                ASSERT_EQ(s.itr_staff->beginWriting({}), 0);
+                updated = *staffsheets::linkageOf(s.dw_1)->of_update(true, false);
+                committed = s.itr_staff->commit();
+                if (committed != 0) s.itr_staff->rollback();
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(updated, 1);
+            EXPECT_NE(committed, 0) << "the database refuses the COMMIT";
+        } else {
+            activate(*sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+        }
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+        EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1);
+        EXPECT_EQ(sheet->dw_1->DeletedCount(), 1);
+        EXPECT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_getupdatespending(), 1);
+        EXPECT_EQ(closeByBox(*sheet, Qt::Key_Escape), std::vector<std::string>{kSaveChanges});
+        EXPECT_TRUE(sheet.isValid()) << "Cancel keeps the sheet";
+        closeAll();
+        // The notes' link to the staff goes, so that the tables are made anew.
+        if (!isPostgres()) {
+            EXPECT_EQ(staff->tr->executeImmediate("PRAGMA foreign_keys = OFF"), 0);
+        }
+        notes->make(staffsheets::notesRows("shared_notes"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MastersAfterRollback, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace afterrollback
+}  // namespace scannertest::sharedrows
+
+VR_DEFINE(scannertest::sharedrows::w_txsheet)
+VR_DEFINE(scannertest::sharedrows::w_txnotes)
+VR_DEFINE(scannertest::sharedrows::w_txremarks)
+VR_DEFINE(scannertest::sharedrows::w_txnotescopy)
