@@ -3,8 +3,6 @@
 #include "dwservices/find/n_cst_dwsrv_find.h"
 
 #include "dwservices/find/find_text.h"
-#include "dwservices/find/w_find.h"
-#include "dwservices/find/w_replace.h"
 #include "runtime/builtins/calendar.h"
 #include "runtime/builtins/number.h"
 #include "runtime/builtins/text.h"
@@ -38,15 +36,15 @@ void zeb_n_cst_dwsrv_find::openDialog(const char* className)
     // One Find and one Replace for the whole program, each held as the window's class names it: asked for
     // again while it is open (hidden behind another window, say), that one comes to the front as it is. One
     // open for another pane's service closes first, so that the dialog asked for searches this pane.
-    static vr::Ref<vr::Window> findDialog, replaceDialog;
-    vr::Ref<vr::Window>& dialog = std::string_view(className) == "w_replace" ? replaceDialog : findDialog;
-    if (auto shown = dialog.lock(); shown && shown->isOpen()) {
-        const n_cst_findattrib* lnv_shown = nullptr;
-        if (auto* find = dynamic_cast<zeb_w_find*>(shown.get())) lnv_shown = &find->inv_findattrib;
-        if (auto* replace = dynamic_cast<zeb_w_replace*>(shown.get())) lnv_shown = &replace->inv_findattrib;
-        if (lnv_shown && lnv_shown->ipo_requestor.get() != this) vr::Close(dialog);
-    }
-    vr::OpenWithParm(dialog, vr::Value(record), className);
+    struct Opened {
+        vr::Ref<vr::Window> dialog;
+        vr::Ref<vr::Object> service;
+    };
+    static Opened find, replace;
+    Opened& opened = std::string_view(className) == "w_replace" ? replace : find;
+    if (opened.dialog.isValid() && opened.dialog->isOpen() && !opened.service.sameAs(self())) vr::Close(opened.dialog);
+    opened.service = self();
+    vr::OpenWithParm(opened.dialog, vr::Value(record), className);
     vr::destroy(record);
 }
 
