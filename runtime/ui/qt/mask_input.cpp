@@ -1,12 +1,11 @@
 // The line edit's side of an edit mask: a validator for numeric masks, the widget's own input mask for
-// string masks.
+// string masks (a validator beside it for the digits' places), and a validator of the positions for the
+// string masks and texts that the widget's own mask cannot hold.
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
-
-#include <QStringList>
 
 #include <QClipboard>
 #include <QEvent>
@@ -16,6 +15,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QValidator>
 #include <QVariant>
 
