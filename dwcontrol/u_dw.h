@@ -90,6 +90,8 @@ public:
     VR_SCRIPT(integer_t, zeb_pagesetupdlg, (s_pagesetupattrib & astr_pagesetup));
     VR_HOOK(void, zeb_prepagesetupdlg, (s_pagesetupattrib & astr_pagesetup))
     VR_SCRIPT(void, zeb_rowchanged, ());
+    // A service made another row current (a find, an insert): the row-selection service highlights it.
+    VR_SCRIPT(void, zeb_rowmoved, ());
     VR_SCRIPT(int32_t, lbuttonup, (const ULong& flags, const Integer& xpos, const Integer& ypos));
     VR_SCRIPT(int32_t, lbuttondown, (const ULong& flags, const Integer& xpos, const Integer& ypos));
     // The menu of one right click, after its items were set: a descendant may change any item, or the menu.

@@ -1,6 +1,6 @@
 // zeb_u_dw's mouse, focus and row events: clicks go to the row-selection and sort services, a right press
-// makes the cell under the pointer current, row changes go to the linkage service, and the gain of focus
-// and a column's micro-help go to the window.
+// makes the cell under the pointer current, row changes go to the linkage service (and a row a service made
+// current to the row-selection service), and the gain of focus and a column's micro-help go to the window.
 #include "dwcontrol/app_link.h"
 #include "dwcontrol/u_dw.h"
 #include "foundation/n_cst_string.h"
@@ -60,6 +60,11 @@ int32_t zeb_u_dw::rowfocuschanged(const Long& currentrow)
 void zeb_u_dw::zeb_rowchanged()
 {
     if (inv_linkage.isValid()) inv_linkage->Dynamic("zeb_rowfocuschanged", {vr::Value(GetRow())});
+}
+
+void zeb_u_dw::zeb_rowmoved()
+{
+    if (auto service = inv_rowselect.lock()) service->zeb_rowmoved();
 }
 
 int32_t zeb_u_dw::itemfocuschanged(const Long& /*row*/, const vr::Ref<vr::DwObject>& dwo)

@@ -17,6 +17,19 @@ void zeb_n_cst_dwsrv::of_setrequestor(const vr::Ref<vr::DataPaneControl>& adw_re
     forgetColumns();
 }
 
+std::optional<vr::dp::PaneData::RowKey> zeb_n_cst_dwsrv::currentRowKey() const
+{
+    if (!idw_requestor) return std::nullopt;
+    const int32_t row = idw_requestor->GetRow();
+    if (row < 1) return std::nullopt;
+    return idw_requestor->pane().data().rowKey(row, vr::dp::Buffer::Primary);
+}
+
+void zeb_n_cst_dwsrv::currentRowMoved(const std::optional<vr::dp::PaneData::RowKey>& before)
+{
+    if (idw_requestor && currentRowKey() != before) idw_requestor->TriggerEvent("zeb_rowmoved");
+}
+
 zeb_n_cst_dwsrv::Integer zeb_n_cst_dwsrv::of_getobjects(StringArray& as_objlist, const String& as_objtype,
                                                         const String& as_band, const Boolean& ab_visibleonly)
 {

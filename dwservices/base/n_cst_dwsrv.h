@@ -4,8 +4,11 @@
 // settings and the refresh of drop-down DataPanes, which only a control has.
 #pragma once
 
+#include <optional>
+
 #include "dwservices/base/n_cst_dwobjectattrib.h"
 #include "dwservices/base/pane_service_core.h"
+#include "runtime/datapane/data/pane_data.h"
 #include "runtime/core/object.h"
 #include "runtime/datapane/view/datapane_child.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -60,6 +63,13 @@ public:
                                       StringArray& as_argdatatypes));
 
 protected:
+    // The requestor's current row, as a key that names that row wherever it moves; none without one.
+    std::optional<vr::dp::PaneData::RowKey> currentRowKey() const;
+    // After this service changed the requestor's current row, or its rows under it: when another row than
+    // `before` is current now, the control tells its services that a service moved it (zeb_rowmoved), so
+    // that the row highlighted and the row acted on stay one row.
+    void currentRowMoved(const std::optional<vr::dp::PaneData::RowKey>& before);
+
     vr::PaneFunctions& corePane() override { return *idw_requestor; }
     Integer coreObjects(StringArray& list, const String& type, const String& band, const Boolean& visible) override
     {

@@ -57,8 +57,11 @@ zeb_n_cst_dwsrv_filter::Integer zeb_n_cst_dwsrv_filter::of_setfilter(const Strin
 zeb_n_cst_dwsrv_filter::Integer zeb_n_cst_dwsrv_filter::of_filter()
 {
     if (!idw_requestor) return -1;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     const int32_t rc = idw_requestor->Filter();
     // The current row may have changed: services that follow it refresh.
+    currentRowMoved(before);
+    if (!idw_requestor) return -1;
     idw_requestor->TriggerEvent("zeb_rowchanged");
     return int16_t(rc);
 }

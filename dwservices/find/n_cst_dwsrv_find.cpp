@@ -242,7 +242,11 @@ zeb_n_cst_dwsrv_find::Long zeb_n_cst_dwsrv_find::of_find()
         return 0;
     }
     ib_ongoingfind = true;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     idw_requestor->ScrollToRow(row);
+    // the row found is the one highlighted
+    currentRowMoved(before);
+    if (!idw_requestor) return -1;
     idw_requestor->SetColumn(*column);
     idw_requestor->SetFocus();
     const std::string status = text(of_getcolumneditstatus(column, row));

@@ -127,7 +127,10 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_filterdetails(const
         return -1;
     }
     is_filterexp = ls_filter;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     const int32_t ll_rc = ldw_self->Filter();
+    currentRowMoved(before);
+    if (!requestor()) return -1;
     ldw_self->zeb_rowchanged();
     return static_cast<int16_t>(ll_rc);
 }
@@ -156,8 +159,11 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_retrievedetails(con
         if (!isTrue(la_arguments[static_cast<size_t>(i - 1)].equals(lv_detail))) lb_perform = true;
     }
     if (!lb_perform) return 0;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     const int32_t ll_rc = ldw_self->Retrieve(la_arguments);
     if (ll_rc < 0) return static_cast<int16_t>(ll_rc);
+    currentRowMoved(before);
+    if (!requestor()) return -1;
     ldw_self->zeb_rowchanged();
     return 1;
 }
@@ -179,10 +185,12 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_scrolldetails(const
     } catch (...) {
         ll_top = 0;
     }
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     if (ll_top != ll_found) ldw_self->ScrollToRow(ll_found);
     // The match becomes current even when it is already the first row shown: otherwise the current row
     // would stay on another master row's detail, and the details below would follow that one.
     if (ldw_self->GetRow() != ll_found) ldw_self->SetRow(ll_found);
+    currentRowMoved(before);
     return 1;
 }
 

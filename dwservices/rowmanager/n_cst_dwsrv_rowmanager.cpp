@@ -40,8 +40,11 @@ Long zeb_n_cst_dwsrv_rowmanager::of_undelete()
     vr::Ref<vr::Message> msg = vr::globals().message;
     // A dialog that could not open must not leave an earlier exchange's answer to be read as this one's.
     if (msg.isValid()) msg->DoubleParm = 0.0;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     vr::Ref<vr::Window> lw_undelete;
     vr::OpenWithParm(lw_undelete, vr::Value(vr::Ref<vr::Object>(idw_requestor)), "w_undelete");
+    // the dialog made the first row it brought back current
+    currentRowMoved(before);
     msg = vr::globals().message;
     if (!msg.isValid()) return 0;
     return static_cast<int32_t>(msg->DoubleParm);
@@ -71,10 +74,13 @@ Integer zeb_n_cst_dwsrv_rowmanager::of_setconfirmondelete(const Boolean& ab_swit
 Long zeb_n_cst_dwsrv_rowmanager::of_insertrow(const Long& al_beforerow)
 {
     if (!requestorValid() || al_beforerow.isNull()) return -1;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     const int32_t rc = idw_requestor->InsertRow(*al_beforerow);
     if (rc > 0) {
         idw_requestor->SetRow(rc);
         idw_requestor->ScrollToRow(rc);
+        currentRowMoved(before);
+        if (!requestorValid()) return rc;
         idw_requestor->SetFocus();
     }
     return rc;
@@ -104,12 +110,15 @@ Integer zeb_n_cst_dwsrv_rowmanager::of_deleterow(const Long& al_row)
         ll_row = idw_requestor->GetRow();
         if (ll_row < 1) return -1;
     }
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     const int32_t rc = idw_requestor->DeleteRow(ll_row);
     if (rc > 0) {
         const int32_t ll_current = ll_row > 1 ? ll_row - 1 : 1;
         if (idw_requestor->RowCount() > 0) {
             idw_requestor->SetRow(ll_current);
             idw_requestor->ScrollToRow(ll_current);
+            currentRowMoved(before);
+            if (!requestorValid()) return int16_t(rc);
             idw_requestor->SetFocus();
         }
     }
@@ -128,6 +137,7 @@ Long zeb_n_cst_dwsrv_rowmanager::of_deleteselected()
         lb_delete = !answer.isNull() && *answer == 1;
     }
     int32_t ll_deleted = 0;
+    const std::optional<vr::dp::PaneData::RowKey> before = currentRowKey();
     if (lb_delete) {
         if (ll_selected > 1) {
             vr::SetPointer(vr::Pointer::HourGlass);
@@ -139,5 +149,6 @@ Long zeb_n_cst_dwsrv_rowmanager::of_deleteselected()
         }
     }
     if (ll_selected > 1) dw.SetRedraw(true);
+    currentRowMoved(before);
     return ll_deleted;
 }

@@ -53,6 +53,28 @@ void zeb_n_cst_dwsrv_rowselection::zeb_rbuttondown(const Integer&, const Integer
     if (idw_requestor && isRow(al_row, 1)) of_rowselect(al_row);
 }
 
+void zeb_n_cst_dwsrv_rowselection::zeb_rowmoved()
+{
+    if (!idw_requestor) return;
+    vr::DataPaneControl& dw = *idw_requestor;
+    const int32_t row = dw.GetRow();
+    if (row < 1) return;
+    switch (ii_style.isNull() ? -1 : *ii_style) {
+    case 0:
+        // the only row highlighted (a row brought back from the deleted rows comes with the highlight it had)
+        if (!dw.IsSelected(row) || dw.GetSelectedRow(0) != row || dw.GetSelectedRow(row) != 0) of_rowselectsingle(row);
+        break;
+    case 1:
+        if (!dw.IsSelected(row)) of_rowselectmulti(row);
+        break;
+    case 2:
+        // No key is read: the Ctrl or Shift that chose the command (Ctrl+F) is no part of the selection.
+        if (!dw.IsSelected(row)) of_rowselectext(row, false, false);
+        break;
+    default: break;
+    }
+}
+
 zeb_n_cst_dwsrv_rowselection::Long zeb_n_cst_dwsrv_rowselection::of_selectedcount(LongArray& al_selectedrows)
 {
     if (!idw_requestor) return -1;

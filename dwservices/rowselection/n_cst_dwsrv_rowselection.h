@@ -1,7 +1,8 @@
 // The row-selection service: the user selects rows of a DataPane control with the mouse, one at a time
 // (style 0), each click toggling its row (1), or extended (2: a plain click selects one row, Ctrl toggles,
 // Shift selects from the anchor). In the extended style a Ctrl click, and a plain click on a row already
-// selected, act when the button comes up, so that pressing on a selection to drag it keeps it.
+// selected, act when the button comes up, so that pressing on a selection to drag it keeps it. A row another
+// service made current (a find, a new row) is highlighted as a plain click on it would highlight it.
 #pragma once
 
 #include "dwservices/base/n_cst_dwsrv.h"
@@ -20,6 +21,9 @@ public:
                                     const vr::Ref<vr::DwObject>& adwo_obj));
     VR_SCRIPT(void, zeb_rbuttondown, (const Integer& ai_xpos, const Integer& ai_ypos, const Long& al_row,
                                       const vr::Ref<vr::DwObject>& dwo_obj));
+    // Another service made another row current: it is highlighted as a plain click on it highlights it (the
+    // only one in the single style), so that the row shown as chosen is the row that the next key edits.
+    VR_SCRIPT(void, zeb_rowmoved, ());
     VR_FUNC(Long, of_selectedcount, (LongArray& al_selectedrows));
     VR_FUNC(Integer, of_invertselection, ());
     VR_FUNC(Integer, of_setstyle, (const Integer& ai_style));

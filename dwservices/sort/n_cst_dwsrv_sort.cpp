@@ -167,9 +167,7 @@ zeb_n_cst_dwsrv_sort::Integer zeb_n_cst_dwsrv_sort::of_sort()
     if (!idw_requestor) return -1;
     // The row the person had chosen stays the current row wherever the sort puts it (and shows), so that
     // what is highlighted and what is acted on stay one row.
-    const int32_t current = idw_requestor->GetRow();
-    std::optional<vr::dp::PaneData::RowKey> chosen;
-    if (current > 0) chosen = idw_requestor->pane().data().rowKey(current, vr::dp::Buffer::Primary);
+    const std::optional<vr::dp::PaneData::RowKey> chosen = currentRowKey();
     const int32_t rc = idw_requestor->Sort();
     if (!idw_requestor) return -1;
     if (rc == 1 && chosen) {

@@ -6,8 +6,13 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QToolBar>
+
+#include <map>
+#include <set>
 
 #include "frame/w_toolbars.h"
 #include "runtime/ui/peer_access.h"
@@ -247,6 +252,71 @@ TEST_F(ToolbarsTest, EachApplicationBoxFollowsItsOwnSwitchOfTheFrame)
         EXPECT_EQ(tickedAfter, !k.toolTips) << "a click on Show Tooltips " << (k.toolTips ? "was lost" : "changed a box the frame withholds");
         EXPECT_TRUE(vr::globals().application->ToolbarTips) << "Esc applied the click";
     }
+}
+
+// The stock pictures (names ending in "!") of the items of a menu and its cascades.
+void stockNames(vr::Menu& menu, std::set<std::string>& names)
+{
+    for (const auto& it : menu.items()) {
+        auto item = it.lock();
+        if (!item) continue;
+        const std::string& name = item->toolbarItemName();
+        if (!name.empty() && name.back() == '!') names.insert(name);
+        stockNames(*item, names);
+    }
+}
+
+// Tools > Customize Toolbars by its keys, Large Buttons ticked by its key and Enter, in the dialog's real loop:
+// the button of every stock picture the master menu names (shown or hidden) comes at the large size, each
+// with a picture of its own.
+TEST_F(ToolbarsTest, LargeButtonsShowEveryStockPictureAtTheLargeSize)
+{
+    openFrame({});
+    vr::Ref<vr::Window> sheet;
+    ASSERT_EQ(vr::OpenSheet(sheet, "w_menusheet", frame), 1);
+    vr::uitest::settle();
+    vr::globals().application->ToolbarText = false;
+    vr::responder().setScripted(false);
+    bool ticked = false;
+    vr::uitest::whenModal([&](vr::Window& w) {
+        auto& d = dynamic_cast<zeb_w_toolbars&>(w);
+        vr::uitest::pressKey(Qt::Key_L, Qt::AltModifier);
+        ticked = vr::isTrue(d.cbx_text->checked());
+        vr::uitest::pressKey(Qt::Key_Return);
+    });
+    ASSERT_TRUE(vr::uitest::pressKey(*frame, Qt::Key_T, Qt::AltModifier));
+    ASSERT_TRUE(vr::uitest::pressKey(Qt::Key_C));
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_TRUE(ticked) << "Alt+L ticks Large Buttons";
+    ASSERT_TRUE(vr::globals().application->ToolbarText);
+    vr::uitest::settle();
+    screenshot(*frame, "frame_large_buttons");
+
+    std::set<std::string> named;
+    stockNames(*sheet->MenuID(), named);
+    ASSERT_FALSE(named.empty());
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
+    std::map<std::string, QImage> pictures;
+    for (QToolBar* tb : host->findChildren<QToolBar*>()) {
+        for (QAction* a : tb->actions()) {
+            auto* item = reinterpret_cast<vr::Menu*>(a->property("vrItem").value<quintptr>());
+            if (!item || !named.count(item->toolbarItemName())) continue;
+            const std::string& name = item->toolbarItemName();
+            SCOPED_TRACE(name);
+            auto size = [](QSizeF s) { return std::to_string(qRound(s.width())) + "x" + std::to_string(qRound(s.height())); };
+            EXPECT_EQ(size(tb->iconSize()), "32x32");
+            // a picture is never made larger than it comes: one only small stays small
+            const QPixmap picture = a->icon().pixmap(QSize(32, 32));
+            EXPECT_EQ(size(picture.deviceIndependentSize()), "32x32");
+            pictures[name] = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        }
+    }
+    std::set<std::string> shown;
+    for (const auto& [name, picture] : pictures) shown.insert(name);
+    EXPECT_EQ(shown, named) << "every stock picture the menu names has its button";
+    for (auto a = pictures.begin(); a != pictures.end(); ++a)
+        for (auto b = std::next(a); b != pictures.end(); ++b)
+            EXPECT_FALSE(a->second == b->second) << a->first << " shows the picture of " << b->first;
 }
 
 TEST_F(ToolbarsTest, WithoutToolbarsOnlyCancelIsLeft)

@@ -153,6 +153,7 @@ TEST_F(ByNameSeams, EveryNameReachesTheRealClassWithArgumentsThatFit)
         {"linkage update", "u_dw", "zeb_update", Use::Call, {no, no}},
         {"service base", "u_dw", "zeb_retrievedddw", Use::Call, {text}},
         {"sort and filter", "u_dw", "zeb_rowchanged", Use::Event, {}},
+        {"a service moved the current row", "u_dw", "zeb_rowmoved", Use::Event, {}},
         {"query mode off", "u_dw", "zeb_retrieve", Use::Event, {}},
         {"w_find Find Next", "n_cst_dwsrv_find", "zeb_findnext", Use::Call, {findRecord}},
         {"w_replace Replace", "n_cst_dwsrv_find", "zeb_replace", Use::Call, {findRecord}},

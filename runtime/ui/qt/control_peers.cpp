@@ -869,12 +869,12 @@ void ControlPeer::syncText()
         break;
     }
     case ObjectKind::GroupBox: static_cast<QGroupBox*>(m_widget.data())->setTitle(t); break;
-    case ObjectKind::SingleLineEdit:
-    case ObjectKind::EditMask: {
+    case ObjectKind::SingleLineEdit: {
         auto* e = static_cast<QLineEdit*>(m_widget.data());
         if (e->text() != t) e->setText(t);
         break;
     }
+    case ObjectKind::EditMask: followMask(*static_cast<QLineEdit*>(m_widget.data()), static_cast<EditMask&>(m_control).mask(), t); break;
     case ObjectKind::MultiLineEdit:
     case ObjectKind::RichTextEdit: {
         auto* e = static_cast<QPlainTextEdit*>(m_widget.data());
@@ -957,8 +957,7 @@ void ControlPeer::syncMask()
 {
     auto* e = static_cast<QLineEdit*>(m_widget.data());
     auto& em = static_cast<EditMask&>(m_control);
-    followMask(*e, em.mask());
-    if (e->text() != qstr(em.text())) e->setText(qstr(em.text()));
+    followMask(*e, em.mask(), qstr(em.text()));
 }
 
 void ControlPeer::syncSpin()

@@ -1,13 +1,21 @@
 // The line edit's side of an edit mask: a validator for numeric masks, the widget's own input mask for
-// string masks.
+// string masks (a validator beside it for the digits' places), and a validator of the positions for the
+// string masks and texts that the widget's own mask cannot hold.
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QValidator>
 #include <QVariant>
 
@@ -85,41 +93,176 @@ QString widgetInputMask(const std::string& mask)
     return out;
 }
 
-// A string mask the widget's own mask language cannot hold: what is typed keeps only what fits the mask's
-// positions, with the mask's literals between the characters placed (none after the last, so that
-// Backspace takes the last character typed). A character that fits no position is refused.
-class StringMaskValidator : public QValidator {
+// The widget's own mask language takes a digit of any script at a digit's place; a `#` takes 0 to 9 only.
+// Beside the widget's mask, this refuses a change that puts any other digit there.
+class WidgetMaskDigits : public QValidator {
 public:
-    StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
-    State validate(QString& input, int& pos) const override
+    WidgetMaskDigits(const QString& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
+    State validate(QString& input, int&) const override
     {
-        const auto taken = editmask::positionsOf(m_mask, bytes(input));
-        if (!taken) return Invalid;
-        const QString mask = qstr(m_mask), placed = qstr(*taken);
-        // the characters placed before the caret stay before it
-        const auto before = editmask::positionsOf(m_mask, bytes(input.left(pos)));
-        const qsizetype keep = before ? qstr(*before).size() : placed.size();
-        QString out;
-        qsizetype next = 0;
-        int caret = 0;
-        QString pending;  // literals shown once a character is placed after them
-        for (const QChar mc : mask) {
-            if (next >= placed.size()) break;
-            if (!kindAt(mc)) {
-                pending += mc;
-                continue;
-            }
-            out += pending + placed[next++];
-            pending.clear();
-            if (next <= keep) caret = static_cast<int>(out.size());
+        // the widget's text has a place for each of the mask's code units, an empty one holding a blank
+        for (qsizetype i = 0; i < std::min(input.size(), m_mask.size()); ++i) {
+            const QChar c = input[i];
+            if (m_mask[i] == QLatin1Char('#') && c != QLatin1Char(' ') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+                return Invalid;
         }
-        input = out;
-        pos = caret;
         return Acceptable;
     }
 
 private:
+    QString m_mask;
+};
+
+// The characters of a text, each as the code units it takes (one beyond the first plane of the code takes two).
+QStringList charactersOf(const QString& text)
+{
+    QStringList out;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype units = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+        out << text.mid(at, units);
+        at += units;
+    }
+    return out;
+}
+
+// A character the widget's own mask language cannot hold in one place: beyond the first plane of the code.
+bool beyondFirstPlane(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// A string mask followed through a validator, where the widget's own mask language cannot hold the mask (a
+// ";") or what the edit holds (a character beyond the first plane). Each position holds one character, however
+// many code units it takes. What is shown is the characters placed, with the mask's literals between them
+// (none after the last, so that Backspace takes the last character typed). What is typed or pasted takes the
+// positions from the caret on, in place of what they held, as the widget's own masks do; what is left over
+// once the last position is filled is dropped, and a character that fits neither its position nor the mask's
+// literals is refused with the whole change.
+class StringMaskValidator : public QValidator {
+public:
+    StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent), m_mask(mask)
+    {
+        for (const QString& c : charactersOf(qstr(mask))) {
+            const bool position = c.size() == 1 && kindAt(c[0]).has_value();
+            m_chars.push_back({c, position});
+            if (position) m_at.push_back(m_chars.size() - 1);
+        }
+    }
+
+    // The text the edit holds now: the next change is measured against it ("" takes a whole text anew).
+    void remember(const QString& text) const { m_last = text; }
+
+    // Where the caret stands after `count` positions of the text shown.
+    int caretAfter(const QString& shown, size_t count) const
+    {
+        const auto held = positionsIn(shown).value_or(QStringList());
+        return laidOut(held.mid(0, static_cast<qsizetype>(std::min<size_t>(count, held.size())))).size();
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const QString old = m_last;
+        const QStringList before = positionsIn(old).value_or(QStringList());
+        // The part the change replaced: the code units alike at both ends (the head never past the caret),
+        // never cutting a character in two.
+        qsizetype head = 0;
+        while (head < old.size() && head < input.size() && head < pos && old[head] == input[head]) ++head;
+        if (head > 0 && input[head - 1].isHighSurrogate()) --head;
+        qsizetype tail = 0;
+        const qsizetype tailRoom = std::min({old.size() - head, input.size() - head, input.size() - qsizetype(std::max(pos, 0))});
+        while (tail < tailRoom && old[old.size() - 1 - tail] == input[input.size() - 1 - tail]) ++tail;
+        if (tail > 0 && input[input.size() - tail].isLowSurrogate()) --tail;
+        const QString inserted = input.mid(head, input.size() - head - tail);
+        const size_t from = count(old.left(head));
+        const size_t to = std::max(from, count(old.left(old.size() - tail)));
+
+        // The characters put in take the positions from `from` on; the literals before that position may come
+        // with them (a whole text set, a paste of what the mask shows).
+        QStringList held = before.mid(0, static_cast<qsizetype>(from));
+        size_t m = from < m_at.size() ? literalsBefore(from) : m_chars.size();
+        for (const QString& c : charactersOf(inserted)) {
+            bool literal = false;
+            while (m < m_chars.size() && !m_chars[m].position) {
+                literal = m_chars[m++].text == c;
+                if (literal) break;
+            }
+            if (literal) continue;
+            if (m >= m_chars.size()) break;  // every position filled: the rest is left out
+            const auto put = placed(m_chars[m].text, c);
+            if (put) {
+                held << *put;
+                ++m;
+            } else if (!isLiteral(c)) {
+                return Invalid;
+            }
+        }
+        const size_t typed = static_cast<size_t>(held.size()) - from;
+        // What the positions after the change held moves up to the next free position; it must fit there.
+        for (qsizetype k = static_cast<qsizetype>(std::max(to, from + typed)); k < before.size(); ++k) {
+            if (static_cast<size_t>(held.size()) >= m_at.size()) break;
+            const auto put = placed(m_chars[m_at[static_cast<size_t>(held.size())]].text, before[k]);
+            if (!put) return Invalid;
+            held << *put;
+        }
+        input = laidOut(held);
+        pos = laidOut(held.mid(0, static_cast<qsizetype>(from + typed))).size();
+        m_last = input;
+        return Acceptable;
+    }
+
+private:
+    struct MaskChar {
+        QString text;
+        bool position;
+    };
+
+    // The characters a text shown through the mask holds at its positions, in order.
+    std::optional<QStringList> positionsIn(const QString& text) const
+    {
+        const auto taken = editmask::positionsOf(m_mask, bytes(text));
+        if (!taken) return std::nullopt;
+        return charactersOf(qstr(*taken));
+    }
+    size_t count(const QString& head) const { return static_cast<size_t>(positionsIn(head).value_or(QStringList()).size()); }
+    // The first of the literals that stand right before position k.
+    size_t literalsBefore(size_t k) const
+    {
+        size_t m = m_at[k];
+        while (m > 0 && !m_chars[m - 1].position) --m;
+        return m;
+    }
+    // The character a position takes for `c` (turned to the mask's case), none when it does not take it.
+    std::optional<QString> placed(const QString& position, const QString& c) const
+    {
+        const auto put = editmask::positionsOf(bytes(position), bytes(c));
+        if (!put || put->empty()) return std::nullopt;
+        return qstr(*put);
+    }
+    bool isLiteral(const QString& c) const
+    {
+        return std::any_of(m_chars.begin(), m_chars.end(), [&](const MaskChar& m) { return !m.position && m.text == c; });
+    }
+    // The characters at the mask's positions with the literals between them, none after the last.
+    QString laidOut(const QStringList& held) const
+    {
+        QString out, pending;
+        qsizetype next = 0;
+        for (const MaskChar& mc : m_chars) {
+            if (next >= held.size()) break;
+            if (!mc.position) {
+                pending += mc.text;
+                continue;
+            }
+            out += pending + held[next++];
+            pending.clear();
+        }
+        return out;
+    }
+
     std::string m_mask;
+    std::vector<MaskChar> m_chars;
+    std::vector<size_t> m_at;  // where each position stands among the mask's characters
+    mutable QString m_last;
 };
 
 // Where the next character typed into an edit that follows a string mask goes: the first position after the
@@ -137,12 +280,73 @@ int typedEnd(const QLineEdit& edit)
     return size;
 }
 
+// How an edit follows its mask: not at all, through the numeric validator, through the widget's own mask
+// language, or through the string mask validator.
+enum class Follow { Plain, Number, WidgetMask, Positions };
+
+Follow followedBy(const QLineEdit& edit)
+{
+    const QValidator* v = edit.validator();
+    if (dynamic_cast<const WidgetMaskDigits*>(v)) return Follow::WidgetMask;
+    if (dynamic_cast<const NumericMaskValidator*>(v)) return Follow::Number;
+    if (dynamic_cast<const StringMaskValidator*>(v)) return Follow::Positions;
+    return edit.inputMask().isEmpty() ? Follow::Plain : Follow::WidgetMask;
+}
+
+// The validator of the mask followed before goes with it.
+void dropValidator(QLineEdit& edit)
+{
+    const QValidator* old = edit.validator();
+    if (dynamic_cast<const NumericMaskValidator*>(old) || dynamic_cast<const StringMaskValidator*>(old) ||
+        dynamic_cast<const WidgetMaskDigits*>(old)) {
+        edit.setValidator(nullptr);
+        delete old;
+    }
+}
+
+// The edit shows `text`; a string mask's validator takes it as a whole text, not as a change of the last.
+void showText(QLineEdit& edit, const QString& text)
+{
+    if (edit.text() == text) return;
+    if (auto* v = dynamic_cast<const StringMaskValidator*>(edit.validator())) v->remember(QString());
+    edit.setText(text);
+}
+
+// The string mask followed through its validator from now on, the edit showing `text`.
+void followPositions(QLineEdit& edit, const std::string& mask, const QString& text)
+{
+    edit.setInputMask(QString());
+    dropValidator(edit);
+    auto* v = new StringMaskValidator(mask, &edit);
+    edit.setValidator(v);
+    v->remember(QString());
+    edit.setText(text);
+    v->remember(edit.text());
+}
+
+// An edit that follows a string mask in the widget's own mask language is about to take a character beyond
+// the first plane, which that language cannot hold in one place: from now on it follows the mask through the
+// validator, with what it shows and the caret where they were.
+void holdEveryCharacter(QLineEdit& edit)
+{
+    if (edit.inputMask().isEmpty()) return;
+    const QString mask = edit.property(kFollowed).toString();
+    const QString shown = edit.displayText();
+    size_t filled = 0;
+    for (int i = 0; i < std::min<int>(edit.cursorPosition(), static_cast<int>(std::min(mask.size(), shown.size()))); ++i)
+        if (kindAt(mask[i]) && shown[i] != QLatin1Char(' ')) ++filled;
+    followPositions(edit, bytes(mask), edit.text());
+    const auto* v = dynamic_cast<const StringMaskValidator*>(edit.validator());
+    edit.setCursorPosition(v->caretAfter(edit.text(), filled));
+}
+
 // A click past what was typed into a string mask leaves the caret at the end of it, where the next character
 // goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
-// The widget places the caret as it takes the press; a key or the release ends the click.
+// The widget places the caret as it takes the press; a key or the release ends the click. A key, an input
+// method's text or a paste that brings a character beyond the first plane makes the edit hold it.
 class MaskCaret : public QObject {
 public:
-    explicit MaskCaret(QLineEdit* edit) : QObject(edit)
+    explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
     {
         setObjectName(QStringLiteral("vr_mask_caret"));
         connect(edit, &QLineEdit::cursorPositionChanged, this, [this, edit](int, int now) {
@@ -158,8 +362,18 @@ public:
             m_clicking = me->button() == Qt::LeftButton && !(me->modifiers() & Qt::ShiftModifier);
             break;
         }
+        case QEvent::KeyPress: {
+            m_clicking = false;
+            auto* ke = static_cast<QKeyEvent*>(e);
+            const bool paste = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard() &&
+                               beyondFirstPlane(QGuiApplication::clipboard()->text());
+            if (paste || beyondFirstPlane(ke->text())) holdEveryCharacter(*m_edit);
+            break;
+        }
+        case QEvent::InputMethod:
+            if (beyondFirstPlane(static_cast<QInputMethodEvent*>(e)->commitString())) holdEveryCharacter(*m_edit);
+            break;
         case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
         case QEvent::FocusOut: m_clicking = false; break;
         default: break;
         }
@@ -167,33 +381,45 @@ public:
     }
 
 private:
+    QLineEdit* m_edit;
     bool m_clicking = false;
 };
 
 }  // namespace
 
-void followMask(QLineEdit& edit, const std::string& mask)
+void followMask(QLineEdit& edit, const std::string& mask, const QString& text)
 {
     const QString wanted = qstr(mask);
-    if (edit.property(kFollowed).toString() == wanted) return;
-    edit.setProperty(kFollowed, wanted);
-    // the validator of the mask followed before goes with it
-    if (const QValidator* old = edit.validator();
-        dynamic_cast<const NumericMaskValidator*>(old) || dynamic_cast<const StringMaskValidator*>(old)) {
-        edit.setValidator(nullptr);
-        delete old;
+    const bool positions = editmask::hasPositions(mask) && !editmask::isNumeric(mask);
+    Follow mode = editmask::isNumeric(mask) ? Follow::Number
+                  : !positions                 ? Follow::Plain
+                  : widgetCanHold(mask) && !beyondFirstPlane(text) ? Follow::WidgetMask
+                                                                   : Follow::Positions;
+    const bool sameMask = edit.property(kFollowed).toString() == wanted;
+    // An edit that took a character beyond the first plane keeps to the validator while it shows what it holds.
+    if (sameMask && mode == Follow::WidgetMask && followedBy(edit) == Follow::Positions && edit.text() == text)
+        mode = Follow::Positions;
+    if (sameMask && followedBy(edit) == mode) {
+        showText(edit, text);
+        return;
     }
+    edit.setProperty(kFollowed, wanted);
+    dropValidator(edit);
     if (!edit.findChild<QObject*>(QStringLiteral("vr_mask_caret"), Qt::FindDirectChildrenOnly))
         edit.installEventFilter(new MaskCaret(&edit));
-    if (editmask::isNumeric(mask)) {
+    switch (mode) {
+    case Follow::Number:
         edit.setInputMask(QString());
         edit.setValidator(new NumericMaskValidator(mask, &edit));
-    } else if (editmask::hasPositions(mask) && !widgetCanHold(mask)) {
-        edit.setInputMask(QString());
-        edit.setValidator(new StringMaskValidator(mask, &edit));
-    } else {
-        edit.setInputMask(editmask::hasPositions(mask) ? widgetInputMask(mask) : QString());
+        break;
+    case Follow::Positions: followPositions(edit, mask, text); return;
+    case Follow::WidgetMask:
+        edit.setInputMask(widgetInputMask(mask));
+        edit.setValidator(new WidgetMaskDigits(wanted, &edit));
+        break;
+    case Follow::Plain: edit.setInputMask(QString()); break;
     }
+    showText(edit, text);
 }
 
 std::string typedText(const QLineEdit& edit)

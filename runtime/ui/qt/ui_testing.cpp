@@ -536,11 +536,17 @@ bool typeText(Control& control, const std::string& text)
     if (!w || !w->isEnabled()) return false;
     activate(w);
     if (!focusInside(w)) focus(control);
+    // One key per character, as the window system sends it: a character beyond the first plane of the code
+    // (an emoji) is one key whose text holds both of its code units.
     const QString s = ui::qstr(text);
-    for (QChar ch : s) {
-        const int key = ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
+    for (qsizetype at = 0; at < s.size();) {
+        const bool pair = s[at].isHighSurrogate() && at + 1 < s.size() && s[at + 1].isLowSurrogate();
+        const QChar ch = s[at];
+        const int key = pair ? static_cast<int>(QChar::surrogateToUcs4(s[at], s[at + 1]))
+                             : ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
         QWidget* target = focusInside(w) ? keyboardTarget() : w;
-        sendKey(target, key, Qt::NoModifier, QString(ch));
+        sendKey(target, key, Qt::NoModifier, s.mid(at, pair ? 2 : 1));
+        at += pair ? 2 : 1;
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "runtime/db/transaction.h"
 #include "runtime/ui/modal_responder.h"
 #include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/db/db_backends.h"
 #include "windows/w_main.h"

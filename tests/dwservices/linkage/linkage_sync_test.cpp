@@ -114,6 +114,34 @@ TEST_P(Sync, AFailingDetailSendsTheMasterBackToItsPriorRow)
     EXPECT_EQ(*link(emp)->zeb_rowfocuschanged(1), 1);
 }
 
+// A detail with its row-selection service on, in each style: the employee row it makes current as the person
+// clicks a department (the first of those filtered or retrieved, or the one scrolled to) is the one highlighted.
+TEST_P(Sync, TheDetailRowMadeCurrentIsTheRowHighlighted)
+{
+    for (const int16_t style : {1, 2, 3}) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        TearDown();
+        SetUp();
+        buildTree(style);
+        ASSERT_EQ(*emp->of_setrowselect(true), 1);
+        ASSERT_EQ(*link(dept)->of_retrieve(), 1);
+        dept->zeb_rowchanged();
+        ASSERT_EQ(vr::openWindow(w), 1);
+        vr::uitest::settle();
+        // dept rows in code order: 1 O'B (employee 3), 2 S (employees 1 and 2)
+        for (const auto& [row, employee] : {std::pair{2, "1"}, std::pair{1, "3"}, std::pair{2, "1"}}) {
+            SCOPED_TRACE("dept row " + std::to_string(row));
+            // rows of 60 units below a header of 60
+            ASSERT_TRUE(vr::uitest::click(*dept, 100, 60 + 60 * (row - 1) + 30));
+            vr::uitest::settle();
+            ASSERT_EQ(dept->GetRow(), row);
+            EXPECT_EQ(current(*emp, "emp_id"), employee);
+            EXPECT_EQ(emp->GetSelectedRow(0), emp->GetRow()) << "the employee made current is highlighted";
+            EXPECT_EQ(emp->GetSelectedRow(emp->GetRow()), 0) << "and no other";
+        }
+    }
+}
+
 TEST_P(Sync, NewDetailRowsTakeTheMastersTypedKeys)
 {
     buildTree(1);

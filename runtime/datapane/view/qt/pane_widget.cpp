@@ -434,8 +434,7 @@ QWidget* PaneWidget::dressedEditor()
         return m_combo;
     }
     // the editor takes only what the cell's edit mask allows while the person types
-    ui::followMask(*m_edit, pane.queryMode() ? std::string() : pane.data().typingMask(column));
-    if (m_edit->text() != text) m_edit->setText(text);
+    ui::followMask(*m_edit, pane.queryMode() ? std::string() : pane.data().typingMask(column), text);
     m_edit->setFont(cellFont);
     const bool spins = c->currentCellSpins();
     const int spinWidth = spins ? std::max(10, r.height() * 2 / 3) : 0;

@@ -14,6 +14,7 @@
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/ui/edit_mask.h"
+#include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
 #include "runtime/ui/units.h"
@@ -201,6 +202,13 @@ TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
         {"char(10)", "##;##", "", "", "1234", "12;34", "1234", "12;34"},
         // a literal typed before it is due, or a letter at a digit's position, is not taken
         {"char(10)", "##;##", "", "", "1;2x3", "12;3", "123", "12;3"},
+        // a digit's position takes the digits 0 to 9 only: a letter of another script and a digit of one are not taken
+        {"char(10)", "##;##", "", "", "1\xC3\xA9\xD9\xA3" "23", "12;3", "123", "12;3"},
+        {"char(10)", "##-##", "", "", "1\xC3\xA9\xD9\xA3" "23", "12-3", "123", "12-3"},
+        // a character beyond the first plane of the code (an emoji, one key) takes one position, a ";" or not
+        {"char(10)", "a;a", "", "", "\xF0\x9F\x98\x80z", "\xF0\x9F\x98\x80;z", "\xF0\x9F\x98\x80z", "\xF0\x9F\x98\x80;z"},
+        {"char(10)", "\xC2\xB0\xE2\x82\xACxx", "", "", "\xF0\x9F\x98\x80z", "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80z",
+         "\xF0\x9F\x98\x80z", "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80z"},
         {"char(10)", "aa-aa", "", "", "x1y2", "x1-y2", "x1y2", "x1-y2"},
     };
     for (const auto& c : cases) {
@@ -238,6 +246,62 @@ TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
     }
 }
 
+// Keys over what a cell and the edit mask control hold, the same in both: Home and a character beyond the first
+// plane of the code (one key, as the window system sends it) take the first position, and a paste longer than
+// the mask takes what fits, a ";" among the literals or not.
+TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600
+    const std::string degreeEuro = "\xC2\xB0\xE2\x82\xAC";
+    struct Key {
+        int key;            // 0: the text typed
+        std::string text;   // typed, or put on the clipboard for Ctrl+V
+    };
+    const struct {
+        const char* mask;
+        std::string start;  // the cell's value and the control's text before
+        std::vector<Key> keys;
+        std::string shown;   // in the cell's editor and the control alike
+        std::string stored;  // the cell's value once accepted
+    } cases[] = {
+        {"\xC2\xB0\xE2\x82\xACxx", "ab", {{Qt::Key_Home, ""}, {0, emoji}, {0, "z"}}, degreeEuro + emoji + "z", emoji + "z"},
+        {"a;a", "bc", {{Qt::Key_Home, ""}, {0, emoji}}, emoji + ";c", emoji + "c"},
+        {"##;##", "", {{Qt::Key_V, "123456"}}, "12;34", "1234"},
+        {"##-##", "", {{Qt::Key_V, "123456"}}, "12-34", "1234"},
+        {"##;##", "", {{Qt::Key_V, "1\xD9\xA3"}}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " holding " + c.start);
+        g_errors.clear();
+        open(c.mask, c.start);
+        std::string error;
+        ASSERT_EQ(m_pane->Create(oneCellGrid("char(10)", c.mask), error), 1) << error;
+        ASSERT_EQ(c.start.empty() ? m_pane->InsertRow(0) : m_pane->ImportString(c.start + "\n"), 1);
+        ASSERT_EQ(m_pane->InsertRow(0), 2);
+        vr::uitest::settle();
+        ASSERT_TRUE(clickCell(1, 100));
+        for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+            for (const Key& k : c.keys) {
+                if (k.key == 0) {
+                    ASSERT_TRUE(vr::uitest::typeText(*target, k.text));
+                } else if (k.key == Qt::Key_V) {
+                    vr::Clipboard(k.text);
+                    ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
+                } else {
+                    ASSERT_TRUE(vr::uitest::pressKey(*target, k.key));
+                }
+            }
+            EXPECT_EQ(vr::uitest::shownText(*target), c.shown) << target->ClassName();
+        }
+        grab(std::string("keys_") + std::to_string(&c - cases));
+        ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Return));
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored.empty() ? "(null)" : c.stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
 TEST_F(MaskTyping, AClickPastWhatWasTypedTypesAtTheFirstEmptyPosition)
 {
@@ -267,10 +331,15 @@ TEST_F(MaskTyping, AScriptsTextThatDoesNotFitTheMaskIsRefused)
     ASSERT_EQ(m_pane->SetText("555 1234567"), 1);
     ASSERT_EQ(m_pane->AcceptText(), 1);
     EXPECT_EQ(m_pane->GetItemString(1, "phone").valueOr("(null)"), "5551234567");
-    ASSERT_EQ(m_pane->SetText("555-12x4567"), 1);
-    EXPECT_EQ(m_pane->AcceptText(), -1);
-    EXPECT_EQ(g_errors, std::vector<std::string>{"phone 555-12x4567"});
-    EXPECT_EQ(m_pane->GetItemString(1, "phone").valueOr("(null)"), "5551234567");
+    // a letter at a digit's position, of any script, and a digit of another script
+    for (const std::string refused : {"555-12x4567", "555-12\xC3\xA9" "4567", "555-12\xD9\xA3" "4567"}) {
+        SCOPED_TRACE(refused);
+        g_errors.clear();
+        ASSERT_EQ(m_pane->SetText(refused), 1);
+        EXPECT_EQ(m_pane->AcceptText(), -1);
+        EXPECT_EQ(g_errors, std::vector<std::string>{"phone " + refused});
+        EXPECT_EQ(m_pane->GetItemString(1, "phone").valueOr("(null)"), "5551234567");
+    }
 }
 
 }  // namespace masktypingtest
