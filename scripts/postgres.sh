@@ -479,12 +479,14 @@ vr_pg_initdb() {
 # instead, and its log is the output it inherits, opened by the server's user. What is left on the error
 # output is the words of the tool that takes the server's user (runuser, as root), which names a signal that
 # ended pg_ctl or came to itself ("Interrupt" for a Ctrl+C): the run that was interrupted says what it stopped
-# in its own sentence, so these words are said only for a start that failed otherwise.
+# in its own sentence, so these words are said only for a start that failed otherwise. The server speaks
+# the language its lc_messages names: a LANGUAGE the caller's environment holds would override that in
+# every session but one in C, so the server does not inherit it.
 vr_pg_server_start() {
   local said rc=0
   # The server must not inherit the folder's lock: it would hold it as long as it runs.
   said=$(vr_pg_without_lock vr_pg_as_owner bash -c 'exec "${@:2}" >>"$1" 2>/dev/null' vr_pg_server_start \
-    "$VR_PG_DIR/server.log" env PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start 2>&1) || rc=$?
+    "$VR_PG_DIR/server.log" env -u LANGUAGE PGDATA="$VR_PG_DIR/data" "$1/pg_ctl" -s -w -t 300 -o "$2" start 2>&1) || rc=$?
   if [ "$rc" -ne 0 ] && [ "$rc" -lt 128 ]; then vr_say_words "$said" >&2; fi
   return "$rc"
 }

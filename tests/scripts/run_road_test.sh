@@ -46,10 +46,18 @@ language() {
   vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc "SHOW lc_messages"
 }
 
-# PostgreSQL, first start: its own settings replace the SQLite ones; the rest of the file stays.
-LC_ALL=de_DE.UTF-8 vr_run_postgresql "$root" "$env_dir" >/dev/null
+# What the server answers to a division by zero, its message alone (the client's label left out).
+zero_words() {
+  LC_ALL=C LANGUAGE= vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" \
+    -tAc "SELECT 1/0" 2>&1 | sed -n 's/^[A-Z]*: *//p'
+}
+
+# PostgreSQL, first start: its own settings replace the SQLite ones; the rest of the file stays. The run is
+# made by someone whose LANGUAGE asks for French messages: the database speaks its locale's language all the same.
+LC_ALL=de_DE.UTF-8 LANGUAGE=fr vr_run_postgresql "$root" "$env_dir" >/dev/null
 first_port=$VR_PG_PORT
 expect "PostgreSQL road made in de_DE.UTF-8: its database speaks German" [ "$(language)" = de_DE.UTF-8 ]
+expect "PostgreSQL road made in de_DE.UTF-8: the server's words are German" [ "$(zero_words)" = "Division durch Null" ]
 expect "PostgreSQL road: PostgreSQL settings" has_line "$ini" 'DBMS=PostgreSQL'
 expect "PostgreSQL road: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
 expect "PostgreSQL road: no SQLite setting left" lacks "$ini" 'vrsecurity[.]db|SQLite' 
