@@ -135,6 +135,17 @@ protected:
     }
 };
 
+// The pane of a window that a staff sheet opened shows that sheet's rows.
+inline void showOpenersRows(const vr::Window& window, u_dw_shared& dw)
+{
+    vr::Ref<w_sharebare> lw_opener = window.ParentWindow().as<w_sharebare>();
+    EXPECT_TRUE(lw_opener.isValid());
+    if (!lw_opener.isValid()) return;
+    EXPECT_EQ(dw.Create(kStaff), 1);
+    EXPECT_EQ(*dw.of_settransobject(lw_opener->itr_staff), 1);
+    EXPECT_EQ(lw_opener->dw_1->ShareData(dw), 1);
+}
+
 // A response window without a menu whose pane shows the rows of the pane of the sheet that opened it.
 class w_sharedetails : public w_response {
     VR_CLASS(w_sharedetails, w_response)
@@ -143,12 +154,7 @@ public:
     long_t open() override
     {
         const long_t rc = Super::open();
-        vr::Ref<w_sharebare> lw_opener = ParentWindow().as<w_sharebare>();
-        EXPECT_TRUE(lw_opener.isValid());
-        if (!lw_opener.isValid()) return rc;
-        EXPECT_EQ(dw_1->Create(kStaff), 1);
-        EXPECT_EQ(*dw_1->of_settransobject(lw_opener->itr_staff), 1);
-        EXPECT_EQ(lw_opener->dw_1->ShareData(*dw_1), 1);
+        showOpenersRows(*this, *dw_1);
         return rc;
     }
 
@@ -292,6 +298,45 @@ public:
             seen.push_back(b.text);
         return seen;
     }
+    // A click on the sheet's button given `script` (run as the button's clicked event).
+    void runOn(w_sharebare& w, const std::string& text, std::function<void(w_sharebare&)> script)
+    {
+        w.scriptRun(text, std::move(script));
+        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
+        vr::uitest::settle();
+    }
+    // The close of `w` by `road`, every box answered by `key`: the words of each.
+    enum class Road { CloseBox, CloseClicked, FileClose, FramesClose };
+    static const char* roadName(Road r)
+    {
+        switch (r) {
+        case Road::CloseBox: return "the close box";
+        case Road::CloseClicked: return "a click on File > Close";
+        case Road::FileClose: return "Alt+F, C";
+        case Road::FramesClose: return "the frame's close box";
+        }
+        return "";
+    }
+    std::vector<std::string> closeBy(w_sharebare& w, Road road, int key)
+    {
+        std::vector<std::string> seen;
+        const vr::Ref<w_sharebare> held = w.ref().as<w_sharebare>();
+        for (const vrtest::SeenBox& b : vrtest::answerEveryBoxByKey(
+                 [&] {
+                     switch (road) {
+                     case Road::CloseBox: EXPECT_TRUE(vr::uitest::closeByUser(w)); break;
+                     case Road::CloseClicked: EXPECT_TRUE(vr::uitest::clickMenuItem(*w.MenuID()->findItemDeep("m_close"))); break;
+                     case Road::FileClose:
+                         EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_C));
+                         break;
+                     case Road::FramesClose: EXPECT_TRUE(vr::uitest::closeByUser(*frame)); break;
+                     }
+                 },
+                 key))
+            seen.push_back(b.text);
+        EXPECT_TRUE(vr::uitest::waitFor([&] { return !held.isValid(); })) << "the sheet closes";
+        return seen;
+    }
     // The sheet's close box, every box answered by `key`: the words of each.
     std::vector<std::string> closeByBox(w_sharebare& w, int key)
     {
@@ -308,9 +353,9 @@ public:
 
 // The staff sheet and beside it the copy sheet (without a menu when `bare`), each pane on the staff table
 // and one sharing the other's rows: the staff sheet's pane the primary when `sheetPrimary`.
-inline void openSharingSheets(RightsSharedRows& t, bool bare, bool sheetPrimary)
+inline void openSharingSheets(RightsSharedRows& t, const char* copyClass, bool sheetPrimary)
 {
-    t.openSheets("w_sharesheet", bare ? "w_sharebare" : "w_sharecopy");
+    t.openSheets("w_sharesheet", copyClass);
     ASSERT_FALSE(t.HasFatalFailure());
     for (w_sharebare* w : {t.sheet.get(), t.copy.get()}) {
         ASSERT_EQ(w->dw_1->Create(kStaff), 1);
@@ -323,6 +368,10 @@ inline void openSharingSheets(RightsSharedRows& t, bool bare, bool sheetPrimary)
     ASSERT_EQ(primary.dw_1->ShareData(*secondary.dw_1), 1);
     vr::uitest::settle();
     ASSERT_EQ(secondary.dw_1->RowCount(), 3);
+}
+inline void openSharingSheets(RightsSharedRows& t, bool bare, bool sheetPrimary)
+{
+    openSharingSheets(t, bare ? "w_sharebare" : "w_sharecopy", sheetPrimary);
 }
 
 }  // namespace scannertest::sharedrows

@@ -10,31 +10,6 @@
 #include "seams_fixture.h"
 
 namespace seams_test {
-
-class w_findsheet : public w_main {
-    VR_CLASS(w_findsheet, w_main)
-public:
-    vr::Ref<u_dw> dw_1;
-
-protected:
-    void onCreated() override
-    {
-        Super::onCreated();
-        setTitle(std::string("Staff"));
-        setWidth(2000);
-        setHeight(1000);
-        setMenuName("m_master");
-        dw_1 = addControl<u_dw>("dw_1");
-        dw_1->Move(20, 20);
-        dw_1->Resize(1900, 800);
-    }
-};
-
-}  // namespace seams_test
-
-VR_DEFINE(seams_test::w_findsheet)
-
-namespace seams_test {
 namespace {
 
 class FindOverFrame : public SeamsTest {};
@@ -63,9 +38,9 @@ TEST_F(FindOverFrame, FindAndReplaceStayAboveTheFrameBetweenSearchesAndTheirKeys
         openFrame(0);
         // a sheet whose grid holds six names, with the find service
         auto openStaff = [&](vr::Ref<vr::Window>& sheet) -> vr::Ref<u_dw> {
-            EXPECT_EQ(vr::OpenSheet(sheet, "w_findsheet", frame), 1);
+            EXPECT_EQ(vr::OpenSheet(sheet, "w_staff", frame), 1);
             if (!sheet.isValid()) return {};
-            vr::Ref<u_dw> grid = sheet.as<w_findsheet>()->dw_1;
+            vr::Ref<u_dw> grid = sheet.as<w_staff>()->dw_1;
             EXPECT_EQ(grid->Create(R"dp(release 5; datapane(units=0 processing=1 color=16777215)
 header(height=72) detail(height=72) footer(height=0) summary(height=0)
 table(column=(type=char(30) name=name dbname="staff.name"))

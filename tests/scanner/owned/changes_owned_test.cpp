@@ -114,35 +114,6 @@ public:
         vr::uitest::settle();
         return w;
     }
-    // A click on the sheet's button given `script` (run as the button's clicked event).
-    void runOn(w_sharebare& w, const std::string& text, std::function<void(w_sharebare&)> script)
-    {
-        w.scriptRun(text, std::move(script));
-        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
-        vr::uitest::settle();
-    }
-    // The close of `w` by `road`, every box answered by `key`: the words of each.
-    enum class Road { CloseBox, CloseClicked, FileClose, FramesClose };
-    std::vector<std::string> closeBy(w_sharebare& w, Road road, int key)
-    {
-        std::vector<std::string> seen;
-        const vr::Ref<w_sharebare> held = w.ref().as<w_sharebare>();
-        for (const vrtest::SeenBox& b : vrtest::answerEveryBoxByKey(
-                 [&] {
-                     switch (road) {
-                     case Road::CloseBox: EXPECT_TRUE(vr::uitest::closeByUser(w)); break;
-                     case Road::CloseClicked: EXPECT_TRUE(vr::uitest::clickMenuItem(*w.MenuID()->findItemDeep("m_close"))); break;
-                     case Road::FileClose:
-                         EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_C));
-                         break;
-                     case Road::FramesClose: EXPECT_TRUE(vr::uitest::closeByUser(*frame)); break;
-                     }
-                 },
-                 key))
-            seen.push_back(b.text);
-        EXPECT_TRUE(vr::uitest::waitFor([&] { return !held.isValid(); })) << "the sheet closes";
-        return seen;
-    }
 
     vr::Ref<w_shareplain> plain;
     vr::Ref<w_shareplainpane> plainSheet;
@@ -161,7 +132,6 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
     enum class Sharer { Plain, NotUpdateable, LetGo, DataStore, ThreeSheets, PlainPaneOnSheet };
     const char* const sharerNames[] = {"a plain window", "a pane not updateable", "a pane let go", "a DataStore", "three sheets",
                                        "a plain pane on a framework sheet"};
-    const char* const roadNames[] = {"the close box", "File, Close clicked", "Alt+F, C", "the frame's close box"};
     const struct {
         Sharer sharer;
         bool typedInSheet;  // else in the pane sharing the rows (the third sheet's of three)
@@ -181,7 +151,7 @@ TEST_P(ChangesOwned, ACloseAsksForTheChangesMadeInItsWindowWhoeverElseShowsTheRo
             if (c != Closure::None && !k.typedInSheet) continue;
             const bool closed = c != Closure::None;
             SCOPED_TRACE(std::string(sharerNames[static_cast<int>(k.sharer)]) + (k.typedInSheet ? ", typed in the sheet" : ", typed in P") +
-                         ", " + roadNames[static_cast<int>(k.road)] + (k.answer == Qt::Key_Y ? ", Y" : ", N") + ", " + nameOf(c));
+                         ", " + roadName(k.road) + (k.answer == Qt::Key_Y ? ", Y" : ", N") + ", " + nameOf(c));
             fillTables();
             ASSERT_FALSE(HasFatalFailure());
             openStaffSheet();

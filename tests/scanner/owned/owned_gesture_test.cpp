@@ -35,12 +35,7 @@ public:
     long_t open() override
     {
         const long_t rc = Super::open();
-        vr::Ref<w_sharebare> lw_opener = ParentWindow().as<w_sharebare>();
-        EXPECT_TRUE(lw_opener.isValid());
-        if (!lw_opener.isValid()) return rc;
-        EXPECT_EQ(dw_1->Create(kStaff), 1);
-        EXPECT_EQ(*dw_1->of_settransobject(lw_opener->itr_staff), 1);
-        EXPECT_EQ(lw_opener->dw_1->ShareData(*dw_1), 1);
+        showOpenersRows(*this, *dw_1);
         return rc;
     }
     void zeb_cancel() override
@@ -75,12 +70,7 @@ public:
     long_t open() override
     {
         const long_t rc = Super::open();
-        vr::Ref<w_sharebare> lw_opener = ParentWindow().as<w_sharebare>();
-        EXPECT_TRUE(lw_opener.isValid());
-        if (!lw_opener.isValid()) return rc;
-        EXPECT_EQ(dw_1->Create(kStaff), 1);
-        EXPECT_EQ(*dw_1->of_settransobject(lw_opener->itr_staff), 1);
-        EXPECT_EQ(lw_opener->dw_1->ShareData(*dw_1), 1);
+        showOpenersRows(*this, *dw_1);
         return rc;
     }
 
@@ -112,53 +102,11 @@ class OwnedGestures : public RightsSharedRows {
 public:
     // The staff sheet ("Staff") and the timed copy ("Staff Copy") beside it, each pane on the staff table and
     // sharing one set of rows: the staff sheet's pane the primary when `sheetPrimary`.
-    void openSheetAndTimedCopy(bool sheetPrimary)
-    {
-        openSheets("w_sharesheet", "w_sharetimed");
-        ASSERT_FALSE(HasFatalFailure());
-        for (w_sharebare* w : {sheet.get(), copy.get()}) {
-            ASSERT_EQ(w->dw_1->Create(kStaff), 1);
-            ASSERT_EQ(*w->dw_1->of_settransobject(staff->tr), 1);
-            w->itr_staff = staff->tr;
-        }
-        w_sharebare& primary = sheetPrimary ? *sheet : *copy;
-        w_sharebare& secondary = sheetPrimary ? *copy : *sheet;
-        ASSERT_EQ(primary.dw_1->Retrieve(), 3);
-        ASSERT_EQ(primary.dw_1->ShareData(*secondary.dw_1), 1);
-        vr::uitest::settle();
-    }
-    // A click on the sheet's button given `script` (run as the button's clicked event).
-    void runOn(w_sharebare& w, const std::string& text, std::function<void(w_sharebare&)> script)
-    {
-        w.scriptRun(text, std::move(script));
-        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
-        vr::uitest::settle();
-    }
+    void openSheetAndTimedCopy(bool sheetPrimary) { openSharingSheets(*this, "w_sharetimed", sheetPrimary); }
     // The sheet lets its rows go (its pane's ShareDataOff, by its button).
     void letGo(w_sharebare& w)
     {
         runOn(w, "Share &Off", [](w_sharebare& s) { EXPECT_EQ(s.dw_1->ShareDataOff(), 1); });
-    }
-    enum class Road { CloseBox, FileClose, FramesClose };
-    // The close of `w` by `road`, every box answered by `key`: the words of each.
-    std::vector<std::string> closeBy(w_sharebare& w, Road road, int key)
-    {
-        std::vector<std::string> seen;
-        const vr::Ref<w_sharebare> held = w.ref().as<w_sharebare>();
-        for (const vrtest::SeenBox& b : vrtest::answerEveryBoxByKey(
-                 [&] {
-                     switch (road) {
-                     case Road::CloseBox: EXPECT_TRUE(vr::uitest::closeByUser(w)); break;
-                     case Road::FileClose:
-                         EXPECT_TRUE(vr::uitest::pressKey(w, Qt::Key_F, Qt::AltModifier) && vr::uitest::pressKey(Qt::Key_C));
-                         break;
-                     case Road::FramesClose: EXPECT_TRUE(vr::uitest::closeByUser(*frame)); break;
-                     }
-                 },
-                 key))
-            seen.push_back(b.text);
-        EXPECT_TRUE(vr::uitest::waitFor([&] { return !held.isValid(); })) << "the sheet closes";
-        return seen;
     }
     // What the person types while the worker's job runs: 7777 over Tate in the typer's pane, by real keys.
     // The job lets events through (Yield) until the keys are in, as a job with a progress bar does; the
@@ -205,7 +153,6 @@ TEST_P(OwnedGestures, AChangeTypedWhileAnotherSheetsJobRunsIsTheTypingSheets)
 {
     enum class Out { CtrlSOnTyper, CtrlSOnWorker, UpdateOnWorker, CloseTyper };
     const char* const outNames[] = {"Ctrl+S on T", "Ctrl+S on W", "W's script's Update", "T's close"};
-    const char* const roadNames[] = {"the close box", "Alt+F, C", "the frame's close box"};
     const struct {
         bool typedInSheet;  // else in the copy; the other sheet works
         bool timerJob;      // the worker's timer's script, else its button's (the copy alone has a timer)
@@ -231,7 +178,7 @@ TEST_P(OwnedGestures, AChangeTypedWhileAnotherSheetsJobRunsIsTheTypingSheets)
             const bool typerClosed = closed && k.typerClosed, workerClosed = closed && !k.typerClosed;
             SCOPED_TRACE(std::string(k.typedInSheet ? "typed in the sheet, the copy's " : "typed in the copy, the sheet's ") +
                          (k.timerJob ? "timer works, " : "button works, ") + outNames[static_cast<int>(k.out)] +
-                         (k.out == Out::CloseTyper ? std::string(" by ") + roadNames[static_cast<int>(k.road)] +
+                         (k.out == Out::CloseTyper ? std::string(" by ") + roadName(k.road) +
                                                          (k.answer == Qt::Key_Y ? ", Y" : ", N")
                                                    : std::string()) +
                          ", " + nameOf(c) + (closed ? (k.typerClosed ? " on T" : " on W") : ""));
