@@ -116,6 +116,11 @@ std::vector<std::string> answerBoxesByKeys(const std::function<void()>& gesture,
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+// The sheet whose save the rights close in a case's second pass: the staff, the notes, or the third sheet
+// (the remarks, or the sheet sharing the notes' rows).
+enum class Shut { Staff, Notes, Third };
+const char* shutName(Shut s) { return s == Shut::Staff ? "the staff sheet" : s == Shut::Notes ? "the notes" : "the third sheet"; }
+
 class MastersAfterRollback : public RightsSharedRows {
 public:
     enum class Third { None, Remarks, NotesCopy };
@@ -183,6 +188,7 @@ public:
         ASSERT_EQ(sheet->dw_1->RowCount(), 3);
         ASSERT_EQ(copy->dw_1->RowCount(), 2) << "Moss's notes";
     }
+    vr::Ref<w_sharebare> shutSheet(Shut s) const { return s == Shut::Staff ? sheet : s == Shut::Notes ? copy : third; }
     // The sheet's button, given `text` and `script`, clicked.
     void clickScript(w_sharebare& w, const std::string& text, std::function<void(w_sharebare&)> script)
     {
@@ -253,124 +259,146 @@ public:
 
 // Ctrl+S on the staff sheet writes the new member and fails on the note (or, two levels deep, on a remark on
 // it) that the database refuses, and rolls back. The member is new again: the note waits for it on every
-// road, until the staff sheet's save writes both.
+// road, until the staff sheet's save writes both. Each road is taken again with the rights closing the save
+// of one sheet of the case, set once the save has rolled back (before it, they refuse that save): nothing is
+// written by any road, a name mended in that sheet is held, the words are the rights' (naming that sheet
+// where the save is another's), and where the save is open the note still waits for its member.
 TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
 {
     enum class Road { MastersNo, MastersNoAfterFix, FramesClose, NotesClose, SharingCtrlS, SharingUpdate, RemarksClose };
     const struct {
         Road road;
         const char* name;
+        Shut shut;  // the sheet whose save the rights close
     } cases[] = {
-        {Road::MastersNo, "the staff sheet's No, then the notes' close"},
-        {Road::MastersNoAfterFix, "the note fixed, the staff sheet's No, then the notes' close"},
-        {Road::FramesClose, "the frame's close box"},
-        {Road::NotesClose, "the notes' close"},
-        {Road::SharingCtrlS, "Ctrl+S on a pane sharing the notes"},
-        {Road::SharingUpdate, "a script's Update on a pane sharing the notes"},
-        {Road::RemarksClose, "two levels deep: the remarks' close"},
+        {Road::MastersNo, "the staff sheet's No, then the notes' close", Shut::Notes},
+        {Road::MastersNoAfterFix, "the note fixed, the staff sheet's No, then the notes' close", Shut::Staff},
+        {Road::FramesClose, "the frame's close box", Shut::Notes},
+        {Road::NotesClose, "the notes' close", Shut::Notes},
+        {Road::SharingCtrlS, "Ctrl+S on a pane sharing the notes", Shut::Third},
+        {Road::SharingUpdate, "a script's Update on a pane sharing the notes", Shut::Notes},
+        {Road::RemarksClose, "two levels deep: the remarks' close", Shut::Notes},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        const bool level3 = k.road == Road::RemarksClose;
-        const bool sharing = k.road == Road::SharingCtrlS || k.road == Road::SharingUpdate;
-        openTree(level3 ? Third::Remarks : sharing ? Third::NotesCopy : Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote(level3 ? "Hello" : "Bad");
-        ASSERT_FALSE(HasFatalFailure());
-        if (level3) {
-            clickNew(*third, 20);
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            const bool staffShut = closed && k.shut == Shut::Staff, notesShut = closed && k.shut == Shut::Notes;
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(c) + (closed ? std::string(" on ") + shutName(k.shut) : ""));
+            const bool level3 = k.road == Road::RemarksClose;
+            const bool sharing = k.road == Road::SharingCtrlS || k.road == Road::SharingUpdate;
+            openTree(level3 ? Third::Remarks : sharing ? Third::NotesCopy : Third::None);
             ASSERT_FALSE(HasFatalFailure());
-            staffsheets::typeName(*third, kRow1Y, "Bad");
+            newMemberAndNote(level3 ? "Hello" : "Bad");
             ASSERT_FALSE(HasFatalFailure());
-        }
-        if (sharing) {
-            ASSERT_EQ(copy->dw_1->ShareData(*third->dw_1), 1);
-            vr::uitest::settle();
-        }
-        activateOnNova();
-        ASSERT_FALSE(HasFatalFailure());
-        const std::vector<std::string> failed = saveByKeys(*sheet);
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund") << "rolled back";
-        // The refused name mended where it was typed.
-        w_sharebare& refusedIn = level3 ? *third : *copy;
-        auto mend = [&] { staffsheets::typeName(refusedIn, kRow1Y, level3 ? "Fine" : "Hello"); };
-        if (k.road != Road::MastersNo) {
-            mend();
+            if (level3) {
+                clickNew(*third, 20);
+                ASSERT_FALSE(HasFatalFailure());
+                staffsheets::typeName(*third, kRow1Y, "Bad");
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            if (sharing) {
+                ASSERT_EQ(copy->dw_1->ShareData(*third->dw_1), 1);
+                vr::uitest::settle();
+            }
+            activateOnNova();
             ASSERT_FALSE(HasFatalFailure());
-        }
-        bool bothWritten = false;
-        switch (k.road) {
-        case Road::MastersNo:
-        case Road::MastersNoAfterFix: {
-            std::vector<std::string> seen =
-                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {Qt::Key_N, Qt::Key_Return});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-            if (k.road == Road::MastersNo) {
+            const std::vector<std::string> failed = saveByKeys(*sheet);
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund") << "rolled back";
+            const vr::Ref<w_sharebare> shut = shutSheet(k.shut);
+            const std::string shutTitle = shut->title().valueOr("");
+            closeOn(c, shut);
+            ASSERT_FALSE(HasFatalFailure());
+            // The refused name mended where it was typed.
+            w_sharebare& refusedIn = level3 ? *third : *copy;
+            const bool mendHeld = closed && &refusedIn == shut.get();
+            auto mend = [&] { staffsheets::typeName(refusedIn, kRow1Y, level3 ? "Fine" : "Hello"); };
+            if (k.road != Road::MastersNo) {
                 mend();
                 ASSERT_FALSE(HasFatalFailure());
             }
-            for (const std::string& s : answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
-                seen.push_back(s);
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-            EXPECT_EQ(seen, (std::vector<std::string>{kSaveChanges, kDetailsLeft, kMasterDropped + kCloseWithout}));
-            break;
-        }
-        case Road::FramesClose: {
-            activateOnNova();
-            ASSERT_FALSE(HasFatalFailure());
-            const std::vector<std::string> seen =
-                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {Qt::Key_N, Qt::Key_Return, Qt::Key_Y});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
-            EXPECT_EQ(seen, (std::vector<std::string>{kSaveChanges, kDetailsLeft, kMasterDropped + kCloseWithout}));
-            frame = {};
-            break;
-        }
-        case Road::NotesClose: {
-            // No (the default) keeps the notes open; the staff sheet's save then writes both.
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kSaveStaffFirst + kCloseWithout});
-            ASSERT_TRUE(copy.isValid());
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            bothWritten = true;
-            break;
-        }
-        case Road::SharingCtrlS:
-        case Road::SharingUpdate: {
-            if (k.road == Road::SharingCtrlS) {
-                activate(*third);
+            // Where the staff sheet may not save, its close offers to close without saving: Y drops Nova.
+            const int staffAnswer = staffShut ? Qt::Key_Y : Qt::Key_N;
+            const std::vector<std::string> noThenNotes = {staffShut ? kSaveClosedWords : kSaveChanges, kDetailsLeft,
+                                                          notesShut ? kSaveClosedWords : kMasterDropped + kCloseWithout};
+            bool bothWritten = false;
+            switch (k.road) {
+            case Road::MastersNo:
+            case Road::MastersNoAfterFix: {
+                std::vector<std::string> seen =
+                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {staffAnswer, Qt::Key_Return});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                if (k.road == Road::MastersNo) {
+                    mend();
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+                for (const std::string& s : answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
+                    seen.push_back(s);
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+                EXPECT_EQ(seen, noThenNotes);
+                break;
+            }
+            case Road::FramesClose: {
+                activateOnNova();
                 ASSERT_FALSE(HasFatalFailure());
-                EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kSaveStaffFirst});
-            } else {
-                const auto [answer, seen] = updateByScript(*third);
-                EXPECT_EQ(answer, -1);
-                EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowsFirstText});
+                const std::vector<std::string> seen =
+                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {staffAnswer, Qt::Key_Return, Qt::Key_Y});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
+                EXPECT_EQ(seen, noThenNotes);
+                frame = {};
+                break;
             }
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            bothWritten = true;
-            break;
-        }
-        case Road::RemarksClose: {
-            EXPECT_EQ(closeByBox(*third, Qt::Key_N), std::vector<std::string>{kSaveNotesFirst + kCloseWithout});
-            EXPECT_EQ(remarks->names(), "Brief");
-            bothWritten = true;
-            break;
-        }
-        }
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-        EXPECT_EQ(notes->names(), "Early,Late,Kind") << "no note of a staff member who is not there";
-        if (bothWritten) {
-            activateOnNova();
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-            EXPECT_EQ(stored("SELECT n.id, n.staff_id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
-                             "ON s.id = n.staff_id WHERE n.id = 10"),
-                      "10:4:Hello:Nova");
-            if (level3) {
-                EXPECT_EQ(remarks->names(), "Brief,Fine");
+            case Road::NotesClose: {
+                // No (the default) keeps the notes open; the staff sheet's save then writes both.
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N),
+                          std::vector<std::string>{notesShut ? kSaveClosedWords : kSaveStaffFirst + kCloseWithout});
+                ASSERT_TRUE(copy.isValid());
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                bothWritten = true;
+                break;
             }
+            case Road::SharingCtrlS:
+            case Road::SharingUpdate: {
+                if (k.road == Road::SharingCtrlS) {
+                    activate(*third);
+                    ASSERT_FALSE(HasFatalFailure());
+                    // (a Ctrl+S the rights closed does nothing)
+                    EXPECT_EQ(saveByKeys(*third), closed ? std::vector<std::string>{} : std::vector<std::string>{kSaveStaffFirst});
+                } else {
+                    const auto [answer, seen] = updateByScript(*third);
+                    EXPECT_EQ(answer, -1);
+                    EXPECT_EQ(seen, std::vector<std::string>{notesShut ? kHeldSaveWords : vr::dp::kMasterRowsFirstText});
+                }
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                bothWritten = true;
+                break;
+            }
+            case Road::RemarksClose: {
+                EXPECT_EQ(closeByBox(*third, Qt::Key_N), std::vector<std::string>{kSaveNotesFirst + kCloseWithout});
+                EXPECT_EQ(remarks->names(), "Brief");
+                bothWritten = true;
+                break;
+            }
+            }
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_EQ(notes->names(), "Early,Late,Kind") << "no note of a staff member who is not there";
+            if (bothWritten) {
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+                // While a sheet the save writes in may not save, it writes nothing, Nova included.
+                const std::vector<std::string> refused = {mendHeld ? std::string(kHeldSaveWords) : staffsheets::saveClosedElsewhere(shutTitle)};
+                EXPECT_EQ(saveByKeys(*sheet), closed ? refused : std::vector<std::string>{});
+                EXPECT_EQ(stored("SELECT n.id, n.staff_id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
+                                 "ON s.id = n.staff_id WHERE n.id = 10"),
+                          closed ? "" : "10:4:Hello:Nova");
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
+                if (level3) {
+                    EXPECT_EQ(remarks->names(), closed ? "Brief" : "Brief,Fine");
+                }
+            }
+            closeAll();
         }
-        closeAll();
     }
 }
 
