@@ -407,78 +407,109 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
 // fails after the member was written takes the key back with the rest, and the next save gives the member's
 // new key to the note. On SQLite a table without row ids keeps the key it gave from being read: the note is
 // refused, in words that say what to do, by the save that writes the member and by the notes' close once the
-// member was written alone; nothing of the note is written.
+// member was written alone; nothing of the note is written. Each case is taken again with the rights closing
+// the notes' save (before the note is typed, once it is, or once the save rolled back and before it is
+// mended): the save writes nothing, Nova included, no key is given, and the words are the rights'.
 TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
 {
     enum class Case { Saved, AfterRollback, Unreadable, UnreadableSavedAlone, UnreadableStaffClosed };
-    const char* const names[] = {"saved at once", "after a save that rolled back", "unreadable",
-                                 "unreadable, the member saved alone",
-                                 "unreadable, the member saved alone, the staff sheet closed"};
-    for (Case c : {Case::Saved, Case::AfterRollback, Case::Unreadable, Case::UnreadableSavedAlone, Case::UnreadableStaffClosed}) {
-        const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
-        const bool unreadable = c == Case::Unreadable || savedAlone;
-        if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
-        SCOPED_TRACE(names[static_cast<int>(c)]);
-        openTree(Third::None, true);
-        ASSERT_FALSE(HasFatalFailure());
-        if (unreadable) {
-            staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY DEFAULT 4, name varchar(30)) WITHOUT ROWID",
-                         "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
+    enum class When { Start, Typed, RolledBack };
+    const struct {
+        Case c;
+        const char* name;
+        When shutAt;  // when the rights close the notes' save
+    } cases[] = {
+        {Case::Saved, "saved at once", When::Start},
+        {Case::AfterRollback, "after a save that rolled back", When::RolledBack},
+        {Case::Unreadable, "unreadable", When::Typed},
+        {Case::UnreadableSavedAlone, "unreadable, the member saved alone", When::Start},
+        {Case::UnreadableStaffClosed, "unreadable, the member saved alone, the staff sheet closed", When::Start},
+    };
+    for (const auto& k : cases) {
+        for (Closure r : {Closure::None, Closure::SaveD}) {
+            const Case c = k.c;
+            const bool closed = r != Closure::None;
+            // The rights' words where the staff sheet is gone are those where it is open.
+            if (closed && c == Case::UnreadableStaffClosed) continue;
+            const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
+            const bool unreadable = c == Case::Unreadable || savedAlone;
+            if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(r) + (closed ? " on the notes" : ""));
+            openTree(Third::None, true);
             ASSERT_FALSE(HasFatalFailure());
-        }
-        newMemberAndNote(c == Case::AfterRollback ? "Bad" : "Hello", true);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
-        if (savedAlone) {
-            // Nova written and committed by a script's Update of the staff pane alone: the notes' close says
-            // the note cannot be saved and what to do, naming the staff sheet while it is open.
-            int32_t written = 0;
-            clickScript(*sheet, "&Write", [&](w_sharebare& s) { written = s.dw_1->Update(); });
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(written, 1);
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-            std::string words = kKeyUnread;
-            if (c == Case::UnreadableStaffClosed) {
-                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
-                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-                words.replace(words.find("the window \"Staff\""), std::string("the window \"Staff\"").size(), "another window");
+            if (unreadable) {
+                staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY DEFAULT 4, name varchar(30)) WITHOUT ROWID",
+                             "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
+                ASSERT_FALSE(HasFatalFailure());
             }
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{words + kCloseWithout});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            closeAll();
-            continue;
-        }
-        activateOnNova();
-        ASSERT_FALSE(HasFatalFailure());
-        if (c == Case::AfterRollback) {
-            const std::vector<std::string> failed = saveByKeys(*sheet);
-            ASSERT_EQ(failed.size(), 1u);
-            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-            EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "the key taken back";
-            EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull()) << "the link taken back";
-            staffsheets::typeName(*copy, kRow1Y, "Hello");
+            auto shutAt = [&](When w) {
+                if (k.shutAt == w) closeOn(r, copy);
+            };
+            shutAt(When::Start);
             ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote(c == Case::AfterRollback ? "Bad" : "Hello", true);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
+            shutAt(When::Typed);
+            ASSERT_FALSE(HasFatalFailure());
+            if (savedAlone) {
+                // Nova written and committed by a script's Update of the staff pane alone: the notes' close says
+                // the note cannot be saved and what to do, naming the staff sheet while it is open.
+                int32_t written = 0;
+                clickScript(*sheet, "&Write", [&](w_sharebare& s) { written = s.dw_1->Update(); });
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(written, 1);
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+                std::string words = kKeyUnread + kCloseWithout;
+                if (c == Case::UnreadableStaffClosed) {
+                    EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+                    EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                    words.replace(words.find("the window \"Staff\""), std::string("the window \"Staff\"").size(), "another window");
+                }
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{closed ? kSaveClosedWords : words});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                closeAll();
+                continue;
+            }
             activateOnNova();
             ASSERT_FALSE(HasFatalFailure());
-        }
-        const std::vector<std::string> seen = saveByKeys(*sheet);
-        if (unreadable) {
-            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterKeyUnreadText});
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull());
+            if (c == Case::AfterRollback) {
+                const std::vector<std::string> failed = saveByKeys(*sheet);
+                ASSERT_EQ(failed.size(), 1u);
+                EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+                EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "the key taken back";
+                EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull()) << "the link taken back";
+                shutAt(When::RolledBack);
+                ASSERT_FALSE(HasFatalFailure());
+                staffsheets::typeName(*copy, kRow1Y, "Hello");
+                ASSERT_FALSE(HasFatalFailure());
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            const std::vector<std::string> seen = saveByKeys(*sheet);
+            if (unreadable || closed) {
+                // A note typed where the notes may not save is held; one typed before is the notes' to save.
+                const std::string refused = !closed                   ? std::string(vr::dp::kMasterKeyUnreadText)
+                                            : k.shutAt == When::Typed ? staffsheets::saveClosedElsewhere("Notes")
+                                                                      : std::string(kHeldSaveWords);
+                EXPECT_EQ(seen, std::vector<std::string>{refused});
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull());
+                EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
+                closeAll();
+                continue;
+            }
+            EXPECT_EQ(seen, std::vector<std::string>{});
+            const std::string written = stored("SELECT n.id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
+                                               "ON s.id = n.staff_id WHERE n.id = 10");
+            EXPECT_EQ(written, "10:Hello:Nova") << stored("SELECT id, staff_id FROM shared_notes WHERE id = 10");
+            const std::string key = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
+            EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), key) << "read back";
             closeAll();
-            continue;
         }
-        EXPECT_EQ(seen, std::vector<std::string>{});
-        const std::string written = stored("SELECT n.id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
-                                           "ON s.id = n.staff_id WHERE n.id = 10");
-        EXPECT_EQ(written, "10:Hello:Nova") << stored("SELECT id, staff_id FROM shared_notes WHERE id = 10");
-        const std::string key = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
-        EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), key) << "read back";
-        closeAll();
     }
 }
 
