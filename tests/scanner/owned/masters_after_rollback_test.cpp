@@ -515,47 +515,63 @@ TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
 
 // A new note copied or moved by a script to a pane of another sheet before its member is saved still waits
 // for the member there: that sheet's Ctrl+S writes nothing and names the staff sheet; once the staff sheet's
-// save has written the member, it writes the note, also after a save of it that rolled back.
+// save has written the member, it writes the note, also after a save of it that rolled back. Taken again
+// with the rights closing that sheet's save: the rows its script copied or moved there are held (a script's
+// Update there answers -1 with the held words), while the staff sheet's save writes the member and the notes.
 TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
 {
     for (bool move : {false, true}) {
-        SCOPED_TRACE(move ? "moved" : "copied");
-        openTree(Third::NotesCopy);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        vr::Ref<u_dw_shared> from = copy->dw_1;
-        clickScript(*third, move ? "&Move" : "&Copy", [from, move](w_sharebare& s) {
-            if (move) {
-                from->RowsMove(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
-                return;
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(move ? "moved, " : "copied, ") + nameOf(c) + (closed ? " on the third sheet" : ""));
+            openTree(Third::NotesCopy);
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, third);
+            ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote("Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            vr::Ref<u_dw_shared> from = copy->dw_1;
+            clickScript(*third, move ? "&Move" : "&Copy", [from, move](w_sharebare& s) {
+                if (move) {
+                    from->RowsMove(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
+                    return;
+                }
+                from->RowsCopy(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
+                s.dw_1->SetItem(1, "id", vr::Value(int32_t(11)));
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(third->dw_1->RowCount(), 1);
+            EXPECT_EQ(copy->dw_1->RowCount(), move ? 0 : 1);
+            activate(*third);
+            ASSERT_FALSE(HasFatalFailure());
+            // (a Ctrl+S the rights closed does nothing)
+            EXPECT_EQ(saveByKeys(*third), closed ? std::vector<std::string>{} : std::vector<std::string>{kSaveStaffFirst});
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            if (closed) {
+                const auto [answer, seen] = updateByScript(*third);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{kHeldSaveWords});
+                EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"), move ? "" : "10:4:Hello");
+                closeAll();
+                continue;
             }
-            from->RowsCopy(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
-            s.dw_1->SetItem(1, "id", vr::Value(int32_t(11)));
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(third->dw_1->RowCount(), 1);
-        EXPECT_EQ(copy->dw_1->RowCount(), move ? 0 : 1);
-        activate(*third);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kSaveStaffFirst});
-        EXPECT_EQ(notes->names(), "Early,Late,Kind");
-        activateOnNova();
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-        // A save of the copy that the database refuses, and rolls back, leaves Nova saved.
-        staffsheets::typeName(*third, kRow1Y, "Bad");
-        ASSERT_FALSE(HasFatalFailure());
-        const std::vector<std::string> failed = saveByKeys(*third);
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-        staffsheets::typeName(*third, kRow1Y, "Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{});
-        EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
-                  move ? "10:4:Hello" : "10:4:Hello,11:4:Hello");
-        closeAll();
+            // A save of the copy that the database refuses, and rolls back, leaves Nova saved.
+            staffsheets::typeName(*third, kRow1Y, "Bad");
+            ASSERT_FALSE(HasFatalFailure());
+            const std::vector<std::string> failed = saveByKeys(*third);
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+            staffsheets::typeName(*third, kRow1Y, "Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{});
+            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
+                      move ? "10:4:Hello" : "10:4:Hello,11:4:Hello");
+            closeAll();
+        }
     }
 }
 
