@@ -577,66 +577,82 @@ TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
 
 // Nova deleted before it was saved: a script's Update of the notes, their close and the staff sheet's save
 // say so and what to do, and write nothing; restored and saved, both are written. Once the staff sheet has closed, a script's
-// Update says the note cannot be saved.
+// Update says the note cannot be saved. Taken again with the rights closing the save of the notes (before
+// the note is typed, so that it is held, or once it is) or of the staff sheet: the words are the rights'
+// where they refuse, the notes' Update still waits for Nova where the notes may save, and nothing is written.
 TEST_P(MastersAfterRollback, WordsWhereTheMasterRowWasDeletedFirst)
 {
     enum class Road { NotesUpdate, NotesClose, StaffCtrlS, UpdateAfterStaffCloses };
     const struct {
         Road road;
         const char* name;
+        Shut shut;        // the sheet whose save the rights close
+        bool beforeNote;  // before Nova and the note are typed, else once they are
     } cases[] = {
-        {Road::NotesUpdate, "a script's Update on the notes"},
-        {Road::NotesClose, "the notes' close"},
-        {Road::StaffCtrlS, "Ctrl+S on the staff sheet"},
-        {Road::UpdateAfterStaffCloses, "a script's Update once the staff sheet closed"},
+        {Road::NotesUpdate, "a script's Update on the notes", Shut::Staff, true},
+        {Road::NotesClose, "the notes' close", Shut::Notes, false},
+        {Road::StaffCtrlS, "Ctrl+S on the staff sheet", Shut::Notes, true},
+        {Road::UpdateAfterStaffCloses, "a script's Update once the staff sheet closed", Shut::Notes, true},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        openTree(Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        clickScript(*sheet, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(4); });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(sheet->dw_1->DeletedCount(), 1);
-        switch (k.road) {
-        case Road::NotesUpdate: {
-            const auto [answer, seen] = updateByScript(*copy);
-            EXPECT_EQ(answer, -1);
-            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDeletedText});
-            break;
-        }
-        case Road::NotesClose:
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kMasterDeleted + kCloseWithout});
-            break;
-        case Road::StaffCtrlS:
-            activate(*sheet);
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            const bool notesShut = closed && k.shut == Shut::Notes, held = notesShut && k.beforeNote;
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(c) + (closed ? std::string(" on ") + shutName(k.shut) : "") +
+                         (closed ? (k.beforeNote ? " before the note" : " once it is typed") : ""));
+            openTree(Third::None);
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{kMasterDeleted});
-            break;
-        case Road::UpdateAfterStaffCloses: {
-            EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-            const auto [answer, seen] = updateByScript(*copy);
-            EXPECT_EQ(answer, -1);
-            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDroppedText});
-            break;
-        }
-        }
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-        EXPECT_EQ(notes->names(), "Early,Late,Kind");
-        if (sheet.isValid()) {
-            // Restored, Nova and the note are written by the staff sheet's save.
-            clickScript(*sheet, "&Restore", [](w_sharebare& s) {
-                s.dw_1->RowsMove(1, 1, vr::dp::Buffer::Delete, *s.dw_1, 4, vr::dp::Buffer::Primary);
-            });
+            if (k.beforeNote) closeOn(c, shutSheet(k.shut));
             ASSERT_FALSE(HasFatalFailure());
-            activateOnNova();
+            newMemberAndNote("Hello");
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), "10:4:Hello");
+            if (!k.beforeNote) closeOn(c, shutSheet(k.shut));
+            ASSERT_FALSE(HasFatalFailure());
+            clickScript(*sheet, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(4); });
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(sheet->dw_1->DeletedCount(), 1);
+            switch (k.road) {
+            case Road::NotesUpdate: {
+                const auto [answer, seen] = updateByScript(*copy);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDeletedText});
+                break;
+            }
+            case Road::NotesClose:
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{notesShut ? kSaveClosedWords : kMasterDeleted + kCloseWithout});
+                break;
+            case Road::StaffCtrlS:
+                activate(*sheet);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{held ? kHeldSaveWords : kMasterDeleted});
+                break;
+            case Road::UpdateAfterStaffCloses: {
+                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                const auto [answer, seen] = updateByScript(*copy);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{held ? kHeldSaveWords : vr::dp::kMasterRowDroppedText});
+                break;
+            }
+            }
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            if (sheet.isValid()) {
+                // Restored, Nova and the note are written by the staff sheet's save.
+                clickScript(*sheet, "&Restore", [](w_sharebare& s) {
+                    s.dw_1->RowsMove(1, 1, vr::dp::Buffer::Delete, *s.dw_1, 4, vr::dp::Buffer::Primary);
+                });
+                ASSERT_FALSE(HasFatalFailure());
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+                // (a Ctrl+S the rights closed does nothing)
+                const std::vector<std::string> refused = {held ? std::string(kHeldSaveWords) : staffsheets::saveClosedElsewhere("Notes")};
+                EXPECT_EQ(saveByKeys(*sheet), !closed ? std::vector<std::string>{} : notesShut ? refused : std::vector<std::string>{});
+                EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), closed ? "" : "10:4:Hello");
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
+            }
+            closeAll();
         }
-        closeAll();
     }
 }
 
