@@ -657,70 +657,85 @@ TEST_P(MastersAfterRollback, WordsWhereTheMasterRowWasDeletedFirst)
 }
 
 // A new note added under the unsaved Nova and deleted again waits for nothing: the notes' close (Yes) and a
-// script's Update write Moss's note renamed beside it, with no word about Nova.
+// script's Update write Moss's note renamed beside it, with no word about Nova. So too where the rights close
+// the staff sheet's save, Nova held there: the notes, whose save is open, write their own change.
 TEST_P(MastersAfterRollback, ANewDetailRowDeletedAgainWaitsForNothing)
 {
     for (bool byScript : {false, true}) {
-        SCOPED_TRACE(byScript ? "a script's Update" : "the notes' close");
-        openTree(Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        clickScript(*copy, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(1); });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(copy->dw_1->DeletedCount(), 1);
-        // Moss's notes shown, the first renamed.
-        activate(*sheet);
-        ASSERT_FALSE(HasFatalFailure());
-        staffsheets::typeName(*copy, kRow1Y, "Earlier");
-        ASSERT_FALSE(HasFatalFailure());
-        if (byScript) {
-            const auto [answer, seen] = updateByScript(*copy);
-            EXPECT_EQ(answer, 1);
-            EXPECT_EQ(seen, std::vector<std::string>{});
-        } else {
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            SCOPED_TRACE(std::string(byScript ? "a script's Update, " : "the notes' close, ") + nameOf(c) +
+                         (c != Closure::None ? " on the staff sheet" : ""));
+            openTree(Third::None);
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote("Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            clickScript(*copy, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(1); });
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(copy->dw_1->DeletedCount(), 1);
+            // Moss's notes shown, the first renamed.
+            activate(*sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            staffsheets::typeName(*copy, kRow1Y, "Earlier");
+            ASSERT_FALSE(HasFatalFailure());
+            if (byScript) {
+                const auto [answer, seen] = updateByScript(*copy);
+                EXPECT_EQ(answer, 1);
+                EXPECT_EQ(seen, std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            }
+            EXPECT_EQ(notes->names(), "Earlier,Late,Kind");
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            closeAll();
         }
-        EXPECT_EQ(notes->names(), "Earlier,Late,Kind");
-        closeAll();
     }
 }
 
 // A member written and committed by a script's Update(true, false) and then let go, by RowsDiscard or by the
 // staff sheet's No, counts as saved: nothing is said of the note, and the notes' close (Yes) writes it.
+// Where the rights close the notes' save before the note is typed, the note is held: the notes' close
+// offers to close without saving, and Yes writes nothing of it.
 TEST_P(MastersAfterRollback, AMasterRowWrittenAndLetGoCountsAsSaved)
 {
     for (bool byNo : {false, true}) {
-        SCOPED_TRACE(byNo ? "the staff sheet's No" : "RowsDiscard");
-        openTree(Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        int32_t written = 0;
-        clickScript(*sheet, "&Write", [&](w_sharebare& s) {
-            written = s.dw_1->Update(true, false);
-            if (written == 1 && s.itr_staff->commit() == 0 && !byNo) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(written, 1);
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-        if (byNo) {
-            EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-        } else {
-            EXPECT_EQ(sheet->dw_1->RowCount(), 3);
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(byNo ? "the staff sheet's No, " : "RowsDiscard, ") + nameOf(c) + (closed ? " on the notes" : ""));
+            openTree(Third::None);
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, copy);
+            ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote("Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            int32_t written = 0;
+            clickScript(*sheet, "&Write", [&](w_sharebare& s) {
+                written = s.dw_1->Update(true, false);
+                if (written == 1 && s.itr_staff->commit() == 0 && !byNo) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(written, 1);
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            if (byNo) {
+                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+            } else {
+                EXPECT_EQ(sheet->dw_1->RowCount(), 3);
+            }
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{closed ? kSaveClosedWords : kSaveChanges});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), closed ? "" : "10:4:Hello");
+            closeAll();
         }
-        EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
-        EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-        EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), "10:4:Hello");
-        closeAll();
     }
 }
 
 // A save whose COMMIT the database refuses (a note left on a deleted member, checked at COMMIT) keeps every
 // change pending, whether it comes by Ctrl+S or by a script calling the linkage's of_update(true, false):
-// the panes still report their changes and the staff sheet's close still asks.
+// the panes still report their changes and the staff sheet's close still asks. Taken without rights only:
+// a save the rights refuse never reaches its COMMIT.
 TEST_P(MastersAfterRollback, ASaveWhoseCommitFailsKeepsEveryChangePending)
 {
     for (bool byScript : {false, true}) {
