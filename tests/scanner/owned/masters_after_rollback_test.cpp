@@ -516,17 +516,24 @@ TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
 // A new note copied or moved by a script to a pane of another sheet before its member is saved still waits
 // for the member there: that sheet's Ctrl+S writes nothing and names the staff sheet; once the staff sheet's
 // save has written the member, it writes the note, also after a save of it that rolled back. Taken again
-// with the rights closing that sheet's save: the rows its script copied or moved there are held (a script's
-// Update there answers -1 with the held words), while the staff sheet's save writes the member and the notes.
+// with the rights closing that sheet's save, or the notes' before the note is typed there: the note copied
+// or moved is held in that sheet (its script's Update there answers -1 with the held words, and a held note
+// goes with its data wherever the script takes it), while the staff sheet's save writes the member and the
+// notes where nothing it writes is held.
 TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
 {
+    const struct {
+        Closure closure;
+        Shut shut;
+    } rights[] = {{Closure::None, Shut::Third}, {Closure::SaveD, Shut::Third}, {Closure::SaveD, Shut::Notes}};
     for (bool move : {false, true}) {
-        for (Closure c : {Closure::None, Closure::SaveD}) {
-            const bool closed = c != Closure::None;
-            SCOPED_TRACE(std::string(move ? "moved, " : "copied, ") + nameOf(c) + (closed ? " on the third sheet" : ""));
+        for (const auto& r : rights) {
+            const bool closed = r.closure != Closure::None;
+            const bool notesShut = closed && r.shut == Shut::Notes;
+            SCOPED_TRACE(std::string(move ? "moved, " : "copied, ") + nameOf(r.closure) + (closed ? std::string(" on ") + shutName(r.shut) : ""));
             openTree(Third::NotesCopy);
             ASSERT_FALSE(HasFatalFailure());
-            closeOn(c, third);
+            closeOn(r.closure, shutSheet(r.shut));
             ASSERT_FALSE(HasFatalFailure());
             newMemberAndNote("Hello");
             ASSERT_FALSE(HasFatalFailure());
@@ -545,17 +552,27 @@ TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
             activate(*third);
             ASSERT_FALSE(HasFatalFailure());
             // (a Ctrl+S the rights closed does nothing)
-            EXPECT_EQ(saveByKeys(*third), closed ? std::vector<std::string>{} : std::vector<std::string>{kSaveStaffFirst});
+            EXPECT_EQ(saveByKeys(*third), !closed    ? std::vector<std::string>{kSaveStaffFirst}
+                                          : notesShut ? std::vector<std::string>{kHeldSaveWords}
+                                                      : std::vector<std::string>{});
             EXPECT_EQ(notes->names(), "Early,Late,Kind");
             activateOnNova();
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            // The note copied is still held in the notes: the staff sheet's save writes nothing.
+            const bool heldInNotes = notesShut && !move;
+            EXPECT_EQ(saveByKeys(*sheet), heldInNotes ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
+            EXPECT_EQ(staff->names(), heldInNotes ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
             if (closed) {
+                if (notesShut) {
+                    activate(*third);
+                    ASSERT_FALSE(HasFatalFailure());
+                    EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kHeldSaveWords});
+                }
                 const auto [answer, seen] = updateByScript(*third);
                 EXPECT_EQ(answer, -1);
                 EXPECT_EQ(seen, std::vector<std::string>{kHeldSaveWords});
-                EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"), move ? "" : "10:4:Hello");
+                EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
+                          move || notesShut ? "" : "10:4:Hello");
                 closeAll();
                 continue;
             }
