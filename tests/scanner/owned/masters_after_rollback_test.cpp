@@ -7,8 +7,9 @@
 // when the save rolls back. A note copied or moved to another pane still waits for its member. Where the
 // member was deleted first, the words say what the person can do. A new note deleted again waits for nothing;
 // a member written and committed and then let go counts as saved; a save whose COMMIT the database refuses
-// keeps every change pending. Each case is taken without rights, on both databases, the database read by a
-// second connection.
+// keeps every change pending. Each case is taken first without rights and then with the rights closing the
+// save of one sheet it involves (all but the refused COMMIT, which no save the rights refuse reaches), on both
+// databases, the database read by a second connection.
 #include <QPointer>
 
 #include <optional>
@@ -343,7 +344,8 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
                 activateOnNova();
                 ASSERT_FALSE(HasFatalFailure());
                 const std::vector<std::string> seen =
-                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {staffAnswer, Qt::Key_Return, Qt::Key_Y});
+                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); },
+                                      {staffAnswer, Qt::Key_Return, Qt::Key_Y});
                 EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
                 EXPECT_EQ(seen, noThenNotes);
                 frame = {};
@@ -364,7 +366,8 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
                     activate(*third);
                     ASSERT_FALSE(HasFatalFailure());
                     // (a Ctrl+S the rights closed does nothing)
-                    EXPECT_EQ(saveByKeys(*third), closed ? std::vector<std::string>{} : std::vector<std::string>{kSaveStaffFirst});
+                    EXPECT_EQ(saveByKeys(*third),
+                              closed ? std::vector<std::string>{} : std::vector<std::string>{kSaveStaffFirst});
                 } else {
                     const auto [answer, seen] = updateByScript(*third);
                     EXPECT_EQ(answer, -1);
@@ -387,7 +390,8 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
                 activateOnNova();
                 ASSERT_FALSE(HasFatalFailure());
                 // While a sheet the save writes in may not save, it writes nothing, Nova included.
-                const std::vector<std::string> refused = {mendHeld ? std::string(kHeldSaveWords) : staffsheets::saveClosedElsewhere(shutTitle)};
+                const std::vector<std::string> refused = {mendHeld ? std::string(kHeldSaveWords)
+                                                                   : staffsheets::saveClosedElsewhere(shutTitle)};
                 EXPECT_EQ(saveByKeys(*sheet), closed ? refused : std::vector<std::string>{});
                 EXPECT_EQ(stored("SELECT n.id, n.staff_id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
                                  "ON s.id = n.staff_id WHERE n.id = 10"),
@@ -464,7 +468,8 @@ TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
                 if (c == Case::UnreadableStaffClosed) {
                     EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
                     EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-                    words.replace(words.find("the window \"Staff\""), std::string("the window \"Staff\"").size(), "another window");
+                    const std::string staffWindow = "the window \"Staff\"";
+                    words.replace(words.find(staffWindow), staffWindow.size(), "another window");
                 }
                 EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{closed ? kSaveClosedWords : words});
                 EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
@@ -530,7 +535,8 @@ TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
         for (const auto& r : rights) {
             const bool closed = r.closure != Closure::None;
             const bool notesShut = closed && r.shut == Shut::Notes;
-            SCOPED_TRACE(std::string(move ? "moved, " : "copied, ") + nameOf(r.closure) + (closed ? std::string(" on ") + shutName(r.shut) : ""));
+            SCOPED_TRACE(std::string(move ? "moved, " : "copied, ") + nameOf(r.closure) +
+                         (closed ? std::string(" on ") + shutName(r.shut) : ""));
             openTree(Third::NotesCopy);
             ASSERT_FALSE(HasFatalFailure());
             closeOn(r.closure, shutSheet(r.shut));
@@ -636,7 +642,8 @@ TEST_P(MastersAfterRollback, WordsWhereTheMasterRowWasDeletedFirst)
                 break;
             }
             case Road::NotesClose:
-                EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{notesShut ? kSaveClosedWords : kMasterDeleted + kCloseWithout});
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N),
+                          std::vector<std::string>{notesShut ? kSaveClosedWords : kMasterDeleted + kCloseWithout});
                 break;
             case Road::StaffCtrlS:
                 activate(*sheet);
@@ -663,8 +670,9 @@ TEST_P(MastersAfterRollback, WordsWhereTheMasterRowWasDeletedFirst)
                 activateOnNova();
                 ASSERT_FALSE(HasFatalFailure());
                 // (a Ctrl+S the rights closed does nothing)
-                const std::vector<std::string> refused = {held ? std::string(kHeldSaveWords) : staffsheets::saveClosedElsewhere("Notes")};
-                EXPECT_EQ(saveByKeys(*sheet), !closed ? std::vector<std::string>{} : notesShut ? refused : std::vector<std::string>{});
+                const std::vector<std::string> refused = {held ? std::string(kHeldSaveWords)
+                                                               : staffsheets::saveClosedElsewhere("Notes")};
+                EXPECT_EQ(saveByKeys(*sheet), notesShut ? refused : std::vector<std::string>{});
                 EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), closed ? "" : "10:4:Hello");
                 EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
             }
@@ -720,7 +728,8 @@ TEST_P(MastersAfterRollback, AMasterRowWrittenAndLetGoCountsAsSaved)
     for (bool byNo : {false, true}) {
         for (Closure c : {Closure::None, Closure::SaveD}) {
             const bool closed = c != Closure::None;
-            SCOPED_TRACE(std::string(byNo ? "the staff sheet's No, " : "RowsDiscard, ") + nameOf(c) + (closed ? " on the notes" : ""));
+            SCOPED_TRACE(std::string(byNo ? "the staff sheet's No, " : "RowsDiscard, ") + nameOf(c) +
+                         (closed ? " on the notes" : ""));
             openTree(Third::None);
             ASSERT_FALSE(HasFatalFailure());
             closeOn(c, copy);
