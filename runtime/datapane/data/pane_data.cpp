@@ -321,6 +321,15 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
         // A copy is a row the target never retrieved: it is inserted on update.
         target.m_status[nid] = static_cast<uint8_t>(RowStatus::NewModified);
         target.rowMade(nid);
+        // A held change goes with the row's data: the copy holds it too, and no save writes it there either.
+        if (rowHoldsHeldChange(id)) {
+            if (nid >= target.m_rowHeld.size()) {
+                target.m_madeBy.resize(nid + 1, 0);
+                target.m_rowHeld.resize(nid + 1, 0);
+            }
+            target.m_rowHeld[nid] = 1;
+            target.m_anyHeld = true;
+        }
         // A new row keeps the master row it belongs to wherever it is copied or moved: no save writes it
         // before that row. The link's columns are those the copy fills.
         if (auto of = m_masterOf.find(id); of != m_masterOf.end()) {
@@ -449,6 +458,20 @@ void PaneData::forgetMade(uint32_t id)
     if (id >= m_madeBy.size()) return;
     m_madeBy[id] = 0;
     m_rowHeld[id] = 0;
+}
+
+bool PaneData::rowHoldsHeldChange(uint32_t id) const
+{
+    if (!m_anyHeld) return false;
+    // (a retrieved row's own mark is that of its deletion, which a copy does not take)
+    if (isRowNew(id)) return id < m_rowHeld.size() && m_rowHeld[id];
+    if (statusById(id) != RowStatus::DataModified || id >= m_originalHead.size()) return false;
+    for (uint32_t at = m_originalHead[id]; at != 0;) {
+        const Original& o = m_originals[at - 1];
+        if (makerAt(o.maker).held) return true;
+        at = o.next;
+    }
+    return false;
 }
 
 bool PaneData::changesHeld() const

@@ -470,6 +470,9 @@ private:
     // A row made new or deleted by the current maker.
     void rowMade(uint32_t id, bool maker = true);
     void forgetMade(uint32_t id);
+    // Whether the row's data holds a change made where the person may not save: a held new row, or a retrieved
+    // row one of whose items a held change set.
+    bool rowHoldsHeldChange(uint32_t id) const;
     // The fates of rows that no longer track them, told when the rows go.
     struct Released : std::vector<std::weak_ptr<RowFate>> {
         Released() = default;

@@ -7,8 +7,9 @@
 // when the save rolls back. A note copied or moved to another pane still waits for its member. Where the
 // member was deleted first, the words say what the person can do. A new note deleted again waits for nothing;
 // a member written and committed and then let go counts as saved; a save whose COMMIT the database refuses
-// keeps every change pending. Each case is taken without rights, on both databases, the database read by a
-// second connection.
+// keeps every change pending. Each case is taken first without rights and then with the rights closing the
+// save of one sheet it involves (all but the refused COMMIT, which no save the rights refuse reaches), on both
+// databases, the database read by a second connection.
 #include <QPointer>
 
 #include <optional>
@@ -116,6 +117,11 @@ std::vector<std::string> answerBoxesByKeys(const std::function<void()>& gesture,
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+// The sheet whose save the rights close in a case's second pass: the staff, the notes, or the third sheet
+// (the remarks, or the sheet sharing the notes' rows).
+enum class Shut { Staff, Notes, Third };
+const char* shutName(Shut s) { return s == Shut::Staff ? "the staff sheet" : s == Shut::Notes ? "the notes" : "the third sheet"; }
+
 class MastersAfterRollback : public RightsSharedRows {
 public:
     enum class Third { None, Remarks, NotesCopy };
@@ -183,6 +189,7 @@ public:
         ASSERT_EQ(sheet->dw_1->RowCount(), 3);
         ASSERT_EQ(copy->dw_1->RowCount(), 2) << "Moss's notes";
     }
+    vr::Ref<w_sharebare> shutSheet(Shut s) const { return s == Shut::Staff ? sheet : s == Shut::Notes ? copy : third; }
     // The sheet's button, given `text` and `script`, clicked.
     void clickScript(w_sharebare& w, const std::string& text, std::function<void(w_sharebare&)> script)
     {
@@ -253,124 +260,149 @@ public:
 
 // Ctrl+S on the staff sheet writes the new member and fails on the note (or, two levels deep, on a remark on
 // it) that the database refuses, and rolls back. The member is new again: the note waits for it on every
-// road, until the staff sheet's save writes both.
+// road, until the staff sheet's save writes both. Each road is taken again with the rights closing the save
+// of one sheet of the case, set once the save has rolled back (before it, they refuse that save): nothing is
+// written by any road, a name mended in that sheet is held, the words are the rights' (naming that sheet
+// where the save is another's), and where the save is open the note still waits for its member.
 TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
 {
     enum class Road { MastersNo, MastersNoAfterFix, FramesClose, NotesClose, SharingCtrlS, SharingUpdate, RemarksClose };
     const struct {
         Road road;
         const char* name;
+        Shut shut;  // the sheet whose save the rights close
     } cases[] = {
-        {Road::MastersNo, "the staff sheet's No, then the notes' close"},
-        {Road::MastersNoAfterFix, "the note fixed, the staff sheet's No, then the notes' close"},
-        {Road::FramesClose, "the frame's close box"},
-        {Road::NotesClose, "the notes' close"},
-        {Road::SharingCtrlS, "Ctrl+S on a pane sharing the notes"},
-        {Road::SharingUpdate, "a script's Update on a pane sharing the notes"},
-        {Road::RemarksClose, "two levels deep: the remarks' close"},
+        {Road::MastersNo, "the staff sheet's No, then the notes' close", Shut::Notes},
+        {Road::MastersNoAfterFix, "the note fixed, the staff sheet's No, then the notes' close", Shut::Staff},
+        {Road::FramesClose, "the frame's close box", Shut::Notes},
+        {Road::NotesClose, "the notes' close", Shut::Notes},
+        {Road::SharingCtrlS, "Ctrl+S on a pane sharing the notes", Shut::Third},
+        {Road::SharingUpdate, "a script's Update on a pane sharing the notes", Shut::Notes},
+        {Road::RemarksClose, "two levels deep: the remarks' close", Shut::Notes},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        const bool level3 = k.road == Road::RemarksClose;
-        const bool sharing = k.road == Road::SharingCtrlS || k.road == Road::SharingUpdate;
-        openTree(level3 ? Third::Remarks : sharing ? Third::NotesCopy : Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote(level3 ? "Hello" : "Bad");
-        ASSERT_FALSE(HasFatalFailure());
-        if (level3) {
-            clickNew(*third, 20);
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            const bool staffShut = closed && k.shut == Shut::Staff, notesShut = closed && k.shut == Shut::Notes;
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(c) + (closed ? std::string(" on ") + shutName(k.shut) : ""));
+            const bool level3 = k.road == Road::RemarksClose;
+            const bool sharing = k.road == Road::SharingCtrlS || k.road == Road::SharingUpdate;
+            openTree(level3 ? Third::Remarks : sharing ? Third::NotesCopy : Third::None);
             ASSERT_FALSE(HasFatalFailure());
-            staffsheets::typeName(*third, kRow1Y, "Bad");
+            newMemberAndNote(level3 ? "Hello" : "Bad");
             ASSERT_FALSE(HasFatalFailure());
-        }
-        if (sharing) {
-            ASSERT_EQ(copy->dw_1->ShareData(*third->dw_1), 1);
-            vr::uitest::settle();
-        }
-        activateOnNova();
-        ASSERT_FALSE(HasFatalFailure());
-        const std::vector<std::string> failed = saveByKeys(*sheet);
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund") << "rolled back";
-        // The refused name mended where it was typed.
-        w_sharebare& refusedIn = level3 ? *third : *copy;
-        auto mend = [&] { staffsheets::typeName(refusedIn, kRow1Y, level3 ? "Fine" : "Hello"); };
-        if (k.road != Road::MastersNo) {
-            mend();
+            if (level3) {
+                clickNew(*third, 20);
+                ASSERT_FALSE(HasFatalFailure());
+                staffsheets::typeName(*third, kRow1Y, "Bad");
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            if (sharing) {
+                ASSERT_EQ(copy->dw_1->ShareData(*third->dw_1), 1);
+                vr::uitest::settle();
+            }
+            activateOnNova();
             ASSERT_FALSE(HasFatalFailure());
-        }
-        bool bothWritten = false;
-        switch (k.road) {
-        case Road::MastersNo:
-        case Road::MastersNoAfterFix: {
-            std::vector<std::string> seen =
-                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {Qt::Key_N, Qt::Key_Return});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-            if (k.road == Road::MastersNo) {
+            const std::vector<std::string> failed = saveByKeys(*sheet);
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund") << "rolled back";
+            const vr::Ref<w_sharebare> shut = shutSheet(k.shut);
+            const std::string shutTitle = shut->title().valueOr("");
+            closeOn(c, shut);
+            ASSERT_FALSE(HasFatalFailure());
+            // The refused name mended where it was typed.
+            w_sharebare& refusedIn = level3 ? *third : *copy;
+            const bool mendHeld = closed && &refusedIn == shut.get();
+            auto mend = [&] { staffsheets::typeName(refusedIn, kRow1Y, level3 ? "Fine" : "Hello"); };
+            if (k.road != Road::MastersNo) {
                 mend();
                 ASSERT_FALSE(HasFatalFailure());
             }
-            for (const std::string& s : answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
-                seen.push_back(s);
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-            EXPECT_EQ(seen, (std::vector<std::string>{kSaveChanges, kDetailsLeft, kMasterDropped + kCloseWithout}));
-            break;
-        }
-        case Road::FramesClose: {
-            activateOnNova();
-            ASSERT_FALSE(HasFatalFailure());
-            const std::vector<std::string> seen =
-                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {Qt::Key_N, Qt::Key_Return, Qt::Key_Y});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
-            EXPECT_EQ(seen, (std::vector<std::string>{kSaveChanges, kDetailsLeft, kMasterDropped + kCloseWithout}));
-            frame = {};
-            break;
-        }
-        case Road::NotesClose: {
-            // No (the default) keeps the notes open; the staff sheet's save then writes both.
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kSaveStaffFirst + kCloseWithout});
-            ASSERT_TRUE(copy.isValid());
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            bothWritten = true;
-            break;
-        }
-        case Road::SharingCtrlS:
-        case Road::SharingUpdate: {
-            if (k.road == Road::SharingCtrlS) {
-                activate(*third);
+            // Where the staff sheet may not save, its close offers to close without saving: Y drops Nova.
+            const int staffAnswer = staffShut ? Qt::Key_Y : Qt::Key_N;
+            const std::vector<std::string> noThenNotes = {staffShut ? kSaveClosedWords : kSaveChanges, kDetailsLeft,
+                                                          notesShut ? kSaveClosedWords : kMasterDropped + kCloseWithout};
+            bool bothWritten = false;
+            switch (k.road) {
+            case Road::MastersNo:
+            case Road::MastersNoAfterFix: {
+                std::vector<std::string> seen =
+                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {staffAnswer, Qt::Key_Return});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                if (k.road == Road::MastersNo) {
+                    mend();
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+                for (const std::string& s : answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
+                    seen.push_back(s);
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+                EXPECT_EQ(seen, noThenNotes);
+                break;
+            }
+            case Road::FramesClose: {
+                activateOnNova();
                 ASSERT_FALSE(HasFatalFailure());
-                EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kSaveStaffFirst});
-            } else {
-                const auto [answer, seen] = updateByScript(*third);
-                EXPECT_EQ(answer, -1);
-                EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowsFirstText});
+                const std::vector<std::string> seen =
+                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); },
+                                      {staffAnswer, Qt::Key_Return, Qt::Key_Y});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
+                EXPECT_EQ(seen, noThenNotes);
+                frame = {};
+                break;
             }
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            bothWritten = true;
-            break;
-        }
-        case Road::RemarksClose: {
-            EXPECT_EQ(closeByBox(*third, Qt::Key_N), std::vector<std::string>{kSaveNotesFirst + kCloseWithout});
-            EXPECT_EQ(remarks->names(), "Brief");
-            bothWritten = true;
-            break;
-        }
-        }
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-        EXPECT_EQ(notes->names(), "Early,Late,Kind") << "no note of a staff member who is not there";
-        if (bothWritten) {
-            activateOnNova();
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-            EXPECT_EQ(stored("SELECT n.id, n.staff_id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
-                             "ON s.id = n.staff_id WHERE n.id = 10"),
-                      "10:4:Hello:Nova");
-            if (level3) {
-                EXPECT_EQ(remarks->names(), "Brief,Fine");
+            case Road::NotesClose: {
+                // No (the default) keeps the notes open; the staff sheet's save then writes both.
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N),
+                          std::vector<std::string>{notesShut ? kSaveClosedWords : kSaveStaffFirst + kCloseWithout});
+                ASSERT_TRUE(copy.isValid());
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                bothWritten = true;
+                break;
             }
+            case Road::SharingCtrlS:
+            case Road::SharingUpdate: {
+                if (k.road == Road::SharingCtrlS) {
+                    activate(*third);
+                    ASSERT_FALSE(HasFatalFailure());
+                    // (a Ctrl+S the rights closed does nothing)
+                    EXPECT_EQ(saveByKeys(*third),
+                              closed ? std::vector<std::string>{} : std::vector<std::string>{kSaveStaffFirst});
+                } else {
+                    const auto [answer, seen] = updateByScript(*third);
+                    EXPECT_EQ(answer, -1);
+                    EXPECT_EQ(seen, std::vector<std::string>{notesShut ? kHeldSaveWords : vr::dp::kMasterRowsFirstText});
+                }
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                bothWritten = true;
+                break;
+            }
+            case Road::RemarksClose: {
+                EXPECT_EQ(closeByBox(*third, Qt::Key_N), std::vector<std::string>{kSaveNotesFirst + kCloseWithout});
+                EXPECT_EQ(remarks->names(), "Brief");
+                bothWritten = true;
+                break;
+            }
+            }
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_EQ(notes->names(), "Early,Late,Kind") << "no note of a staff member who is not there";
+            if (bothWritten) {
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+                // While a sheet the save writes in may not save, it writes nothing, Nova included.
+                const std::vector<std::string> refused = {mendHeld ? std::string(kHeldSaveWords)
+                                                                   : staffsheets::saveClosedElsewhere(shutTitle)};
+                EXPECT_EQ(saveByKeys(*sheet), closed ? refused : std::vector<std::string>{});
+                EXPECT_EQ(stored("SELECT n.id, n.staff_id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
+                                 "ON s.id = n.staff_id WHERE n.id = 10"),
+                          closed ? "" : "10:4:Hello:Nova");
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
+                if (level3) {
+                    EXPECT_EQ(remarks->names(), closed ? "Brief" : "Brief,Fine");
+                }
+            }
+            closeAll();
         }
-        closeAll();
     }
 }
 
@@ -379,257 +411,357 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
 // fails after the member was written takes the key back with the rest, and the next save gives the member's
 // new key to the note. On SQLite a table without row ids keeps the key it gave from being read: the note is
 // refused, in words that say what to do, by the save that writes the member and by the notes' close once the
-// member was written alone; nothing of the note is written.
+// member was written alone; nothing of the note is written. Each case is taken again with the rights closing
+// the notes' save (before the note is typed, once it is, or once the save rolled back and before it is
+// mended): the save writes nothing, Nova included, no key is given, and the words are the rights'.
 TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
 {
     enum class Case { Saved, AfterRollback, Unreadable, UnreadableSavedAlone, UnreadableStaffClosed };
-    const char* const names[] = {"saved at once", "after a save that rolled back", "unreadable",
-                                 "unreadable, the member saved alone",
-                                 "unreadable, the member saved alone, the staff sheet closed"};
-    for (Case c : {Case::Saved, Case::AfterRollback, Case::Unreadable, Case::UnreadableSavedAlone, Case::UnreadableStaffClosed}) {
-        const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
-        const bool unreadable = c == Case::Unreadable || savedAlone;
-        if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
-        SCOPED_TRACE(names[static_cast<int>(c)]);
-        openTree(Third::None, true);
-        ASSERT_FALSE(HasFatalFailure());
-        if (unreadable) {
-            staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY DEFAULT 4, name varchar(30)) WITHOUT ROWID",
-                         "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
+    enum class When { Start, Typed, RolledBack };
+    const struct {
+        Case c;
+        const char* name;
+        When shutAt;  // when the rights close the notes' save
+    } cases[] = {
+        {Case::Saved, "saved at once", When::Start},
+        {Case::AfterRollback, "after a save that rolled back", When::RolledBack},
+        {Case::Unreadable, "unreadable", When::Typed},
+        {Case::UnreadableSavedAlone, "unreadable, the member saved alone", When::Start},
+        {Case::UnreadableStaffClosed, "unreadable, the member saved alone, the staff sheet closed", When::Start},
+    };
+    for (const auto& k : cases) {
+        for (Closure r : {Closure::None, Closure::SaveD}) {
+            const Case c = k.c;
+            const bool closed = r != Closure::None;
+            // The rights' words where the staff sheet is gone are those where it is open.
+            if (closed && c == Case::UnreadableStaffClosed) continue;
+            const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
+            const bool unreadable = c == Case::Unreadable || savedAlone;
+            if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(r) + (closed ? " on the notes" : ""));
+            openTree(Third::None, true);
             ASSERT_FALSE(HasFatalFailure());
-        }
-        newMemberAndNote(c == Case::AfterRollback ? "Bad" : "Hello", true);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
-        if (savedAlone) {
-            // Nova written and committed by a script's Update of the staff pane alone: the notes' close says
-            // the note cannot be saved and what to do, naming the staff sheet while it is open.
-            int32_t written = 0;
-            clickScript(*sheet, "&Write", [&](w_sharebare& s) { written = s.dw_1->Update(); });
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(written, 1);
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-            std::string words = kKeyUnread;
-            if (c == Case::UnreadableStaffClosed) {
-                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
-                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-                words.replace(words.find("the window \"Staff\""), std::string("the window \"Staff\"").size(), "another window");
+            if (unreadable) {
+                staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY DEFAULT 4, name varchar(30)) WITHOUT ROWID",
+                             "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
+                ASSERT_FALSE(HasFatalFailure());
             }
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{words + kCloseWithout});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            closeAll();
-            continue;
-        }
-        activateOnNova();
-        ASSERT_FALSE(HasFatalFailure());
-        if (c == Case::AfterRollback) {
-            const std::vector<std::string> failed = saveByKeys(*sheet);
-            ASSERT_EQ(failed.size(), 1u);
-            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-            EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "the key taken back";
-            EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull()) << "the link taken back";
-            staffsheets::typeName(*copy, kRow1Y, "Hello");
+            auto shutAt = [&](When w) {
+                if (k.shutAt == w) closeOn(r, copy);
+            };
+            shutAt(When::Start);
             ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote(c == Case::AfterRollback ? "Bad" : "Hello", true);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
+            shutAt(When::Typed);
+            ASSERT_FALSE(HasFatalFailure());
+            if (savedAlone) {
+                // Nova written and committed by a script's Update of the staff pane alone: the notes' close says
+                // the note cannot be saved and what to do, naming the staff sheet while it is open.
+                int32_t written = 0;
+                clickScript(*sheet, "&Write", [&](w_sharebare& s) { written = s.dw_1->Update(); });
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(written, 1);
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+                std::string words = kKeyUnread + kCloseWithout;
+                if (c == Case::UnreadableStaffClosed) {
+                    EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+                    EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                    const std::string staffWindow = "the window \"Staff\"";
+                    words.replace(words.find(staffWindow), staffWindow.size(), "another window");
+                }
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{closed ? kSaveClosedWords : words});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                closeAll();
+                continue;
+            }
             activateOnNova();
             ASSERT_FALSE(HasFatalFailure());
-        }
-        const std::vector<std::string> seen = saveByKeys(*sheet);
-        if (unreadable) {
-            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterKeyUnreadText});
-            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-            EXPECT_EQ(notes->names(), "Early,Late,Kind");
-            EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull());
+            if (c == Case::AfterRollback) {
+                const std::vector<std::string> failed = saveByKeys(*sheet);
+                ASSERT_EQ(failed.size(), 1u);
+                EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+                EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "the key taken back";
+                EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull()) << "the link taken back";
+                shutAt(When::RolledBack);
+                ASSERT_FALSE(HasFatalFailure());
+                staffsheets::typeName(*copy, kRow1Y, "Hello");
+                ASSERT_FALSE(HasFatalFailure());
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+            }
+            const std::vector<std::string> seen = saveByKeys(*sheet);
+            if (unreadable || closed) {
+                // A note typed where the notes may not save is held; one typed before is the notes' to save.
+                const std::string refused = !closed                   ? std::string(vr::dp::kMasterKeyUnreadText)
+                                            : k.shutAt == When::Typed ? staffsheets::saveClosedElsewhere("Notes")
+                                                                      : std::string(kHeldSaveWords);
+                EXPECT_EQ(seen, std::vector<std::string>{refused});
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+                EXPECT_EQ(notes->names(), "Early,Late,Kind");
+                EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull());
+                EXPECT_TRUE(copy->dw_1->GetItemNumber(1, "staff_id").isNull());
+                closeAll();
+                continue;
+            }
+            EXPECT_EQ(seen, std::vector<std::string>{});
+            const std::string written = stored("SELECT n.id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
+                                               "ON s.id = n.staff_id WHERE n.id = 10");
+            EXPECT_EQ(written, "10:Hello:Nova") << stored("SELECT id, staff_id FROM shared_notes WHERE id = 10");
+            const std::string key = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
+            EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), key) << "read back";
             closeAll();
-            continue;
         }
-        EXPECT_EQ(seen, std::vector<std::string>{});
-        const std::string written = stored("SELECT n.id, n.name, s.name FROM shared_notes n JOIN shared_staff s "
-                                           "ON s.id = n.staff_id WHERE n.id = 10");
-        EXPECT_EQ(written, "10:Hello:Nova") << stored("SELECT id, staff_id FROM shared_notes WHERE id = 10");
-        const std::string key = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
-        EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), key) << "read back";
-        closeAll();
     }
 }
 
 // A new note copied or moved by a script to a pane of another sheet before its member is saved still waits
 // for the member there: that sheet's Ctrl+S writes nothing and names the staff sheet; once the staff sheet's
-// save has written the member, it writes the note, also after a save of it that rolled back.
+// save has written the member, it writes the note, also after a save of it that rolled back. Taken again
+// with the rights closing that sheet's save, or the notes' before the note is typed there: the note copied
+// or moved is held in that sheet (its script's Update there answers -1 with the held words, and a held note
+// goes with its data wherever the script takes it), while the staff sheet's save writes the member and the
+// notes where nothing it writes is held.
 TEST_P(MastersAfterRollback, ANewDetailRowCopiedOrMovedWaitsForItsMaster)
 {
+    const struct {
+        Closure closure;
+        Shut shut;
+    } rights[] = {{Closure::None, Shut::Third}, {Closure::SaveD, Shut::Third}, {Closure::SaveD, Shut::Notes}};
     for (bool move : {false, true}) {
-        SCOPED_TRACE(move ? "moved" : "copied");
-        openTree(Third::NotesCopy);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        vr::Ref<u_dw_shared> from = copy->dw_1;
-        clickScript(*third, move ? "&Move" : "&Copy", [from, move](w_sharebare& s) {
-            if (move) {
-                from->RowsMove(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
-                return;
+        for (const auto& r : rights) {
+            const bool closed = r.closure != Closure::None;
+            const bool notesShut = closed && r.shut == Shut::Notes;
+            SCOPED_TRACE(std::string(move ? "moved, " : "copied, ") + nameOf(r.closure) +
+                         (closed ? std::string(" on ") + shutName(r.shut) : ""));
+            openTree(Third::NotesCopy);
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(r.closure, shutSheet(r.shut));
+            ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote("Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            vr::Ref<u_dw_shared> from = copy->dw_1;
+            clickScript(*third, move ? "&Move" : "&Copy", [from, move](w_sharebare& s) {
+                if (move) {
+                    from->RowsMove(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
+                    return;
+                }
+                from->RowsCopy(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
+                s.dw_1->SetItem(1, "id", vr::Value(int32_t(11)));
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(third->dw_1->RowCount(), 1);
+            EXPECT_EQ(copy->dw_1->RowCount(), move ? 0 : 1);
+            activate(*third);
+            ASSERT_FALSE(HasFatalFailure());
+            // (a Ctrl+S the rights closed does nothing)
+            EXPECT_EQ(saveByKeys(*third), !closed    ? std::vector<std::string>{kSaveStaffFirst}
+                                          : notesShut ? std::vector<std::string>{kHeldSaveWords}
+                                                      : std::vector<std::string>{});
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            // The note copied is still held in the notes: the staff sheet's save writes nothing.
+            const bool heldInNotes = notesShut && !move;
+            EXPECT_EQ(saveByKeys(*sheet), heldInNotes ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
+            EXPECT_EQ(staff->names(), heldInNotes ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
+            if (closed) {
+                if (notesShut) {
+                    activate(*third);
+                    ASSERT_FALSE(HasFatalFailure());
+                    EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kHeldSaveWords});
+                }
+                const auto [answer, seen] = updateByScript(*third);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{kHeldSaveWords});
+                EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
+                          move || notesShut ? "" : "10:4:Hello");
+                closeAll();
+                continue;
             }
-            from->RowsCopy(1, 1, vr::dp::Buffer::Primary, *s.dw_1, 1, vr::dp::Buffer::Primary);
-            s.dw_1->SetItem(1, "id", vr::Value(int32_t(11)));
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(third->dw_1->RowCount(), 1);
-        EXPECT_EQ(copy->dw_1->RowCount(), move ? 0 : 1);
-        activate(*third);
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{kSaveStaffFirst});
-        EXPECT_EQ(notes->names(), "Early,Late,Kind");
-        activateOnNova();
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-        // A save of the copy that the database refuses, and rolls back, leaves Nova saved.
-        staffsheets::typeName(*third, kRow1Y, "Bad");
-        ASSERT_FALSE(HasFatalFailure());
-        const std::vector<std::string> failed = saveByKeys(*third);
-        ASSERT_EQ(failed.size(), 1u);
-        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-        staffsheets::typeName(*third, kRow1Y, "Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{});
-        EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
-                  move ? "10:4:Hello" : "10:4:Hello,11:4:Hello");
-        closeAll();
+            // A save of the copy that the database refuses, and rolls back, leaves Nova saved.
+            staffsheets::typeName(*third, kRow1Y, "Bad");
+            ASSERT_FALSE(HasFatalFailure());
+            const std::vector<std::string> failed = saveByKeys(*third);
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+            staffsheets::typeName(*third, kRow1Y, "Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*third), std::vector<std::string>{});
+            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id >= 10 ORDER BY id"),
+                      move ? "10:4:Hello" : "10:4:Hello,11:4:Hello");
+            closeAll();
+        }
     }
 }
 
 // Nova deleted before it was saved: a script's Update of the notes, their close and the staff sheet's save
 // say so and what to do, and write nothing; restored and saved, both are written. Once the staff sheet has closed, a script's
-// Update says the note cannot be saved.
+// Update says the note cannot be saved. Taken again with the rights closing the save of the notes (before
+// the note is typed, so that it is held, or once it is) or of the staff sheet: the words are the rights'
+// where they refuse, the notes' Update still waits for Nova where the notes may save, and nothing is written.
 TEST_P(MastersAfterRollback, WordsWhereTheMasterRowWasDeletedFirst)
 {
     enum class Road { NotesUpdate, NotesClose, StaffCtrlS, UpdateAfterStaffCloses };
     const struct {
         Road road;
         const char* name;
+        Shut shut;        // the sheet whose save the rights close
+        bool beforeNote;  // before Nova and the note are typed, else once they are
     } cases[] = {
-        {Road::NotesUpdate, "a script's Update on the notes"},
-        {Road::NotesClose, "the notes' close"},
-        {Road::StaffCtrlS, "Ctrl+S on the staff sheet"},
-        {Road::UpdateAfterStaffCloses, "a script's Update once the staff sheet closed"},
+        {Road::NotesUpdate, "a script's Update on the notes", Shut::Staff, true},
+        {Road::NotesClose, "the notes' close", Shut::Notes, false},
+        {Road::StaffCtrlS, "Ctrl+S on the staff sheet", Shut::Notes, true},
+        {Road::UpdateAfterStaffCloses, "a script's Update once the staff sheet closed", Shut::Notes, true},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        openTree(Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        clickScript(*sheet, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(4); });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(sheet->dw_1->DeletedCount(), 1);
-        switch (k.road) {
-        case Road::NotesUpdate: {
-            const auto [answer, seen] = updateByScript(*copy);
-            EXPECT_EQ(answer, -1);
-            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDeletedText});
-            break;
-        }
-        case Road::NotesClose:
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kMasterDeleted + kCloseWithout});
-            break;
-        case Road::StaffCtrlS:
-            activate(*sheet);
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            const bool notesShut = closed && k.shut == Shut::Notes, held = notesShut && k.beforeNote;
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(c) + (closed ? std::string(" on ") + shutName(k.shut) : "") +
+                         (closed ? (k.beforeNote ? " before the note" : " once it is typed") : ""));
+            openTree(Third::None);
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{kMasterDeleted});
-            break;
-        case Road::UpdateAfterStaffCloses: {
-            EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-            const auto [answer, seen] = updateByScript(*copy);
-            EXPECT_EQ(answer, -1);
-            EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDroppedText});
-            break;
-        }
-        }
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
-        EXPECT_EQ(notes->names(), "Early,Late,Kind");
-        if (sheet.isValid()) {
-            // Restored, Nova and the note are written by the staff sheet's save.
-            clickScript(*sheet, "&Restore", [](w_sharebare& s) {
-                s.dw_1->RowsMove(1, 1, vr::dp::Buffer::Delete, *s.dw_1, 4, vr::dp::Buffer::Primary);
-            });
+            if (k.beforeNote) closeOn(c, shutSheet(k.shut));
             ASSERT_FALSE(HasFatalFailure());
-            activateOnNova();
+            newMemberAndNote("Hello");
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), "10:4:Hello");
+            if (!k.beforeNote) closeOn(c, shutSheet(k.shut));
+            ASSERT_FALSE(HasFatalFailure());
+            clickScript(*sheet, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(4); });
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(sheet->dw_1->DeletedCount(), 1);
+            switch (k.road) {
+            case Road::NotesUpdate: {
+                const auto [answer, seen] = updateByScript(*copy);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowDeletedText});
+                break;
+            }
+            case Road::NotesClose:
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N),
+                          std::vector<std::string>{notesShut ? kSaveClosedWords : kMasterDeleted + kCloseWithout});
+                break;
+            case Road::StaffCtrlS:
+                activate(*sheet);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{held ? kHeldSaveWords : kMasterDeleted});
+                break;
+            case Road::UpdateAfterStaffCloses: {
+                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+                const auto [answer, seen] = updateByScript(*copy);
+                EXPECT_EQ(answer, -1);
+                EXPECT_EQ(seen, std::vector<std::string>{held ? kHeldSaveWords : vr::dp::kMasterRowDroppedText});
+                break;
+            }
+            }
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_EQ(notes->names(), "Early,Late,Kind");
+            if (sheet.isValid()) {
+                // Restored, Nova and the note are written by the staff sheet's save.
+                clickScript(*sheet, "&Restore", [](w_sharebare& s) {
+                    s.dw_1->RowsMove(1, 1, vr::dp::Buffer::Delete, *s.dw_1, 4, vr::dp::Buffer::Primary);
+                });
+                ASSERT_FALSE(HasFatalFailure());
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+                // (a Ctrl+S the rights closed does nothing)
+                const std::vector<std::string> refused = {held ? std::string(kHeldSaveWords)
+                                                               : staffsheets::saveClosedElsewhere("Notes")};
+                EXPECT_EQ(saveByKeys(*sheet), notesShut ? refused : std::vector<std::string>{});
+                EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), closed ? "" : "10:4:Hello");
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tate,Lund,Nova");
+            }
+            closeAll();
         }
-        closeAll();
     }
 }
 
 // A new note added under the unsaved Nova and deleted again waits for nothing: the notes' close (Yes) and a
-// script's Update write Moss's note renamed beside it, with no word about Nova.
+// script's Update write Moss's note renamed beside it, with no word about Nova. So too where the rights close
+// the staff sheet's save, Nova held there: the notes, whose save is open, write their own change.
 TEST_P(MastersAfterRollback, ANewDetailRowDeletedAgainWaitsForNothing)
 {
     for (bool byScript : {false, true}) {
-        SCOPED_TRACE(byScript ? "a script's Update" : "the notes' close");
-        openTree(Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        clickScript(*copy, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(1); });
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(copy->dw_1->DeletedCount(), 1);
-        // Moss's notes shown, the first renamed.
-        activate(*sheet);
-        ASSERT_FALSE(HasFatalFailure());
-        staffsheets::typeName(*copy, kRow1Y, "Earlier");
-        ASSERT_FALSE(HasFatalFailure());
-        if (byScript) {
-            const auto [answer, seen] = updateByScript(*copy);
-            EXPECT_EQ(answer, 1);
-            EXPECT_EQ(seen, std::vector<std::string>{});
-        } else {
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            SCOPED_TRACE(std::string(byScript ? "a script's Update, " : "the notes' close, ") + nameOf(c) +
+                         (c != Closure::None ? " on the staff sheet" : ""));
+            openTree(Third::None);
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote("Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            clickScript(*copy, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(1); });
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(copy->dw_1->DeletedCount(), 1);
+            // Moss's notes shown, the first renamed.
+            activate(*sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            staffsheets::typeName(*copy, kRow1Y, "Earlier");
+            ASSERT_FALSE(HasFatalFailure());
+            if (byScript) {
+                const auto [answer, seen] = updateByScript(*copy);
+                EXPECT_EQ(answer, 1);
+                EXPECT_EQ(seen, std::vector<std::string>{});
+            } else {
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            }
+            EXPECT_EQ(notes->names(), "Earlier,Late,Kind");
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            closeAll();
         }
-        EXPECT_EQ(notes->names(), "Earlier,Late,Kind");
-        closeAll();
     }
 }
 
 // A member written and committed by a script's Update(true, false) and then let go, by RowsDiscard or by the
 // staff sheet's No, counts as saved: nothing is said of the note, and the notes' close (Yes) writes it.
+// Where the rights close the notes' save before the note is typed, the note is held: the notes' close
+// offers to close without saving, and Yes writes nothing of it.
 TEST_P(MastersAfterRollback, AMasterRowWrittenAndLetGoCountsAsSaved)
 {
     for (bool byNo : {false, true}) {
-        SCOPED_TRACE(byNo ? "the staff sheet's No" : "RowsDiscard");
-        openTree(Third::None);
-        ASSERT_FALSE(HasFatalFailure());
-        newMemberAndNote("Hello");
-        ASSERT_FALSE(HasFatalFailure());
-        int32_t written = 0;
-        clickScript(*sheet, "&Write", [&](w_sharebare& s) {
-            written = s.dw_1->Update(true, false);
-            if (written == 1 && s.itr_staff->commit() == 0 && !byNo) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(written, 1);
-        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-        if (byNo) {
-            EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
-        } else {
-            EXPECT_EQ(sheet->dw_1->RowCount(), 3);
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(byNo ? "the staff sheet's No, " : "RowsDiscard, ") + nameOf(c) +
+                         (closed ? " on the notes" : ""));
+            openTree(Third::None);
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, copy);
+            ASSERT_FALSE(HasFatalFailure());
+            newMemberAndNote("Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            int32_t written = 0;
+            clickScript(*sheet, "&Write", [&](w_sharebare& s) {
+                written = s.dw_1->Update(true, false);
+                if (written == 1 && s.itr_staff->commit() == 0 && !byNo) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(written, 1);
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            if (byNo) {
+                EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+            } else {
+                EXPECT_EQ(sheet->dw_1->RowCount(), 3);
+            }
+            EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{closed ? kSaveClosedWords : kSaveChanges});
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+            EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), closed ? "" : "10:4:Hello");
+            closeAll();
         }
-        EXPECT_EQ(closeByBox(*copy, Qt::Key_Y), std::vector<std::string>{kSaveChanges});
-        EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-        EXPECT_EQ(stored("SELECT id, staff_id, name FROM shared_notes WHERE id = 10"), "10:4:Hello");
-        closeAll();
     }
 }
 
 // A save whose COMMIT the database refuses (a note left on a deleted member, checked at COMMIT) keeps every
 // change pending, whether it comes by Ctrl+S or by a script calling the linkage's of_update(true, false):
-// the panes still report their changes and the staff sheet's close still asks.
+// the panes still report their changes and the staff sheet's close still asks. Taken without rights only:
+// a save the rights refuse never reaches its COMMIT.
 TEST_P(MastersAfterRollback, ASaveWhoseCommitFailsKeepsEveryChangePending)
 {
     for (bool byScript : {false, true}) {

@@ -75,6 +75,51 @@ TEST(DpSharingPanes, AChangeIsHeldWhileTheChangeItWasSetForStands)
     EXPECT_FALSE(rows.changesHeld());
 }
 
+// A held change goes with the row's data wherever RowsCopy or RowsMove takes it: the copy of a held new row,
+// or of a retrieved row one of whose items a held change set, holds it in the other rows too; a row changed
+// where saving is open, one not changed, or a retrieved row whose deletion alone was held, holds nothing there.
+TEST(DpSharingPanes, AHeldChangeGoesWithARowCopiedOrMoved)
+{
+    using Maker = PaneData::ChangeMaker;
+    const Maker closed{7, true}, open{8, false};
+    DataPane owner;
+    ASSERT_EQ(owner.create(kNames), 1);
+    owner.importString("moss\t1\ntate\t2\nlund\t3\nvega\t4\n");
+    ASSERT_EQ(owner.resetUpdate(), 1);
+    {
+        const PaneData::Making making(owner.data(), closed);
+        owner.setItem(1, "name", Value(std::string("zed")));
+        owner.deleteRow(4);
+        owner.setItem(owner.insertRow(0), "name", Value(std::string("nova")));
+    }
+    {
+        const PaneData::Making making(owner.data(), open);
+        owner.setItem(2, "name", Value(std::string("tove")));
+    }
+    const struct {
+        long row;
+        Buffer from;
+        bool move;
+        bool held;
+        const char* name;
+    } cases[] = {
+        {1, Buffer::Primary, false, true, "a retrieved row a held change set, copied"},
+        {2, Buffer::Primary, false, false, "a row changed where saving is open, copied"},
+        {3, Buffer::Primary, false, false, "a row not changed, copied"},
+        {1, Buffer::Delete, false, false, "a retrieved row whose deletion was held, copied"},
+        {4, Buffer::Primary, true, true, "a held new row, moved"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        DataPane other;
+        ASSERT_EQ(other.create(kNames), 1);
+        ASSERT_EQ(k.move ? owner.rowsMove(k.row, k.row, k.from, other, 1, Buffer::Primary)
+                         : owner.rowsCopy(k.row, k.row, k.from, other, 1, Buffer::Primary),
+                  1);
+        EXPECT_EQ(other.data().changesHeld(), k.held);
+    }
+}
+
 // A close's No drops exactly the changes of the window it asks for: its values back as retrieved, its new
 // rows gone, its deleted rows back; the other window's changes stay.
 TEST(DpSharingPanes, DroppingAWindowsChangesLeavesTheOthers)
