@@ -351,6 +351,25 @@ public:
     vr::Ref<w_sharebare> sheet, copy, third;
 };
 
+// The same with a third table, of remarks on the notes.
+class RemarksSharedRows : public RightsSharedRows {
+public:
+    void SetUp() override
+    {
+        RightsSharedRows::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        remarks = std::make_unique<SharedTable>(GetParam(), "shared_remarks");
+    }
+    void TearDown() override
+    {
+        vr::uitest::endWindowsTest();
+        remarks.reset();
+        RightsSharedRows::TearDown();
+    }
+
+    std::unique_ptr<SharedTable> remarks;
+};
+
 // The staff sheet and beside it the copy sheet (without a menu when `bare`), each pane on the staff table
 // and one sharing the other's rows: the staff sheet's pane the primary when `sheetPrimary`.
 inline void openSharingSheets(RightsSharedRows& t, const char* copyClass, bool sheetPrimary)

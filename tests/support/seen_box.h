@@ -128,10 +128,11 @@ inline SeenBox answerTheBoxByKey(const std::function<void()>& gesture, int key, 
     return answerTheBox(gesture, [key](QMessageBox&) { vr::uitest::pressKey(key); }, png);
 }
 
-// While `gesture` runs, every message box shown is looked at once it has the keyboard and answered by `key`
-// at its focused button, however many come one after another (a frame closing its sheets asks for each):
-// what each showed, in order. A box the key did not close is closed as a failure.
-inline std::vector<SeenBox> answerEveryBoxByKey(const std::function<void()>& gesture, int key)
+// While `gesture` runs, every message box shown is looked at once it has the keyboard and answered at its
+// focused button by the key `keyFor` gives for its place (0 for the first), however many come one after
+// another (a frame closing its sheets asks for each): what each showed, in order. A box the key did not close
+// is closed as a failure.
+inline std::vector<SeenBox> answerEveryBox(const std::function<void()>& gesture, const std::function<int(size_t)>& keyFor)
 {
     std::vector<SeenBox> boxes;
     int ticks = 0;
@@ -149,9 +150,24 @@ inline std::vector<SeenBox> answerEveryBoxByKey(const std::function<void()>& ges
         boxes.emplace_back();
         boxes.back().count = static_cast<int>(boxes.size());
         lookAtTheBox(*shown, boxes.back(), "");
-        vr::uitest::pressKey(key);
+        vr::uitest::pressKey(keyFor(boxes.size() - 1));
     });
     return boxes;
+}
+
+// Every box answered by `key`.
+inline std::vector<SeenBox> answerEveryBoxByKey(const std::function<void()>& gesture, int key)
+{
+    return answerEveryBox(gesture, [key](size_t) { return key; });
+}
+
+// Each box answered by the next of `keys`, by Escape past them: the words of each, in order.
+inline std::vector<std::string> answerBoxesByKeys(const std::function<void()>& gesture, std::vector<int> keys)
+{
+    std::vector<std::string> seen;
+    for (const SeenBox& b : answerEveryBox(gesture, [&keys](size_t n) { return n < keys.size() ? keys[n] : int(Qt::Key_Escape); }))
+        seen.push_back(b.text);
+    return seen;
 }
 
 }  // namespace vrtest

@@ -47,20 +47,8 @@ const char* const kMastersUnsavedWords =
     "window first.\r\n\r\nClose without saving changes?";
 constexpr int32_t kRow3Y = kRow2Y + 72, kRow4Y = kRow3Y + 72;
 
-class LinkedCloses : public RightsSharedRows {
+class LinkedCloses : public RemarksSharedRows {
 public:
-    void SetUp() override
-    {
-        RightsSharedRows::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        remarks = std::make_unique<SharedTable>(GetParam(), "shared_remarks");
-    }
-    void TearDown() override
-    {
-        vr::uitest::endWindowsTest();
-        remarks.reset();
-        RightsSharedRows::TearDown();
-    }
     // The tables made anew, the remarks too: two on Moss's first note ("Early"), one on Tate's.
     void fillAll()
     {
@@ -112,7 +100,6 @@ public:
         };
     }
 
-    std::unique_ptr<SharedTable> remarks;
 };
 
 // The staff sheet holds the root of the tree, the copy its notes: the person clicks the staff sheet's New

@@ -93,28 +93,6 @@ const std::string kKeyUnread =
 const std::string kDetailsLeft = "New rows of another window belong to the new rows not saved here: they cannot be saved either.";
 const char* const kDbError = "A database error has occurred.";
 
-// While `gesture` runs, each message box shown is answered by the next of `keys` (Escape past them): the
-// words of each, in order.
-std::vector<std::string> answerBoxesByKeys(const std::function<void()>& gesture, std::vector<int> keys)
-{
-    std::vector<std::string> seen;
-    int ticks = 0;
-    QPointer<QMessageBox> last;
-    vrtest::whileLooking(gesture, [&] {
-        QMessageBox* shown = vrtest::boxOnScreen();
-        if (!shown) return;
-        if (shown == last) {
-            vrtest::closeIfItStays(*shown, ticks);
-            return;
-        }
-        last = shown;
-        ticks = 0;
-        seen.push_back(shown->text().toStdString());
-        vr::uitest::pressKey(seen.size() <= keys.size() ? keys[seen.size() - 1] : Qt::Key_Escape);
-    });
-    return seen;
-}
-
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // The sheet whose save the rights close in a case's second pass: the staff, the notes, or the third sheet
@@ -122,22 +100,9 @@ bool startsWith(const std::string& text, const std::string& start) { return text
 enum class Shut { Staff, Notes, Third };
 const char* shutName(Shut s) { return s == Shut::Staff ? "the staff sheet" : s == Shut::Notes ? "the notes" : "the third sheet"; }
 
-class MastersAfterRollback : public RightsSharedRows {
+class MastersAfterRollback : public RemarksSharedRows {
 public:
     enum class Third { None, Remarks, NotesCopy };
-
-    void SetUp() override
-    {
-        RightsSharedRows::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        remarks = std::make_unique<SharedTable>(GetParam(), "shared_remarks");
-    }
-    void TearDown() override
-    {
-        vr::uitest::endWindowsTest();
-        remarks.reset();
-        RightsSharedRows::TearDown();
-    }
 
     // The staff sheet, the notes in the notes sheet linked to it, and below them the remarks on the notes
     // linked to the notes, or a sheet on the notes' table whose pane shares nothing yet. The notes and the
@@ -231,7 +196,7 @@ public:
         int32_t answer = 0;
         w.scriptRun("&Update", [&](w_sharebare& s) { answer = s.dw_1->Update(); });
         const std::vector<std::string> seen =
-            answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::click(*w.cb_run)); }, {Qt::Key_Return});
+            vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::click(*w.cb_run)); }, {Qt::Key_Return});
         return {answer, seen};
     }
     // The rows of a query as a second connection reads them: the values of a row joined by ':', the rows by
@@ -255,7 +220,6 @@ public:
         return out;
     }
 
-    std::unique_ptr<SharedTable> remarks;
 };
 
 // Ctrl+S on the staff sheet writes the new member and fails on the note (or, two levels deep, on a remark on
@@ -328,13 +292,13 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
             case Road::MastersNo:
             case Road::MastersNoAfterFix: {
                 std::vector<std::string> seen =
-                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {staffAnswer, Qt::Key_Return});
+                    vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {staffAnswer, Qt::Key_Return});
                 EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
                 if (k.road == Road::MastersNo) {
                     mend();
                     ASSERT_FALSE(HasFatalFailure());
                 }
-                for (const std::string& s : answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
+                for (const std::string& s : vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
                     seen.push_back(s);
                 EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
                 EXPECT_EQ(seen, noThenNotes);
@@ -344,7 +308,7 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
                 activateOnNova();
                 ASSERT_FALSE(HasFatalFailure());
                 const std::vector<std::string> seen =
-                    answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); },
+                    vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); },
                                       {staffAnswer, Qt::Key_Return, Qt::Key_Y});
                 EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
                 EXPECT_EQ(seen, noThenNotes);

@@ -41,41 +41,8 @@ const char* const kMasterDropped =
 const char* const kDetailsLeft = "New rows of another window belong to the new rows not saved here: they cannot be saved either.";
 const std::string kCloseWithout = "\r\n\r\nClose without saving changes?";
 
-// While `gesture` runs, each message box shown is answered by the next of `keys`: the words of each, in order.
-std::vector<std::string> answerBoxesByKeys(const std::function<void()>& gesture, std::vector<int> keys)
-{
-    std::vector<std::string> seen;
-    int ticks = 0;
-    QPointer<QMessageBox> last;
-    vrtest::whileLooking(gesture, [&] {
-        QMessageBox* shown = vrtest::boxOnScreen();
-        if (!shown) return;
-        if (shown == last) {
-            vrtest::closeIfItStays(*shown, ticks);
-            return;
-        }
-        last = shown;
-        ticks = 0;
-        seen.push_back(shown->text().toStdString());
-        vr::uitest::pressKey(seen.size() <= keys.size() ? keys[seen.size() - 1] : Qt::Key_Escape);
-    });
-    return seen;
-}
-
-class MastersFirst : public RightsSharedRows {
+class MastersFirst : public RemarksSharedRows {
 public:
-    void SetUp() override
-    {
-        RightsSharedRows::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        remarks = std::make_unique<SharedTable>(GetParam(), "shared_remarks");
-    }
-    void TearDown() override
-    {
-        vr::uitest::endWindowsTest();
-        remarks.reset();
-        RightsSharedRows::TearDown();
-    }
     // The staff sheet, the notes in the copy linked to it, and with `level3` the remarks in a third sheet
     // linked to the notes.
     void openTree(bool level3)
@@ -128,7 +95,6 @@ public:
         }
     }
 
-    std::unique_ptr<SharedTable> remarks;
 };
 
 // The staff sheet's close answered N after a new member and a note on them: it says the note is left without
@@ -147,15 +113,15 @@ TEST_P(MastersFirst, AMastersNoLeavesItsDetailsNewRowsUnwritten)
             // The frame closes the sheet active last first.
             activate(*sheet);
             ASSERT_FALSE(HasFatalFailure());
-            seen = answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {Qt::Key_N, Qt::Key_Return, Qt::Key_Y});
+            seen = vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*frame)); }, {Qt::Key_N, Qt::Key_Return, Qt::Key_Y});
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !frame.isValid(); }));
         } else {
-            seen = answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {Qt::Key_N, Qt::Key_Return});
+            seen = vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*sheet)); }, {Qt::Key_N, Qt::Key_Return});
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
             ASSERT_TRUE(copy.isValid());
             EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "the note is the notes sheet's, still pending";
             for (const std::string& s :
-                 answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
+                 vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*copy)); }, {Qt::Key_Y}))
                 seen.push_back(s);
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
         }
@@ -212,7 +178,7 @@ TEST_P(MastersFirst, NoRoadWritesANewDetailRowBeforeItsMasterRow)
             staffsheets::typeName(*third, kRow1Y, "Fine");
             ASSERT_FALSE(HasFatalFailure());
             const std::vector<std::string> seen =
-                answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*third)); }, {Qt::Key_Y});
+                vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::closeByUser(*third)); }, {Qt::Key_Y});
             EXPECT_EQ(seen, std::vector<std::string>{kSaveNotesFirst + kCloseWithout});
             EXPECT_TRUE(vr::uitest::waitFor([&] { return !third.isValid(); }));
             EXPECT_EQ(remarks->names(), "Brief");
@@ -234,7 +200,7 @@ TEST_P(MastersFirst, NoRoadWritesANewDetailRowBeforeItsMasterRow)
             } else {
                 int32_t answer = 0;
                 third->scriptRun("&Update", [&](w_sharebare& w) { answer = w.dw_1->Update(); });
-                seen = answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::click(*third->cb_run)); }, {Qt::Key_Return});
+                seen = vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::click(*third->cb_run)); }, {Qt::Key_Return});
                 EXPECT_EQ(answer, -1);
                 EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kMasterRowsFirstText});
             }
