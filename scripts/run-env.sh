@@ -391,10 +391,11 @@ vr_run_unwritable() {
   return 1
 }
 
-# Whether the X display the program would open (DISPLAY) cannot be opened. Unknown (answers no) under
-# Wayland or without the X tools to ask.
+# Whether the X display the program would open (DISPLAY, with the authority file XAUTHORITY names) cannot be
+# opened. The program draws through X in a Wayland session too (its toolkit has no Wayland plugin). Unknown
+# (answers no) without the X tools to ask.
 vr_run_display_unusable() {
-  [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] || return 1
+  [ -n "${DISPLAY:-}" ] || return 1
   command -v xdpyinfo >/dev/null 2>&1 || return 1
   ! xdpyinfo >/dev/null 2>&1
 }

@@ -102,7 +102,13 @@ if [ "$road" = postgresql ]; then
   vr_run_pg_sourced
   pg_data=$(vr_run_pg_data "$env_dir")
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# The program draws through X alone (its toolkit has no Wayland plugin): a Wayland session lends it an X
+# display in DISPLAY, or none.
+if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No X display is available (the program draws through X, not on Wayland, and DISPLAY is not set): run it\
+ under a virtual display with: xvfb-run -a bash scripts/run.sh"
+  exit 1
+elif [ -z "${DISPLAY:-}" ]; then
   echo "No display is available: run it under a virtual display with: xvfb-run -a bash scripts/run.sh"
   exit 1
 fi

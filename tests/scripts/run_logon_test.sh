@@ -32,6 +32,7 @@ cleanup() {
   done
   for data in "${kept[@]}"; do rm -rf "${data%/postgresql}"; done
   [ -z "${kept_top:-}" ] || rmdir "$kept_top" 2>/dev/null || true
+  [ -z "${virtual_display_pid:-}" ] || kill "$virtual_display_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,18 +54,22 @@ PROGRAM
 chmod +x "$1"
 BUILD
 
-# The run command from the folder elsewhere, on the run folder named relative to it; the display left unasked
-# (Wayland), the program drawing off screen. What the logon led to is in $work/seen, the run command's answer
-# in $work/out, its code in $rc.
+# The run command from the folder elsewhere, on the run folder named relative to it; the display one of the
+# test's own, which the run command's checks find open, the program drawing off screen. Or, through what
+# `through` names (xvfb-run), on the display given there, the program drawing on it. What the logon led to is
+# in $work/seen, the run command's answer in $work/out, its code in $rc.
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
 mkdir -p "$work/elsewhere"
 from=$work/elsewhere
+through=()
 run() {  # run folder, road, environment assignments...
-  local folder=$1 road=$2
+  local folder=$1 road=$2 display=(QT_QPA_PLATFORM=offscreen DISPLAY="$virtual_display")
   shift 2
   rc=0
   rm -f "$work/seen"
-  (cd "$from" && env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in QT_QPA_PLATFORM=offscreen \
-    VR_RUN_DIR="$folder" VR_RUN_DB="$road" VR_LOGON_SEEN="$work/seen" "$@" bash "$tree/scripts/run.sh" \
+  [ ${#through[@]} = 0 ] || display=()
+  (cd "$from" && env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "${display[@]}" \
+    VR_RUN_DIR="$folder" VR_RUN_DB="$road" VR_LOGON_SEEN="$work/seen" "$@" "${through[@]}" bash "$tree/scripts/run.sh" \
     >"$work/out" 2>&1 </dev/null) || rc=$?
 }
 seen() { cat "$work/seen" 2>/dev/null || echo "(the program saw nothing)"; }

@@ -9,8 +9,10 @@ source "$root/scripts/run-env.sh"
 work=$(mktemp -d /tmp/vr-run-start.XXXXXX)
 holder=
 mounted=
+virtual_display_pid=
 cleanup() {
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
+  [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted" || true
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
@@ -47,6 +49,30 @@ if command -v xdpyinfo >/dev/null 2>&1; then
 else
   echo "xdpyinfo is missing: the display check is not exercised"
 fi
+
+# In a Wayland session the program still draws through X (its toolkit has no Wayland plugin): with
+# WAYLAND_DISPLAY and no DISPLAY, or with a DISPLAY that cannot be opened, the start is refused in one line
+# before the build, on either road, as it is without WAYLAND_DISPLAY.
+for road in sqlite postgresql; do
+  run -u DISPLAY WAYLAND_DISPLAY=wayland-0 VR_RUN_DB=$road VR_RUN_DIR="$work/none"
+  expect "WAYLAND_DISPLAY without DISPLAY stops the start on the $road road" [ "$rc" = 1 ]
+  expect "... with one sentence saying the program draws through X, and the virtual display" \
+    eval 'one_sentence "$work/out" && said "No X display is available (the program draws through X, not on Wayland" &&
+      said "xvfb-run -a bash scripts/run.sh"'
+  expect "... no run folder made, nothing built" eval '[ ! -e "$work/none" ] && [ ! -e "$work/root/build" ]'
+  [ "$rc" = 1 ] || cat "$work/out"
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    run WAYLAND_DISPLAY=wayland-0 DISPLAY="$display" VR_RUN_DB=$road VR_RUN_DIR="$work/none"
+    expect "WAYLAND_DISPLAY with a DISPLAY that cannot be opened stops the start on the $road road" [ "$rc" = 1 ]
+    expect "... with one sentence naming the display and the virtual one" \
+      eval 'one_sentence "$work/out" && said "The display $display cannot be opened: " && said "xvfb-run -a"'
+    expect "... no run folder made, nothing built" eval '[ ! -e "$work/none" ] && [ ! -e "$work/root/build" ]'
+    [ "$rc" = 1 ] || cat "$work/out"
+  fi
+done
+
+# A display of the test's own, which the checks find open, for the starts below that must get past them.
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
 
 # A run folder that cannot be written: a read-only file system, mounted where only the run command sees it
 # when the system lets the test do so, else folders and files without write permission.
@@ -338,14 +364,14 @@ expect "... in place of the section after the byte order mark, the mark and [Log
   [ "$(cat "$env_dir/c/windows/Vrelmont.ini")" = "${mark}[Database]"$'\n'"$comment"$'\nDBMS=SQLite\nDatabase=c:/vrelmont/vrsecurity.db\n[Logon]\r\nDefault=someone\r' ]
 
 # A database file that is damaged (cut short, as a full disk or a copy broken off leaves it): named, with
-# what to do, and left as it is; nothing is built. The displays are left unasked (Wayland).
+# what to do, and left as it is; nothing is built.
 env_dir=$work/damaged
 vr_run_copy_env "$root" "$env_dir"
 vr_run_sqlite "$root" "$env_dir"
 db=$env_dir/c/vrelmont/vrsecurity.db
 head -c 100 "$db" >"$db.cut" && mv "$db.cut" "$db"
 before=$(state "$env_dir")
-run WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir"
+run DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir"
 expect "a damaged database file stops the start" [ "$rc" = 1 ]
 expect "... with one sentence naming the file and what to do (after the packages' check)" \
   eval '[ "$(grep -vc "^== " "$work/out")" = 1 ] && grep -qxF "The database file $db is damaged: restore it from a copy, or move it away and the run command makes a new one with the security tables." "$work/out"'
@@ -380,7 +406,7 @@ locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
 give_up=$((SECONDS + 120))  # only a holder that never starts takes this long, on the busiest machine
 until locked || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
 rc=0
-env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" VR_RUN_DB_WAIT=2 \
+env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" VR_RUN_DB_WAIT=2 \
   VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 exec {hold}>&-
 wait "$holder" || true
@@ -409,7 +435,7 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/
     done < <(cd "$env_dir" && find c -type f ! -name vrsecurity.db -print0)
   }
   rc=0
-  env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" \
     VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
   expect "a disk that fills up during the copy ends the run" [ "$rc" = 1 ]
   expect "... with one sentence naming the run folder's disk and what to do" \
@@ -428,7 +454,7 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/
   printf '[mine]\nkept=1\n' >>"$env_dir/c/windows/win.ini"
   users=$(cat "$env_dir/c/kelv/bf5i32/BF.INI" "$env_dir/c/windows/win.ini" | cksum)
   rc=0
-  env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" \
     VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
   expect "with room on the disk the next run goes through to the program" eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
   expect "... the files an earlier copy cut short copied anew" \

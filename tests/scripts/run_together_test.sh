@@ -10,9 +10,11 @@ source "$root/scripts/run-env.sh"
 work=$(mktemp -d /tmp/vr-run-together.XXXXXX)
 chmod 755 "$work"
 runs=()
+virtual_display_pid=
 cleanup() {
   local pid
   for pid in "${runs[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   if [ -f "$work/env/postgresql/data/postmaster.pid" ]; then
     (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$work/env/postgresql/data") &&
@@ -142,12 +144,13 @@ BUILD
 mkdir "$work/marks"
 roads=$work/roads
 ini=$roads/c/windows/Vrelmont.ini
-road_run() {  # name, road: the run command on the folder, its answer in $work/NAME.out
-  VR_TEST_MARKS=$work/marks VR_TEST_NAME=$1 VR_RUN_DIR=$roads VR_RUN_DB=$2 TMPDIR=$work WAYLAND_DISPLAY=stand-in \
-    env -u DISPLAY -u XDG_RUNTIME_DIR bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
+road_run() {  # name, road, environment assignments...: the run command on the folder, its answer in $work/NAME.out
+  VR_TEST_MARKS=$work/marks VR_TEST_NAME=$1 VR_RUN_DIR=$roads VR_RUN_DB=$2 TMPDIR=$work DISPLAY=$virtual_display \
+    env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "${@:3}" bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null
 }
-held_by() {  # name, road: a run on the road whose program runs until it is told to leave
-  road_run "$1" "$2" &
+held_by() {  # name, road, environment assignments...: a run on the road whose program runs until it is told to leave
+  road_run "$@" &
   runs+=($!)
   eval "run_$1=$!"
   local give_up=$((SECONDS + 120))  # only a run that hangs takes this long, on the busiest machine
