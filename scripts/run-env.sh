@@ -774,12 +774,16 @@ vr_run_program() {
   shift 2
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     vr_run_remove_dead_runtimes "$tmp"
-    runtime=$(mktemp -d "$tmp/vrelmont-runtime.XXXXXX") || return 1
+    if ! runtime=$(LC_ALL=C mktemp -d "$tmp/vrelmont-runtime.XXXXXX" 2>&1); then
+      vr_run_runtime_said "$tmp" "$runtime"
+      return 1
+    fi
     VR_RUN_RUNTIME_DIR=$runtime  # for a trap to remove, should the run be interrupted
     # The folder is locked for as long as the run or its program (which inherits the lock) lives, and marked
     # as a run's once it is: a folder that is marked and not locked is a dead run's.
-    if ! exec {fd}<"$runtime" || ! flock "$fd" || ! : >"$runtime/$vr_run_runtime_mark"; then
+    if ! exec {fd}<"$runtime" || ! flock "$fd" || ! { : >"$runtime/$vr_run_runtime_mark"; } 2>/dev/null; then
       rm -rf "$runtime"
+      vr_run_runtime_said "$tmp" "its mark $vr_run_runtime_mark could not be written"
       return 1
     fi
   fi
@@ -800,8 +804,24 @@ vr_run_program() {
 
 vr_run_runtime_mark=vrelmont-run
 
+# Says in one sentence why the program's runtime folder could not be made in the temporary folder (its disk
+# filled up since the checks before the build, say): the folder, what mktemp answered in the C locale, whose
+# naming of the place is left out (the sentence names it as every line of the run command does).
+vr_run_runtime_said() {
+  local tmp=$1 answer=$2
+  if vr_run_full "$answer" || vr_run_no_room "$tmp"; then
+    vr_say "The disk that holds the temporary folder %s is full (the program's runtime folder could not be made\
+ there): make room on it and start the run command again, or choose another with TMPDIR=/some/folder bash\
+ scripts/run.sh" "$tmp"
+  else
+    vr_say "The program's runtime folder could not be made in the temporary folder %s (%s): choose another with\
+ TMPDIR=/some/folder bash scripts/run.sh" "$tmp" "${answer##*: }"
+  fi
+}
+
 # Names, in a few words, why a temporary folder cannot hold the program's runtime folder, if it cannot: the
-# run command makes that folder there (mktemp -d) once the program is built.
+# run command makes that folder there (mktemp -d) once the program is built, and the program writes in it.
+# A disk with no block or no inode left is full.
 vr_run_tmp_unusable() {
   if [ -L "$1" ] && [ ! -e "$1" ]; then
     echo "it is a link to nothing"
@@ -811,6 +831,8 @@ vr_run_tmp_unusable() {
     echo "it is not a folder"
   elif [ ! -w "$1" ] || [ ! -x "$1" ]; then
     echo "it cannot be written"
+  elif vr_run_no_room "$1"; then
+    echo "the disk that holds it is full"
   else
     return 1
   fi

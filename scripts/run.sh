@@ -56,6 +56,14 @@ trap 'interrupted=1; exit 143' TERM
 trap 'interrupted=1; exit 129' HUP
 vr_stage="the checks before the build"
 
+# The temporary folder and the X display's authority file, where the environment names them relative to
+# the folder the run command is started in (as xvfb-run names its own under a relative TMPDIR): taken from
+# there, by their absolute names, for the checks, the run's own folders and the program, which runs in a
+# folder of the copy.
+for name in TMPDIR XAUTHORITY; do
+  case "${!name:-}" in "" | /*) ;; *) export "$name=$PWD/${!name}" ;; esac
+done
+
 road=${VR_RUN_DB:-sqlite}
 if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
   echo "VR_RUN_DB must be sqlite or postgresql" >&2

@@ -90,6 +90,28 @@ expect "an empty User ID: the logon asks for one" \
   eval '[ "$rc" = 0 ] && [ "$(seen)" = "Vrelmont Utility"$'"'"'\n'"'"'"Please enter a User ID to logon." ]'
 [ "$rc" = 0 ] || cat "$work/out"
 
+# Started as the README says, `TMPDIR=rt xvfb-run -a bash scripts/run.sh`, with a temporary folder named
+# relative to the folder it is started in: xvfb-run names its authority file (XAUTHORITY) relative to it too.
+# The program, drawing on that display in a folder of the copy, opens it and logs on, its runtime folder made
+# in that temporary folder and removed after; so with a relative authority file alone (xvfb-run -f). On the
+# PostgreSQL road below as well.
+relative_runs() {  # run folder, road, environment assignments...
+  local folder=$1 road=$2 case
+  shift 2
+  mkdir -p "$from/rt" "$from/xa"
+  for case in "TMPDIR=rt|xvfb-run -a" "TMPDIR=$work|xvfb-run -a -f xa/Xauthority"; do
+    read -r -a through <<<"${case#*|}"
+    run "$folder" "$road" "${case%%|*}" "$@"
+    through=()
+    expect "$road road, ${case%%|*} ${case#*|}: the program opens the display and lets the user in" \
+      eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
+    expect "... its runtime folder removed, nothing left in the relative folders" \
+      eval '[ -z "$(ls -A "$from/rt")" ] && ! compgen -G "$work/vrelmont-runtime.*" >/dev/null'
+    [ "$rc" = 0 ] && [ "$(seen)" = listed ] || { cat "$work/out"; seen; }
+  done
+}
+relative_runs "$sq_run" sqlite
+
 if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"
   [ "$failures" -eq 0 ] || exit 1
@@ -123,6 +145,7 @@ expect "an option the driver refuses, added to the road's DBParm, is named at th
   refused_foo
 expect "... and the run ends, its server stopped" eval '[ "$rc" = 0 ] && ! (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$pg_dir/postgresql/data") && vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$pg_dir/postgresql/data" status >/dev/null 2>&1)'
 grep -q listed "$work/seen" 2>/dev/null && cat "$work/out"
+relative_runs ./pg-run postgresql VR_LOGON_USER="$user" VR_LOGON_PASSFILE="$pg_dir/postgresql/password"
 
 if [ "$(id -u)" -eq 0 ]; then
   mkdir -m 700 "$work/hidden"
