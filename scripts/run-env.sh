@@ -702,8 +702,14 @@ LogPassword=
 DBParm=port=$VR_PG_PORT
 AutoCommit=false
 INI
-  # The run's own after any the caller gave (the last one given holds).
-  export PGOPTIONS="${PGOPTIONS:+$PGOPTIONS }-c lc_messages=$(vr_run_pg_language)"
+  # The run's own after any the caller gave (the last one given holds). A server older than 15 lets no user
+  # who is no superuser set lc_messages, and would refuse such a user's session that asked: there the
+  # program's sessions speak the server's own words.
+  local major=
+  read -r major 2>/dev/null <"$data/data/PG_VERSION" || true
+  if [[ "$major" =~ ^[0-9]+$ ]] && [ "$major" -ge 15 ]; then
+    export PGOPTIONS="${PGOPTIONS:+$PGOPTIONS }-c lc_messages=$(vr_run_pg_language)"
+  fi
 }
 
 # The folder of the PostgreSQL road's server data for a run folder: postgresql/ in it, or, run as root where
@@ -746,8 +752,7 @@ vr_run_pg_tables_written() {
 
 # The run command's own session speaks English, whose words it reads (a full disk's). Each session of a run's
 # program names its language itself (vr_run_postgresql), which a user who is no superuser may do once every
-# user may set lc_messages (a server older than 15 has no such right to give: there only a superuser's
-# session speaks another language than the server's). The language an earlier run command set for the whole
+# user may set lc_messages (from version 15 on). The language an earlier run command set for the whole
 # database is taken away: a session that names none speaks the server's own words.
 vr_run_pg_tables() {
   PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
