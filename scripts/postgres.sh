@@ -422,8 +422,8 @@ vr_pg_start_in() {
 
   # A throw-away cluster needs no flush to disk; a kept one does. A kept one takes no socket file either:
   # its folder's path may be too long for one. A server's messages are its own English ones whatever the
-  # machine's locale (initdb makes it so); a session may ask for another language for itself, and a kept
-  # server's database may name one for its sessions (the run command names the person's).
+  # machine's locale (initdb makes it so); a session may ask for another language for itself (the run
+  # command's program asks for the person's).
   local options="-c listen_addresses=127.0.0.1 -c lc_messages=C -c fsync=off -k $VR_PG_DIR"
   [ -n "$keep" ] && options="-c listen_addresses=127.0.0.1 -c unix_socket_directories=''"
   local port tries=0 log=$VR_PG_DIR/server.log logged said

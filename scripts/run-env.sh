@@ -391,10 +391,11 @@ vr_run_unwritable() {
   return 1
 }
 
-# Whether the X display the program would open (DISPLAY) cannot be opened. Unknown (answers no) under
-# Wayland or without the X tools to ask.
+# Whether the X display the program would open (DISPLAY, with the authority file XAUTHORITY names) cannot be
+# opened. The program draws through X in a Wayland session too (its toolkit has no Wayland plugin). Unknown
+# (answers no) without the X tools to ask.
 vr_run_display_unusable() {
-  [ -n "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] || return 1
+  [ -n "${DISPLAY:-}" ] || return 1
   command -v xdpyinfo >/dev/null 2>&1 || return 1
   ! xdpyinfo >/dev/null 2>&1
 }
@@ -676,7 +677,10 @@ vr_run_ini_advice() {
 # vr_pg_stop, never deleted), its security tables created when missing, and the [Database] settings of
 # this start (the port changes from run to run). The server's password stays in its own file
 # (VR_PG_PASSFILE), never in the INI file. The comment that names the data's folder and that file keeps to its
-# line whatever their names hold (vr_say): a line break there would start a line of settings.
+# line whatever their names hold (vr_say): a line break there would start a line of settings. The sessions
+# of the run's program speak the run's language (vr_run_pg_language), each by its own setting: PGOPTIONS,
+# which the program's connection reads as every client of the server's library does, exported for the rest
+# of the run. A setting of the database's would be one for every run using the server, the last one's.
 # Arguments: the project's root, the run folder, and the server's data folder when it is worked out already.
 vr_run_postgresql() {
   local root=$1 env_dir=$2 data=${3:-}
@@ -698,6 +702,14 @@ LogPassword=
 DBParm=port=$VR_PG_PORT
 AutoCommit=false
 INI
+  # The run's own after any the caller gave (the last one given holds). A server older than 15 lets no user
+  # who is no superuser set lc_messages, and would refuse such a user's session that asked: there the
+  # program's sessions speak the server's own words.
+  local major=
+  read -r major 2>/dev/null <"$data/data/PG_VERSION" || true
+  if [[ "$major" =~ ^[0-9]+$ ]] && [ "$major" -ge 15 ]; then
+    export PGOPTIONS="${PGOPTIONS:+$PGOPTIONS }-c lc_messages=$(vr_run_pg_language)"
+  fi
 }
 
 # The folder of the PostgreSQL road's server data for a run folder: postgresql/ in it, or, run as root where
@@ -717,21 +729,19 @@ vr_run_pg_data() {
   fi
 }
 
-# The security tables on the server of a kept folder (created when missing, never dropped), and the
-# language its database speaks to the program (vr_run_pg_language): the project's root, the folder. A full
-# disk is named in one sentence.
+# The security tables on the server of a kept folder (created when missing, never dropped): the project's
+# root, the folder. A full disk is named in one sentence.
 vr_run_pg_tables_made() {
-  local language outer_stage=$vr_stage
-  language=$(vr_run_pg_language)
+  local outer_stage=$vr_stage
   # Two runs starting together would both create the tables: one at a time.
   vr_stage_is "the creation of the security tables on the PostgreSQL server of %s" "$2"
-  vr_run_locked "$2" vr_stage_run vr_run_pg_tables_written "$1" "$2" "$language" || return 1
+  vr_run_locked "$2" vr_stage_run vr_run_pg_tables_written "$1" "$2" || return 1
   vr_stage=$outer_stage
 }
 
 vr_run_pg_tables_written() {
   local answer rc=0
-  answer=$(LC_ALL=C vr_run_pg_tables "$1" "$3" 2>&1) || rc=$?
+  answer=$(LC_ALL=C vr_run_pg_tables "$1" 2>&1) || rc=$?
   if [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_pg_no_room "$2/data"; }; then
     vr_run_full_said "$2/data" "the security tables"
   else
@@ -740,19 +750,25 @@ vr_run_pg_tables_written() {
   return "$rc"
 }
 
-# The run command's own session speaks English, whose words it reads (a full disk's); the sessions after it
-# speak the language given, a setting of the database's.
+# The run command's own session speaks English, whose words it reads (a full disk's). Each session of a run's
+# program names its language itself (vr_run_postgresql), which a user who is no superuser may do once every
+# user may set lc_messages (from version 15 on). The language an earlier run command set for the whole
+# database is taken away: a session that names none speaks the server's own words.
 vr_run_pg_tables() {
   PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
-    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v database="$VR_PG_DB" -v language="$2" \
+    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v database="$VR_PG_DB" \
     -f "$1/samples/sql/security-postgresql.sql" -f - <<'SQL'
-ALTER DATABASE :"database" SET lc_messages = :'language';
+ALTER DATABASE :"database" RESET lc_messages;
+SELECT current_setting('server_version_num')::int >= 150000 AS granted \gset
+\if :granted
+GRANT SET ON PARAMETER lc_messages TO PUBLIC;
+\endif
 SQL
 }
 
-# The language of the server's words to the program, as the person's locale has it: the messages' locale
-# the run command runs in (LC_ALL, else LC_MESSAGES, else LANG), where the system has that locale, else C,
-# the server's own English. The server's words before a session is under way (a refused password, a
+# The language of the server's words to the run's program, as the person's locale has it: the messages'
+# locale the run command runs in (LC_ALL, else LC_MESSAGES, else LANG), where the system has that locale,
+# else C, the server's own English. The server's words before a session is under way (a refused password, a
 # missing database) stay English, as the server speaks them, for the program and the run command to read.
 vr_run_pg_language() {
   local language=${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}
@@ -773,12 +789,16 @@ vr_run_program() {
   shift 2
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     vr_run_remove_dead_runtimes "$tmp"
-    runtime=$(mktemp -d "$tmp/vrelmont-runtime.XXXXXX") || return 1
+    if ! runtime=$(LC_ALL=C mktemp -d "$tmp/vrelmont-runtime.XXXXXX" 2>&1); then
+      vr_run_runtime_said "$tmp" "$runtime"
+      return 1
+    fi
     VR_RUN_RUNTIME_DIR=$runtime  # for a trap to remove, should the run be interrupted
     # The folder is locked for as long as the run or its program (which inherits the lock) lives, and marked
     # as a run's once it is: a folder that is marked and not locked is a dead run's.
-    if ! exec {fd}<"$runtime" || ! flock "$fd" || ! : >"$runtime/$vr_run_runtime_mark"; then
+    if ! exec {fd}<"$runtime" || ! flock "$fd" || ! { : >"$runtime/$vr_run_runtime_mark"; } 2>/dev/null; then
       rm -rf "$runtime"
+      vr_run_runtime_said "$tmp" "its mark $vr_run_runtime_mark could not be written"
       return 1
     fi
   fi
@@ -799,8 +819,24 @@ vr_run_program() {
 
 vr_run_runtime_mark=vrelmont-run
 
+# Says in one sentence why the program's runtime folder could not be made in the temporary folder (its disk
+# filled up since the checks before the build, say): the folder, what mktemp answered in the C locale, whose
+# naming of the place is left out (the sentence names it as every line of the run command does).
+vr_run_runtime_said() {
+  local tmp=$1 answer=$2
+  if vr_run_full "$answer" || vr_run_no_room "$tmp"; then
+    vr_say "The disk that holds the temporary folder %s is full (the program's runtime folder could not be made\
+ there): make room on it and start the run command again, or choose another with TMPDIR=/some/folder bash\
+ scripts/run.sh" "$tmp"
+  else
+    vr_say "The program's runtime folder could not be made in the temporary folder %s (%s): choose another with\
+ TMPDIR=/some/folder bash scripts/run.sh" "$tmp" "${answer##*: }"
+  fi
+}
+
 # Names, in a few words, why a temporary folder cannot hold the program's runtime folder, if it cannot: the
-# run command makes that folder there (mktemp -d) once the program is built.
+# run command makes that folder there (mktemp -d) once the program is built, and the program writes in it.
+# A disk with no block or no inode left is full.
 vr_run_tmp_unusable() {
   if [ -L "$1" ] && [ ! -e "$1" ]; then
     echo "it is a link to nothing"
@@ -810,6 +846,8 @@ vr_run_tmp_unusable() {
     echo "it is not a folder"
   elif [ ! -w "$1" ] || [ ! -x "$1" ]; then
     echo "it cannot be written"
+  elif vr_run_no_room "$1"; then
+    echo "the disk that holds it is full"
   else
     return 1
   fi

@@ -56,6 +56,14 @@ trap 'interrupted=1; exit 143' TERM
 trap 'interrupted=1; exit 129' HUP
 vr_stage="the checks before the build"
 
+# The temporary folder and the X display's authority file, where the environment names them relative to
+# the folder the run command is started in (as xvfb-run names its own under a relative TMPDIR): taken from
+# there, by their absolute names, for the checks, the run's own folders and the program, which runs in a
+# folder of the copy.
+for name in TMPDIR XAUTHORITY; do
+  case "${!name:-}" in "" | /*) ;; *) export "$name=$PWD/${!name}" ;; esac
+done
+
 road=${VR_RUN_DB:-sqlite}
 if [ "$road" != sqlite ] && [ "$road" != postgresql ]; then
   echo "VR_RUN_DB must be sqlite or postgresql" >&2
@@ -102,7 +110,13 @@ if [ "$road" = postgresql ]; then
   vr_run_pg_sourced
   pg_data=$(vr_run_pg_data "$env_dir")
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+# The program draws through X alone (its toolkit has no Wayland plugin): a Wayland session lends it an X
+# display in DISPLAY, or none.
+if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No X display is available (the program draws through X, not on Wayland, and DISPLAY is not set): run it\
+ under a virtual display with: xvfb-run -a bash scripts/run.sh"
+  exit 1
+elif [ -z "${DISPLAY:-}" ]; then
   echo "No display is available: run it under a virtual display with: xvfb-run -a bash scripts/run.sh"
   exit 1
 fi

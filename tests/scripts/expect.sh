@@ -33,3 +33,26 @@ lines_shown() {
   iconv -f UTF-8 -t UTF-8 "$1" >/dev/null 2>&1 && ! tr -d '\n' <"$1" | LC_ALL=C grep -q '[[:cntrl:]]' &&
     ! LC_ALL=C.UTF-8 grep -qP '[\x{80}-\x{9f}]' "$1"
 }
+
+# `virtual_display`: a virtual X display of the test's own (Xvfb, on a display number it finds free, open to
+# this machine's users), for the runs whose checks must find one that opens: sets virtual_display to its
+# name and virtual_display_pid to its process, which the test's cleanup stops (kill "$virtual_display_pid").
+# Fails where Xvfb is missing or does not start.
+virtual_display() {
+  local file fd number= give_up=$((SECONDS + 120))  # only an Xvfb that hangs takes this long, on the busiest machine
+  command -v Xvfb >/dev/null 2>&1 || return 1
+  file=$(mktemp /tmp/vr-display.XXXXXX) || return 1
+  exec {fd}>"$file"
+  Xvfb -displayfd "$fd" -nolisten tcp -screen 0 640x480x24 >/dev/null 2>&1 &
+  virtual_display_pid=$!
+  exec {fd}>&-
+  until read -r number 2>/dev/null <"$file" && [ -n "$number" ]; do
+    if ! kill -0 "$virtual_display_pid" 2>/dev/null || [ "$SECONDS" -ge "$give_up" ]; then
+      rm -f "$file"
+      return 1
+    fi
+    sleep 0.05
+  done
+  rm -f "$file"
+  virtual_display=:$number
+}

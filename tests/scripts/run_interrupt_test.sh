@@ -21,9 +21,11 @@ work=$(mktemp -d /tmp/vr-run-interrupt.XXXXXX)
 chmod 755 "$work"
 holders=()
 runs=()
+virtual_display_pid=
 cleanup() {
   local pid data
   for pid in "${holders[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   # What a run that failed to stop left in its process group (the server's own group aside).
   for pid in "${runs[@]}"; do kill -KILL -- "-$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
@@ -44,8 +46,8 @@ source "$root/scripts/stage.sh"
 # The stand-in tree: the run command's scripts, the samples, no package to install, and a project whose
 # target vrelmont is made by a shell script. And an awk before the system's, which holds the write of the
 # run folder's INI file (VR_TEST_HOLD=ini): it stands for a large file, whose write takes long; an xdpyinfo
-# that holds the display's check (display), and a mktemp that holds the making of the runtime folder
-# (runtime).
+# that holds the display's check (display), or its second one (display-again), and otherwise asks the
+# system's; and a mktemp that holds the making of the runtime folder (runtime).
 tree=$work/root
 stand_in_tree "$tree" "$root"
 cat >"$tree/scripts/setup-deps.sh" <<'DEPS'
@@ -80,6 +82,7 @@ if [ "$VR_TEST_HOLD" = display ] || { [ "$VR_TEST_HOLD" = display-again ] && [ -
   exec sleep 600
 fi
 : >"$VR_TEST_MARKS/asked"
+exec "$VR_TEST_XDPYINFO" "$@"
 XDPYINFO
 cat >"$work/bin/mktemp" <<'MKTEMP'
 #!/bin/sh
@@ -91,20 +94,22 @@ exec "$VR_TEST_MKTEMP" "$@"
 MKTEMP
 chmod +x "$work/bin/xdpyinfo" "$work/bin/mktemp"
 system_mktemp=$(command -v mktemp)
+system_xdpyinfo=$(command -v xdpyinfo) || { echo "xdpyinfo is missing: the run's display check cannot be held"; exit 1; }
+# A display of the test's own, which the run's checks find open.
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
 
 # Starts the run command as a terminal would, in a process group (and session) of its own, with INT not
-# ignored (a background command of this script would ignore it). The display is left unasked (Wayland):
-# the stand-in program opens none; but where the display's check is held, an X display is named, which the
-# stand-in xdpyinfo asks. Sets run_pid; the output goes to $work/$name.out, the private runtime folder into
-# $work/tmp/$name (or the temporary folder named).
+# ignored (a background command of this script would ignore it), on the test's display. Sets run_pid; the
+# output goes to $work/$name.out, the private runtime folder into $work/tmp/$name (or the temporary folder
+# named).
 start_run() {  # name, folder, road, what to hold[, temporary folder's name]
-  local tmp=$work/tmp/${5:-$1} display=(-u DISPLAY WAYLAND_DISPLAY=stand-in)
-  [[ "$4" != display* ]] || display=(-u WAYLAND_DISPLAY DISPLAY=:stand-in)
+  local tmp=$work/tmp/${5:-$1}
   rm -f "$work/marks/"*
   mkdir -p "$tmp"
   VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp PATH=$work/bin:$PATH \
-    VR_TEST_AWK=$system_awk VR_TEST_MKTEMP=$system_mktemp setsid env -u XDG_RUNTIME_DIR --default-signal=INT,QUIT \
-    "${display[@]}" bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null &
+    VR_TEST_AWK=$system_awk VR_TEST_MKTEMP=$system_mktemp VR_TEST_XDPYINFO=$system_xdpyinfo DISPLAY=$virtual_display \
+    setsid env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY --default-signal=INT,QUIT \
+    bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null &
   run_pid=$!
   runs+=("$run_pid")
 }
@@ -410,7 +415,7 @@ expect "ini-term: the INI file as it was, nothing of the write's beside it ($(ls
 # run says goes nowhere; it still stops its server and frees the folder.
 mkdir -p "$work/tmp/piped"
 VR_TEST_HOLD=program VR_TEST_MARKS=$work/marks VR_RUN_DIR=$pg VR_RUN_DB=postgresql TMPDIR=$work/tmp/piped \
-  WAYLAND_DISPLAY=stand-in setsid env -u DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT \
+  DISPLAY=$virtual_display setsid env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR --default-signal=INT,QUIT \
   bash -c 'bash "$1" 2>&1 | cat >"$2"' _ "$tree/scripts/run.sh" "$work/piped.out" </dev/null &
 run_pid=$!
 runs+=("$run_pid")

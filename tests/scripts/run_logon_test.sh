@@ -32,6 +32,7 @@ cleanup() {
   done
   for data in "${kept[@]}"; do rm -rf "${data%/postgresql}"; done
   [ -z "${kept_top:-}" ] || rmdir "$kept_top" 2>/dev/null || true
+  [ -z "${virtual_display_pid:-}" ] || kill "$virtual_display_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,18 +54,22 @@ PROGRAM
 chmod +x "$1"
 BUILD
 
-# The run command from the folder elsewhere, on the run folder named relative to it; the display left unasked
-# (Wayland), the program drawing off screen. What the logon led to is in $work/seen, the run command's answer
-# in $work/out, its code in $rc.
+# The run command from the folder elsewhere, on the run folder named relative to it; the display one of the
+# test's own, which the run command's checks find open, the program drawing off screen. Or, through what
+# `through` names (xvfb-run), on the display given there, the program drawing on it. What the logon led to is
+# in $work/seen, the run command's answer in $work/out, its code in $rc.
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
 mkdir -p "$work/elsewhere"
 from=$work/elsewhere
+through=()
 run() {  # run folder, road, environment assignments...
-  local folder=$1 road=$2
+  local folder=$1 road=$2 display=(QT_QPA_PLATFORM=offscreen DISPLAY="$virtual_display")
   shift 2
   rc=0
   rm -f "$work/seen"
-  (cd "$from" && env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in QT_QPA_PLATFORM=offscreen \
-    VR_RUN_DIR="$folder" VR_RUN_DB="$road" VR_LOGON_SEEN="$work/seen" "$@" bash "$tree/scripts/run.sh" \
+  [ ${#through[@]} = 0 ] || display=()
+  (cd "$from" && env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM "${display[@]}" \
+    VR_RUN_DIR="$folder" VR_RUN_DB="$road" VR_LOGON_SEEN="$work/seen" "$@" "${through[@]}" bash "$tree/scripts/run.sh" \
     >"$work/out" 2>&1 </dev/null) || rc=$?
 }
 seen() { cat "$work/seen" 2>/dev/null || echo "(the program saw nothing)"; }
@@ -84,6 +89,28 @@ run "$sq_run" sqlite VR_LOGON_USER=
 expect "an empty User ID: the logon asks for one" \
   eval '[ "$rc" = 0 ] && [ "$(seen)" = "Vrelmont Utility"$'"'"'\n'"'"'"Please enter a User ID to logon." ]'
 [ "$rc" = 0 ] || cat "$work/out"
+
+# Started as the README says, `TMPDIR=rt xvfb-run -a bash scripts/run.sh`, with a temporary folder named
+# relative to the folder it is started in: xvfb-run names its authority file (XAUTHORITY) relative to it too.
+# The program, drawing on that display in a folder of the copy, opens it and logs on, its runtime folder made
+# in that temporary folder and removed after; so with a relative authority file alone (xvfb-run -f). On the
+# PostgreSQL road below as well.
+relative_runs() {  # run folder, road, environment assignments...
+  local folder=$1 road=$2 case
+  shift 2
+  mkdir -p "$from/rt" "$from/xa"
+  for case in "TMPDIR=rt|xvfb-run -a" "TMPDIR=$work|xvfb-run -a -f xa/Xauthority"; do
+    read -r -a through <<<"${case#*|}"
+    run "$folder" "$road" "${case%%|*}" "$@"
+    through=()
+    expect "$road road, ${case%%|*} ${case#*|}: the program opens the display and lets the user in" \
+      eval '[ "$rc" = 0 ] && [ "$(seen)" = listed ]'
+    expect "... its runtime folder removed, nothing left in the relative folders" \
+      eval '[ -z "$(ls -A "$from/rt")" ] && ! compgen -G "$work/vrelmont-runtime.*" >/dev/null'
+    [ "$rc" = 0 ] && [ "$(seen)" = listed ] || { cat "$work/out"; seen; }
+  done
+}
+relative_runs "$sq_run" sqlite
 
 if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   echo "no PostgreSQL server binaries: the PostgreSQL road is not checked"
@@ -118,6 +145,7 @@ expect "an option the driver refuses, added to the road's DBParm, is named at th
   refused_foo
 expect "... and the run ends, its server stopped" eval '[ "$rc" = 0 ] && ! (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$pg_dir/postgresql/data") && vr_pg_as_owner "$(vr_pg_bindir)/pg_ctl" -D "$pg_dir/postgresql/data" status >/dev/null 2>&1)'
 grep -q listed "$work/seen" 2>/dev/null && cat "$work/out"
+relative_runs ./pg-run postgresql VR_LOGON_USER="$user" VR_LOGON_PASSFILE="$pg_dir/postgresql/password"
 
 if [ "$(id -u)" -eq 0 ]; then
   mkdir -m 700 "$work/hidden"

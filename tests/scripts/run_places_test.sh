@@ -12,8 +12,10 @@ source "$root/scripts/run-env.sh"
 work=$(mktemp -d /tmp/vr-run-places.XXXXXX)
 chmod 755 "$work"
 mounts=()
+virtual_display_pid=
 cleanup() {
   local data mount
+  [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   vr_pg_stop >/dev/null 2>&1 || true
   while IFS= read -r -d '' data; do
     data=${data%/postmaster.pid}
@@ -62,7 +64,9 @@ mount_small() {  # folder, tmpfs options
 }
 unmount() { umount "$1" && mounts=("${mounts[@]/$1/}"); }
 
-# The real run command on a tree whose build stands in: its program marks that it started.
+# The real run command on a tree whose build stands in: its program marks that it started. The display is one
+# of the test's own, which the run's checks find open (its users' alike).
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
 tree=$work/tree
 stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
@@ -74,7 +78,7 @@ run() {  # folder, road, environment assignments...: the run command's answer in
   shift 2
   rc=0
   rm -f "$work/started"
-  "${runner[@]}" env -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$folder" VR_RUN_DB="$road" \
+  "${runner[@]}" env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY="$virtual_display" VR_RUN_DIR="$folder" VR_RUN_DB="$road" \
     VR_TEST_STARTED="$work/started" TMPDIR="$work" "$@" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 }
 # A run folder of the given length in bytes: folders of 100 bytes below the given one, then the rest.

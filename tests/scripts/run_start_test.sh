@@ -9,8 +9,10 @@ source "$root/scripts/run-env.sh"
 work=$(mktemp -d /tmp/vr-run-start.XXXXXX)
 holder=
 mounted=
+virtual_display_pid=
 cleanup() {
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
+  [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted" || true
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
@@ -47,6 +49,30 @@ if command -v xdpyinfo >/dev/null 2>&1; then
 else
   echo "xdpyinfo is missing: the display check is not exercised"
 fi
+
+# In a Wayland session the program still draws through X (its toolkit has no Wayland plugin): with
+# WAYLAND_DISPLAY and no DISPLAY, or with a DISPLAY that cannot be opened, the start is refused in one line
+# before the build, on either road, as it is without WAYLAND_DISPLAY.
+for road in sqlite postgresql; do
+  run -u DISPLAY WAYLAND_DISPLAY=wayland-0 VR_RUN_DB=$road VR_RUN_DIR="$work/none"
+  expect "WAYLAND_DISPLAY without DISPLAY stops the start on the $road road" [ "$rc" = 1 ]
+  expect "... with one sentence saying the program draws through X, and the virtual display" \
+    eval 'one_sentence "$work/out" && said "No X display is available (the program draws through X, not on Wayland" &&
+      said "xvfb-run -a bash scripts/run.sh"'
+  expect "... no run folder made, nothing built" eval '[ ! -e "$work/none" ] && [ ! -e "$work/root/build" ]'
+  [ "$rc" = 1 ] || cat "$work/out"
+  if command -v xdpyinfo >/dev/null 2>&1; then
+    run WAYLAND_DISPLAY=wayland-0 DISPLAY="$display" VR_RUN_DB=$road VR_RUN_DIR="$work/none"
+    expect "WAYLAND_DISPLAY with a DISPLAY that cannot be opened stops the start on the $road road" [ "$rc" = 1 ]
+    expect "... with one sentence naming the display and the virtual one" \
+      eval 'one_sentence "$work/out" && said "The display $display cannot be opened: " && said "xvfb-run -a"'
+    expect "... no run folder made, nothing built" eval '[ ! -e "$work/none" ] && [ ! -e "$work/root/build" ]'
+    [ "$rc" = 1 ] || cat "$work/out"
+  fi
+done
+
+# A display of the test's own, which the checks find open, for the starts below that must get past them.
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
 
 # A run folder that cannot be written: a read-only file system, mounted where only the run command sees it
 # when the system lets the test do so, else folders and files without write permission.
@@ -160,6 +186,14 @@ for tmp in "$work/tmp-missing|it is missing" "$work/tmp-file|it is not a folder"
   expect "... with the session's runtime folder, not asked for" eval '[ "$rc" != 0 ] && ! said "temporary folder"'
   rm -rf "$work/root/build" "$work/none"
 done
+# Named relative to the folder the run command is started in, it is that folder's, and named so.
+rc=0
+(cd "$work/here" && env -u WAYLAND_DISPLAY -u VR_RUN_DB -u XDG_RUNTIME_DIR DISPLAY="$display" VR_RUN_DIR="$work/none" \
+  TMPDIR=tmp-missing bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null) || rc=$?
+expect "a relative temporary folder that is missing stops the start" [ "$rc" = 1 ]
+expect "... with one sentence naming it by its absolute name" \
+  eval 'one_sentence "$work/out" && said "The temporary folder $work/here/tmp-missing cannot be used (it is missing), "'
+[ "$rc" = 1 ] || cat "$work/out"
 
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
 # that the files in it would pass PATH_MAX. Named in one sentence before anything is built or made.
@@ -338,14 +372,14 @@ expect "... in place of the section after the byte order mark, the mark and [Log
   [ "$(cat "$env_dir/c/windows/Vrelmont.ini")" = "${mark}[Database]"$'\n'"$comment"$'\nDBMS=SQLite\nDatabase=c:/vrelmont/vrsecurity.db\n[Logon]\r\nDefault=someone\r' ]
 
 # A database file that is damaged (cut short, as a full disk or a copy broken off leaves it): named, with
-# what to do, and left as it is; nothing is built. The displays are left unasked (Wayland).
+# what to do, and left as it is; nothing is built.
 env_dir=$work/damaged
 vr_run_copy_env "$root" "$env_dir"
 vr_run_sqlite "$root" "$env_dir"
 db=$env_dir/c/vrelmont/vrsecurity.db
 head -c 100 "$db" >"$db.cut" && mv "$db.cut" "$db"
 before=$(state "$env_dir")
-run WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir"
+run DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir"
 expect "a damaged database file stops the start" [ "$rc" = 1 ]
 expect "... with one sentence naming the file and what to do (after the packages' check)" \
   eval '[ "$(grep -vc "^== " "$work/out")" = 1 ] && grep -qxF "The database file $db is damaged: restore it from a copy, or move it away and the run command makes a new one with the security tables." "$work/out"'
@@ -359,11 +393,21 @@ expect "moved away, the damaged file is replaced by a new one with the tables" \
 # A database file another program keeps locked for longer than the run command waits (10 seconds; here 2,
 # the wait the run command is given), while a table is missing in it: the run is ended by one sentence
 # naming the file and what to do, not by sqlite3's error, and the program is not started. The run command is
-# the real one, on a tree whose build stands in.
+# the real one, on a tree whose build stands in: its program writes where it was given its runtime folder
+# and its temporary folder, whether it finds the first from its own folder, and its authority file. The
+# build takes what is left of the disk of VR_TEST_FILL, when that is set (a disk that fills up meanwhile).
 tree=$work/tree
 stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
-printf '#!/bin/sh\n: >"$VR_TEST_STARTED"\n' >"$1" && chmod +x "$1"
+cat >"$1" <<'PROGRAM'
+#!/bin/sh
+{ printf '%s\n' "$XDG_RUNTIME_DIR" "$TMPDIR" "$XAUTHORITY"; [ -d "$XDG_RUNTIME_DIR" ] && echo there; } >"$VR_TEST_STARTED"
+PROGRAM
+chmod +x "$1"
+if [ -n "${VR_TEST_FILL:-}" ]; then
+  n=0
+  while touch "$VR_TEST_FILL/inode$n" 2>/dev/null; do n=$((n + 1)); done
+fi
 BUILD
 env_dir=$work/locked
 vr_run_copy_env "$root" "$env_dir"
@@ -380,7 +424,7 @@ locked() { ! sqlite3 "$db" "BEGIN IMMEDIATE; ROLLBACK;" >/dev/null 2>&1; }
 give_up=$((SECONDS + 120))  # only a holder that never starts takes this long, on the busiest machine
 until locked || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
 rc=0
-env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" VR_RUN_DB_WAIT=2 \
+env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" VR_RUN_DB_WAIT=2 \
   VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
 exec {hold}>&-
 wait "$holder" || true
@@ -409,7 +453,7 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/
     done < <(cd "$env_dir" && find c -type f ! -name vrsecurity.db -print0)
   }
   rc=0
-  env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" \
     VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
   expect "a disk that fills up during the copy ends the run" [ "$rc" = 1 ]
   expect "... with one sentence naming the run folder's disk and what to do" \
@@ -428,7 +472,7 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/
   printf '[mine]\nkept=1\n' >>"$env_dir/c/windows/win.ini"
   users=$(cat "$env_dir/c/kelv/bf5i32/BF.INI" "$env_dir/c/windows/win.ini" | cksum)
   rc=0
-  env -u WAYLAND_DISPLAY -u VR_RUN_DB -u DISPLAY WAYLAND_DISPLAY=stand-in VR_RUN_DIR="$env_dir" \
+  env -u WAYLAND_DISPLAY -u VR_RUN_DB DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" \
     VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
   expect "with room on the disk the next run goes through to the program" eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
   expect "... the files an earlier copy cut short copied anew" \
@@ -468,6 +512,76 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k,mode=755 tmpfs "$full" 2>/
   env_dir=$work/locked
 else
   echo "no small file system can be mounted here (it takes root): the full disk is not exercised"
+fi
+
+# A temporary folder and an authority file named relative to the folder the run command is started in: the
+# program, which runs in a folder of the copy, is given both by their absolute names, and its runtime folder
+# made in that temporary folder, where it finds it; the runtime folder is removed when it ends.
+mkdir -p "$work/from/rt"
+rm -f "$work/started"
+rc=0
+(cd "$work/from" && env -u WAYLAND_DISPLAY -u VR_RUN_DB -u XDG_RUNTIME_DIR DISPLAY="$virtual_display" VR_RUN_DIR="$env_dir" \
+  TMPDIR=rt XAUTHORITY=xa/Xauthority VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" >"$work/out" 2>&1 </dev/null) ||
+  rc=$?
+mapfile -t seen <"$work/started" 2>/dev/null || seen=()
+expect "a relative TMPDIR and XAUTHORITY: the run goes through to the program" eval '[ "$rc" = 0 ] && [ -e "$work/started" ]'
+expect "... its runtime folder made in that temporary folder, named absolutely, found from the program's folder" \
+  eval '[[ "${seen[0]}" == "$work/from/rt/vrelmont-runtime."* ]] && [ "${seen[3]:-}" = there ]'
+expect "... the temporary folder and the authority file given by their absolute names" \
+  [ "${seen[1]:-}|${seen[2]:-}" = "$work/from/rt|$work/from/xa/Xauthority" ]
+expect "... the runtime folder removed when the program ends" [ -z "$(ls -A "$work/from/rt")" ]
+[ "$rc" = 0 ] || cat "$work/out"
+
+# A temporary folder on a disk with no room (a small file system of the test's own, named with a tab), where
+# the session has no runtime folder: no inode left, or no block. Named in one sentence before the build, on
+# either road, as the shell writes it; nothing made, nothing built. Its disk filling up while the program is
+# built is named at the program's start in one sentence of the run's own (no word of mktemp's), the program
+# not started, the server stopped.
+tmp_full=$work/tmp$'\t'full
+mkdir -p "$tmp_full"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=1m,nr_inodes=64,mode=1777 tmpfs "$tmp_full" 2>/dev/null; then
+  mounted=$tmp_full
+  shown_tmp=$(LC_ALL=C.UTF-8 && printf %q "$tmp_full")
+  for fill in inode block; do
+    if [ "$fill" = inode ]; then
+      n=0
+      while : 2>/dev/null >"$tmp_full/inode$n"; do n=$((n + 1)); done
+    else
+      rm -f "$tmp_full"/inode*
+      head -c 2m /dev/zero >"$tmp_full/filler" 2>/dev/null || true
+    fi
+    for road in sqlite postgresql; do
+      run -u XDG_RUNTIME_DIR DISPLAY="$virtual_display" VR_RUN_DB=$road VR_RUN_DIR="$work/none" TMPDIR="$tmp_full"
+      expect "a temporary folder whose disk has no $fill left stops the start on the $road road" [ "$rc" = 1 ]
+      expect "... with one sentence naming it as the shell writes it, and TMPDIR" \
+        eval 'one_sentence "$work/out" && lines_shown "$work/out" &&
+          said "The temporary folder $shown_tmp cannot be used (the disk that holds it is full), " && said "TMPDIR=/some/folder"'
+      expect "... nothing made, nothing built" eval '[ ! -e "$work/none" ] && [ ! -e "$work/root/build" ]'
+      [ "$rc" = 1 ] || cat "$work/out"
+    done
+  done
+  rm -f "$tmp_full/filler"
+  roads=(sqlite)
+  if (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then roads+=(postgresql); fi
+  for road in "${roads[@]}"; do
+    rm -f "$work/started"
+    rc=0
+    env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY="$virtual_display" VR_RUN_DB=$road VR_RUN_DIR="$work/race-$road" \
+      TMPDIR="$tmp_full" VR_TEST_FILL="$tmp_full" VR_TEST_STARTED="$work/started" bash "$tree/scripts/run.sh" \
+      >"$work/out" 2>&1 </dev/null || rc=$?
+    expect "the temporary folder's disk filling up during the build ends the run on the $road road at the program's start" \
+      eval '[ "$rc" = 1 ] && [ ! -e "$work/started" ]'
+    expect "... in one sentence of its own naming the folder as the shell writes it, no word of mktemp's" \
+      eval '[ "$(tail -1 "$work/out")" = "The disk that holds the temporary folder $shown_tmp is full (the program'"'"'s runtime folder could not be made there): make room on it and start the run command again, or choose another with TMPDIR=/some/folder bash scripts/run.sh" ] &&
+        ! grep -q mktemp "$work/out" && lines_shown "$work/out"'
+    [ "$road" = sqlite ] ||
+      expect "... its server stopped" test ! -e "$work/race-$road/postgresql/data/postmaster.pid"
+    [ "$rc" = 1 ] || cat "$work/out"
+    rm -f "$tmp_full"/inode*
+  done
+  umount "$tmp_full" && mounted=
+else
+  echo "no small file system can be mounted here (it takes root): a temporary folder without room is not exercised"
 fi
 
 # The program's runtime folder: a private one (its user's alone) when the session names none, removed when

@@ -10,9 +10,11 @@ source "$root/scripts/run-env.sh"
 work=$(mktemp -d /tmp/vr-run-together.XXXXXX)
 chmod 755 "$work"
 runs=()
+virtual_display_pid=
 cleanup() {
   local pid
   for pid in "${runs[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   if [ -f "$work/env/postgresql/data/postmaster.pid" ]; then
     (source "$root/scripts/postgres.sh" && VR_PG_OWNER=$(stat -c %U "$work/env/postgresql/data") &&
@@ -128,26 +130,38 @@ expect "the server's data stays" test -f "$env_dir/postgresql/data/PG_VERSION"
 # a run on the other road is refused before the build in one sentence on one line naming the road that holds
 # it, and changes nothing: [Database] keeps the first run's settings, by which its program logs on, and no
 # server starts, or stops under it. The run command is the real one, on a tree whose build stands in: its
-# program runs until told to leave.
+# program runs until told to leave, and when asked opens two sessions on the server by the server's client
+# library, as the program's connection does (as the server's user, and as VR_TEST_ROLE with the password
+# in VR_TEST_ROLE_PASSWORD), and writes what each answers to a division by zero. The display is one of the
+# test's own, which the run's checks find open.
 tree=$work/tree
 stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 cat >"$1" <<'PROGRAM'
 #!/bin/sh
-: >"$VR_TEST_MARKS/$VR_TEST_NAME.started"
-while [ ! -e "$VR_TEST_MARKS/$VR_TEST_NAME.leave" ]; do sleep 0.05; done
+marks=$VR_TEST_MARKS/$VR_TEST_NAME
+zero() { LC_ALL=C LANGUAGE= psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -d "$VR_PG_DB" -tAc 'SELECT 1/0' "$@" 2>&1; }
+: >"$marks.started"
+while [ ! -e "$marks.leave" ]; do
+  if [ -e "$marks.ask" ] && [ ! -e "$marks.words" ]; then
+    { PGPASSFILE=$VR_PG_PASSFILE zero -U "$VR_PG_USER"; PGPASSWORD=$VR_TEST_ROLE_PASSWORD zero -U "$VR_TEST_ROLE"; } |
+      sed 's/^[A-Z]*: *//' >"$marks.said" && mv "$marks.said" "$marks.words"
+  fi
+  sleep 0.05
+done
 PROGRAM
 chmod +x "$1"
 BUILD
 mkdir "$work/marks"
 roads=$work/roads
 ini=$roads/c/windows/Vrelmont.ini
-road_run() {  # name, road: the run command on the folder, its answer in $work/NAME.out
-  VR_TEST_MARKS=$work/marks VR_TEST_NAME=$1 VR_RUN_DIR=$roads VR_RUN_DB=$2 TMPDIR=$work WAYLAND_DISPLAY=stand-in \
-    env -u DISPLAY -u XDG_RUNTIME_DIR bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null
+virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
+road_run() {  # name, road, environment assignments...: the run command on the folder, its answer in $work/NAME.out
+  VR_TEST_MARKS=$work/marks VR_TEST_NAME=$1 VR_RUN_DIR=$roads VR_RUN_DB=$2 TMPDIR=$work DISPLAY=$virtual_display \
+    env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "${@:3}" bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null
 }
-held_by() {  # name, road: a run on the road whose program runs until it is told to leave
-  road_run "$1" "$2" &
+held_by() {  # name, road, environment assignments...: a run on the road whose program runs until it is told to leave
+  road_run "$@" &
   runs+=($!)
   eval "run_$1=$!"
   local give_up=$((SECONDS + 120))  # only a run that hangs takes this long, on the busiest machine
@@ -209,6 +223,30 @@ expect "... the PostgreSQL run's server still answers by its settings" server_an
 touch "$work/marks/postgresql_first.leave"
 wait "$run_postgresql_first"
 expect "... and is stopped when that run ends" test ! -e "$roads/postgresql/data/postmaster.pid"
+
+# Two runs on the PostgreSQL road of one folder, in two languages, share its server: each run's program
+# opens its sessions after both runs have started, and each session speaks its own run's language, German
+# and the server's own English, a user who is no superuser as the server's user.
+role="VR_TEST_ROLE=plain VR_TEST_ROLE_PASSWORD=plain-words"
+expect "a run in de_DE.UTF-8 reaches its program" held_by german postgresql LC_ALL=de_DE.UTF-8 $role
+expect "a run in C on the same folder reaches its program, on the same server" held_by english postgresql LC_ALL=C $role
+server_psql() {
+  PGPASSFILE=$roads/postgresql/password psql -w -h 127.0.0.1 -p "$(sed -n 's/^DBParm=port=//p' "$ini")" \
+    -U "$(id -un | sed 's/^root$/postgres/')" -d vrsecurity -qc "$1"
+}
+server_psql "CREATE ROLE plain LOGIN PASSWORD 'plain-words'"
+touch "$work/marks/german.ask" "$work/marks/english.ask"
+give_up=$((SECONDS + 120))  # only a program that hangs takes this long, on the busiest machine
+until [ -e "$work/marks/german.words" ] && [ -e "$work/marks/english.words" ] || [ "$SECONDS" -ge "$give_up" ]; do
+  sleep 0.05
+done
+expect "... the German run's sessions speak German" \
+  [ "$(cat "$work/marks/german.words" 2>/dev/null)" = $'Division durch Null\nDivision durch Null' ]
+expect "... the English run's sessions speak English" \
+  [ "$(cat "$work/marks/english.words" 2>/dev/null)" = $'division by zero\ndivision by zero' ]
+cat "$work/marks/german.words" "$work/marks/english.words" 2>/dev/null || true
+touch "$work/marks/german.leave" "$work/marks/english.leave"
+wait "$run_german" && wait "$run_english" || true
 
 # A run that got past the check before the build while the folder was free is refused at the copy, which
 # takes the folder for its road, should a run on the other road have taken it in the meantime: one sentence,

@@ -147,8 +147,8 @@ std::string info(const std::string& app, const std::string& window, const std::s
 std::string clerks(const std::string& control, const std::string& status) { return info("app", "w_case", control, "clerks", status); }
 
 // Ann (a member of clerks), Bob (a member of Tellers alone, a group written with capitals in both its
-// tables) or Dan (in no group) identified with a default group; each case's rows, then what of_initsecurity
-// answers and how the window's objects are found.
+// tables, or of temps alone, a group without a row of its own) or Dan (in no group) identified with a
+// default group; each case's rows, then what of_initsecurity answers and how the window's objects are found.
 TEST_P(RightsNameRule, ARowIsFoundOnlyInLowerCaseAndARowWithoutAStatusClosesNothing)
 {
     const char* tellers[] = {"INSERT INTO security_users VALUES ('Tellers', 'Tellers', 5, 1)",
@@ -183,6 +183,13 @@ TEST_P(RightsNameRule, ARowIsFoundOnlyInLowerCaseAndARowWithoutAStatusClosesNoth
          {tellers[0], tellers[1], tellers[2], info("app", "w_case", "cb_del", "tellers", "I")}, "bob", "", -5, {}},
         {"Bob in Tellers alone, the default group clerks",
          {tellers[0], tellers[1], tellers[2], info("app", "w_case", "m_undo", "tellers", "I"), clerks("cb_del", "I")},
+         "bob", "clerks", 1, {Hidden, Open, Open, Open}},
+        {"Bob in temps alone, a group without a security_users row, no default group",
+         {tellers[1], "INSERT INTO security_groupings VALUES ('temps', 'bob')", info("app", "w_case", "cb_del", "temps", "I")},
+         "bob", "", -5, {}},
+        {"Bob in temps alone, a group without a security_users row, the default group clerks",
+         {tellers[1], "INSERT INTO security_groupings VALUES ('temps', 'bob')", info("app", "w_case", "m_undo", "temps", "I"),
+          clerks("cb_del", "I")},
          "bob", "clerks", 1, {Hidden, Open, Open, Open}},
         {"Dan in no group, the default group temps whose one member is written Eve",
          {"INSERT INTO security_users VALUES ('dan', 'Dan', 1, 0)", "INSERT INTO security_groupings VALUES ('temps', 'Eve')",
