@@ -521,7 +521,9 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
     }
     // SQLite runs its rollback hook for every block it rolls back; its commit hook only for one that wrote.
     // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN).
-    const bool committed = m_backend == Backend::SQLite ? end != EndSeen::Rollback : end == EndSeen::Commit;
+    // A connection gone took its block with it, uncommitted.
+    const bool committed =
+        isAlive() && (m_backend == Backend::SQLite ? end != EndSeen::Rollback : end == EndSeen::Commit);
     const bool chained = *now && m_backend == Backend::PostgreSQL && end != EndSeen::None &&
                          sp.kind != SavepointStatement::Kind::RollBackTo;
     if (was && (!*now || chained)) {
