@@ -460,6 +460,8 @@ int DataPane::reset()
 
 int DataPane::resetUpdate()
 {
+    // Rows an update sent whose write the database then rolled back are still to be saved: their flags stay.
+    if (m_data->rolledBackPending()) return -1;
     m_data->resetUpdate();
     return 1;
 }
@@ -1254,13 +1256,18 @@ int DataPane::update(bool accept, bool resetFlags)
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const size_t cols = static_cast<size_t>(m_data->columnCount());
     std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
-    auto change = [&](RowChange::Kind kind, Buffer b, long row) {
+    // A row that a committed transaction wrote to this update table while its flags stayed is in the
+    // database as it was written: it is sent only as it changed since.
+    const std::string table = model().table().get("update");
+    auto written = [&](Buffer b, long row) { return m_data->writtenTo(m_data->rowId(row, b), table); };
+    auto change = [&](RowChange::Kind kind, Buffer b, long row, const PaneData::Written* against = nullptr) {
         // A new row was never retrieved: it has no originals to compare with.
         const bool retrieved = kind != RowChange::Kind::Insert;
         std::vector<Value>& items = roomFor(request.items, retrieved ? 2 * cols : cols);
         std::vector<uint8_t>& flags = roomFor(request.flags, cols);
         const size_t item = items.size(), flag = flags.size();
-        m_data->itemsForUpdate(m_data->rowId(row, b), retrieved, items, flags);
+        if (against) m_data->itemsAgainstWritten(m_data->rowId(row, b), *against, items, flags);
+        else m_data->itemsForUpdate(m_data->rowId(row, b), retrieved, items, flags);
         changedRows.push_back(m_data->rowKey(row, b));
         const std::span<const Value> mine(items.data() + item, items.size() - item);
         request.changes.push_back({kind, b, row, mine.first(cols), retrieved ? mine.subspan(cols) : std::span<const Value>(),
@@ -1270,16 +1277,24 @@ int DataPane::update(bool accept, bool resetFlags)
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
     changedRows.reserve(request.changes.capacity());
     for (long r = 1; r <= deletedCount(); ++r) {
+        const PaneData::Written* w = written(Buffer::Delete, r);
+        if (w && w->deleted) continue;
         RowStatus s = m_data->rowStatus(r, Buffer::Delete);
-        if (s == RowStatus::New || s == RowStatus::NewModified) continue;  // never reached the database
-        change(RowChange::Kind::Delete, Buffer::Delete, r);
+        if (!w && (s == RowStatus::New || s == RowStatus::NewModified)) continue;  // never reached the database
+        change(RowChange::Kind::Delete, Buffer::Delete, r, w);
         ++deleted;
     }
     for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
         for (long r = 1; r <= m_data->count(b); ++r) {
             RowStatus s = m_data->rowStatus(r, b);
-            if (s == RowStatus::DataModified) change(RowChange::Kind::Update, b, r), ++updated;
-            else if (s == RowStatus::NewModified) change(RowChange::Kind::Insert, b, r), ++inserted;
+            if (s != RowStatus::DataModified && s != RowStatus::NewModified) continue;
+            if (const PaneData::Written* w = written(b, r); w && !w->deleted) {
+                if (!m_data->sameAsWritten(m_data->rowId(r, b), *w)) change(RowChange::Kind::Update, b, r, w), ++updated;
+            } else if (s == RowStatus::DataModified && !w) {
+                change(RowChange::Kind::Update, b, r), ++updated;
+            } else {
+                change(RowChange::Kind::Insert, b, r), ++inserted;
+            }
         }
     }
     // Nothing to send is a success: callers roll back on any answer below 1.
@@ -1320,13 +1335,29 @@ int DataPane::update(bool accept, bool resetFlags)
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
-    if (!given.empty() || !sent.empty()) {
-        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent)](bool committed) {
-            if (!committed)
-                if (const std::shared_ptr<PaneData> back = weak.lock()) back->takeBack(given);
+    // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
+    // the transaction ends (written, or rolled back and still to be saved).
+    uint64_t sentMark = 0;
+    if (!resetFlags) {
+        std::vector<PaneData::SentRow> sentRows;
+        sentRows.reserve(changedRows.size());
+        for (size_t i = 0; i < changedRows.size(); ++i)
+            sentRows.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
+        sentMark = rows->recordSent(sentRows, table);
+    }
+    if (!given.empty() || !sent.empty() || sentMark != 0) {
+        // Committed at once, with no block of the caller's open, the rows' flags are the caller's as ever: the
+        // next update sends them again, against what was retrieved.
+        const auto inBlock = std::make_shared<bool>(false);
+        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent), sentMark,
+                        inBlock](bool committed) {
+            const std::shared_ptr<PaneData> back = weak.lock();
+            if (!committed && back) back->takeBack(given);
             PaneData::settleSent(sent, committed);
+            if (back && sentMark != 0) back->settleSentRows(sentMark, committed, *inBlock || !committed);
         };
         sink->whenSettled(std::move(settled));
+        *inBlock = true;
     }
     if (resetFlags) rows->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);

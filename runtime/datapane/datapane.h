@@ -108,6 +108,8 @@ public:
     int rowsMove(long start, long end, Buffer from, DataPane& target, long before, Buffer to);
     int rowsDiscard(long start, long end, Buffer from);
     int reset();
+    // 1; -1, and nothing reset, while a row an update sent is pending because the database rolled back what
+    // it wrote.
     int resetUpdate();
     // The other pane shows (and edits) this pane's rows from now on.
     int shareData(DataPane& other);

@@ -4,8 +4,9 @@
 #include "runtime/core/ascii.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cctype>
+#include <cstring>
+#include <iterator>
 
 namespace vr::db {
 
@@ -353,6 +354,67 @@ bool isSingleStatement(std::string_view sql)
         i += n ? n : 1;
     }
     return any;
+}
+
+SavepointStatement savepointStatement(std::string_view sql, Backend backend)
+{
+    // Every other statement is told by its first character, before any lexing: the statements an update
+    // sends row after row cost no more.
+    const size_t start = sql.find_first_not_of(" \t\r\n\f\v");
+    if (start == std::string_view::npos || !std::strchr("sSrR-/", sql[start])) return {};
+    std::string error;
+    std::vector<SqlLexeme> lexemes = lexSql(sql, &error);
+    if (!error.empty()) return {};
+    std::erase_if(lexemes, [](const SqlLexeme& l) {
+        return l.kind == SqlLexeme::Blank || l.kind == SqlLexeme::LineComment || l.kind == SqlLexeme::BlockComment;
+    });
+    auto text = [&](size_t k) { return sql.substr(lexemes[k].begin, lexemes[k].end - lexemes[k].begin); };
+    size_t k = 0;
+    auto word = [&](std::string_view w) {
+        if (k >= lexemes.size() || lexemes[k].kind != SqlLexeme::Word || !vr::equalsIgnoreCase(text(k), w)) return false;
+        ++k;
+        return true;
+    };
+    SavepointStatement s;
+    // The word SAVEPOINT after RELEASE or TO may be the savepoint's name itself.
+    bool optionalWord = false;
+    if (word("savepoint")) {
+        s.kind = SavepointStatement::Kind::Set;
+    } else if (word("release")) {
+        s.kind = SavepointStatement::Kind::Release;
+        optionalWord = word("savepoint");
+    } else if (word("rollback")) {
+        if (!word("transaction")) word("work");
+        if (!word("to")) return {};
+        s.kind = SavepointStatement::Kind::RollBackTo;
+        optionalWord = word("savepoint");
+    } else {
+        return {};
+    }
+    if (optionalWord && (k == lexemes.size() || (lexemes[k].kind == SqlLexeme::Symbol && sql[lexemes[k].begin] == ';'))) --k;
+    if (k >= lexemes.size()) return {};
+    const SqlLexeme& n = lexemes[k];
+    std::string name;
+    bool quoted = true;
+    if (n.kind == SqlLexeme::Word) {
+        name = std::string(text(k));
+        quoted = false;
+    } else if (n.kind == SqlLexeme::QuotedName || n.kind == SqlLexeme::Literal) {
+        // a doubled quote stands for one
+        const char q = sql[n.begin];
+        for (size_t i = n.begin + 1; i + 1 < n.end; ++i) {
+            name += sql[i];
+            if (sql[i] == q) ++i;
+        }
+    } else if (n.kind == SqlLexeme::Symbol && sql[n.begin] == '[' && backend == Backend::SQLite) {
+        const size_t close = sql.find(']', n.end);
+        if (close == std::string_view::npos) return {};
+        name = std::string(sql.substr(n.end, close - n.end));
+    } else {
+        return {};
+    }
+    s.name = backend == Backend::SQLite || !quoted ? vr::lowerAscii(name) : name;
+    return s;
 }
 
 }  // namespace vr::db

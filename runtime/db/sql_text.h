@@ -60,4 +60,16 @@ StatementKind statementKind(std::string_view sql);
 // True when the text holds exactly one statement (an optional final ';' and trailing blanks allowed).
 bool isSingleStatement(std::string_view sql);
 
+// What a statement does to the savepoints of the open block, by its words: sets one (SAVEPOINT name), rolls
+// back to one (ROLLBACK [TRANSACTION | WORK] TO [SAVEPOINT] name) or releases one (RELEASE [SAVEPOINT] name).
+// The name is given as the backend compares names: PostgreSQL folds an unquoted name to lower case and keeps
+// a quoted one as written; SQLite compares them without regard to case (here in lower case). None for any
+// other statement.
+struct SavepointStatement {
+    enum class Kind { None, Set, RollBackTo, Release };
+    Kind kind = Kind::None;
+    std::string name;
+};
+SavepointStatement savepointStatement(std::string_view sql, Backend backend);
+
 }  // namespace vr::db

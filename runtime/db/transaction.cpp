@@ -231,6 +231,7 @@ int32_t Transaction::connect()
     m_session = db::SqlSession::open(s, out);
     int32_t rc = report(out);
     if (m_session) {
+        m_session->watchBlock([this](const db::BlockChange& change) { blockChanged(change); });
         trace("CONNECTED handle " + std::to_string(m_session->handle()));
         // The toolkit's registry of connections is a static made by the first open, and the object store,
         // made before it, ends its transactions at exit after that registry is gone, so they would close
@@ -255,7 +256,7 @@ int32_t Transaction::disconnect()
     if (!m_session) return notConnected();
     db::SqlOutcome out;
     closeCursors();
-    if (m_session->inTransaction() && m_session->isAlive()) blockEnded(m_session->commit(out));
+    if (m_session->inTransaction() && m_session->isAlive()) m_session->commit(out);
     dropSession();
     m_connectSecrets.clear();
     return report(out);
@@ -265,12 +266,11 @@ int32_t Transaction::commit()
 {
     trace("COMMIT");
     if (!m_session) return notConnected();
+    // What waits for the block is told by the session as the block ends. A COMMIT that fails may leave
+    // SQLite's block open: it ends with the rollback that follows.
     db::SqlOutcome out;
-    const bool committed = m_session->commit(out);
-    const int32_t rc = report(out);
-    // A COMMIT that fails may leave SQLite's block open: it ends with the rollback that follows.
-    if (!m_session->inTransaction()) blockEnded(committed);
-    return rc;
+    m_session->commit(out);
+    return report(out);
 }
 
 int32_t Transaction::rollback()
@@ -279,9 +279,7 @@ int32_t Transaction::rollback()
     if (!m_session) return notConnected();
     db::SqlOutcome out;
     m_session->rollback(out);
-    const int32_t rc = report(out);
-    if (!m_session->inTransaction()) blockEnded(false);
-    return rc;
+    return report(out);
 }
 
 bool Transaction::inBlock() const
@@ -296,14 +294,43 @@ void Transaction::whenBlockEnds(std::function<void(bool committed)> ended)
         ended(true);
         return;
     }
-    m_blockEnds.push_back(std::move(ended));
+    m_blockEnds.push_back({++m_blockWaits, std::move(ended)});
 }
 
 void Transaction::blockEnded(bool committed)
 {
+    m_savepoints.clear();
     // Taken first: what is told may not add to the list it is told from.
-    const std::vector<std::function<void(bool)>> waiting = std::exchange(m_blockEnds, {});
-    for (const auto& ended : waiting) ended(committed);
+    const std::vector<BlockWait> waiting = std::exchange(m_blockEnds, {});
+    for (const BlockWait& w : waiting) w.ended(committed);
+}
+
+void Transaction::blockChanged(const db::BlockChange& change)
+{
+    using Kind = db::BlockChange::Kind;
+    if (change.kind == Kind::Ended) {
+        blockEnded(change.committed);
+        return;
+    }
+    if (change.kind == Kind::SavepointSet) {
+        m_savepoints.push_back({change.savepoint, m_blockWaits});
+        return;
+    }
+    // The latest savepoint of the name; one not seen set (none should be) counts as set when the block began.
+    auto named = std::find_if(m_savepoints.rbegin(), m_savepoints.rend(),
+                              [&](const Savepoint& s) { return s.name == change.savepoint; });
+    const size_t at = named == m_savepoints.rend() ? 0 : static_cast<size_t>(m_savepoints.rend() - named) - 1;
+    if (change.kind == Kind::Released) {
+        if (named != m_savepoints.rend()) m_savepoints.resize(at);
+        return;
+    }
+    // Rolled back to it: the savepoint stays, those set after it go, and what was written after it is undone.
+    const uint64_t after = named == m_savepoints.rend() ? 0 : named->after;
+    m_savepoints.resize(named == m_savepoints.rend() ? 0 : at + 1);
+    std::vector<BlockWait> kept, undone;
+    for (BlockWait& w : m_blockEnds) (w.number <= after ? kept : undone).push_back(std::move(w));
+    m_blockEnds = std::move(kept);
+    for (const BlockWait& w : undone) w.ended(false);
 }
 
 int32_t Transaction::beginWriting(const std::vector<std::string>& tables)

@@ -23,6 +23,7 @@ namespace db {
 class SqlSession;
 class Cursor;
 struct SqlOutcome;
+struct BlockChange;
 }  // namespace db
 
 class Transaction : public NonVisualObject {
@@ -77,8 +78,11 @@ public:
     bool inBlock() const;
     // Calls `ended` once when the open block ends: with true when it commits, with false when it rolls back
     // or the connection goes without a commit (a failed COMMIT that leaves the block open ends nothing
-    // yet). What a save wrote in the block is final only with its commit: the rows it wrote wait here.
-    // Called at once, with true, while no block is open.
+    // yet), and with false too when the block is rolled back to a savepoint set before the call. The block
+    // ends where the connection says it ended, by whatever statement (this object's COMMIT or ROLLBACK, the
+    // same sent by executeImmediate or a cursor, a statement the database rolls back with its block); a
+    // COMMIT sent with no block open ends nothing. What a save wrote in the block is final only with its
+    // commit: the rows it wrote wait here. Called at once, with true, while no block is open.
     void whenBlockEnds(std::function<void(bool committed)> ended);
     // The backend's name ("SQLite", "PostgreSQL") while connected, else "".
     std::string backendName() const;
@@ -116,6 +120,8 @@ private:
     void dropSession();
     // The open block ended (committed or not): what waits for it is told, once.
     void blockEnded(bool committed);
+    // What a statement did to the block, as the connection told it.
+    void blockChanged(const db::BlockChange& change);
     static void closeOpenConnectionsAtExit();
 
     std::unique_ptr<db::SqlSession> m_session;
@@ -125,7 +131,19 @@ private:
     // SQLErrText without the parts of the database's message that may quote a row's or a key's values, for a
     // person who may not see them (SqlOutcome::textWithoutValues); the program keeps the whole text.
     std::string m_errTextWithoutValues;
-    std::vector<std::function<void(bool committed)>> m_blockEnds;  // whenBlockEnds
+    // whenBlockEnds, in the order asked, each numbered so that a savepoint knows those asked after it was set
+    struct BlockWait {
+        uint64_t number;
+        std::function<void(bool committed)> ended;
+    };
+    std::vector<BlockWait> m_blockEnds;
+    uint64_t m_blockWaits = 0;  // the number of the last one
+    // The savepoints of the open block, oldest first: the name and the number of the last wait before it.
+    struct Savepoint {
+        std::string name;
+        uint64_t after;
+    };
+    std::vector<Savepoint> m_savepoints;
 };
 
 namespace db {

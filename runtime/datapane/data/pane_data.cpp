@@ -146,6 +146,7 @@ uint32_t PaneData::newId()
 
 void PaneData::freeId(uint32_t id)
 {
+    forgetSent(id);
     forgetOriginals(id);
     forgetMade(id);
     m_masterOf.erase(id);
@@ -181,6 +182,8 @@ void PaneData::setInitialValues(uint32_t id)
 
 void PaneData::reshape(const std::vector<ColumnSpec>& columns)
 {
+    // (what updates sent is known by the old columns)
+    forgetAllSent();
     // A value into a retyped column: converted, else read from its text ("12" into a number).
     auto retype = [](const ColumnSpec& spec, const Value& v, Value& out) {
         if (ColumnStore::convert(spec.kind, spec.width, v, out)) return true;
@@ -392,6 +395,7 @@ void PaneData::resetUpdate()
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
     m_masterOf.clear();
+    forgetAllSent();
     std::fill(m_madeBy.begin(), m_madeBy.end(), 0);
     std::fill(m_rowHeld.begin(), m_rowHeld.end(), 0);
     m_makers.clear();
@@ -404,6 +408,7 @@ void PaneData::resetUpdate()
 
 void PaneData::reset()
 {
+    forgetAllSent();
     endFates();
     m_masterOf.clear();
     m_madeBy.clear();
@@ -757,6 +762,94 @@ std::vector<PaneData::Given> PaneData::giveMasterValues()
         }
     }
     return given;
+}
+
+uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::string& table)
+{
+    const uint64_t mark = ++m_sendMarks;
+    for (const SentRow& r : rows) {
+        if (!lives(r.row)) continue;
+        m_sentRows[r.row.id] = Sent{mark, Written{r.deleted, r.deleted ? std::vector<Value>() : rowValues(r.row.id), table}};
+        std::erase(m_rolledBack, r.row.id);
+    }
+    return mark;
+}
+
+void PaneData::settleSentRows(uint64_t mark, bool committed, bool record)
+{
+    for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
+        if (it->second.mark != mark) {
+            ++it;
+            continue;
+        }
+        if (!record) m_writtenRows.erase(it->first);
+        else if (committed) m_writtenRows[it->first] = std::move(it->second.written);
+        else m_rolledBack.push_back(it->first);
+        it = m_sentRows.erase(it);
+    }
+}
+
+const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table) const
+{
+    if (m_writtenRows.empty()) return nullptr;
+    const auto it = m_writtenRows.find(id);
+    return it != m_writtenRows.end() && vr::equalsIgnoreCase(it->second.table, table) ? &it->second : nullptr;
+}
+
+namespace {
+bool sameValue(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return isTrue(a.equals(b));
+}
+}  // namespace
+
+bool PaneData::sameAsWritten(uint32_t id, const Written& written) const
+{
+    for (size_t c = 0; c < m_stores.size(); ++c)
+        if (c >= written.values.size() || !sameValue(m_stores[c].get(id), written.values[c])) return false;
+    return true;
+}
+
+void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items,
+                                   std::vector<uint8_t>& modified) const
+{
+    const size_t cols = m_stores.size();
+    for (size_t c = 0; c < cols; ++c) {
+        items.push_back(m_stores[c].get(id));
+        modified.push_back(static_cast<uint8_t>(c >= written.values.size() || !sameValue(items.back(), written.values[c])));
+    }
+    for (size_t c = 0; c < cols; ++c) items.push_back(c < written.values.size() ? written.values[c] : m_stores[c].get(id));
+}
+
+bool PaneData::rolledBackPending() const
+{
+    for (uint32_t id : m_rolledBack) {
+        if (id >= m_live.size() || !m_live[id]) continue;
+        if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) {
+            // a deleted row the database holds: retrieved, or written by an earlier commit
+            if (!isRowNew(id) || m_writtenRows.count(id)) return true;
+            continue;
+        }
+        const RowStatus st = statusById(id);
+        if (st == RowStatus::DataModified || st == RowStatus::NewModified) return true;
+    }
+    return false;
+}
+
+void PaneData::forgetSent(uint32_t id)
+{
+    if (m_sentRows.empty() && m_writtenRows.empty() && m_rolledBack.empty()) return;
+    m_sentRows.erase(id);
+    m_writtenRows.erase(id);
+    std::erase(m_rolledBack, id);
+}
+
+void PaneData::forgetAllSent()
+{
+    m_sentRows.clear();
+    m_writtenRows.clear();
+    m_rolledBack.clear();
 }
 
 void PaneData::listShower(DataPane* pane, bool shows)

@@ -213,6 +213,37 @@ public:
     // Gives each new row the values of its master row for the link where it holds NULL, once that master row
     // is written (its key read back from the database included): what was put.
     std::vector<Given> giveMasterValues();
+
+    // --- what an update sent and left flagged, until the transaction that wrote it ends
+    // An update that leaves the flags to a later ResetUpdate records each row it sent, as the database holds
+    // it once written: its values (column order, a key the database gave included), or deleted; and the
+    // update table. Committed, the row counts as written there while its flags stay: an update of that table
+    // sends only what changed since (a change against those values; nothing for a row as written, or one
+    // deleted). Rolled back (the block, or to a savepoint set before the update), the row stays pending as it
+    // is, and rolledBackPending() says so until an update sends it again.
+    struct SentRow {
+        RowKey row;
+        bool deleted = false;
+    };
+    // The rows as they now are (the values the update sent, keys the database gave put in). Answers the mark
+    // that settleSentRows takes.
+    uint64_t recordSent(const std::vector<SentRow>& rows, const std::string& table);
+    // The end of the transaction that wrote the rows recorded under `mark` (those no later update sent again);
+    // `record` false forgets them instead.
+    void settleSentRows(uint64_t mark, bool committed, bool record = true);
+    struct Written {
+        bool deleted = false;
+        std::vector<Value> values;
+        std::string table;
+    };
+    // The row as a committed transaction wrote it to `table` since its flags were last reset; null for none.
+    const Written* writtenTo(uint32_t id, std::string_view table) const;
+    // Whether the row holds the values written, and the items an update sends for it against them, as
+    // itemsForUpdate answers them against its originals.
+    bool sameAsWritten(uint32_t id, const Written& written) const;
+    void itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
+    // Whether a row whose write the database rolled back is still pending.
+    bool rolledBackPending() const;
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
@@ -502,6 +533,18 @@ private:
         std::vector<LinkColumn> link;
     };
     std::unordered_map<uint32_t, MasterOf> m_masterOf;
+    // What updates that leave the flags sent (recordSent), per id: waiting for their transaction's end, written
+    // by a committed one, or rolled back.
+    struct Sent {
+        uint64_t mark = 0;
+        Written written;
+    };
+    std::unordered_map<uint32_t, Sent> m_sentRows;
+    std::unordered_map<uint32_t, Written> m_writtenRows;
+    std::vector<uint32_t> m_rolledBack;
+    uint64_t m_sendMarks = 0;
+    void forgetSent(uint32_t id);
+    void forgetAllSent();
     // Whether the master row of a new row holds a value the row's link takes, once it is written: the
     // values its save wrote, NULL or missing where the database's key was not read back.
     static bool linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/db/sql_text.h"
@@ -63,7 +64,7 @@ std::string toStd(const QString& s)
     return std::string(b.constData(), b.size());
 }
 
-sqlite3* sqliteHandle(QSqlDatabase& db)
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     QVariant v = db.driver() ? db.driver()->handle() : QVariant();
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.constData());
@@ -222,13 +223,21 @@ struct PgEvents {
     static int on(PGEventId event, void* info, void* passThrough)
     {
         if (event != PGEVT_RESULTCREATE) return 1;
-        const PGresult* result = static_cast<PGEventResultCreate*>(info)->result;
+        PGresult* result = static_cast<PGEventResultCreate*>(info)->result;
+        auto* session = static_cast<SqlSession*>(passThrough);
+        if (result && PQresultStatus(result) == PGRES_COMMAND_OK) {
+            // The server's word for how a statement ended the block: COMMIT, or ROLLBACK (also the answer to a
+            // COMMIT of a block that failed, and to ROLLBACK TO SAVEPOINT).
+            const char* tag = PQcmdStatus(result);
+            if (std::strcmp(tag, "COMMIT") == 0) session->m_endSeen = SqlSession::EndSeen::Commit;
+            else if (std::strcmp(tag, "ROLLBACK") == 0) session->m_endSeen = SqlSession::EndSeen::Rollback;
+        }
         if (!result || PQresultStatus(result) != PGRES_FATAL_ERROR) return 1;
         auto field = [&](int code) {
             const char* v = PQresultErrorField(result, code);
             return std::string(v ? v : "");
         };
-        static_cast<SqlSession*>(passThrough)->m_lastServerError =
+        session->m_lastServerError =
             SqlSession::ServerError{field(PG_DIAG_SQLSTATE), field(PG_DIAG_SEVERITY), field(PG_DIAG_MESSAGE_PRIMARY)};
         return 1;
     }
@@ -303,7 +312,22 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
         return nullptr;
     }
     if (s.backend == Backend::SQLite) {
-        if (sqlite3* h = sqliteHandle(db)) sqlite3_extended_result_codes(h, 1);
+        if (sqlite3* h = sqliteHandle(db)) {
+            sqlite3_extended_result_codes(h, 1);
+            // Which way the connection ends a block, whatever statement ends it (a COMMIT, a ROLLBACK, a
+            // RELEASE of the savepoint that began it, a statement whose conflict or trigger rolls it back).
+            // A COMMIT of a block that wrote nothing runs no commit hook: only the rollback hook says
+            // "rolled back".
+            sqlite3_commit_hook(
+                h,
+                [](void* self) {
+                    static_cast<SqlSession*>(self)->m_endSeen = EndSeen::Commit;
+                    return 0;
+                },
+                session.get());
+            sqlite3_rollback_hook(
+                h, [](void* self) { static_cast<SqlSession*>(self)->m_endSeen = EndSeen::Rollback; }, session.get());
+        }
         // Two programs may share the file: in the write-ahead journal a reader never holds up another's
         // commit, nor a commit a reader. The mode stays with the file. Where it cannot be set (another
         // connection in the middle of a transaction, a file that is no database) the file keeps its mode
@@ -332,6 +356,12 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
 
 SqlSession::~SqlSession()
 {
+    m_blockWatcher = nullptr;
+    if (m_backend == Backend::SQLite && m_db.isOpen())
+        if (sqlite3* h = sqliteHandle(m_db)) {
+            sqlite3_commit_hook(h, nullptr, nullptr);
+            sqlite3_rollback_hook(h, nullptr, nullptr);
+        }
     m_parked.reset();
     m_lastKey = nullptr;
     m_lastPrepared = nullptr;
@@ -439,13 +469,67 @@ bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
         return false;
     }
     QSqlQuery q(m_db);
-    if (!q.exec(utf8(sql))) {
-        out = errorOf(q.lastError());
-        return false;
-    }
+    const bool ok = q.exec(utf8(sql));
+    if (!ok) out = errorOf(q.lastError());
+    noteBlock(sql, ok, &q);
+    if (!ok) return false;
     m_parked.reset();
     out = SqlOutcome{};
     return true;
+}
+
+std::optional<bool> SqlSession::connectionInBlock() const
+{
+    if (m_backend == Backend::PostgreSQL) {
+        PGconn* c = pgHandle(m_db);
+        if (!c || PQstatus(c) != CONNECTION_OK) return false;
+        switch (PQtransactionStatus(c)) {
+        case PQTRANS_INTRANS:
+        case PQTRANS_INERROR: return true;
+        case PQTRANS_ACTIVE: return std::nullopt;
+        default: return false;
+        }
+    }
+    sqlite3* h = m_db.isOpen() ? sqliteHandle(m_db) : nullptr;
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery* query)
+{
+    // The driver reads a statement's answer only as far as its first result: the server's word that it is
+    // ready again, which says whether a block is open, is read here, where no rows remain to be read.
+    if (query && m_backend == Backend::PostgreSQL && !query->isSelect())
+        if (PGconn* c = pgHandle(m_db))
+            while (PGresult* rest = PQgetResult(c)) PQclear(rest);
+    const std::optional<bool> now = connectionInBlock();
+    if (!now) return;
+    const bool was = std::exchange(m_inTransaction, *now);
+    const EndSeen end = std::exchange(m_endSeen, EndSeen::None);
+    if (!was && !*now) return;
+    const SavepointStatement sp = succeeded ? savepointStatement(sql, m_backend) : SavepointStatement{};
+    auto tell = [&](BlockChange::Kind kind, bool committed, const std::string& name) {
+        if (m_blockWatcher) m_blockWatcher(BlockChange{kind, committed, name});
+    };
+    // The savepoint first: the RELEASE of the savepoint that began a SQLite block then ends the block.
+    switch (sp.kind) {
+    case SavepointStatement::Kind::Set:
+        if (*now) tell(BlockChange::Kind::SavepointSet, false, sp.name);
+        break;
+    case SavepointStatement::Kind::RollBackTo: tell(BlockChange::Kind::RolledBackTo, false, sp.name); break;
+    case SavepointStatement::Kind::Release: tell(BlockChange::Kind::Released, false, sp.name); break;
+    case SavepointStatement::Kind::None: break;
+    }
+    // SQLite runs its rollback hook for every block it rolls back; its commit hook only for one that wrote.
+    // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN).
+    // A connection gone took its block with it, uncommitted.
+    const bool committed =
+        isAlive() && (m_backend == Backend::SQLite ? end != EndSeen::Rollback : end == EndSeen::Commit);
+    const bool chained = *now && m_backend == Backend::PostgreSQL && end != EndSeen::None &&
+                         sp.kind != SavepointStatement::Kind::RollBackTo;
+    if (was && (!*now || chained)) {
+        if (!*now) m_parked.reset();
+        tell(BlockChange::Kind::Ended, committed, std::string());
+    }
 }
 
 bool SqlSession::begin(SqlOutcome& out)
@@ -454,11 +538,10 @@ bool SqlSession::begin(SqlOutcome& out)
         out = SqlOutcome{};
         return true;
     }
-    if (!m_db.transaction()) {
-        out = errorOf(m_db.lastError());
-        return false;
-    }
-    m_inTransaction = true;
+    const bool ok = m_db.transaction();
+    if (!ok) out = errorOf(m_db.lastError());
+    noteBlock("BEGIN", ok);
+    if (!ok) return false;
     out = SqlOutcome{};
     return true;
 }
@@ -500,41 +583,31 @@ bool SqlSession::commit(SqlOutcome& out)
     out = SqlOutcome{};
     if (!m_inTransaction) return true;
     if (!isAlive()) {
-        m_inTransaction = false;
         out = lostConnection();
+        noteBlock({}, false);
         return false;
     }
-    if (!m_db.commit()) {
-        out = errorOf(m_db.lastError());
-        // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
-        if (m_backend == Backend::PostgreSQL || !isAlive()) m_inTransaction = false;
-        else if (sqlite3* h = sqliteHandle(m_db)) m_inTransaction = !sqlite3_get_autocommit(h);
-        if (!m_inTransaction) m_parked.reset();
-        return false;
-    }
-    m_inTransaction = false;
-    m_parked.reset();
-    return true;
+    // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
+    const bool ok = m_db.commit();
+    if (!ok) out = errorOf(m_db.lastError());
+    noteBlock("COMMIT", ok);
+    return ok;
 }
 
 bool SqlSession::rollback(SqlOutcome& out)
 {
     out = SqlOutcome{};
     if (!m_inTransaction) return true;
-    m_inTransaction = false;
     if (!isAlive()) {
         out = lostConnection();
+        noteBlock({}, false);
         return false;
     }
     const bool ok = m_db.rollback();
     m_parked.reset();
-    if (!ok) {
-        out = errorOf(m_db.lastError());
-        if (m_backend == Backend::SQLite)
-            if (sqlite3* h = sqliteHandle(m_db)) m_inTransaction = !sqlite3_get_autocommit(h);
-        return false;
-    }
-    return true;
+    if (!ok) out = errorOf(m_db.lastError());
+    noteBlock("ROLLBACK", ok);
+    return ok;
 }
 
 bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
@@ -543,10 +616,10 @@ bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<V
     if (m_backend == Backend::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.empty()) {
         // Sent as it is: the server prepares only some kinds of statement.
-        if (!query.exec(utf8(sql))) {
-            out = errorOf(query.lastError());
-            return false;
-        }
+        const bool ok = query.exec(utf8(sql));
+        if (!ok) out = errorOf(query.lastError());
+        noteBlock(sql, ok, &query);
+        if (!ok) return false;
         out = SqlOutcome{};
         if (!query.isSelect()) out.rows = std::max(query.numRowsAffected(), 0);
         return true;
@@ -555,7 +628,9 @@ bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<V
         out = errorOf(query.lastError());
         return false;
     }
-    return rerun(query, params, out);
+    const bool ok = rerun(query, params, out);
+    noteBlock(sql, ok, &query);
+    return ok;
 }
 
 namespace {
@@ -583,8 +658,7 @@ bool SqlSession::runPreparedRow(std::string_view sql, std::span<const Value* con
 std::optional<int64_t> SqlSession::lastInsertRowId() const
 {
     if (m_backend != Backend::SQLite) return std::nullopt;
-    QSqlDatabase db = m_db;
-    sqlite3* h = sqliteHandle(db);
+    sqlite3* h = sqliteHandle(m_db);
     if (!h) return std::nullopt;
     return static_cast<int64_t>(sqlite3_last_insert_rowid(h));
 }
@@ -611,6 +685,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
 {
     if (m_lastPrepared && *m_lastKey == sql) {
         bool ok = rerunOf(*m_lastPrepared, params, out);
+        noteBlock(sql, ok, m_lastPrepared);
         if (ok && row) readRow(*m_lastPrepared, *row);
         if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
         return ok;
@@ -636,6 +711,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
     m_lastKey = &it->first;
     m_lastPrepared = &it->second;
     bool ok = rerunOf(it->second, params, out);
+    noteBlock(sql, ok, &it->second);
     if (ok && row) readRow(it->second, *row);
     if (it->second.isSelect()) it->second.finish();
     return ok;

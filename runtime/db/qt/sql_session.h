@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -37,6 +38,16 @@ struct SqlOutcome {
     static SqlOutcome failure(std::string_view state, std::string_view message, int32_t dbCode = -1);
 };
 
+// What a statement did to the connection's block, as the connection tells it: the block ended (committed or
+// rolled back, whichever statement or road ended it), or a savepoint of the block was set, rolled back to or
+// released (named as the database compares names).
+struct BlockChange {
+    enum class Kind { Ended, SavepointSet, RolledBackTo, Released };
+    Kind kind = Kind::Ended;
+    bool committed = false;  // Ended
+    std::string savepoint;  // the others
+};
+
 class SqlSession {
 public:
     // Opens the connection; null with `out` describing the failure.
@@ -51,7 +62,11 @@ public:
     bool isAlive() const;
     QSqlDatabase& database() { return m_db; }
 
+    // Whether a block is open, as the connection said after the last statement (whoever sent it: a COMMIT
+    // or ROLLBACK run as a plain statement ends it, a BEGIN opens one).
     bool inTransaction() const { return m_inTransaction; }
+    // Told of each change to the block that a statement of this session makes, as the statement ends.
+    void watchBlock(std::function<void(const BlockChange&)> watcher) { m_blockWatcher = std::move(watcher); }
     bool begin(SqlOutcome& out);
     // Begins a transaction that holds the write lock of `tables` from its start (SQLite: of the whole file),
     // so that what it reads of them stays as read until it ends; another writer of them waits for it.
@@ -99,6 +114,18 @@ private:
     };
     friend struct PgEvents;
     std::optional<ServerError> m_lastServerError;
+
+    // After each statement: the block as the connection now holds it, and what the statement did to it
+    // (watchBlock). `sql` is the statement's text, read only for the savepoint it names; `query` the driver's
+    // query that ran it, where there is one.
+    void noteBlock(std::string_view sql, bool succeeded, const QSqlQuery* query = nullptr);
+    // Whether the connection holds an open block; nullopt while it cannot tell (a statement still running).
+    std::optional<bool> connectionInBlock() const;
+    // How the last statement that ended a block ended it: the server's word for it (PostgreSQL's command
+    // tag), or which of SQLite's commit and rollback hooks ran. Taken by noteBlock.
+    enum class EndSeen { None, Commit, Rollback };
+    EndSeen m_endSeen = EndSeen::None;
+    std::function<void(const BlockChange&)> m_blockWatcher;
 
     Backend m_backend = Backend::SQLite;
     int32_t m_handle = 0;

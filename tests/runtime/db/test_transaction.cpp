@@ -202,6 +202,86 @@ TEST_P(TransactionTest, WhatWaitsForTheBlockIsToldHowItEnds)
     }
 }
 
+// The block ends where the connection says it ended, whatever road the statement came by: a COMMIT or
+// ROLLBACK sent as a statement or through a cursor, a COMMIT the server turns into a ROLLBACK, a chained end, a
+// statement whose conflict rolls the block back, the RELEASE of the savepoint that began it. A ROLLBACK TO
+// SAVEPOINT undoes what waited since that savepoint, and nothing before it. A COMMIT with no block to end
+// tells nothing. Steps: "W" waits for the block's end, "+<n>" inserts n, "C" and "R" are commit() and
+// rollback(), "cursor:" opens a cursor on its text, "auto" sets AutoCommit; anything else is executed. What
+// each wait was told ('c' committed, 'r' not, '-' nothing yet), then the rows another connection reads.
+TEST_P(TransactionTest, TheBlockEndsWhereTheDatabaseSaysItEnds)
+{
+    createTable("items", "id integer primary key");
+    const struct {
+        const char* name;
+        std::vector<std::string> steps;
+        const char* told;
+        const char* kept;
+        const char* only = nullptr;  // the backend of a case the other has no words for
+    } cases[] = {
+        {"COMMIT executed", {"+1", "W", "COMMIT", "+2", "W"}, "c-", "1"},
+        {"ROLLBACK executed, then commit()", {"+1", "W", "ROLLBACK", "C", "+2", "W", "C"}, "rc", "2"},
+        {"COMMIT through a cursor", {"+1", "W", "cursor:COMMIT"}, "c", "1"},
+        {"ROLLBACK TO a savepoint", {"+1", "W", "SAVEPOINT s", "+2", "W", "ROLLBACK TO SAVEPOINT s", "+3", "C"}, "cr", "1,3"},
+        {"the latest savepoint of a name, and its name in any case",
+         {"+1", "W", "SAVEPOINT s", "+2", "W", "savepoint S", "+3", "W", "rollback transaction to s", "W", "RELEASE SAVEPOINT s",
+          "ROLLBACK TO S", "C"},
+         "crrr", "1"},
+        {"a savepoint released", {"SAVEPOINT a", "+1", "W", "SAVEPOINT b", "+2", "W", "RELEASE b", "ROLLBACK TO a", "C"}, "rr", ""},
+        {"a block the application begins", {"auto", "BEGIN", "+1", "W", "COMMIT", "+2", "W", "COMMIT"}, "cc", "1,2"},
+        {"a COMMIT with no block to end", {"auto", "BEGIN", "+1", "W", "ROLLBACK", "COMMIT", "+2"}, "r", "2"},
+        {"the savepoint that began the block, released", {"auto", "SAVEPOINT s", "+1", "W", "RELEASE SAVEPOINT s"}, "c", "1", "SQLite"},
+        {"a conflict that rolls the block back", {"+1", "W", "INSERT OR ROLLBACK INTO items (id) VALUES (1)", "+2", "C"}, "r", "2", "SQLite"},
+        {"a COMMIT of a failed block", {"+1", "W", "INSERT INTO items (id) VALUES (1)", "COMMIT", "+2", "C"}, "r", "2", "PostgreSQL"},
+        {"COMMIT AND CHAIN", {"+1", "W", "COMMIT AND CHAIN", "+2", "W", "R"}, "cr", "1", "PostgreSQL"},
+        {"ROLLBACK AND CHAIN", {"+1", "W", "ROLLBACK AND CHAIN", "+2", "W", "C"}, "rc", "2", "PostgreSQL"},
+    };
+    Transaction reader;
+    configure(reader, GetParam());
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    reader.AutoCommit = true;
+    for (const auto& k : cases) {
+        if (k.only && GetParam() != k.only) continue;
+        SCOPED_TRACE(k.name);
+        tr.AutoCommit = false;
+        const auto told = std::make_shared<std::string>();
+        for (const std::string& step : k.steps) {
+            SCOPED_TRACE(step);
+            if (step == "W") {
+                const size_t at = told->size();
+                *told += '-';
+                tr.whenBlockEnds([told, at](bool committed) {
+                    EXPECT_EQ((*told)[at], '-') << "told once";
+                    (*told)[at] = committed ? 'c' : 'r';
+                });
+            } else if (step == "auto") {
+                tr.AutoCommit = true;
+            } else if (step == "C") {
+                EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+            } else if (step == "R") {
+                EXPECT_EQ(tr.rollback(), 0) << tr.SQLErrText;
+            } else if (step[0] == '+') {
+                tr.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(std::stoi(step.substr(1))))});
+            } else if (step.rfind("cursor:", 0) == 0) {
+                tr.openCursor(step.substr(7));
+                EXPECT_EQ(tr.SQLCode, 0) << tr.SQLErrText;
+            } else {
+                tr.executeImmediate(step);
+            }
+        }
+        EXPECT_EQ(*told, k.told);
+        tr.rollback();
+        std::string kept;
+        {
+            auto c = reader.openCursor("SELECT id FROM items ORDER BY id");
+            ASSERT_TRUE(c) << reader.SQLErrText;
+            while (c->fetch() == 0) kept += (kept.empty() ? "" : ",") + std::to_string(c->value(1).toInt64());
+        }
+        EXPECT_EQ(kept, k.kept);
+        ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
+    }
+}
+
 TEST_P(TransactionTest, WorkStaysInvisibleToOthersUntilCommitUnlessAutoCommit)
 {
     createTable("items", "id integer primary key");

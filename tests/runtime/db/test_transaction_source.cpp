@@ -249,6 +249,71 @@ TEST_P(TransactionSourceTest, SqlPreviewRewritesSkipsStopsAndUnwinds)
     EXPECT_EQ(check.retrieve({Value(0.0)}), 2);
 }
 
+// An update that leaves the flags (Update(true, false)) writes in the caller's block; the block ends where the
+// database says. Committed (the application's own COMMIT), the rows stay flagged but count as written: the
+// next update sends only what changed since, against what was written, and ResetUpdate clears them. Rolled
+// back (the application's own ROLLBACK, or to a savepoint set before the update), they stay pending: a COMMIT
+// then finds nothing to end, ResetUpdate answers -1 and resets nothing, and the next update writes them. A
+// savepoint set after the update, rolled back to, leaves them written.
+TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
+{
+    Transaction reader;
+    configure(reader, GetParam());
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    reader.AutoCommit = true;
+    auto stored = [&] {
+        std::string out;
+        auto c = reader.openCursor("SELECT id, b FROM items ORDER BY id");
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
+        return out;
+    };
+    const std::string before = "1:b1,2:b2,3:b3", changed = "1:x,3:b3,7:n";
+    const struct {
+        const char* name;
+        std::vector<std::string> around;  // before the update, "U", after it
+        bool kept;
+    } cases[] = {
+        {"the application's COMMIT", {"U", "COMMIT"}, true},
+        {"the application's ROLLBACK", {"U", "ROLLBACK"}, false},
+        {"ROLLBACK TO a savepoint set before", {"SAVEPOINT s", "U", "ROLLBACK TO SAVEPOINT s"}, false},
+        {"ROLLBACK TO a savepoint set after", {"U", "SAVEPOINT s", "ROLLBACK TO SAVEPOINT s"}, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+        pane.setItem(1, "b", Value("x"));
+        pane.deleteRow(2);
+        const long r = pane.insertRow(0);
+        pane.setItem(r, "id", Value(int32_t(7)));
+        pane.setItem(r, "b", Value("n"));
+        for (const std::string& step : k.around) {
+            if (step == "U") EXPECT_EQ(pane.update(true, false), 1) << (events.errors.empty() ? "" : events.errors.back());
+            else EXPECT_EQ(tr.executeImmediate(step), 0) << tr.SQLErrText;
+        }
+        EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+        EXPECT_EQ(stored(), k.kept ? changed : before);
+        if (!k.kept) {
+            EXPECT_EQ(pane.resetUpdate(), -1);
+            EXPECT_EQ(pane.modifiedCount(), 2);
+            EXPECT_EQ(pane.deletedCount(), 1);
+        }
+        // What the database holds is not written again: the next update sends what it lacks.
+        pane.setItem(1, "b", Value("y"));
+        events.statements.clear();
+        EXPECT_EQ(pane.update(true, false), 1) << (events.errors.empty() ? "" : events.errors.back());
+        EXPECT_EQ(events.statements.size(), k.kept ? 1u : 3u);
+        EXPECT_EQ(tr.commit(), 0);
+        EXPECT_EQ(stored(), "1:y,3:b3,7:n");
+        EXPECT_EQ(pane.resetUpdate(), 1);
+        EXPECT_EQ(pane.modifiedCount() + pane.deletedCount(), 0);
+        // The table as it was.
+        ASSERT_GE(reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << reader.SQLErrText;
+        ASSERT_EQ(reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << reader.SQLErrText;
+        ASSERT_EQ(reader.executeImmediate("INSERT INTO items (id, b) VALUES (2, 'b2')"), 0) << reader.SQLErrText;
+        EXPECT_EQ(stored(), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace
