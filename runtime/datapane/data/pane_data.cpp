@@ -778,9 +778,12 @@ std::vector<PaneData::Given> PaneData::giveMasterValues()
         if (!m_live[id] || statusById(id) != RowStatus::NewModified) continue;
         if (of.fate->state != RowFate::State::Sent && of.fate->state != RowFate::State::Saved) continue;
         if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) continue;
+        // The row follows its master row up to its write: it takes the values the master row was written
+        // with, whatever it held for them (the key the master held when the row was added, since typed
+        // over, set by a script or changed by the database).
         const std::vector<Value>& values = of.fate->values;
         for (const LinkColumn& l : of.link) {
-            if (l.detail < 1 || l.detail > columnCount() || !m_stores[l.detail - 1].isNull(id)) continue;
+            if (l.detail < 1 || l.detail > columnCount()) continue;
             if (l.master < 1 || l.master > static_cast<int>(values.size()) || values[l.master - 1].isNull()) continue;
             if (std::optional<Given> g = putGiven(keyOf(id), l.detail, values[l.master - 1])) given.push_back(std::move(*g));
         }

@@ -224,9 +224,13 @@ public:
     std::optional<Given> putGiven(const RowKey& row, int column, const Value& value);
     // Takes back what a save put, in the rows still there.
     void takeBack(const std::vector<Given>& given);
-    // Gives each new row the values of its master row for the link where it holds NULL, once that master row
-    // is written (its key read back from the database included): what was put.
+    // Gives each new row the values of its master row for the link, once that master row is written (its
+    // key read back from the database included), whatever the row held for them: a key changed before the
+    // master row was written reaches it. What was put.
     std::vector<Given> giveMasterValues();
+    // Whether new rows of other panes belong to the new row `id` (it is their master row): its key, as the
+    // database writes it, is what they are written with.
+    bool hasNewDetails(uint32_t id) const { return m_fates.contains(id); }
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
