@@ -63,6 +63,9 @@ struct RowChange {
     std::span<const Value> values;  // current values, column order
     std::span<const Value> originals;  // values as retrieved (for WHERE clauses); empty for an Insert
     std::span<const uint8_t> modified;  // per column: 1 when the item was changed
+    // An Insert of a row that new rows of other panes belong to: its keys are read back as the database
+    // wrote them (a trigger may change them), whatever the row held.
+    bool readKeys = false;
 };
 
 struct UpdateRequest {
@@ -82,9 +85,10 @@ struct UpdateRequest {
     std::vector<std::vector<uint8_t>> flags;
     DataPaneEvents* events = nullptr;  // for sqlpreview
     std::function<std::optional<std::string>()> takeSQLPreview;  // as for retrieval
-    // A new row's key column (0-based, in the changes' column order) that the row left NULL and the
-    // database gave a value as it wrote the row: the sink reads it back in the same transaction and hands
-    // it here (the change's index in `changes`). A key it cannot read is not handed.
+    // A new row's key column (0-based, in the changes' column order) that the row left NULL, or any key of
+    // a change that asks for them (readKeys), as the database wrote the row: the sink reads it back in the
+    // same transaction and hands it here (the change's index in `changes`). A key it cannot read is not
+    // handed.
     std::function<void(size_t change, int column, const Value& value)> keyGiven;
 };
 

@@ -1271,7 +1271,8 @@ int DataPane::update(bool accept, bool resetFlags)
         changedRows.push_back(m_data->rowKey(row, b));
         const std::span<const Value> mine(items.data() + item, items.size() - item);
         request.changes.push_back({kind, b, row, mine.first(cols), retrieved ? mine.subspan(cols) : std::span<const Value>(),
-                                   std::span<const uint8_t>(flags.data() + flag, cols)});
+                                   std::span<const uint8_t>(flags.data() + flag, cols),
+                                   kind == RowChange::Kind::Insert && m_data->hasNewDetails(m_data->rowId(row, b))});
     };
     long inserted = 0, updated = 0, deleted = 0;
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));

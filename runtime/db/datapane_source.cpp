@@ -360,10 +360,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     }
     auto insertStatement = [&](const PaneChange& c, size_t index) {
         Statement s{SqlPreviewType::Insert, &insertSql, c.buffer, c.row};
-        // A new row that leaves a key NULL has it given by the database: read back as the row is written.
+        // A new row that leaves a key NULL has it given by the database: read back as the row is written,
+        // as are the keys of a row that others belong to, whatever the database made of them.
         if (keyGiven && c.kind == PaneChange::Kind::Insert) {
             for (size_t k = 0; k < uses.size(); ++k)
-                if (uses[k].key && isNullAt(c.values, uses[k].index)) s.givenKeys.push_back(k);
+                if (uses[k].key && (c.readKeys || isNullAt(c.values, uses[k].index))) s.givenKeys.push_back(k);
             s.change = index;
         }
         if (!s.givenKeys.empty() && backend == Backend::PostgreSQL) {

@@ -49,8 +49,9 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
 using KeyGiven = std::function<void(size_t change, int column, const Value& value)>;
 
 // Sends the changes in the order given; true when all went through (or there was nothing to send). A new
-// row whose key columns hold NULL has the keys the database gave it read back in the same transaction
-// (PostgreSQL: the INSERT's RETURNING; SQLite: the row of the last row id) and handed to `keyGiven`.
+// row whose key columns hold NULL, or one whose change asks for them (readKeys), has the keys the database
+// wrote read back in the same transaction (PostgreSQL: the INSERT's RETURNING; SQLite: the row of the last
+// row id) and handed to `keyGiven`.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
                   const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {});
 

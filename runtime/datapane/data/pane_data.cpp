@@ -66,6 +66,8 @@ PaneData::PaneData(std::vector<ColumnSpec> columns) : m_specs(std::move(columns)
     }
 }
 
+PaneData::~PaneData() { endFates(false); }
+
 int PaneData::columnNumber(std::string_view name) const
 {
     auto it = m_columnIndex.find(vr::lowerAscii(name));
@@ -340,6 +342,12 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
             std::erase_if(carried.link, [&](const LinkColumn& l) { return l.detail > cols; });
             target.m_masterOf[nid] = std::move(carried);
         }
+        // A master row keeps the new rows that belong to it: the copy holds its fate too, so that the rows
+        // follow whichever copy is written, and a move's discard does not drop it.
+        if (auto f = m_fates.find(id); f != m_fates.end()) {
+            f->second->holders.push_back({&target, nid});
+            target.m_fates[nid] = f->second;
+        }
     }
     std::vector<uint32_t>& dest = target.buffer(to);
     const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
@@ -409,7 +417,7 @@ void PaneData::resetUpdate()
 void PaneData::reset()
 {
     forgetAllSent();
-    endFates();
+    endFates(true);
     m_masterOf.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
@@ -555,8 +563,9 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
         kept.reserve(buf->size());
         for (uint32_t id : *buf) {
             if (isRowNew(id) && taken(madeBy(id))) {
-                if (auto f = m_fates.find(id);
-                    f != m_fates.end() && f->second.use_count() > 1 && f->second->state == RowFate::State::New)
+                // (the rows that belong to a master row still held elsewhere, a copy, follow that one)
+                if (auto f = m_fates.find(id); f != m_fates.end() && f->second.use_count() > 1 &&
+                                               f->second->state == RowFate::State::New && f->second->holders.size() == 1)
                     ++orphaned;
                 freeId(id);
             } else {
@@ -590,7 +599,7 @@ void PaneData::setMasterRow(long row, PaneData& master, long masterRow, std::vec
         return;
     }
     std::shared_ptr<RowFate>& fate = master.m_fates[mid];
-    if (!fate) fate = std::make_shared<RowFate>(RowFate{RowFate::State::New, &master, mid, true, {}});
+    if (!fate) fate = std::make_shared<RowFate>(RowFate{RowFate::State::New, {{&master, mid}}, &master, {}});
     m_masterOf[id] = {fate, std::move(link)};
 }
 
@@ -630,10 +639,23 @@ PaneData::MasterWait PaneData::masterWait(const std::function<bool(const PaneDat
         switch (fate.state) {
         case RowFate::State::Dropped: meet(Kind::Dropped, nullptr); break;
         case RowFate::State::New: {
-            if (!fate.rows || !fate.tracked) break;
-            const std::vector<uint32_t>& deleted = fate.rows->m_delete;
-            if (std::find(deleted.begin(), deleted.end(), fate.id) != deleted.end()) meet(Kind::Deleted, fate.rows);
-            else if (!(writtenWith && writtenWith(*fate.rows))) meet(Kind::Unsaved, fate.rows);
+            // The master row waits in the first rows that hold it and do not have it deleted, unless a copy
+            // of it is written with these rows; deleted wherever it is held, it is deleted.
+            const PaneData *unsaved = nullptr, *deleted = nullptr;
+            bool written = false;
+            for (const RowFate::Holder& h : fate.holders) {
+                const std::vector<uint32_t>& gone = h.rows->m_delete;
+                if (std::find(gone.begin(), gone.end(), h.id) != gone.end()) {
+                    if (!deleted) deleted = h.rows;
+                } else if (writtenWith && writtenWith(*h.rows)) {
+                    written = true;
+                } else if (!unsaved) {
+                    unsaved = h.rows;
+                }
+            }
+            if (written) break;
+            if (unsaved) meet(Kind::Unsaved, unsaved);
+            else if (deleted) meet(Kind::Deleted, deleted);
             break;
         }
         case RowFate::State::Sent:
@@ -672,7 +694,7 @@ void PaneData::settleSent(const std::vector<std::shared_ptr<RowFate>>& sent, boo
         if (fate->state != RowFate::State::Sent) continue;
         if (committed) {
             fate->state = RowFate::State::Saved;
-        } else if (fate->tracked) {
+        } else if (fate->tracked()) {
             // Rolled back: the row is new again, and what belongs to it waits for it again.
             fate->state = RowFate::State::New;
             fate->values.clear();
@@ -686,27 +708,34 @@ void PaneData::endFate(uint32_t id, RowFate::State state)
 {
     const auto f = m_fates.find(id);
     if (f == m_fates.end()) return;
-    RowFate& fate = *f->second;
-    // A row sent by an update waits for its transaction's end, and one saved stays saved, whatever becomes
-    // of the row here.
-    if (fate.state == RowFate::State::New) {
-        fate.state = state;
-        if (state == RowFate::State::Saved) fate.values = rowValues(id);
-    }
-    fate.tracked = false;
-    m_released.add(f->second);
+    const std::shared_ptr<RowFate> fate = std::move(f->second);
     m_fates.erase(f);
+    releaseFate(fate, id, state, true);
 }
 
-void PaneData::Fates::endAll(Released* released)
+void PaneData::releaseFate(const std::shared_ptr<RowFate>& fate, uint32_t id, RowFate::State state, bool keep)
 {
-    for (auto& [id, fate] : *this) {
-        if (fate->state == RowFate::State::New) fate->state = RowFate::State::Dropped;
-        fate->tracked = false;
-        if (released) released->add(fate);
-        else fate->rows = nullptr;
+    std::erase_if(fate->holders, [&](const RowFate::Holder& h) { return h.rows == this && h.id == id; });
+    // A row sent by an update waits for its transaction's end, and one saved stays saved, whatever becomes
+    // of the row here. A row counted as saved settles it for every copy; one dropped, only once no copy is
+    // left.
+    if (fate->state == RowFate::State::New && (state == RowFate::State::Saved || !fate->tracked())) {
+        fate->state = state;
+        if (state == RowFate::State::Saved) fate->values = rowValues(id);
     }
-    clear();
+    if (fate->tracked()) {
+        if (fate->rows == this) fate->rows = fate->holders.front().rows;
+        return;
+    }
+    fate->rows = keep ? this : nullptr;
+    if (keep) m_released.add(fate);
+}
+
+void PaneData::endFates(bool keep)
+{
+    const auto fates = std::move(m_fates);
+    m_fates.clear();
+    for (const auto& [id, fate] : fates) releaseFate(fate, id, RowFate::State::Dropped, keep);
 }
 
 PaneData::Released::~Released()
@@ -754,9 +783,12 @@ std::vector<PaneData::Given> PaneData::giveMasterValues()
         if (!m_live[id] || statusById(id) != RowStatus::NewModified) continue;
         if (of.fate->state != RowFate::State::Sent && of.fate->state != RowFate::State::Saved) continue;
         if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) continue;
+        // The row follows its master row up to its write: it takes the values the master row was written
+        // with, whatever it held for them (the key the master held when the row was added, since typed
+        // over, set by a script or changed by the database).
         const std::vector<Value>& values = of.fate->values;
         for (const LinkColumn& l : of.link) {
-            if (l.detail < 1 || l.detail > columnCount() || !m_stores[l.detail - 1].isNull(id)) continue;
+            if (l.detail < 1 || l.detail > columnCount()) continue;
             if (l.master < 1 || l.master > static_cast<int>(values.size()) || values[l.master - 1].isNull()) continue;
             if (std::optional<Given> g = putGiven(keyOf(id), l.detail, values[l.master - 1])) given.push_back(std::move(*g));
         }

@@ -34,6 +34,11 @@ enum class RowStatus : uint8_t { NotModified = 0, DataModified = 1, New = 2, New
 class PaneData : public RowSource {
 public:
     explicit PaneData(std::vector<ColumnSpec> columns = {});
+    // The rows go: the master rows among them that no other rows hold are dropped. (Rows whose master rows
+    // others recorded are not to be moved: those know them by their address.)
+    ~PaneData() override;
+    PaneData(PaneData&&) = default;
+    PaneData& operator=(PaneData&&) = default;
 
     // --- definition
     const std::vector<ColumnSpec>& columns() const { return m_specs; }
@@ -162,15 +167,24 @@ public:
     // What became of a new row that new rows of other panes belong to (their master row): still new, sent
     // by an update whose transaction has not ended yet, saved (committed), or dropped (discarded, reset,
     // or never written).
+    // A master row copied or moved by RowsCopy or RowsMove keeps its fate: the first of its copies written
+    // settles it for them all, and it is dropped only once none is left.
     struct RowFate {
         enum class State { New, Sent, Saved, Dropped } state = State::New;
-        const PaneData* rows;  // the master's rows, null once they are gone
-        uint32_t id = 0;  // the master row's id in `rows`, while tracked
-        // The master's rows still hold the row as a new row (it was not let go or reset since, nor its flags).
-        bool tracked = true;
+        // The rows that hold the master row as a new row (it was not let go or reset since, nor its flags),
+        // and its id in each: those it was added to and those it was copied or moved to.
+        struct Holder {
+            const PaneData* rows;
+            uint32_t id;
+        };
+        std::vector<Holder> holders;
+        // The master's rows named to the person: one of the holders' while there is one, else the last
+        // holder's, null once they are gone.
+        const PaneData* rows = nullptr;
         // The master row's values as its save wrote them (a key the database gave included), for the new
         // rows that belong to it; empty while it is new.
         std::vector<Value> values;
+        bool tracked() const { return !holders.empty(); }
     };
     // A pair of the link between a new row and its master row: the master's column and the column of the
     // new row that takes its value (1-based).
@@ -210,9 +224,13 @@ public:
     std::optional<Given> putGiven(const RowKey& row, int column, const Value& value);
     // Takes back what a save put, in the rows still there.
     void takeBack(const std::vector<Given>& given);
-    // Gives each new row the values of its master row for the link where it holds NULL, once that master row
-    // is written (its key read back from the database included): what was put.
+    // Gives each new row the values of its master row for the link, once that master row is written (its
+    // key read back from the database included), whatever the row held for them: a key changed before the
+    // master row was written reaches it. What was put.
     std::vector<Given> giveMasterValues();
+    // Whether new rows of other panes belong to the new row `id` (it is their master row): its key, as the
+    // database writes it, is what they are written with.
+    bool hasNewDetails(uint32_t id) const { return m_fates.contains(id); }
 
     // --- what an update sent and left flagged, until the transaction that wrote it ends
     // An update that leaves the flags to a later ResetUpdate records each row it sent, as the database holds
@@ -514,17 +532,9 @@ private:
     };
     // Master rows: the fates of these rows' new rows that others recorded, and those of the master rows
     // these rows' new rows belong to (per id).
-    // Rows that go end the fates of their new rows: those still new are dropped; one sent waits for its
-    // transaction's end.
-    struct Fates : std::unordered_map<uint32_t, std::shared_ptr<RowFate>> {
-        Fates() = default;
-        Fates(Fates&&) = default;
-        Fates& operator=(Fates&&) = default;
-        ~Fates() { endAll(nullptr); }
-        // Ends every fate; `released` keeps them while the rows stay (a reset), none when they go.
-        void endAll(Released* released);
-    };
-    Fates m_fates;
+    // Rows that go end their hold on the fates of their new rows: one no other rows hold and still new is
+    // dropped; one sent waits for its transaction's end.
+    std::unordered_map<uint32_t, std::shared_ptr<RowFate>> m_fates;
     // The fates these rows no longer track: they clear their rows pointer when the rows go.
     Released m_released;
     // A new row's master row: its fate, and the pairs of the link that give the row the master's values.
@@ -549,7 +559,12 @@ private:
     // values its save wrote, NULL or missing where the database's key was not read back.
     static bool linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id);
     void endFate(uint32_t id, RowFate::State state);
-    void endFates() { m_fates.endAll(&m_released); }
+    // The hold of the row `id` on `fate` ended: the fate is `state` (Dropped, or Saved for a row counted as
+    // saved) where it was new and, for a drop, no other rows hold it; `keep` keeps it told while these rows
+    // stay (a reset), not when they go.
+    void releaseFate(const std::shared_ptr<RowFate>& fate, uint32_t id, RowFate::State state, bool keep);
+    // Every fate these rows hold ended as dropped.
+    void endFates(bool keep);
     // The row's values in column order.
     std::vector<Value> rowValues(uint32_t id) const;
     // The key of the row `id`, and whether a key still names a row of these rows.

@@ -189,6 +189,53 @@ TEST(DpSharingPanes, ANewRowWaitsForItsMasterRow)
     EXPECT_EQ(other.data().masterWait().kind, Kind::Dropped);
 }
 
+// A master row copied or moved to other rows keeps the new rows that belong to it: they wait for whichever
+// copy is still there, follow the first one written (taken back when its save rolls back), and are dropped
+// only once no copy is left, whether let go, deleted or gone with its pane.
+TEST(DpSharingPanes, ANewRowFollowsEveryCopyOfItsMasterRow)
+{
+    using Kind = PaneData::MasterWait::Kind;
+    DataPane master, detail;
+    auto other = std::make_unique<DataPane>();
+    for (DataPane* p : {&master, &detail, other.get()}) ASSERT_EQ(p->create(kNames), 1);
+    const long m = master.insertRow(0);
+    master.setItem(m, "name", Value(std::string("nova")));
+    const long d = detail.insertRow(0);
+    detail.data().setMasterRow(d, master.data(), m, {{2, 2}});
+    detail.setItem(d, "name", Value(std::string("hello")));
+    ASSERT_EQ(master.rowsCopy(m, m, Buffer::Primary, *other, 1, Buffer::Primary), 1);
+    EXPECT_EQ(detail.data().masterWait().master, &master.data());
+    EXPECT_EQ(detail.data().masterWait([&](const PaneData& p) { return &p == &other->data(); }).kind, Kind::None)
+        << "the copy written by the same save";
+
+    // The copy written first gives the row its values; rolled back, the row waits again.
+    other->setItem(1, "n", Value(int32_t(40)));
+    auto sent = other->data().markNewRowsSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::None);
+    const std::vector<PaneData::Given> given = detail.data().giveMasterValues();
+    EXPECT_EQ(detail.getItem(d, "n").value_or(Value()).toString(), "40");
+    detail.data().takeBack(given);
+    PaneData::settleSent(sent, false);
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Unsaved);
+
+    // Deleted where it was added, it waits in the copy; deleted there too, it is deleted.
+    ASSERT_EQ(master.deleteRow(m), 1);
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Unsaved);
+    EXPECT_EQ(detail.data().masterWait().master, &other->data());
+    ASSERT_EQ(other->deleteRow(1), 1);
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Deleted);
+    ASSERT_EQ(master.rowsMove(1, 1, Buffer::Delete, master, 1, Buffer::Primary), 1);
+    ASSERT_EQ(other->rowsMove(1, 1, Buffer::Delete, *other, 1, Buffer::Primary), 1);
+
+    // Let go where it was added, it waits in the copy; gone with the copy's pane, no copy is left.
+    EXPECT_EQ(master.data().dropChangesMadeBy([](uint64_t) { return true; }), 0) << "its copy is still there";
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Unsaved);
+    EXPECT_EQ(detail.data().masterWait().master, &other->data());
+    other.reset();
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::Dropped);
+}
+
 // A Reset ends what the rows recorded of their changes: after it, and the rows retrieved anew, a new row (in
 // the place of one that was made where saving is closed and waited for a master row) is nobody's change,
 // holds nothing, and waits for no master row until one is given it again.
