@@ -90,6 +90,9 @@ struct UpdateRequest {
     // same transaction and hands it here (the change's index in `changes`). A key it cannot read is not
     // handed.
     std::function<void(size_t change, int column, const Value& value)> keyGiven;
+    // A change the sink did not write, its statement skipped by sqlpreview (the change's index): its row
+    // stays as it was.
+    std::function<void(size_t change)> skipped;
 };
 
 class UpdateSink {

@@ -1247,6 +1247,7 @@ int DataPane::update(bool accept, bool resetFlags)
         return -1;
     }
     if (m_events->updateStart() == 1) return 0;
+    m_data->keepUnwritten({});
     // A new row takes its master row's values for the link (a key the database gave it) before it is
     // written; what the save puts into the rows is taken back if it does not stand.
     std::vector<PaneData::Given> given = m_data->giveMasterValues();
@@ -1319,6 +1320,15 @@ int DataPane::update(bool accept, bool resetFlags)
     request.keyGiven = [&](size_t change, int column, const Value& value) {
         if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value});
     };
+    // The rows of the changes the sink did not write: they stay as they were, still to be saved.
+    std::vector<PaneData::RowKey> unwritten;
+    request.skipped = [&](size_t change) {
+        if (change >= request.changes.size()) return;
+        if (std::find(unwritten.begin(), unwritten.end(), changedRows[change]) != unwritten.end()) return;
+        unwritten.push_back(changedRows[change]);
+        const RowChange::Kind kind = request.changes[change].kind;
+        --(kind == RowChange::Kind::Insert ? inserted : kind == RowChange::Kind::Update ? updated : deleted);
+    };
     DbError error;
     // A script of the update may give the pane other rows: the rows sent are these.
     const std::shared_ptr<PaneData> rows = m_data;
@@ -1333,19 +1343,21 @@ int DataPane::update(bool accept, bool resetFlags)
     }
     for (const Key& k : keys)
         if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
+    // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
+    // the transaction ends (written, or rolled back and still to be saved). A row whose statement was
+    // skipped was not sent.
+    std::vector<PaneData::SentRow> sentRows;
+    if (!resetFlags) {
+        sentRows.reserve(changedRows.size());
+        for (size_t i = 0; i < changedRows.size(); ++i)
+            if (std::find(unwritten.begin(), unwritten.end(), changedRows[i]) == unwritten.end())
+                sentRows.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
+    }
+    rows->keepUnwritten(std::move(unwritten));
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
-    // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
-    // the transaction ends (written, or rolled back and still to be saved).
-    uint64_t sentMark = 0;
-    if (!resetFlags) {
-        std::vector<PaneData::SentRow> sentRows;
-        sentRows.reserve(changedRows.size());
-        for (size_t i = 0; i < changedRows.size(); ++i)
-            sentRows.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
-        sentMark = rows->recordSent(sentRows, table);
-    }
+    const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table);
     if (!given.empty() || !sent.empty() || sentMark != 0) {
         // Committed at once, with no block of the caller's open, the rows' flags are the caller's as ever: the
         // next update sends them again, against what was retrieved.

@@ -41,8 +41,8 @@ struct Statement {
     // The statement's values: a run of the list every statement keeps its values in, each pointing at the
     // change's own value, which outlives the statements.
     size_t firstParam = 0, paramCount = 0;
-    // A new row's INSERT whose key columns hold NULL: the change, and the columns (of `uses`) whose values
-    // the database gives and the statement reads back.
+    // The change the statement writes (its index), and for a new row's INSERT whose key columns hold NULL
+    // the columns (of `uses`) whose values the database gives and the statement reads back.
     size_t change = 0;
     std::vector<size_t> givenKeys;
 };
@@ -259,7 +259,7 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
 }
 
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
-                  const PreviewHook& preview, PaneSqlFailure& f, const KeyGiven& keyGiven)
+                  const PreviewHook& preview, PaneSqlFailure& f, const KeyGiven& keyGiven, const ChangeSkipped& skipped)
 {
     if (changes.empty()) {
         TransactionAccess::report(tr, SqlOutcome{});
@@ -344,45 +344,41 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         for (const auto& u : uses)
             if (inWhere(c, u) && !isNullAt(c.originals, u.index)) params.push_back(&c.originals[u.index]);
     };
-    std::string insertSql = "INSERT INTO " + *quotedTable + " (";
-    {
-        std::string marks;
-        for (const auto& u : uses) {
-            if (!u.update) continue;
-            if (!marks.empty()) {
-                insertSql += ", ";
-                marks += ", ";
-            }
-            insertSql += u.quoted;
-            marks += '?';
-        }
-        insertSql += ") VALUES (" + marks + ")";
-    }
-    auto insertStatement = [&](const PaneChange& c, size_t index) {
-        Statement s{SqlPreviewType::Insert, &insertSql, c.buffer, c.row};
-        // A new row that leaves a key NULL has it given by the database: read back as the row is written,
-        // as are the keys of a row that others belong to, whatever the database made of them.
-        if (keyGiven && c.kind == PaneChange::Kind::Insert) {
+    auto insertStatement = [&](const PaneChange& c) {
+        Statement s{SqlPreviewType::Insert, nullptr, c.buffer, c.row};
+        // A key a new row leaves empty is the database's to give (a serial, an identity, a default): it is
+        // left out of the INSERT rather than sent as NULL, and read back as the row is written. Where the
+        // column has no default the database puts NULL there, as if it had been sent.
+        const bool isNew = c.kind == PaneChange::Kind::Insert;
+        auto leftOut = [&](const ColumnUse& u) { return isNew && u.key && isNullAt(c.values, u.index); };
+        // The keys of a row that others belong to are read back too, whatever the database made of them.
+        if (keyGiven && isNew)
             for (size_t k = 0; k < uses.size(); ++k)
-                if (uses[k].key && (c.readKeys || isNullAt(c.values, uses[k].index))) s.givenKeys.push_back(k);
-            s.change = index;
-        }
-        if (!s.givenKeys.empty() && backend == Backend::PostgreSQL) {
-            shape = "R";
-            for (size_t k = 0, g = 0; k < uses.size(); ++k) {
-                const bool given = g < s.givenKeys.size() && s.givenKeys[g] == k;
-                shape += given ? 'r' : '-';
-                if (given) ++g;
+                if (uses[k].key && (c.readKeys || leftOut(uses[k]))) s.givenKeys.push_back(k);
+        // The keys are read from the row the INSERT answers where the database can answer it.
+        const bool returning = !s.givenKeys.empty() && session->answersReturning();
+        auto given = [&](size_t k) { return std::find(s.givenKeys.begin(), s.givenKeys.end(), k) != s.givenKeys.end(); };
+        shape = returning ? "R" : "I";
+        for (size_t k = 0; k < uses.size(); ++k)
+            shape += leftOut(uses[k]) ? 'o' : !uses[k].update ? (given(k) ? 'k' : '-') : given(k) ? 'g' : 's';
+        s.sql = textOf([&] {
+            std::string names, marks;
+            for (const auto& u : uses) {
+                if (!u.update || leftOut(u)) continue;
+                names += (names.empty() ? "" : ", ") + u.quoted;
+                marks += marks.empty() ? "?" : ", ?";
             }
-            s.sql = textOf([&] {
-                std::string t = insertSql + " RETURNING ";
+            std::string t = "INSERT INTO " + *quotedTable;
+            t += names.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")";
+            if (returning) {
+                t += " RETURNING ";
                 for (size_t g = 0; g < s.givenKeys.size(); ++g) t += (g ? ", " : "") + uses[s.givenKeys[g]].quoted;
-                return t;
-            });
-        }
+            }
+            return t;
+        });
         const size_t first = params.size();
         for (const auto& u : uses)
-            if (u.update) params.push_back(at(c.values, u.index));
+            if (u.update && !leftOut(u)) params.push_back(at(c.values, u.index));
         paramsFrom(s, first);
         return s;
     };
@@ -400,16 +396,17 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     statements.reserve(changes.size());
     for (size_t index = 0; index < changes.size(); ++index) {
         const PaneChange& c = changes[index];
+        const size_t before = statements.size();
         if (c.kind == PaneChange::Kind::Delete) {
             statements.push_back(deleteStatement(c));
         } else if (c.kind == PaneChange::Kind::Insert) {
-            if (anyUpdatable) statements.push_back(insertStatement(c, index));
+            if (anyUpdatable) statements.push_back(insertStatement(c));
         } else {
             bool keyChanged = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.key && isModified(c, u.index); });
             bool changed = std::any_of(uses.begin(), uses.end(), [&](const ColumnUse& u) { return u.update && isModified(c, u.index); });
             if (keyChanged && !keyInPlace) {
                 statements.push_back(deleteStatement(c));
-                statements.push_back(insertStatement(c, index));
+                statements.push_back(insertStatement(c));
             } else if (changed) {
                 auto isSet = [&](const ColumnUse& u) { return u.update && isModified(c, u.index); };
                 shape = "U";
@@ -434,6 +431,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 statements.push_back(s);
             }
         }
+        for (size_t n = before; n < statements.size(); ++n) statements[n].change = index;
     }
     if (statements.empty()) {
         TransactionAccess::report(tr, SqlOutcome{});
@@ -472,9 +470,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     };
 
     // The keys the database gave a new row, as it wrote it: from the INSERT's own answer (RETURNING), else
-    // from the row of the last row id (SQLite). A key that cannot be read is not handed on: the rows that
-    // belong to the new row then wait (dp::PaneData::masterWait).
-    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row) {
+    // from the row of the last row id (SQLite), and only from the one row the statement wrote. A key that
+    // cannot be read is not handed on: the rows that belong to the new row then wait
+    // (dp::PaneData::masterWait).
+    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written) {
+        if (written != 1) return;
         if (row.empty() && backend == Backend::SQLite) {
             const std::optional<int64_t> rowid = session->lastInsertRowId();
             if (!rowid) return;
@@ -515,10 +515,14 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 f.stopped = true;
                 return undo();
             }
-            if (answer == 2) continue;
+            if (answer == 2) {
+                // Skipped: the change is not written, and its row stays as it was.
+                if (skipped) skipped(s.change);
+                continue;
+            }
         }
         int32_t rc;
-        std::vector<Value> answered;  // what an INSERT's RETURNING answered
+        std::vector<Value> answered;  // the first row the statement answered (an INSERT's RETURNING)
         if (sql == generated) {
             // generated text: positional already, and the same statement again for every row
             TransactionAccess::trace(tr, generated);
@@ -527,28 +531,47 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             else session->runPreparedRow(generated, values, answered, result);
             rc = TransactionAccess::report(tr, result);
         } else {
-            std::vector<Value> copies;
-            if (countPlaceholders(sql) == static_cast<int>(values.size())) {
-                copies.reserve(values.size());
-                for (const Value* v : values) copies.push_back(*v);
-            } else if (countPlaceholders(sql) != 0) {
+            const int placeholders = countPlaceholders(sql);
+            if (placeholders != 0 && placeholders != static_cast<int>(values.size())) {
                 fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
                 return undo();
             }
-            rc = tr.execute(sql, copies);
+            const StatementKind kind = statementKind(sql);
+            if ((kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) &&
+                isSingleStatement(sql)) {
+                // The statement as the application's sqlpreview left it, run so that the rows it wrote are
+                // known, those it answered (RETURNING) included.
+                TransactionAccess::trace(tr, sql);
+                SqlOutcome result;
+                session->runPreparedRow(toPositional(sql).sql, placeholders ? values : std::span<const Value* const>(),
+                                        answered, result);
+                rc = TransactionAccess::report(tr, result);
+            } else {
+                std::vector<Value> copies;
+                if (placeholders) {
+                    copies.reserve(values.size());
+                    for (const Value* v : values) copies.push_back(*v);
+                }
+                rc = tr.execute(sql, copies);
+            }
         }
         if (rc < 0) {
             failed(tr, f, sql, s.buffer, s.row);
             return undo();
         }
-        if (rc == 100 || (s.type != SqlPreviewType::Insert && tr.SQLNRows == 0)) {
-            fail(tr, f, "02000", "Row changed between retrieve and update.", sql, s.buffer, s.row);
+        // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
+        // finds no row does (a trigger or an INSERT OR IGNORE that skips it).
+        if (rc == 100 || tr.SQLNRows == 0) {
+            fail(tr, f, "02000",
+                 s.type == SqlPreviewType::Insert ? "The database wrote no row for the new row."
+                                                  : "Row changed between retrieve and update.",
+                 sql, s.buffer, s.row);
             return undo();
         }
         if (!s.givenKeys.empty()) {
             // the statement's own answer stays the transaction's
             const int32_t code = tr.SQLCode, nrows = tr.SQLNRows;
-            readGivenKeys(s, std::move(answered));
+            readGivenKeys(s, std::move(answered), nrows);
             tr.SQLCode = code;
             tr.SQLNRows = nrows;
         }
@@ -620,10 +643,15 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
             else if (s == dp::RowStatus::DataModified) add(PaneChange::Kind::Update, b, r);
         }
     PaneSqlFailure f;
-    if (!applyChanges(tr, model, changes, ev.sqlPreview, f)) {
+    std::vector<dp::PaneData::RowKey> unwritten;
+    auto skipped = [&](size_t change) {
+        unwritten.push_back(data.rowKey(changes[change].row, changes[change].buffer));
+    };
+    if (!applyChanges(tr, model, changes, ev.sqlPreview, f, {}, skipped)) {
         if (ev.dbError && !f.stopped) ev.dbError(f.code, f.text, f.sql, f.buffer, f.row);
         return -1;
     }
+    data.keepUnwritten(std::move(unwritten));
     if (resetFlags) data.resetUpdate();
     return 1;
 }

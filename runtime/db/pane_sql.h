@@ -48,11 +48,17 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
 // (0-based), the value.
 using KeyGiven = std::function<void(size_t change, int column, const Value& value)>;
 
-// Sends the changes in the order given; true when all went through (or there was nothing to send). A new
-// row whose key columns hold NULL, or one whose change asks for them (readKeys), has the keys the database
-// wrote read back in the same transaction (PostgreSQL: the INSERT's RETURNING; SQLite: the row of the last
-// row id) and handed to `keyGiven`.
+// A change whose statement sqlpreview skipped (answer 2): the change's index.
+using ChangeSkipped = std::function<void(size_t change)>;
+
+// Sends the changes in the order given; true when all went through (or there was nothing to send). A
+// statement that writes no row fails them all. A new row whose key columns hold NULL leaves them to the
+// database, which gives them; they are read back in the same transaction from the row the INSERT wrote (its
+// RETURNING; on a SQLite without it, the row of the last row id) and handed to `keyGiven`, as are the keys of
+// a new row whose change asks for them (readKeys), whatever the database made of them. A change whose
+// statement sqlpreview skips is handed to `skipped`.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
-                  const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {});
+                  const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {},
+                  const ChangeSkipped& skipped = {});
 
 }  // namespace vr::db

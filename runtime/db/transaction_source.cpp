@@ -143,7 +143,7 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
     const std::shared_ptr<Transaction> held = m_owned ? m_ref.lockEvenIfDying() : nullptr;
     PaneSqlFailure f;
     if (applyChanges(*tr, *request.model, request.changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f,
-                     request.keyGiven))
+                     request.keyGiven, request.skipped))
         return true;
     copyFailure(f, error);
     return false;

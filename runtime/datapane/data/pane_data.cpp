@@ -395,23 +395,56 @@ int PaneData::rowsDiscard(long start, long end, Buffer from)
 
 void PaneData::resetUpdate()
 {
+    // The rows the last update left unwritten stay as they were: changed, new or deleted, with their
+    // originals, their makers and the master rows they belong to.
+    std::vector<uint32_t> kept;
+    for (const RowKey& k : m_unwritten)
+        if (lives(k)) kept.push_back(k.id);
+    m_unwritten.clear();
+    auto keeps = [&](uint32_t id) { return std::find(kept.begin(), kept.end(), id) != kept.end(); };
     // The new rows whose flags are reset count as saved (one an update sent, once its transaction commits);
     // the new rows never changed were not written and stay new.
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf)
-            if (statusById(id) == RowStatus::NewModified) endFate(id, RowFate::State::Saved);
+            if (statusById(id) == RowStatus::NewModified && !keeps(id)) endFate(id, RowFate::State::Saved);
     for (auto* buf : {&m_primary, &m_filter})
-        for (uint32_t id : *buf) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
-    m_masterOf.clear();
+        for (uint32_t id : *buf)
+            if (!keeps(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    std::vector<uint32_t> deleted;
+    for (uint32_t id : m_delete) {
+        if (keeps(id)) deleted.push_back(id);
+        else freeId(id);
+    }
+    m_delete = std::move(deleted);
     forgetAllSent();
-    std::fill(m_madeBy.begin(), m_madeBy.end(), 0);
-    std::fill(m_rowHeld.begin(), m_rowHeld.end(), 0);
-    m_makers.clear();
-    m_anyHeld = false;
-    for (auto& s : m_stores) s.clearModified();
-    clearOriginals();
-    for (uint32_t id : m_delete) freeId(id);
-    m_delete.clear();
+    if (kept.empty()) {
+        m_masterOf.clear();
+        std::fill(m_madeBy.begin(), m_madeBy.end(), 0);
+        std::fill(m_rowHeld.begin(), m_rowHeld.end(), 0);
+        m_makers.clear();
+        m_anyHeld = false;
+        for (auto& s : m_stores) s.clearModified();
+        clearOriginals();
+        return;
+    }
+    std::erase_if(m_masterOf, [&](const auto& of) { return !keeps(of.first); });
+    for (uint32_t id = 0; id < m_madeBy.size(); ++id)
+        if (!keeps(id)) m_madeBy[id] = 0;
+    for (uint32_t id = 0; id < m_rowHeld.size(); ++id)
+        if (!keeps(id)) m_rowHeld[id] = 0;
+    for (auto& s : m_stores) {
+        std::vector<uint8_t> flags;
+        for (uint32_t id : kept) flags.push_back(s.isModified(id));
+        s.clearModified();
+        for (size_t k = 0; k < kept.size(); ++k) s.setModified(kept[k], flags[k]);
+    }
+    for (size_t k = 0; k < m_originals.size(); ++k)
+        if (Original& o = m_originals[k]; o.id != UINT32_MAX && !keeps(o.id)) {
+            o.id = UINT32_MAX;
+            o.value = Value();
+            ++m_freedOriginals;
+        }
+    rechainOriginals();
 }
 
 void PaneData::reset()
@@ -419,6 +452,7 @@ void PaneData::reset()
     forgetAllSent();
     endFates(true);
     m_masterOf.clear();
+    m_unwritten.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
     m_makers.clear();
@@ -680,7 +714,7 @@ std::vector<std::shared_ptr<PaneData::RowFate>> PaneData::markNewRowsSent()
     std::vector<std::shared_ptr<RowFate>> sent;
     for (auto& [id, fate] : m_fates)
         if (fate->state == RowFate::State::New && m_live[id] && statusById(id) == RowStatus::NewModified &&
-            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end()) {
+            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end() && !unwritten(id)) {
             fate->state = RowFate::State::Sent;
             fate->values = rowValues(id);
             sent.push_back(fate);

@@ -93,7 +93,8 @@ public:
     int rowsCopy(long start, long end, Buffer from, PaneData& target, long before, Buffer to);
     int rowsMove(long start, long end, Buffer from, PaneData& target, long before, Buffer to);
     int rowsDiscard(long start, long end, Buffer from);
-    // Every row and item not modified, originals forgotten, the delete buffer emptied.
+    // Every row and item not modified, originals forgotten, the delete buffer emptied; but the rows the
+    // last update left unwritten stay as they were.
     void resetUpdate();
     // All buffers emptied.
     void reset();
@@ -205,8 +206,12 @@ public:
         const PaneData* master = nullptr;  // the master's rows, while they are there
     };
     MasterWait masterWait(const std::function<bool(const PaneData&)>& writtenWith = {}) const;
-    // The new rows of these rows that an update has just sent: rows recorded as their master rows count as
-    // written by the same save until that save's transaction ends (settleSent). Answers their fates.
+    // The rows an update did not write (a statement the SQL preview skipped): they are not sent, and the next
+    // reset of the flags leaves them as they were, still to be saved. Each update names its own.
+    void keepUnwritten(std::vector<RowKey> rows) { m_unwritten = std::move(rows); }
+    // The new rows of these rows that an update has just sent (all but those it left unwritten): rows
+    // recorded as their master rows count as written by the same save until that save's transaction ends
+    // (settleSent). Answers their fates.
     std::vector<std::shared_ptr<RowFate>> markNewRowsSent();
     // The end of the transaction that sent these master rows: committed, they are saved; rolled back, each is
     // new again while its rows still hold it as a new row, dropped otherwise.
@@ -555,6 +560,13 @@ private:
     uint64_t m_sendMarks = 0;
     void forgetSent(uint32_t id);
     void forgetAllSent();
+    // The rows the last update left unwritten (keepUnwritten).
+    std::vector<RowKey> m_unwritten;
+    bool unwritten(uint32_t id) const
+    {
+        const auto same = [&](const RowKey& k) { return k.id == id && lives(k); };
+        return std::any_of(m_unwritten.begin(), m_unwritten.end(), same);
+    }
     // Whether the master row of a new row holds a value the row's link takes, once it is written: the
     // values its save wrote, NULL or missing where the database's key was not read back.
     static bool linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id);

@@ -663,20 +663,29 @@ std::optional<int64_t> SqlSession::lastInsertRowId() const
     return static_cast<int64_t>(sqlite3_last_insert_rowid(h));
 }
 
-namespace {
-// The row a statement answered, read before its result is let go.
-void readRow(QSqlQuery& query, std::vector<Value>& row)
+bool SqlSession::answersReturning() const
 {
-    if (!query.isSelect() || !query.next()) return;
+    return m_backend == Backend::PostgreSQL || sqlite3_libversion_number() >= 3035000;
+}
+
+namespace {
+// The first row a statement answered, read before its result is let go, and how many rows it answered (an
+// INSERT's RETURNING: the rows it wrote).
+int64_t readRow(QSqlQuery& query, std::vector<Value>& row)
+{
+    if (!query.isSelect() || !query.next()) return 0;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i) {
         std::optional<Value> v = fromVariant(query.value(i), record.field(i).metaType());
         if (!v) {
             row.clear();
-            return;
+            break;
         }
         row.push_back(std::move(*v));
     }
+    int64_t rows = 1;
+    while (query.next()) ++rows;
+    return rows;
 }
 }  // namespace
 
@@ -686,7 +695,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
     if (m_lastPrepared && *m_lastKey == sql) {
         bool ok = rerunOf(*m_lastPrepared, params, out);
         noteBlock(sql, ok, m_lastPrepared);
-        if (ok && row) readRow(*m_lastPrepared, *row);
+        if (ok && row && m_lastPrepared->isSelect()) out.rows = readRow(*m_lastPrepared, *row);
         if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
         return ok;
     }
@@ -712,7 +721,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
     m_lastPrepared = &it->second;
     bool ok = rerunOf(it->second, params, out);
     noteBlock(sql, ok, &it->second);
-    if (ok && row) readRow(it->second, *row);
+    if (ok && row && it->second.isSelect()) out.rows = readRow(it->second, *row);
     if (it->second.isSelect()) it->second.finish();
     return ok;
 }

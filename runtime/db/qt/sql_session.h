@@ -84,11 +84,15 @@ public:
     bool runPrepared(std::string_view sql, const std::vector<Value>& params, SqlOutcome& out);
     // The same with the values left where the caller keeps them (an update's rows), none copied per row.
     bool runPrepared(std::string_view sql, std::span<const Value* const> params, SqlOutcome& out);
-    // The same for a statement that answers a row (an INSERT's RETURNING, a SELECT of one row): its values
-    // in `row`, empty when it answered none or a value cannot be represented.
+    // The same for a statement that may answer rows (an INSERT's RETURNING, a SELECT of one row): the values
+    // of the first in `row`, empty when it answered none or a value cannot be represented; out.rows the rows
+    // it answered where it answers any (as an INSERT's RETURNING does for the rows it wrote), else those it
+    // changed.
     bool runPreparedRow(std::string_view sql, std::span<const Value* const> params, std::vector<Value>& row, SqlOutcome& out);
+    // Whether an INSERT can answer the row it wrote (RETURNING): PostgreSQL, and SQLite from 3.35.
+    bool answersReturning() const;
     // SQLite: the rowid of the last row an INSERT of this connection wrote into a table that has one
-    // (unchanged by an INSERT into one without); nullopt elsewhere.
+    // (unchanged by an INSERT into one without, or one that wrote no row); nullopt elsewhere.
     std::optional<int64_t> lastInsertRowId() const;
     // Binds and executes an already prepared query again.
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);

@@ -6,6 +6,7 @@
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/syntax/pane_model.h"
 #include "runtime/db/datapane_source.h"
+#include "runtime/db/pane_sql.h"
 #include "runtime/db/transaction.h"
 #include "tests/runtime/db/db_backends.h"
 
@@ -491,6 +492,58 @@ TEST_P(DataPaneSqlTest, SqlPreviewStopsSkipsOrReplacesStatements)
     EXPECT_EQ(db::updatePane(tr, p.model, p.data, true, events), 1);
     tr.commit();
     EXPECT_EQ(itemsInDb(), "1:b1:c1 2:x2:c2 3:x3:c3");
+    EXPECT_EQ(p.data.modifiedCount(), 1) << "the row skipped stays changed";
+    EXPECT_EQ(p.data.getItemStatus(1, 2, Buffer::Primary), 1);
+}
+
+// A key the database gives a new row is read from the one row its INSERT wrote: where sqlpreview's statement
+// writes two rows, with RETURNING or without, no key is handed on (SQLite's last row id is the second row's).
+TEST_P(DataPaneSqlTest, AKeyIsReadOnlyFromTheOneRowTheInsertWrote)
+{
+    const struct {
+        const char* sql;  // the statement sqlpreview puts in place ("" for the generated one)
+        bool handed;
+    } cases[] = {
+        {"", true},
+        {"INSERT INTO given (b) SELECT ? UNION ALL SELECT 'y'", false},
+        {"INSERT INTO given (b) SELECT ? UNION ALL SELECT 'y' RETURNING id", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(*k.sql ? k.sql : "generated");
+        createTable("given", std::string(isPostgres() ? "id serial" : "id integer") + " primary key, b varchar(10)");
+        Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+        const std::vector<Value> values = {Value::nullOf(ValueType::Long), Value("x")};
+        const std::vector<uint8_t> modified = {0, 1};
+        const std::vector<db::PaneChange> changes = {
+            {db::PaneChange::Kind::Insert, Buffer::Primary, 1, values, {}, modified}};
+        const std::string rewrite = k.sql;
+        auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string& sql, Buffer, long) {
+            if (!rewrite.empty()) sql = rewrite;
+            return 0;
+        };
+        std::vector<Value> handed;
+        db::PaneSqlFailure f;
+        const db::KeyGiven given = [&](size_t, int, const Value& v) { handed.push_back(v); };
+        ASSERT_TRUE(db::applyChanges(tr, p.model, changes, preview, f, given)) << f.text;
+        ASSERT_EQ(tr.commit(), 0);
+        Transaction t;
+        configure(t, GetParam());
+        ASSERT_EQ(t.connect(), 0);
+        auto c = t.openCursor("SELECT id FROM given WHERE b = 'x'");
+        ASSERT_TRUE(c && c->fetch() == 0);
+        if (k.handed) {
+            ASSERT_EQ(handed.size(), 1u);
+            EXPECT_EQ(handed[0].toString(), c->value(1).toString());
+        } else {
+            EXPECT_TRUE(handed.empty()) << handed[0].toString();
+        }
+    }
 }
 
 TEST_P(DataPaneSqlTest, FailingStatementMidUpdateUndoesEverythingAndKeepsFlags)

@@ -373,11 +373,12 @@ TEST_P(MastersAfterRollback, ASaveThatRollsBackLeavesTheMasterRowNew)
 // The database gives the new member their key as the staff sheet's save writes them: it is read back into
 // the member's row and given to the note before the note is written, in the same transaction. A save that
 // fails after the member was written takes the key back with the rest, and the next save gives the member's
-// new key to the note. On SQLite a table without row ids keeps the key it gave from being read: the note is
-// refused, in words that say what to do, by the save that writes the member and by the notes' close once the
-// member was written alone; nothing of the note is written. Each case is taken again with the rights closing
-// the notes' save (before the note is typed, once it is, or once the save rolled back and before it is
-// mended): the save writes nothing, Nova included, no key is given, and the words are the rights'.
+// new key to the note. A key the database gives that the member's row cannot hold (too large for its column)
+// is not read back: the note is refused, in words that say what to do, by the save that writes the member and
+// by the notes' close once the member was written alone; nothing of the note is written. Each case is taken
+// again with the rights closing the notes' save (before the note is typed, once it is, or once the save rolled
+// back and before it is mended): the save writes nothing, Nova included, no key is given, and the words are
+// the rights'.
 TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
 {
     enum class Case { Saved, AfterRollback, Unreadable, UnreadableSavedAlone, UnreadableStaffClosed };
@@ -401,12 +402,13 @@ TEST_P(MastersAfterRollback, AKeyTheDatabaseGivesReachesTheDetailRows)
             if (closed && c == Case::UnreadableStaffClosed) continue;
             const bool savedAlone = c == Case::UnreadableSavedAlone || c == Case::UnreadableStaffClosed;
             const bool unreadable = c == Case::Unreadable || savedAlone;
-            if (unreadable && isPostgres()) continue;  // PostgreSQL answers every INSERT's RETURNING
+            // (SQLite only: PostgreSQL keeps the sheet's statements prepared for the table as first made)
+            if (unreadable && isPostgres()) continue;
             SCOPED_TRACE(std::string(k.name) + ", " + nameOf(r) + (closed ? " on the notes" : ""));
             openTree(Third::None, true);
             ASSERT_FALSE(HasFatalFailure());
             if (unreadable) {
-                staff->make({"CREATE TABLE shared_staff (id integer PRIMARY KEY DEFAULT 4, name varchar(30)) WITHOUT ROWID",
+                staff->make({"CREATE TABLE shared_staff (id bigint PRIMARY KEY DEFAULT 5000000000, name varchar(30))",
                              "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
                 ASSERT_FALSE(HasFatalFailure());
             }
