@@ -5,7 +5,8 @@
 // frame every page. The screen's layout is a single page of unbounded height, so a grid of a million rows
 // with fixed-height details is one run and costs nothing to lay out. A layout kept for a pane follows the
 // changes of its rows (KeptLayout): a value that decides neither a group break nor a measured height moves
-// nothing, whatever the number of rows.
+// nothing, and one that decides a row's measured height moves that row and what follows it, whatever the
+// number of rows.
 #pragma once
 
 #include <algorithm>
@@ -126,7 +127,14 @@ public:
                 const AutoHeight& autoHeight);
 
     const std::vector<std::string>& bandNames() const { return m_bandNames; }
-    const std::vector<BandRun>& runs() const { return m_runs; }
+    // The runs in stream order, page after page, each with its place.
+    size_t runCount() const { return m_runs.size(); }
+    BandRun run(size_t i) const
+    {
+        BandRun r = m_runs[i];
+        r.y = yOf(i);
+        return r;
+    }
     const std::vector<LayoutPage>& pages() const { return m_pages; }
     long headerHeight() const { return m_header; }
     long footerHeight() const { return m_footer; }
@@ -152,6 +160,19 @@ public:
     long runOfRow(long row) const;
 
 private:
+    // The body y of run i: where it was placed, moved by the heights that changed above it since.
+    long yOf(size_t i) const
+    {
+        long y = m_runs[i].y;
+        if (!m_moves.empty())
+            for (size_t k = i + 1; k > 0; k &= k - 1) y += m_moves[k];
+        return y;
+    }
+    // Moves the runs from `first` on by `by`: a row whose height changed moves what follows it at a cost that
+    // does not grow with the rows.
+    void moveFrom(size_t first, long by);
+    // Puts the moves into the runs' own places, before runs are replaced.
+    void settleMoves();
     // The place of a run in row order: its first row, the summary's after every row.
     long rowPlace(const BandRun& run) const;
     // The first run whose place is at or after `row`.
@@ -171,6 +192,9 @@ private:
     std::vector<BandRun> m_runs;
     std::vector<LayoutPage> m_pages;
     std::vector<long> m_detailRuns;  // indexes of the runs where detail rows start, in row order
+    // The moves of moveFrom not yet in the runs' places, a Fenwick tree over the run indexes (from 1): run
+    // i is moved by the sum over its prefix. Empty while nothing moved.
+    std::vector<long> m_moves;
     long m_header = 0;
     long m_footer = 0;
     long m_pagesAcross = 1;

@@ -207,10 +207,9 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
     // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
     long run = std::max(0L, layout.runAt(0, scrollY));
-    const auto& runs = layout.runs();
     const dp::LayoutPage& page = layout.pages().front();
     for (size_t i = static_cast<size_t>(run); i < page.firstRun + page.runCount; ++i) {
-        const dp::BandRun& r = runs[i];
+        const dp::BandRun r = layout.run(i);
         if (r.y >= scrollY + visible) break;
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         long first = 0;
@@ -247,7 +246,7 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     paintBand("header", firstRow, QPointF(left, top), layout.headerHeight(), 0);
     const double bodyTop = top + pxY(layout.headerHeight());
     for (size_t i = pg.firstRun; i < pg.firstRun + pg.runCount; ++i) {
-        const dp::BandRun& r = layout.runs()[i];
+        const dp::BandRun r = layout.run(i);
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         for (long k = 0; k < r.rows; ++k) {
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;
@@ -272,7 +271,8 @@ void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at, std::opti
     paintLayer("background", 1, at);
     if (shown(at.y(), layout.headerHeight())) paintBand("header", 1, at, layout.headerHeight(), 0);
     const double bodyTop = at.y() + pxY(layout.headerHeight());
-    for (const dp::BandRun& r : layout.runs()) {
+    for (size_t i = 0; i < layout.runCount(); ++i) {
+        const dp::BandRun r = layout.run(i);
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         for (long k = 0; k < r.rows; ++k) {
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;

@@ -31,7 +31,11 @@ TEST(PaneLayout, GroupBandsFollowTheBreaksAndPagesKeepHeaderAndFooterRoom)
     ASSERT_EQ(pane.importString("a\t1\na\t2\nb\t3\n"), 3);
     const PaneLayout screen = PaneLayout::build(pane.model(), pane.data(), std::nullopt);
     std::vector<std::string> stream;
-    for (const BandRun& r : screen.runs()) stream.push_back(screen.bandNames()[static_cast<size_t>(r.band)] + ":" + std::to_string(r.firstRow) + "x" + std::to_string(r.rows));
+    for (size_t i = 0; i < screen.runCount(); ++i) {
+        const BandRun r = screen.run(i);
+        stream.push_back(screen.bandNames()[static_cast<size_t>(r.band)] + ":" + std::to_string(r.firstRow) + "x" +
+                         std::to_string(r.rows));
+    }
     EXPECT_EQ(stream, (std::vector<std::string>{"header.1:1x1", "detail:1x2", "trailer.1:2x1", "header.1:3x1", "detail:3x1",
                                                 "trailer.1:3x1", "summary:0x1"}));
     EXPECT_EQ(screen.pageCount(), 1);
@@ -107,6 +111,19 @@ PaneLayout::AutoHeight noteMeasurer(DataPane& pane)
     return measurer;
 }
 
+// kKept without its groups.
+std::string withoutGroups()
+{
+    std::string plain = kKept;
+    for (const char* band : {"header.1(height=12 by=\"dept\") ", "trailer.1(height=14 by=\"dept\")"})
+        plain.erase(plain.find(band), std::string(band).size());
+    return plain;
+}
+
+// kKept's rows: groups a (1-3), b (4-7), c (8) and b again (9-10), two long notes.
+const std::string kKeptRows = "a\t1\t1\t\na\t2\t2\t\na\t3\t3\t" + std::string(25, 'n') + "\nb\t4\t4\t\nb\t5\t5\t\n"
+                              "b\t6\t6\t\nb\t7\t7\t\nc\t8\t8\t\nb\t9\t9\t" + std::string(25, 'n') + "\nb\t10\t10\t\n";
+
 }  // namespace
 
 // A layout kept for a pane, asked again after its rows changed, lays them out as a layout built anew does:
@@ -168,9 +185,7 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
         std::string syntax;
         bool measured;
     };
-    std::string plain = kKept;
-    for (const char* band : {"header.1(height=12 by=\"dept\") ", "trailer.1(height=14 by=\"dept\")"})
-        plain.erase(plain.find(band), std::string(band).size());
+    const std::string plain = withoutGroups();
     const Definition definitions[] = {
         {"grouped and measured", kKept, true},
         {"grouped", kKept, false},
@@ -183,9 +198,7 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
             DataPane pane;
             ASSERT_EQ(pane.create(d.syntax), 1);
             if (d.measured) pane.setAutoHeight(noteMeasurer(pane));
-            ASSERT_EQ(pane.importString("a\t1\t1\t\na\t2\t2\t\na\t3\t3\t" + std::string(25, 'n') + "\nb\t4\t4\t\nb\t5\t5\t\n"
-                                        "b\t6\t6\t\nb\t7\t7\t\nc\t8\t8\t\nb\t9\t9\t" + std::string(25, 'n') + "\nb\t10\t10\t\n"),
-                      10);
+            ASSERT_EQ(pane.importString(kKeptRows), 10);
             KeptLayout screen;
             auto screenNow = [&]() -> const PaneLayout& {
                 return screen.get(pane.model(), pane.data(), pane.layoutGeneration(), false, pane.autoHeight());
@@ -210,6 +223,46 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
     }
 }
 
+// Rows measured again move what follows them at a cost that does not grow with the rows; runs laid out again
+// after that (a row inserted or deleted, a group's key changed) start from where those moves left them.
+TEST(PaneLayout, AKeptLayoutLookedAtAfterEveryChangeFollowsThemAll)
+{
+    const std::string longNote(45, 'x');
+    for (const std::string& syntax : {std::string(kKept), withoutGroups()}) {
+        DataPane pane;
+        ASSERT_EQ(pane.create(syntax), 1);
+        pane.setAutoHeight(noteMeasurer(pane));
+        ASSERT_EQ(pane.importString(kKeptRows), 10);
+        KeptLayout screen;
+        auto screenNow = [&]() -> const PaneLayout& {
+            return screen.get(pane.model(), pane.data(), pane.layoutGeneration(), false, pane.autoHeight());
+        };
+        screenNow();
+        const std::function<void()> changes[] = {
+            [&] { ASSERT_EQ(pane.setItem(3, "note", vr::Value(longNote)), 1); },
+            [&] { ASSERT_EQ(pane.setItem(8, "note", vr::Value(longNote)), 1); },
+            [&] { ASSERT_EQ(pane.insertRow(5), 5); },
+            [&] { ASSERT_EQ(pane.setItem(10, "note", vr::Value(std::string())), 1); },
+            [&] { ASSERT_EQ(pane.deleteRow(2), 1); },
+            [&] { ASSERT_EQ(pane.setItem(1, "note", vr::Value(longNote)), 1); },
+            [&] { ASSERT_EQ(pane.setItem(6, "dept", vr::Value(std::string("q"))), 1); },
+            [&] { ASSERT_EQ(pane.setItem(9, "note", vr::Value(longNote)), 1); },
+        };
+        for (size_t i = 0; i < std::size(changes); ++i) {
+            const std::string what =
+                std::string(syntax == kKept ? "grouped" : "without groups") + ", change " + std::to_string(i + 1);
+            changes[i]();
+            const unsigned long built = PaneLayout::buildCount();
+            const PaneLayout& kept = screenNow();
+            EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": followed, not built anew";
+            const long rows = pane.rowCount() + 1;
+            EXPECT_EQ(layoutText(kept, rows),
+                      layoutText(PaneLayout::build(pane.model(), pane.data(), std::nullopt, pane.autoHeight()), rows))
+                << what;
+        }
+    }
+}
+
 // Rows two panes share change through either: the other's layout follows them too.
 TEST(PaneLayout, ALayoutOfSharedRowsFollowsChangesMadeThroughTheOtherPane)
 {
@@ -218,7 +271,7 @@ TEST(PaneLayout, ALayoutOfSharedRowsFollowsChangesMadeThroughTheOtherPane)
     ASSERT_EQ(other.create(kKept), 1);
     ASSERT_EQ(owner.importString("a\t1\t1\t\na\t2\t2\t\nb\t3\t3\t\n"), 3);
     ASSERT_EQ(owner.shareData(other), 1);
-    ASSERT_EQ(other.pageLayout().runs().size(), 7u) << "two groups and the summary";
+    ASSERT_EQ(other.pageLayout().runCount(), 7u) << "two groups and the summary";
     ASSERT_EQ(owner.setItem(2, "dept", vr::Value(std::string("b"))), 1);
     EXPECT_EQ(layoutText(other.pageLayout(), 4),
               layoutText(PaneLayout::build(other.model(), other.data(), pageSetupOf(other.model())), 4));
