@@ -254,8 +254,9 @@ private:
         auto readsOf = [&](const std::string& band, std::vector<int>& into) {
             if (!m_autoHeight || !measured(band)) return false;
             const HeightReads reads = m_autoHeight.reads ? m_autoHeight.reads(band) : HeightReads{};
-            if (!reads.rowOnly) o.m_readsAnything = true;
+            if (!reads.known) o.m_readsAnything = true;
             into.insert(into.end(), reads.columns.begin(), reads.columns.end());
+            o.m_wholeColumns.insert(o.m_wholeColumns.end(), reads.allRows.begin(), reads.allRows.end());
             return true;
         };
         const bool detail = readsOf("detail", o.m_detailColumns);
@@ -270,8 +271,10 @@ private:
             columns->erase(std::unique(columns->begin(), columns->end()), columns->end());
         }
         // Rows are renumbered only on the screen's one page, where the groups around a row (or the measured
-        // row) are laid out again; a grid without either is laid out anew at no cost.
-        o.m_followsRows = o.m_onePage && !m_composite && !summary && !o.m_readsAnything && (m_levels > 0 || detail);
+        // row) are laid out again; a grid without either is laid out anew at no cost, and so is one whose
+        // heights read values over every row, which a row inserted or deleted changes.
+        o.m_followsRows = o.m_onePage && !m_composite && !summary && !o.m_readsAnything && o.m_wholeColumns.empty() &&
+                          (m_levels > 0 || detail);
     }
 
     int bandIndex(const std::string& name)

@@ -84,12 +84,14 @@ struct BandSize {
     std::function<long(long from, long limit)> breakAt;
 };
 
-// What decides a measured band's height in a row, as the one who measures it says: with `rowOnly`, the
-// values of `columns` (1-based) in that row and nothing else; without, something no list of columns names
-// (an attribute worked out by an expression, a nested report), so that any change lays the pane out anew.
+// What decides a measured band's height in a row, as the one who measures it says: with `known`, the
+// values of `columns` (1-based) in that row and those of `allRows` in every row (an aggregate over the pane),
+// and nothing else; without, something no list of columns names (a row's number or page, a nested report),
+// so that any change lays the pane out anew.
 struct HeightReads {
-    bool rowOnly = false;
+    bool known = false;
     std::vector<int> columns;
+    std::vector<int> allRows;
 };
 
 struct LayoutPage {
@@ -122,7 +124,8 @@ public:
     // (oldest first) and answers true, or answers false when it cannot, and must be built anew. A value that
     // decides no group break and no measured height moves nothing. On the screen's one page a value that
     // does, or one row inserted or deleted, lays out again the top-level groups around its row (without
-    // groups, the measured row alone) and moves what follows; printed pages are built anew for it.
+    // groups, the measured row alone) and moves what follows; printed pages are built anew for it, and so is
+    // every layout for a value that a measured height reads over every row.
     bool follow(const PaneModel& model, const PaneData& data, const std::vector<PaneData::RowChange>& changes,
                 const AutoHeight& autoHeight);
 
@@ -201,7 +204,8 @@ private:
     long m_pageWidth = 0;  // report units across one page; 0 for the one screen page
     // What the layout read of the rows, for follow (columns sorted): a value of m_rowColumns (group keys, a
     // measured group band's) lays out again the groups around its row, one of m_detailColumns measures its
-    // row's detail again; with m_readsAnything, or a value of m_wholeColumns (a measured summary's), the
+    // row's detail again; with m_readsAnything, or a value of m_wholeColumns (a measured summary's, or one a
+    // measured band reads over every row), the
     // layout is built anew. Rows inserted and deleted are followed only where m_followsRows says.
     std::vector<int> m_rowColumns;
     std::vector<int> m_detailColumns;

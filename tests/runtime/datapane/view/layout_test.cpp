@@ -107,8 +107,34 @@ PaneLayout::AutoHeight noteMeasurer(DataPane& pane)
         const long length = static_cast<long>(pane.getItemString(row, "note").valueOr("").size());
         return BandSize{10 + length / 10 * 10, {}};
     };
-    measurer.reads = [&pane](const std::string&) { return HeightReads{true, {pane.data().columnNumber("note")}}; };
+    measurer.reads = [&pane](const std::string&) { return HeightReads{true, {pane.data().columnNumber("note")}, {}}; };
     return measurer;
+}
+
+// The note's measurer with the note's font worked out per row, as the view measures it: the row grows by the
+// font.height its expression gives there, and the height reads what that expression reads.
+PaneLayout::AutoHeight fontMeasurer(DataPane& pane)
+{
+    PaneLayout::AutoHeight measurer = noteMeasurer(pane);
+    measurer.measure = [&pane, note = measurer.measure](const std::string& band, long row) -> std::optional<BandSize> {
+        std::optional<BandSize> size = note(band, row);
+        if (size) size->height += roundedNumberOr(pane.attributeFor("note", "font.height", row), 0);
+        return size;
+    };
+    measurer.reads = [&pane](const std::string&) {
+        const ExpressionReads font = pane.attributeReads("note", "font.height").value_or(ExpressionReads{});
+        HeightReads reads{!font.rowContext, font.inRow, font.overRows};
+        reads.columns.push_back(pane.data().columnNumber("note"));
+        return reads;
+    };
+    return measurer;
+}
+
+// kKept with the note's font given by an expression.
+std::string withNoteFont(std::string syntax, const std::string& expression)
+{
+    const std::string note = "height.autosize=yes";
+    return syntax.insert(syntax.find(note) + note.size(), " font.height=\"0~t" + expression + "\"");
 }
 
 // kKept without its groups.
@@ -127,14 +153,15 @@ const std::string kKeptRows = "a\t1\t1\t\na\t2\t2\t\na\t3\t3\t" + std::string(25
 }  // namespace
 
 // A layout kept for a pane, asked again after its rows changed, lays them out as a layout built anew does:
-// on the screen's page and on printed pages, grouped or not, measured or not, one change at a time and
-// several between two looks (more than the rows keep a record of among them).
+// on the screen's page and on printed pages, grouped or not, measured or not (by a font that its row's values
+// or those of every row decide), one change at a time and several between two looks (more than the rows keep a
+// record of among them).
 TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
 {
     struct Change {
         const char* what;
         std::function<void(DataPane&)> make;
-        bool movesNothing = false;
+        bool notBuiltAnew = false;  // nor, where nothing measured reads it, laid out again
     };
     auto set = [](long row, const char* column, const char* value) {
         return [=](DataPane& p) { ASSERT_EQ(p.setItem(row, column, vr::Value(std::string(value))), 1); };
@@ -183,21 +210,28 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
     struct Definition {
         const char* what;
         std::string syntax;
-        bool measured;
+        PaneLayout::AutoHeight (*measurer)(DataPane&);
     };
     const std::string plain = withoutGroups();
+    // A number above 50 writes its row's note larger; over every row, so are the longest notes and the notes of
+    // numbers above the count of rows less three, which a row inserted or deleted moves.
+    const std::string ownRow = "if(n > 50, 10, 0)";
+    const std::string overRows = "if(len(note) >= max(len(note) for all) or n > count(dept for all) - 3, 10, 0)";
     const Definition definitions[] = {
-        {"grouped and measured", kKept, true},
-        {"grouped", kKept, false},
-        {"measured without groups", plain, true},
-        {"neither grouped nor measured", plain, false},
+        {"grouped and measured", kKept, noteMeasurer},
+        {"grouped", kKept, nullptr},
+        {"measured without groups", plain, noteMeasurer},
+        {"neither grouped nor measured", plain, nullptr},
+        {"grouped, a font of the row", withNoteFont(kKept, ownRow), fontMeasurer},
+        {"a font of the row without groups", withNoteFont(plain, ownRow), fontMeasurer},
+        {"grouped, a font read over every row", withNoteFont(kKept, overRows), fontMeasurer},
     };
     for (const Definition& d : definitions) {
         for (const Change& c : changes) {
             const std::string what = std::string(d.what) + ": " + c.what;
             DataPane pane;
             ASSERT_EQ(pane.create(d.syntax), 1);
-            if (d.measured) pane.setAutoHeight(noteMeasurer(pane));
+            if (d.measurer) pane.setAutoHeight(d.measurer(pane));
             ASSERT_EQ(pane.importString(kKeptRows), 10);
             KeptLayout screen;
             auto screenNow = [&]() -> const PaneLayout& {
@@ -208,9 +242,14 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
             const unsigned long built = PaneLayout::buildCount();
             c.make(pane);
             const PaneLayout& kept = screenNow();
+            const unsigned long builtForScreen = PaneLayout::buildCount();
             const PaneLayout& keptPages = pane.pageLayout();
-            if (c.movesNothing) {
-                EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": nothing is laid out again";
+            if (c.notBuiltAnew) {
+                EXPECT_EQ(builtForScreen, built) << what << ": the screen's layout is not built anew";
+                // printed pages follow a value that no measured height reads
+                if (d.measurer != fontMeasurer) {
+                    EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": nor are the pages";
+                }
             }
             const long rows = pane.rowCount();
             EXPECT_EQ(layoutText(kept, rows + 1),
