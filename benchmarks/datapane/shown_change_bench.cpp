@@ -1,10 +1,11 @@
 // What a change costs in a pane a person sees: SetItem on every cell of a grid shown in an open window
 // (the widget follows each change: its scroll bars, its editor, a repaint asked for) against the same calls
 // on a DataStore holding the same rows, which shows nothing, both in the CPU time of the whole process; for a
-// plain grid and for one grouped by a column the changes leave alone, from a hundred rows to a million, so
-// that a cost growing with the rows shows. Each shown pane counts the layouts it built ("layouts", per
-// 10,000 calls). The ratios of the pairs, and how each side grows from the smallest size to the largest,
-// are printed at the end.
+// plain grid and for one grouped by a column the changes leave alone, each also with a note whose font an
+// expression over the changed amount gives (bold, and larger so that its row grows, where the amount is
+// negative), from a hundred rows to a million, so that a cost growing with the rows shows. Each shown pane
+// counts the layouts it built ("layouts", per 10,000 calls). The ratios of the pairs, and how each side grows
+// from the smallest size to the largest, are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,6 +61,20 @@ column(name=amount band=detail x=394 y=1 width=100 height=20 format="#,##0.00" t
 column(name=note band=detail x=498 y=1 width=300 height=20 tabsequence=50)
 line(name=group_end band=trailer.1 x1=2 y1=4 x2=798 y2=4))dp";
 
+// Either grid with its note autosized and written in a font its row's amount decides: bold and larger where
+// the amount is negative, so that the row's height follows the amount.
+std::string withNoteFont(const char* grid)
+{
+    std::string s = grid;
+    const std::string note = "column(name=note band=detail x=498 y=1 width=300 height=20 tabsequence=50";
+    s.replace(s.find(note), note.size(),
+              note + " height.autosize=yes font.weight=\"400~tif(amount < 0, 700, 400)\""
+                     " font.height=\"-8~tif(amount < 0, -16, -8)\"");
+    return s;
+}
+const std::string kFontGrid = withNoteFont(kGrid);
+const std::string kFontGroupedGrid = withNoteFont(kGroupedGrid);
+
 constexpr int kCalls = 10000;
 
 // The rows of either grid: the grouped one's carry their department last.
@@ -74,24 +89,40 @@ std::string rowsText(long rows, bool grouped)
     return s;
 }
 
-// The calls both sides make: each cell of each row in turn gets a new value.
+// The calls both sides make: each cell of each row in turn gets a new value. With `flip`, each amount
+// set has the other sign than the one its row held before, so that every change of an amount the note's
+// font reads moves its row's height.
 template <class Target>
-void setItems(Target& target, long rows, int round)
+void setItems(Target& target, long rows, int round, bool flip)
 {
     const char* columns[] = {"name", "n", "city", "amount", "note"};
     for (int i = 0; i < kCalls; ++i) {
         const auto row = static_cast<int32_t>(1 + i % rows);
         const char* column = columns[i % 5];
         const int v = round * kCalls + i;
+        // how many times the row was changed before: rows 1 to kCalls each round when there are more
+        const long pass = rows <= kCalls ? v / rows : round;
+        const double sign = flip && pass % 2 == 0 ? -1 : 1;
         const vr::Value value = i % 5 == 1 ? vr::Value(static_cast<int32_t>(v))
-                              : i % 5 == 3 ? vr::Value(v / 4.0)
+                              : i % 5 == 3 ? vr::Value(sign * v / 4.0)
                                            : vr::Value("text " + std::to_string(v));
         benchmark::DoNotOptimize(target.SetItem(row, column, value));
     }
 }
 
+// What a pair's sides hold.
+struct Grid {
+    const char* syntax;
+    bool grouped;
+    bool flip;  // the amounts change sign, which the note's font reads
+};
+const Grid kPlain{kGrid, false, false};
+const Grid kGrouped{kGroupedGrid, true, false};
+const Grid kFont{kFontGrid.c_str(), false, true};
+const Grid kFontGrouped{kFontGroupedGrid.c_str(), true, true};
+
 // The shown side. Argument: rows.
-void shownPane(benchmark::State& state, bool grouped)
+void shownPane(benchmark::State& state, const Grid& grid)
 {
     const long rows = state.range(0);
     vr::Ref<vr::Window> window = vr::create<vr::Window>();
@@ -99,7 +130,7 @@ void shownPane(benchmark::State& state, bool grouped)
     vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
     dw->Resize(600, 400);
     std::string error;
-    if (dw->Create(grouped ? kGroupedGrid : kGrid, error) != 1 || dw->ImportString(rowsText(rows, grouped)) != rows ||
+    if (dw->Create(grid.syntax, error) != 1 || dw->ImportString(rowsText(rows, grid.grouped)) != rows ||
         vr::openWindow(window) != 1) {
         state.SkipWithError("the window did not open");
         return;
@@ -108,7 +139,7 @@ void shownPane(benchmark::State& state, bool grouped)
     int round = 0;
     const unsigned long built = vr::dp::PaneLayout::buildCount();
     for (auto _ : state) {
-        setItems(*dw, rows, round++);
+        setItems(*dw, rows, round++, grid.flip);
         // what the changes asked of the window system (a repaint, the bars) is done within the figure
         QApplication::processEvents();
     }
@@ -118,24 +149,28 @@ void shownPane(benchmark::State& state, bool grouped)
     QApplication::processEvents();
 }
 
-void dataStore(benchmark::State& state, bool grouped)
+void dataStore(benchmark::State& state, const Grid& grid)
 {
     const long rows = state.range(0);
     vr::Ref<vr::DataStore> ds = vr::create<vr::DataStore>();
     std::string error;
-    if (ds->Create(grouped ? kGroupedGrid : kGrid, error) != 1 || ds->ImportString(rowsText(rows, grouped)) != rows) {
+    if (ds->Create(grid.syntax, error) != 1 || ds->ImportString(rowsText(rows, grid.grouped)) != rows) {
         state.SkipWithError("the datastore was not made");
         return;
     }
     int round = 0;
-    for (auto _ : state) setItems(*ds, rows, round++);
+    for (auto _ : state) setItems(*ds, rows, round++, grid.flip);
     vr::destroy(ds);
 }
 
-void BM_SetItemShownPane(benchmark::State& state) { shownPane(state, false); }
-void BM_SetItemDataStore(benchmark::State& state) { dataStore(state, false); }
-void BM_SetItemShownGroups(benchmark::State& state) { shownPane(state, true); }
-void BM_SetItemDataStoreGroups(benchmark::State& state) { dataStore(state, true); }
+void BM_SetItemShownPane(benchmark::State& state) { shownPane(state, kPlain); }
+void BM_SetItemDataStore(benchmark::State& state) { dataStore(state, kPlain); }
+void BM_SetItemShownGroups(benchmark::State& state) { shownPane(state, kGrouped); }
+void BM_SetItemDataStoreGroups(benchmark::State& state) { dataStore(state, kGrouped); }
+void BM_SetItemShownFont(benchmark::State& state) { shownPane(state, kFont); }
+void BM_SetItemDataStoreFont(benchmark::State& state) { dataStore(state, kFont); }
+void BM_SetItemShownFontGroups(benchmark::State& state) { shownPane(state, kFontGrouped); }
+void BM_SetItemDataStoreFontGroups(benchmark::State& state) { dataStore(state, kFontGrouped); }
 
 // Every side at every size, in the process's CPU time.
 void sizes(benchmark::internal::Benchmark* b)
@@ -147,6 +182,10 @@ BENCHMARK(BM_SetItemShownPane)->Apply(sizes);
 BENCHMARK(BM_SetItemDataStore)->Apply(sizes);
 BENCHMARK(BM_SetItemShownGroups)->Apply(sizes);
 BENCHMARK(BM_SetItemDataStoreGroups)->Apply(sizes);
+BENCHMARK(BM_SetItemShownFont)->Apply(sizes);
+BENCHMARK(BM_SetItemDataStoreFont)->Apply(sizes);
+BENCHMARK(BM_SetItemShownFontGroups)->Apply(sizes);
+BENCHMARK(BM_SetItemDataStoreFontGroups)->Apply(sizes);
 
 }  // namespace
 
@@ -156,6 +195,9 @@ int main(int argc, char** argv)
     vr::bench::useOffscreenPlatform();
     vr::ensureUiApplication();
     return vr::bench::runWithPairs(argc, argv,
-                                   {{"BM_SetItemShownPane", "BM_SetItemDataStore"}, {"BM_SetItemShownGroups", "BM_SetItemDataStoreGroups"}},
+                                   {{"BM_SetItemShownPane", "BM_SetItemDataStore"},
+                                    {"BM_SetItemShownGroups", "BM_SetItemDataStoreGroups"},
+                                    {"BM_SetItemShownFont", "BM_SetItemDataStoreFont"},
+                                    {"BM_SetItemShownFontGroups", "BM_SetItemDataStoreFontGroups"}},
                                    true);
 }

@@ -151,6 +151,21 @@ std::string DataPane::attributeFor(std::string_view object, std::string_view att
     return value ? *value : v->substr(0, tab);
 }
 
+std::optional<ExpressionReads> DataPane::attributeReads(std::string_view object, std::string_view attribute)
+{
+    const PaneModel& m = model();
+    const int oi = m.objectIndex(object);
+    const Attribute* a = oi < 0 ? nullptr : m.objects()[static_cast<size_t>(oi)].attrs.entry(attribute);
+    if (!isExpressionForm(a)) return std::nullopt;
+    std::string error;
+    const auto e = Expression::compile(std::string_view(a->value).substr(a->value.find('\t') + 1), *m_data, error);
+    if (!e) return ExpressionReads{};
+    ExpressionReads reads = e->reads();
+    for (std::vector<int>* columns : {&reads.inRow, &reads.overRows})
+        for (int& c : *columns) ++c;
+    return reads;
+}
+
 namespace {
 
 // The columns each group level breaks on: the "by" list of the band "header.<n>" (or "trailer.<n>"), names

@@ -21,6 +21,7 @@
 #include "runtime/datapane/data/query_criteria.h"
 #include "runtime/datapane/data_source.h"
 #include "runtime/datapane/datapane_events.h"
+#include "runtime/datapane/expr/expression.h"
 #include "runtime/datapane/syntax/pane_definition.h"
 #include "runtime/datapane/view/pane_layout.h"
 
@@ -73,6 +74,10 @@ public:
     const PaneModel& model() const { return m_definition.model(); }
     // The value of an attribute for a row: an expression form "<default>\t<expr>" evaluated in that row.
     std::string attributeFor(std::string_view object, std::string_view attribute, long row);
+    // What an attribute given by an expression reads of the rows, its columns numbered from 1 as the rows'
+    // columns are; nullopt for an attribute given as text. An expression that does not compile reads nothing
+    // (its default shows in every row).
+    std::optional<ExpressionReads> attributeReads(std::string_view object, std::string_view attribute);
 
     // --- seams
     void setEvents(DataPaneEvents* events) { m_events = events ? events : &m_noEvents; }

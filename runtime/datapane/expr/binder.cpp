@@ -676,7 +676,7 @@ public:
             NameBinding b = a.number >= 1 && a.number <= 1e9 ? m_source.bindNumber(static_cast<long>(a.number)) : NameBinding{};
             if (b.kind != NameBinding::Kind::Column || hidden(b.column))
                 return fail("Column #" + std::to_string(static_cast<long long>(a.number)) + " does not exist");
-            return std::make_unique<ColumnNode>(b.column, b.type);
+            return columnRead(b);
         }
         case Ast::Kind::Name: return name(a.text);
         case Ast::Kind::Unary: return unary(a);
@@ -707,10 +707,17 @@ private:
         return h && std::find(h->begin(), h->end(), uint8_t{1}) != h->end();
     }
 
+    // A column read, noted with the rows it is read in.
+    NodePtr columnRead(const NameBinding& b)
+    {
+        (m_overRowsDepth > 0 ? m_columnsOverRows : m_columnsInRow).push_back(b.column);
+        return std::make_unique<ColumnNode>(b.column, b.type);
+    }
+
     NodePtr name(const std::string& text)
     {
         NameBinding b = m_source.bind(text);
-        if (b.kind == NameBinding::Kind::Column && !hidden(b.column)) return std::make_unique<ColumnNode>(b.column, b.type);
+        if (b.kind == NameBinding::Kind::Column && !hidden(b.column)) return columnRead(b);
         if (b.kind == NameBinding::Kind::Computed) {
             std::string lower = text;
             for (char& c : lower) c = vr::lowerAscii(c);
@@ -816,9 +823,11 @@ private:
         if (f->kind == FnKind::CrossTab) return fail(fname + " is valid only in a crosstab");
         if ((f->kind == FnKind::Aggregate || f->kind == FnKind::Running) && !m_options.allowAggregates)
             return fail(fname + " is not valid here");
-        if (f->kind == FnKind::Aggregate || f->kind == FnKind::Running) m_aggregates = true;
-        if (!a.scope.empty() && f->kind != FnKind::Aggregate && f->kind != FnKind::Running)
-            return fail(fname + " does not take a FOR range");
+        const bool overRows = f->kind == FnKind::Aggregate || f->kind == FnKind::Running;
+        if (overRows) m_aggregates = true;
+        if (!a.scope.empty() && !overRows) return fail(fname + " does not take a FOR range");
+        // the row's number, status or selection, a page, the current row and the engine's answers are no column
+        if ((f->kind == FnKind::Row && fname != "LookUpDisplay") || a.scope == "page") m_rowContext = true;
         if (fname == "LookUpDisplay") {
             if (a.args.size() != 1 || (a.args[0]->kind != Ast::Kind::Name && a.args[0]->kind != Ast::Kind::ColumnNumber))
                 return fail("LookUpDisplay needs a column");
@@ -831,12 +840,15 @@ private:
         }
         std::vector<NodePtr> args;
         std::vector<XType> types;
+        if (overRows) ++m_overRowsDepth;
         for (auto& arg : a.args) {
             NodePtr n = bind(*arg);
-            if (!n) return nullptr;
+            if (!n) break;
             types.push_back(n->type());
             args.push_back(std::move(n));
         }
+        if (overRows) --m_overRowsDepth;
+        if (args.size() != a.args.size()) return nullptr;
         if (fname == "If") {
             if (args.size() != 3) return fail("If takes a condition and two values");
             if (types[0] != XType::Boolean) return fail("The first argument of If must be a condition");
@@ -920,21 +932,38 @@ private:
     const CompileOptions& m_options;
     std::string& m_error;
     std::vector<std::string> m_computing;
+    int m_overRowsDepth = 0;  // inside the arguments of an aggregate or running function
 
 public:
     bool m_aggregates = false;  // an aggregate or running function was bound
+    // What the expression reads (ExpressionReads)
+    std::vector<int> m_columnsInRow, m_columnsOverRows;
+    bool m_rowContext = false;
 };
+
+void sortUnique(std::vector<int>& v)
+{
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
 
 }  // namespace
 
 std::unique_ptr<Node> bindTree(const Ast& tree, const RowSource& source, const CompileOptions& options,
-                               std::string& error, bool* aggregates)
+                               std::string& error, bool* aggregates, ExpressionReads* reads)
 {
     error.clear();
     Binder binder(source, options, error);
     NodePtr node = binder.bind(tree);
     if (!error.empty()) return nullptr;
     if (aggregates) *aggregates = binder.m_aggregates;
+    if (reads) {
+        reads->inRow = std::move(binder.m_columnsInRow);
+        reads->overRows = std::move(binder.m_columnsOverRows);
+        sortUnique(reads->inRow);
+        sortUnique(reads->overRows);
+        reads->rowContext = binder.m_rowContext;
+    }
     return node;
 }
 

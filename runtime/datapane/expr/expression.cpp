@@ -24,7 +24,8 @@ std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string
                                                     std::string& error, CompileOptions options)
 {
     bool aggregates = false;
-    std::unique_ptr<Node> root = bindTree(tree, source, options, error, &aggregates);
+    ExpressionReads reads;
+    std::unique_ptr<Node> root = bindTree(tree, source, options, error, &aggregates, &reads);
     if (!root) {
         if (error.empty()) error = "Expression is not valid";
         return nullptr;
@@ -38,6 +39,7 @@ std::unique_ptr<Expression> Expression::compileTree(const Ast& tree, std::string
     e->m_source = &source;
     e->m_root = std::move(root);
     e->m_aggregates = aggregates;
+    e->m_reads = std::move(reads);
     return e;
 }
 

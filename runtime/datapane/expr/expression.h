@@ -30,6 +30,16 @@ struct CompileOptions {
     const std::vector<uint8_t>* hiddenColumns = nullptr;
 };
 
+// What an expression reads of the rows: the columns (0-based, in order) it reads in the row it is evaluated
+// in, those it reads over other rows (the arguments of its aggregate and running functions), and whether it
+// asks what no column tells (the row's number, status or selection, a page, the current row, Describe).
+// Computed fields it names read what their own expressions read.
+struct ExpressionReads {
+    std::vector<int> inRow;
+    std::vector<int> overRows;
+    bool rowContext = false;
+};
+
 class Expression {
 public:
     ~Expression();
@@ -73,6 +83,7 @@ public:
     // True when the expression holds an aggregate or running function: its rows' values depend on other rows
     // (those of setAggregateRows()).
     bool usesAggregates() const { return m_aggregates; }
+    const ExpressionReads& reads() const { return m_reads; }
 
     // Each evaluation run (evaluate, evaluateRows, findFirst, evaluateTruth) has a WorkBudget of its own,
     // unless a budget shared by several expressions of one operation (the keys of a sort) is given here.
@@ -97,6 +108,7 @@ private:
     WorkBudget* m_sharedBudget = nullptr;
     const std::vector<uint32_t>* m_aggregateRows = nullptr;
     bool m_aggregates = false;
+    ExpressionReads m_reads;
 };
 
 }  // namespace vr::dp

@@ -46,8 +46,8 @@ protected:
 };
 
 // Binds a parse tree: names to columns (computed fields inlined), calls to the catalogue, types checked.
-// `aggregates`, when given, tells whether an aggregate or running function was bound.
+// `aggregates`, when given, tells whether an aggregate or running function was bound; `reads`, what it reads.
 std::unique_ptr<Node> bindTree(const Ast& tree, const RowSource& source, const CompileOptions& options,
-                               std::string& error, bool* aggregates = nullptr);
+                               std::string& error, bool* aggregates = nullptr, ExpressionReads* reads = nullptr);
 
 }  // namespace vr::dp

@@ -194,8 +194,10 @@ NestedContent BandPlacement::contentOf(DataPane& nested, const PaneModel& parent
     c.footer = down(header + layout.bodyHeight() + layout.footerHeight()) - c.rows;
     c.height = c.rows + c.footer;
     c.breaks.push_back(0);
-    for (const BandRun& r : layout.runs())
+    for (size_t i = 0; i < layout.runCount(); ++i) {
+        const BandRun r = layout.run(i);
         for (long k = 0; k < r.rows; ++k) c.breaks.push_back(down(header + r.y + (k + 1) * r.height));
+    }
     long widest = 0;
     for (const PaneObject& o : inner.objects()) {
         const std::string band = vr::lowerAscii(o.attrs.get("band", "detail"));

@@ -264,7 +264,7 @@ long DataPaneControl::bandTop(long y, bool up)
     const dp::PaneLayout& layout = screenLayout();
     const long run = layout.runAt(0, y);
     if (run < 0) return y;
-    const dp::BandRun& r = layout.runs()[static_cast<size_t>(run)];
+    const dp::BandRun r = layout.run(static_cast<size_t>(run));
     if (r.height <= 0 || y < r.y || y >= r.bottom()) return y;
     const long top = r.y + (y - r.y) / r.height * r.height;
     return up && top < y ? top + r.height : top;
@@ -309,11 +309,11 @@ PaneHit DataPaneControl::hitTest(long x, long y)
     } else {
         const long bodyY = y - header + m_scrollY;
         const long run = layout.runAt(0, bodyY);
-        if (run < 0 || bodyY >= layout.runs()[static_cast<size_t>(run)].bottom()) {
+        const dp::BandRun r = run < 0 ? dp::BandRun{} : layout.run(static_cast<size_t>(run));
+        if (run < 0 || bodyY >= r.bottom()) {
             hit.band = "detail";  // below the last row: the detail area, no row
             return hit;
         }
-        const dp::BandRun& r = layout.runs()[static_cast<size_t>(run)];
         hit.band = layout.bandNames()[static_cast<size_t>(r.band)];
         const long index = r.height > 0 ? (bodyY - r.y) / r.height : 0;
         hit.row = hit.band == "detail" ? r.firstRow + index : 0;
@@ -495,7 +495,7 @@ void DataPaneControl::scrollRowIntoView(long row)
     const long top = layout.yOfRow(row);
     if (top < 0) return;
     const long run = layout.runOfRow(row);
-    const long bottom = top + layout.runs()[static_cast<size_t>(run)].height;
+    const long bottom = top + layout.run(static_cast<size_t>(run)).height;
     const long visible = visibleBodyHeight();
     if (visible <= 0) {
         // not shown: the virtual page that holds the row is "in view"

@@ -254,8 +254,9 @@ private:
         auto readsOf = [&](const std::string& band, std::vector<int>& into) {
             if (!m_autoHeight || !measured(band)) return false;
             const HeightReads reads = m_autoHeight.reads ? m_autoHeight.reads(band) : HeightReads{};
-            if (!reads.rowOnly) o.m_readsAnything = true;
+            if (!reads.known) o.m_readsAnything = true;
             into.insert(into.end(), reads.columns.begin(), reads.columns.end());
+            o.m_wholeColumns.insert(o.m_wholeColumns.end(), reads.allRows.begin(), reads.allRows.end());
             return true;
         };
         const bool detail = readsOf("detail", o.m_detailColumns);
@@ -270,8 +271,10 @@ private:
             columns->erase(std::unique(columns->begin(), columns->end()), columns->end());
         }
         // Rows are renumbered only on the screen's one page, where the groups around a row (or the measured
-        // row) are laid out again; a grid without either is laid out anew at no cost.
-        o.m_followsRows = o.m_onePage && !m_composite && !summary && !o.m_readsAnything && (m_levels > 0 || detail);
+        // row) are laid out again; a grid without either is laid out anew at no cost, and so is one whose
+        // heights read values over every row, which a row inserted or deleted changes.
+        o.m_followsRows = o.m_onePage && !m_composite && !summary && !o.m_readsAnything && o.m_wholeColumns.empty() &&
+                          (m_levels > 0 || detail);
     }
 
     int bandIndex(const std::string& name)
@@ -502,8 +505,30 @@ bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std:
         auto laid = std::upper_bound(merged.begin(), merged.end(), std::make_pair(r, std::numeric_limits<long>::max()));
         if (r <= n && (laid == merged.begin() || (laid - 1)->second < r)) remeasure(model, data, autoHeight, r);
     }
-    indexRuns();
+    // a row measured again keeps its run: only runs laid out again are indexed anew
+    if (!merged.empty()) indexRuns();
     return true;
+}
+
+void PaneLayout::moveFrom(size_t first, long by)
+{
+    if (by == 0 || first >= m_runs.size()) return;
+    if (m_moves.empty()) m_moves.assign(m_runs.size() + 1, 0);
+    for (size_t k = first + 1; k < m_moves.size(); k += k & (~k + 1)) m_moves[k] += by;
+}
+
+void PaneLayout::settleMoves()
+{
+    if (m_moves.empty()) return;
+    // the tree's nodes back into the moves at each index, then their running sum into the places
+    for (size_t k = m_moves.size() - 1; k > 0; --k)
+        if (const size_t parent = k + (k & (~k + 1)); parent < m_moves.size()) m_moves[parent] -= m_moves[k];
+    long by = 0;
+    for (size_t i = 0; i < m_runs.size(); ++i) {
+        by += m_moves[i + 1];
+        m_runs[i].y += by;
+    }
+    m_moves.clear();
 }
 
 long PaneLayout::rowPlace(const BandRun& run) const
@@ -536,12 +561,13 @@ void PaneLayout::remeasure(const PaneModel& model, const PaneData& data, const A
     const long height = LayoutBuilder(*this, model, data, std::nullopt, autoHeight).heightOf("detail", row);
     const long moved = height - m_runs[i].height;
     m_runs[i].height = height;
-    for (++i; i < m_runs.size(); ++i) m_runs[i].y += moved;
+    moveFrom(i + 1, moved);
     m_pages.front().bodyHeight += moved;
 }
 
 void PaneLayout::relayRows(const PaneModel& model, const PaneData& data, const AutoHeight& autoHeight, long first, long last)
 {
+    settleMoves();
     // a stretch that reaches the last row takes along the runs of rows deleted after it
     const bool toEnd = last >= data.rowCount();
     const size_t from = firstRunFrom(first);
@@ -624,26 +650,28 @@ long PaneLayout::yOfRow(long row) const
     const long run = runOfRow(row);
     if (run < 0) return -1;
     const BandRun& b = m_runs[static_cast<size_t>(run)];
-    return b.y + (row - b.firstRow) * b.height;
+    return yOf(static_cast<size_t>(run)) + (row - b.firstRow) * b.height;
 }
 
 long PaneLayout::runAt(size_t page, long y) const
 {
     if (page >= m_pages.size()) return -1;
     const LayoutPage& p = m_pages[page];
-    if (p.runCount == 0) return -1;
-    auto begin = m_runs.begin() + static_cast<long>(p.firstRun);
-    auto end = begin + static_cast<long>(p.runCount);
-    auto it = std::upper_bound(begin, end, y, [](long v, const BandRun& r) { return v < r.y; });
-    if (it == begin) return -1;
-    return static_cast<long>(it - 1 - m_runs.begin());
+    // the first run of the page below y, by halves
+    size_t low = p.firstRun, high = p.firstRun + p.runCount;
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (y < yOf(mid)) high = mid;
+        else low = mid + 1;
+    }
+    return low == p.firstRun ? -1 : static_cast<long>(low - 1);
 }
 
 long PaneLayout::rowAt(size_t page, long y) const
 {
     const long run = runAt(page, y);
     if (run < 0) return 0;
-    const BandRun& b = m_runs[static_cast<size_t>(run)];
+    const BandRun b = this->run(static_cast<size_t>(run));
     if (y >= b.bottom() || m_bandNames[static_cast<size_t>(b.band)] != "detail" || b.height <= 0) return 0;
     return b.firstRow + (y - b.y) / b.height;
 }

@@ -5,7 +5,8 @@
 // frame every page. The screen's layout is a single page of unbounded height, so a grid of a million rows
 // with fixed-height details is one run and costs nothing to lay out. A layout kept for a pane follows the
 // changes of its rows (KeptLayout): a value that decides neither a group break nor a measured height moves
-// nothing, whatever the number of rows.
+// nothing, and one that decides a row's measured height moves that row and what follows it, whatever the
+// number of rows.
 #pragma once
 
 #include <algorithm>
@@ -83,12 +84,14 @@ struct BandSize {
     std::function<long(long from, long limit)> breakAt;
 };
 
-// What decides a measured band's height in a row, as the one who measures it says: with `rowOnly`, the
-// values of `columns` (1-based) in that row and nothing else; without, something no list of columns names
-// (an attribute worked out by an expression, a nested report), so that any change lays the pane out anew.
+// What decides a measured band's height in a row, as the one who measures it says: with `known`, the
+// values of `columns` (1-based) in that row and those of `allRows` in every row (an aggregate over the pane),
+// and nothing else; without, something no list of columns names (a row's number or page, a nested report),
+// so that any change lays the pane out anew.
 struct HeightReads {
-    bool rowOnly = false;
+    bool known = false;
     std::vector<int> columns;
+    std::vector<int> allRows;
 };
 
 struct LayoutPage {
@@ -121,12 +124,20 @@ public:
     // (oldest first) and answers true, or answers false when it cannot, and must be built anew. A value that
     // decides no group break and no measured height moves nothing. On the screen's one page a value that
     // does, or one row inserted or deleted, lays out again the top-level groups around its row (without
-    // groups, the measured row alone) and moves what follows; printed pages are built anew for it.
+    // groups, the measured row alone) and moves what follows; printed pages are built anew for it, and so is
+    // every layout for a value that a measured height reads over every row.
     bool follow(const PaneModel& model, const PaneData& data, const std::vector<PaneData::RowChange>& changes,
                 const AutoHeight& autoHeight);
 
     const std::vector<std::string>& bandNames() const { return m_bandNames; }
-    const std::vector<BandRun>& runs() const { return m_runs; }
+    // The runs in stream order, page after page, each with its place.
+    size_t runCount() const { return m_runs.size(); }
+    BandRun run(size_t i) const
+    {
+        BandRun r = m_runs[i];
+        r.y = yOf(i);
+        return r;
+    }
     const std::vector<LayoutPage>& pages() const { return m_pages; }
     long headerHeight() const { return m_header; }
     long footerHeight() const { return m_footer; }
@@ -152,6 +163,19 @@ public:
     long runOfRow(long row) const;
 
 private:
+    // The body y of run i: where it was placed, moved by the heights that changed above it since.
+    long yOf(size_t i) const
+    {
+        long y = m_runs[i].y;
+        if (!m_moves.empty())
+            for (size_t k = i + 1; k > 0; k &= k - 1) y += m_moves[k];
+        return y;
+    }
+    // Moves the runs from `first` on by `by`: a row whose height changed moves what follows it at a cost that
+    // does not grow with the rows.
+    void moveFrom(size_t first, long by);
+    // Puts the moves into the runs' own places, before runs are replaced.
+    void settleMoves();
     // The place of a run in row order: its first row, the summary's after every row.
     long rowPlace(const BandRun& run) const;
     // The first run whose place is at or after `row`.
@@ -171,13 +195,17 @@ private:
     std::vector<BandRun> m_runs;
     std::vector<LayoutPage> m_pages;
     std::vector<long> m_detailRuns;  // indexes of the runs where detail rows start, in row order
+    // The moves of moveFrom not yet in the runs' places, a Fenwick tree over the run indexes (from 1): run
+    // i is moved by the sum over its prefix. Empty while nothing moved.
+    std::vector<long> m_moves;
     long m_header = 0;
     long m_footer = 0;
     long m_pagesAcross = 1;
     long m_pageWidth = 0;  // report units across one page; 0 for the one screen page
     // What the layout read of the rows, for follow (columns sorted): a value of m_rowColumns (group keys, a
     // measured group band's) lays out again the groups around its row, one of m_detailColumns measures its
-    // row's detail again; with m_readsAnything, or a value of m_wholeColumns (a measured summary's), the
+    // row's detail again; with m_readsAnything, or a value of m_wholeColumns (a measured summary's, or one a
+    // measured band reads over every row), the
     // layout is built anew. Rows inserted and deleted are followed only where m_followsRows says.
     std::vector<int> m_rowColumns;
     std::vector<int> m_detailColumns;

@@ -50,13 +50,12 @@ void DropPanePopup::open(dp::DataPane& child, const QRect& cell, int widthPx, in
     m_layout = dp::PaneLayout::build(child.model(), child.data(), std::nullopt, child.autoHeight());
     m_sx = 96.0 / dp::unitsPerInch(child.model(), true);
     m_sy = 96.0 / dp::unitsPerInch(child.model(), false);
-    const dp::BandRun* detail = nullptr;
-    for (const dp::BandRun& run : m_layout->runs())
-        if (run.firstRow > 0) {
-            detail = &run;
+    long rowHeight = 0;
+    for (size_t i = 0; i < m_layout->runCount(); ++i)
+        if (const dp::BandRun run = m_layout->run(i); run.firstRow > 0) {
+            rowHeight = run.height;
             break;
         }
-    const long rowHeight = detail ? detail->height : 0;
     const long shown = lines > 0 ? lines : std::min(kDefaultLines, std::max(1L, child.rowCount()));
     const long body = rowHeight > 0 ? rowHeight * shown : std::min(m_layout->bodyHeight(), 200L);
     const long total = m_layout->headerHeight() + body + m_layout->footerHeight();
@@ -129,7 +128,7 @@ void DropPanePopup::scrollToRow()
     if (!m_layout || m_row < 1) return;
     const long top = m_layout->yOfRow(m_row);
     const long run = m_layout->runOfRow(m_row);
-    const long rowHeight = run >= 0 ? m_layout->runs()[static_cast<size_t>(run)].height : 0;
+    const long rowHeight = run >= 0 ? m_layout->run(static_cast<size_t>(run)).height : 0;
     const long body = visibleBody();
     if (top < m_scroll) m_scroll = top;
     else if (top + rowHeight > m_scroll + body) m_scroll = top + rowHeight - body;
@@ -154,7 +153,7 @@ void DropPanePopup::paintEvent(QPaintEvent*)
         // the highlighted row, over what the child draws
         if (m_row >= 1) {
             const long run = m_layout->runOfRow(m_row);
-            const long rowHeight = run >= 0 ? m_layout->runs()[static_cast<size_t>(run)].height : 0;
+            const long rowHeight = run >= 0 ? m_layout->run(static_cast<size_t>(run)).height : 0;
             const double y = (m_layout->headerHeight() + m_layout->yOfRow(m_row) - m_scroll) * m_sy;
             QColor highlight = palette().color(QPalette::Highlight);
             highlight.setAlpha(110);

@@ -44,8 +44,9 @@ std::string attributeOf(dp::DataPane& pane, size_t index, const std::string& nam
     return v;
 }
 
-// The attributes an object's font is made of (fontSpecOf).
-constexpr const char* kFontAttributes[] = {"font.face", "font.height", "font.weight", "font.italic", "font.underline"};
+// The attributes a growing column's wrapped text is measured by: its font (fontSpecOf) and its size.
+constexpr const char* kMeasuredAttributes[] = {"font.face",      "font.height", "font.weight", "font.italic",
+                                               "font.underline", "width",       "height"};
 
 FontSpec fontSpecOf(dp::DataPane& pane, size_t index, const std::string& name, long row)
 {
@@ -108,13 +109,19 @@ std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, 
         if (vr::lowerAscii(o.attrs.get("band", "detail")) != band || !growsWithText(m, o)) continue;
         const int c = data.columnNumber(o.name);
         const std::string text = c > 0 && data.validRow(row) ? data.displayText(row, c) : std::string();
-        // the text wraps inside the cell's width less the margins it is drawn with
-        const double width = std::max(1.0, dp::roundedNumberOr(o.attrs.get("width", "0"), 0) * sx - 4);
-        const QFontMetricsF metrics(fontOf(pane, i, o.name, row, sy));
-        const double px = text.empty() ? 0
-                                       : metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, ui::qstr(text)).height();
+        // the text wraps inside the cell's width less the margins it is drawn with, the width and height
+        // being the row's as they are drawn
+        auto number = [&](const char* attribute) {
+            return dp::roundedNumberOr(attributeOf(pane, i, o.name, attribute, row, "0"), 0);
+        };
+        double px = 0;
+        if (!text.empty()) {
+            const double width = std::max(1.0, number("width") * sx - 4);
+            const QFontMetricsF metrics(fontOf(pane, i, o.name, row, sy));
+            px = metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap, ui::qstr(text)).height();
+        }
         const long needed = static_cast<long>(std::ceil(px / sy));
-        const long own = dp::roundedNumberOr(o.attrs.get("height", "0"), 0);
+        const long own = number("height");
         // the band grows by what its column grows, keeping the room below the column
         height = std::max(height.value_or(declared), declared + std::max(0L, needed - own));
     }
@@ -124,13 +131,20 @@ std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, 
 dp::HeightReads textBandReads(dp::DataPane& pane, const std::string& band)
 {
     const dp::PaneModel& m = pane.model();
-    dp::HeightReads reads{true, {}};
+    dp::HeightReads reads{true, {}, {}};
     for (const dp::PaneObject& o : m.objects()) {
         if (vr::lowerAscii(o.attrs.get("band", "detail")) != band || !growsWithText(m, o)) continue;
-        // a font worked out per row may read any value, of the row or of others (an aggregate)
-        for (const char* attribute : kFontAttributes)
-            if (dp::isExpressionForm(o.attrs.entry(attribute))) return {};
         if (const int c = pane.data().columnNumber(o.name); c > 0) reads.columns.push_back(c);
+        // a font or size worked out per row reads what its expression reads: values of the row, values of
+        // every row (an aggregate), or what no column tells (the row's number, a page)
+        for (const char* attribute : kMeasuredAttributes) {
+            if (o.name.empty()) break;
+            const std::optional<dp::ExpressionReads> e = pane.attributeReads(o.name, attribute);
+            if (!e) continue;
+            if (e->rowContext) return {};
+            reads.columns.insert(reads.columns.end(), e->inRow.begin(), e->inRow.end());
+            reads.allRows.insert(reads.allRows.end(), e->overRows.begin(), e->overRows.end());
+        }
     }
     return reads;
 }
@@ -207,10 +221,9 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
     // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
     long run = std::max(0L, layout.runAt(0, scrollY));
-    const auto& runs = layout.runs();
     const dp::LayoutPage& page = layout.pages().front();
     for (size_t i = static_cast<size_t>(run); i < page.firstRun + page.runCount; ++i) {
-        const dp::BandRun& r = runs[i];
+        const dp::BandRun r = layout.run(i);
         if (r.y >= scrollY + visible) break;
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         long first = 0;
@@ -247,7 +260,7 @@ void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp:
     paintBand("header", firstRow, QPointF(left, top), layout.headerHeight(), 0);
     const double bodyTop = top + pxY(layout.headerHeight());
     for (size_t i = pg.firstRun; i < pg.firstRun + pg.runCount; ++i) {
-        const dp::BandRun& r = layout.runs()[i];
+        const dp::BandRun r = layout.run(i);
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         for (long k = 0; k < r.rows; ++k) {
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;
@@ -272,7 +285,8 @@ void PanePainter::paintWhole(const dp::PaneLayout& layout, QPointF at, std::opti
     paintLayer("background", 1, at);
     if (shown(at.y(), layout.headerHeight())) paintBand("header", 1, at, layout.headerHeight(), 0);
     const double bodyTop = at.y() + pxY(layout.headerHeight());
-    for (const dp::BandRun& r : layout.runs()) {
+    for (size_t i = 0; i < layout.runCount(); ++i) {
+        const dp::BandRun r = layout.run(i);
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];
         for (long k = 0; k < r.rows; ++k) {
             const long row = band == "detail" ? r.firstRow + k : r.firstRow;

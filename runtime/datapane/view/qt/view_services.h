@@ -35,8 +35,8 @@ void setClipboardText(const std::string& text);
 // on the column or the band): the declared height plus what the tallest text outgrows its column by; nullopt
 // when no column of the band grows. Measured with the fonts the drawing uses.
 std::optional<long> textBandHeight(dp::DataPane& pane, const std::string& band, long row);
-// What that height reads: the growing columns' values in the row, or anything where one of their fonts is
-// worked out by an expression.
+// What that height reads: the growing columns' values in the row, and what the expressions that work out their
+// fonts, widths or heights per row read (values of the row, of every row, or anything).
 dp::HeightReads textBandReads(dp::DataPane& pane, const std::string& band);
 // Prints the current presentation with the print attributes: 1, or -1.
 int print(DataPaneControl& control, bool cancelDialog);

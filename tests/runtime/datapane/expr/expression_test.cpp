@@ -312,6 +312,46 @@ TEST(DpExpression, EveryCatalogueFunctionParsesAndBinds)
     }
 }
 
+// What an expression reads decides what a change of a value must lay out again: a column read in the row
+// moves that row, one read over the rows (an aggregate, a running sum) moves every row, and what no column
+// tells (the row's number, status or page) moves anything.
+TEST(DpExpression, WhatAnExpressionReadsOfTheRows)
+{
+    Fixture f;
+    struct Case {
+        const char* text;
+        std::vector<int> inRow;
+        std::vector<int> overRows;
+        bool rowContext = false;
+    };
+    const Case cases[] = {
+        {"salary < 0", {1}, {}},
+        {"If(salary > 1000, window, name)", {0, 1, 4}, {}},
+        {"#2 + #2", {1}, {}},
+        {"display_column", {0}, {}},
+        {"LookUpDisplay(c)", {5}, {}},
+        {"Case(name WHEN 'a' THEN salary ELSE 0)", {0, 1}, {}},
+        {"Today()", {}, {}},
+        {"salary > Avg(salary for all)", {1}, {1}},
+        {"Sum(salary for group 1) + Len(name)", {0}, {1}},
+        {"CumulativeSum(salary)", {}, {1}},
+        {"Count(display_column for all)", {}, {0}},
+        {"GetRow() > 1", {}, {}, true},
+        {"IsRowNew()", {}, {}, true},
+        {"Page()", {}, {}, true},
+        {"Count(name for page)", {}, {0}, true},
+        {"Describe('datapane.units') + name", {0}, {}, true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto e = Expression::compile(c.text, f, error);
+        ASSERT_NE(e, nullptr) << c.text << ": " << error;
+        EXPECT_EQ(e->reads().inRow, c.inRow) << c.text;
+        EXPECT_EQ(e->reads().overRows, c.overRows) << c.text;
+        EXPECT_EQ(e->reads().rowContext, c.rowContext) << c.text;
+    }
+}
+
 TEST(DpExpression, TodayCarriesTheTimeOfDay)
 {
     Fixture f;

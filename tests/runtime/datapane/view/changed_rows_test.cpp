@@ -77,6 +77,38 @@ column(name=note band=detail x=36 y=2 width=200 height=20 tabsequence=20 height.
 )dp";
 const char* kFlaggedRows = "n\tone\nn\ttwo\nn\tthree\nn\tfour\n";
 
+// The same grid whose note's own height the flag decides: a note of two lines outgrows a shorter column by
+// more, so that its row grows more.
+const char* kSized = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24 color=12632256) detail(height=24)
+table(column=(type=char(1) name=big dbname="big") column=(type=char(80) name=note dbname="note"))
+column(name=big band=detail x=2 y=2 width=30 height=20 tabsequence=10)
+column(name=note band=detail x=36 y=2 tabsequence=20 height.autosize=yes width=120 height="20~tif(big = 'y', 8, 20)")
+)dp";
+const char* kSizedRows = "n\tone\nn\ta note of two lines here\nn\tthree\nn\tfour\n";
+
+// A grid whose note is written larger in the row holding the largest number: a number changed in one row may
+// move the height of another.
+const char* kLargest = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24 color=12632256) detail(height=24)
+table(column=(type=char(10) name=name dbname="name") column=(type=long name=n dbname="n")
+ column=(type=char(40) name=note dbname="note"))
+column(name=name band=detail x=2 y=2 width=60 height=20 tabsequence=10)
+column(name=n band=detail x=66 y=2 width=40 height=20 tabsequence=20 alignment=1)
+column(name=note band=detail x=110 y=2 width=200 height=20 tabsequence=30 height.autosize=yes
+ font.height="-8~tif(n = max(n for all), -24, -8)")
+)dp";
+const char* kLargestRows = "ann\t1\tone\nbob\t4\ttwo\ncid\t2\tthree\ndan\t3\tfour\n";
+
+// kFlagged with every second row's note written larger: a row inserted moves the number of every row after it.
+const char* kNumbered = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24 color=12632256) detail(height=24)
+table(column=(type=char(1) name=big dbname="big") column=(type=char(40) name=note dbname="note"))
+column(name=big band=detail x=2 y=2 width=30 height=20 tabsequence=10)
+column(name=note band=detail x=36 y=2 width=200 height=20 tabsequence=20 height.autosize=yes
+ font.height="-8~tif(mod(getrow(), 2) = 0, -24, -8)")
+)dp";
+
 const std::string kLongNote = "a note typed long enough to wrap over lines";
 
 int32_t units(int pixels, bool across)
@@ -160,24 +192,28 @@ protected:
 
 TEST_F(ChangedRows, EveryChangeShowsAsALayoutBuiltAnewShowsItAndAValueThatMovesNothingLaysNothingOut)
 {
+    // What a change builds anew: where nothing measured reads its value, neither the screen's layout nor the
+    // printed pages; where only its own row's height reads it, the printed pages (the screen's follows).
+    enum class BuiltAnew { Any, Pages, None };
     struct Case {
         const char* what;
         const char* syntax;
         const char* rows;
         int height;  // of the pane, a little less than its rows need
         Change change;
-        bool movesNothing = false;
+        BuiltAnew builtAnew = BuiltAnew::Any;
     };
+    const BuiltAnew none = BuiltAnew::None, pages = BuiltAnew::Pages;
     const Case cases[] = {
-        {"grid: a plain value", kGrid, kGridRows, 240, set(3, "name", vr::Value(std::string("changed"))), true},
-        {"grid: a plain value typed", kGrid, kGridRows, 240, typed(2, 20, "typed"), true},
+        {"grid: a plain value", kGrid, kGridRows, 240, set(3, "name", vr::Value(std::string("changed"))), none},
+        {"grid: a plain value typed", kGrid, kGridRows, 240, typed(2, 20, "typed"), none},
         {"grid: an autosized text growing", kGrid, kGridRows, 240, set(3, "note", vr::Value(kLongNote))},
         {"grid: an autosized text typed", kGrid, kGridRows, 240, typed(2, 200, kLongNote)},
         {"grid: an autosized text shrinking", kGrid, kGridRows, 240, set(6, "note", vr::Value(std::string("short")))},
         {"grid: a row inserted", kGrid, kGridRows, 240, inserted(3, 3)},
         {"grid: a row deleted", kGrid, kGridRows, 240, deleted(2)},
-        {"report: a plain value", kReport, kReportRows, 420, set(5, "name", vr::Value(std::string("changed"))), true},
-        {"report: a number its subtotal shows", kReport, kReportRows, 420, set(2, "n", vr::Value(int32_t(90))), true},
+        {"report: a plain value", kReport, kReportRows, 420, set(5, "name", vr::Value(std::string("changed"))), none},
+        {"report: a number its subtotal shows", kReport, kReportRows, 420, set(2, "n", vr::Value(int32_t(90))), none},
         {"report: a group's key splitting it", kReport, kReportRows, 420, set(5, "dept", vr::Value(std::string("x")))},
         {"report: a group's first key joining the group before", kReport, kReportRows, 420,
          set(4, "dept", vr::Value(std::string("a")))},
@@ -190,8 +226,19 @@ TEST_F(ChangedRows, EveryChangeShowsAsALayoutBuiltAnewShowsItAndAValueThatMovesN
         {"report: a row inserted splitting a group", kReport, kReportRows, 420, inserted(2, 2)},
         {"report: a row deleted inside a group", kReport, kReportRows, 420, deleted(5)},
         {"report: a lone row deleted, the groups around it merging", kReport, kReportRows, 420, deleted(8)},
-        {"flagged: the flag the note's font reads", kFlagged, kFlaggedRows, 100, set(2, "big", vr::Value(std::string("y")))},
-        {"flagged: the flag typed", kFlagged, kFlaggedRows, 100, typed(1, 10, "y")},
+        {"flagged: the flag the note's font reads", kFlagged, kFlaggedRows, 100,
+         set(2, "big", vr::Value(std::string("y"))), pages},
+        {"flagged: the flag typed", kFlagged, kFlaggedRows, 100, typed(1, 10, "y"), pages},
+        {"sized: the flag the note's height reads", kSized, kSizedRows, 100,
+         set(2, "big", vr::Value(std::string("y"))), pages},
+        {"sized: the flag typed", kSized, kSizedRows, 100, typed(2, 10, "y"), pages},
+        {"largest: a number becoming the largest", kLargest, kLargestRows, 100, set(3, "n", vr::Value(int32_t(9)))},
+        {"largest: the largest number typed smaller", kLargest, kLargestRows, 100, typed(2, 80, "0")},
+        {"numbered: a row inserted, moving the numbers of the rows after it", kNumbered, kFlaggedRows, 100,
+         inserted(2, 2)},
+        {"numbered: a row deleted", kNumbered, kFlaggedRows, 100, deleted(1)},
+        {"largest: a name, which no font reads", kLargest, kLargestRows, 100,
+         set(3, "name", vr::Value(std::string("x"))), none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,14 +249,43 @@ TEST_F(ChangedRows, EveryChangeShowsAsALayoutBuiltAnewShowsItAndAValueThatMovesN
         c.change(*pane);
         vr::uitest::settle();
         shown(*pane);
+        const unsigned long builtForScreen = PaneLayout::buildCount();
         pane->pageLayout();
-        if (c.movesNothing) {
-            EXPECT_EQ(PaneLayout::buildCount(), built) << "nothing is laid out again";
+        if (c.builtAnew != BuiltAnew::Any) {
+            EXPECT_EQ(builtForScreen, built) << "the screen's layout is not built anew";
+        }
+        if (c.builtAnew == BuiltAnew::None) {
+            EXPECT_EQ(PaneLayout::buildCount(), built) << "nor are the pages";
         }
         expectAsBuiltAnew(*pane, c.what);
         vr::destroy(m_window);
         vr::uitest::settle();
     }
+}
+
+// A column's own width and height worked out per row are measured as they are drawn: its row grows as it
+// does with those values written plainly.
+TEST_F(ChangedRows, AColumnsSizeWorkedOutPerRowIsMeasuredAsWrittenPlainly)
+{
+    // the heights of the two rows of kSized's note, in a column of that size
+    auto rowHeights = [&](const std::string& size) {
+        std::string syntax = kSized;
+        const std::string declared = "width=120 height=\"20~tif(big = 'y', 8, 20)\"";
+        syntax.replace(syntax.find(declared), declared.size(), size);
+        const std::string note = "a note of two lines here";
+        const std::string rows = "n\t" + note + "\ny\t" + note + "\n";
+        Ref<vr::DataPaneControl> pane = openPaneWindow(m_window, "Sizes", 400, 200, syntax, rows);
+        const PaneLayout& layout = pane->screenLayout();
+        const std::vector<long> heights{layout.yOfRow(2) - layout.yOfRow(1), layout.bodyHeight() - layout.yOfRow(2)};
+        vr::destroy(m_window);
+        vr::uitest::settle();
+        return heights;
+    };
+    const std::vector<long> worked =
+        rowHeights("width=\"120~tif(big = 'y', 60, 120)\" height=\"20~tif(big = 'y', 8, 20)\"");
+    EXPECT_EQ(worked[0], rowHeights("width=120 height=20")[0]);
+    EXPECT_EQ(worked[1], rowHeights("width=60 height=8")[1]);
+    EXPECT_GT(worked[1], worked[0]) << "a narrower, shorter column grows its row more";
 }
 
 }  // namespace changedrowstest

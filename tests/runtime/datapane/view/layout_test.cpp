@@ -31,7 +31,11 @@ TEST(PaneLayout, GroupBandsFollowTheBreaksAndPagesKeepHeaderAndFooterRoom)
     ASSERT_EQ(pane.importString("a\t1\na\t2\nb\t3\n"), 3);
     const PaneLayout screen = PaneLayout::build(pane.model(), pane.data(), std::nullopt);
     std::vector<std::string> stream;
-    for (const BandRun& r : screen.runs()) stream.push_back(screen.bandNames()[static_cast<size_t>(r.band)] + ":" + std::to_string(r.firstRow) + "x" + std::to_string(r.rows));
+    for (size_t i = 0; i < screen.runCount(); ++i) {
+        const BandRun r = screen.run(i);
+        stream.push_back(screen.bandNames()[static_cast<size_t>(r.band)] + ":" + std::to_string(r.firstRow) + "x" +
+                         std::to_string(r.rows));
+    }
     EXPECT_EQ(stream, (std::vector<std::string>{"header.1:1x1", "detail:1x2", "trailer.1:2x1", "header.1:3x1", "detail:3x1",
                                                 "trailer.1:3x1", "summary:0x1"}));
     EXPECT_EQ(screen.pageCount(), 1);
@@ -103,21 +107,61 @@ PaneLayout::AutoHeight noteMeasurer(DataPane& pane)
         const long length = static_cast<long>(pane.getItemString(row, "note").valueOr("").size());
         return BandSize{10 + length / 10 * 10, {}};
     };
-    measurer.reads = [&pane](const std::string&) { return HeightReads{true, {pane.data().columnNumber("note")}}; };
+    measurer.reads = [&pane](const std::string&) { return HeightReads{true, {pane.data().columnNumber("note")}, {}}; };
     return measurer;
 }
+
+// The note's measurer with the note's font worked out per row, as the view measures it: the row grows by the
+// font.height its expression gives there, and the height reads what that expression reads.
+PaneLayout::AutoHeight fontMeasurer(DataPane& pane)
+{
+    PaneLayout::AutoHeight measurer = noteMeasurer(pane);
+    measurer.measure = [&pane, note = measurer.measure](const std::string& band, long row) -> std::optional<BandSize> {
+        std::optional<BandSize> size = note(band, row);
+        if (size) size->height += roundedNumberOr(pane.attributeFor("note", "font.height", row), 0);
+        return size;
+    };
+    measurer.reads = [&pane](const std::string&) {
+        const ExpressionReads font = pane.attributeReads("note", "font.height").value_or(ExpressionReads{});
+        HeightReads reads{!font.rowContext, font.inRow, font.overRows};
+        reads.columns.push_back(pane.data().columnNumber("note"));
+        return reads;
+    };
+    return measurer;
+}
+
+// kKept with the note's font given by an expression.
+std::string withNoteFont(std::string syntax, const std::string& expression)
+{
+    const std::string note = "height.autosize=yes";
+    return syntax.insert(syntax.find(note) + note.size(), " font.height=\"0~t" + expression + "\"");
+}
+
+// kKept without its groups.
+std::string withoutGroups()
+{
+    std::string plain = kKept;
+    for (const char* band : {"header.1(height=12 by=\"dept\") ", "trailer.1(height=14 by=\"dept\")"})
+        plain.erase(plain.find(band), std::string(band).size());
+    return plain;
+}
+
+// kKept's rows: groups a (1-3), b (4-7), c (8) and b again (9-10), two long notes.
+const std::string kKeptRows = "a\t1\t1\t\na\t2\t2\t\na\t3\t3\t" + std::string(25, 'n') + "\nb\t4\t4\t\nb\t5\t5\t\n"
+                              "b\t6\t6\t\nb\t7\t7\t\nc\t8\t8\t\nb\t9\t9\t" + std::string(25, 'n') + "\nb\t10\t10\t\n";
 
 }  // namespace
 
 // A layout kept for a pane, asked again after its rows changed, lays them out as a layout built anew does:
-// on the screen's page and on printed pages, grouped or not, measured or not, one change at a time and
-// several between two looks (more than the rows keep a record of among them).
+// on the screen's page and on printed pages, grouped or not, measured or not (by a font that its row's values
+// or those of every row decide), one change at a time and several between two looks (more than the rows keep a
+// record of among them).
 TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
 {
     struct Change {
         const char* what;
         std::function<void(DataPane&)> make;
-        bool movesNothing = false;
+        bool notBuiltAnew = false;  // nor, where nothing measured reads it, laid out again
     };
     auto set = [](long row, const char* column, const char* value) {
         return [=](DataPane& p) { ASSERT_EQ(p.setItem(row, column, vr::Value(std::string(value))), 1); };
@@ -166,26 +210,29 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
     struct Definition {
         const char* what;
         std::string syntax;
-        bool measured;
+        PaneLayout::AutoHeight (*measurer)(DataPane&);
     };
-    std::string plain = kKept;
-    for (const char* band : {"header.1(height=12 by=\"dept\") ", "trailer.1(height=14 by=\"dept\")"})
-        plain.erase(plain.find(band), std::string(band).size());
+    const std::string plain = withoutGroups();
+    // A number above 50 writes its row's note larger; over every row, so are the longest notes and the notes of
+    // numbers above the count of rows less three, which a row inserted or deleted moves.
+    const std::string ownRow = "if(n > 50, 10, 0)";
+    const std::string overRows = "if(len(note) >= max(len(note) for all) or n > count(dept for all) - 3, 10, 0)";
     const Definition definitions[] = {
-        {"grouped and measured", kKept, true},
-        {"grouped", kKept, false},
-        {"measured without groups", plain, true},
-        {"neither grouped nor measured", plain, false},
+        {"grouped and measured", kKept, noteMeasurer},
+        {"grouped", kKept, nullptr},
+        {"measured without groups", plain, noteMeasurer},
+        {"neither grouped nor measured", plain, nullptr},
+        {"grouped, a font of the row", withNoteFont(kKept, ownRow), fontMeasurer},
+        {"a font of the row without groups", withNoteFont(plain, ownRow), fontMeasurer},
+        {"grouped, a font read over every row", withNoteFont(kKept, overRows), fontMeasurer},
     };
     for (const Definition& d : definitions) {
         for (const Change& c : changes) {
             const std::string what = std::string(d.what) + ": " + c.what;
             DataPane pane;
             ASSERT_EQ(pane.create(d.syntax), 1);
-            if (d.measured) pane.setAutoHeight(noteMeasurer(pane));
-            ASSERT_EQ(pane.importString("a\t1\t1\t\na\t2\t2\t\na\t3\t3\t" + std::string(25, 'n') + "\nb\t4\t4\t\nb\t5\t5\t\n"
-                                        "b\t6\t6\t\nb\t7\t7\t\nc\t8\t8\t\nb\t9\t9\t" + std::string(25, 'n') + "\nb\t10\t10\t\n"),
-                      10);
+            if (d.measurer) pane.setAutoHeight(d.measurer(pane));
+            ASSERT_EQ(pane.importString(kKeptRows), 10);
             KeptLayout screen;
             auto screenNow = [&]() -> const PaneLayout& {
                 return screen.get(pane.model(), pane.data(), pane.layoutGeneration(), false, pane.autoHeight());
@@ -195,9 +242,14 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
             const unsigned long built = PaneLayout::buildCount();
             c.make(pane);
             const PaneLayout& kept = screenNow();
+            const unsigned long builtForScreen = PaneLayout::buildCount();
             const PaneLayout& keptPages = pane.pageLayout();
-            if (c.movesNothing) {
-                EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": nothing is laid out again";
+            if (c.notBuiltAnew) {
+                EXPECT_EQ(builtForScreen, built) << what << ": the screen's layout is not built anew";
+                // printed pages follow a value that no measured height reads
+                if (d.measurer != fontMeasurer) {
+                    EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": nor are the pages";
+                }
             }
             const long rows = pane.rowCount();
             EXPECT_EQ(layoutText(kept, rows + 1),
@@ -210,6 +262,46 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
     }
 }
 
+// Rows measured again move what follows them at a cost that does not grow with the rows; runs laid out again
+// after that (a row inserted or deleted, a group's key changed) start from where those moves left them.
+TEST(PaneLayout, AKeptLayoutLookedAtAfterEveryChangeFollowsThemAll)
+{
+    const std::string longNote(45, 'x');
+    for (const std::string& syntax : {std::string(kKept), withoutGroups()}) {
+        DataPane pane;
+        ASSERT_EQ(pane.create(syntax), 1);
+        pane.setAutoHeight(noteMeasurer(pane));
+        ASSERT_EQ(pane.importString(kKeptRows), 10);
+        KeptLayout screen;
+        auto screenNow = [&]() -> const PaneLayout& {
+            return screen.get(pane.model(), pane.data(), pane.layoutGeneration(), false, pane.autoHeight());
+        };
+        screenNow();
+        const std::function<void()> changes[] = {
+            [&] { ASSERT_EQ(pane.setItem(3, "note", vr::Value(longNote)), 1); },
+            [&] { ASSERT_EQ(pane.setItem(8, "note", vr::Value(longNote)), 1); },
+            [&] { ASSERT_EQ(pane.insertRow(5), 5); },
+            [&] { ASSERT_EQ(pane.setItem(10, "note", vr::Value(std::string())), 1); },
+            [&] { ASSERT_EQ(pane.deleteRow(2), 1); },
+            [&] { ASSERT_EQ(pane.setItem(1, "note", vr::Value(longNote)), 1); },
+            [&] { ASSERT_EQ(pane.setItem(6, "dept", vr::Value(std::string("q"))), 1); },
+            [&] { ASSERT_EQ(pane.setItem(9, "note", vr::Value(longNote)), 1); },
+        };
+        for (size_t i = 0; i < std::size(changes); ++i) {
+            const std::string what =
+                std::string(syntax == kKept ? "grouped" : "without groups") + ", change " + std::to_string(i + 1);
+            changes[i]();
+            const unsigned long built = PaneLayout::buildCount();
+            const PaneLayout& kept = screenNow();
+            EXPECT_EQ(PaneLayout::buildCount(), built) << what << ": followed, not built anew";
+            const long rows = pane.rowCount() + 1;
+            EXPECT_EQ(layoutText(kept, rows),
+                      layoutText(PaneLayout::build(pane.model(), pane.data(), std::nullopt, pane.autoHeight()), rows))
+                << what;
+        }
+    }
+}
+
 // Rows two panes share change through either: the other's layout follows them too.
 TEST(PaneLayout, ALayoutOfSharedRowsFollowsChangesMadeThroughTheOtherPane)
 {
@@ -218,7 +310,7 @@ TEST(PaneLayout, ALayoutOfSharedRowsFollowsChangesMadeThroughTheOtherPane)
     ASSERT_EQ(other.create(kKept), 1);
     ASSERT_EQ(owner.importString("a\t1\t1\t\na\t2\t2\t\nb\t3\t3\t\n"), 3);
     ASSERT_EQ(owner.shareData(other), 1);
-    ASSERT_EQ(other.pageLayout().runs().size(), 7u) << "two groups and the summary";
+    ASSERT_EQ(other.pageLayout().runCount(), 7u) << "two groups and the summary";
     ASSERT_EQ(owner.setItem(2, "dept", vr::Value(std::string("b"))), 1);
     EXPECT_EQ(layoutText(other.pageLayout(), 4),
               layoutText(PaneLayout::build(other.model(), other.data(), pageSetupOf(other.model())), 4));

@@ -10,10 +10,12 @@
 inline std::vector<std::string> layoutText(const vr::dp::PaneLayout& layout, long rows)
 {
     std::vector<std::string> text;
-    for (const vr::dp::BandRun& r : layout.runs())
+    for (size_t i = 0; i < layout.runCount(); ++i) {
+        const vr::dp::BandRun r = layout.run(i);
         text.push_back(layout.bandNames()[static_cast<size_t>(r.band)] + " " + std::to_string(r.firstRow) + "x" +
                        std::to_string(r.rows) + " at " + std::to_string(r.y) + " h " + std::to_string(r.height) +
                        (r.slice() ? " from " + std::to_string(r.offset) : ""));
+    }
     for (const vr::dp::LayoutPage& p : layout.pages())
         text.push_back("page runs " + std::to_string(p.firstRun) + "+" + std::to_string(p.runCount) + " rows " +
                        std::to_string(p.firstRow) + "-" + std::to_string(p.lastRow) + " body " + std::to_string(p.bodyHeight));

@@ -319,7 +319,8 @@ TEST_F(DpNested, ACompositeLongerThanAPageGoesOnToTheNextPagesWholeRowsAtATime)
     const vr::dp::PaneLayout& layout = dw->pageLayout();
     ASSERT_GE(layout.pageCount(), 2);
     long shown = 0;
-    for (const vr::dp::BandRun& r : layout.runs()) {
+    for (size_t i = 0; i < layout.runCount(); ++i) {
+        const vr::dp::BandRun r = layout.run(i);
         EXPECT_EQ(r.offset, shown) << "each page goes on where the one before stopped";
         shown += r.height;
     }

@@ -392,7 +392,7 @@ compute(name=grand band=summary expression="sum(pay for all)" x=180 y=2 width=80
 )dp";
     auto dw = open(group);
     ASSERT_EQ(dw->ImportString("A\tann\t10\nA\tbob\t20\nB\tcid\t5\n"), 3);
-    EXPECT_EQ(dw->screenLayout().runs().size(), 7u);
+    EXPECT_EQ(dw->screenLayout().runCount(), 7u);
     grab(*dw, "group");
 
     const char* freeform = R"dp(release 5; datapane(units=1 color=15790320) header(height=0) detail(height=200)
@@ -420,7 +420,7 @@ button(name=b1 band=detail text="OK" x=16 y=110 width=80 height=26)
     });
     const char* composite = R"dp(release 5; datapane(units=0 color=16777215 processing=5 print.orientation = 0 ) detail(height=289 color='16777215'  height.autosize=yes) table(column=(type=char(10) name=a dbname='a' ) unbound = 'yes')  report(band=detail dataobject='d_people' x='1' y='1' height='97' width='1800' height.autosize=yes criteria='' border='2' trail_footer=yes slideup=AboveAll) report(band=detail dataobject='d_missing' x='1' y='101' height='97' width='1800' height.autosize=yes criteria='' border='2' trail_footer=yes slideup=AboveAll))dp";
     auto cp = open(composite);
-    EXPECT_EQ(cp->screenLayout().runs().size(), 1u) << "a composite shows its reports once without rows of its own";
+    EXPECT_EQ(cp->screenLayout().runCount(), 1u) << "a composite shows its reports once without rows of its own";
     EXPECT_GE(cp->screenLayout().bodyHeight(), 200 * 4) << "the detail grows to the nested report's height";
     grab(*cp, "composite");
 }
