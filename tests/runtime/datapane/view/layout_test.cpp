@@ -184,6 +184,14 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
              for (int i = 0; i < 100; ++i)
                  ASSERT_EQ(p.setItem(1 + i % 10, "dept", vr::Value(std::string(i % 3 ? "a" : "b"))), 1);
          }},
+        {"more rows inserted and deleted than are kept",
+         [](DataPane& p) {
+             ASSERT_EQ(p.insertRow(1), 1);
+             for (int i = 0; i < 40; ++i) {
+                 ASSERT_EQ(p.insertRow(0), 12);
+                 ASSERT_EQ(p.deleteRow(12), 1);
+             }
+         }},
         {"every row deleted", [](DataPane& p) {
              for (int i = 0; i < 10; ++i) ASSERT_EQ(p.deleteRow(1), 1);
          }},
