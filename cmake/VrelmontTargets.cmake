@@ -97,10 +97,13 @@ endfunction()
 set(VR_TEST_SANITIZER_ENVIRONMENT
   "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt:print_suppressions=0")
 
-# vr_test(NAME SOURCES ... [DEPS ...]): one GoogleTest executable, registered with CTest as one test.
+# vr_test(NAME SOURCES ... [DEPS ...] [SHARDS n TIMEOUT seconds]): one GoogleTest executable, registered with
+# CTest as one test, or with SHARDS as n tests NAME_1 ... NAME_n that each run every n-th of its cases
+# (GoogleTest's GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), so that CTest runs them side by side; a case added
+# to the executable falls to one of them. TIMEOUT sets the limit of each in place of the default below.
 # GUI tests run headless; a sanitizer report ends the test as a failure.
 function(vr_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VR_WARNINGS})
   # Paths come from the environment below (tests/support/test_paths.h), not from definitions: a compiled-in
@@ -123,15 +126,28 @@ function(vr_test name)
   if(VR_UNITY AND COMMAND vr_unity)
     vr_unity(${name})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
   # The limit is more than twice the longest a test program took loaded: test_scanner_shared, 712 seconds
   # with GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four
   # busy loops, ctest -j 4) while a busy loop kept each of the machine's other cores busy; 219 seconds run once.
   # The tests' screen (tests/support/offscreen_screen.json) is larger than the windows they open: a window
   # opens cut to the screen where it cannot fit.
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_screen.json;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}"
-    TIMEOUT 2400)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 2400)
+  endif()
+  set(environment "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_screen.json;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}")
+  if(NOT A_SHARDS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${A_TIMEOUT})
+    set_property(TARGET ${name} PROPERTY VR_CTEST_NAMES ${name})
+    return()
+  endif()
+  foreach(shard RANGE 1 ${A_SHARDS})
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${name}_${shard} COMMAND ${name})
+    set_tests_properties(${name}_${shard} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}" TIMEOUT ${A_TIMEOUT})
+    set_property(TARGET ${name} APPEND PROPERTY VR_CTEST_NAMES ${name}_${shard})
+  endforeach()
 endfunction()
 
 # vr_test_program(TEST PROGRAM VARIABLE): a program of the build that the test starts, its path in the
@@ -139,17 +155,21 @@ endfunction()
 # between the targets would hold the test's compilation back until the program and every library it links
 # are built, at the end of the build.
 function(vr_test_program test program variable)
-  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${variable}=$<TARGET_FILE:${program}>")
+  get_target_property(names ${test} VR_CTEST_NAMES)
+  foreach(name IN LISTS names)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${variable}=$<TARGET_FILE:${program}>")
+  endforeach()
   set_property(TARGET ${test} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
 endfunction()
 
-# vr_test_dir(NAME [DEPS ...] [SOURCES ...]): one GoogleTest executable of every *.cpp in the calling folder, so
-# that a new test file needs no list edit, and of the fixtures' SOURCES that several folders share.
+# vr_test_dir(NAME [DEPS ...] [SOURCES ...] [SHARDS n TIMEOUT seconds]): one GoogleTest executable of every
+# *.cpp in the calling folder, so that a new test file needs no list edit, and of the fixtures' SOURCES that
+# several folders share; SHARDS and TIMEOUT as for vr_test.
 function(vr_test_dir name)
-  cmake_parse_arguments(A "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;TIMEOUT" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(SORT sources)
-  vr_test(${name} SOURCES ${sources} ${A_SOURCES} DEPS ${A_DEPS})
+  vr_test(${name} SOURCES ${sources} ${A_SOURCES} DEPS ${A_DEPS} SHARDS ${A_SHARDS} TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # vr_benchmark(NAME SOURCES ... [DEPS ...]): one Google Benchmark executable (not run by the tests).

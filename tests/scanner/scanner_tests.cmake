@@ -5,9 +5,11 @@
 # sheets asks and writes (held/), who made each change and what each close asks for and writes first (owned/),
 # and the names the rights find their rows by (names/). Each folder compiles
 # every *.cpp in it (a new test file needs no list edit) against the same libraries, and the shared fixtures'
-# SOURCES it names; the fixtures they share stay in this folder.
+# SOURCES it names; the fixtures they share stay in this folder. A program too long for one test is run as
+# SHARDS tests, each with the limit TIMEOUT (vr_test).
 function(vr_scanner_test_dir name)
-  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;TIMEOUT" "SOURCES" ${ARGN})
   vr_test_dir(${name} DEPS vr_scanner vr_menus vr_frame vr_dwservices_find vr_dwservices_find_windows
-              vr_dwservices_printpreview vr_dwservices_linkage Qt6::Widgets SOURCES ${A_SOURCES})
+              vr_dwservices_printpreview vr_dwservices_linkage Qt6::Widgets SOURCES ${A_SOURCES}
+              SHARDS ${A_SHARDS} TIMEOUT ${A_TIMEOUT})
 endfunction()

@@ -32,9 +32,11 @@ state() { find "$1" -printf '%p %m %u:%g %s %T@ %l\n' 2>/dev/null | sort; }
 mkdir -p "$work/root/scripts"
 cp "$root/scripts/"*.sh "$work/root/scripts/"
 echo 'exit 0' >"$work/root/scripts/setup-deps.sh"
+runner=()  # what the run command runs under (another user)
 run() {  # environment assignments...: the run command's answer in $work/out, its code in $rc
   rc=0
-  env -u WAYLAND_DISPLAY -u VR_RUN_DB "$@" bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null || rc=$?
+  "${runner[@]}" env -u WAYLAND_DISPLAY -u VR_RUN_DB "$@" bash "$work/root/scripts/run.sh" >"$work/out" 2>&1 </dev/null ||
+    rc=$?
 }
 
 # A display that does not exist.
@@ -194,6 +196,32 @@ expect "a relative temporary folder that is missing stops the start" [ "$rc" = 1
 expect "... with one sentence naming it by its absolute name" \
   eval 'one_sentence "$work/out" && said "The temporary folder $work/here/tmp-missing cannot be used (it is missing), "'
 [ "$rc" = 1 ] || cat "$work/out"
+# One that can be written but not entered: nothing can be made in it either. Root enters any folder, so the
+# start runs as another user (the PostgreSQL server's, when the test runs as root), who reaches the copy of
+# the run command and may make the run folder; the temporary folder is that user's, of mode 600.
+user=$(source "$root/scripts/postgres.sh" && vr_pg_owner)
+if id "$user" >/dev/null 2>&1; then
+  shut=$work/tmp-shut
+  mkdir -m 700 "$shut" "$work/users"
+  chown "$user" "$shut" "$work/users"
+  chmod 600 "$shut"
+  chmod 711 "$work"
+  [ "$user" = "$(id -un)" ] || runner=(runuser -u "$user" --)
+  cd /
+  run -u XDG_RUNTIME_DIR DISPLAY="$display" VR_RUN_DIR="$work/users/none" TMPDIR="$shut"
+  cd "$OLDPWD"
+  runner=()
+  chmod 700 "$work" "$shut"
+  expect "run by $user, a temporary folder that can be written but not entered stops the start" [ "$rc" = 1 ]
+  expect "... with one sentence naming it, why, and TMPDIR" \
+    eval 'one_sentence "$work/out" && said "The temporary folder $shut cannot be used (it cannot be written), " &&
+      said "TMPDIR=/some/folder"'
+  expect "... nothing made in it or for the run, nothing built" \
+    eval '[ -z "$(ls -A "$shut")" ] && [ ! -e "$work/users/none" ] && [ ! -e "$work/root/build" ]'
+  [ "$rc" = 1 ] && said "temporary folder" || cat "$work/out"
+else
+  echo "no user $user to run as: a temporary folder that cannot be entered is not checked"
+fi
 
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
 # that the files in it would pass PATH_MAX. Named in one sentence before anything is built or made.

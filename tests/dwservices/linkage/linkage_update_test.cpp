@@ -1,6 +1,7 @@
 // The linkage service over a whole tree in the save process: the update order, a failure on the third
 // pane inside one transaction (everything rolled back, every pane's changes kept, the database's code and
-// text reported), the save through the window, and the tree's shape operations.
+// text reported), the save through the window, one stopped by a required value missing in the first of two
+// details, and the tree's shape operations.
 #include "runtime/core/ascii.h"
 #include "tests/dwservices/linkage/linkage_fixture.h"
 
@@ -66,6 +67,35 @@ TEST_P(Update, TheWindowSavesTheTreeThroughItsRoot)
     EXPECT_EQ(stored("SELECT task_id, hours FROM task WHERE task_id = 10"), "10=6");
     EXPECT_EQ(*link(dept)->of_getupdatespending(), 0);
     EXPECT_EQ(*w->zeb_save(), 0);
+}
+
+// A department with two details on its employees, the first requiring a name: Ann's name emptied there stops
+// the window's save, though the second detail, saved after it, has nothing to refuse.
+TEST_P(Update, ARequiredValueMissingInTheFirstOfTwoDetailsStopsTheSave)
+{
+    const std::string columns = "emp_id long,dept_code char(10),name char(30)";
+    std::string requiring = paneSyntax("emp", columns, "emp_id");
+    const std::string nameObject = "column(name=name ";
+    requiring.insert(requiring.find(nameObject) + nameObject.size(), "edit.required=yes ");
+    ASSERT_EQ(dept->Create(paneSyntax("dept", "code char(10),name char(30)", "code")), 1);
+    ASSERT_EQ(emp->Create(requiring), 1);
+    ASSERT_EQ(task->Create(paneSyntax("emp", columns, "emp_id")), 1);
+    for (auto& dw : {dept, emp, task}) ASSERT_EQ(*dw->of_setlinkage(true), 1);
+    for (auto& detail : {emp, task}) {
+        ASSERT_EQ(*link(detail)->of_linkto(dept), 1);
+        ASSERT_EQ(*link(detail)->of_setarguments(std::string("code"), std::string("dept_code")), 1);
+    }
+    ASSERT_EQ(*link(dept)->of_settransobject(tr), 1);
+    ASSERT_EQ(*link(dept)->of_retrieve(), 1);
+    ASSERT_EQ(dept->SetRow(2), 1);
+    ASSERT_EQ(column(*emp, "name"), "Ann,Bob");
+    ASSERT_EQ(emp->SetItem(1, "name", vr::Value()), 1);
+    vr::responder().answerMessageBox(1);
+    EXPECT_LT(*w->zeb_save(), 0);
+    EXPECT_EQ(stored("SELECT emp_id, name FROM emp ORDER BY emp_id"), "1=Ann;2=Bob;3=Cid");
+    EXPECT_EQ(emp->ModifiedCount(), 1);
+    ASSERT_FALSE(vr::responder().shown().empty());
+    EXPECT_EQ(vr::responder().shown().back().text, "Required value missing for name on row 1.  Please enter a value.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Update, ::testing::Values("SQLite", "PostgreSQL"), vr::dbtest::backendName);

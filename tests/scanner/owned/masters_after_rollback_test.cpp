@@ -6,10 +6,10 @@
 // member is read back into it and given to the note before the note is written, and taken back with the rest
 // when the save rolls back. A note copied or moved to another pane still waits for its member. Where the
 // member was deleted first, the words say what the person can do. A new note deleted again waits for nothing;
-// a member written and committed and then let go counts as saved; a save whose COMMIT the database refuses
-// keeps every change pending. Each case is taken first without rights and then with the rights closing the
-// save of one sheet it involves (all but the refused COMMIT, which no save the rights refuse reaches), on both
-// databases, the database read by a second connection.
+// a member written and let go, before its COMMIT or after, counts as saved; a save whose COMMIT the database
+// refuses keeps every change pending. Each case is taken first without rights and then with the rights closing
+// the save of one sheet it involves (all but the refused COMMIT, which no save the rights refuse reaches), on
+// both databases, the database read by a second connection.
 #include <QPointer>
 
 #include <optional>
@@ -685,16 +685,20 @@ TEST_P(MastersAfterRollback, ANewDetailRowDeletedAgainWaitsForNothing)
     }
 }
 
-// A member written and committed by a script's Update(true, false) and then let go, by RowsDiscard or by the
-// staff sheet's No, counts as saved: nothing is said of the note, and the notes' close (Yes) writes it.
-// Where the rights close the notes' save before the note is typed, the note is held: the notes' close
-// offers to close without saving, and Yes writes nothing of it.
+// A member written by a script's Update(true, false) and let go, by RowsDiscard or the staff sheet's No once
+// committed, or, in a transaction the script begins, by its RowsDiscard or Retrieve before the COMMIT (the rows
+// read again, as an updateend script may), counts as saved: nothing is said of the note, and the notes' close (Yes) writes it. Where the rights close
+// the notes' save before the note is typed, the note is held: the notes' close offers to close without
+// saving, and Yes writes nothing of it.
 TEST_P(MastersAfterRollback, AMasterRowWrittenAndLetGoCountsAsSaved)
 {
-    for (bool byNo : {false, true}) {
+    enum class LetGo { Discard, DiscardBeforeCommit, RetrieveBeforeCommit, No };
+    const char* const letGoNames[] = {"RowsDiscard", "RowsDiscard before the COMMIT", "a Retrieve before the COMMIT",
+                                      "the staff sheet's No"};
+    for (LetGo letGo : {LetGo::Discard, LetGo::DiscardBeforeCommit, LetGo::RetrieveBeforeCommit, LetGo::No}) {
         for (Closure c : {Closure::None, Closure::SaveD}) {
             const bool closed = c != Closure::None;
-            SCOPED_TRACE(std::string(byNo ? "the staff sheet's No, " : "RowsDiscard, ") + nameOf(c) +
+            SCOPED_TRACE(std::string(letGoNames[static_cast<int>(letGo)]) + ", " + nameOf(c) +
                          (closed ? " on the notes" : ""));
             openTree(Third::None);
             ASSERT_FALSE(HasFatalFailure());
@@ -702,17 +706,28 @@ TEST_P(MastersAfterRollback, AMasterRowWrittenAndLetGoCountsAsSaved)
             ASSERT_FALSE(HasFatalFailure());
             newMemberAndNote("Hello");
             ASSERT_FALSE(HasFatalFailure());
-            int32_t written = 0;
+            int32_t written = 0, read = 0, committed = -1;
+            const bool beforeCommit = letGo == LetGo::DiscardBeforeCommit || letGo == LetGo::RetrieveBeforeCommit;
             clickScript(*sheet, "&Write", [&](w_sharebare& s) {
+                if (beforeCommit) {
+                    ASSERT_EQ(s.itr_staff->beginWriting({}), 0) << s.itr_staff->SQLErrText;
+                }
                 written = s.dw_1->Update(true, false);
-                if (written == 1 && s.itr_staff->commit() == 0 && !byNo) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
+                if (written != 1) return;
+                if (letGo == LetGo::DiscardBeforeCommit) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
+                if (letGo == LetGo::RetrieveBeforeCommit) read = s.dw_1->Retrieve();
+                committed = s.itr_staff->commit();
+                if (committed == 0 && letGo == LetGo::Discard) s.dw_1->RowsDiscard(4, 4, vr::dp::Buffer::Primary);
             });
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(written, 1);
+            EXPECT_EQ(committed, 0);
             EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
-            if (byNo) {
+            if (letGo == LetGo::No) {
                 EXPECT_EQ(closeByBox(*sheet, Qt::Key_N), std::vector<std::string>{kSaveChanges});
                 EXPECT_TRUE(vr::uitest::waitFor([&] { return !sheet.isValid(); }));
+            } else if (letGo == LetGo::RetrieveBeforeCommit) {
+                EXPECT_EQ(read, 4) << "Nova read again, written in the same transaction";
             } else {
                 EXPECT_EQ(sheet->dw_1->RowCount(), 3);
             }

@@ -1,8 +1,9 @@
 // A person's gesture makes its change in the window it is made in, whatever script runs beneath it: a job of
 // another sheet that lets events through (its button's script, or its timer's), while the person types in a
 // sheet sharing its rows. And a dialog or popup without a Save of its own makes its changes for the sheet
-// that opened it: held where that sheet may not save, asked for at that sheet's close. Each case is taken
-// first without rights, on both databases, the database read by a second connection.
+// that opened it, through a dialog that opened it too: held where that sheet may not save, asked for at that
+// sheet's close. Each case is taken first without rights, on both databases, the database read by a second
+// connection.
 #include <string>
 #include <vector>
 
@@ -26,16 +27,28 @@ public:
 };
 
 // A dialog without a menu, so without a Save of its own: its pane shows the rows of the pane of the sheet
-// that opened it, and its Cancel button (Esc) closes it without a question.
+// that opened it, or of the dialog of its kind that opened it (its More... button), and its Cancel button
+// (Esc) closes it without a question.
 class w_shareedit : public w_response {
     VR_CLASS(w_shareedit, w_response)
 public:
     vr::Ref<u_dw_shared> dw_1;
     vr::Ref<vr::CommandButton> cb_cancel;
+    vr::Ref<vr::CommandButton> cb_more;
     long_t open() override
     {
         const long_t rc = Super::open();
-        showOpenersRows(*this, *dw_1);
+        const vr::Ref<w_shareedit> lw_outer = ParentWindow().as<w_shareedit>();
+        if (!lw_outer.isValid()) {
+            showOpenersRows(*this, *dw_1);
+            return rc;
+        }
+        const vr::Ref<w_sharebare> lw_sheet = lw_outer->ParentWindow().as<w_sharebare>();
+        EXPECT_TRUE(lw_sheet.isValid());
+        if (!lw_sheet.isValid()) return rc;
+        EXPECT_EQ(dw_1->Create(kStaff), 1);
+        EXPECT_EQ(*dw_1->of_settransobject(lw_sheet->itr_staff), 1);
+        EXPECT_EQ(lw_outer->dw_1->ShareData(*dw_1), 1);
         return rc;
     }
     void zeb_cancel() override
@@ -44,6 +57,11 @@ public:
         vr::Close(self());
     }
     virtual void cb_cancel_clicked() { TriggerEvent("zeb_cancel"); }
+    virtual void cb_more_clicked()
+    {
+        vr::Ref<vr::Window> lw_more;
+        vr::Open(lw_more, "w_shareedit", self());
+    }
 
 protected:
     void onCreated() override
@@ -59,6 +77,11 @@ protected:
         cb_cancel->Move(20, 700);
         cb_cancel->Resize(400, 100);
         cb_cancel->on("clicked", *this, &w_shareedit::cb_cancel_clicked);
+        cb_more = addControl<vr::CommandButton>("cb_more");
+        cb_more->setText("&More...");
+        cb_more->Move(450, 700);
+        cb_more->Resize(400, 100);
+        cb_more->on("clicked", *this, &w_shareedit::cb_more_clicked);
     }
 };
 
@@ -260,8 +283,9 @@ TEST_P(OwnedGestures, AChangeTypedWhileAnotherSheetsJobRunsIsTheTypingSheets)
 }
 
 // The staff sheet opens a window on its rows (its "Edit..." button): a dialog without a Save of its own
-// (nothing scripted in its loop), or a popup without a menu; the person types 7777 there and leaves by Cancel
-// (clicked, or Esc) or the close box, which asks nothing: the change is the staff sheet's. Then the staff
+// (nothing scripted in its loop), a second such dialog opened from the first (its More... button), or a popup
+// without a menu; the person types 7777 there and leaves by Cancel (clicked, or Esc) or the close box (and
+// the first dialog by Esc), which asks nothing: the change is the staff sheet's. Then the staff
 // sheet's close box asks for it (Y writes, N drops; where the rights close the sheet's save it offers to
 // close without saving), or the staff sheet lets the rows go and Ctrl+S on the copy, which still shows them,
 // writes 7777, unless the sheet may not save: then the change is held and nothing is written. A popup whose
@@ -269,10 +293,10 @@ TEST_P(OwnedGestures, AChangeTypedWhileAnotherSheetsJobRunsIsTheTypingSheets)
 // showing the rows may not save, it says so and Y drops them).
 TEST_P(OwnedGestures, AWindowWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
 {
-    enum class Opened { Dialog, Popup, PopupWithSave };
+    enum class Opened { Dialog, DialogFromDialog, Popup, PopupWithSave };
     enum class Leave { CancelClicked, Esc, CloseBox };
     enum class Out { SheetsCloseBox, CopysCtrlS };
-    const char* const openedNames[] = {"a dialog", "a popup", "a popup with a Save"};
+    const char* const openedNames[] = {"a dialog", "a dialog opened from a dialog", "a popup", "a popup with a Save"};
     const char* const leaveNames[] = {"Cancel clicked", "Esc", "the close box"};
     const struct {
         Opened opened;
@@ -284,6 +308,8 @@ TEST_P(OwnedGestures, AWindowWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
         {Opened::Dialog, Leave::CloseBox, Out::CopysCtrlS, 0},
         {Opened::Dialog, Leave::Esc, Out::SheetsCloseBox, Qt::Key_Y},
         {Opened::Dialog, Leave::CloseBox, Out::SheetsCloseBox, Qt::Key_N},
+        {Opened::DialogFromDialog, Leave::CloseBox, Out::SheetsCloseBox, Qt::Key_Y},
+        {Opened::DialogFromDialog, Leave::Esc, Out::CopysCtrlS, 0},
         {Opened::Popup, Leave::CloseBox, Out::CopysCtrlS, 0},
         {Opened::PopupWithSave, Leave::CloseBox, Out::CopysCtrlS, 0},
     };
@@ -300,7 +326,10 @@ TEST_P(OwnedGestures, AWindowWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
             ASSERT_FALSE(HasFatalFailure());
             closeOn(c, sheet);
             ASSERT_FALSE(HasFatalFailure());
-            const char* const openedClass = k.opened == Opened::Dialog ? "w_shareedit" : k.opened == Opened::Popup ? "w_sharepopup" : "w_sharepopupsaves";
+            const bool dialog = k.opened == Opened::Dialog || k.opened == Opened::DialogFromDialog;
+            const char* const openedClass = dialog                         ? "w_shareedit"
+                                            : k.opened == Opened::Popup ? "w_sharepopup"
+                                                                        : "w_sharepopupsaves";
             vr::Ref<vr::Window> opened;
             sheet->scriptRun("Edit...", [&](w_sharebare& w) { vr::Open(opened, openedClass, w.self()); });
             std::vector<std::string> leftWith;
@@ -320,11 +349,28 @@ TEST_P(OwnedGestures, AWindowWithoutASaveMakesItsChangesForTheSheetThatOpenedIt)
                          Qt::Key_Y))
                     leftWith.push_back(b.text);
             };
-            if (k.opened == Opened::Dialog) {
-                vr::uitest::whenModal([&](vr::Window& dialog) {
-                    auto* edit = dynamic_cast<w_shareedit*>(&dialog);
+            if (dialog) {
+                vr::uitest::whenModal([&](vr::Window& first) {
+                    auto* edit = dynamic_cast<w_shareedit*>(&first);
                     ASSERT_NE(edit, nullptr);
-                    typeAndLeave(dialog, *edit->dw_1, edit->cb_cancel.get());
+                    if (k.opened == Opened::Dialog) {
+                        typeAndLeave(first, *edit->dw_1, edit->cb_cancel.get());
+                        return;
+                    }
+                    // Typed in the second and left, then Esc on the first, every box answered Y.
+                    bool typed = false;
+                    vr::uitest::whenModal([&](vr::Window& second) {
+                        auto* more = dynamic_cast<w_shareedit*>(&second);
+                        ASSERT_NE(more, nullptr);
+                        typeAndLeave(second, *more->dw_1, more->cb_cancel.get());
+                        typed = true;
+                    });
+                    ASSERT_TRUE(vr::uitest::click(*edit->cb_more));
+                    ASSERT_TRUE(typed) << "the second dialog opened and closed";
+                    EXPECT_EQ(edit->dw_1->GetItemString(2, "name").valueOr(""), "7777");
+                    const auto esc = [&] { EXPECT_TRUE(vr::uitest::pressKey(first, Qt::Key_Escape)); };
+                    for (const vrtest::SeenBox& b : vrtest::answerEveryBoxByKey(esc, Qt::Key_Y))
+                        leftWith.push_back(b.text);
                 });
                 ASSERT_TRUE(vr::uitest::click(*sheet->cb_run));
                 ASSERT_TRUE(vr::uitest::modalStepsDone()) << "the dialog opened and closed";

@@ -170,6 +170,11 @@ TEST(DpExpression, TableOfValues)
         {"IsNumber('1e3') and not IsDate('2020-02-30')", 0, "true"},
         {"String(hired, 'yyyy/mm/dd')", 0, "2020/01/15"},
         {"Case(salary WHEN 1500 THEN 'a' WHEN 700 TO 900 THEN 'b' ELSE 'c')", 1, "b"},
+        // a range holds both its ends and nothing past them
+        {"Case(salary WHEN 700 TO 800 THEN 'in' ELSE 'out')", 1, "in"},
+        {"Case(salary WHEN 800 TO 900 THEN 'in' ELSE 'out')", 1, "in"},
+        {"Case(salary WHEN 700 TO 799 THEN 'in' ELSE 'out')", 1, "out"},
+        {"Case(salary WHEN 801 TO 900 THEN 'in' ELSE 'out')", 1, "out"},
         {"Case(salary WHEN IS > 1000 THEN 'big' ELSE 'c')", 0, "big"},
         {"Case(salary WHEN 1 THEN 'x')", 1, "NULL"},
         {"Time('10:20:30') > Time('09:00:00')", 0, "true"},

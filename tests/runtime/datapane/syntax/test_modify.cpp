@@ -254,6 +254,12 @@ TEST(Modify, CreateAndDestroy)
     ASSERT_EQ(d.modify("create column(band=detail name=choice x='12' radiobuttons.columns=3)"), "");
     EXPECT_EQ(d.describe("choice.x choice.edit.style choice.radiobuttons.columns"), "12\nradiobuttons\n3");
     EXPECT_NE(d.modify("create column(band=detail id=6)"), "");  // choice has its object again
+    // the last column's object too, created by its id
+    const std::string last = d.describe("#7.name");
+    ASSERT_EQ(d.modify("destroy " + last), "");
+    ASSERT_EQ(d.modify("create column(band=detail id=7)"), "");
+    EXPECT_EQ(d.describe(last + ".type " + last + ".id"), "column\n7");
+    EXPECT_NE(d.modify("create column(band=detail id=8)"), "");  // the table has seven columns
     // the written syntax still reads back
     PaneDefinition copy;
     std::string err;

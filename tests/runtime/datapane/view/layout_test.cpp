@@ -22,6 +22,26 @@ table(column=(type=char(10) name=dept dbname="dept") column=(type=long name=n db
 column(name=dept band=detail x=0 y=0 width=80 height=10)
 column(name=n band=detail x=90 y=0 width=2000 height=10))dp";
 
+// Groups on two levels: teams within departments.
+const char* kTwoLevels = R"dp(release 5; datapane(units=1)
+header(height=20) detail(height=10) summary(height=30)
+header.1(height=12 by="dept") header.2(height=8 by="team") trailer.2(height=6 by="team") trailer.1(height=14 by="dept")
+table(column=(type=char(10) name=dept dbname="dept") column=(type=char(10) name=team dbname="team")
+ column=(type=long name=n dbname="n"))
+column(name=dept band=detail x=0 y=0 width=80 height=10))dp";
+
+// The layout's runs as "band:first row x rows", in the order they are laid out.
+std::vector<std::string> streamOf(const PaneLayout& layout)
+{
+    std::vector<std::string> stream;
+    for (size_t i = 0; i < layout.runCount(); ++i) {
+        const BandRun r = layout.run(i);
+        stream.push_back(layout.bandNames()[static_cast<size_t>(r.band)] + ":" + std::to_string(r.firstRow) + "x" +
+                         std::to_string(r.rows));
+    }
+    return stream;
+}
+
 }  // namespace
 
 TEST(PaneLayout, GroupBandsFollowTheBreaksAndPagesKeepHeaderAndFooterRoom)
@@ -30,18 +50,21 @@ TEST(PaneLayout, GroupBandsFollowTheBreaksAndPagesKeepHeaderAndFooterRoom)
     ASSERT_EQ(pane.create(kGroups), 1);
     ASSERT_EQ(pane.importString("a\t1\na\t2\nb\t3\n"), 3);
     const PaneLayout screen = PaneLayout::build(pane.model(), pane.data(), std::nullopt);
-    std::vector<std::string> stream;
-    for (size_t i = 0; i < screen.runCount(); ++i) {
-        const BandRun r = screen.run(i);
-        stream.push_back(screen.bandNames()[static_cast<size_t>(r.band)] + ":" + std::to_string(r.firstRow) + "x" +
-                         std::to_string(r.rows));
-    }
-    EXPECT_EQ(stream, (std::vector<std::string>{"header.1:1x1", "detail:1x2", "trailer.1:2x1", "header.1:3x1", "detail:3x1",
-                                                "trailer.1:3x1", "summary:0x1"}));
+    EXPECT_EQ(streamOf(screen), (std::vector<std::string>{"header.1:1x1", "detail:1x2", "trailer.1:2x1", "header.1:3x1",
+                                                          "detail:3x1", "trailer.1:3x1", "summary:0x1"}));
     EXPECT_EQ(screen.pageCount(), 1);
     EXPECT_EQ(screen.yOfRow(3), 12 + 20 + 14 + 12);
     EXPECT_EQ(screen.rowAt(0, 12 + 15), 2);
     EXPECT_EQ(screen.rowAt(0, 5), 0) << "a group header holds no detail row";
+
+    // on two levels, an inner group's trailer comes before the trailer of the outer group it closes with
+    DataPane nested;
+    ASSERT_EQ(nested.create(kTwoLevels), 1);
+    ASSERT_EQ(nested.importString("a\tx\t1\na\ty\t2\nb\ty\t3\n"), 3);
+    EXPECT_EQ(streamOf(PaneLayout::build(nested.model(), nested.data(), std::nullopt)),
+              (std::vector<std::string>{"header.1:1x1", "header.2:1x1", "detail:1x1", "trailer.2:1x1", "header.2:2x1",
+                                        "detail:2x1", "trailer.2:2x1", "trailer.1:2x1", "header.1:3x1", "header.2:3x1",
+                                        "detail:3x1", "trailer.2:3x1", "trailer.1:3x1", "summary:0x1"}));
 
     // letter portrait at 96 px an inch: 1056 high less header and footer leaves 1020 for the body
     std::string many;
@@ -202,6 +225,14 @@ TEST(PaneLayout, KeptLayoutFollowsTheRowsAsOneBuiltAnew)
          [](DataPane& p) {
              for (int i = 0; i < 100; ++i)
                  ASSERT_EQ(p.setItem(1 + i % 10, "dept", vr::Value(std::string(i % 3 ? "a" : "b"))), 1);
+         }},
+        {"more rows inserted and deleted than are kept",
+         [](DataPane& p) {
+             ASSERT_EQ(p.insertRow(1), 1);
+             for (int i = 0; i < 40; ++i) {
+                 ASSERT_EQ(p.insertRow(0), 12);
+                 ASSERT_EQ(p.deleteRow(12), 1);
+             }
          }},
         {"every row deleted", [](DataPane& p) {
              for (int i = 0; i < 10; ++i) ASSERT_EQ(p.deleteRow(1), 1);
