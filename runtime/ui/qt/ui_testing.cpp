@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -551,6 +552,20 @@ bool typeText(Control& control, const std::string& text)
         QWidget* target = focusInside(w) ? keyboardTarget() : w;
         sendKey(target, key, Qt::NoModifier, s.mid(at, end - at));
     }
+    return true;
+}
+
+bool commitText(Control& control, const std::string& text)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isEnabled()) return false;
+    activate(w);
+    if (!focusInside(w)) focus(control);
+    QWidget* target = focusInside(w) ? keyboardTarget() : nullptr;
+    if (!target || !target->testAttribute(Qt::WA_InputMethodEnabled)) return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(ui::qstr(text));
+    QApplication::sendEvent(target, &commit);
     return true;
 }
 

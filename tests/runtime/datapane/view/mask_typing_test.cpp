@@ -264,14 +264,16 @@ TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
 
 // Keys over what a cell and the edit mask control hold, the same in both: Home and a character beyond the first
 // plane of the code (one key, as the window system sends it) take the first position, and a paste longer than
-// the mask takes what fits, a ";" among the literals or not.
+// the mask takes what fits, a ";" among the literals or not. A character of several code points, pasted, typed
+// or committed by an input method, takes one position, and an accent typed on its own joins its letter.
 TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
 {
     const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600
     const std::string degreeEuro = "\xC2\xB0\xE2\x82\xAC";
+    constexpr int kCommit = -1;
     struct Key {
-        int key;            // 0: the text typed
-        std::string text;   // typed, or put on the clipboard for Ctrl+V
+        int key;            // 0: the text typed; kCommit: the text an input method commits
+        std::string text;   // typed or committed, or put on the clipboard for Ctrl+V
     };
     const struct {
         const char* mask;
@@ -297,6 +299,8 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
         {"xx", "\xCC\x81" "b", {{Qt::Key_Home, ""}, {0, "e"}}, E_ACUTE "b", E_ACUTE "b"},
         {"x-x-x", "", {{0, FLAG_DE}, {0, "z"}, {Qt::Key_Backspace, ""}, {0, FLAG_FR}}, FLAG_DE "-" FLAG_FR,
          FLAG_DE FLAG_FR},
+        {"x-x-x", "", {{kCommit, E_ACUTE}, {kCommit, WOMAN_AT_LAPTOP}, {0, "z"}}, E_ACUTE "-" WOMAN_AT_LAPTOP "-z",
+         E_ACUTE WOMAN_AT_LAPTOP "z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " holding " + c.start);
@@ -312,6 +316,8 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
             for (const Key& k : c.keys) {
                 if (k.key == 0) {
                     ASSERT_TRUE(vr::uitest::typeText(*target, k.text));
+                } else if (k.key == kCommit) {
+                    ASSERT_TRUE(vr::uitest::commitText(*target, k.text));
                 } else if (k.key == Qt::Key_V) {
                     vr::Clipboard(k.text);
                     ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
