@@ -11,7 +11,7 @@
 #include "runtime/builtins/digits.h"
 #include "runtime/builtins/display_format.h"
 #include "runtime/core/number_text.h"
-#include "runtime/core/utf8.h"
+#include "runtime/core/user_characters.h"
 
 namespace vr::editmask {
 
@@ -50,19 +50,10 @@ std::optional<double> bound(const std::string& s)
     return v;
 }
 
-// The characters of a text, each as the bytes it takes (a mask's positions and literals are characters, in
-// any script).
-std::vector<std::string_view> charactersOf(const std::string& text)
-{
-    std::vector<std::string_view> out;
-    const std::string_view all(text);
-    for (size_t at = 0; at < all.size();) {
-        const size_t end = utf8Next(all, at);
-        out.push_back(all.substr(at, end - at));
-        at = end;
-    }
-    return out;
-}
+// The characters of a text as a person sees them, each as the bytes it takes: a mask's positions and literals
+// are characters in any script, and a position holds one, however many code points it takes (a flag, a
+// letter with its accent, an emoji sequence).
+std::vector<std::string_view> charactersOf(const std::string& text) { return userCharacters(text); }
 
 std::optional<char> kindOf(std::string_view maskChar)
 {
@@ -122,7 +113,8 @@ std::optional<char> positionKind(char c)
 bool hasPositions(const std::string& mask)
 {
     if (detail::isDefaultFormat(mask)) return false;
-    return std::any_of(mask.begin(), mask.end(), [](char c) { return positionKind(c).has_value(); });
+    const auto chars = charactersOf(mask);
+    return std::any_of(chars.begin(), chars.end(), [](std::string_view c) { return kindOf(c).has_value(); });
 }
 
 std::string literals(const std::string& mask)
@@ -170,9 +162,18 @@ std::string shown(const std::string& mask, const std::string& text)
 
 std::optional<std::string> positionsOf(const std::string& mask, const std::string& text)
 {
+    const auto held = positionCharacters(mask, text);
+    if (!held) return std::nullopt;
+    std::string out;
+    for (const std::string& c : *held) out += c;
+    return out;
+}
+
+std::optional<std::vector<std::string>> positionCharacters(const std::string& mask, const std::string& text)
+{
     const auto maskChars = charactersOf(mask);
     const auto chars = charactersOf(text);
-    std::string out;
+    std::vector<std::string> out;
     size_t next = 0;
     for (std::string_view mc : maskChars) {
         const auto kind = kindOf(mc);
@@ -188,7 +189,7 @@ std::optional<std::string> positionsOf(const std::string& mask, const std::strin
             if (!put && !isLiteralOf(maskChars, c)) return std::nullopt;
         }
         if (!put) break;
-        out += *put;
+        out.push_back(std::move(*put));
     }
     // what is left after the last position can only be the mask's literals
     for (; next < chars.size(); ++next)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vr::editmask {
 
@@ -23,7 +24,9 @@ std::optional<char> positionKind(char maskChar);
 // format in brackets ("[general]") is no mask.
 bool hasPositions(const std::string& mask);
 // A string mask's positions and literals are characters (UTF-8), in any script: "##°" shows 12 as "12°", and
-// "@@@" holds "日本語". A `#` takes the digits 0 to 9; an `a` also any character beyond ASCII.
+// "@@@" holds "日本語". A character is one as a person sees it: a flag, a letter with its combining accent or an
+// emoji with its skin tone holds one position. A `#` takes the digits 0 to 9; an `a` also any character beyond
+// ASCII.
 // A string mask's characters that are not positions (the "-" of "@@@-@@@").
 std::string literals(const std::string& mask);
 
@@ -38,6 +41,9 @@ std::string shown(const std::string& mask, const std::string& text);
 // under "(###) ###-####" gives "5551234567". Nullopt when the text holds a character that neither fits the
 // position it comes to nor is one of the mask's literals, or more than the positions take.
 std::optional<std::string> positionsOf(const std::string& mask, const std::string& text);
+// The same characters each apart, one a position: side by side, two may read as one (two regional indicators
+// are a flag), which they are not while each holds a position of its own.
+std::optional<std::vector<std::string>> positionCharacters(const std::string& mask, const std::string& text);
 
 // A spin's step: the number of the text moved by steps times the increment (a useless increment steps by
 // 1) within "min~max" (either side may be empty), shown as the numeric mask shows it (plainly under any

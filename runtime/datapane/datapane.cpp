@@ -1383,6 +1383,13 @@ int DataPane::update(bool accept, bool resetFlags)
             if (!committed && back) back->takeBack(given);
             PaneData::settleSent(sent, committed);
             if (back && sentMark != 0) back->settleSentRows(sentMark, committed, *inBlock || !committed);
+            // the engines showing the rows show what was taken back
+            if (!committed && back && !given.empty())
+                for (DataPane* shower : std::vector<DataPane*>(back->shownBy())) {
+                    const std::vector<DataPane*>& now = back->shownBy();
+                    if (std::find(now.begin(), now.end(), shower) != now.end() && shower->m_rowsChangedElsewhere)
+                        shower->m_rowsChangedElsewhere();
+                }
         };
         sink->whenSettled(std::move(settled));
         *inBlock = true;

@@ -92,6 +92,9 @@ public:
     // Whether something besides this pane hides a column from the person its messages reach (the rights
     // hide a column of another pane of the window): a database's words then quote no values either.
     void setHiddenElsewhere(std::function<bool()> ask) { m_hiddenElsewhere = std::move(ask); }
+    // What shows the rows anew when they change outside a call to this engine (a save's transaction rolled
+    // back, taking back the keys the save put into them): the view sets it.
+    void setRowsChangedElsewhere(std::function<void()> show) { m_rowsChangedElsewhere = std::move(show); }
     // Who makes a change through an engine now (PaneData::ChangeMaker): the window the runtime's view layer
     // answers for it (the window whose script runs, else the one that shows the engine). Every change an
     // engine makes is recorded with it; until this is set, the rows' own (PaneData::Making) stands.
@@ -369,6 +372,7 @@ private:
     DefinitionResolver m_resolver;
     std::function<void(const std::string&)> m_message;
     std::function<bool()> m_hiddenElsewhere;
+    std::function<void()> m_rowsChangedElsewhere;
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;

@@ -112,12 +112,17 @@ int32_t PaneFunctions::ResetUpdate() { return changed(m_pane->resetUpdate()); }
 
 int32_t PaneFunctions::RowsCopy(int32_t start, int32_t end, dp::Buffer from, PaneFunctions& target, int32_t before, dp::Buffer to)
 {
-    return changed(m_pane->rowsCopy(start, end, from, *target.m_pane, before, to));
+    const int32_t answer = m_pane->rowsCopy(start, end, from, *target.m_pane, before, to);
+    // the target shows the rows it received, as this object shows what it has
+    if (&target != this) target.paneChanged();
+    return changed(answer);
 }
 
 int32_t PaneFunctions::RowsMove(int32_t start, int32_t end, dp::Buffer from, PaneFunctions& target, int32_t before, dp::Buffer to)
 {
-    return changed(m_pane->rowsMove(start, end, from, *target.m_pane, before, to));
+    const int32_t answer = m_pane->rowsMove(start, end, from, *target.m_pane, before, to);
+    if (&target != this) target.paneChanged();
+    return changed(answer);
 }
 
 int32_t PaneFunctions::RowsDiscard(int32_t start, int32_t end, dp::Buffer buffer)

@@ -59,8 +59,12 @@ bool turnWheel(Control& control, int notches, int eighths = 0);
 bool turnWheelAt(Control& control, int32_t xUnits, int32_t yUnits, int notches, int eighths = 0, bool across = false);
 // Keys go where the keyboard goes: to the focused widget, unhandled ones on to its parents and the window.
 // These give the control the focus first when the focus is not already inside it. typeText sends one key per
-// character (UTF-8), as the window system does: an emoji is one key carrying its whole character.
+// character of the UTF-8 text as a person sees it, as the window system or an input method sends it: an emoji,
+// a flag, a letter with its combining accent or an emoji sequence is one key carrying its whole character.
 bool typeText(Control& control, const std::string& text);
+// The text as an input method commits it to the focused widget inside the control (a character composed there,
+// an emoji picked from its panel), in one event; false when nothing there takes an input method's text.
+bool commitText(Control& control, const std::string& text);
 bool pressKey(Control& control, int qtKey, int qtModifiers = 0);
 // A key at whatever holds the focus now; false when nothing does.
 bool pressKey(int qtKey, int qtModifiers = 0);

@@ -1,6 +1,7 @@
 // Each framework dialog a person opens over the staff table, opened as a person does (the master menu's
 // keys, the pane's popup, a button's accelerator), looked at while it is on screen in its own loop (lists
-// filled, the focus, the defaults) and closed by keys.
+// filled, the focus, the defaults) and closed by keys; and the drag-and-drop sort dialog's lists as the screen
+// shows them after a column is dragged from one to the other.
 #include <QApplication>
 #include <QWidget>
 
@@ -16,6 +17,8 @@
 #include "dwservices/sort/w_sortdragdrop.h"
 #include "dwservices/sort/w_sortmulti.h"
 #include "dwservices/sort/w_sortsingle.h"
+#include "runtime/ui/qt/custom_widget.h"
+#include "tests/support/on_screen.h"
 
 VR_DEFINE(dialogs_test::w_staffmaster)
 
@@ -203,6 +206,34 @@ TEST_F(DialogsTest, FindAndReplaceOpenByTheirMenuKeysAndCloseByTheirCancelKey)
         vr::uitest::settle();
         EXPECT_FALSE(dialog.isValid() && dialog->isOpen());
     }
+}
+
+// A column dragged from the available columns onto the sort list, as a person drags it, shows there at once.
+TEST_F(DialogsTest, AColumnDraggedOntoTheSortListShowsThereAtOnce)
+{
+    dw->inv_sort->of_setstyle(int16_t(1));
+    vr::uitest::whenModal([&](vr::Window& w) {
+        auto& d = as<w_sortdragdrop>(w);
+        QWidget* sorted = vr::ui::customWidget(*d.dw_sorted);
+        QWidget* available = vr::ui::customWidget(*d.dw_sortcolumns);
+        ASSERT_TRUE(sorted && available);
+        vr::uitest::settle();
+        const QImage empty = vrtest::onScreen(*sorted);
+        // "name", the fourth of the available columns, onto the sort list's top
+        ASSERT_TRUE(vr::uitest::drag(*d.dw_sortcolumns, 100, 3 * 76 + 30, *d.dw_sorted, 100, 30));
+        vr::uitest::settle();
+        EXPECT_EQ(column(*d.dw_sorted, "columnname"), (Strings{"name"}));
+        EXPECT_EQ(column(*d.dw_sortcolumns, "columnname"), (Strings{"hired", "id", "kind", "salary"}));
+        const QImage shown = vrtest::onScreen(*sorted);
+        EXPECT_TRUE(shown == vrtest::drawnAnew(*sorted)) << "the sort list on screen as it draws its rows";
+        EXPECT_FALSE(shown == empty) << "the column dragged shows";
+        EXPECT_TRUE(vrtest::onScreen(*available) == vrtest::drawnAnew(*available)) << "the list it left";
+        screenshot(d, "dialog_sort_dragged");
+        ASSERT_TRUE(vr::uitest::click(*d.cb_ok));
+    });
+    pressAtMaster({{Qt::Key_V, Qt::AltModifier}, {Qt::Key_S}});
+    EXPECT_TRUE(vr::uitest::modalStepsDone());
+    EXPECT_EQ(dw->Describe("DataPane.Table.Sort"), "name A");
 }
 
 }  // namespace

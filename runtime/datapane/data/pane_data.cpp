@@ -797,6 +797,7 @@ std::optional<PaneData::Given> PaneData::putGiven(const RowKey& row, int column,
     Given given{row, column, store.get(row.id), store.isModified(row.id)};
     store.set(row.id, converted);
     store.setModified(row.id, given.modifiedBefore);
+    noteGiven(row.id, column);
     return given;
 }
 
@@ -807,6 +808,7 @@ void PaneData::takeBack(const std::vector<Given>& given)
         ColumnStore& store = m_stores[g->column - 1];
         store.set(g->row.id, g->before);
         store.setModified(g->row.id, g->modifiedBefore);
+        noteGiven(g->row.id, g->column);
     }
 }
 

@@ -415,6 +415,12 @@ private:
         noteChange(change);
     }
     void noteChange(const RowChange& change) { m_changes[m_changeCount++ % kKeptChanges] = change; }
+    // A value a save put into a row or took back is a change of the row's value like any other, for the
+    // layouts that group or measure by it.
+    void noteGiven(uint32_t id, int column)
+    {
+        if (const long row = rowNumber(id); row > 0) noteChange({RowChange::Kind::Value, row, column});
+    }
     void setInitialValues(uint32_t id);
     // The initial value of a column for a new row; false when it has none.
     bool initialValue(const ColumnSpec& spec, Value& out) const;

@@ -110,6 +110,7 @@ DataPaneControl::DataPaneControl() : m_events(std::make_unique<PaneEventBridge>(
     // each view keeps its own position across: the preview its page, the normal view its scroll
     pane().setPageAcrossSource([this] { return inPreview() ? m_previewAcross : pageLayout().pageAcrossAt(m_scrollX); });
     pane().setShownPageSource([this] { return long(Page()); });
+    pane().setRowsChangedElsewhere([this] { paneChanged(); });
     dpview::ensureWidgetFactory();
 }
 
@@ -121,6 +122,7 @@ DataPaneControl::~DataPaneControl()
     pane().setHiddenElsewhere({});
     pane().setPageAcrossSource({});
     pane().setShownPageSource({});
+    pane().setRowsChangedElsewhere({});
     for (auto& [column, child] : m_children)
         if (child) destroy(child);
 }

@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include "runtime/builtins/edit_mask_text.h"
+#include "runtime/core/qt/character_starts.h"
 #include "runtime/ui/qt/convert.h"
 
 namespace vr::ui {
@@ -113,31 +114,39 @@ private:
     QString m_mask;
 };
 
-// The characters of a text, each as the code units it takes (one beyond the first plane of the code takes two).
+// The characters of a text as a person sees them, each as the code units it takes.
 QStringList charactersOf(const QString& text)
 {
     QStringList out;
+    const std::vector<bool> starts = characterStarts(text);
     for (qsizetype at = 0; at < text.size();) {
-        const qsizetype units = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
-        out << text.mid(at, units);
-        at += units;
+        qsizetype end = at + 1;
+        while (!starts[static_cast<size_t>(end)]) ++end;
+        out << text.mid(at, end - at);
+        at = end;
     }
     return out;
 }
 
-// A character the widget's own mask language cannot hold in one place: beyond the first plane of the code.
-bool beyondFirstPlane(const QString& text)
+// Whether the widget's own mask language, which holds a code unit in each place, would split a character of
+// the text across places (one beyond the first plane of the code, a flag, a letter with its combining accent,
+// an emoji sequence), or give a place of its own to a mark that joins the character before it.
+bool splitByWidgetMask(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+    // nothing below the combining accents joins or is joined but a carriage return and its line feed
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300 && c != QLatin1Char('\r'); }))
+        return false;
+    const std::vector<bool> starts = characterStarts(QLatin1Char('a') + text);
+    return std::find(starts.begin(), starts.end(), false) != starts.end();
 }
 
 // A string mask followed through a validator, where the widget's own mask language cannot hold the mask (a
-// ";") or what the edit holds (a character beyond the first plane). Each position holds one character, however
-// many code units it takes. What is shown is the characters placed, with the mask's literals between them
-// (none after the last, so that Backspace takes the last character typed). What is typed or pasted takes the
-// positions from the caret on, in place of what they held, as the widget's own masks do; what is left over
-// once the last position is filled is dropped, and a character that fits neither its position nor the mask's
-// literals is refused with the whole change.
+// ";", a character of more than one code unit) or what the edit holds (such a character). Each position holds
+// one character as a person sees it, however many code units it takes. What is shown is the characters
+// placed, with the mask's literals between them (none after the last, so that Backspace takes the last
+// character typed). What is typed or pasted takes the positions from the caret on, in place of what they held,
+// as the widget's own masks do; what is left over once the last position is filled is dropped, and a character
+// that fits neither its position nor the mask's literals is refused with the whole change.
 class StringMaskValidator : public QValidator {
 public:
     StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent), m_mask(mask)
@@ -164,14 +173,19 @@ public:
         const QString old = m_last;
         const QStringList before = positionsIn(old).value_or(QStringList());
         // The part the change replaced: the code units alike at both ends (the head never past the caret),
-        // never cutting a character in two.
+        // never cutting a character in two, before the change or after it: an accent typed after a letter
+        // replaces the letter with the letter and its accent.
+        const std::vector<bool> oldStarts = characterStarts(old), inputStarts = characterStarts(input);
+        auto splits = [&](qsizetype inOld, qsizetype inInput) {
+            return !oldStarts[static_cast<size_t>(inOld)] || !inputStarts[static_cast<size_t>(inInput)];
+        };
         qsizetype head = 0;
         while (head < old.size() && head < input.size() && head < pos && old[head] == input[head]) ++head;
-        if (head > 0 && input[head - 1].isHighSurrogate()) --head;
+        while (head > 0 && splits(head, head)) --head;
         qsizetype tail = 0;
         const qsizetype tailRoom = std::min({old.size() - head, input.size() - head, input.size() - qsizetype(std::max(pos, 0))});
         while (tail < tailRoom && old[old.size() - 1 - tail] == input[input.size() - 1 - tail]) ++tail;
-        if (tail > 0 && input[input.size() - tail].isLowSurrogate()) --tail;
+        while (tail > 0 && splits(old.size() - tail, input.size() - tail)) --tail;
         const QString inserted = input.mid(head, input.size() - head - tail);
         const size_t from = count(old.left(head));
         const size_t to = std::max(from, count(old.left(old.size() - tail)));
@@ -219,9 +233,11 @@ private:
     // The characters a text shown through the mask holds at its positions, in order.
     std::optional<QStringList> positionsIn(const QString& text) const
     {
-        const auto taken = editmask::positionsOf(m_mask, bytes(text));
+        const auto taken = editmask::positionCharacters(m_mask, bytes(text));
         if (!taken) return std::nullopt;
-        return charactersOf(qstr(*taken));
+        QStringList out;
+        for (const std::string& c : *taken) out << qstr(c);
+        return out;
     }
     size_t count(const QString& head) const { return static_cast<size_t>(positionsIn(head).value_or(QStringList()).size()); }
     // The first of the literals that stand right before position k.
@@ -324,9 +340,10 @@ void followPositions(QLineEdit& edit, const std::string& mask, const QString& te
     v->remember(edit.text());
 }
 
-// An edit that follows a string mask in the widget's own mask language is about to take a character beyond
-// the first plane, which that language cannot hold in one place: from now on it follows the mask through the
-// validator, with what it shows and the caret where they were.
+// An edit that follows a string mask in the widget's own mask language is about to take a character of more
+// than one code unit, or a mark joining the character before it, which that language cannot hold in one
+// place: from now on it follows the mask through the validator, with what it shows and the caret where they
+// were.
 void holdEveryCharacter(QLineEdit& edit)
 {
     if (edit.inputMask().isEmpty()) return;
@@ -343,7 +360,7 @@ void holdEveryCharacter(QLineEdit& edit)
 // A click past what was typed into a string mask leaves the caret at the end of it, where the next character
 // goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
 // The widget places the caret as it takes the press; a key or the release ends the click. A key, an input
-// method's text or a paste that brings a character beyond the first plane makes the edit hold it.
+// method's text or a paste that brings a character the widget's own mask would split makes the edit hold it.
 class MaskCaret : public QObject {
 public:
     explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
@@ -366,12 +383,12 @@ public:
             m_clicking = false;
             auto* ke = static_cast<QKeyEvent*>(e);
             const bool paste = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard() &&
-                               beyondFirstPlane(QGuiApplication::clipboard()->text());
-            if (paste || beyondFirstPlane(ke->text())) holdEveryCharacter(*m_edit);
+                               splitByWidgetMask(QGuiApplication::clipboard()->text());
+            if (paste || splitByWidgetMask(ke->text())) holdEveryCharacter(*m_edit);
             break;
         }
         case QEvent::InputMethod:
-            if (beyondFirstPlane(static_cast<QInputMethodEvent*>(e)->commitString())) holdEveryCharacter(*m_edit);
+            if (splitByWidgetMask(static_cast<QInputMethodEvent*>(e)->commitString())) holdEveryCharacter(*m_edit);
             break;
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut: m_clicking = false; break;
@@ -393,10 +410,11 @@ void followMask(QLineEdit& edit, const std::string& mask, const QString& text)
     const bool positions = editmask::hasPositions(mask) && !editmask::isNumeric(mask);
     Follow mode = editmask::isNumeric(mask) ? Follow::Number
                   : !positions                 ? Follow::Plain
-                  : widgetCanHold(mask) && !beyondFirstPlane(text) ? Follow::WidgetMask
-                                                                   : Follow::Positions;
+                  : widgetCanHold(mask) && !splitByWidgetMask(wanted) && !splitByWidgetMask(text) ? Follow::WidgetMask
+                                                                                                   : Follow::Positions;
     const bool sameMask = edit.property(kFollowed).toString() == wanted;
-    // An edit that took a character beyond the first plane keeps to the validator while it shows what it holds.
+    // An edit that took a character the widget's own mask would split keeps to the validator while it shows
+    // what it holds.
     if (sameMask && mode == Follow::WidgetMask && followedBy(edit) == Follow::Positions && edit.text() == text)
         mode = Follow::Positions;
     if (sameMask && followedBy(edit) == mode) {

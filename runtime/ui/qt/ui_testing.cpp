@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@
 #include <utility>
 
 #include "runtime/core/dispatch.h"
+#include "runtime/core/qt/character_starts.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/event_loop.h"
 #include "runtime/ui/control.h"
@@ -536,18 +538,34 @@ bool typeText(Control& control, const std::string& text)
     if (!w || !w->isEnabled()) return false;
     activate(w);
     if (!focusInside(w)) focus(control);
-    // One key per character, as the window system sends it: a character beyond the first plane of the code
-    // (an emoji) is one key whose text holds both of its code units.
+    // One key per character as a person sees it, as the window system or an input method sends it: a
+    // character of several code points (an emoji, a flag, a letter with its combining accent, an emoji
+    // sequence) is one key whose text holds them all.
     const QString s = ui::qstr(text);
-    for (qsizetype at = 0; at < s.size();) {
-        const bool pair = s[at].isHighSurrogate() && at + 1 < s.size() && s[at + 1].isLowSurrogate();
+    const std::vector<bool> starts = characterStarts(s);
+    for (qsizetype at = 0, end; at < s.size(); at = end) {
+        for (end = at + 1; !starts[static_cast<size_t>(end)];) ++end;
         const QChar ch = s[at];
+        const bool pair = ch.isHighSurrogate() && at + 1 < s.size() && s[at + 1].isLowSurrogate();
         const int key = pair ? static_cast<int>(QChar::surrogateToUcs4(s[at], s[at + 1]))
                              : ch.isLetter() ? ch.toUpper().unicode() : ch.unicode();
         QWidget* target = focusInside(w) ? keyboardTarget() : w;
-        sendKey(target, key, Qt::NoModifier, s.mid(at, pair ? 2 : 1));
-        at += pair ? 2 : 1;
+        sendKey(target, key, Qt::NoModifier, s.mid(at, end - at));
     }
+    return true;
+}
+
+bool commitText(Control& control, const std::string& text)
+{
+    QWidget* w = widgetOf(control);
+    if (!w || !w->isEnabled()) return false;
+    activate(w);
+    if (!focusInside(w)) focus(control);
+    QWidget* target = focusInside(w) ? keyboardTarget() : nullptr;
+    if (!target || !target->testAttribute(Qt::WA_InputMethodEnabled)) return false;
+    QInputMethodEvent commit;
+    commit.setCommitString(ui::qstr(text));
+    QApplication::sendEvent(target, &commit);
     return true;
 }
 

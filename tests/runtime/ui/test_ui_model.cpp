@@ -178,7 +178,14 @@ TEST_F(UiModel, EditMaskTextFollowsItsMaskAndSpinsWithinMinMax)
                           Case{"@@@-@@@", "abcdef", "abc-def"}, Case{"@@@-@@@", "abc-def", "abc-def"},
                           Case{"@@@-@@@", "ab", "ab"}, Case{"@@@-@@@", "abc", "abc-"},
                           Case{"!!!-###", "abcd12x3", "ABC-123"}, Case{"!!!-###", "", ""}, Case{"", "free text", "free text"},
-                          Case{"--", "no positions", "no positions"}, Case{"#.#.#", "1.2.3", "1.23"}}) {
+                          Case{"--", "no positions", "no positions"}, Case{"#.#.#", "1.2.3", "1.23"},
+                          // a position holds a character as a person sees it, however many code points it takes
+                          Case{"x-x-x", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7z",
+                               "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA-\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7-z"},
+                          Case{"x-x", "e\xCC\x81" "b", "e\xCC\x81-b"},
+                          Case{"xx", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDzy", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBDz"},
+                          Case{"x;x", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBBq",
+                               "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB;q"}}) {
         SCOPED_TRACE(std::string(c.mask) + " / " + c.text);
         em->setMask(c.mask);
         em->setText(c.text);

@@ -1,11 +1,14 @@
-// A shown pane whose rows change, by a script or by keys typed into a cell, keeps the layout it has and
-// follows the change: what it shows, band by band and row by row, its scroll range and its pixels, equals what
-// a layout built anew from the same rows shows; and a value that decides no group break and no measured height
-// lays nothing out again.
+// A shown pane whose rows change, by a script, by keys typed into a cell or by a save that puts the keys the
+// database gives into them (and a rollback that takes them back), keeps the layout it has and follows the
+// change: what it shows, band by band and row by row, its scroll range and its pixels, equals what a layout
+// built anew from the same rows shows; and a value that decides no group break and no measured height lays
+// nothing out again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <QImage>
@@ -17,6 +20,8 @@
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/datapane/view/pane_layout.h"
+#include "runtime/db/transaction.h"
+#include "runtime/db/transaction_source.h"
 #include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
@@ -25,6 +30,7 @@
 #include "tests/runtime/datapane/view/layout_text.h"
 #include "tests/runtime/datapane/view/pane_window.h"
 #include "tests/runtime/datapane/view/view_reset.h"
+#include "tests/support/on_screen.h"
 
 using vr::Ref;
 using vr::dp::PaneLayout;
@@ -286,6 +292,110 @@ TEST_F(ChangedRows, AColumnsSizeWorkedOutPerRowIsMeasuredAsWrittenPlainly)
     EXPECT_EQ(worked[0], rowHeights("width=120 height=20")[0]);
     EXPECT_EQ(worked[1], rowHeights("width=60 height=8")[1]);
     EXPECT_GT(worked[1], worked[0]) << "a narrower, shorter column grows its row more";
+}
+
+// Members grouped by the key the database gives them, and their notes grouped by the member they belong to.
+const char* kMembers = R"dp(release 5; datapane(units=1 color=16777215)
+header(height=24 color=12632256) detail(height=24) header.1(height=22 by="id" color=15790320)
+table(column=(type=long name=id dbname="members.id" key=yes update=yes)
+ column=(type=char(20) name=name dbname="members.name" update=yes)
+ retrieve="SELECT id, name FROM members ORDER BY id" update="members" updatewhere=0 updatekeyinplace=no)
+text(name=title_t band=header text="Members" x=2 y=2 width=200 height=20)
+compute(name=member_head band=header.1 expression="'Member ' + String(id)" x=2 y=2 width=200 height=18)
+column(name=id band=detail x=2 y=2 width=60 height=20)
+column(name=name band=detail x=66 y=2 width=100 height=20)
+)dp";
+const char* kNotes = R"dp(release 5; datapane(units=1 color=16777215)
+header(height=24 color=12632256) detail(height=24) header.1(height=22 by="member_id" color=15790320)
+table(column=(type=long name=id dbname="notes.id" key=yes update=yes)
+ column=(type=long name=member_id dbname="notes.member_id" update=yes)
+ column=(type=char(40) name=note dbname="notes.note" update=yes)
+ retrieve="SELECT id, member_id, note FROM notes ORDER BY id" update="notes" updatewhere=0 updatekeyinplace=no)
+text(name=title_t band=header text="Notes" x=2 y=2 width=200 height=20)
+compute(name=note_head band=header.1 expression="'Notes of ' + String(member_id)" x=2 y=2 width=200 height=18)
+column(name=member_id band=detail x=2 y=2 width=60 height=20)
+column(name=note band=detail x=66 y=2 width=200 height=20)
+)dp";
+
+// The groups a pane's layout shows.
+long groupsOf(vr::DataPaneControl& pane)
+{
+    long groups = 0;
+    const PaneLayout& layout = pane.screenLayout();
+    for (size_t i = 0; i < layout.runCount(); ++i)
+        if (layout.bandNames()[static_cast<size_t>(layout.run(i).band)] == "header.1") ++groups;
+    return groups;
+}
+
+// Two new members and a note for each, saved in one transaction: the keys the database gives the members, and
+// the notes' link to them, show at once in the panes grouped by them, as layouts built anew show them, and so
+// does a rollback that takes them back.
+TEST_F(ChangedRows, KeysTheDatabaseGivesShowAsALayoutBuiltAnewAfterACommitAndAfterARollback)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vr_changed_rows_" + std::to_string(::getpid()) + ".db");
+    for (const bool committed : {true, false}) {
+        SCOPED_TRACE(committed ? "committed" : "rolled back");
+        std::filesystem::remove(file);
+        vr::Transaction tr;
+        tr.DBMS = "SQLite";
+        tr.Database = file.string();
+        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+        ASSERT_EQ(tr.executeImmediate("CREATE TABLE members (id integer PRIMARY KEY, name varchar(20))"), 0);
+        ASSERT_EQ(tr.executeImmediate("CREATE TABLE notes (id integer PRIMARY KEY, member_id integer, note varchar(40))"),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+
+        m_window = vr::create<vr::Window>();
+        m_window->setTitle(std::string("Members"));
+        m_window->Resize(units(400, true), units(400, false));
+        Ref<vr::DataPaneControl> members = m_window->addControl<vr::DataPaneControl>("dw_members");
+        Ref<vr::DataPaneControl> notes = m_window->addControl<vr::DataPaneControl>("dw_notes");
+        members->Resize(units(360, true), units(160, false));
+        notes->Move(0, units(180, false));
+        notes->Resize(units(360, true), units(160, false));
+        std::string error;
+        ASSERT_EQ(members->Create(kMembers, error), 1) << error;
+        ASSERT_EQ(notes->Create(kNotes, error), 1) << error;
+        ASSERT_EQ(vr::SetTransObject(*members, tr), 1);
+        ASSERT_EQ(vr::SetTransObject(*notes, tr), 1);
+        ASSERT_EQ(vr::openWindow(m_window), 1);
+        for (const char* name : {"ann", "bob"}) {
+            const int32_t member = members->InsertRow(0);
+            ASSERT_EQ(members->SetItem(member, "name", vr::Value(std::string(name))), 1);
+            const int32_t note = notes->InsertRow(0);
+            ASSERT_EQ(notes->SetItem(note, "note", vr::Value("a note on " + std::string(name))), 1);
+            notes->pane().data().setMasterRow(note, members->pane().data(), member, {{1, 2}});
+        }
+        vr::uitest::settle();
+        EXPECT_EQ(groupsOf(*members), 1);
+        EXPECT_EQ(groupsOf(*notes), 1);
+
+        ASSERT_EQ(members->Update(), 1);
+        ASSERT_EQ(notes->Update(), 1);
+        // drawn with the keys given while the transaction is still open
+        vr::uitest::settle();
+        EXPECT_EQ(groupsOf(*members), 2);
+        EXPECT_EQ(groupsOf(*notes), 2);
+        ASSERT_EQ(committed ? tr.commit() : tr.rollback(), 0) << tr.SQLErrText;
+        vr::uitest::settle();
+        const std::string given = committed ? "1" : "(null)";
+        EXPECT_EQ(members->GetItemString(1, "id").valueOr("(null)"), given);
+        EXPECT_EQ(notes->GetItemString(1, "member_id").valueOr("(null)"), given);
+        EXPECT_EQ(groupsOf(*members), committed ? 2 : 1);
+        EXPECT_EQ(groupsOf(*notes), committed ? 2 : 1);
+        for (vr::DataPaneControl* pane : {members.get(), notes.get()}) {
+            QWidget* widget = vr::ui::customWidget(*pane);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_TRUE(vrtest::onScreen(*widget) == vrtest::drawnAnew(*widget))
+                << pane->ClassName() << ": on screen";
+            expectAsBuiltAnew(*pane, pane->ClassName());
+        }
+        vr::destroy(m_window);
+        vr::uitest::settle();
+        tr.disconnect();
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace changedrowstest

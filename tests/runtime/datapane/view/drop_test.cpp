@@ -3,8 +3,8 @@
 // whatever units the target pane is laid out in, at its zoom and scrolled; the click that drops does
 // nothing else to the pane, a double click neither, delivered to the pane or through its window as the
 // window system delivers it, and the pane holds no press after it; a message box the drop's script shows
-// takes the next click and key; and a box a timer's script opens during a drag ends the drag and takes the
-// first click or key.
+// takes the next click and key; a box a timer's script opens during a drag ends the drag and takes the
+// first click or key; and rows the drop's script copies or moves into a shown pane show there at once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "runtime/ui/drag.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/custom_widget.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/single_line_edit.h"
 #include "runtime/ui/tab.h"
@@ -32,6 +33,7 @@
 #include "runtime/ui/user_object.h"
 #include "runtime/ui/window.h"
 #include "tests/runtime/datapane/view/view_reset.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/seen_box.h"
 
 using vr::Ref;
@@ -43,12 +45,16 @@ std::vector<std::string> g_drops;
 // there and the box's answer.
 bool g_askOnDrop = false;
 
+// The row of dw_from whose click began the drag.
+int32_t g_draggedRow = 0;
+
 // A list whose click on a row starts dragging it, as the sort lists do.
 class dw_from : public vr::DataPaneControl {
     VR_CLASS(dw_from, vr::DataPaneControl)
 public:
     int32_t clicked(int32_t, int32_t, int32_t row, Ref<vr::DwObject>)
     {
+        g_draggedRow = row;
         if (row > 0) Drag(vr::DragMode::Begin);
         return 0;
     }
@@ -109,6 +115,23 @@ public:
         return 0;
     }
     VR_EVENT(lbuttonup)
+};
+
+// A list that takes the row dragged from dw_from at its end, copied or moved, as the sort lists take theirs.
+bool g_copyOnDrop = false;
+class dw_into : public vr::DataPaneControl {
+    VR_CLASS(dw_into, vr::DataPaneControl)
+public:
+    int32_t dragdrop(Ref<vr::Control> source, int32_t, Ref<vr::DwObject>)
+    {
+        auto from = source.as<dw_from>();
+        if (!from.isValid() || g_draggedRow < 1) return 0;
+        const auto b = vr::dp::Buffer::Primary;
+        if (g_copyOnDrop) from->RowsCopy(g_draggedRow, g_draggedRow, b, *this, RowCount() + 1, b);
+        else from->RowsMove(g_draggedRow, g_draggedRow, b, *this, RowCount() + 1, b);
+        return 0;
+    }
+    VR_EVENT(dragdrop)
 };
 
 const char* kFrom = R"dp(release 5; datapane(units=0 color=16777215) detail(height=96)
@@ -573,6 +596,46 @@ TEST_F(Drops, ABoxATimerOpensDuringADragEndsTheDragAndTakesTheFirstClickOrKey)
     }
 }
 
+// A row dragged from one list onto another whose drop copies or moves it there shows in that list at once, and
+// the list it leaves shows what it has left: what the screen shows of each is what each draws anew.
+TEST_F(Drops, RowsCopiedOrMovedIntoAShownPaneShowThereAtOnce)
+{
+    for (const bool copy : {true, false}) {
+        SCOPED_TRACE(copy ? "copied" : "moved");
+        g_copyOnDrop = copy;
+        Ref<vr::Window> window = vr::create<vr::Window>();
+        Ref<dw_from> from = window->addControl<dw_from>("dw_from");
+        from->Resize(units(200, true), units(200, false));
+        Ref<dw_into> into = window->addControl<dw_into>("dw_into");
+        into->Move(units(220, true), 0);
+        into->Resize(units(200, true), units(200, false));
+        window->Resize(units(440, true), units(220, false));
+        std::string error;
+        ASSERT_EQ(from->Create(kFrom, error), 1) << error;
+        ASSERT_EQ(into->Create(kFrom, error), 1) << error;
+        ASSERT_EQ(from->ImportString("Moss\nTate\n"), 2);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        QWidget* fromWidget = vr::ui::customWidget(*from);
+        QWidget* intoWidget = vr::ui::customWidget(*into);
+        ASSERT_TRUE(fromWidget && intoWidget);
+        const QImage empty = vrtest::onScreen(*intoWidget);
+        // Tate, the second row, onto the other list
+        ASSERT_TRUE(
+            vr::uitest::drag(*from, units(100, true), units(24 + 12, false), *into, units(100, true), units(12, false)));
+        vr::uitest::settle();
+        ASSERT_EQ(into->RowCount(), 1);
+        EXPECT_EQ(into->GetItemString(1, "name").valueOr(""), "Tate");
+        EXPECT_EQ(from->RowCount(), copy ? 2 : 1);
+        EXPECT_TRUE(vrtest::onScreen(*intoWidget) == vrtest::drawnAnew(*intoWidget)) << "the list the row came to";
+        EXPECT_FALSE(vrtest::onScreen(*intoWidget) == empty) << "the row shows";
+        EXPECT_TRUE(vrtest::onScreen(*fromWidget) == vrtest::drawnAnew(*fromWidget)) << "the list the row came from";
+        vr::destroy(window);
+        vr::uitest::settle();
+    }
+    g_copyOnDrop = false;
+}
+
 }  // namespace droptest
 
-VR_DEFINE(droptest::w_drag_timed_box, droptest::dw_from, droptest::cb_take, droptest::dw_to)
+VR_DEFINE(droptest::w_drag_timed_box, droptest::dw_from, droptest::cb_take, droptest::dw_to, droptest::dw_into)

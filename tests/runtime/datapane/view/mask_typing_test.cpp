@@ -27,6 +27,13 @@ namespace masktypingtest {
 
 std::vector<std::string> g_errors;
 
+// Characters of several code points, each one character as a person sees it.
+#define FLAG_DE "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"                 // regional indicators D and E
+#define FLAG_FR "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"                 // F and R
+#define E_ACUTE "e\xCC\x81"                                               // e and the combining acute accent
+#define THUMBS_UP "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"               // with a medium skin tone
+#define WOMAN_AT_LAPTOP "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"  // woman, zero-width joiner, laptop
+
 // A pane that refuses what does not pass and keeps the focus, with no message, noting it.
 class dw_masked : public vr::DataPaneControl {
     VR_CLASS(dw_masked, vr::DataPaneControl)
@@ -210,6 +217,15 @@ TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
         {"char(10)", "\xC2\xB0\xE2\x82\xACxx", "", "", "\xF0\x9F\x98\x80z", "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80z",
          "\xF0\x9F\x98\x80z", "\xC2\xB0\xE2\x82\xAC\xF0\x9F\x98\x80z"},
         {"char(10)", "aa-aa", "", "", "x1y2", "x1-y2", "x1y2", "x1-y2"},
+        // a character of several code points, as an input method commits it, takes one position
+        {"char(10)", "x-x-x", "", "", FLAG_DE FLAG_FR "z", FLAG_DE "-" FLAG_FR "-z", FLAG_DE FLAG_FR "z",
+         FLAG_DE "-" FLAG_FR "-z"},
+        {"char(10)", "x-x-x", "", "", E_ACUTE "ab", E_ACUTE "-a-b", E_ACUTE "ab", E_ACUTE "-a-b"},
+        {"char(10)", "xx", "", "", THUMBS_UP "z", THUMBS_UP "z", THUMBS_UP "z", THUMBS_UP "z"},
+        {"char(10)", "xx", "", "", WOMAN_AT_LAPTOP FLAG_DE, WOMAN_AT_LAPTOP FLAG_DE, WOMAN_AT_LAPTOP FLAG_DE,
+         WOMAN_AT_LAPTOP FLAG_DE},
+        {"char(10)", "!-!", "", "", E_ACUTE "b", E_ACUTE "-B", E_ACUTE "B", E_ACUTE "-B"},
+        {"char(10)", "#-x", "", "", FLAG_DE "1" FLAG_DE, "1-" FLAG_DE, "1" FLAG_DE, "1-" FLAG_DE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " from " + c.start + " typed " + c.typed);
@@ -248,14 +264,16 @@ TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
 
 // Keys over what a cell and the edit mask control hold, the same in both: Home and a character beyond the first
 // plane of the code (one key, as the window system sends it) take the first position, and a paste longer than
-// the mask takes what fits, a ";" among the literals or not.
+// the mask takes what fits, a ";" among the literals or not. A character of several code points, pasted, typed
+// or committed by an input method, takes one position, and an accent typed on its own joins its letter.
 TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
 {
     const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600
     const std::string degreeEuro = "\xC2\xB0\xE2\x82\xAC";
+    constexpr int kCommit = -1;
     struct Key {
-        int key;            // 0: the text typed
-        std::string text;   // typed, or put on the clipboard for Ctrl+V
+        int key;            // 0: the text typed; kCommit: the text an input method commits
+        std::string text;   // typed or committed, or put on the clipboard for Ctrl+V
     };
     const struct {
         const char* mask;
@@ -269,6 +287,20 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
         {"##;##", "", {{Qt::Key_V, "123456"}}, "12;34", "1234"},
         {"##-##", "", {{Qt::Key_V, "123456"}}, "12-34", "1234"},
         {"##;##", "", {{Qt::Key_V, "1\xD9\xA3"}}, "", ""},
+        // characters of several code points pasted or typed: one position each, what is left over dropped
+        {"x-x-x", "", {{Qt::Key_V, FLAG_DE FLAG_FR FLAG_DE FLAG_FR}}, FLAG_DE "-" FLAG_FR "-" FLAG_DE,
+         FLAG_DE FLAG_FR FLAG_DE},
+        {"x-x-x", "", {{Qt::Key_V, E_ACUTE "ab"}}, E_ACUTE "-a-b", E_ACUTE "ab"},
+        {"xx", "", {{Qt::Key_V, THUMBS_UP "zy"}}, THUMBS_UP "z", THUMBS_UP "z"},
+        {"xx", "", {{Qt::Key_V, WOMAN_AT_LAPTOP "qr"}}, WOMAN_AT_LAPTOP "q", WOMAN_AT_LAPTOP "q"},
+        {"xx", "ab", {{Qt::Key_Home, ""}, {Qt::Key_V, WOMAN_AT_LAPTOP}}, WOMAN_AT_LAPTOP "b", WOMAN_AT_LAPTOP "b"},
+        // an accent typed on its own joins the letter before it, and a letter typed before a lone accent the accent
+        {"x-x-x", "", {{0, "e"}, {0, "\xCC\x81"}, {0, "b"}}, E_ACUTE "-b", E_ACUTE "b"},
+        {"xx", "\xCC\x81" "b", {{Qt::Key_Home, ""}, {0, "e"}}, E_ACUTE "b", E_ACUTE "b"},
+        {"x-x-x", "", {{0, FLAG_DE}, {0, "z"}, {Qt::Key_Backspace, ""}, {0, FLAG_FR}}, FLAG_DE "-" FLAG_FR,
+         FLAG_DE FLAG_FR},
+        {"x-x-x", "", {{kCommit, E_ACUTE}, {kCommit, WOMAN_AT_LAPTOP}, {0, "z"}}, E_ACUTE "-" WOMAN_AT_LAPTOP "-z",
+         E_ACUTE WOMAN_AT_LAPTOP "z"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " holding " + c.start);
@@ -284,6 +316,8 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
             for (const Key& k : c.keys) {
                 if (k.key == 0) {
                     ASSERT_TRUE(vr::uitest::typeText(*target, k.text));
+                } else if (k.key == kCommit) {
+                    ASSERT_TRUE(vr::uitest::commitText(*target, k.text));
                 } else if (k.key == Qt::Key_V) {
                     vr::Clipboard(k.text);
                     ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
@@ -341,6 +375,12 @@ TEST_F(MaskTyping, AScriptsTextThatDoesNotFitTheMaskIsRefused)
         EXPECT_EQ(m_pane->GetItemString(1, "phone").valueOr("(null)"), "5551234567");
     }
 }
+
+#undef FLAG_DE
+#undef FLAG_FR
+#undef E_ACUTE
+#undef THUMBS_UP
+#undef WOMAN_AT_LAPTOP
 
 }  // namespace masktypingtest
 
