@@ -2,12 +2,20 @@
 // boxes on every window: each opened as the person or the program opens it, in its own loop, gives the
 // desktop one size (its least and its most) and shows no minimize or maximize box; a drag of its corner
 // leaves its size, and the desktop's maximize or minimize leaves it as it was. The message window, whose
-// border is resizable, is sized by a drag but still takes neither state.
+// border is resizable, is sized by a drag but still takes neither state. Find and Replace open over their
+// frame wherever it stands, whole on the screen; the DataPane's own sort and filter dialogs over the window
+// whose pane they serve.
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include "app/n_cst_error.h"
 #include "dwservices/sort/n_cst_dwsrv_sort.h"
+#include "runtime/ui/units.h"
 #include "seams_fixture.h"
 
 namespace seams_test {
@@ -146,6 +154,129 @@ TEST_F(FixedWindows, EachDialogKeepsItsSizeAndTakesNoStateFromTheDesktopsBoxes)
         }
     }
     vr::responder().setScripted(true);
+}
+
+// Find and Replace count their place from their frame's top-left wherever the person moved the frame, and
+// are moved in no more than it takes to stand whole on its screen.
+TEST_F(FixedWindows, FindAndReplaceOpenOverTheirFrameAtEachSideOfTheScreen)
+{
+    QWidget* frameShown = shownOf(*frame);
+    ASSERT_NE(frameShown, nullptr);
+    const QRect room = frameShown->screen()->availableGeometry();
+    const QSize frameSize = frameShown->frameGeometry().size();
+    const struct {
+        const char* where;
+        QPoint at;
+    } sides[] = {
+        {"left", QPoint(room.left(), 200)},
+        {"right", QPoint(room.right() + 1 - frameSize.width(), 200)},
+        {"top", QPoint(400, room.top())},
+        {"bottom right", QPoint(room.right() + 1 - frameSize.width(), room.bottom() + 1 - frameSize.height())},
+    };
+    const struct {
+        int key;  // with Ctrl
+        const char* dialog;
+        int32_t x, y;  // its place, units
+    } dialogs[] = {{Qt::Key_F, "w_find", 385, 561}, {Qt::Key_H, "w_replace", 427, 548}};
+    for (const auto& side : sides) {
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(std::string(d.dialog) + " with the frame at the " + side.where);
+            ASSERT_TRUE(vr::uitest::moveByUser(*frame, side.at.x(), side.at.y()));
+            const QRect over = frameShown->frameGeometry();
+            ASSERT_EQ(over.topLeft(), side.at);
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, d.key, Qt::ControlModifier));
+            vr::uitest::settle();
+            vr::Ref<vr::Window> dialog = openDialogOf(d.dialog);
+            ASSERT_TRUE(dialog.isValid()) << d.dialog << " did not open";
+            QWidget* shown = shownOf(*dialog);
+            ASSERT_NE(shown, nullptr);
+            const QRect f = shown->frameGeometry();
+            const QPoint asked = side.at + QPoint(vr::UnitsToPixels(d.x, vr::UnitAxis::Horizontal), vr::UnitsToPixels(d.y, vr::UnitAxis::Vertical));
+            EXPECT_EQ(f.topLeft(), QPoint(std::min(asked.x(), room.right() + 1 - f.width()), std::min(asked.y(), room.bottom() + 1 - f.height())))
+                << rectText(f) << " over the frame at " << rectText(over);
+            EXPECT_TRUE(room.contains(f)) << rectText(f);
+            EXPECT_TRUE(over.intersects(f)) << "over its frame";
+            ASSERT_TRUE(vr::uitest::closeByUser(*dialog));
+            vr::uitest::settle();
+        }
+    }
+}
+
+// The same on two screens side by side (the two-screen run of this program): over a frame on either screen,
+// whole on the screen the frame mostly stands on.
+TEST_F(FixedWindows, FindAndReplaceOpenOnTheScreenOfTheirFrame)
+{
+    if (QGuiApplication::screens().size() != 2) GTEST_SKIP() << "runs on the two-screen layout (vr_seams_tests_two_screens)";
+    QScreen* left = QGuiApplication::screenAt(QPoint(0, 0));
+    QScreen* right = QGuiApplication::screenAt(QPoint(1600, 0));
+    ASSERT_TRUE(left && right);
+    QWidget* frameShown = shownOf(*frame);
+    ASSERT_NE(frameShown, nullptr);
+    const QSize frameSize = frameShown->frameGeometry().size();
+    const struct {
+        const char* where;
+        QPoint at;
+        QScreen* on;
+    } places[] = {
+        {"on the right screen", QPoint(1620, 40), right},
+        {"at the left screen's right edge", QPoint(1600 - frameSize.width(), 40), left},
+        // the frame mostly on the right screen, where its place would put the dialog mostly on the left one
+        {"across both screens, mostly on the right one", QPoint(1600 - frameSize.width() * 2 / 5, 40), right},
+    };
+    for (const auto& p : places) {
+        for (const auto& d : {std::pair{Qt::Key_F, "w_find"}, std::pair{Qt::Key_H, "w_replace"}}) {
+            SCOPED_TRACE(std::string(d.second) + " with the frame " + p.where);
+            ASSERT_TRUE(vr::uitest::moveByUser(*frame, p.at.x(), p.at.y()));
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, d.first, Qt::ControlModifier));
+            vr::uitest::settle();
+            vr::Ref<vr::Window> dialog = openDialogOf(d.second);
+            ASSERT_TRUE(dialog.isValid());
+            QWidget* shown = shownOf(*dialog);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->screen(), p.on);
+            EXPECT_TRUE(p.on->availableGeometry().contains(shown->frameGeometry())) << rectText(shown->frameGeometry());
+            EXPECT_TRUE(frameShown->frameGeometry().intersects(shown->frameGeometry())) << "over its frame";
+            ASSERT_TRUE(vr::uitest::closeByUser(*dialog));
+            vr::uitest::settle();
+        }
+    }
+}
+
+// The DataPane's own sort and filter dialogs (the services' style 0) open over the window whose pane they
+// serve, as its own: centred over it wherever it stands, whole on its screen.
+TEST_F(FixedWindows, TheEnginesSortAndFilterDialogsOpenOverTheirWindow)
+{
+    ASSERT_EQ(int(*dw->inv_sort->of_setstyle(int16_t(0))), 1);
+    dw->inv_filter->Dynamic("of_setstyle", {vr::Value(int16_t(0))});
+    QWidget* frameShown = shownOf(*frame);
+    ASSERT_NE(frameShown, nullptr);
+    const QRect room = frameShown->screen()->availableGeometry();
+    ASSERT_TRUE(vr::uitest::moveByUser(*frame, room.right() + 1 - frameShown->frameGeometry().width(), room.top()));
+    const QRect over = frameShown->frameGeometry();
+    for (const auto& c : {std::pair{Qt::Key_S, "datapane_sort"}, std::pair{Qt::Key_T, "datapane_filter"}}) {
+        SCOPED_TRACE(c.second);
+        bool seen = false;
+        QTimer looker;
+        QObject::connect(&looker, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (seen || !d || !d->isVisible() || d->objectName() != c.second) return;
+            seen = true;
+            const QRect f = d->frameGeometry();
+            EXPECT_TRUE(over.contains(f.center())) << rectText(f) << " over " << rectText(over);
+            EXPECT_TRUE(room.contains(f)) << rectText(f);
+            EXPECT_EQ(d->windowHandle()->transientParent(), frameShown->windowHandle());
+            // the desktop's minimize leaves it shown
+            d->setWindowState(Qt::WindowMinimized);
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return !d->isMinimized(); }));
+            vr::uitest::pressKey(Qt::Key_Escape);
+        });
+        looker.start(20);
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_V, Qt::AltModifier));
+        ASSERT_TRUE(vr::uitest::pressKey(c.first));
+        looker.stop();
+        EXPECT_TRUE(seen) << c.second << " never showed";
+        vr::uitest::settle();
+    }
 }
 
 }  // namespace

@@ -279,8 +279,10 @@ public:
         m_geometryPending = false;
         QRect r = unitRect();
         if (!m_sub && !m_embedded) {
+            QWidget* over = opener();
+            if (over) r.translate(over->frameGeometry().topLeft());
             m_placedFrame = frameMargins();
-            r = onScreen(r, m_placedFrame);
+            r = onScreen(r, m_placedFrame, over);
         }
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
@@ -311,13 +313,26 @@ public:
         m_widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 
-    // A top-level window opens on the screen it mostly stands on (the nearest one when it stands on none):
-    // moved in where it would stand off it, and cut to the screen's available area, its frame (margins m)
-    // included, where it cannot fit. Its X, Y, Width and Height keep what the program asked. The rectangle
-    // answered is the frame's top-left and the window's own size.
-    QRect onScreen(const QRect& r, const QMargins& m) const
+    // The window a popup was opened over, as the desktop shows it (a sheet's frame, for a sheet): the popup's X
+    // and Y count from that window's top-left, and it stands on that window's screen. None for other windows,
+    // or while that window is not shown.
+    QWidget* opener() const
     {
-        QScreen* screen = screenMostlyUnder(QRect(r.topLeft(), r.size().grownBy(m)));
+        if (m_window.isSheet() || m_embedded || m_window.windowType() != WindowType::Popup) return nullptr;
+        auto parent = m_window.ParentWindow().lock();
+        Peer* p = parent ? ui::PeerAccess::peer(*parent) : nullptr;
+        QWidget* top = p && p->widget() ? p->widget()->window() : nullptr;
+        return top && top != m_widget && top->isVisible() ? top : nullptr;
+    }
+
+    // A top-level window opens on the screen it mostly stands on (the nearest one when it stands on none; a
+    // popup, on the screen of the window it was opened over): moved in where it would stand off it, and cut to
+    // the screen's available area, its frame (margins m) included, where it cannot fit. Its X, Y, Width and
+    // Height keep what the program asked. The rectangle answered is the frame's top-left and the window's own
+    // size.
+    QRect onScreen(const QRect& r, const QMargins& m, QWidget* over) const
+    {
+        QScreen* screen = screenMostlyUnder(over ? over->frameGeometry() : QRect(r.topLeft(), r.size().grownBy(m)));
         if (!screen) return r;
         const QRect room = screen->availableGeometry();
         const QPoint origin = screen->geometry().topLeft();
@@ -718,8 +733,11 @@ public:
         if (m_syncing || !m_shown || m_embedded || p == m_lastPos) return;
         m_lastPos = p;
         if (inSpecialState()) return;
-        ui::PeerAccess::storeFromPeer(m_window, "x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
-        ui::PeerAccess::storeFromPeer(m_window, "y", PixelsToUnits(p.y(), UnitAxis::Vertical));
+        // a popup's place counts from the window it was opened over
+        QPoint at = p;
+        if (QWidget* over = opener()) at -= over->frameGeometry().topLeft();
+        ui::PeerAccess::storeFromPeer(m_window, "x", PixelsToUnits(at.x(), UnitAxis::Horizontal));
+        ui::PeerAccess::storeFromPeer(m_window, "y", PixelsToUnits(at.y(), UnitAxis::Vertical));
         Window* w = &m_window;
         fire(m_window, [w] {
             w->TriggerEvent("move", {Value(static_cast<int16_t>(w->x())), Value(static_cast<int16_t>(w->y()))});

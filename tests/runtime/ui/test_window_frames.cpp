@@ -1,10 +1,13 @@
 // What the desktop is told of a top-level window and what the window takes from it: a window that is not
 // resizable gives the desktop one size, its least and its most, and is a dialog to it; a window shows only the
 // boxes its properties give it and takes no state from a box it does not have, which some desktops draw on
-// every window (a popup still goes with the window it was opened over).
+// every window (a popup still goes with the window it was opened over); a popup's X and Y count from the
+// window it was opened over, and it stands whole on that window's screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <functional>
@@ -285,6 +288,51 @@ TEST_F(WindowFrames, AMessageBoxTakesNoStateFromTheDesktopsBoxes)
     EXPECT_TRUE(box.seen);
     EXPECT_EQ(box.count, 1);
     EXPECT_TRUE(kept) << "the box stayed maximized or minimized";
+}
+
+// A popup's X and Y count from the top-left of the window it was opened over, wherever that stands; the popup
+// is moved in no more than it takes to stand whole on that window's screen, its frame included. The person's
+// move of it is kept the same way.
+TEST_F(WindowFrames, APopupOpensAtItsPlaceOverTheWindowItWasOpenedOverWhollyOnTheScreen)
+{
+    QWidget* space = widgetOf(*workspace);
+    ASSERT_NE(space, nullptr);
+    const QRect room = space->screen()->availableGeometry();
+    const QSize spaceFrame = space->frameGeometry().size();
+    const struct {
+        const char* what;
+        QPoint at;  // the workspace's frame, pixels
+    } cases[] = {
+        {"at the screen's top left", room.topLeft()},
+        {"at the right edge", QPoint(room.right() + 1 - spaceFrame.width(), 300)},
+        {"at the bottom right", QPoint(room.right() + 1 - spaceFrame.width(), room.bottom() + 1 - spaceFrame.height())},
+        {"at the bottom left", QPoint(room.left(), room.bottom() + 1 - spaceFrame.height())},
+        {"in the middle", QPoint(600, 400)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(vr::uitest::moveByUser(*workspace, c.at.x(), c.at.y()));
+        ASSERT_EQ(space->frameGeometry().topLeft(), c.at);
+        g_framed = vr::create<w_framed>();
+        g_framed->setWindowType(vr::WindowType::Popup);
+        openAndRun([&](vr::Window& popup) {
+            QWidget* shown = widgetOf(popup);
+            ASSERT_NE(shown, nullptr);
+            const QRect frame = shown->frameGeometry();
+            const QPoint asked = c.at + QPoint(px(385), py(561));
+            const QPoint expected(std::min(asked.x(), room.right() + 1 - frame.width()), std::min(asked.y(), room.bottom() + 1 - frame.height()));
+            EXPECT_EQ(frame.topLeft(), expected) << text(frame) << " over " << text(space->frameGeometry());
+            EXPECT_TRUE(room.contains(frame)) << text(frame);
+            EXPECT_EQ(popup.x(), 385);
+            EXPECT_EQ(popup.y(), 561);
+            // the person moves it: its place is kept from the workspace's top-left
+            ASSERT_TRUE(vr::uitest::moveByUser(popup, c.at.x() + 10, c.at.y() + 20));
+            EXPECT_EQ(popup.x(), vr::PixelsToUnits(10, vr::UnitAxis::Horizontal));
+            EXPECT_EQ(popup.y(), vr::PixelsToUnits(20, vr::UnitAxis::Vertical));
+        });
+        if (g_framed.isValid()) vr::Close(g_framed);
+        vr::uitest::settle();
+    }
 }
 
 }  // namespace frames_test
