@@ -299,7 +299,15 @@ public:
                 letSizeGo();
                 m_widget->resize(r.size());
             }
-            m_widget->move(r.topLeft());
+            // A window shown a moment ago may not be framed yet: its place is then where the frame's top-left
+            // goes once the desktop frames it, since the window's own place, with no frame known around it yet,
+            // would leave the frame the desktop then draws standing off the screen.
+            if (QWindow* handle = m_widget->windowHandle(); handle && !ownFrameKnown()) {
+                m_widget->setAttribute(Qt::WA_Moved);
+                handle->setFramePosition(r.topLeft());
+            } else {
+                m_widget->move(r.topLeft());
+            }
         }
     }
 
@@ -419,20 +427,32 @@ public:
         m_syncing = false;
     }
 
-    // The title bar and border the desktop draws around the window: its own once shown, else those of a
-    // shown window of the program (the desktop draws them alike).
+    // Whether the desktop has framed the shown window (a window without title bar or border has no frame).
+    bool ownFrameKnown() const
+    {
+        if (!m_window.titleBar() || !m_window.border() || !m_widget->isVisible()) return true;
+        return !m_widget->windowHandle()->frameMargins().isNull();
+    }
+
+    // The title bar and border the desktop draws around the window: its own once the desktop has framed it,
+    // else those of a shown window of the program, else those it drew last around one (the desktop draws
+    // them alike).
     QMargins frameMargins() const
     {
         if (!m_window.titleBar() || !m_window.border()) return {};
-        if (m_widget && m_widget->isVisible() && m_widget->windowHandle()) return m_widget->windowHandle()->frameMargins();
+        static QMargins drawnLast;
+        if (m_widget && m_widget->isVisible() && m_widget->windowHandle()) {
+            const QMargins own = m_widget->windowHandle()->frameMargins();
+            if (!own.isNull()) return drawnLast = own;
+        }
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top != m_widget && top->isVisible() && top->isWindow() && top->windowHandle() &&
                 !top->windowFlags().testFlag(Qt::FramelessWindowHint) && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip) {
                 const QMargins m = top->windowHandle()->frameMargins();
-                if (!m.isNull()) return m;
+                if (!m.isNull()) return drawnLast = m;
             }
         }
-        return {};
+        return drawnLast;
     }
 
     void applyState()
