@@ -184,6 +184,16 @@ bool mouseGesture(QWidget* w, Qt::MouseButton button, bool doubleClick, int32_t 
 
 // The focused widget of the application, or of the active window when no window system grants the focus.
 // An open popup (a menu) takes the keyboard while it shows.
+// A popup menu takes no activation from the window system: once it has closed, the window it opened from is
+// the active one still (the test platform makes each popup it shows the active window, once the popup is
+// gone as often as not).
+void activationBackFromPopup()
+{
+    QWidget* a = QApplication::activeWindow();
+    if (!a || a->isVisible() || a->windowType() != Qt::Popup || !a->parentWidget()) return;
+    if (QWidget* from = a->parentWidget()->window(); from->isVisible()) QApplication::setActiveWindow(from);
+}
+
 QWidget* keyboardTarget()
 {
     // An open popup (a drop-down of the menu bar) takes the keyboard while it is open.
@@ -499,12 +509,15 @@ bool focus(Control& control)
 
 bool pressKey(int qtKey, int qtModifiers)
 {
+    activationBackFromPopup();
     // Nothing holds the focus, as between a window closing and the window system activating the next one:
     // the key comes after what the window system has queued.
     if (!keyboardTarget()) settle();
     QWidget* target = keyboardTarget();
     if (!target) return false;
     sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
+    // a key that closed a popup
+    activationBackFromPopup();
     return true;
 }
 
@@ -682,6 +695,7 @@ namespace {
 // pointer moves there first.
 void clickThroughTop(QWidget* top, const QPoint& local)
 {
+    activationBackFromPopup();
     QPointer<QWindow> window = top->windowHandle();
     if (!window) return;
     const QPointF global = window->mapToGlobal(local);
@@ -885,6 +899,7 @@ std::string shownSelectedText(Control& control)
 void settle()
 {
     processUiEvents();
+    activationBackFromPopup();
 }
 
 void pause(int milliseconds)
