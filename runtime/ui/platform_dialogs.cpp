@@ -18,6 +18,7 @@
 #include "runtime/core/utf8.h"
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/dialog_states.h"
 #include "runtime/ui/qt/key_state.h"
 #include "runtime/ui/qt/peer.h"
 #include "runtime/ui/peer_access.h"
@@ -194,6 +195,7 @@ int MessageBox(const std::string& title, const std::string& text, Icon icon, But
     std::vector<QAbstractButton*> made;
     for (auto b : set) made.push_back(box->addButton(b));
     box->setDefaultButton(static_cast<QPushButton*>(made[static_cast<size_t>(defaultButton - 1)]));
+    ui::keepDialogNormal(*box);
     box->exec();
     int answer = count;  // closed without a button: the last (cancelling) choice
     if (box) {

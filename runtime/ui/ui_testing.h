@@ -111,11 +111,17 @@ bool clickMenuItem(Menu& item);
 bool clickToolbarButton(Menu& item);
 // The title-bar close of a shown window.
 bool closeByUser(Window& window);
-// A click of the minimize box in a shown sheet's title bar, on the window system's road: the pointer moves
-// onto the box, presses and lets go there. False for a window that is not a shown sheet, or whose title bar
-// shows no minimize box.
-bool minimizeByUser(Window& sheet);
-// A drag of a shown window's frame that leaves it (its menu bar included) this many pixels wide and high.
+// A click of the minimize (maximize) box in a shown sheet's title bar, on the window system's road: the
+// pointer moves onto the box, presses and lets go there; false when its title bar shows no such box. A
+// top-level window's boxes are the desktop's, and some desktops draw both on every window whatever it asks:
+// the desktop minimizes (maximizes) the window and tells the toolkit so. False for a window not shown.
+bool minimizeByUser(Window& window);
+bool maximizeByUser(Window& window);
+// A click of a shown sheet's restore box, the same way: in its title bar while it is minimized, at the right
+// end of its frame's menu bar while it is maximized. False when it shows none (a sheet in its normal state).
+bool restoreByUser(Window& sheet);
+// A drag of a shown window's frame that leaves it (its menu bar included) this many pixels wide and high, as
+// the desktop allows: within the least and most sizes the window gives it.
 bool resizeByUser(Window& window, int widthPixels, int heightPixels);
 // A drag of a shown window's title bar that leaves its top-left corner at this pixel position.
 bool moveByUser(Window& window, int xPixels, int yPixels);

@@ -2,10 +2,18 @@
 // background) activates it, with its activate and the other's deactivate, and its menu in the frame's bar.
 #include "tests/frame/frame_fixture.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <Qt>
+#include <functional>
 
 #include "dwcontrol/u_dw.h"
 #include "runtime/ui/menu.h"
+#include "runtime/ui/peer_access.h"
+#include "runtime/ui/qt/peer.h"
 #include "runtime/ui/static_text.h"
 #include "runtime/ui/units.h"
 
@@ -170,6 +178,66 @@ TEST_F(SheetActivation, AMinimizedSheetGivesTheKeyboardToTheSheetActiveBeforeIt)
         EXPECT_EQ(next.dw_1->GetRow(), row + 1) << "Down moves in the active sheet's DataPane";
     }
     screenshot(*frame, "sheets_minimized_by_their_box");
+}
+
+// Every menu of the frame opens by its Alt key, where the keyboard goes, after each way a person or the
+// program maximizes, minimizes and restores a sheet: its boxes (the restore box of a maximized sheet stands
+// in the frame's menu bar) and its state set by the program.
+TEST_F(SheetActivation, EveryMenuOpensByItsAltKeyAfterEachWayASheetIsMaximizedMinimizedOrRestored)
+{
+    openPaneSheets();
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
+    ASSERT_NE(host, nullptr);
+    vr::Window& s = *sheets[2];
+    const auto byProgram = [&s](vr::WindowState state) {
+        return [&s, state] {
+            s.setWindowState(state);
+            return true;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> gesture;
+        vr::WindowState after;
+    } steps[] = {
+        {"maximized by its box", [&s] { return vr::uitest::maximizeByUser(s); }, vr::WindowState::Maximized},
+        {"restored by its box in the menu bar", [&s] { return vr::uitest::restoreByUser(s); }, vr::WindowState::Normal},
+        {"maximized by the program", byProgram(vr::WindowState::Maximized), vr::WindowState::Maximized},
+        {"restored by the program", byProgram(vr::WindowState::Normal), vr::WindowState::Normal},
+        {"minimized by its box", [&s] { return vr::uitest::minimizeByUser(s); }, vr::WindowState::Minimized},
+        {"maximized from its icon by its box", [&s] { return vr::uitest::maximizeByUser(s); }, vr::WindowState::Maximized},
+        {"restored by its box again", [&s] { return vr::uitest::restoreByUser(s); }, vr::WindowState::Normal},
+        {"minimized by its box again", [&s] { return vr::uitest::minimizeByUser(s); }, vr::WindowState::Minimized},
+        {"restored from its icon by its box", [&s] { return vr::uitest::restoreByUser(s); }, vr::WindowState::Normal},
+        {"minimized by the program", byProgram(vr::WindowState::Minimized), vr::WindowState::Minimized},
+        {"restored by the program", byProgram(vr::WindowState::Normal), vr::WindowState::Normal},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        // the person's next gesture comes after what the last one left to the window system
+        vr::uitest::settle();
+        ASSERT_TRUE(step.gesture());
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return s.windowState() == step.after; }));
+        // the titles the bar shows now, each by its Alt key right after
+        std::vector<QAction*> titles;
+        for (QAction* a : host->menuBar()->actions())
+            if (a->menu() && a->isVisible()) titles.push_back(a);
+        ASSERT_FALSE(titles.empty());
+        for (QAction* title : titles) {
+            const QString text = title->text();
+            const int amp = text.indexOf('&');
+            ASSERT_GE(amp, 0) << text.toStdString();
+            const int key = text.at(amp + 1).toUpper().unicode();
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_TRUE(vr::uitest::pressKey(key, Qt::AltModifier)) << "nothing holds the keyboard";
+            auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            EXPECT_TRUE(opened && opened == title->menu()) << "Alt+" << char(key) << " opened "
+                                                           << (opened ? opened->title().toStdString() : std::string("no menu"));
+            if (QApplication::activePopupWidget()) vr::uitest::pressKey(Qt::Key_Escape);
+            // out of the bar again, to where the keyboard was
+            if (host->menuBar()->hasFocus()) vr::uitest::pressKey(Qt::Key_Escape);
+        }
+    }
 }
 
 // Sheets opened without an arrangement cascade, each one step below and right of the one before, so that a

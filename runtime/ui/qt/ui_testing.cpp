@@ -186,6 +186,16 @@ bool mouseGesture(QWidget* w, Qt::MouseButton button, bool doubleClick, int32_t 
 
 // The focused widget of the application, or of the active window when no window system grants the focus.
 // An open popup (a menu) takes the keyboard while it shows.
+// A popup menu takes no activation from the window system: once it has closed, the window it opened from is
+// the active one still (the test platform makes each popup it shows the active window, once the popup is
+// gone as often as not).
+void activationBackFromPopup()
+{
+    QWidget* a = QApplication::activeWindow();
+    if (!a || a->isVisible() || a->windowType() != Qt::Popup || !a->parentWidget()) return;
+    if (QWidget* from = a->parentWidget()->window(); from->isVisible()) QApplication::setActiveWindow(from);
+}
+
 QWidget* keyboardTarget()
 {
     // An open popup (a drop-down of the menu bar) takes the keyboard while it is open.
@@ -501,12 +511,15 @@ bool focus(Control& control)
 
 bool pressKey(int qtKey, int qtModifiers)
 {
+    activationBackFromPopup();
     // Nothing holds the focus, as between a window closing and the window system activating the next one:
     // the key comes after what the window system has queued.
     if (!keyboardTarget()) settle();
     QWidget* target = keyboardTarget();
     if (!target) return false;
     sendKey(target, qtKey, Qt::KeyboardModifiers(qtModifiers));
+    // a key that closed a popup
+    activationBackFromPopup();
     return true;
 }
 
@@ -694,11 +707,51 @@ bool closeByUser(Window& window)
     return true;
 }
 
-bool minimizeByUser(Window& sheet)
+namespace {
+
+// A press and release of the left button at a point of a top-level widget, on the window system's road: the
+// pointer moves there first.
+void clickThroughTop(QWidget* top, const QPoint& local)
+{
+    activationBackFromPopup();
+    QPointer<QWindow> window = top->windowHandle();
+    if (!window) return;
+    const QPointF global = window->mapToGlobal(local);
+    const int clock = windowSystemClock();
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, clock);
+    for (const bool press : {true, false}) {
+        if (!window) break;
+        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock + (press ? 1 : 2));
+    }
+}
+
+// A click of a box of a shown sheet's title bar (its minimize, maximize or restore box), on the window
+// system's road; a maximized sheet's restore box stands at the right end of its frame's menu bar. False when
+// the sheet does not show that box.
+bool clickSheetBox(Window& sheet, QStyle::SubControl box)
 {
     QWidget* w = widgetOf(sheet);
     auto* sub = w && sheet.isSheet() ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
-    if (!sub || !sub->isVisible() || !sub->windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) return false;
+    if (!sub || !sub->isVisible()) return false;
+    QWidget* top = sub->window();
+    if (sub->isMaximized()) {
+        // the sub-window's boxes as its frame's menu bar shows them
+        auto* host = qobject_cast<QMainWindow*>(top);
+        QWidget* controls = host && host->menuWidget() ? qobject_cast<QMenuBar*>(host->menuWidget())->cornerWidget(Qt::TopRightCorner) : nullptr;
+        if (box != QStyle::SC_TitleBarNormalButton || !controls || !controls->isVisible()) return false;
+        QStyleOptionComplex opt;
+        opt.initFrom(controls);
+        opt.subControls = QStyle::SC_All;
+        const QRect r = controls->style()->subControlRect(QStyle::CC_MdiControls, &opt, QStyle::SC_MdiNormalButton, controls);
+        if (r.isEmpty()) return false;
+        clickThroughTop(top, controls->mapTo(top, r.center()));
+        return true;
+    }
+    const Qt::WindowType hint = box == QStyle::SC_TitleBarMinButton   ? Qt::WindowMinimizeButtonHint
+                                : box == QStyle::SC_TitleBarMaxButton ? Qt::WindowMaximizeButtonHint
+                                                                      : Qt::WindowType(0);
+    if (hint && !sub->windowFlags().testFlag(hint)) return false;
     // The title bar as the sub-window lays it out for its style: inside its border, where the style draws one.
     QStyleOptionTitleBar bar;
     bar.initFrom(sub);
@@ -709,28 +762,48 @@ bool minimizeByUser(Window& sheet)
     QStyle* style = sub->style();
     const int border = style->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub) ? 0 : 4;
     bar.rect = QRect(border, border, sub->width() - 2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
-    const QRect box = style->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarMinButton, sub);
-    if (box.isEmpty()) return false;
-    QWidget* top = sub->window();
-    QPointer<QWindow> window = top->windowHandle();
-    if (!window) return false;
-    const QPoint local = sub->mapTo(top, box.center());
-    const QPointF global = window->mapToGlobal(local);
-    const int clock = windowSystemClock();
-    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier, clock);
-    for (const bool press : {true, false}) {
-        if (!window) break;
-        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
-                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock + (press ? 1 : 2));
-    }
+    const QRect r = style->subControlRect(QStyle::CC_TitleBar, &bar, box, sub);
+    if (r.isEmpty()) return false;
+    clickThroughTop(top, sub->mapTo(top, r.center()));
     return true;
+}
+
+// The desktop puts a shown top-level window into a state of its own accord (a box it draws on every window,
+// a key of its own) and tells the toolkit so.
+bool desktopSets(Window& window, Qt::WindowState state)
+{
+    QWidget* w = widgetOf(window);
+    if (!w || window.isSheet() || !w->isVisible()) return false;
+    QWidget* top = w->window();
+    top->setWindowState((top->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | state);
+    return true;
+}
+
+}  // namespace
+
+bool minimizeByUser(Window& window)
+{
+    if (!window.isSheet()) return desktopSets(window, Qt::WindowMinimized);
+    return clickSheetBox(window, QStyle::SC_TitleBarMinButton);
+}
+
+bool maximizeByUser(Window& window)
+{
+    if (!window.isSheet()) return desktopSets(window, Qt::WindowMaximized);
+    return clickSheetBox(window, QStyle::SC_TitleBarMaxButton);
+}
+
+bool restoreByUser(Window& sheet)
+{
+    return sheet.isSheet() && clickSheetBox(sheet, QStyle::SC_TitleBarNormalButton);
 }
 
 bool resizeByUser(Window& window, int widthPixels, int heightPixels)
 {
     QWidget* w = widgetOf(window);
     if (!w) return false;
-    // The window system sizes the top-level widget and tells it so, as after a drag of the frame.
+    // The window system sizes the top-level widget and tells it so, as after a drag of the frame, within the
+    // least and most sizes the window gives it.
     w->window()->resize(widthPixels, heightPixels);
     settle();
     return true;
@@ -844,6 +917,7 @@ std::string shownSelectedText(Control& control)
 void settle()
 {
     processUiEvents();
+    activationBackFromPopup();
 }
 
 void pause(int milliseconds)

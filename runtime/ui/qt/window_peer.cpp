@@ -29,6 +29,7 @@
 #include "runtime/ui/qt/bridge.h"
 #include "runtime/ui/qt/control_peer.h"
 #include "runtime/ui/qt/convert.h"
+#include "runtime/ui/qt/dialog_states.h"
 #include "runtime/ui/qt/held_press.h"
 #include "runtime/ui/qt/menu_bar.h"
 #include "runtime/ui/qt/modal_loops.h"
@@ -48,6 +49,15 @@ std::vector<QPointer<QEventLoop>>& modalStack()
 }
 
 class WindowPeer;
+WindowPeer* peerOf(const Window& w);
+
+// The top-level window of the program that was made active last, kept when it is deactivated: what the
+// person acted on last as the desktop changes a window's state.
+QPointer<QWidget>& lastActive()
+{
+    static QPointer<QWidget> last;
+    return last;
+}
 
 // A frame's MDI area. It watches Ctrl+Tab and Ctrl+Shift+Tab to bring the next or the previous sheet
 // forward, but a tab control that holds the focus takes those keys first, for its own pages, as it does
@@ -206,7 +216,12 @@ public:
         if (p.empty() || p == "microhelp") {
             if (m_microHelp) m_microHelp->setText(qstr(m_window.microHelp()));
         }
-        if (p == "topmost" || p == "titlebar" || p == "border") applyFlags();
+        if (p == "topmost" || p == "titlebar" || p == "border" || p == "controlmenu" || p == "minbox" || p == "maxbox" ||
+            p == "resizable") {
+            applyFlags();
+            // a window that becomes resizable, or stops being so, takes its size as the program asked it again
+            if (p == "resizable" && m_shown) applyGeometry();
+        }
         m_syncing = false;
     }
 
@@ -217,17 +232,27 @@ public:
         return !m_window.isSheet() && (m_window.windowType() == WindowType::Response || m_window.windowType() == WindowType::Popup);
     }
 
+    // The boxes the desktop shows on the window's title bar, and what the person may do through them: a
+    // window that is not resizable has one size, so no maximize box either.
+    bool personMayMinimize() const { return m_window.titleBar() && m_window.minBox(); }
+    bool personMayMaximize() const { return m_window.titleBar() && m_window.maxBox() && m_window.resizable(); }
+    // A top-level window that is not resizable keeps the size the program gives it: the desktop is told that
+    // this is its least and its most size, as for a fixed-size dialog, so that no drag of its border or corner
+    // sizes it otherwise.
+    bool sizeHeld() const { return !m_window.isSheet() && !m_embedded && !m_window.resizable(); }
+
     void applyFlags()
     {
-        if (m_window.isSheet()) return;
-        Qt::WindowFlags f = ownedByOpener() ? Qt::Dialog : Qt::Window;
+        if (m_window.isSheet() || m_embedded) return;
+        // A window that is not resizable is a dialog to the desktop, as a fixed-size dialog is.
+        Qt::WindowFlags f = ownedByOpener() || !m_window.resizable() ? Qt::Dialog : Qt::Window;
         if (!m_window.titleBar() || !m_window.border()) f |= Qt::FramelessWindowHint;
         if (m_window.topMost()) f |= Qt::WindowStaysOnTopHint;
         if (m_window.titleBar()) {
             f |= Qt::WindowTitleHint;
             if (m_window.controlMenu()) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (m_window.minBox()) f |= Qt::WindowMinimizeButtonHint;
-            if (m_window.maxBox()) f |= Qt::WindowMaximizeButtonHint;
+            if (personMayMinimize()) f |= Qt::WindowMinimizeButtonHint;
+            if (personMayMaximize()) f |= Qt::WindowMaximizeButtonHint;
         }
         const bool visible = m_widget->isVisible();
         m_widget->setWindowFlags(f | Qt::CustomizeWindowHint);
@@ -254,8 +279,10 @@ public:
         m_geometryPending = false;
         QRect r = unitRect();
         if (!m_sub && !m_embedded) {
+            QWidget* over = opener();
+            if (over) r.translate(over->frameGeometry().topLeft());
             m_placedFrame = frameMargins();
-            r = onScreen(r, m_placedFrame);
+            r = onScreen(r, m_placedFrame, over);
         }
         m_lastSize = r.size();
         m_lastPos = r.topLeft();
@@ -265,23 +292,62 @@ public:
             m_widget->setGeometry(r.translated(-m_embedOffset));
         } else {
             // X and Y place the desktop's frame around the window, as the person's move reports them
-            m_widget->resize(r.size());
-            m_widget->move(r.topLeft());
+            if (sizeHeld()) {
+                m_widget->setFixedSize(r.size());
+                m_holdingSize = true;
+            } else {
+                letSizeGo();
+                m_widget->resize(r.size());
+            }
+            // A window shown a moment ago may not be framed yet: its place is then where the frame's top-left
+            // goes once the desktop frames it, since the window's own place, with no frame known around it yet,
+            // would leave the frame the desktop then draws standing off the screen.
+            if (QWindow* handle = m_widget->windowHandle(); handle && !ownFrameKnown()) {
+                m_widget->setAttribute(Qt::WA_Moved);
+                handle->setFramePosition(r.topLeft());
+            } else {
+                m_widget->move(r.topLeft());
+            }
         }
     }
 
-    // A top-level window opens on the screen it mostly stands on (the nearest one when it stands on none):
-    // moved in where it would stand off it, and cut to the screen's available area, its frame (margins m)
-    // included, where it cannot fit. Its X, Y, Width and Height keep what the program asked. The rectangle
-    // answered is the frame's top-left and the window's own size.
-    QRect onScreen(const QRect& r, const QMargins& m) const
+    // The least and most sizes held for a window that is not resizable, given up while it is resizable
+    // again or the program maximizes it.
+    void letSizeGo()
     {
-        QScreen* screen = screenMostlyUnder(QRect(r.topLeft(), r.size().grownBy(m)));
+        if (!m_holdingSize) return;
+        m_holdingSize = false;
+        m_widget->setMinimumSize(0, 0);
+        m_widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+
+    // The window a popup was opened over, as the desktop shows it (a sheet's frame, for a sheet): the popup's X
+    // and Y count from that window's top-left, and it stands on that window's screen. None for other windows,
+    // or while that window is not shown.
+    QWidget* opener() const
+    {
+        if (m_window.isSheet() || m_embedded || m_window.windowType() != WindowType::Popup) return nullptr;
+        auto parent = m_window.ParentWindow().lock();
+        Peer* p = parent ? ui::PeerAccess::peer(*parent) : nullptr;
+        QWidget* top = p && p->widget() ? p->widget()->window() : nullptr;
+        return top && top != m_widget && top->isVisible() ? top : nullptr;
+    }
+
+    // A top-level window opens on the screen it mostly stands on (the nearest one when it stands on none; a
+    // popup, on the screen of the window it was opened over): moved in where it would stand off it, and cut to
+    // the screen's available area, its frame (margins m) included, where it cannot fit. Its X, Y, Width and
+    // Height keep what the program asked. The rectangle answered is the frame's top-left and the window's own
+    // size.
+    QRect onScreen(const QRect& r, const QMargins& m, QWidget* over) const
+    {
+        QScreen* screen = screenMostlyUnder(over ? over->frameGeometry() : QRect(r.topLeft(), r.size().grownBy(m)));
         if (!screen) return r;
         const QRect room = screen->availableGeometry();
         const QPoint origin = screen->geometry().topLeft();
         const qreal scale = screen->devicePixelRatio();
-        const QSize least = m_widget ? m_widget->minimumSize() : QSize();
+        // the toolkit's own least size (a size held is not one)
+        QSize least;
+        if (m_widget) least = m_holdingSize ? (m_widget->layout() ? m_widget->layout()->totalMinimumSize() : QSize()) : m_widget->minimumSize();
         const Span across = fitSpan(r.left(), r.width(), m.left(), m.right(), room.left(), room.width(), origin.x(), scale, least.width());
         const Span down = fitSpan(r.top(), r.height(), m.top(), m.bottom(), room.top(), room.height(), origin.y(), scale, least.height());
         if (!across.fits || !down.fits) return r;
@@ -361,34 +427,51 @@ public:
         m_syncing = false;
     }
 
-    // The title bar and border the desktop draws around the window: its own once shown, else those of a
-    // shown window of the program (the desktop draws them alike).
+    // Whether the desktop has framed the shown window (a window without title bar or border has no frame).
+    bool ownFrameKnown() const
+    {
+        if (!m_window.titleBar() || !m_window.border() || !m_widget->isVisible()) return true;
+        return !m_widget->windowHandle()->frameMargins().isNull();
+    }
+
+    // The title bar and border the desktop draws around the window: its own once the desktop has framed it,
+    // else those of a shown window of the program, else those it drew last around one (the desktop draws
+    // them alike).
     QMargins frameMargins() const
     {
         if (!m_window.titleBar() || !m_window.border()) return {};
-        if (m_widget && m_widget->isVisible() && m_widget->windowHandle()) return m_widget->windowHandle()->frameMargins();
+        static QMargins drawnLast;
+        if (m_widget && m_widget->isVisible() && m_widget->windowHandle()) {
+            const QMargins own = m_widget->windowHandle()->frameMargins();
+            if (!own.isNull()) return drawnLast = own;
+        }
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top != m_widget && top->isVisible() && top->isWindow() && top->windowHandle() &&
                 !top->windowFlags().testFlag(Qt::FramelessWindowHint) && top->windowType() != Qt::Popup && top->windowType() != Qt::ToolTip) {
                 const QMargins m = top->windowHandle()->frameMargins();
-                if (!m.isNull()) return m;
+                if (!m.isNull()) return drawnLast = m;
             }
         }
-        return {};
+        return drawnLast;
     }
 
     void applyState()
     {
         QWidget* target = m_sub ? static_cast<QWidget*>(m_sub.data()) : m_widget.data();
+        m_minimizedByProgram = m_window.windowState() == vr::WindowState::Minimized;
         switch (m_window.windowState()) {
         case vr::WindowState::Minimized:
             target->showMinimized();
             passOnFromMinimizedSheet();
             break;
-        case vr::WindowState::Maximized: target->showMaximized(); break;
+        case vr::WindowState::Maximized:
+            // the program may maximize a window that is not resizable: its size is not held meanwhile
+            if (!m_sub) letSizeGo();
+            target->showMaximized();
+            break;
         default:
             target->showNormal();
-            if (m_geometryPending) applyGeometry();
+            if (m_geometryPending || (sizeHeld() && !m_holdingSize)) applyGeometry();
             break;
         }
     }
@@ -499,8 +582,42 @@ public:
         const auto state = target->isMinimized() ? vr::WindowState::Minimized
                            : target->isMaximized() ? vr::WindowState::Maximized
                                                    : vr::WindowState::Normal;
+        if (!m_sub && refusedByWindow(state)) {
+            keepNormal();
+            return;
+        }
+        if (state != vr::WindowState::Minimized) m_minimizedByProgram = false;
         ui::PeerAccess::storeFromPeer(m_window, "windowstate", static_cast<int32_t>(state));
         if (state == vr::WindowState::Minimized) passOnFromMinimizedSheet();
+    }
+
+    // A desktop may draw a minimize or a maximize box on a window that asks for none, or act on a key of its
+    // own: a window without the box takes no such state from the person. A popup still goes with the window it
+    // was opened over (the desktop minimizes the two together), unless the popup itself was what the person
+    // minimized; a response window, which holds the person, never goes (the program would be gone with it).
+    bool refusedByWindow(vr::WindowState state) const
+    {
+        if (state == m_window.windowState()) return false;
+        if (state == vr::WindowState::Maximized) return !personMayMaximize();
+        if (state != vr::WindowState::Minimized || personMayMinimize()) return false;
+        auto parent = m_window.ParentWindow().lock();
+        if (parent && parent->isSheet()) parent = parent->ParentWindow().lock();
+        auto* owner = parent ? peerOf(*parent) : nullptr;
+        if (owner && owner->m_minimizedByProgram) return false;
+        if (m_window.windowType() == WindowType::Response) return true;
+        return lastActive().data() == m_widget.data();
+    }
+
+    // Back to the normal state once the desktop is done, at the size and place the program gave.
+    void keepNormal()
+    {
+        QTimer::singleShot(0, &m_alive, [this] {
+            if (!m_widget || m_closing || !(m_widget->isMinimized() || m_widget->isMaximized())) return;
+            m_syncing = true;
+            m_widget->showNormal();
+            m_syncing = false;
+            applyGeometry();
+        });
     }
 
     // A sheet minimized while it is its frame's active sheet (by its own box, which activates it first, or
@@ -636,8 +753,11 @@ public:
         if (m_syncing || !m_shown || m_embedded || p == m_lastPos) return;
         m_lastPos = p;
         if (inSpecialState()) return;
-        ui::PeerAccess::storeFromPeer(m_window, "x", PixelsToUnits(p.x(), UnitAxis::Horizontal));
-        ui::PeerAccess::storeFromPeer(m_window, "y", PixelsToUnits(p.y(), UnitAxis::Vertical));
+        // a popup's place counts from the window it was opened over
+        QPoint at = p;
+        if (QWidget* over = opener()) at -= over->frameGeometry().topLeft();
+        ui::PeerAccess::storeFromPeer(m_window, "x", PixelsToUnits(at.x(), UnitAxis::Horizontal));
+        ui::PeerAccess::storeFromPeer(m_window, "y", PixelsToUnits(at.y(), UnitAxis::Vertical));
         Window* w = &m_window;
         fire(m_window, [w] {
             w->TriggerEvent("move", {Value(static_cast<int16_t>(w->x())), Value(static_cast<int16_t>(w->y()))});
@@ -742,6 +862,8 @@ private:
     bool m_shown = false;
     bool m_closing = false;
     bool m_activatingSheet = false;
+    bool m_holdingSize = false;  // the least and most sizes are the window's size (sizeHeld)
+    bool m_minimizedByProgram = false;  // minimized as the program set the window's state
     QMargins m_placedFrame;  // the desktop's frame as the window was last placed on the screen with it
     QObject m_alive;  // a QPointer to it tells whether the peer outlived a script run meanwhile
 };
@@ -774,6 +896,7 @@ void WindowWidget::changeEvent(QEvent* e)
     if (!m_peer) return;
     if (e->type() == QEvent::WindowStateChange && !m_peer->window().isSheet()) m_peer->userChangedState();
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_peer->window().isSheet()) {
+        lastActive() = this;
         m_peer->frameMayHaveChanged();
         if (m_peer) m_peer->userActivated();
     }
@@ -960,6 +1083,26 @@ bool microHelpPixels(const Window& window, int32_t& height)
     if (!host || !host->statusBar()) return false;
     height = host->statusBar()->isVisible() ? host->statusBar()->height() : host->statusBar()->sizeHint().height();
     return true;
+}
+
+void keepDialogNormal(QWidget& dialog)
+{
+    struct Keeper : QObject {
+        using QObject::QObject;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowStateChange) {
+                auto* w = static_cast<QWidget*>(o);
+                if (w->isMinimized() || w->isMaximized()) {
+                    QTimer::singleShot(0, w, [w] {
+                        if (w->isMinimized() || w->isMaximized()) w->showNormal();
+                    });
+                }
+            }
+            return false;
+        }
+    };
+    dialog.installEventFilter(new Keeper(&dialog));
 }
 
 Ref<Menu> execPopup(Menu& item, Window* window, int32_t x, int32_t y)

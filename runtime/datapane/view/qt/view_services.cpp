@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "runtime/datapane/view/datapane_control.h"
@@ -17,6 +18,7 @@
 #include "runtime/builtins/display_text.h"
 #include "runtime/ui/qt/convert.h"
 #include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/qt/dialog_states.h"
 
 namespace vr::dpview {
 
@@ -27,6 +29,30 @@ PaneWidget* widgetOf(const DataPaneControl& control)
     if (!QApplication::instance()) return nullptr;
     return dynamic_cast<PaneWidget*>(ui::customWidget(control));
 }
+
+// The sort and filter dialogs open over the pane's window, as that window's own: centred over it, on its
+// screen, kept above it. A script run while one is up (a timer's) may close that window, which takes the
+// dialog along: it is held by a guarded pointer, and then answers as cancelled.
+class DialogOver {
+public:
+    explicit DialogOver(const DataPaneControl& control)
+    {
+        PaneWidget* pane = widgetOf(control);
+        m_dialog = new QDialog(pane ? pane->window() : nullptr);
+        ui::keepDialogNormal(*m_dialog);
+    }
+    ~DialogOver() { delete m_dialog.data(); }
+    DialogOver(const DialogOver&) = delete;
+    DialogOver& operator=(const DialogOver&) = delete;
+
+    QDialog* get() const { return m_dialog; }
+    QDialog* operator->() const { return m_dialog; }
+    // Runs the dialog: true when it was accepted and is still there to be read.
+    bool accepted() { return m_dialog->exec() == QDialog::Accepted && m_dialog; }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
 
 }  // namespace
 
@@ -63,11 +89,11 @@ int shownWidth(const DataPaneControl& control)
 std::optional<std::string> askSort(DataPaneControl& control)
 {
     // the columns, checked to sort on them in list order, each ascending or descending
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Specify Sort Columns"));
-    dialog.setObjectName(QStringLiteral("datapane_sort"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* list = new QListWidget(&dialog);
+    DialogOver dialog(control);
+    dialog->setWindowTitle(QStringLiteral("Specify Sort Columns"));
+    dialog->setObjectName(QStringLiteral("datapane_sort"));
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* list = new QListWidget(dialog.get());
     list->setObjectName(QStringLiteral("columns"));
     for (const dp::ColumnSpec& spec : control.pane().data().columns()) {
         if (control.pane().hiddenFromPerson(spec.name)) continue;
@@ -75,16 +101,16 @@ std::optional<std::string> askSort(DataPaneControl& control)
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    auto* order = new QComboBox(&dialog);
+    auto* order = new QComboBox(dialog.get());
     order->setObjectName(QStringLiteral("order"));
     order->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     layout->addWidget(list);
     layout->addWidget(order);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (!dialog.accepted()) return std::nullopt;
     std::string criteria;
     const char* direction = order->currentIndex() == 1 ? " D" : " A";
     for (int i = 0; i < list->count(); ++i) {
@@ -97,47 +123,48 @@ std::optional<std::string> askSort(DataPaneControl& control)
 
 std::optional<std::string> askFilter(DataPaneControl& control)
 {
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Specify Filter"));
-    dialog.setObjectName(QStringLiteral("datapane_filter"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* edit = new QLineEdit(&dialog);
+    DialogOver dialog(control);
+    dialog->setWindowTitle(QStringLiteral("Specify Filter"));
+    dialog->setObjectName(QStringLiteral("datapane_filter"));
+    auto* layout = new QVBoxLayout(dialog.get());
+    auto* edit = new QLineEdit(dialog.get());
     edit->setObjectName(QStringLiteral("expression"));
     edit->setText(ui::qstr(control.pane().data().filterText().value_or("")));
-    auto* list = new QListWidget(&dialog);
+    auto* list = new QListWidget(dialog.get());
     for (const dp::ColumnSpec& spec : control.pane().data().columns())
         if (!control.pane().hiddenFromPerson(spec.name)) list->addItem(ui::qstr(spec.name));
     // a double-clicked column name goes into the expression at the caret
     QObject::connect(list, &QListWidget::itemDoubleClicked, edit, [edit](QListWidgetItem* item) { edit->insert(item->text()); });
     // What is wrong with an expression OK refused, shown under it until the next OK.
-    auto* problem = new QLabel(&dialog);
+    auto* problem = new QLabel(dialog.get());
     problem->setObjectName(QStringLiteral("problem"));
     problem->setWordWrap(true);
     problem->setTextFormat(Qt::PlainText);
     problem->hide();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
     // OK (or Enter) takes only an expression the pane can apply: otherwise the dialog stays open with what
     // the person typed, says what is wrong and gives the expression the focus again.
     const Ref<DataPaneControl> pane = control.refAs<DataPaneControl>();
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, edit, problem, pane] {
+    QDialog* box = dialog.get();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, [box, edit, problem, pane] {
         std::string error;
         // a pane gone meanwhile (a timer's script closed its window) is the caller's to see
         auto p = pane.lock();
         if (!p || p->isDestroyed() || p->pane().checkTyped(ui::bytes(edit->text()), dp::DataPane::TypedUse::Filter, &error) == 1) {
-            dialog.accept();
+            box->accept();
             return;
         }
         problem->setText(ui::qstr(textForDisplay("The filter cannot be applied: " + (error.empty() ? std::string("the expression is not valid") : error))));
         problem->show();
         edit->setFocus(Qt::OtherFocusReason);
     });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(new QLabel(QStringLiteral("Filter expression:"), &dialog));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    layout->addWidget(new QLabel(QStringLiteral("Filter expression:"), box));
     layout->addWidget(edit);
     layout->addWidget(problem);
     layout->addWidget(list);
     layout->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (!dialog.accepted()) return std::nullopt;
     return ui::bytes(edit->text());
 }
 

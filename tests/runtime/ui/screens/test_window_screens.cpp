@@ -166,4 +166,49 @@ TEST_F(TwoScreens, AWindowOpensOnTheScreenItMostlyStandsOn)
     }
 }
 
+// A popup counts its place from the window it was opened over, and stands whole on that window's screen
+// however much of it the place would put on the other one.
+TEST_F(TwoScreens, APopupOpensOnTheScreenOfTheWindowItWasOpenedOver)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "this test runs on the two-screen layout";
+    QScreen* left = QGuiApplication::screenAt(QPoint(0, 0));
+    QScreen* right = QGuiApplication::screenAt(QPoint(1600, 0));
+    ASSERT_TRUE(left && right);
+    const int f = kFrameDevice;
+    const struct {
+        const char* what;
+        QRect owner;   // asked, pixels
+        QPoint place;  // the popup's X and Y, pixels from the owner's frame
+        QScreen* on;
+        QPoint at;     // the popup's frame
+    } cases[] = {
+        {"over a window at the left screen's right edge, its place past that edge", QRect(1100, 200, 496, 300), QPoint(400, 100), left,
+         QPoint(1600 - 300 - 2 * f, 300)},
+        {"over a window at the right screen's left edge", QRect(1600, 200, 500, 300), QPoint(84, 140), right, QPoint(1684, 340)},
+        {"over a window on the right screen, its place left of that screen", QRect(1610, 100, 500, 300), QPoint(-200, 50), right,
+         QPoint(1600, 150)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ref<vr::Window> owner = openAt(c.owner);
+        QWidget* ownerShown = widgetOf(*owner);
+        ASSERT_NE(ownerShown, nullptr);
+        Ref<vr::Window> popup = vr::create<vr::Window>();
+        popup->setWindowType(vr::WindowType::Popup);
+        popup->setTitle(std::string("Popup"));
+        popup->Move(across(c.place.x()), down(c.place.y()));
+        popup->setWidth(across(300));
+        popup->setHeight(down(200));
+        ASSERT_EQ(vr::openWindow(popup, owner), 1);
+        vr::uitest::settle();
+        QWidget* shown = widgetOf(*popup);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->screen()->name().toStdString(), c.on->name().toStdString());
+        EXPECT_EQ(text(shown->frameGeometry()), text(QRect(c.at, QSize(300 + 2 * f, 200 + 2 * f))))
+            << "over " << text(ownerShown->frameGeometry());
+        vr::Close(popup);
+        vr::Close(owner);
+    }
+}
+
 }  // namespace screens_test
