@@ -1335,12 +1335,13 @@ int DataPane::update(bool accept, bool resetFlags)
     request.keyGiven = [&](size_t change, int column, const Value& value) {
         if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value});
     };
-    // The rows of the changes the sink did not write: they stay as they were, still to be saved.
-    std::vector<PaneData::RowKey> unwritten;
+    // The changes the sink did not write (by their index): their rows stay as they were, still to be saved.
+    std::vector<bool> skipped;
     request.skipped = [&](size_t change) {
         if (change >= request.changes.size()) return;
-        if (std::find(unwritten.begin(), unwritten.end(), changedRows[change]) != unwritten.end()) return;
-        unwritten.push_back(changedRows[change]);
+        skipped.resize(request.changes.size(), false);
+        if (skipped[change]) return;  // (a changed key's DELETE and INSERT are one change)
+        skipped[change] = true;
         const RowChange::Kind kind = request.changes[change].kind;
         --(kind == RowChange::Kind::Insert ? inserted : kind == RowChange::Kind::Update ? updated : deleted);
     };
@@ -1361,13 +1362,16 @@ int DataPane::update(bool accept, bool resetFlags)
     // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
     // the transaction ends (written, or rolled back and still to be saved). A row whose statement was
     // skipped was not sent.
+    const auto wasSkipped = [&](size_t change) { return change < skipped.size() && skipped[change]; };
     std::vector<PaneData::SentRow> sentRows;
     if (!resetFlags) {
         sentRows.reserve(changedRows.size());
         for (size_t i = 0; i < changedRows.size(); ++i)
-            if (std::find(unwritten.begin(), unwritten.end(), changedRows[i]) == unwritten.end())
-                sentRows.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
+            if (!wasSkipped(i)) sentRows.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
     }
+    std::vector<PaneData::RowKey> unwritten;
+    for (size_t i = 0; i < changedRows.size(); ++i)
+        if (wasSkipped(i)) unwritten.push_back(changedRows[i]);
     rows->keepUnwritten(std::move(unwritten));
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.

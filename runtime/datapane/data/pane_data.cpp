@@ -397,11 +397,12 @@ void PaneData::resetUpdate()
 {
     // The rows the last update left unwritten stay as they were: changed, new or deleted, with their
     // originals, their makers and the master rows they belong to.
+    const std::vector<bool> keptIds = unwrittenIds();
     std::vector<uint32_t> kept;
-    for (const RowKey& k : m_unwritten)
-        if (lives(k)) kept.push_back(k.id);
+    for (uint32_t id = 0; id < keptIds.size(); ++id)
+        if (keptIds[id]) kept.push_back(id);
     m_unwritten.clear();
-    auto keeps = [&](uint32_t id) { return std::find(kept.begin(), kept.end(), id) != kept.end(); };
+    auto keeps = [&](uint32_t id) { return id < keptIds.size() && keptIds[id]; };
     // The new rows whose flags are reset count as saved (one an update sent, once its transaction commits);
     // the new rows never changed were not written and stay new.
     for (auto* buf : {&m_primary, &m_filter})
@@ -709,12 +710,21 @@ std::vector<Value> PaneData::rowValues(uint32_t id) const
     return values;
 }
 
+std::vector<bool> PaneData::unwrittenIds() const
+{
+    std::vector<bool> ids(m_unwritten.empty() ? 0 : m_live.size(), false);
+    for (const RowKey& k : m_unwritten)
+        if (lives(k)) ids[k.id] = true;
+    return ids;
+}
+
 std::vector<std::shared_ptr<PaneData::RowFate>> PaneData::markNewRowsSent()
 {
     std::vector<std::shared_ptr<RowFate>> sent;
+    const std::vector<bool> unwritten = unwrittenIds();
     for (auto& [id, fate] : m_fates)
         if (fate->state == RowFate::State::New && m_live[id] && statusById(id) == RowStatus::NewModified &&
-            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end() && !unwritten(id)) {
+            std::find(m_delete.begin(), m_delete.end(), id) == m_delete.end() && !(id < unwritten.size() && unwritten[id])) {
             fate->state = RowFate::State::Sent;
             fate->values = rowValues(id);
             sent.push_back(fate);

@@ -568,11 +568,8 @@ private:
     void forgetAllSent();
     // The rows the last update left unwritten (keepUnwritten).
     std::vector<RowKey> m_unwritten;
-    bool unwritten(uint32_t id) const
-    {
-        const auto same = [&](const RowKey& k) { return k.id == id && lives(k); };
-        return std::any_of(m_unwritten.begin(), m_unwritten.end(), same);
-    }
+    // Of each row by its id, whether it is one of those that still lives.
+    std::vector<bool> unwrittenIds() const;
     // Whether the master row of a new row holds a value the row's link takes, once it is written: the
     // values its save wrote, NULL or missing where the database's key was not read back.
     static bool linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id);
