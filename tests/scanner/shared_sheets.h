@@ -124,6 +124,26 @@ protected:
     }
 };
 
+// A sheet whose save is one transaction on its rows' connection (itr_staff): begun before the update,
+// committed after a good one, rolled back after a failed one and after a COMMIT the database refused.
+class w_txsheet : public w_sharesheet {
+    VR_CLASS(w_txsheet, w_sharesheet)
+public:
+    Integer zeb_begintran() override
+    {
+        if (!itr_staff.isValid()) return -1;
+        return int16_t(itr_staff->beginWriting({}) == 0 ? 1 : -1);
+    }
+    Integer zeb_endtran(const Integer& ai_update_results) override
+    {
+        if (!itr_staff.isValid()) return -1;
+        const bool lb_updated = vr::isTrue(ai_update_results == int16_t(1));
+        if (lb_updated && itr_staff->commit() == 0) return 1;
+        itr_staff->rollback();
+        return int16_t(lb_updated ? -1 : 1);
+    }
+};
+
 // The second sheet, of a class of its own so that the rights' rows reach it alone.
 class w_sharecopy : public w_sharesheet {
     VR_CLASS(w_sharecopy, w_sharesheet)
@@ -204,6 +224,26 @@ public:
         staff.reset();
         notes.reset();
         ClerkRightsTest::TearDown();
+    }
+
+    // The rows of a query as a second connection reads them: a row's values joined by ':', the rows by ','.
+    std::string stored(const std::string& sql) const
+    {
+        vr::Transaction reader;
+        vr::dbtest::configure(reader, GetParam(), "shared_rows.db");
+        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
+        std::string out;
+        {
+            auto c = reader.openCursor(sql);
+            EXPECT_TRUE(c) << reader.SQLErrText;
+            while (c && c->fetch() == 0) {
+                out += out.empty() ? "" : ",";
+                for (int i = 1; i <= c->columnCount(); ++i)
+                    out += (i > 1 ? ":" : "") + (c->value(i).isNull() ? std::string("NULL") : c->value(i).toString());
+            }
+        }
+        reader.disconnect();
+        return out;
     }
 
     // The tables made anew with their first rows, no rights, and the frame open.

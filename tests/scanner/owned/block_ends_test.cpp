@@ -178,26 +178,6 @@ public:
         ASSERT_TRUE(vr::uitest::click(*sheet->dw_1, kNameX, kMemberRowY));
         ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
     }
-    // The rows of a query as a second connection reads them: the values of a row joined by ':', the rows by
-    // ','.
-    std::string stored(const std::string& sql) const
-    {
-        vr::Transaction reader;
-        vr::dbtest::configure(reader, GetParam(), "shared_rows.db");
-        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
-        std::string out;
-        {
-            auto c = reader.openCursor(sql);
-            EXPECT_TRUE(c) << reader.SQLErrText;
-            while (c && c->fetch() == 0) {
-                out += out.empty() ? "" : ",";
-                for (int i = 1; i <= c->columnCount(); ++i)
-                    out += (i > 1 ? ":" : "") + (c->value(i).isNull() ? std::string("NULL") : c->value(i).toString());
-            }
-        }
-        reader.disconnect();
-        return out;
-    }
     // The notes of staff members who are there, with the member's name.
     std::string notesWithMembers() const
     {

@@ -18,24 +18,9 @@
 
 namespace scannertest::sharedrows {
 
-// A sheet whose save is one transaction on its rows' connection (itr_staff): begun before the update,
-// committed after a good one, rolled back after a failed one.
-class w_followsheet : public w_sharesheet {
-    VR_CLASS(w_followsheet, w_sharesheet)
-public:
-    Integer zeb_begintran() override
-    {
-        if (!itr_staff.isValid()) return -1;
-        return int16_t(itr_staff->beginWriting({}) == 0 ? 1 : -1);
-    }
-    Integer zeb_endtran(const Integer& ai_update_results) override
-    {
-        if (!itr_staff.isValid()) return -1;
-        const bool lb_updated = vr::isTrue(ai_update_results == int16_t(1));
-        if (lb_updated && itr_staff->commit() == 0) return 1;
-        itr_staff->rollback();
-        return int16_t(lb_updated ? -1 : 1);
-    }
+// The staff sheet of these cases, of a class of its own so that the rights' rows reach it alone.
+class w_followsheet : public w_txsheet {
+    VR_CLASS(w_followsheet, w_txsheet)
 };
 
 // The notes, the remarks on the notes, and a second staff sheet, each of its own class.
@@ -225,26 +210,6 @@ public:
     {
         ASSERT_TRUE(vr::uitest::click(*sheet->dw_1, kNameX, kMemberRowY));
         ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
-    }
-    // The rows of a query as a second connection reads them: the values of a row joined by ':', the rows by
-    // ','.
-    std::string stored(const std::string& sql) const
-    {
-        vr::Transaction reader;
-        vr::dbtest::configure(reader, GetParam(), "shared_rows.db");
-        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
-        std::string out;
-        {
-            auto c = reader.openCursor(sql);
-            EXPECT_TRUE(c) << reader.SQLErrText;
-            while (c && c->fetch() == 0) {
-                out += out.empty() ? "" : ",";
-                for (int i = 1; i <= c->columnCount(); ++i)
-                    out += (i > 1 ? ":" : "") + (c->value(i).isNull() ? std::string("NULL") : c->value(i).toString());
-            }
-        }
-        reader.disconnect();
-        return out;
     }
     // The item of a pane as text, "NULL" for none.
     static std::string item(u_dw& pane, long row, const char* column)

@@ -21,26 +21,6 @@
 
 namespace scannertest::sharedrows {
 
-// A sheet whose save is one transaction on its rows' connection (itr_staff): begun before the update,
-// committed after a good one, rolled back after a failed one and after a COMMIT the database refused.
-class w_txsheet : public w_sharesheet {
-    VR_CLASS(w_txsheet, w_sharesheet)
-public:
-    Integer zeb_begintran() override
-    {
-        if (!itr_staff.isValid()) return -1;
-        return int16_t(itr_staff->beginWriting({}) == 0 ? 1 : -1);
-    }
-    Integer zeb_endtran(const Integer& ai_update_results) override
-    {
-        if (!itr_staff.isValid()) return -1;
-        const bool lb_updated = vr::isTrue(ai_update_results == int16_t(1));
-        if (lb_updated && itr_staff->commit() == 0) return 1;
-        itr_staff->rollback();
-        return int16_t(lb_updated ? -1 : 1);
-    }
-};
-
 // The notes, the remarks on the notes, and a second view of the notes, each a sheet of its own class.
 class w_txnotes : public w_txsheet {
     VR_CLASS(w_txnotes, w_txsheet)
@@ -198,26 +178,6 @@ public:
         const std::vector<std::string> seen =
             vrtest::answerBoxesByKeys([&] { EXPECT_TRUE(vr::uitest::click(*w.cb_run)); }, {Qt::Key_Return});
         return {answer, seen};
-    }
-    // The rows of a query as a second connection reads them: the values of a row joined by ':', the rows by
-    // ','.
-    std::string stored(const std::string& sql) const
-    {
-        vr::Transaction reader;
-        vr::dbtest::configure(reader, GetParam(), "shared_rows.db");
-        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
-        std::string out;
-        {
-            auto c = reader.openCursor(sql);
-            EXPECT_TRUE(c) << reader.SQLErrText;
-            while (c && c->fetch() == 0) {
-                out += out.empty() ? "" : ",";
-                for (int i = 1; i <= c->columnCount(); ++i)
-                    out += (i > 1 ? ":" : "") + (c->value(i).isNull() ? std::string("NULL") : c->value(i).toString());
-            }
-        }
-        reader.disconnect();
-        return out;
     }
 
 };
@@ -799,7 +759,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, MastersAfterRollback, ::testing::Values("SQLi
 }  // namespace afterrollback
 }  // namespace scannertest::sharedrows
 
-VR_DEFINE(scannertest::sharedrows::w_txsheet)
 VR_DEFINE(scannertest::sharedrows::w_txnotes)
 VR_DEFINE(scannertest::sharedrows::w_txremarks)
 VR_DEFINE(scannertest::sharedrows::w_txnotescopy)

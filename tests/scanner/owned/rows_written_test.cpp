@@ -38,23 +38,10 @@ public:
 };
 
 // A sheet on that pane whose save is one transaction on its rows' connection (itr_staff).
-class w_wrsheet : public w_sharesheet {
-    VR_CLASS(w_wrsheet, w_sharesheet)
+class w_wrsheet : public w_txsheet {
+    VR_CLASS(w_wrsheet, w_txsheet)
 public:
     vr::Ref<u_dw_written> idw_written;
-    Integer zeb_begintran() override
-    {
-        if (!itr_staff.isValid()) return -1;
-        return int16_t(itr_staff->beginWriting({}) == 0 ? 1 : -1);
-    }
-    Integer zeb_endtran(const Integer& ai_update_results) override
-    {
-        if (!itr_staff.isValid()) return -1;
-        const bool lb_updated = vr::isTrue(ai_update_results == int16_t(1));
-        if (lb_updated && itr_staff->commit() == 0) return 1;
-        itr_staff->rollback();
-        return int16_t(lb_updated ? -1 : 1);
-    }
 
 protected:
     void onCreated() override
@@ -166,25 +153,6 @@ public:
     bool isNew(int32_t row) const
     {
         return sheet->dw_1->pane().data().rowStatus(row, vr::dp::Buffer::Primary) == vr::dp::RowStatus::NewModified;
-    }
-    // The rows of a query as a second connection reads them: a row's values joined by ':', the rows by ','.
-    std::string stored(const std::string& sql) const
-    {
-        vr::Transaction reader;
-        vr::dbtest::configure(reader, GetParam(), "shared_rows.db");
-        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
-        std::string out;
-        {
-            auto c = reader.openCursor(sql);
-            EXPECT_TRUE(c) << reader.SQLErrText;
-            while (c && c->fetch() == 0) {
-                out += out.empty() ? "" : ",";
-                for (int i = 1; i <= c->columnCount(); ++i)
-                    out += (i > 1 ? ":" : "") + (c->value(i).isNull() ? std::string("NULL") : c->value(i).toString());
-            }
-        }
-        reader.disconnect();
-        return out;
     }
     // The new notes with the name of the member each is linked to.
     std::string newNotes() const
