@@ -230,6 +230,7 @@ TEST_F(Dialogs, SplashClosesItselfAfterItsTimeWithoutBlockingItsOpener)
     vr::setClock(manual);
     const vr::DateTime start = manual->now();
     manager->of_setversion(std::string("Version 5.0"));
+    manager->of_setcopyright(std::string("(c) Vrelmont"));
     EXPECT_EQ(*manager->of_splash(3), 1);
     vr::Ref<vr::Window> found = vr::findWindowByTitle("Splash");
     vr::Ref<w_splash> splash = found.as<w_splash>();
@@ -237,7 +238,8 @@ TEST_F(Dialogs, SplashClosesItselfAfterItsTimeWithoutBlockingItsOpener)
     EXPECT_TRUE(splash->topMost());
     EXPECT_EQ(splash->st_application->text(), "Vrelmont Utility");
     EXPECT_EQ(splash->st_version->text(), "Version 5.0");
-    EXPECT_EQ(splash->st_copyright->text(), "") << "never the placeholder";
+    EXPECT_EQ(splash->st_copyright->text(), "(c) Vrelmont");
+    EXPECT_EQ(vr::uitest::shownText(*splash->st_copyright), "(c) Vrelmont");
     EXPECT_EQ(splash->st_application->faceName(), "Arial");
     for (auto* c : {&splash->st_application, &splash->st_version, &splash->st_copyright})
         EXPECT_LT(splash->gb_allaround->zOrder(), (*c)->zOrder()) << "the group box lies behind the texts";
@@ -246,8 +248,12 @@ TEST_F(Dialogs, SplashClosesItselfAfterItsTimeWithoutBlockingItsOpener)
     EXPECT_FALSE(splash.isValid());
     EXPECT_GE(vr::microsBetween(start, manual->now()), 3'000'000);
 
+    manager->of_setcopyright(std::string());
     EXPECT_EQ(*manager->of_splash(0), 1);
     const vr::DateTime second = manual->now();
+    vr::Ref<w_splash> again = vr::findWindowByTitle("Splash").as<w_splash>();
+    ASSERT_TRUE(again.isValid());
+    EXPECT_EQ(again->st_copyright->text(), "") << "never the placeholder";
     vr::runPosted();
     EXPECT_FALSE(vr::findWindowByTitle("Splash").isValid());
     EXPECT_LE(vr::microsBetween(second, manual->now()), 2'000'000) << "no wait for a display time of 0";

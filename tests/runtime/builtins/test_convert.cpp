@@ -98,6 +98,11 @@ TEST(ConvertBuiltins, NumberFormats)
         {-1234, "#,##0;(#,##0)", "(1,234)"},
         {0, "#,##0;(#,##0);\"zero\"", "zero"},
         {5, "$#,##0.00", "$5.00"},
+        // a picture that starts at its point: the point is the picture's, whole digits still show
+        {0.5, ".00", ".50"},
+        {12.345, "$.00", "$12.35"},
+        {0, ".00", ".00"},
+        {-0.5, ".00", "-.50"},
         {5, "\"#\"0", "#5"},
         {2.5, "[general]", "2.5"},
         {2.5, "", "2.5"},

@@ -38,8 +38,9 @@ const char* kApp = R"(
   {"kind":"window","name":"w_grandchild","ancestor":"w_child","modified":"2021-05-06 07:08:09",
    "controls":[{"name":"lb_x","kind":"listbox"},{"name":"cb_cancel","visible":false}]},
   {"kind":"menu","name":"m_child","ancestor":"m_master","modified":"2021-05-06 07:08:09",
-   "items":[{"name":"m_file","items":[{"name":"m_open","enabled":false},{"name":"m_save","text":"&Save"}]},
-            {"name":"m_orders","text":"&Orders"}]})";
+   "items":[{"name":"m_file","items":[{"name":"m_open","enabled":false},{"name":"M_EXIT","text":"&Quit"},
+                                      {"name":"m_save","text":"&Save"}]},
+            {"name":"m_orders","text":"&Orders"},{"name":"m_help","text":"&Assist"}]})";
 
 std::vector<std::string> names(const std::vector<ResolvedControl>& list)
 {
@@ -124,10 +125,16 @@ TEST(DefinitionResolver, MenusMergeItemsByName)
     EXPECT_FALSE(m.items[0].items[0].enabled);
     EXPECT_EQ(m.items[0].items[0].text, "&Open");
     EXPECT_TRUE(m.items[0].items[1].enabled);
+    // the descendant's own text of an inherited item wins, at every level; the rest of the item stays
+    EXPECT_EQ(m.items[0].items[1].name, "m_exit");
+    EXPECT_EQ(m.items[0].items[1].text, "&Quit");
+    EXPECT_EQ(m.items[2].text, "&Assist");
 
     auto master = DefinitionResolver(list).window("w_master");
     ASSERT_TRUE(master.ok());
     EXPECT_EQ(itemNames(master->menu->items[0].items), (std::vector<std::string>{"m_open", "m_exit"}));
+    EXPECT_EQ(master->menu->items[0].items[1].text, "E&xit") << "the ancestor keeps its own";
+    EXPECT_EQ(master->menu->items[1].text, "&Help");
 }
 
 TEST(DefinitionResolver, FirstLibraryOfTheListWins)

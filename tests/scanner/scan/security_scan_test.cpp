@@ -11,7 +11,7 @@ namespace {
 
 // A fixture library: one window with a menu, every container kind and a DataPane whose object has a
 // column, a computed field and a text.
-std::string fixtureLibrary(const std::string& extraControl, bool withEdit)
+std::string fixtureLibrary(const std::string& extraControl, bool withEdit, const std::string& extraEntries = "")
 {
     std::string edit = withEdit ? R"J({ "name": "SLE_Name", "kind": "singlelineedit", "tag": "microhelp=Customer name;x=1" },)J" : "";
     return R"J({ "format": "vrelmont-library", "version": 1, "entries": [
@@ -43,15 +43,16 @@ std::string fixtureLibrary(const std::string& extraControl, bool withEdit)
     "text(band=header text=\"Id\" x=\"1\" y=\"1\" height=\"60\" width=\"200\" name=id_t)",
     "column(band=detail id=1 x=\"1\" y=\"1\" height=\"60\" width=\"200\" name=ID)",
     "column(band=detail id=2 x=\"210\" y=\"1\" height=\"60\" width=\"200\" name=label)",
-    "compute(band=detail expression=\"id * 2\" x=\"420\" y=\"1\" height=\"60\" width=\"200\" name=twice)" ] }
+    "compute(band=detail expression=\"id * 2\" x=\"420\" y=\"1\" height=\"60\" width=\"200\" name=twice)" ] })J" +
+           extraEntries + R"J(
 ] })J";
 }
 
 class SecurityScanTest : public ScannerTest {
 protected:
-    void useFixture(const std::string& extra = "", bool withEdit = true)
+    void useFixture(const std::string& extra = "", bool withEdit = true, const std::string& extraEntries = "")
     {
-        writeFile(host("apps/fix/fix.bfl"), fixtureLibrary(extra, withEdit));
+        writeFile(host("apps/fix/fix.bfl"), fixtureLibrary(extra, withEdit, extraEntries));
         ASSERT_EQ(vr::SetLibraryList("c:\\apps\\fix\\fix.bfl"), 0);
     }
     vr::Ref<u_security> prepared(const std::string& app = "FixApp")
@@ -155,6 +156,27 @@ TEST_P(SecurityScanTest, MenuItemsAreMetRootFirstThenLastItemFirst)
         if (c.rfind("m_", 0) == 0) menu.push_back(c);
     }
     EXPECT_EQ(menu, (std::vector<std::string>{"m_fix", "m_c", "m_b", "m_b2", "m_b1", "m_a"}));
+}
+
+// A descendant menu that gives an inherited item its own text: the item shows that text and the scan records
+// it, at the top level and in a drop-down; the items it leaves alone keep the ancestor's.
+TEST_P(SecurityScanTest, ADescendantMenusOwnTextOfAnInheritedItemIsShownAndRecorded)
+{
+    useFixture("", true, R"J(,
+  { "kind": "window", "name": "w_fix2", "ancestor": "window", "modified": "2024-01-02 03:04:05", "menuName": "m_fix2" },
+  { "kind": "menu", "name": "m_fix2", "ancestor": "m_fix", "modified": "2024-01-02 03:04:05",
+    "items": [ { "name": "m_b", "items": [ { "name": "m_b1", "text": "Own &1" } ] }, { "name": "m_c", "text": "Own &C" } ] })J");
+    auto sec = prepared();
+    vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow("w_fix2");
+    ASSERT_TRUE(vr::IsValid(w));
+    EXPECT_EQ(w->MenuID()->findItemDeep("m_b1")->text(), "Own &1");
+    EXPECT_EQ(w->MenuID()->findItemDeep("m_c")->text(), "Own &C");
+    EXPECT_EQ(w->MenuID()->findItemDeep("m_b2")->text(), "B&2");
+    ASSERT_EQ(*sec->of_scanwindow(w), 1);
+    vr::destroy(w);
+    EXPECT_EQ(templateRows("w_fix2"),
+              (std::vector<std::string>{"m_a|MenuItem|&A", "m_b1|MenuItem|Own &1", "m_b2|MenuItem|B&2", "m_b|MenuItem|&B",
+                                        "m_c|MenuItem|Own &C", "m_fix2|MenuItem|Top Level Menu Object"}));
 }
 
 TEST_P(SecurityScanTest, KeyMetTwiceIsRecordedOnceAndRescanStaysClean)

@@ -303,6 +303,90 @@ TEST(DpEngine, NullGroupValuesFormAGroupOfTheirOwn)
     }
 }
 
+// A column compared with a literal keeps the rows equal to it wherever the operator holds equality, with the
+// literal on either side, for each way a column is stored (integers, reals, texts, decimals); a NULL is never
+// kept. Filter and Find answer the same rows.
+TEST(DpEngine, AComparisonWithALiteralKeepsItsEqualRows)
+{
+    const char* syntax = "datapane(units=0) detail(height=20) "
+                         "table(column=(type=long name=k) column=(type=long name=l) column=(type=number name=r) "
+                         "column=(type=char(5) name=s) column=(type=decimal(2) name=m))";
+    // k names the row; its fourth row is NULL in l, r and m, and repeats s's "b" of the second
+    const char* rows = "1\t1\t1.5\ta\t1.25\n2\t2\t2.5\tb\t2.25\n3\t3\t3.5\tc\t3.25\n4\t\t\tb\t\n";
+    struct Case {
+        const char* expression;
+        const char* kept;  // k of the rows kept, in order
+    } cases[] = {
+        {"l >= 2", "2 3"},
+        {"l > 2", "3"},
+        {"l <= 2", "1 2"},
+        {"l < 2", "1"},
+        {"l = 2", "2"},
+        {"l <> 2", "1 3"},
+        {"2 <= l", "2 3"},
+        {"2 >= l", "1 2"},
+        {"2 = l", "2"},
+        {"r >= 2.5", "2 3"},
+        {"r <= 2.5", "1 2"},
+        {"2.5 > r", "1"},
+        {"2.5 <> r", "1 3"},
+        {"s >= 'b'", "2 3 4"},
+        {"s <= 'b'", "1 2 4"},
+        {"s = 'b'", "2 4"},
+        {"'b' < s", "3"},
+        {"m >= 2.25", "2 3"},
+        {"m <= 2.25", "1 2"},
+    };
+    for (const Case& c : cases) {
+        DataPane dp;
+        std::string error;
+        ASSERT_EQ(dp.create(syntax, &error), 1) << error;
+        ASSERT_EQ(dp.importString(rows), 4);
+        std::string found;
+        for (long row = dp.find(c.expression, 1, 4); row > 0; row = row < 4 ? dp.find(c.expression, row + 1, 4) : 0)
+            found += (found.empty() ? "" : " ") + *dp.evaluate("string(k)", row);
+        EXPECT_EQ(found, c.kept) << "Find " << c.expression;
+        std::string backwards;
+        for (long row = dp.find(c.expression, 4, 1); row > 0; row = row > 1 ? dp.find(c.expression, row - 1, 1) : 0)
+            backwards.insert(0, *dp.evaluate("string(k)", row) + (backwards.empty() ? "" : " "));
+        EXPECT_EQ(backwards, c.kept) << "Find backwards " << c.expression;
+        ASSERT_EQ(dp.setFilter(std::string(c.expression)), 1) << c.expression;
+        ASSERT_EQ(dp.filter(), 1);
+        std::string kept;
+        for (long row = 1; row <= dp.rowCount(); ++row) kept += (row > 1 ? " " : "") + *dp.evaluate("string(k)", row);
+        EXPECT_EQ(kept, c.kept) << "Filter " << c.expression;
+    }
+}
+
+// A distinct aggregate takes each value once wherever its repeats stand, not only where they follow each
+// other: over 1, 2, 1, 3 (the first group) the values are 1, 2 and 3.
+TEST(DpEngine, DistinctAggregatesTakeEachValueOnceWhereverItRepeats)
+{
+    DataPane dp;
+    std::string error;
+    ASSERT_EQ(dp.create("datapane(units=0) header.1(height=10 by=\"g\") detail(height=20) "
+                        "table(column=(type=char(1) name=g) column=(type=long name=n) column=(type=char(5) name=s))",
+                        &error),
+              1)
+        << error;
+    ASSERT_EQ(dp.importString("a\t1\tx\na\t2\ty\na\t1\tx\na\t3\tz\nb\t5\tx\nb\t6\ty\nb\t5\tx\n"), 7);
+    struct Case {
+        const char* expression;
+        long row;
+        const char* want;
+    } cases[] = {
+        {"count(n for all distinct)", 1, "5"},  // 1, 2, 3, 5 and 6
+        {"count(n for group 1 distinct)", 1, "3"},
+        {"count(n for group 1 distinct)", 5, "2"},
+        {"sum(n for group 1 distinct)", 1, "6"},
+        {"avg(n for group 1 distinct)", 1, "2"},
+        {"median(n for group 1 distinct)", 1, "2"},
+        {"count(s for all distinct)", 1, "3"},
+        {"var(n for group 1 distinct)", 1, "1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dp.evaluate(c.expression, c.row).value_or("!"), c.want) << c.expression;
+}
+
 TEST(DpEngine, RowFocusEventsAndTypedItems)
 {
     DataPane dp;

@@ -267,6 +267,23 @@ TEST(Modify, CreateAndDestroy)
     EXPECT_TRUE(copy.model() == d.model());
 }
 
+// An object created without a band stands in the detail: Describe names it, a later Modify moves it as any
+// object's band, and the written syntax reads back as the same definition.
+TEST(Modify, ACreateWithoutABandStandsInTheDetail)
+{
+    PaneDefinition d = loaded("full_definition.txt");
+    ASSERT_EQ(d.modify("create text(name=t_new text='x') create compute(name=c_new expression='1') "
+                       "create line(name=l_new) destroy choice create column(name=choice x='5')"),
+              "");
+    EXPECT_EQ(d.describe("t_new.band c_new.band l_new.band choice.band"), "detail\ndetail\ndetail\ndetail");
+    PaneDefinition copy;
+    std::string err;
+    ASSERT_EQ(copy.create(d.describe("DataPane.Syntax"), &err), 1) << err;
+    EXPECT_TRUE(copy.model() == d.model()) << "the written syntax reads back as the same definition";
+    ASSERT_EQ(d.modify("t_new.band=header"), "");
+    EXPECT_EQ(d.describe("t_new.band c_new.band"), "header\ndetail");
+}
+
 TEST(Modify, StatusBarUpdateTexts)
 {
     PaneDefinition d = loaded("status_bar.txt");

@@ -98,6 +98,28 @@ TEST_F(DpDraw, ComputesAreDrawnInEveryBandWithAndWithoutRows)
     EXPECT_EQ(ink(rows, QRect(282, 6, 96, 18)), 0);
 }
 
+// Objects Modify creates without a band stand in the detail: drawn in every row, not in the header above.
+TEST_F(DpDraw, ObjectsCreatedWithoutABandAreDrawnInEveryDetailRow)
+{
+    auto dw = open(R"dp(release 5; datapane(units=1 color=16777215)
+header(height=30) detail(height=24)
+table(column=(type=long name=n dbname="n"))
+column(name=n band=detail x=4 y=1 width=120 height=22)
+)dp");
+    ASSERT_EQ(dw->ImportString("1\n2\n"), 2);
+    ASSERT_EQ(dw->Modify("create text(name=t_new text='Text' x=140 y=1 width=120 height=22) "
+                         "create compute(name=c_new expression=\"'Sum ' + string(n)\" x=270 y=1 width=120 height=22)"),
+              "");
+    EXPECT_EQ(dw->Describe("t_new.band c_new.band"), "detail\ndetail");
+    QImage image = grab(*dw);
+    for (int x : {140, 270}) {
+        for (int row = 0; row < 2; ++row)
+            EXPECT_GT(ink(image, QRect(x + 2, 30 + row * 24 + 3, 116, 16)), 0) << "x " << x << ", row " << row + 1;
+        EXPECT_EQ(ink(image, QRect(x, 0, 120, 28)), 0) << "x " << x << ": nothing in the header";
+        EXPECT_EQ(ink(image, QRect(x, 30 + 2 * 24 + 2, 120, 24)), 0) << "x " << x << ": no third row";
+    }
+}
+
 TEST_F(DpDraw, BackgroundLayerLiesUnderTheBandsAndForegroundOverThem)
 {
     const std::string path = (std::filesystem::path(VR_BUILD_DIR) / "dp_draw_layer.png").string();
