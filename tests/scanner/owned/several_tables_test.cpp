@@ -165,7 +165,7 @@ public:
         return w;
     }
     // The names of each staff table, as a second connection reads them.
-    Words stored() const
+    Words storedNames() const
     {
         Words names;
         for (const auto& t : tables) names.push_back(t->names());
@@ -255,7 +255,7 @@ TEST_P(SeveralTables, ARowKeepsWhatEachTableHoldsOfIt)
             if (!refused) held = {kBase, with("Nova"), with("Nova")};
             else if (k.road == Road::AppLoop) held = {with("Bad"), with("Bad"), kBase};
             else held = {kBase, kBase, kBase};
-            EXPECT_EQ(stored(), held);
+            EXPECT_EQ(storedNames(), held);
             EXPECT_EQ(pane.ModifiedCount(), 1) << "the row is still to be saved";
             closeOn(c, sheet);
             ASSERT_FALSE(HasFatalFailure());
@@ -266,7 +266,7 @@ TEST_P(SeveralTables, ARowKeepsWhatEachTableHoldsOfIt)
             EXPECT_EQ(saveByKeys(w), Words{});
             if (closed) {
                 EXPECT_EQ(sent, Words{});
-                EXPECT_EQ(stored(), held);
+                EXPECT_EQ(storedNames(), held);
                 EXPECT_EQ(pane.ModifiedCount(), 1);
                 closeAll();
                 continue;
@@ -277,7 +277,7 @@ TEST_P(SeveralTables, ARowKeepsWhatEachTableHoldsOfIt)
             else if (k.road == Road::AppLoop) next = {"UPDATE staff14", "UPDATE staff14b", kind + "staff14c"};
             else next = {kind + "staff14", kind + "staff14b", kind + "staff14c"};
             EXPECT_EQ(sent, next);
-            EXPECT_EQ(stored(), Words(3, with("Nova")));
+            EXPECT_EQ(storedNames(), Words(3, with("Nova")));
             EXPECT_EQ(pane.ModifiedCount(), 0);
             closeAll();
         }
