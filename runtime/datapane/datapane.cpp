@@ -1262,7 +1262,9 @@ int DataPane::update(bool accept, bool resetFlags)
         return -1;
     }
     if (m_events->updateStart() == 1) return 0;
-    m_data->keepUnwritten({});
+    // What the SQL preview skipped for another update table stays to be written through this one.
+    const std::string table = model().table().get("update");
+    m_data->keepUnwritten(table, {});
     // A new row takes its master row's values for the link (a key the database gave it) before it is
     // written; what the save puts into the rows is taken back if it does not stand.
     std::vector<PaneData::Given> given = m_data->giveMasterValues();
@@ -1272,9 +1274,9 @@ int DataPane::update(bool accept, bool resetFlags)
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const size_t cols = static_cast<size_t>(m_data->columnCount());
     std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
-    // A row that a committed transaction wrote to this update table while its flags stayed is in the
-    // database as it was written: it is sent only as it changed since.
-    const std::string table = model().table().get("update");
+    // A row that a committed transaction wrote to this update table while its flags stayed, or that an update
+    // of a block still open sent there (a pane sharing the rows, in the same save), is in the database as it
+    // was written: it is sent only as it changed since.
     auto written = [&](Buffer b, long row) { return m_data->writtenTo(m_data->rowId(row, b), table); };
     auto change = [&](RowChange::Kind kind, Buffer b, long row, const PaneData::Written* against = nullptr) {
         // A new row was never retrieved: it has no originals to compare with.
@@ -1372,7 +1374,7 @@ int DataPane::update(bool accept, bool resetFlags)
     std::vector<PaneData::RowKey> unwritten;
     for (size_t i = 0; i < changedRows.size(); ++i)
         if (wasSkipped(i)) unwritten.push_back(changedRows[i]);
-    rows->keepUnwritten(std::move(unwritten));
+    rows->keepUnwritten(table, std::move(unwritten));
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();

@@ -651,7 +651,7 @@ int updatePane(Transaction& tr, const dp::PaneModel& model, dp::PaneData& data, 
         if (ev.dbError && !f.stopped) ev.dbError(f.code, f.text, f.sql, f.buffer, f.row);
         return -1;
     }
-    data.keepUnwritten(std::move(unwritten));
+    data.keepUnwritten(model.table().get("update"), std::move(unwritten));
     if (resetFlags) data.resetUpdate();
     return 1;
 }

@@ -10,6 +10,6 @@
 function(vr_scanner_test_dir name)
   cmake_parse_arguments(A "" "SHARDS;TIMEOUT" "SOURCES" ${ARGN})
   vr_test_dir(${name} DEPS vr_scanner vr_menus vr_frame vr_dwservices_find vr_dwservices_find_windows
-              vr_dwservices_printpreview vr_dwservices_linkage Qt6::Widgets SOURCES ${A_SOURCES}
+              vr_dwservices_printpreview vr_dwservices_linkage vr_dwservices_multitable Qt6::Widgets SOURCES ${A_SOURCES}
               SHARDS ${A_SHARDS} TIMEOUT ${A_TIMEOUT})
 endfunction()

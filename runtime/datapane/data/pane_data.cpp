@@ -417,7 +417,9 @@ void PaneData::resetUpdate()
         else freeId(id);
     }
     m_delete = std::move(deleted);
-    forgetAllSent();
+    // A row kept still holds, in each table, what was written there: its next update sends only the rest.
+    if (kept.empty()) forgetAllSent();
+    else forgetSentBut(keeps);
     if (kept.empty()) {
         m_masterOf.clear();
         std::fill(m_madeBy.begin(), m_madeBy.end(), 0);
@@ -713,9 +715,23 @@ std::vector<Value> PaneData::rowValues(uint32_t id) const
 std::vector<bool> PaneData::unwrittenIds() const
 {
     std::vector<bool> ids(m_unwritten.empty() ? 0 : m_live.size(), false);
-    for (const RowKey& k : m_unwritten)
-        if (lives(k)) ids[k.id] = true;
+    for (const Unwritten& u : m_unwritten)
+        for (const RowKey& k : u.rows)
+            if (lives(k)) ids[k.id] = true;
     return ids;
+}
+
+void PaneData::keepUnwritten(std::string_view table, std::vector<RowKey> rows)
+{
+    auto of = std::find_if(m_unwritten.begin(), m_unwritten.end(),
+                           [&](const Unwritten& u) { return vr::equalsIgnoreCase(u.table, table); });
+    if (of == m_unwritten.end()) {
+        if (!rows.empty()) m_unwritten.push_back({std::string(table), std::move(rows)});
+    } else if (rows.empty()) {
+        m_unwritten.erase(of);
+    } else {
+        of->rows = std::move(rows);
+    }
 }
 
 std::vector<std::shared_ptr<PaneData::RowFate>> PaneData::markNewRowsSent()
@@ -847,7 +863,11 @@ uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::strin
     const uint64_t mark = ++m_sendMarks;
     for (const SentRow& r : rows) {
         if (!lives(r.row)) continue;
-        m_sentRows[r.row.id] = Sent{mark, Written{r.deleted, r.deleted ? std::vector<Value>() : rowValues(r.row.id), table}};
+        Sent sent{mark, Written{r.deleted, r.deleted ? std::vector<Value>() : rowValues(r.row.id), table}};
+        std::vector<Sent>& sentTo = m_sentRows[r.row.id];
+        auto same = std::find_if(sentTo.begin(), sentTo.end(), [&](const Sent& s) { return vr::equalsIgnoreCase(s.written.table, table); });
+        if (same != sentTo.end()) *same = std::move(sent);
+        else sentTo.push_back(std::move(sent));
         std::erase(m_rolledBack, r.row.id);
     }
     return mark;
@@ -856,22 +876,42 @@ uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::strin
 void PaneData::settleSentRows(uint64_t mark, bool committed, bool record)
 {
     for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
-        if (it->second.mark != mark) {
-            ++it;
-            continue;
+        const uint32_t id = it->first;
+        std::vector<Sent>& sentTo = it->second;
+        for (auto s = sentTo.begin(); s != sentTo.end();) {
+            if (s->mark != mark) {
+                ++s;
+                continue;
+            }
+            // What the row holds in each other table stays as it was.
+            std::vector<Written>& writtenTo = m_writtenRows[id];
+            auto same = std::find_if(writtenTo.begin(), writtenTo.end(),
+                                     [&](const Written& w) { return vr::equalsIgnoreCase(w.table, s->written.table); });
+            if (!record) {
+                if (same != writtenTo.end()) writtenTo.erase(same);
+            } else if (committed) {
+                if (same != writtenTo.end()) *same = std::move(s->written);
+                else writtenTo.push_back(std::move(s->written));
+            } else if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) {
+                m_rolledBack.push_back(id);
+            }
+            if (writtenTo.empty()) m_writtenRows.erase(id);
+            s = sentTo.erase(s);
         }
-        if (!record) m_writtenRows.erase(it->first);
-        else if (committed) m_writtenRows[it->first] = std::move(it->second.written);
-        else m_rolledBack.push_back(it->first);
-        it = m_sentRows.erase(it);
+        it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
     }
 }
 
 const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table) const
 {
-    if (m_writtenRows.empty()) return nullptr;
-    const auto it = m_writtenRows.find(id);
-    return it != m_writtenRows.end() && vr::equalsIgnoreCase(it->second.table, table) ? &it->second : nullptr;
+    // Sent in a block not ended yet, the row is there as sent within that block; else as last committed.
+    if (const auto it = m_sentRows.find(id); it != m_sentRows.end())
+        for (const Sent& s : it->second)
+            if (vr::equalsIgnoreCase(s.written.table, table)) return &s.written;
+    if (const auto it = m_writtenRows.find(id); it != m_writtenRows.end())
+        for (const Written& w : it->second)
+            if (vr::equalsIgnoreCase(w.table, table)) return &w;
+    return nullptr;
 }
 
 namespace {
@@ -928,6 +968,13 @@ void PaneData::forgetAllSent()
     m_sentRows.clear();
     m_writtenRows.clear();
     m_rolledBack.clear();
+}
+
+void PaneData::forgetSentBut(const std::function<bool(uint32_t id)>& keeps)
+{
+    std::erase_if(m_sentRows, [&](const auto& s) { return !keeps(s.first); });
+    std::erase_if(m_writtenRows, [&](const auto& w) { return !keeps(w.first); });
+    std::erase_if(m_rolledBack, [&](uint32_t id) { return !keeps(id); });
 }
 
 void PaneData::listShower(DataPane* pane, bool shows)

@@ -206,9 +206,10 @@ public:
         const PaneData* master = nullptr;  // the master's rows, while they are there
     };
     MasterWait masterWait(const std::function<bool(const PaneData&)>& writtenWith = {}) const;
-    // The rows an update did not write (a statement the SQL preview skipped): they are not sent, and the next
-    // reset of the flags leaves them as they were, still to be saved. Each update names its own.
-    void keepUnwritten(std::vector<RowKey> rows) { m_unwritten = std::move(rows); }
+    // The rows an update of `table` did not write (a statement the SQL preview skipped): they are not sent, and
+    // the next reset of the flags leaves them as they were, still to be saved. Each update names its own,
+    // those of its table only: a row skipped for one table stays unwritten through an update of another.
+    void keepUnwritten(std::string_view table, std::vector<RowKey> rows);
     // The new rows of these rows that an update has just sent (all but those it left unwritten): rows
     // recorded as their master rows count as written by the same save until that save's transaction ends
     // (settleSent). Answers their fates.
@@ -259,7 +260,9 @@ public:
         std::vector<Value> values;
         std::string table;
     };
-    // The row as a committed transaction wrote it to `table` since its flags were last reset; null for none.
+    // The row as a committed transaction wrote it to `table` since its flags were last reset, or as an update
+    // sent it there in a block not ended yet (another pane sharing the rows, in the same save); null for
+    // none. A row keeps what each table holds of it.
     const Written* writtenTo(uint32_t id, std::string_view table) const;
     // Whether the row holds the values written, and the items an update sends for it against them, as
     // itemsForUpdate answers them against its originals.
@@ -560,14 +563,21 @@ private:
         uint64_t mark = 0;
         Written written;
     };
-    std::unordered_map<uint32_t, Sent> m_sentRows;
-    std::unordered_map<uint32_t, Written> m_writtenRows;
+    // One record per table the row was sent or written to.
+    std::unordered_map<uint32_t, std::vector<Sent>> m_sentRows;
+    std::unordered_map<uint32_t, std::vector<Written>> m_writtenRows;
     std::vector<uint32_t> m_rolledBack;
     uint64_t m_sendMarks = 0;
     void forgetSent(uint32_t id);
     void forgetAllSent();
-    // The rows the last update left unwritten (keepUnwritten).
-    std::vector<RowKey> m_unwritten;
+    // The same for every row but those `keeps` answers true for.
+    void forgetSentBut(const std::function<bool(uint32_t id)>& keeps);
+    // The rows the last update of each table left unwritten (keepUnwritten).
+    struct Unwritten {
+        std::string table;
+        std::vector<RowKey> rows;
+    };
+    std::vector<Unwritten> m_unwritten;
     // Of each row by its id, whether it is one of those that still lives.
     std::vector<bool> unwrittenIds() const;
     // Whether the master row of a new row holds a value the row's link takes, once it is written: the
