@@ -99,6 +99,8 @@ private:
     // before in this scan (a key met twice is recorded once).
     void meet(const std::string& as_win, const std::string& as_key, const std::string& as_type, const std::string& as_desc);
     int32_t finishWindow(bool ab_ok);
+    // Puts a problem of the whole window before what was noted of its objects.
+    void noteFirst(const std::string& as_problem);
     // Reads the application's row into ids_apps, a new row there when it is not recorded: the rows found,
     // -1 when they could not be read.
     int32_t lookupApplication();

@@ -173,7 +173,9 @@ u_security::Integer u_security::of_scanwindow(const vr::Ref<vr::Window>& aw_win)
 
     int32_t ll_rc = ids_apps->Update(true, false);
     if (ll_rc >= 0) ll_rc = ids_updates->Update(true, false);
-    if (ll_rc < 1 && is_scanproblem.empty()) is_scanproblem = "the database refused its rows: " + databaseReason(*itr_trans);
+    // The database's refusal comes first: none of the window's rows was written. What was left out (keys
+    // too long) follows it.
+    if (ll_rc < 1) noteFirst("the database refused its rows: " + databaseReason(*itr_trans));
     return finishWindow(ll_rc >= 1);
 }
 
@@ -197,7 +199,7 @@ int32_t u_security::finishWindow(bool ab_ok)
     }
     itr_trans->commit();
     if (itr_trans->SQLCode != 0) {
-        is_scanproblem = "its changes could not be committed: " + databaseReason(*itr_trans);
+        noteFirst("its changes could not be committed: " + databaseReason(*itr_trans));
         // A refused COMMIT may leave the transaction open (SQLite does): the next window's COMMIT would
         // write this window's rows with its own.
         itr_trans->rollback();
@@ -206,6 +208,11 @@ int32_t u_security::finishWindow(bool ab_ok)
     ids_apps->ResetUpdate();
     ids_updates->ResetUpdate();
     return 1;
+}
+
+void u_security::noteFirst(const std::string& as_problem)
+{
+    is_scanproblem = is_scanproblem.empty() ? as_problem : as_problem + "; " + is_scanproblem;
 }
 
 void u_security::meet(const std::string& as_win, const std::string& as_key, const std::string& as_type,

@@ -704,7 +704,8 @@ AutoCommit=false
 INI
   # The run's own after any the caller gave (the last one given holds). A server older than 15 lets no user
   # who is no superuser set lc_messages, and would refuse such a user's session that asked: there the
-  # program's sessions speak the server's own words.
+  # program's sessions speak the server's own words. From 15 on, the roles the program logs on as may
+  # (vr_run_pg_tables).
   local major=
   read -r major 2>/dev/null <"$data/data/PG_VERSION" || true
   if [[ "$major" =~ ^[0-9]+$ ]] && [ "$major" -ge 15 ]; then
@@ -750,18 +751,30 @@ vr_run_pg_tables_written() {
   return "$rc"
 }
 
+# The role whose members are the roles the run's program logs on as, besides the server's user: only they
+# may set lc_messages, the language of their sessions' words and of the server's log lines about them.
+vr_run_pg_logon_role=vrelmont_logon
+
 # The run command's own session speaks English, whose words it reads (a full disk's). Each session of a run's
-# program names its language itself (vr_run_postgresql), which a user who is no superuser may do once every
-# user may set lc_messages (from version 15 on). The language an earlier run command set for the whole
-# database is taken away: a session that names none speaks the server's own words.
+# program names its language itself (vr_run_postgresql), which a user who is no superuser may do once granted
+# the setting of lc_messages (from version 15 on): the run grants it to the role vr_run_pg_logon_role alone
+# (made when missing, one that cannot log on), of which a role made to log on through the program is made a
+# member (docs/run-command.md); the server's user, a superuser, needs no grant. The grant to every role that an earlier run command gave is
+# taken back, as is the language it set for the whole database: a session that names none speaks the server's
+# own words.
 vr_run_pg_tables() {
   PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
-    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v database="$VR_PG_DB" \
+    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v database="$VR_PG_DB" -v logon_role="$vr_run_pg_logon_role" \
     -f "$1/samples/sql/security-postgresql.sql" -f - <<'SQL'
 ALTER DATABASE :"database" RESET lc_messages;
 SELECT current_setting('server_version_num')::int >= 150000 AS granted \gset
 \if :granted
-GRANT SET ON PARAMETER lc_messages TO PUBLIC;
+SELECT NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'logon_role') AS missing \gset
+\if :missing
+CREATE ROLE :"logon_role" NOLOGIN;
+\endif
+REVOKE SET ON PARAMETER lc_messages FROM PUBLIC;
+GRANT SET ON PARAMETER lc_messages TO :"logon_role";
 \endif
 SQL
 }

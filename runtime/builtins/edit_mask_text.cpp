@@ -139,10 +139,11 @@ std::string shown(const std::string& mask, const std::string& text)
         return out;
     }
     if (!hasPositions(mask)) return text;
+    const auto maskChars = charactersOf(mask);
     const auto chars = charactersOf(text);
     std::string out;
     size_t next = 0, filled = 0;
-    for (std::string_view mc : charactersOf(mask)) {
+    for (std::string_view mc : maskChars) {
         const auto kind = kindOf(mc);
         if (!kind) {
             if (next < chars.size() && chars[next] == mc) ++next;  // the text may carry the literal itself
@@ -150,7 +151,11 @@ std::string shown(const std::string& mask, const std::string& text)
             continue;
         }
         std::optional<std::string> put;
-        while (next < chars.size() && !put) put = placed(*kind, chars[next++]);
+        // A literal of the mask is never a position's character, even where the position takes any.
+        while (next < chars.size() && !put) {
+            const std::string_view c = chars[next++];
+            if (!isLiteralOf(maskChars, c)) put = placed(*kind, c);
+        }
         // Nothing left to place: the literals before this position show, as they do while typing.
         if (!put) break;
         out += *put;
@@ -184,9 +189,11 @@ std::optional<std::vector<std::string>> positionCharacters(const std::string& ma
         std::optional<std::string> put;
         while (next < chars.size() && !put) {
             const std::string_view c = chars[next++];
+            // A literal met early stands for positions left empty before it, and is never a position's
+            // character, even where the position takes any: "(a)-" under "(xx)-" holds "a", not "a)".
+            if (isLiteralOf(maskChars, c)) continue;
             put = placed(*kind, c);
-            // a literal met early stands for positions left empty before it; anything else does not fit
-            if (!put && !isLiteralOf(maskChars, c)) return std::nullopt;
+            if (!put) return std::nullopt;  // fits neither its position nor the mask's literals
         }
         if (!put) break;
         out.push_back(std::move(*put));

@@ -32,14 +32,16 @@ std::string literals(const std::string& mask);
 
 // A text as the mask shows it. Numeric masks keep the number of the text ("100%" gives "100", 1.5 under
 // "##0.00#" gives "1.50"; a text without digits stays empty). String masks take the text's characters in
-// order for the mask's positions, skipping those a position does not accept; a text that fills no position
-// stays empty. A mask without a position leaves the text as it is.
+// order for the mask's positions, skipping those a position does not accept and the mask's literals; a text
+// that fills no position stays empty. A mask without a position leaves the text as it is.
 std::string shown(const std::string& mask, const std::string& text);
 
 // The characters a string mask's positions take from a text shown through it (with or without its
 // literals), in order and in the case the mask turns them to, the literals left out: "(555) 123-4567"
-// under "(###) ###-####" gives "5551234567". Nullopt when the text holds a character that neither fits the
-// position it comes to nor is one of the mask's literals, or more than the positions take.
+// under "(###) ###-####" gives "5551234567". A literal of the mask is never a position's character, even
+// at a position that takes any: "(a)-" under "(xx)-" gives "a", a position left empty holding nothing.
+// Nullopt when the text holds a character that neither fits the position it comes to nor is one of the
+// mask's literals, or more than the positions take.
 std::optional<std::string> positionsOf(const std::string& mask, const std::string& text);
 // The same characters each apart, one a position: side by side, two may read as one (two regional indicators
 // are a flag), which they are not while each holds a position of its own.

@@ -206,6 +206,10 @@ refused_by() {  # name, road, the name of the road that holds the folder
   [ "$after" = "$before" ] || diff <(echo "$before") <(echo "$after") || true
   [ "$rc" = 1 ] || cat "$work/$name.out"
 }
+server_psql() {  # SQL: run as the server's user, its rows printed unaligned
+  PGPASSFILE=$roads/postgresql/password psql -w -h 127.0.0.1 -p "$(sed -n 's/^DBParm=port=//p' "$ini")" \
+    -U "$(id -un | sed 's/^root$/postgres/')" -d vrsecurity -qtAc "$1"
+}
 server_answers() {
   local port
   port=$(sed -n 's/^DBParm=port=//p' "$ini")
@@ -220,21 +224,31 @@ wait "$run_sqlite_first"
 expect "once it ends, a run on the PostgreSQL road reaches its program" held_by postgresql_first postgresql
 refused_by sqlite_refused sqlite PostgreSQL
 expect "... the PostgreSQL run's server still answers by its settings" server_answers
+# What an earlier run command granted: every role might set its sessions' language.
+server_psql "GRANT SET ON PARAMETER lc_messages TO PUBLIC"
 touch "$work/marks/postgresql_first.leave"
 wait "$run_postgresql_first"
 expect "... and is stopped when that run ends" test ! -e "$roads/postgresql/data/postmaster.pid"
 
 # Two runs on the PostgreSQL road of one folder, in two languages, share its server: each run's program
 # opens its sessions after both runs have started, and each session speaks its own run's language, German
-# and the server's own English, a user who is no superuser as the server's user.
+# and the server's own English, a user who is no superuser (a member of the role the run grants the setting
+# of the language) as the server's user. A role the program does not log on as may not set its language: the
+# grant to every role is taken back.
 role="VR_TEST_ROLE=plain VR_TEST_ROLE_PASSWORD=plain-words"
 expect "a run in de_DE.UTF-8 reaches its program" held_by german postgresql LC_ALL=de_DE.UTF-8 $role
 expect "a run in C on the same folder reaches its program, on the same server" held_by english postgresql LC_ALL=C $role
-server_psql() {
-  PGPASSFILE=$roads/postgresql/password psql -w -h 127.0.0.1 -p "$(sed -n 's/^DBParm=port=//p' "$ini")" \
-    -U "$(id -un | sed 's/^root$/postgres/')" -d vrsecurity -qc "$1"
+server_psql "CREATE ROLE plain LOGIN PASSWORD 'plain-words' IN ROLE vrelmont_logon"
+server_psql "CREATE ROLE stranger LOGIN PASSWORD 'stranger-words'"
+stranger_psql() {  # PGOPTIONS: a session of the role the program does not log on as, answering 1 when it is let in
+  PGOPTIONS=$1 PGPASSWORD=stranger-words LC_ALL=C LANGUAGE= psql -w -h 127.0.0.1 -p "$(sed -n 's/^DBParm=port=//p' "$ini")" \
+    -U stranger -d vrsecurity -tAc 'SELECT 1' 2>/dev/null
 }
-server_psql "CREATE ROLE plain LOGIN PASSWORD 'plain-words'"
+expect "... only the roles the program logs on as may set the language of their sessions" \
+  [ "$(server_psql "SELECT string_agg(r, ' ' ORDER BY r) FROM unnest(ARRAY['plain', 'stranger']) r
+                    WHERE has_parameter_privilege(r, 'lc_messages', 'SET')")" = plain ]
+expect "... a session of another role is let in ..." [ "$(stranger_psql "")" = 1 ]
+expect "... but not one that asks for a language" [ "$(stranger_psql "-c lc_messages=C" || true)" = "" ]
 touch "$work/marks/german.ask" "$work/marks/english.ask"
 give_up=$((SECONDS + 120))  # only a program that hangs takes this long, on the busiest machine
 until [ -e "$work/marks/german.words" ] && [ -e "$work/marks/english.words" ] || [ "$SECONDS" -ge "$give_up" ]; do

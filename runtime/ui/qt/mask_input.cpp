@@ -94,18 +94,28 @@ QString widgetInputMask(const std::string& mask)
     return out;
 }
 
-// The widget's own mask language takes a digit of any script at a digit's place; a `#` takes 0 to 9 only.
-// Beside the widget's mask, this refuses a change that puts any other digit there.
-class WidgetMaskDigits : public QValidator {
+// Whether a character is one of a mask's literals (as the widget holds the mask, a code unit each).
+bool isLiteralIn(const QString& mask, QChar c)
+{
+    return std::any_of(mask.begin(), mask.end(), [c](QChar m) { return m == c && !kindAt(m); });
+}
+
+// The widget's own mask language takes a digit of any script at a digit's place, where a `#` takes 0 to 9
+// only, and any character at an `x` place, a literal of the mask among them, which is never a position's
+// character. Beside the widget's mask, this refuses a change that puts either at a position (a literal typed,
+// pasted or committed by an input method never comes here: MaskCaret hands such an edit to the validator of
+// the positions first).
+class WidgetMaskPlaces : public QValidator {
 public:
-    WidgetMaskDigits(const QString& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
+    WidgetMaskPlaces(const QString& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
     State validate(QString& input, int&) const override
     {
         // the widget's text has a place for each of the mask's code units, an empty one holding a blank
         for (qsizetype i = 0; i < std::min(input.size(), m_mask.size()); ++i) {
             const QChar c = input[i];
-            if (m_mask[i] == QLatin1Char('#') && c != QLatin1Char(' ') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-                return Invalid;
+            if (!kindAt(m_mask[i]) || c == QLatin1Char(' ')) continue;
+            if (m_mask[i] == QLatin1Char('#') && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return Invalid;
+            if (isLiteralIn(m_mask, c)) return Invalid;
         }
         return Acceptable;
     }
@@ -200,15 +210,13 @@ public:
                 literal = m_chars[m++].text == c;
                 if (literal) break;
             }
-            if (literal) continue;
+            // a literal of the mask, wherever it comes, is never a position's character
+            if (literal || isLiteral(c)) continue;
             if (m >= m_chars.size()) break;  // every position filled: the rest is left out
             const auto put = placed(m_chars[m].text, c);
-            if (put) {
-                held << *put;
-                ++m;
-            } else if (!isLiteral(c)) {
-                return Invalid;
-            }
+            if (!put) return Invalid;
+            held << *put;
+            ++m;
         }
         const size_t typed = static_cast<size_t>(held.size()) - from;
         // What the positions after the change held moves up to the next free position; it must fit there.
@@ -303,7 +311,7 @@ enum class Follow { Plain, Number, WidgetMask, Positions };
 Follow followedBy(const QLineEdit& edit)
 {
     const QValidator* v = edit.validator();
-    if (dynamic_cast<const WidgetMaskDigits*>(v)) return Follow::WidgetMask;
+    if (dynamic_cast<const WidgetMaskPlaces*>(v)) return Follow::WidgetMask;
     if (dynamic_cast<const NumericMaskValidator*>(v)) return Follow::Number;
     if (dynamic_cast<const StringMaskValidator*>(v)) return Follow::Positions;
     return edit.inputMask().isEmpty() ? Follow::Plain : Follow::WidgetMask;
@@ -314,7 +322,7 @@ void dropValidator(QLineEdit& edit)
 {
     const QValidator* old = edit.validator();
     if (dynamic_cast<const NumericMaskValidator*>(old) || dynamic_cast<const StringMaskValidator*>(old) ||
-        dynamic_cast<const WidgetMaskDigits*>(old)) {
+        dynamic_cast<const WidgetMaskPlaces*>(old)) {
         edit.setValidator(nullptr);
         delete old;
     }
@@ -357,10 +365,34 @@ void holdEveryCharacter(QLineEdit& edit)
     edit.setCursorPosition(v->caretAfter(edit.text(), filled));
 }
 
+// Whether a text brings a literal of the mask that a place of the widget's own mask language would take as
+// its character (any character at an `x` place, a letter or a digit at an `a`, a digit at a `#`): the edit
+// then follows the mask through the validator of the positions, which leaves a literal out wherever it
+// comes, so that what is shown is what is kept.
+bool bringsALiteralAPlaceTakes(const QLineEdit& edit, const QString& text)
+{
+    if (edit.inputMask().isEmpty() || text.isEmpty()) return false;
+    const QString mask = edit.property(kFollowed).toString();
+    auto takes = [](char kind, QChar c) {
+        switch (kind) {
+        case '#': return c.isDigit();
+        case 'a': return c.isLetterOrNumber();
+        default: return c.isPrint() && c != QLatin1Char(' ');
+        }
+    };
+    for (const QChar c : text) {
+        if (!isLiteralIn(mask, c)) continue;
+        for (const QChar m : mask)
+            if (const auto kind = kindAt(m); kind && takes(*kind, c)) return true;
+    }
+    return false;
+}
+
 // A click past what was typed into a string mask leaves the caret at the end of it, where the next character
 // goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
 // The widget places the caret as it takes the press; a key or the release ends the click. A key, an input
-// method's text or a paste that brings a character the widget's own mask would split makes the edit hold it.
+// method's text or a paste that brings a character the widget's own mask would split makes the edit hold it,
+// and one that brings a literal a place would take makes the edit leave it out.
 class MaskCaret : public QObject {
 public:
     explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
@@ -382,14 +414,19 @@ public:
         case QEvent::KeyPress: {
             m_clicking = false;
             auto* ke = static_cast<QKeyEvent*>(e);
-            const bool paste = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard() &&
-                               splitByWidgetMask(QGuiApplication::clipboard()->text());
-            if (paste || splitByWidgetMask(ke->text())) holdEveryCharacter(*m_edit);
+            const QString pasted = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard()
+                                       ? QGuiApplication::clipboard()->text()
+                                       : QString();
+            if (splitByWidgetMask(pasted) || splitByWidgetMask(ke->text()) ||
+                bringsALiteralAPlaceTakes(*m_edit, pasted + ke->text()))
+                holdEveryCharacter(*m_edit);
             break;
         }
-        case QEvent::InputMethod:
-            if (splitByWidgetMask(static_cast<QInputMethodEvent*>(e)->commitString())) holdEveryCharacter(*m_edit);
+        case QEvent::InputMethod: {
+            const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
+            if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit);
             break;
+        }
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut: m_clicking = false; break;
         default: break;
@@ -433,7 +470,7 @@ void followMask(QLineEdit& edit, const std::string& mask, const QString& text)
     case Follow::Positions: followPositions(edit, mask, text); return;
     case Follow::WidgetMask:
         edit.setInputMask(widgetInputMask(mask));
-        edit.setValidator(new WidgetMaskDigits(wanted, &edit));
+        edit.setValidator(new WidgetMaskPlaces(wanted, &edit));
         break;
     case Follow::Plain: edit.setInputMask(QString()); break;
     }

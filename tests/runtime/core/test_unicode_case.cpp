@@ -22,6 +22,8 @@ TEST(UnicodeCase, LowersEveryLetterWithALowerCaseFormAndKeepsEveryOtherByte)
         {"\xC4\xB0", "i\xCC\x87"},                                                 // İ: i and the dot above
         {"\xC7\x85", "\xC7\x86"},                                                  // ǅ, a title-case letter
         {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},  // ΣΟΦΙΑ
+        // letter by letter: a capital sigma is always σ, at a word's end too, never the final form ς
+        {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xBF\xCF\x83"},  // ΣΟΦΟΣ
         {"\xD0\x90\xD0\xBD\xD1\x8F", "\xD0\xB0\xD0\xBD\xD1\x8F"},                 // Аня
         {"\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},                                  // a Deseret capital, four bytes
         {"gr\xC3\xB6\xC3\x9F" "e jos\xC3\xA9 \xE2\x82\xAC 1\xC2\xBD", "gr\xC3\xB6\xC3\x9F" "e jos\xC3\xA9 \xE2\x82\xAC 1\xC2\xBD"},

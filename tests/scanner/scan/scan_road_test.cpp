@@ -513,6 +513,56 @@ TEST_P(ScanRoad, TheClosingListNamesWindowsRecordedWithRowsLeftOut)
     });
 }
 
+// A window whose rows the database refuses (a check of the table) and that holds a key too long to record is
+// named with the refusal first, the database's words in it, then the key left out; nothing of it is
+// written, and the next window is recorded.
+TEST_P(ScanRoad, TheClosingListNamesTheDatabasesRefusalBeforeTheKeysLeftOut)
+{
+    const std::string outer(32, 'c'), inner(32, 'd');
+    const std::string key = outer + "." + inner;  // 65 characters
+    writeFile(host("apps/road/road.bfl"),
+              roadLibrary(R"J(, { "name": ")J" + outer + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + inner +
+                          R"J(", "kind": "commandbutton", "text": "Deep" } ] })J"));
+    // SQLite adds no check to a table it has made: the empty table is made anew with it.
+    const std::vector<std::string> refusal =
+        isPostgres() ? std::vector<std::string>{"ALTER TABLE security_template ADD CONSTRAINT vr_refuses_alpha "
+                                                "CHECK (\"window\" <> 'w_alpha')"}
+                     : std::vector<std::string>{"DROP TABLE security_template",
+                                                "CREATE TABLE security_template (application varchar(32) NOT NULL, "
+                                                "\"window\" varchar(64) NOT NULL, control varchar(64) NOT NULL, "
+                                                "object_type varchar(24), description varchar(254), "
+                                                "PRIMARY KEY (application, \"window\", control), "
+                                                "CONSTRAINT vr_refuses_alpha CHECK (\"window\" <> 'w_alpha'))"};
+    for (const std::string& sql : refusal) ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << ": " << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+    std::string text;
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        selectEveryRow(*wl);
+        vr::responder().answerMessageBox(1);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        ASSERT_EQ(vr::responder().shown().size(), 1u);
+        text = vr::responder().shown()[0].text;
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+    // The database's own words lie between what the program says: on PostgreSQL in the server's language,
+    // after the state the program names; they name the check that refused.
+    const std::string head = "These windows were not recorded:\r\nw_alpha (the database refused its rows: " +
+                             std::string(isPostgres() ? "SQLSTATE 23514: " : "");
+    const std::string tail = "; \"" + key + "\" has a name longer than 64 characters and was not recorded)\r\n" + kBrokenNotCreated;
+    EXPECT_EQ(text.rfind(head, 0), 0u) << text;
+    ASSERT_GE(text.size(), head.size() + tail.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    const std::string words = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_NE(words.find("vr_refuses_alpha"), std::string::npos) << text;
+    EXPECT_EQ(words.find("; \""), std::string::npos) << "the key is named once, after the refusal: " << text;
+    EXPECT_TRUE(templateRows("w_alpha", "road").empty());
+    EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
+}
+
 TEST_P(ScanRoad, ApplicationNamesThatDoNotFitAreRefusedWithTheirLimitNotCut)
 {
     const std::string huge(200, 'h');  // longer than the list holds

@@ -191,6 +191,31 @@ TEST_P(SecurityScanTest, KeyMetTwiceIsRecordedOnceAndRescanStaysClean)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM security_template WHERE control = 'm_a'"), std::vector<std::string>{"1"});
 }
 
+// A window whose COMMIT the database refuses is named by that refusal first, then by the keys it left out.
+TEST_P(SecurityScanTest, ARefusedCommitIsNamedBeforeTheKeysLeftOut)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a constraint checked at COMMIT is the server's";
+    const std::string longName(40, 'u');
+    useFixture(R"J(, { "name": ")J" + longName + R"J(", "kind": "userobject", "controls": [ { "name": ")J" + longName +
+               R"J(", "kind": "multilineedit", "text": "inner" } ] })J");
+    for (const char* sql : {"DROP TABLE IF EXISTS vr_allowed_window", "CREATE TABLE vr_allowed_window (\"window\" varchar(64) PRIMARY KEY)",
+                            "ALTER TABLE security_template ADD CONSTRAINT vr_refused_at_commit FOREIGN KEY (\"window\") "
+                            "REFERENCES vr_allowed_window (\"window\") DEFERRABLE INITIALLY DEFERRED"})
+        ASSERT_EQ(tr->executeImmediate(sql), 0) << sql << ": " << tr->SQLErrText;
+    ASSERT_EQ(tr->commit(), 0) << tr->SQLErrText;
+    auto sec = prepared();
+    EXPECT_EQ(scan(sec, "w_fix"), -2);
+    const std::string why = sec->lastScanProblem();
+    const std::string leftOut = "; \"" + longName + "." + longName + "\" has a name longer than 64 characters and was not recorded";
+    EXPECT_EQ(why.rfind("its changes could not be committed: SQLSTATE 23503: ", 0), 0u) << why;
+    ASSERT_GT(why.size(), leftOut.size()) << why;
+    EXPECT_EQ(why.substr(why.size() - leftOut.size()), leftOut) << why;
+    EXPECT_TRUE(rows("SELECT control FROM security_template").empty());
+    tr->executeImmediate("ALTER TABLE security_template DROP CONSTRAINT vr_refused_at_commit");
+    tr->executeImmediate("DROP TABLE vr_allowed_window");
+    tr->commit();
+}
+
 TEST_P(SecurityScanTest, LongKeysAreLeftOutAndReportedLongDescriptionsCutAtWholeCharacters)
 {
     std::string longName(40, 'u');

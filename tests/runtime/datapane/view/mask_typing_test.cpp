@@ -336,6 +336,98 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
     }
 }
 
+// A position left empty holds nothing, and a literal of the mask is never a position's character, whatever
+// the position takes (any character at `x`, `@` and `!`, a letter or digit at `a`, a digit at `#`) and wherever
+// the literals stand (before the positions, between them, after them): typed, pasted or committed by an input
+// method, in the cell and in the edit mask control alike, the cell taken by Tab or by Enter.
+TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
+{
+    constexpr int kCommit = -1;
+    struct Key {
+        int key;           // 0: the text typed; kCommit: the text an input method commits; Qt::Key_V: pasted
+        std::string text;
+    };
+    const struct {
+        const char* mask;
+        std::vector<Key> keys;
+        int accept;          // the key that takes the cell's text in
+        std::string shown;   // in the cell's editor and the control alike
+        std::string stored;  // the cell's value once taken in
+        std::string drawn;   // the cell as the pane draws it then (the literals before the first empty position)
+    } cases[] = {
+        {"(xx)-", {{0, "a"}}, Qt::Key_Tab, "(a)-", "a", "(a"},
+        {"(xx)-", {{0, "a"}}, Qt::Key_Return, "(a)-", "a", "(a"},
+        {"(xx)-", {{0, "ab"}}, Qt::Key_Tab, "(ab)-", "ab", "(ab)-"},
+        {"x-x-x", {{0, "a"}}, Qt::Key_Tab, "a--", "a", "a-"},
+        {"@@@-@@@", {{0, "ab"}}, Qt::Key_Return, "ab-", "ab", "ab"},
+        {"(!!)-", {{0, "a"}}, Qt::Key_Tab, "(A)-", "A", "(A"},
+        {"(aa)-", {{0, "a"}}, Qt::Key_Tab, "(a)-", "a", "(a"},
+        {"(##)-", {{0, "1"}}, Qt::Key_Return, "(1)-", "1", "(1"},
+        {"xx)", {{0, "a"}}, Qt::Key_Tab, "a)", "a", "a"},
+        // a literal typed where a position stands is left out
+        {"(xx)-", {{0, "a)b"}}, Qt::Key_Tab, "(ab", "ab", "(ab)-"},
+        {"x-x-x", {{0, "a--b"}}, Qt::Key_Return, "a-b", "ab", "a-b-"},
+        {"(xx)-", {{0, "a"}, {0, ")"}}, Qt::Key_Return, "(a", "a", "(a"},
+        // a paste of what the mask shows, and of positions with a literal between them
+        {"(xx)-", {{Qt::Key_V, "(a)-"}}, Qt::Key_Tab, "(a", "a", "(a"},
+        {"@@@-@@@", {{Qt::Key_V, "a-b"}}, Qt::Key_Return, "ab", "ab", "ab"},
+        // an input method's commit
+        {"(xx)-", {{kCommit, ")a"}}, Qt::Key_Tab, "(a", "a", "(a"},
+        {"x-x-x", {{kCommit, "a-b"}}, Qt::Key_Return, "a-b", "ab", "a-b-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " by " + std::to_string(&c - cases));
+        g_errors.clear();
+        open(c.mask, "");
+        std::string error;
+        ASSERT_EQ(m_pane->Create(oneCellGrid("char(10)", c.mask), error), 1) << error;
+        ASSERT_EQ(m_pane->InsertRow(0), 1);
+        ASSERT_EQ(m_pane->InsertRow(0), 2);
+        vr::uitest::settle();
+        ASSERT_TRUE(clickCell(1, 100));
+        for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+            for (const Key& k : c.keys) {
+                if (k.key == 0) {
+                    ASSERT_TRUE(vr::uitest::typeText(*target, k.text));
+                } else if (k.key == kCommit) {
+                    ASSERT_TRUE(vr::uitest::commitText(*target, k.text));
+                } else {
+                    vr::Clipboard(k.text);
+                    ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
+                }
+            }
+            EXPECT_EQ(vr::uitest::shownText(*target), c.shown) << target->ClassName();
+        }
+        grab(std::string("empty_positions_") + std::to_string(&c - cases));
+        ASSERT_TRUE(vr::uitest::pressKey(*m_pane, c.accept));
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        const vr::dp::PaneData& data = m_pane->pane().data();
+        EXPECT_EQ(data.displayText(1, 1), c.drawn);
+        // back on the cell, its editor shows what was kept, which is taken in unchanged
+        ASSERT_TRUE(clickCell(2, 100));
+        ASSERT_TRUE(clickCell(1, 100));
+        ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Return));
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
+// A text given whole (the control's by a script, the cell's value imported) that carries the mask's literals
+// shows each only at its own place, never at a position; the cell's value stays as it was given.
+TEST_F(MaskTyping, ATextGivenWholeShowsTheMasksLiteralsOnlyAtTheirPlaces)
+{
+    open("(xx)-", "(a)-");
+    EXPECT_EQ(vr::uitest::shownText(*m_control), "(a)-");  // "(a", the position after it empty
+    std::string error;
+    ASSERT_EQ(m_pane->Create(oneCellGrid("char(10)", "(xx)-"), error), 1) << error;
+    ASSERT_EQ(m_pane->ImportString("(a)-\n"), 1);
+    vr::uitest::settle();
+    EXPECT_EQ(m_pane->pane().data().displayText(1, 1), "(a");
+    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), "(a)-");
+}
+
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
 TEST_F(MaskTyping, AClickPastWhatWasTypedTypesAtTheFirstEmptyPosition)
 {
