@@ -629,9 +629,7 @@ void PaneData::setMasterRow(long row, PaneData& master, long masterRow, std::vec
     if (!validRow(row) || !master.validRow(masterRow)) return;
     const uint32_t id = rowId(row, Buffer::Primary);
     const uint32_t mid = master.rowId(masterRow, Buffer::Primary);
-    // (a row added once its master row is written and committed takes its link as its own)
-    const auto written = master.m_fates.find(mid);
-    if (!master.isRowNew(mid) || (written != master.m_fates.end() && written->second->state == RowFate::State::Saved)) {
+    if (!master.isRowNew(mid)) {
         m_masterOf.erase(id);
         return;
     }
@@ -1168,10 +1166,10 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
         else if (m_maker.held) rowMade(id, false);
     }
     if (b == Buffer::Primary) noteChange({RowChange::Kind::Value, row, column});
-    // A new row follows its master row's values up to the master's write; a link value set after it is its own.
+    // A new row follows its master row's values up to the master's write; a link value set once that write is
+    // committed is its own.
     if (!m_masterOf.empty())
-        if (const auto of = m_masterOf.find(id); of != m_masterOf.end() &&
-                                   (of->second.fate->state == RowFate::State::Sent || of->second.fate->state == RowFate::State::Saved))
+        if (const auto of = m_masterOf.find(id); of != m_masterOf.end() && of->second.fate->state == RowFate::State::Saved)
             std::erase_if(of->second.link, [column](const LinkColumn& l) { return l.detail == column; });
     // Converted text is this call's own: it moves into the slot instead of being copied again.
     if (spec.kind == ColumnKind::Char && !converted.isNull())

@@ -237,8 +237,8 @@ TEST(DpSharingPanes, ANewRowFollowsEveryCopyOfItsMasterRow)
 }
 
 // A new row follows its master row's values up to the master's write, whatever it holds for them: with the
-// master's key not known then, it waits. After the write its link is its own: a value set there, or the one a
-// row added after the master was written and committed took, is written as set.
+// master's key not known then, it waits. Once the write is committed its link is its own: a value set there,
+// or the one a row added after it took, is written as set.
 TEST(DpSharingPanes, ANewRowFollowsItsMasterRowUpToTheMastersWrite)
 {
     using Kind = PaneData::MasterWait::Kind;
@@ -256,7 +256,7 @@ TEST(DpSharingPanes, ANewRowFollowsItsMasterRowUpToTheMastersWrite)
         return d;
     };
     auto link = [&](long d) { return detail.getItem(d, "n").value_or(Value()).toString(); };
-    const long before = add(4), typedBefore = add(4);
+    const long before = add(4), typedBefore = add(4), typedAfter = add(4);
     detail.setItem(typedBefore, "n", Value(int32_t(1)));
 
     // Written with a key not known: every row on it waits, whatever it holds.
@@ -267,15 +267,15 @@ TEST(DpSharingPanes, ANewRowFollowsItsMasterRowUpToTheMastersWrite)
 
     master.setItem(m, "n", Value(int32_t(40)));
     sent = master.data().markNewRowsSent();
-    const long typedAfter = add(4);
-    detail.setItem(typedAfter, "n", Value(int32_t(77)));
+    detail.setItem(typedBefore, "n", Value(int32_t(2)));  // (while the write waits for its block's end)
     PaneData::settleSent(sent, true);
+    detail.setItem(typedAfter, "n", Value(int32_t(77)));
     master.setItem(m, "n", Value(int32_t(41)));
     const long addedAfter = add(41);
     EXPECT_EQ(detail.data().masterWait().kind, Kind::None);
     detail.data().giveMasterValues();
     EXPECT_EQ(link(before), "40");
-    EXPECT_EQ(link(typedBefore), "40") << "typed before the write";
+    EXPECT_EQ(link(typedBefore), "40") << "typed before the write was committed";
     EXPECT_EQ(link(typedAfter), "77") << "typed after the write";
     EXPECT_EQ(link(addedAfter), "41") << "added after the write was committed";
 }
