@@ -5,7 +5,9 @@
 // write a note of a member who is not there; a COMMIT in the staff pane's updateend keeps the member written,
 // so that the save after the note's failure writes the note alone and not the member again; a ROLLBACK in the
 // notes' updateend leaves both pending, the COMMIT that follows ending nothing, and the save does not answer
-// success; a save committed by a COMMIT the endtran sends itself stays written when a later save rolls back.
+// success; a save committed by a COMMIT the endtran sends itself stays written when a later save rolls back;
+// a savepoint named in letters beyond ASCII is the one the database rolls back to; a note's member typed once
+// the member's write was committed is the note's own.
 // Each case is taken first without rights and then with the rights closing the save of a sheet it goes
 // through, on both databases, every gesture a key or a click, the database read by a second connection.
 #include <functional>

@@ -7,8 +7,10 @@
 // notes until the name is mended. A statement the SQL preview skips (the SQL spy's Cancel, the application's
 // sqlpreview answering 2) leaves its row as it was, and a note on a new member skipped waits for it. A key a
 // new row leaves empty is the database's to give (a serial, an identity, a default), also where the pane
-// may update it; a key without a default gets the database's own answer, as before. Each case is taken
-// again with the rights closing a Save it passes through: nothing is written and the rows stay pending.
+// may update it; a key without a default gets the database's own answer, as before. A key is read from the
+// row as its triggers left it, and an INSERT the application made another statement counts as written when
+// that succeeds. Each case is taken again with the rights closing a Save it passes through: nothing is
+// written and the rows stay pending.
 #include <optional>
 #include <string>
 #include <vector>
