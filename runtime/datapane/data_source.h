@@ -87,8 +87,8 @@ struct UpdateRequest {
     std::function<std::optional<std::string>()> takeSQLPreview;  // as for retrieval
     // A new row's key column (0-based, in the changes' column order) that the row left NULL, or any key of
     // a change that asks for them (readKeys), as the database wrote the row: the sink reads it back in the
-    // same transaction and hands it here (the change's index in `changes`). A key it cannot read is not
-    // handed.
+    // same transaction and hands it here (the change's index in `changes`): NULL for one that no longer
+    // finds its row. A key it cannot read is not handed.
     std::function<void(size_t change, int column, const Value& value)> keyGiven;
     // A change the sink did not write, its statement skipped by sqlpreview (the change's index): its row
     // stays as it was.

@@ -469,13 +469,21 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         return false;
     };
 
-    // The keys the database gave a new row, as it wrote it: from the INSERT's own answer (RETURNING), else
-    // from the row of the last row id (SQLite), and only from the one row the statement wrote. A key that
-    // cannot be read is not handed on: the rows that belong to the new row then wait
-    // (dp::PaneData::masterWait).
-    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written) {
+    // The keys the database gave a new row, as it left the row when the statement ended (after its triggers),
+    // and only from the one row the statement wrote: on SQLite from the row of its row id where the table has
+    // one, else from the INSERT's own answer (RETURNING). That answer is the row before its AFTER triggers ran:
+    // it counts only where a row with those keys is still there. A key that no longer finds the row it was
+    // read from is unknown and handed on empty, so that the rows that belong to the new row wait
+    // (dp::PaneData::masterWait); one that cannot be read at all is not handed on.
+    std::optional<bool> hasRowIds;  // (SQLite: a table WITHOUT ROWID answers no row id)
+    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written, bool ours) {
         if (written != 1) return;
-        if (row.empty() && backend == Backend::SQLite) {
+        auto handOn = [&](const std::vector<Value>& keys) {
+            for (size_t g = 0; g < s.givenKeys.size(); ++g)
+                keyGiven(s.change, uses[s.givenKeys[g]].index, g < keys.size() ? keys[g] : kMissing);
+        };
+        SqlOutcome ignored;
+        if (backend == Backend::SQLite && (ours || row.empty()) && hasRowIds != false) {
             const std::optional<int64_t> rowid = session->lastInsertRowId();
             if (!rowid) return;
             std::string select;
@@ -484,12 +492,28 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             const Value id(static_cast<int64_t>(*rowid));
             const Value* idParam = &id;
             TransactionAccess::trace(tr, select);
-            SqlOutcome ignored;
-            if (!session->runPreparedRow(select, std::span<const Value* const>(&idParam, 1), row, ignored)) return;
+            std::vector<Value> found;
+            hasRowIds = session->runPreparedRow(select, std::span<const Value* const>(&idParam, 1), found, ignored);
+            if (*hasRowIds) return handOn(found.size() == s.givenKeys.size() ? found : std::vector<Value>());
         }
         if (row.size() != s.givenKeys.size()) return;
-        for (size_t g = 0; g < row.size(); ++g)
-            if (!row[g].isNull()) keyGiven(s.change, uses[s.givenKeys[g]].index, row[g]);
+        if (std::any_of(row.begin(), row.end(), [](const Value& v) { return v.isNull(); })) return handOn({});
+        // The row the keys answered, looked for by every key of the table: those read and those sent.
+        const PaneChange& c = changes[s.change];
+        std::string check;
+        std::vector<const Value*> keys;
+        for (size_t k = 0; k < uses.size(); ++k) {
+            if (!uses[k].key) continue;
+            const auto g = std::find(s.givenKeys.begin(), s.givenKeys.end(), k);
+            const Value* v = g != s.givenKeys.end() ? &row[static_cast<size_t>(g - s.givenKeys.begin())] : at(c.values, uses[k].index);
+            check += (check.empty() ? "SELECT 1 FROM " + *quotedTable + " WHERE " : std::string(" AND ")) + uses[k].quoted;
+            check += v->isNull() ? " IS NULL" : " = ?";
+            if (!v->isNull()) keys.push_back(v);
+        }
+        TransactionAccess::trace(tr, check);
+        std::vector<Value> found;
+        if (!session->runPreparedRow(check, keys, found, ignored)) return;
+        handOn(found.empty() ? std::vector<Value>() : row);
     };
 
     std::string sql;  // the statement as sqlpreview leaves it
@@ -523,6 +547,9 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         int32_t rc;
         std::vector<Value> answered;  // the first row the statement answered (an INSERT's RETURNING)
+        // A statement the SQL preview made into one that is not an INSERT, UPDATE or DELETE (a function's
+        // call) cannot say what it wrote: the application answers for it, and it is written when it succeeds.
+        bool call = false;
         if (sql == generated) {
             // generated text: positional already, and the same statement again for every row
             TransactionAccess::trace(tr, generated);
@@ -547,6 +574,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                                         answered, result);
                 rc = TransactionAccess::report(tr, result);
             } else {
+                call = kind != StatementKind::Insert && kind != StatementKind::Update && kind != StatementKind::Delete;
                 std::vector<Value> copies;
                 if (placeholders) {
                     copies.reserve(values.size());
@@ -561,17 +589,17 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
         // finds no row does (a trigger or an INSERT OR IGNORE that skips it).
-        if (rc == 100 || tr.SQLNRows == 0) {
+        if (!call && (rc == 100 || tr.SQLNRows == 0)) {
             fail(tr, f, "02000",
                  s.type == SqlPreviewType::Insert ? "The database wrote no row for the new row."
                                                   : "Row changed between retrieve and update.",
                  sql, s.buffer, s.row);
             return undo();
         }
-        if (!s.givenKeys.empty()) {
+        if (!s.givenKeys.empty() && !call) {
             // the statement's own answer stays the transaction's
             const int32_t code = tr.SQLCode, nrows = tr.SQLNRows;
-            readGivenKeys(s, std::move(answered), nrows);
+            readGivenKeys(s, std::move(answered), nrows, sql == generated);
             tr.SQLCode = code;
             tr.SQLNRows = nrows;
         }

@@ -52,11 +52,13 @@ using KeyGiven = std::function<void(size_t change, int column, const Value& valu
 using ChangeSkipped = std::function<void(size_t change)>;
 
 // Sends the changes in the order given; true when all went through (or there was nothing to send). A
-// statement that writes no row fails them all. A new row whose key columns hold NULL leaves them to the
-// database, which gives them; they are read back in the same transaction from the row the INSERT wrote (its
-// RETURNING; on a SQLite without it, the row of the last row id) and handed to `keyGiven`, as are the keys of
-// a new row whose change asks for them (readKeys), whatever the database made of them. A change whose
-// statement sqlpreview skips is handed to `skipped`.
+// statement that writes no row fails them all; one sqlpreview made into a call (not an INSERT, UPDATE or
+// DELETE) counts as written when it succeeds, its keys not read. A new row whose key columns hold NULL leaves
+// them to the database, which gives them; they are read back in the same transaction from the row the INSERT
+// wrote as its triggers left it (on SQLite the row of its row id, else its RETURNING where a row with those
+// keys is still there; NULL where none is) and handed to `keyGiven`, as are the keys of a new row whose change
+// asks for them (readKeys), whatever the database made of them. A change whose statement sqlpreview skips is
+// handed to `skipped`.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
                   const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {},
                   const ChangeSkipped& skipped = {});

@@ -12,8 +12,13 @@ namespace vr::db {
 
 namespace {
 
-bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool identChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+bool asciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
+// Both databases read every byte of a letter beyond ASCII (UTF-8) as part of a name, in any locale: "sp_ä"
+// and "sp_ö" are two names, not "sp_" and something else. Nor is such a byte ever a blank.
+bool blank(char c) { return static_cast<unsigned char>(c) < 0x80 && std::isspace(static_cast<unsigned char>(c)); }
+bool identStart(char c) { return asciiLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
+bool identChar(char c) { return identStart(c) || asciiDigit(c) || c == '$'; }
 
 // Length of the literal, quoted name or comment starting at i, or 0 when none starts there. One that is
 // never closed runs to the end of the text, and `closed` (when given) says so.
@@ -64,8 +69,8 @@ constexpr std::string_view kReserved[] = {
 
 bool isPlainIdentifier(std::string_view name)
 {
-    if (name.empty() || name.size() > 63 || !identStart(name[0])) return false;
-    return std::all_of(name.begin(), name.end(), identChar);
+    if (name.empty() || name.size() > 63 || !(asciiLetter(name[0]) || name[0] == '_')) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return asciiLetter(c) || asciiDigit(c) || c == '_' || c == '$'; });
 }
 
 std::optional<std::string> quoteIdentifier(std::string_view dotted, Backend backend)
@@ -194,8 +199,8 @@ std::vector<SqlLexeme> lexSql(std::string_view sql, std::string* error)
         }
         size_t j = i + 1;
         SqlLexeme::Kind kind = SqlLexeme::Symbol;
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+        if (blank(c)) {
+            while (j < sql.size() && blank(sql[j])) ++j;
             kind = SqlLexeme::Blank;
         } else if (identStart(c)) {
             while (j < sql.size() && identChar(sql[j])) ++j;
@@ -307,7 +312,7 @@ StatementKind statementKind(std::string_view sql)
 {
     size_t i = 0;
     while (i < sql.size()) {
-        if (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(') {
+        if (blank(sql[i]) || sql[i] == '(') {
             ++i;
             continue;
         }
@@ -340,7 +345,7 @@ bool isSingleStatement(std::string_view sql)
             i += n;
             continue;
         }
-        if (std::isspace(static_cast<unsigned char>(c))) {
+        if (blank(c)) {
             ++i;
             continue;
         }

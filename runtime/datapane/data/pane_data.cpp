@@ -640,10 +640,11 @@ void PaneData::setMasterRow(long row, PaneData& master, long masterRow, std::vec
     m_masterOf[id] = {fate, std::move(link)};
 }
 
-bool PaneData::linkKnown(const MasterOf& of, const PaneData& rows, uint32_t id)
+bool PaneData::linkKnown(const MasterOf& of, const PaneData& rows, [[maybe_unused]] uint32_t id)
 {
+    // (the row is written with its master's values, whatever it holds for them)
     for (const LinkColumn& l : of.link) {
-        if (l.detail < 1 || l.detail > rows.columnCount() || !rows.m_stores[l.detail - 1].isNull(id)) continue;
+        if (l.detail < 1 || l.detail > rows.columnCount()) continue;
         const std::vector<Value>& values = of.fate->values;
         if (l.master < 1 || l.master > static_cast<int>(values.size()) || values[l.master - 1].isNull()) return false;
     }
@@ -1212,6 +1213,11 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
         else if (m_maker.held) rowMade(id, false);
     }
     if (b == Buffer::Primary) noteChange({RowChange::Kind::Value, row, column});
+    // A new row follows its master row's values up to the master's write; a link value set once that write is
+    // committed is its own.
+    if (!m_masterOf.empty())
+        if (const auto of = m_masterOf.find(id); of != m_masterOf.end() && of->second.fate->state == RowFate::State::Saved)
+            std::erase_if(of->second.link, [column](const LinkColumn& l) { return l.detail == column; });
     // Converted text is this call's own: it moves into the slot instead of being copied again.
     if (spec.kind == ColumnKind::Char && !converted.isNull())
         if (auto* text = const_cast<std::string*>(converted.getIf<std::string>())) {

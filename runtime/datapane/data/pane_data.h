@@ -195,7 +195,8 @@ public:
     };
     // The new row `row` of these rows belongs to the row `masterRow` of `master` (a linked detail's row
     // added under its master's current row), linked by `link`. Only a new master row is recorded: a
-    // retrieved one is in the database already.
+    // retrieved one is in the database already. A link value set once the master row's write is committed is
+    // the row's own.
     void setMasterRow(long row, PaneData& master, long masterRow, std::vector<LinkColumn> link = {});
     // The rows' new rows whose master row is not in the database: one still new and not among the rows
     // `writtenWith` answers true for (a save writing the master's rows with them), one deleted while new,

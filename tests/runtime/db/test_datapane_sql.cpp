@@ -9,6 +9,7 @@
 #include "runtime/db/pane_sql.h"
 #include "runtime/db/transaction.h"
 #include "tests/runtime/db/db_backends.h"
+#include "tests/runtime/db/sqlite_script.h"
 
 namespace vr::dbtest {
 namespace {
@@ -543,6 +544,121 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
         } else {
             EXPECT_TRUE(handed.empty()) << handed[0].toString();
         }
+    }
+}
+
+// A key is read from the row as the database left it once the INSERT ended, after its triggers: on SQLite by
+// the row's own row id (a key an AFTER INSERT trigger gives: a single key, the second half of a composite
+// one, a text key), and a key an AFTER trigger changed so that it no longer finds its row is handed on as
+// NULL, unknown, on both databases. An INSERT the SQL preview made into a function's call counts as written
+// when it succeeds, its key not read. Each case: the key columns, the row (a, id, code; b is "x"), whether
+// its keys are read whatever they hold, the statements that make the table's trigger or function, the
+// statement put in place, what is handed on, and the rows another connection then reads.
+TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
+{
+    const Value none = Value::nullOf(ValueType::Long);
+    const struct {
+        const char* name;
+        const char* only;  // the backend the case is for, or ""
+        const char* table;  // the key's definition after the columns ("": id integer PRIMARY KEY, SQLite's row id)
+        std::vector<const char*> keys;
+        Value id;
+        bool readKeys;
+        std::vector<std::string> make;
+        const char* rewrite;
+        std::vector<std::string> handed;  // "NULL" for an unknown key
+        const char* stored;  // "id:code" of each row
+    } cases[] = {
+        {"a single key an AFTER INSERT trigger gives", "SQLite", "PRIMARY KEY (id)", {"id"}, none, false,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET id = 40 + NEW.rowid WHERE rowid = NEW.rowid; END"},
+         "", {"41"}, "41:NULL"},
+        {"the second half of a composite key", "SQLite", "PRIMARY KEY (a, id)", {"a", "id"}, none, false,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET id = 40 + NEW.rowid WHERE rowid = NEW.rowid; END"},
+         "", {"41"}, "41:NULL"},
+        {"a text key", "SQLite", "PRIMARY KEY (code)", {"code"}, Value(int32_t(5)), false,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET code = 'ORD-' || NEW.id WHERE rowid = NEW.rowid; END"},
+         "", {"ORD-5"}, "5:ORD-5"},
+        {"a key an AFTER trigger changes, the table's own row ids kept", "SQLite", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; END"},
+         "", {"104"}, "104:NULL"},
+        {"a key an AFTER trigger changes, the key the row id", "SQLite", "", {"id"}, Value(int32_t(4)), true,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; END"},
+         "", {"NULL"}, "104:NULL"},
+        {"a key an AFTER trigger changes", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS "
+          "'BEGIN UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; RETURN NULL; END'",
+          "CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"},
+         "", {"NULL"}, "104:NULL"},
+        {"a key an AFTER trigger leaves as it was", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS "
+          "'BEGIN UPDATE given SET code = ''seen'' WHERE id = NEW.id; RETURN NULL; END'",
+          "CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"},
+         "", {"4"}, "4:seen"},
+        {"an INSERT made into a function's call", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"CREATE OR REPLACE FUNCTION given_add(integer, integer, varchar, varchar) RETURNS integer LANGUAGE sql AS "
+          "'INSERT INTO given (a, id, code, b) VALUES ($1, $2, $3, $4) RETURNING id'"},
+         "SELECT given_add(?, ?, ?, ?)", {}, "4:NULL"},
+    };
+    Transaction ddl;
+    configure(ddl, GetParam());
+    ddl.AutoCommit = true;
+    ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
+    for (const auto& k : cases) {
+        if (*k.only && GetParam() != k.only) continue;
+        SCOPED_TRACE(k.name);
+        const std::string rest = *k.table ? std::string(", ") + k.table : "";
+        createTable("given", std::string(*k.table ? "a integer, id int" : "id integer PRIMARY KEY, a integer") +
+                                 ", code varchar(20), b varchar(10)" + rest);
+        ASSERT_FALSE(HasFatalFailure());
+        if (isPostgres()) ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+        for (const std::string& sql : k.make) {
+            if (isPostgres()) ASSERT_EQ(ddl.executeImmediate(sql), 0) << sql << ": " << ddl.SQLErrText;
+            else ASSERT_EQ(sqliteScript(ddl.Database, sql), "") << sql;
+        }
+        auto key = [&](const char* column) {
+            return std::find_if(k.keys.begin(), k.keys.end(), [&](const char* c) { return std::string(c) == column; }) !=
+                           k.keys.end()
+                       ? " key=yes"
+                       : "";
+        };
+        Pane p = makePane(std::string(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
+ column=(type=long name=id dbname="given.id" update=yes)" + key("id") + R"()
+ column=(type=char(20) name=code dbname="given.code" update=yes)" + key("code") + R"()
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT a, id, code, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+        const std::vector<Value> values = {Value(int32_t(7)), k.id, Value::nullOf(ValueType::String), Value("x")};
+        const std::vector<uint8_t> modified = {1, 1, 0, 1};
+        const std::vector<db::PaneChange> changes = {
+            {db::PaneChange::Kind::Insert, Buffer::Primary, 1, values, {}, modified, k.readKeys}};
+        const std::string rewrite = k.rewrite;
+        auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string& sql, Buffer, long) {
+            if (!rewrite.empty()) sql = rewrite;
+            return 0;
+        };
+        std::vector<std::string> handed;
+        db::PaneSqlFailure f;
+        const db::KeyGiven given = [&](size_t, int, const Value& v) { handed.push_back(v.isNull() ? "NULL" : v.toString()); };
+        EXPECT_TRUE(db::applyChanges(tr, p.model, changes, preview, f, given)) << f.text;
+        ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+        EXPECT_EQ(handed, k.handed);
+        Transaction reader;
+        configure(reader, GetParam());
+        ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+        std::string stored;
+        auto c = reader.openCursor("SELECT id, code FROM given ORDER BY id");
+        while (c && c->fetch() == 0)
+            stored += (stored.empty() ? "" : " ") + c->value(1).toString() + ":" + (c->value(2).isNull() ? "NULL" : c->value(2).toString());
+        c.reset();
+        reader.rollback();
+        EXPECT_EQ(stored, k.stored);
+    }
+    if (isPostgres()) {
+        ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+        ddl.executeImmediate("DROP FUNCTION IF EXISTS given_add(integer, integer, varchar, varchar)");
     }
 }
 

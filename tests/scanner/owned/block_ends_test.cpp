@@ -5,7 +5,9 @@
 // write a note of a member who is not there; a COMMIT in the staff pane's updateend keeps the member written,
 // so that the save after the note's failure writes the note alone and not the member again; a ROLLBACK in the
 // notes' updateend leaves both pending, the COMMIT that follows ending nothing, and the save does not answer
-// success; a save committed by a COMMIT the endtran sends itself stays written when a later save rolls back.
+// success; a save committed by a COMMIT the endtran sends itself stays written when a later save rolls back;
+// a savepoint named in letters beyond ASCII is the one the database rolls back to; a note's member typed once
+// the member's write was committed is the note's own.
 // Each case is taken first without rights and then with the rights closing the save of a sheet it goes
 // through, on both databases, every gesture a key or a click, the database read by a second connection.
 #include <functional>
@@ -89,6 +91,8 @@ namespace blockends {
 namespace {
 
 constexpr int32_t kMemberRowY = kRow2Y + 2 * 72;
+// Where a note's member stands in the notes pane that shows it (units).
+constexpr int32_t kLinkX = 930;
 const char* const kDbError = "A database error has occurred.";
 const std::string kSaveStaffFirst =
     "The changes in this window belong to a new row of the window \"Staff\", which is not saved yet. Save that window first.";
@@ -100,7 +104,7 @@ public:
     // The staff sheet and the notes sheet linked to it, with a third sheet on the notes' table (sharing
     // nothing yet) when `third`. The notes refuse the name "Bad". With `keyGiven` the database gives a new
     // staff member its key (the staff's pane leaves it out of its INSERT).
-    void openTree(bool withThird, bool keyGiven)
+    void openTree(bool withThird, bool keyGiven, bool linkTyped = false)
     {
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
@@ -123,7 +127,11 @@ public:
             staffSyntax.replace(staffSyntax.find(sent), sent.size(), "key=yes update=no");
         }
         ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
-        ASSERT_EQ(copy->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
+        std::string notesSyntax = staffsheets::notesSyntax("shared_notes");
+        if (linkTyped)
+            notesSyntax += "column(name=staff_id band=detail id=2 x=" + std::to_string(kLinkX - 100) +
+                           " y=4 width=200 height=64 tabsequence=20)\n";
+        ASSERT_EQ(copy->dw_1->Create(notesSyntax), 1);
         ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
         ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
         ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
@@ -201,18 +209,32 @@ public:
 // back to it and leaves the block open: Nova, written after the savepoint, is new again and not in the
 // database. The note mended, Ctrl+S on a sheet sharing the notes writes nothing and names the staff sheet to
 // save first; the staff sheet's save then writes both. With the rights closing that sheet's save, its Ctrl+S
-// does nothing and the staff sheet's save, which writes rows it shows, is refused: nothing is written.
+// does nothing and the staff sheet's save, which writes rows it shows, is refused: nothing is written. The
+// savepoint's name in letters beyond ASCII, written the same, or quoted and then not.
 TEST_P(BlockEnds, ARollbackToASavepointUnwritesWhatFollowedIt)
 {
-    for (Closure c : {Closure::None, Closure::SaveD}) {
+    const struct {
+        const char* set;
+        const char* name;  // as the ROLLBACK TO names it
+        Closure closure;
+    } cases[] = {{"s", "s", Closure::None},
+                 {"s", "s", Closure::SaveD},
+                 {"änderung", "änderung", Closure::None},
+                 {"änderung", "änderung", Closure::SaveD},
+                 {"\"Änderung\"", "Änderung", Closure::None}};
+    for (const auto& sp : cases) {
+        const Closure c = sp.closure;
         const bool closed = c != Closure::None;
-        SCOPED_TRACE(std::string(nameOf(c)) + (closed ? " on the sheet sharing the notes" : ""));
+        SCOPED_TRACE(std::string("SAVEPOINT ") + sp.set + ", " + nameOf(c) + (closed ? " on the sheet sharing the notes" : ""));
         openTree(true, false);
         ASSERT_FALSE(HasFatalFailure());
-        eachSave([](w_endsheet& w) {
-            w.is_begin = [](vr::Transaction& t) { EXPECT_EQ(t.executeImmediate("SAVEPOINT s"), 0) << t.SQLErrText; };
-            w.is_end = [](vr::Transaction& t, bool updated) {
-                EXPECT_EQ(updated ? t.commit() : t.executeImmediate("ROLLBACK TO SAVEPOINT s"), 0) << t.SQLErrText;
+        eachSave([sp](w_endsheet& w) {
+            w.is_begin = [sp](vr::Transaction& t) {
+                EXPECT_EQ(t.executeImmediate(std::string("SAVEPOINT ") + sp.set), 0) << t.SQLErrText;
+            };
+            w.is_end = [sp](vr::Transaction& t, bool updated) {
+                EXPECT_EQ(updated ? t.commit() : t.executeImmediate(std::string("ROLLBACK TO SAVEPOINT ") + sp.name), 0)
+                    << t.SQLErrText;
             };
         });
         newMemberAndNote("Bad", false);
@@ -287,6 +309,50 @@ TEST_P(BlockEnds, ACommitInTheMastersUpdateEndKeepsItWritten)
             }
             closeAll();
         }
+    }
+}
+
+// The staff pane's updateend commits Nova, and the note the database refuses fails the save: Nova is written
+// and the note no longer follows her. Its member typed over (Tate) and its name mended, Ctrl+S on the staff
+// sheet writes the note as typed, on Tate, and Nova not again; the next Ctrl+S writes nothing. With the rights
+// closing the notes' save once the first save failed, the note typed there is held and nothing is written.
+TEST_P(BlockEnds, ANotesMemberTypedAfterTheMemberWasWrittenIsItsOwn)
+{
+    for (Closure c : {Closure::None, Closure::SaveD}) {
+        const bool closed = c != Closure::None;
+        SCOPED_TRACE(std::string(nameOf(c)) + (closed ? " on the notes" : ""));
+        openTree(false, false, true);
+        ASSERT_FALSE(HasFatalFailure());
+        ends(sheet).is_updateend = [](vr::Transaction& t) { EXPECT_EQ(t.executeImmediate("COMMIT"), 0) << t.SQLErrText; };
+        newMemberAndNote("Bad", false);
+        ASSERT_FALSE(HasFatalFailure());
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        failsOnTheNote(*sheet);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+        ends(sheet).is_updateend = nullptr;
+        closeOn(c, copy);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(vr::uitest::click(*copy->dw_1, kLinkX, kRow1Y));
+        ASSERT_TRUE(vr::uitest::pressKey(*copy, Qt::Key_A, Qt::ControlModifier));
+        ASSERT_TRUE(vr::uitest::typeText(*copy->dw_1, "2"));
+        ASSERT_TRUE(vr::uitest::pressKey(*copy, Qt::Key_Tab));
+        vr::uitest::settle();
+        ASSERT_EQ(copy->dw_1->GetItemNumber(1, "staff_id").valueOr(0), 2);
+        staffsheets::typeName(*copy, kRow1Y, "Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*sheet), closed ? std::vector<std::string>{kHeldSaveWords} : std::vector<std::string>{});
+        EXPECT_EQ(notesWithMembers(), closed ? "" : "10:2:Hello:Tate");
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova") << "written once";
+        if (!closed) {
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(notesWithMembers(), "10:2:Hello:Tate");
+            EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+        }
+        closeAll();
     }
 }
 

@@ -7,8 +7,10 @@
 // notes until the name is mended. A statement the SQL preview skips (the SQL spy's Cancel, the application's
 // sqlpreview answering 2) leaves its row as it was, and a note on a new member skipped waits for it. A key a
 // new row leaves empty is the database's to give (a serial, an identity, a default), also where the pane
-// may update it; a key without a default gets the database's own answer, as before. Each case is taken
-// again with the rights closing a Save it passes through: nothing is written and the rows stay pending.
+// may update it; a key without a default gets the database's own answer, as before. A key is read from the
+// row as its triggers left it, and an INSERT the application made another statement counts as written when
+// that succeeds. Each case is taken again with the rights closing a Save it passes through: nothing is
+// written and the rows stay pending.
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "data/n_cst_sqlspy.h"
 #include "data/w_sqlspyinspect.h"
 #include "runtime/db/transaction.h"
+#include "tests/runtime/db/sqlite_script.h"
 #include "tests/scanner/shared_sheets.h"
 
 namespace scannertest::sharedrows {
@@ -85,7 +88,10 @@ class RowsWritten : public RightsSharedRows {
 public:
     void TearDown() override
     {
-        if (isPostgres() && staff) staff->tr->executeImmediate("DROP FUNCTION IF EXISTS shared_staff_once()");
+        if (isPostgres() && staff) {
+            staff->tr->executeImmediate("DROP FUNCTION IF EXISTS shared_staff_once() CASCADE");
+            staff->tr->executeImmediate("DROP FUNCTION IF EXISTS shared_staff_add(integer, varchar)");
+        }
         RightsSharedRows::TearDown();
     }
     // The staff table made by `staffTable`, the notes on it, and the staff sheet beside the notes sheet,
@@ -447,6 +453,95 @@ TEST_P(RowsWritten, AKeyLeftEmptyIsTheDatabasesToGive)
             } else {
                 EXPECT_TRUE(isNew(4));
                 EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull());
+            }
+            closeAll();
+        }
+    }
+}
+
+// Nova's key is read from her row as the database left it, after its triggers, and an INSERT the
+// application's sqlpreview made into another statement counts as written when that succeeds. A key an AFTER
+// INSERT trigger gives (SQLite: read by the row's row id) reaches Nova and her note. A key an AFTER trigger
+// changes (4 to 104) finds no row: the save says the key could not be read back, writes nothing, and so does
+// the next one, the note never written on a key no row holds. The INSERT made into a function's call
+// (PostgreSQL) or a REPLACE (SQLite) writes Nova with her key, and her note. Each save that succeeds is
+// followed by a Ctrl+S that writes nothing more. Taken again with the rights closing the notes' save: the
+// staff sheet's Ctrl+S says so and writes nothing.
+TEST_P(RowsWritten, AKeyIsReadFromTheRowAsTheDatabaseLeftIt)
+{
+    const bool postgres = isPostgres();
+    const std::string changedByTrigger = postgres ? "CREATE TRIGGER shared_staff_key AFTER INSERT ON shared_staff FOR EACH ROW "
+                                                    "EXECUTE FUNCTION shared_staff_once()"
+                                                  : "CREATE TRIGGER shared_staff_key AFTER INSERT ON shared_staff BEGIN UPDATE "
+                                                    "shared_staff SET id = NEW.id + 100 WHERE id = NEW.id; END";
+    const struct {
+        const char* name;
+        bool sqliteOnly;
+        Words more;  // after the staff table (its key the application's) and its first rows
+        bool keySent;
+        std::string rewrite;  // the statement the application's sqlpreview puts in place of Nova's INSERT
+        const char* key;  // Nova's, as written; "" where her key is unknown
+    } cases[] = {
+        {"a key an AFTER INSERT trigger gives", true,
+         {"CREATE TABLE shared_staff (id int PRIMARY KEY, name varchar(30))",
+          "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')",
+          "CREATE TRIGGER shared_staff_key AFTER INSERT ON shared_staff BEGIN UPDATE shared_staff SET id = 40 + NEW.rowid "
+          "WHERE rowid = NEW.rowid; END"},
+         false, "", "44"},
+        {"a key an AFTER trigger changes", false,
+         {"CREATE OR REPLACE FUNCTION shared_staff_once() RETURNS trigger AS 'BEGIN UPDATE shared_staff SET id = NEW.id + "
+          "100 WHERE id = NEW.id; RETURN NULL; END' LANGUAGE plpgsql",
+          changedByTrigger},
+         true, "", ""},
+        {"an INSERT made into a call", false,
+         {"CREATE OR REPLACE FUNCTION shared_staff_add(integer, varchar) RETURNS void AS 'INSERT INTO shared_staff VALUES "
+          "($1, $2)' LANGUAGE sql"},
+         true, postgres ? "SELECT shared_staff_add(?, ?)" : "REPLACE INTO shared_staff (id, name) VALUES (?, ?)", "4"},
+    };
+    for (const auto& k : cases) {
+        if (k.sqliteOnly && postgres) continue;
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(k.name) + ", " + nameOf(c) + (closed ? " on the notes" : ""));
+            // (SQLite takes a trigger, whose body holds statements, as one script)
+            Words table = k.sqliteOnly ? Words{} : staffTable(false, "name varchar(30)"), triggers;
+            for (const std::string& sql : k.more)
+                if (!postgres && sql.rfind("CREATE TRIGGER", 0) == 0) triggers.push_back(sql);
+                else if (postgres || sql.rfind("CREATE OR REPLACE FUNCTION", 0) != 0) table.push_back(sql);
+            openTree(table, k.keySent);
+            ASSERT_FALSE(HasFatalFailure());
+            for (const std::string& sql : triggers) ASSERT_EQ(vr::dbtest::sqliteScript(staff->tr->Database, sql), "") << sql;
+            const std::string rewrite = k.rewrite;
+            if (!rewrite.empty())
+                sheet.as<w_wrsheet>()->idw_written->is_preview = [rewrite](u_dw_written& pane, vr::SqlPreviewType type,
+                                                                           const std::string&) {
+                    return type != vr::SqlPreviewType::Insert || pane.SetSQLPreview(rewrite) == 1 ? 0 : 1;
+                };
+            addRow(*sheet, k.keySent ? std::optional<int32_t>(4) : std::nullopt, "Nova");
+            ASSERT_FALSE(HasFatalFailure());
+            addRow(*copy, 10, "Hello");
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, copy);
+            ASSERT_FALSE(HasFatalFailure());
+            activateOn(4);
+            ASSERT_FALSE(HasFatalFailure());
+            const bool known = k.key[0] != '\0';
+            const Words words = closed ? Words{staffsheets::saveClosedElsewhere("Notes")}
+                                : known ? Words{}
+                                        : Words{vr::dp::kMasterKeyUnreadText};
+            // The save, then the next one: the second writes nothing the first did not.
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE(save == 1 ? "the save" : "the next save");
+                EXPECT_EQ(saveByKeys(*sheet), save == 2 && known && !closed ? Words{} : words);
+                const bool written = !closed && known;
+                EXPECT_EQ(stored("SELECT id FROM shared_staff WHERE name = 'Nova'"), written ? k.key : "");
+                EXPECT_EQ(newNotes(), written ? "10:Hello:Nova" : "");
+                if (written) {
+                    expectKeyReadBack(4, "Nova");
+                    EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+                } else {
+                    EXPECT_TRUE(isNew(4));
+                }
             }
             closeAll();
         }

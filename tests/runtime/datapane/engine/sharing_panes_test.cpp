@@ -236,6 +236,50 @@ TEST(DpSharingPanes, ANewRowFollowsEveryCopyOfItsMasterRow)
     EXPECT_EQ(detail.data().masterWait().kind, Kind::Dropped);
 }
 
+// A new row follows its master row's values up to the master's write, whatever it holds for them: with the
+// master's key not known then, it waits. Once the write is committed its link is its own: a value set there,
+// or the one a row added after it took, is written as set.
+TEST(DpSharingPanes, ANewRowFollowsItsMasterRowUpToTheMastersWrite)
+{
+    using Kind = PaneData::MasterWait::Kind;
+    DataPane master, detail;
+    ASSERT_EQ(master.create(kNames), 1);
+    ASSERT_EQ(detail.create(kNames), 1);
+    const long m = master.insertRow(0);
+    master.setItem(m, "name", Value(std::string("nova")));
+    master.setItem(m, "n", Value(int32_t(4)));
+    auto add = [&](int32_t link) {
+        const long d = detail.insertRow(0);
+        detail.data().setMasterRow(d, master.data(), m, {{2, 2}});
+        detail.setItem(d, "name", Value(std::string("note")));
+        detail.setItem(d, "n", Value(link));
+        return d;
+    };
+    auto link = [&](long d) { return detail.getItem(d, "n").value_or(Value()).toString(); };
+    const long before = add(4), typedBefore = add(4), typedAfter = add(4);
+    detail.setItem(typedBefore, "n", Value(int32_t(1)));
+
+    // Written with a key not known: every row on it waits, whatever it holds.
+    master.setItem(m, "n", Value::nullOf(ValueType::Long));
+    std::vector<std::shared_ptr<PaneData::RowFate>> sent = master.data().markNewRowsSent();
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::KeyUnknown);
+    PaneData::settleSent(sent, false);
+
+    master.setItem(m, "n", Value(int32_t(40)));
+    sent = master.data().markNewRowsSent();
+    detail.setItem(typedBefore, "n", Value(int32_t(2)));  // (while the write waits for its block's end)
+    PaneData::settleSent(sent, true);
+    detail.setItem(typedAfter, "n", Value(int32_t(77)));
+    master.setItem(m, "n", Value(int32_t(41)));
+    const long addedAfter = add(41);
+    EXPECT_EQ(detail.data().masterWait().kind, Kind::None);
+    detail.data().giveMasterValues();
+    EXPECT_EQ(link(before), "40");
+    EXPECT_EQ(link(typedBefore), "40") << "typed before the write was committed";
+    EXPECT_EQ(link(typedAfter), "77") << "typed after the write";
+    EXPECT_EQ(link(addedAfter), "41") << "added after the write was committed";
+}
+
 // A Reset ends what the rows recorded of their changes: after it, and the rows retrieved anew, a new row (in
 // the place of one that was made where saving is closed and waited for a master row) is nobody's change,
 // holds nothing, and waits for no master row until one is given it again.
