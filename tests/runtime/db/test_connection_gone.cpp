@@ -1,0 +1,101 @@
+// A block whose connection is gone ends uncommitted, whatever the connection last said: nothing waiting for it
+// counts as saved.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/db/transaction.h"
+#include "tests/runtime/db/db_backends.h"
+
+namespace vr::dbtest {
+namespace {
+
+class ConnectionGoneTest : public BackendTest {};
+
+// A cursor's text that holds more than its query: the server commits the block, begins another and writes row
+// 3 in it as the cursor is read to its end, so that the connection's last word on a block is that it was
+// committed. The wait asked then is for the second block. The connection then goes, the server ending it
+// (from within, or from another connection), and the second block with row 3 is rolled back: the commit() or
+// rollback() that finds the connection gone tells the wait so.
+TEST_P(ConnectionGoneTest, ABlockWhoseConnectionIsGoneEndsUncommitted)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    createTable("items", "id integer primary key");
+    enum class End { Commit, Rollback };
+    const struct {
+        bool fromWithin;  // the cursor's text ends the connection; else another connection does
+        End end;
+        const char* name;
+    } cases[] = {
+        {true, End::Commit, "ended from within, then commit()"},
+        {true, End::Rollback, "ended from within, then rollback()"},
+        {false, End::Commit, "ended by another connection, then commit()"},
+        {false, End::Rollback, "ended by another connection, then rollback()"},
+    };
+    Transaction reader;
+    configure(reader, GetParam());
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    reader.AutoCommit = true;
+    auto stored = [&] {
+        std::string kept;
+        auto c = reader.openCursor("SELECT id FROM items ORDER BY id");
+        EXPECT_TRUE(c) << reader.SQLErrText;
+        while (c && c->fetch() == 0) kept += (kept.empty() ? "" : ",") + std::to_string(c->value(1).toInt64());
+        return kept;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Transaction t;
+        configure(t, GetParam());
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        int32_t pid = 0;
+        {
+            auto c = t.openCursor("SELECT pg_backend_pid()");
+            ASSERT_TRUE(c) << t.SQLErrText;
+            ASSERT_EQ(c->fetch(), 0) << t.SQLErrText;
+            pid = static_cast<int32_t>(c->value(1).toInt64());
+        }
+        ASSERT_EQ(t.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(1))}), 0) << t.SQLErrText;
+        std::string text = "SELECT id FROM items; COMMIT; BEGIN; INSERT INTO items (id) VALUES (3)";
+        if (k.fromWithin) text += "; SELECT pg_terminate_backend(pg_backend_pid())";
+        {
+            auto c = t.openCursor(text);
+            ASSERT_TRUE(c) << t.SQLErrText;
+            while (c->fetch() == 0) {
+            }
+        }
+        ASSERT_TRUE(t.inBlock());
+        std::string told;
+        t.whenBlockEnds([&](bool committed) { told += committed ? 'c' : 'r'; });
+        if (!k.fromWithin) {
+            auto c = reader.openCursor("SELECT pg_terminate_backend(?)", {Value(pid)});
+            ASSERT_TRUE(c) << reader.SQLErrText;
+            ASSERT_EQ(c->fetch(), 0) << reader.SQLErrText;
+        }
+        // Gone once the server no longer lists it (a minute at most, on however busy a machine).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        bool gone = false;
+        while (!gone && std::chrono::steady_clock::now() < deadline) {
+            auto c = reader.openCursor("SELECT count(*) FROM pg_stat_activity WHERE pid = ?", {Value(pid)});
+            ASSERT_TRUE(c) << reader.SQLErrText;
+            ASSERT_EQ(c->fetch(), 0) << reader.SQLErrText;
+            gone = c->value(1).toInt64() == 0;
+        }
+        ASSERT_TRUE(gone) << "the server still lists the connection";
+        switch (k.end) {
+        case End::Commit: EXPECT_EQ(t.commit(), -1); break;
+        case End::Rollback: t.rollback(); break;
+        }
+        EXPECT_EQ(told, "r") << "nothing waiting for a block whose connection is gone counts as saved";
+        EXPECT_EQ(stored(), "1") << "the first block committed, the second gone with its connection";
+        ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ConnectionGoneTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace vr::dbtest
