@@ -125,7 +125,10 @@ const Case kCases[] = {
     {"the notes' ROLLBACK", Pane::Notes, "ROLLBACK", false, false, false, kOldStaff, "", 2, 2},
     {"the notes' COMMIT", Pane::Notes, "COMMIT", false, false, false, kAllStaff, "10:Nova:First", 0, 1},
     {"the notes' COMMIT AND CHAIN", Pane::Notes, "COMMIT AND CHAIN", true, false, true, kAllStaff, "10:Nova:First", 0, 1},
-    {"AutoCommit, the second note refused", Pane::Notes, nullptr, true, true, false, kAllStaff, "", 0, 2},
+    {"AutoCommit, the second note refused, the application's key", Pane::Notes, nullptr, false, true, false, kAllStaff, "",
+     0, 2},
+    {"AutoCommit, the second note refused, the database's key", Pane::Notes, nullptr, true, true, false, kAllStaff, "", 0,
+     2},
 };
 
 class BlockEndsInUpdate : public RightsSharedRows {
