@@ -1359,7 +1359,8 @@ int DataPane::update(bool accept, bool resetFlags)
         std::vector<PaneData::SentRow> kept;
         std::vector<PaneData::RowKey> notKept;
         for (size_t i = 0; i < changedRows.size(); ++i) {
-            if (i < error.keptChanges && !wasSkipped(i)) kept.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
+            const bool deleted = request.changes[i].kind == RowChange::Kind::Delete;
+            if (i < error.keptChanges && !wasSkipped(i)) kept.push_back({changedRows[i], deleted});
             // (a changed key whose DELETE alone was kept: the row is to be written anew)
             else if (i == error.keptChanges && error.keptDelete && !wasSkipped(i)) kept.push_back({changedRows[i], true});
             else notKept.push_back(changedRows[i]);

@@ -316,9 +316,9 @@ TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
 
 // The application ends the block from its sqlpreview before the update's second statement, or puts the end
 // in that statement's place (the block the caller opened, or under AutoCommit the update's own): the update
-// stops there and answers -1 with words that say so. What a commit kept is written, and the next update sends only the rest; what a rollback undid stays
-// pending. A run-time error the script raises after COMMIT AND CHAIN leaves the block that follows as the
-// application opened it: no undo of the update runs there.
+// stops there and answers -1 with words that say so. What a commit kept is written, and the next update sends
+// only the rest; what a rollback undid stays pending. A run-time error the script raises after COMMIT AND
+// CHAIN leaves the block that follows as the application opened it: no undo of the update runs there.
 TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
 {
     Transaction reader;
@@ -341,7 +341,8 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
     for (const auto& k : cases) {
         if (!isPostgres() && std::string(k.end) == "COMMIT AND CHAIN") continue;  // (not SQLite's)
         for (bool autoCommit : {false, true}) {
-            SCOPED_TRACE(std::string(k.end) + (k.replaces ? " in the statement's place" : "") + (autoCommit ? ", AutoCommit" : ""));
+            SCOPED_TRACE(std::string(k.end) + (k.replaces ? " in the statement's place" : "") +
+                         (autoCommit ? ", AutoCommit" : ""));
             tr.AutoCommit = autoCommit;
             ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
             pane.setItem(1, "b", Value("x"));

@@ -236,8 +236,8 @@ TEST_P(BlockEndsInUpdate, TheUpdateStopsWhereTheBlockEndsAndWhatWasKeptIsWritten
             int inserts = 0;
             vr::Transaction& tr = *staff->tr;
             if (k.end)
-                paneOf(k.pane == Pane::Staff ? sheet : copy).is_preview = [&, end = std::string(k.end)](vr::SqlPreviewType type) {
-                    if (type == vr::SqlPreviewType::Insert && ++inserts == 2) {
+                paneOf(k.pane == Pane::Staff ? sheet : copy).is_preview = [&, end = std::string(k.end)](vr::SqlPreviewType t) {
+                    if (t == vr::SqlPreviewType::Insert && ++inserts == 2) {
                         EXPECT_EQ(tr.executeImmediate(end), 0) << tr.SQLErrText;
                     }
                     return 0;
