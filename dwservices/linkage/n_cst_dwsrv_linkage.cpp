@@ -145,7 +145,7 @@ zeb_n_cst_dwsrv_linkage::Integer zeb_n_cst_dwsrv_linkage::of_setkeyvalues(const 
     if (ll_masterrow < 1) return -1;
     // The new row belongs to the master's current row, whatever its key holds (a key the database gives is
     // NULL until then): no save writes it before that row, and the row takes that row's values for the
-    // pairs it holds NULL in when it is written (the key the database gave it, read back).
+    // pairs when it is written (the key the database gave it, read back), up to the master's committed write.
     if (!al_row.isNull()) {
         std::vector<vr::dp::PaneData::LinkColumn> la_link;
         for (long i = 1; i <= inv_linkargs.is_mastercolarg.upperBound(); ++i) {

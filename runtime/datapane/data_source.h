@@ -29,6 +29,11 @@ struct DbError {
     long row = 0;
     // sqlpreview stopped the operation: nothing failed in the database, so dberror is not raised.
     bool stopped = false;
+    // An update stopped where the application ended its block: the changes before this index (but those
+    // skipped) are in the database as the block's commit kept them; 0 where it rolled back. Of a changed key's
+    // DELETE and INSERT, the change at that index, the DELETE may have been kept alone.
+    size_t keptChanges = 0;
+    bool keptDelete = false;
 };
 
 struct RetrieveRequest {

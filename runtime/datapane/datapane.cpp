@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_set>
 
 #include "runtime/datapane/definition_source.h"
 #include "runtime/datapane/syntax/describer.h"
@@ -1332,10 +1333,11 @@ int DataPane::update(bool accept, bool resetFlags)
         PaneData::RowKey row;
         int column;
         Value value;
+        size_t change;
     };
     std::vector<Key> keys;
     request.keyGiven = [&](size_t change, int column, const Value& value) {
-        if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value});
+        if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value, change});
     };
     // The changes the sink did not write (by their index): their rows stay as they were, still to be saved.
     std::vector<bool> skipped;
@@ -1347,11 +1349,35 @@ int DataPane::update(bool accept, bool resetFlags)
         const RowChange::Kind kind = request.changes[change].kind;
         --(kind == RowChange::Kind::Insert ? inserted : kind == RowChange::Kind::Update ? updated : deleted);
     };
+    const auto wasSkipped = [&](size_t change) { return change < skipped.size() && skipped[change]; };
     DbError error;
     // A script of the update may give the pane other rows: the rows sent are these.
     const std::shared_ptr<PaneData> rows = m_data;
     UpdateSink* const sink = m_sink;
     if (!sink->apply(request, error)) {
+        // Where the application ended the block part-way and committed it, the rows of the changes before that
+        // point are in the database as they were sent (the keys it gave them included): written, whatever the
+        // flags, with their master rows saved. The others stay as they were.
+        std::vector<PaneData::SentRow> kept;
+        std::vector<PaneData::RowKey> notKept;
+        for (size_t i = 0; i < changedRows.size(); ++i) {
+            const bool deleted = request.changes[i].kind == RowChange::Kind::Delete;
+            if (i < error.keptChanges && !wasSkipped(i)) kept.push_back({changedRows[i], deleted});
+            // (a changed key whose DELETE alone was kept: the row is to be written anew)
+            else if (i == error.keptChanges && error.keptDelete && !wasSkipped(i)) kept.push_back({changedRows[i], true});
+            else notKept.push_back(changedRows[i]);
+        }
+        if (!kept.empty()) {
+            std::unordered_set<uint32_t> keptIds;
+            for (const PaneData::SentRow& k : kept) keptIds.insert(k.row.id);
+            std::erase_if(given, [&](const PaneData::Given& g) { return keptIds.contains(g.row.id); });
+            for (const Key& k : keys)
+                if (k.change < error.keptChanges) rows->putGiven(k.row, k.column, k.value);
+            rows->keepUnwritten(table, std::move(notKept));
+            PaneData::settleSent(rows->markNewRowsSent(), true);
+            rows->keepUnwritten(table, {});
+            rows->settleSentRows(rows->recordSent(kept, table), true);
+        }
         rows->takeBack(given);
         keepHiddenValuesOut(error);
         if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
@@ -1364,7 +1390,6 @@ int DataPane::update(bool accept, bool resetFlags)
     // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
     // the transaction ends (written, or rolled back and still to be saved). A row whose statement was
     // skipped was not sent.
-    const auto wasSkipped = [&](size_t change) { return change < skipped.size() && skipped[change]; };
     std::vector<PaneData::SentRow> sentRows;
     if (!resetFlags) {
         sentRows.reserve(changedRows.size());
@@ -1380,15 +1405,14 @@ int DataPane::update(bool accept, bool resetFlags)
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
     const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table);
     if (!given.empty() || !sent.empty() || sentMark != 0) {
-        // Committed at once, with no block of the caller's open, the rows' flags are the caller's as ever: the
-        // next update sends them again, against what was retrieved.
-        const auto inBlock = std::make_shared<bool>(false);
-        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent), sentMark,
-                        inBlock](bool committed) {
+        // Committed at once (a block of its own under AutoCommit) counts as any commit: the next update sends
+        // only what the database does not hold.
+        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent),
+                        sentMark](bool committed) {
             const std::shared_ptr<PaneData> back = weak.lock();
             if (!committed && back) back->takeBack(given);
             PaneData::settleSent(sent, committed);
-            if (back && sentMark != 0) back->settleSentRows(sentMark, committed, *inBlock || !committed);
+            if (back && sentMark != 0) back->settleSentRows(sentMark, committed);
             // the engines showing the rows show what was taken back
             if (!committed && back && !given.empty())
                 for (DataPane* shower : std::vector<DataPane*>(back->shownBy())) {
@@ -1398,7 +1422,6 @@ int DataPane::update(bool accept, bool resetFlags)
                 }
         };
         sink->whenSettled(std::move(settled));
-        *inBlock = true;
     }
     if (resetFlags) rows->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -451,8 +452,36 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         if (ownBlock) TransactionAccess::report(tr, out);
         return failed(tr, f, *statements[0].sql, statements[0].buffer, statements[0].row);
     }
+    // Where the block the update runs in ends before the update does (the application's COMMIT or ROLLBACK,
+    // sent from its sqlpreview, or a rollback to a savepoint set before this one), the update stops there: no
+    // statement of it, its undo included, runs outside the block it began in.
+    struct BlockEnd {
+        bool watching = true, ended = false, committed = false;
+    };
+    const auto blockEnd = std::make_shared<BlockEnd>();
+    struct StopWatching {
+        BlockEnd& end;
+        ~StopWatching() { end.watching = false; }
+    } stopWatching{*blockEnd};
+    if (tr.inBlock())
+        tr.whenBlockEnds([blockEnd](bool committed) {
+            if (!blockEnd->watching || blockEnd->ended) return;
+            blockEnd->ended = true;
+            blockEnd->committed = committed;
+        });
+    // What a commit kept of the changes before the statement `s` is written (a changed key's DELETE before
+    // its INSERT included); what a rollback undid is not.
+    auto endedEarly = [&](const Statement& s, const std::string& text) {
+        fail(tr, f, "2D000", "The transaction ended during the save.", text, s.buffer, s.row);
+        if (blockEnd->committed) {
+            f.keptChanges = s.change;
+            f.keptDelete = &s != statements.data() && (&s - 1)->change == s.change;
+        }
+        return false;
+    };
     auto undo = [&] {
         // the failure's codes stay for the caller; the undo's own answer does not matter
+        if (blockEnd->ended) return false;
         int32_t code = tr.SQLCode, dbCode = tr.SQLDBCode, nrows = tr.SQLNRows;
         std::string text = tr.SQLErrText;
         SqlOutcome ignored;
@@ -534,6 +563,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             // what this update sent, is gone (the database rolls it back), and the session must not be used.
             if (!sameSession())
                 return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
+            if (blockEnd->ended) return endedEarly(s, sql);
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
                 f.stopped = true;
@@ -587,6 +617,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             failed(tr, f, sql, s.buffer, s.row);
             return undo();
         }
+        if (blockEnd->ended) return endedEarly(s, sql);
         // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
         // finds no row does (a trigger or an INSERT OR IGNORE that skips it).
         if (!call && (rc == 100 || tr.SQLNRows == 0)) {

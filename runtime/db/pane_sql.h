@@ -30,6 +30,8 @@ struct PaneSqlFailure {
     dp::Buffer buffer = dp::Buffer::Primary;
     long row = 0;
     bool stopped = false;  // sqlpreview answered 1: no database error happened
+    size_t keptChanges = 0;  // dp::DbError::keptChanges
+    bool keptDelete = false;
 };
 
 using PreviewHook = std::function<int(SqlPreviewFunction, SqlPreviewType, std::string& sql, dp::Buffer, long row)>;
@@ -58,7 +60,8 @@ using ChangeSkipped = std::function<void(size_t change)>;
 // wrote as its triggers left it (on SQLite the row of its row id, else its RETURNING where a row with those
 // keys is still there; NULL where none is) and handed to `keyGiven`, as are the keys of a new row whose change
 // asks for them (readKeys), whatever the database made of them. A change whose statement sqlpreview skips is
-// handed to `skipped`.
+// handed to `skipped`. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
+// they stop there, and `failure.keptChanges` says what its commit kept.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
                   const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {},
                   const ChangeSkipped& skipped = {});

@@ -40,6 +40,8 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
     error.buffer = f.buffer;
     error.row = f.row;
     error.stopped = f.stopped;
+    error.keptChanges = f.keptChanges;
+    error.keptDelete = f.keptDelete;
 }
 
 }  // namespace

@@ -874,7 +874,7 @@ uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::strin
     return mark;
 }
 
-void PaneData::settleSentRows(uint64_t mark, bool committed, bool record)
+void PaneData::settleSentRows(uint64_t mark, bool committed)
 {
     for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
         const uint32_t id = it->first;
@@ -888,9 +888,7 @@ void PaneData::settleSentRows(uint64_t mark, bool committed, bool record)
             std::vector<Written>& writtenTo = m_writtenRows[id];
             auto same = std::find_if(writtenTo.begin(), writtenTo.end(),
                                      [&](const Written& w) { return vr::equalsIgnoreCase(w.table, s->written.table); });
-            if (!record) {
-                if (same != writtenTo.end()) writtenTo.erase(same);
-            } else if (committed) {
+            if (committed) {
                 if (same != writtenTo.end()) *same = std::move(s->written);
                 else writtenTo.push_back(std::move(s->written));
             } else if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) {

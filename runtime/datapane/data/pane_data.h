@@ -253,9 +253,8 @@ public:
     // The rows as they now are (the values the update sent, keys the database gave put in). Answers the mark
     // that settleSentRows takes.
     uint64_t recordSent(const std::vector<SentRow>& rows, const std::string& table);
-    // The end of the transaction that wrote the rows recorded under `mark` (those no later update sent again);
-    // `record` false forgets them instead.
-    void settleSentRows(uint64_t mark, bool committed, bool record = true);
+    // The end of the transaction that wrote the rows recorded under `mark` (those no later update sent again).
+    void settleSentRows(uint64_t mark, bool committed);
     struct Written {
         bool deleted = false;
         std::vector<Value> values;

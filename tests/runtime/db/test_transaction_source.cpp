@@ -314,6 +314,117 @@ TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
     }
 }
 
+// The application ends the block from its sqlpreview before the update's second statement, or puts the end
+// in that statement's place (the block the caller opened, or under AutoCommit the update's own): the update
+// stops there and answers -1 with words that say so. What a commit kept is written, and the next update sends
+// only the rest; what a rollback undid stays pending. A run-time error the script raises after COMMIT AND
+// CHAIN leaves the block that follows as the application opened it: no undo of the update runs there.
+TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
+{
+    Transaction reader;
+    configure(reader, GetParam());
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    reader.AutoCommit = true;
+    auto stored = [&] {
+        std::string out;
+        auto c = reader.openCursor("SELECT id, b FROM items ORDER BY id");
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
+        return out;
+    };
+    const std::string before = "1:b1,2:b2,3:b3", changed = "1:x,2:b2,3:b3,7:n";
+    const struct {
+        const char* end;
+        bool kept;
+        bool replaces;  // the statement's own text
+    } cases[] = {{"COMMIT", true, false}, {"ROLLBACK", false, false}, {"COMMIT AND CHAIN", true, false},
+                 {"COMMIT", true, true}, {"ROLLBACK", false, true}};
+    for (const auto& k : cases) {
+        if (!isPostgres() && std::string(k.end) == "COMMIT AND CHAIN") continue;  // (not SQLite's)
+        for (bool autoCommit : {false, true}) {
+            SCOPED_TRACE(std::string(k.end) + (k.replaces ? " in the statement's place" : "") +
+                         (autoCommit ? ", AutoCommit" : ""));
+            tr.AutoCommit = autoCommit;
+            ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+            pane.setItem(1, "b", Value("x"));
+            const long r = pane.insertRow(0);
+            pane.setItem(r, "id", Value(int32_t(7)));
+            pane.setItem(r, "b", Value("n"));
+            int sent = 0;
+            events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+                if (++sent == 2 && k.replaces) {
+                    EXPECT_EQ(source.setSqlPreview(k.end), 1);
+                } else if (sent == 2) {
+                    EXPECT_EQ(tr.executeImmediate(k.end), 0) << tr.SQLErrText;
+                }
+                return 0;
+            };
+            events.errors.clear();
+            EXPECT_EQ(pane.update(), -1);
+            ASSERT_EQ(events.errors.size(), 1u);
+            EXPECT_NE(events.errors[0].find("The transaction ended during the save."), std::string::npos) << events.errors[0];
+            EXPECT_EQ(sent, 2) << "nothing sent after the end";
+            EXPECT_EQ(tr.rollback(), 0);
+            EXPECT_EQ(stored(), k.kept ? "1:x,2:b2,3:b3" : before);
+            events.onPreview = nullptr;
+            events.statements.clear();
+            EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+            EXPECT_EQ(events.statements.size(), k.kept ? 1u : 2u);
+            EXPECT_EQ(tr.commit(), 0);
+            EXPECT_EQ(stored(), changed);
+            EXPECT_EQ(pane.modifiedCount(), 0);
+            // The table as it was.
+            ASSERT_GE(reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << reader.SQLErrText;
+            ASSERT_EQ(reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << reader.SQLErrText;
+            EXPECT_EQ(stored(), before);
+        }
+    }
+    tr.AutoCommit = false;
+    // A changed key, sent as a DELETE and an INSERT: a commit between them keeps the DELETE alone, and the
+    // next update writes the row anew by its INSERT.
+    for (const auto& k : cases) {
+        if (k.replaces || (!isPostgres() && std::string(k.end) == "COMMIT AND CHAIN")) continue;
+        SCOPED_TRACE(std::string("a changed key, ") + k.end);
+        ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+        pane.setItem(1, "id", Value(int32_t(9)));
+        int sent = 0;
+        events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+            if (++sent == 2) {
+                EXPECT_EQ(tr.executeImmediate(k.end), 0) << tr.SQLErrText;
+            }
+            return 0;
+        };
+        EXPECT_EQ(pane.update(), -1);
+        EXPECT_EQ(tr.rollback(), 0);
+        EXPECT_EQ(stored(), k.kept ? "2:b2,3:b3" : before);
+        events.onPreview = nullptr;
+        events.statements.clear();
+        EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+        EXPECT_EQ(events.statements.size(), k.kept ? 1u : 2u);
+        EXPECT_EQ(tr.commit(), 0);
+        EXPECT_EQ(stored(), "2:b2,3:b3,9:b1");
+        ASSERT_EQ(reader.executeImmediate("DELETE FROM items WHERE id = 9"), 0) << reader.SQLErrText;
+        ASSERT_EQ(reader.executeImmediate("INSERT INTO items (id, b) VALUES (1, 'b1')"), 0) << reader.SQLErrText;
+    }
+    if (!isPostgres()) return;
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    pane.setItem(1, "b", Value("x"));
+    pane.setItem(2, "b", Value("y"));
+    events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+        if (events.statements.size() == 2) {
+            EXPECT_EQ(tr.executeImmediate("COMMIT AND CHAIN"), 0) << tr.SQLErrText;
+            throw RuntimeError(ErrorCode::DivisionByZero, "x");
+        }
+        return 0;
+    };
+    events.statements.clear();
+    EXPECT_THROW(pane.update(), RuntimeError);
+    events.onPreview = nullptr;
+    EXPECT_TRUE(tr.inBlock());
+    EXPECT_EQ(tr.executeImmediate("UPDATE items SET b = 'z' WHERE id = 3"), 0) << tr.SQLErrText;
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(stored(), "1:x,2:b2,3:z");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace

@@ -679,10 +679,10 @@ TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
             << "column " << c + 1;
     }
     EXPECT_TRUE(sent.originals[3].isNull());
-    // The flags were kept: the next update still compares with the text retrieved.
+    // The flags were kept, but the sink wrote the row at once: the next update compares with the text written.
     ASSERT_EQ(dp.setItem(1, "name", Value("third")), 1);
     ASSERT_EQ(dp.update(), 1);
-    EXPECT_EQ(sink.changes.back().originals[0].toString(), "retrieved name 1234");
+    EXPECT_EQ(sink.changes.back().originals[0].toString(), "second change 12345");
     EXPECT_EQ(sink.changes.back().values[0].toString(), "third");
 }
 
