@@ -31,6 +31,14 @@ using staffsheets::kRow2Y;
 using staffsheets::kSaveClosedWords;
 
 inline const std::string kStaff = staffsheets::staffSyntax("shared_staff");
+// The same, its key left to the database to give (not sent with a new row) when `keyGiven`.
+inline std::string staffKeyed(bool keyGiven)
+{
+    std::string syntax = kStaff;
+    const std::string sent = "key=yes update=yes";
+    if (keyGiven) syntax.replace(syntax.find(sent), sent.size(), "key=yes update=no");
+    return syntax;
+}
 
 inline const char* const kSaveClosed = "You may not save changes in this window.";
 inline const char* const kSaveChanges = "Do you want to save changes?";
@@ -91,6 +99,19 @@ public:
     }
 
 protected:
+    // Puts a pane of a test's own class where dw_1 stands, in its place and size.
+    template <class Pane>
+    vr::Ref<Pane> replacePane()
+    {
+        detachControl(*dw_1);
+        vr::destroy(dw_1);
+        vr::Ref<Pane> pane = addControl<Pane>("dw_1");
+        dw_1 = pane;
+        dw_1->Move(20, 20);
+        dw_1->Resize(1850, 650);
+        return pane;
+    }
+
     void onCreated() override
     {
         Super::onCreated();
@@ -224,6 +245,18 @@ public:
         staff.reset();
         notes.reset();
         ClerkRightsTest::TearDown();
+    }
+
+    // The sheet's pane made from `staffSyntax`, the copy's from `notesSyntax`, the notes linked below the
+    // staff by their member (id to staff_id).
+    void createLinked(const std::string& staffSyntax, const std::string& notesSyntax)
+    {
+        ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
+        ASSERT_EQ(copy->dw_1->Create(notesSyntax), 1);
+        ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
+        ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
     }
 
     // The rows of a query as a second connection reads them: a row's values joined by ':', the rows by ','.

@@ -59,12 +59,7 @@ protected:
     void onCreated() override
     {
         Super::onCreated();
-        detachControl(*dw_1);
-        vr::destroy(dw_1);
-        idw_blockend = addControl<u_dw_blockend>("dw_1");
-        dw_1 = idw_blockend;
-        dw_1->Move(20, 20);
-        dw_1->Resize(1850, 650);
+        idw_blockend = replacePane<u_dw_blockend>();
     }
 };
 
@@ -151,17 +146,8 @@ public:
         openSheets("w_blockendsheet", "w_blockendnotes");
         ASSERT_FALSE(HasFatalFailure());
         sheet->itr_staff = copy->itr_staff = staff->tr;
-        std::string staffSyntax = kStaff;
-        if (keyGiven) {
-            const std::string sent = "key=yes update=yes";
-            staffSyntax.replace(staffSyntax.find(sent), sent.size(), "key=yes update=no");
-        }
-        ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
-        ASSERT_EQ(copy->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
-        ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
         vr::uitest::settle();

@@ -121,21 +121,12 @@ public:
         ASSERT_FALSE(HasFatalFailure());
         for (w_sharebare* w : {sheet.get(), copy.get(), third.get()})
             if (w) w->itr_staff = staff->tr;
-        std::string staffSyntax = kStaff;
-        if (keyGiven) {
-            const std::string sent = "key=yes update=yes";
-            staffSyntax.replace(staffSyntax.find(sent), sent.size(), "key=yes update=no");
-        }
-        ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
         std::string notesSyntax = staffsheets::notesSyntax("shared_notes");
         if (linkTyped)
             notesSyntax += "column(name=staff_id band=detail id=2 x=" + std::to_string(kLinkX - 100) +
                            " y=4 width=200 height=64 tabsequence=20)\n";
-        ASSERT_EQ(copy->dw_1->Create(notesSyntax), 1);
-        ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        createLinked(staffKeyed(keyGiven), notesSyntax);
+        ASSERT_FALSE(HasFatalFailure());
         if (withThird) {
             ASSERT_EQ(third->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
             ASSERT_EQ(*third->dw_1->of_settransobject(staff->tr), 1);

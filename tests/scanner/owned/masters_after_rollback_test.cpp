@@ -107,17 +107,8 @@ public:
         ASSERT_FALSE(HasFatalFailure());
         for (w_sharebare* w : {sheet.get(), copy.get(), third.get()})
             if (w) w->itr_staff = staff->tr;
-        std::string staffSyntax = kStaff;
-        if (keyGiven) {
-            const std::string sent = "key=yes update=yes";
-            staffSyntax.replace(staffSyntax.find(sent), sent.size(), "key=yes update=no");
-        }
-        ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
-        ASSERT_EQ(copy->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
-        ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
+        ASSERT_FALSE(HasFatalFailure());
         if (below == Third::Remarks) {
             ASSERT_EQ(third->dw_1->Create(staffsheets::notesSyntax("shared_remarks")), 1);
             ASSERT_EQ(*third->dw_1->of_setlinkage(true), 1);

@@ -50,12 +50,7 @@ protected:
     void onCreated() override
     {
         Super::onCreated();
-        detachControl(*dw_1);
-        vr::destroy(dw_1);
-        idw_written = addControl<u_dw_written>("dw_1");
-        dw_1 = idw_written;
-        dw_1->Move(20, 20);
-        dw_1->Resize(1850, 650);
+        idw_written = replacePane<u_dw_written>();
     }
 };
 
@@ -106,17 +101,8 @@ public:
         openSheets("w_wrsheet", "w_wrnotes");
         ASSERT_FALSE(HasFatalFailure());
         sheet->itr_staff = copy->itr_staff = staff->tr;
-        std::string staffSyntax = kStaff;
-        if (!keySent) {
-            const std::string sent = "key=yes update=yes";
-            staffSyntax.replace(staffSyntax.find(sent), sent.size(), "key=yes update=no");
-        }
-        ASSERT_EQ(sheet->dw_1->Create(staffSyntax), 1);
-        ASSERT_EQ(copy->dw_1->Create(staffsheets::notesSyntax("shared_notes")), 1);
-        ASSERT_EQ(*sheet->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*copy->dw_1->of_setlinkage(true), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_linkto(sheet->dw_1), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(copy->dw_1)->of_setarguments(std::string("id"), std::string("staff_id")), 1);
+        createLinked(staffKeyed(!keySent), staffsheets::notesSyntax("shared_notes"));
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
         vr::uitest::settle();

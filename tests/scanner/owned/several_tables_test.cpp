@@ -69,12 +69,7 @@ protected:
     void onCreated() override
     {
         Super::onCreated();
-        detachControl(*dw_1);
-        vr::destroy(dw_1);
-        idw_tables = addControl<u_dw_tables>("dw_1");
-        dw_1 = idw_tables;
-        dw_1->Move(20, 20);
-        dw_1->Resize(1850, 650);
+        idw_tables = replacePane<u_dw_tables>();
     }
 };
 
