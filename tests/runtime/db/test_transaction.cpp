@@ -234,6 +234,28 @@ TEST_P(TransactionTest, TheBlockEndsWhereTheDatabaseSaysItEnds)
          {"+1", "W", "SAVEPOINT sp_ä", "+2", "W", "SAVEPOINT sp_ö", "+3", "W", "ROLLBACK TO sp_ä", "C"}, "crr", "1"},
         {"a name beyond ASCII quoted, then not",
          {"+1", "W", "SAVEPOINT \"Änderung\"", "+2", "W", "ROLLBACK TO Änderung", "+3", "C"}, "cr", "1,3"},
+        // SQLite takes every spelling of a name in any case, quoted or bare, as one name.
+        {"set quoted, rolled back to bare in another case",
+         {"+1", "W", "SAVEPOINT \"Sp\"", "+2", "W", "ROLLBACK TO sp", "+3", "C"}, "cr", "1,3", "SQLite"},
+        {"set bare, rolled back to quoted in another case",
+         {"+1", "W", "SAVEPOINT sp", "+2", "W", "ROLLBACK TRANSACTION TO SAVEPOINT \"SP\"", "+3", "C"}, "cr", "1,3", "SQLite"},
+        {"set in brackets, rolled back to a literal",
+         {"+1", "W", "SAVEPOINT [Sp]", "+2", "W", "ROLLBACK TO 'sP'", "+3", "C"}, "cr", "1,3", "SQLite"},
+        // Two spellings of one name: the latest savepoint of it is the one rolled back to.
+        {"the latest of one name spelt two ways",
+         {"+1", "W", "SAVEPOINT \"Sp\"", "+2", "W", "SAVEPOINT sp", "+3", "W", "ROLLBACK TO \"SP\"", "C"}, "ccr", "1,2",
+         "SQLite"},
+        // The release takes the savepoints set after it too: the name set again is the only one left.
+        {"released under another spelling, then set again",
+         {"+1", "W", "SAVEPOINT \"Sp\"", "+2", "W", "SAVEPOINT b", "+3", "W", "RELEASE sp", "SAVEPOINT \"B\"", "+4", "W",
+          "ROLLBACK TO b", "C"},
+         "cccr", "1,2,3", "SQLite"},
+        // The server's names: a bare name is its lower case, a quoted one two names where the cases differ.
+        {"quoted lower case, rolled back to bare upper case",
+         {"+1", "W", "SAVEPOINT \"sp\"", "+2", "W", "ROLLBACK TO SP", "+3", "C"}, "cr", "1,3", "PostgreSQL"},
+        {"quoted mixed case is a name of its own",
+         {"+1", "W", "SAVEPOINT \"Sp\"", "+2", "W", "SAVEPOINT sp", "+3", "W", "ROLLBACK TO \"Sp\"", "C"}, "crr", "1",
+         "PostgreSQL"},
         {"a block the application begins", {"auto", "BEGIN", "+1", "W", "COMMIT", "+2", "W", "COMMIT"}, "cc", "1,2"},
         {"a COMMIT with no block to end", {"auto", "BEGIN", "+1", "W", "ROLLBACK", "COMMIT", "+2"}, "r", "2"},
         {"the savepoint that began the block, released", {"auto", "SAVEPOINT s", "+1", "W", "RELEASE SAVEPOINT s"}, "c", "1", "SQLite"},
