@@ -37,13 +37,15 @@ lines_shown() {
 # `virtual_display`: a virtual X display of the test's own (Xvfb, on a display number it finds free, open to
 # this machine's users), for the runs whose checks must find one that opens: sets virtual_display to its
 # name and virtual_display_pid to its process, which the test's cleanup stops (kill "$virtual_display_pid").
-# Fails where Xvfb is missing or does not start.
+# Fails where Xvfb is missing or does not start. It never resets: a server that resets as its last client
+# leaves refuses the clients that come meanwhile, and on a busy machine a run's check of the display (whose
+# client leaves at once) was followed by another's in that time, which found the display closed.
 virtual_display() {
   local file fd number= give_up=$((SECONDS + 120))  # only an Xvfb that hangs takes this long, on the busiest machine
   command -v Xvfb >/dev/null 2>&1 || return 1
   file=$(mktemp /tmp/vr-display.XXXXXX) || return 1
   exec {fd}>"$file"
-  Xvfb -displayfd "$fd" -nolisten tcp -screen 0 640x480x24 >/dev/null 2>&1 &
+  Xvfb -displayfd "$fd" -nolisten tcp -noreset -screen 0 640x480x24 >/dev/null 2>&1 &
   virtual_display_pid=$!
   exec {fd}>&-
   until read -r number 2>/dev/null <"$file" && [ -n "$number" ]; do
