@@ -49,6 +49,25 @@ struct Events : dp::DataPaneEvents {
     }
 };
 
+// The items as a second connection, `reader`, reads them: "id:b" a row, the rows joined by ','.
+struct StoredItems {
+    explicit StoredItems(const std::string& backend)
+    {
+        configure(reader, backend);
+        EXPECT_EQ(reader.connect(), 0) << reader.SQLErrText;
+        reader.AutoCommit = true;
+    }
+    std::string operator()()
+    {
+        std::string out;
+        auto c = reader.openCursor("SELECT id, b FROM items ORDER BY id");
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
+        return out;
+    }
+
+    Transaction reader;
+};
+
 class TransactionSourceTest : public BackendTest {
 protected:
     void SetUp() override
@@ -257,16 +276,9 @@ TEST_P(TransactionSourceTest, SqlPreviewRewritesSkipsStopsAndUnwinds)
 // savepoint set after the update, rolled back to, leaves them written.
 TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
 {
-    Transaction reader;
-    configure(reader, GetParam());
-    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
-    reader.AutoCommit = true;
-    auto stored = [&] {
-        std::string out;
-        auto c = reader.openCursor("SELECT id, b FROM items ORDER BY id");
-        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
-        return out;
-    };
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    Transaction& reader = stored.reader;
     const std::string before = "1:b1,2:b2,3:b3", changed = "1:x,3:b3,7:n";
     const struct {
         const char* name;
@@ -321,16 +333,9 @@ TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
 // CHAIN leaves the block that follows as the application opened it: no undo of the update runs there.
 TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
 {
-    Transaction reader;
-    configure(reader, GetParam());
-    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
-    reader.AutoCommit = true;
-    auto stored = [&] {
-        std::string out;
-        auto c = reader.openCursor("SELECT id, b FROM items ORDER BY id");
-        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
-        return out;
-    };
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    Transaction& reader = stored.reader;
     const std::string before = "1:b1,2:b2,3:b3", changed = "1:x,2:b2,3:b3,7:n";
     const struct {
         const char* end;

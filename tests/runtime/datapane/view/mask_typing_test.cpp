@@ -71,6 +71,29 @@ int32_t units(int pixels, bool across)
     return vr::PixelsToUnits(pixels, across ? vr::UnitAxis::Horizontal : vr::UnitAxis::Vertical);
 }
 
+// A key given to a cell or a control: 0 types the text, kCommit has an input method commit it, Qt::Key_V puts it
+// on the clipboard and pastes it by Ctrl+V; any other key is pressed.
+constexpr int kCommit = -1;
+struct Key {
+    int key;
+    std::string text;
+};
+void deliver(vr::Control& target, const std::vector<Key>& keys)
+{
+    for (const Key& k : keys) {
+        if (k.key == 0) {
+            ASSERT_TRUE(vr::uitest::typeText(target, k.text));
+        } else if (k.key == kCommit) {
+            ASSERT_TRUE(vr::uitest::commitText(target, k.text));
+        } else if (k.key == Qt::Key_V) {
+            vr::Clipboard(k.text);
+            ASSERT_TRUE(vr::uitest::pressKey(target, Qt::Key_V, Qt::ControlModifier));
+        } else {
+            ASSERT_TRUE(vr::uitest::pressKey(target, k.key));
+        }
+    }
+}
+
 class MaskTyping : public ::testing::Test {
 protected:
     void SetUp() override
@@ -270,11 +293,6 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
 {
     const std::string emoji = "\xF0\x9F\x98\x80";  // U+1F600
     const std::string degreeEuro = "\xC2\xB0\xE2\x82\xAC";
-    constexpr int kCommit = -1;
-    struct Key {
-        int key;            // 0: the text typed; kCommit: the text an input method commits
-        std::string text;   // typed or committed, or put on the clipboard for Ctrl+V
-    };
     const struct {
         const char* mask;
         std::string start;  // the cell's value and the control's text before
@@ -313,18 +331,8 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
         vr::uitest::settle();
         ASSERT_TRUE(clickCell(1, 100));
         for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
-            for (const Key& k : c.keys) {
-                if (k.key == 0) {
-                    ASSERT_TRUE(vr::uitest::typeText(*target, k.text));
-                } else if (k.key == kCommit) {
-                    ASSERT_TRUE(vr::uitest::commitText(*target, k.text));
-                } else if (k.key == Qt::Key_V) {
-                    vr::Clipboard(k.text);
-                    ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
-                } else {
-                    ASSERT_TRUE(vr::uitest::pressKey(*target, k.key));
-                }
-            }
+            deliver(*target, c.keys);
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(vr::uitest::shownText(*target), c.shown) << target->ClassName();
         }
         grab(std::string("keys_") + std::to_string(&c - cases));
@@ -342,11 +350,6 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
 // method, in the cell and in the edit mask control alike, the cell taken by Tab or by Enter.
 TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
 {
-    constexpr int kCommit = -1;
-    struct Key {
-        int key;           // 0: the text typed; kCommit: the text an input method commits; Qt::Key_V: pasted
-        std::string text;
-    };
     const struct {
         const char* mask;
         std::vector<Key> keys;
@@ -386,16 +389,8 @@ TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
         vr::uitest::settle();
         ASSERT_TRUE(clickCell(1, 100));
         for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
-            for (const Key& k : c.keys) {
-                if (k.key == 0) {
-                    ASSERT_TRUE(vr::uitest::typeText(*target, k.text));
-                } else if (k.key == kCommit) {
-                    ASSERT_TRUE(vr::uitest::commitText(*target, k.text));
-                } else {
-                    vr::Clipboard(k.text);
-                    ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
-                }
-            }
+            deliver(*target, c.keys);
+            ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(vr::uitest::shownText(*target), c.shown) << target->ClassName();
         }
         grab(std::string("empty_positions_") + std::to_string(&c - cases));
