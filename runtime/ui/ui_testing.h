@@ -109,6 +109,10 @@ bool clickMenuItem(Menu& item);
 // A press and release on the item's own toolbar button (not another item's of the same text, the frame's
 // beside a sheet's); false when it has none shown, or it is disabled.
 bool clickToolbarButton(Menu& item);
+// A right click at the free end of the window's first shown toolbar (a sheet's: its frame's), or of its
+// menu bar where no toolbar shows, on the window system's road: where the toolkit opens the menu of the bars
+// to show or hide. False when the window shows neither.
+bool rightClickBars(Window& window);
 // The title-bar close of a shown window.
 bool closeByUser(Window& window);
 // A click of the minimize (maximize) box in a shown sheet's title bar, on the window system's road: the

@@ -40,8 +40,10 @@ std::vector<std::vector<uint32_t>> rangesOf(EvalContext& ctx, const AggregateRan
 // buffer has no range (NULL); the row context of no row is the first range.
 class AggregateNode : public Node {
 public:
-    AggregateNode(std::string fn, XType t, std::vector<NodePtr> args, bool distinct, AggregateRange range)
-        : Node(t), m_fn(std::move(fn)), m_args(std::move(args)), m_distinct(distinct), m_range(std::move(range))
+    AggregateNode(std::string fn, XType t, std::vector<NodePtr> args, bool distinct, std::vector<NodePtr> distinctBy,
+                  AggregateRange range)
+        : Node(t), m_fn(std::move(fn)), m_args(std::move(args)), m_distinct(distinct),
+          m_distinctBy(std::move(distinctBy)), m_range(std::move(range))
     {
     }
     const ColumnVector& eval(EvalContext& ctx, const uint32_t* rows, size_t n) override
@@ -83,10 +85,35 @@ private:
         return values;
     }
 
-    Scalar compute(EvalContext& ctx, const std::vector<uint32_t>& rows)
+    // The first row, in row order, of each combination of the distinct expressions' values.
+    std::vector<uint32_t> firstOfEachKey(EvalContext& ctx, const std::vector<uint32_t>& rows)
     {
+        std::vector<std::vector<Scalar>> keys;
+        for (auto& by : m_distinctBy) keys.push_back(column(ctx, *by, rows));
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto compareKeys = [&](size_t a, size_t b) {
+            for (auto& key : keys)
+                if (int c = compareScalars(key[a], key[b])) return c;
+            return 0;
+        };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compareKeys(a, b) < 0; });
+        std::vector<uint8_t> first(rows.size(), 0);
+        for (size_t i = 0; i < order.size(); ++i)
+            if (i == 0 || compareKeys(order[i - 1], order[i]) != 0) first[order[i]] = 1;
+        std::vector<uint32_t> kept;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (first[i]) kept.push_back(rows[i]);
+        return kept;
+    }
+
+    Scalar compute(EvalContext& ctx, const std::vector<uint32_t>& allRows)
+    {
+        std::vector<uint32_t> keptRows;
+        if (m_distinct && !m_distinctBy.empty()) keptRows = firstOfEachKey(ctx, allRows);
+        const std::vector<uint32_t>& rows = m_distinctBy.empty() ? allRows : keptRows;
         std::vector<Scalar> values = column(ctx, *m_args[0], rows);
-        if (m_distinct) {
+        if (m_distinct && m_distinctBy.empty()) {
             std::vector<Scalar> unique;
             std::vector<Scalar> sorted = values;
             std::stable_sort(sorted.begin(), sorted.end(), [](const Scalar& a, const Scalar& b) { return compareScalars(a, b) < 0; });
@@ -164,6 +191,7 @@ private:
     std::string m_fn;
     std::vector<NodePtr> m_args;
     bool m_distinct;
+    std::vector<NodePtr> m_distinctBy;
     AggregateRange m_range;
     uint64_t m_pass = 0;
     bool m_computed = false;
@@ -237,9 +265,10 @@ private:
 }  // namespace
 
 std::unique_ptr<Node> makeAggregateNode(std::string fn, XType type, std::vector<std::unique_ptr<Node>> args,
-                                        bool distinct, AggregateRange range)
+                                        bool distinct, std::vector<NodePtr> distinctBy, AggregateRange range)
 {
-    return std::make_unique<AggregateNode>(std::move(fn), type, std::move(args), distinct, std::move(range));
+    return std::make_unique<AggregateNode>(std::move(fn), type, std::move(args), distinct, std::move(distinctBy),
+                                           std::move(range));
 }
 
 std::unique_ptr<Node> makeRunningNode(std::string fn, std::unique_ptr<Node> arg, AggregateRange range)

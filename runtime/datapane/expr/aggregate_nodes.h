@@ -16,8 +16,11 @@ struct AggregateRange {
     int level = 0;
 };
 
+// `distinctBy`, with `distinct`: the expressions whose values decide which rows count, the first row of each
+// combination in row order; without them the distinct values of the argument count.
 std::unique_ptr<Node> makeAggregateNode(std::string fn, XType type, std::vector<std::unique_ptr<Node>> args,
-                                        bool distinct, AggregateRange range);
+                                        bool distinct, std::vector<std::unique_ptr<Node>> distinctBy,
+                                        AggregateRange range);
 std::unique_ptr<Node> makeRunningNode(std::string fn, std::unique_ptr<Node> arg, AggregateRange range);
 
 }  // namespace vr::dp

@@ -28,10 +28,11 @@ struct Ast {
     double number = 0;
     std::vector<AstPtr> args;  // operands or call arguments
     // Aggregate scope ("all", "group", "page", ...; "" = all rows), the group level of "for group n", and
-    // "distinct".
+    // "distinct" with the expressions after it, which decide the rows that count (none: the values do).
     std::string scope;
     int level = 0;
     bool distinct = false;
+    std::vector<AstPtr> distinctBy;
     // Case: args[0] is the subject, arms the WHEN parts, args[1] (optional) the ELSE value.
     std::vector<CaseArm> arms;
     size_t offset = 0;  // position in the text, for messages

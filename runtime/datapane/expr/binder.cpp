@@ -847,8 +847,15 @@ private:
             types.push_back(n->type());
             args.push_back(std::move(n));
         }
+        std::vector<NodePtr> distinctBy;
+        if (args.size() == a.args.size())
+            for (auto& by : a.distinctBy) {
+                NodePtr n = bind(*by);
+                if (!n) break;
+                distinctBy.push_back(std::move(n));
+            }
         if (overRows) --m_overRowsDepth;
-        if (args.size() != a.args.size()) return nullptr;
+        if (args.size() != a.args.size() || distinctBy.size() != a.distinctBy.size()) return nullptr;
         if (fname == "If") {
             if (args.size() != 3) return fail("If takes a condition and two values");
             if (types[0] != XType::Boolean) return fail("The first argument of If must be a condition");
@@ -861,7 +868,8 @@ private:
         if (!typeCall(*f, types, result, err)) return fail(err);
         switch (f->kind) {
         case FnKind::Aggregate:
-            return makeAggregateNode(fname, result, std::move(args), a.distinct, AggregateRange{a.scope, a.level});
+            return makeAggregateNode(fname, result, std::move(args), a.distinct, std::move(distinctBy),
+                                     AggregateRange{a.scope, a.level});
         case FnKind::Running: return makeRunningNode(fname, std::move(args[0]), AggregateRange{a.scope, a.level});
         case FnKind::Row: return rowFunction(fname, result, std::move(args));
         default: {

@@ -448,6 +448,7 @@ private:
             while (!isOp(")") && m_error.empty()) {
                 AstPtr e = expression();
                 if (!e) return false;
+                a.distinctBy.push_back(std::move(e));
                 if (isOp(",")) advance();
                 else break;
             }

@@ -658,7 +658,8 @@ bool DataPaneControl::cellTakesInput(int column)
 
 bool DataPaneControl::currentCellSpins()
 {
-    if (!currentCellTakesInput()) return false;
+    // A criteria cell follows no mask: Up and Down move between the criteria rows there too.
+    if (pane().queryMode() || !currentCellTakesInput()) return false;
     const dp::PaneModel& m = pane().model();
     const dp::ColumnSpec& spec = pane().data().columns()[static_cast<size_t>(pane().getColumn() - 1)];
     if (spec.editStyle != "editmask") return false;

@@ -240,6 +240,29 @@ void collectButtons(Menu& m, std::vector<Menu*>& out)
     }
 }
 
+// What the window's bars are called where the person picks which to show (the menu of a right click on
+// the bars): a bar's title, or for a bar without one the name the toolbar dialog lists it by, "Frame
+// Toolbar", "Frame Toolbar2", ... in the order of the bars' indexes ("Sheet Toolbar" for a sheet's,
+// "Toolbar" for another window's).
+std::map<int32_t, std::string> toolbarNames(const Window& owner)
+{
+    const std::string base = owner.isFrame() ? "Frame Toolbar" : owner.isSheet() ? "Sheet Toolbar" : "Toolbar";
+    std::map<int32_t, std::string> names;
+    int untitled = 0;
+    for (int32_t bar : owner.toolbarIndexes()) {
+        bool visible = true;
+        ToolbarAlignment alignment = ToolbarAlignment::Top;
+        std::string title;
+        if (owner.GetToolbar(bar, visible, alignment, title) != 1) continue;
+        if (title.empty()) {
+            ++untitled;
+            title = base + (untitled > 1 ? std::to_string(untitled) : std::string());
+        }
+        names[bar] = std::move(title);
+    }
+    return names;
+}
+
 // Swallows tool tips: the application shows none.
 QObject& tipEater()
 {
@@ -370,13 +393,15 @@ void buildMenuBar(QMainWindow* host, Menu* menu, const std::vector<ToolbarSource
         std::stable_sort(buttons.begin(), buttons.end(),
                          [](Menu* a, Menu* b) { return a->toolbarItemOrder() < b->toolbarItemOrder(); });
         std::map<int32_t, QToolBar*> bars;
+        const std::map<int32_t, std::string> names = toolbarNames(*src.owner);
         for (Menu* item : buttons) {
             const int32_t index = item->toolbarItemBarIndex();
             QToolBar*& tb = bars[index];
             if (!tb) {
                 ToolbarState st;
                 if (auto s = src.owner->toolbarStates().find(index); s != src.owner->toolbarStates().end()) st = s->second;
-                tb = new QToolBar(qstr(st.title), host);
+                const auto name = names.find(index);
+                tb = new QToolBar(qstr(name == names.end() ? st.title : name->second), host);
                 Qt::ToolBarArea area = Qt::TopToolBarArea;
                 switch (st.alignment) {
                 case ToolbarAlignment::Left: area = Qt::LeftToolBarArea; break;

@@ -699,6 +699,38 @@ bool clickToolbarButton(Menu& item)
     return false;
 }
 
+bool rightClickBars(Window& window)
+{
+    Window* frame = &window;
+    std::shared_ptr<Window> parent;
+    if (window.isSheet() && (parent = window.ParentWindow().lock())) frame = parent.get();
+    ui::Peer* p = ui::PeerAccess::peer(*frame);
+    auto* host = p ? qobject_cast<QMainWindow*>(p->widget()) : nullptr;
+    if (!host || !host->isVisible()) return false;
+    QWidget* bar = nullptr;
+    for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        if (tb->isVisible() && !tb->isFloating()) {
+            bar = tb;
+            break;
+        }
+    if (!bar && host->menuWidget() && host->menuWidget()->isVisible()) bar = host->menuWidget();
+    QPointer<QWindow> handle = host->windowHandle();
+    if (!bar || !handle) return false;
+    // The far end of a bar along its length holds no button and no menu title.
+    const QRect r = bar->rect();
+    const bool upright = r.height() > r.width();
+    const QPoint at = upright ? QPoint(r.center().x(), r.bottom() - 1) : QPoint(r.right() - 1, r.center().y());
+    const QPoint local = bar->mapTo(host, at);
+    const QPointF global = handle->mapToGlobal(local);
+    const int clock = windowSystemClock();
+    for (const bool press : {true, false}) {
+        if (!handle) break;
+        qt_handleMouseEvent(handle, local, global, press ? Qt::RightButton : Qt::NoButton, Qt::RightButton,
+                            press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock + (press ? 0 : 1));
+    }
+    return true;
+}
+
 bool closeByUser(Window& window)
 {
     QWidget* w = widgetOf(window);

@@ -359,7 +359,8 @@ TEST(DpEngine, AComparisonWithALiteralKeepsItsEqualRows)
 }
 
 // A distinct aggregate takes each value once wherever its repeats stand, not only where they follow each
-// other: over 1, 2, 1, 3 (the first group) the values are 1, 2 and 3.
+// other: over 1, 2, 1, 3 (the first group) the values are 1, 2 and 3. Given expressions, it takes the first
+// row of each of their values.
 TEST(DpEngine, DistinctAggregatesTakeEachValueOnceWhereverItRepeats)
 {
     DataPane dp;
@@ -383,6 +384,15 @@ TEST(DpEngine, DistinctAggregatesTakeEachValueOnceWhereverItRepeats)
         {"median(n for group 1 distinct)", 1, "2"},
         {"count(s for all distinct)", 1, "3"},
         {"var(n for group 1 distinct)", 1, "1"},
+        // The expressions after distinct decide which rows count: the first row of each of their values.
+        {"count(n for all distinct g)", 1, "2"},
+        {"sum(n for all distinct g)", 1, "6"},  // a/1 and b/5
+        {"max(n for all distinct g)", 7, "5"},
+        {"avg(n for all distinct upper(g))", 1, "3"},
+        {"sum(n for all distinct s)", 1, "6"},  // x/1, y/2 and z/3
+        {"count(s for all distinct g, s)", 1, "5"},
+        {"sum(n for group 1 distinct s)", 5, "11"},
+        {"count(n for group 1 distinct g)", 5, "1"},
     };
     for (const Case& c : cases) EXPECT_EQ(dp.evaluate(c.expression, c.row).value_or("!"), c.want) << c.expression;
 }

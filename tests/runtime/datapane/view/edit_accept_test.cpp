@@ -261,6 +261,7 @@ TEST_F(DpEditAccept, TheAcceptedValueGoesToItsOwnRowOrToNoneWhateverItemchangedD
         ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Tab));
         dw->onItemChanged = nullptr;
         EXPECT_EQ(g_acceptLog, (std::vector<std::string>{"itemchanged 2 n 42"}));
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
         EXPECT_TRUE(vr::uitest::grabWindow(*window, std::string(VR_SCREENSHOT_DIR) + "/datapane_accept_" +
                                                         std::to_string(&c - cases) + ".png"));
         EXPECT_EQ(dw->Update(), 1);

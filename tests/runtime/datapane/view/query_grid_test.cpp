@@ -177,6 +177,52 @@ TEST(QueryGridScroll, TheWheelScrollsTheCriteriaRowsWithTheEditorInItsCell)
     }
 }
 
+const char* kAmounts = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
+header(height=24) detail(height=22) footer(height=0) summary(height=0)
+table(column=(type=number name=spun) column=(type=number name=plain))
+column(name=spun band=detail x=2 y=1 width=150 height=20 tabsequence=10 editmask.mask="-#,##0.00" editmask.spin=yes)
+column(name=plain band=detail x=156 y=1 width=150 height=20 tabsequence=20 editmask.mask="-#,##0.00")
+)dp";
+
+// In a criteria cell Up and Down move between the criteria rows and keep what was typed, whether the column's
+// edit mask spins or not: a criterion follows no mask, so neither the spin nor the mask touches it.
+TEST(QueryGridKeys, UpAndDownMoveBetweenCriteriaRowsWhateverTheMask)
+{
+    const struct {
+        const char* column;
+        const char* typed;
+    } cases[] = {
+        {"spun", "<3.5"},
+        {"spun", "3.25"},
+        {"plain", "<3.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.typed);
+        vr::Ref<vr::Window> window;
+        vr::Ref<vr::DataPaneControl> dw;
+        ASSERT_NO_FATAL_FAILURE(makePane(kAmounts, window, dw));
+        ASSERT_EQ(dw->ImportString("1\t2\n"), 1);
+        ASSERT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(dw->Modify("datapane.querymode=yes"), "");
+        vr::uitest::settle();
+        clickAt(*dw, QPoint(std::string(c.column) == "spun" ? 40 : 190, 24 + 10));
+        ASSERT_EQ(dw->GetColumnName(), c.column);
+        ASSERT_TRUE(vr::uitest::typeText(*dw, c.typed));
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
+        EXPECT_EQ(dw->GetRow(), 2) << "Down opens the next criteria row";
+        ASSERT_TRUE(vr::uitest::typeText(*dw, "> 1"));
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Up));
+        EXPECT_EQ(dw->GetRow(), 1) << "Up goes back to the first";
+        EXPECT_EQ(vr::uitest::shownText(*dw), c.typed);
+        ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Return));
+        const std::string criteria = std::string(c.column) == "spun" ? std::string(c.typed) + "\t\n> 1\t\n"
+                                                                     : std::string("\t") + c.typed + "\n\t> 1\n";
+        EXPECT_EQ(dw->Describe("dataPane.data"), criteria);
+        vr::uitest::endWindowsTest();
+    }
+}
+
 const char* kPeopleTable = R"dp(release 5; datapane(units=1 processing=1 color=16777215)
 header(height=24) detail(height=22) footer(height=0) summary(height=0)
 table(column=(type=char(20) name=name dbname="people.name") column=(type=long name=age dbname="people.age")
