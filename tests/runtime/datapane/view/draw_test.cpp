@@ -156,8 +156,8 @@ TEST_F(DpDraw, ABackgroundSetByNumberIsThatColourUpToWhite)
     QWidget* client = vr::ui::PeerAccess::peer(*window)->childArea();
     QWidget* text = vr::ui::PeerAccess::peer(*label)->widget();
     ASSERT_TRUE(client && text);
-    const QColor face = QApplication::palette().color(QPalette::Window).toRgb();
-    ASSERT_NE(face, QColor(255, 255, 255)) << "the desktop's face must differ from white for white to be told from it";
+    const QColor face = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(face.name().toStdString(), "#ffffff") << "the desktop's face must differ from white for white to be told from it";
     const struct {
         const char* what;
         int64_t number;
@@ -169,17 +169,20 @@ TEST_F(DpDraw, ABackgroundSetByNumberIsThatColourUpToWhite)
         {"grey", 8421504, QColor(128, 128, 128)},
         {"the desktop's window background, by its code", 79741120, face},
     };
+    // (as "#rrggbb", so that a failure shows the colours)
+    auto at = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).name().toStdString(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         window->setBackColor(c.number);
         label->setBackColor(c.number);
         ASSERT_EQ(dw->Modify("t.background.color=" + std::to_string(c.number)), "");
         vr::uitest::settle();
-        EXPECT_EQ(client->grab().toImage().pixelColor(330, 30).toRgb(), c.drawn) << "the window";
-        EXPECT_EQ(text->grab().toImage().pixelColor(50, 20).toRgb(), c.drawn) << "the static text";
+        const std::string drawn = c.drawn.name().toStdString();
+        EXPECT_EQ(at(client->grab().toImage(), 330, 30), drawn) << "the window";
+        EXPECT_EQ(at(text->grab().toImage(), 50, 20), drawn) << "the static text";
         const QImage pane = grab(*dw);
-        EXPECT_EQ(pane.pixelColor(60, 30).toRgb(), c.drawn) << "the pane's text object";
-        EXPECT_EQ(pane.pixelColor(150, 30).toRgb(), QColor(255, 255, 0)) << "the pane around it";
+        EXPECT_EQ(at(pane, 60, 30), drawn) << "the pane's text object";
+        EXPECT_EQ(at(pane, 150, 30), "#ffff00") << "the pane around it";
     }
 }
 
