@@ -1,11 +1,14 @@
 // The message window: its layout from the text (sizes, button rows, comment area, centring over its
 // parent), icons and button sets, every closing path with its answer, the time-out, the comment area,
-// printing, and the error service's style-1 path through it.
+// printing, and the error service's style-1 path through it, the comment typed reaching its log.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -451,6 +454,66 @@ TEST_F(MessageWindow, AnyTextOpensInsideTheWorkAreaWithItsButtonsAndLongNamesCut
         });
         EXPECT_EQ(*err.of_message(c.title, c.text, vr::Icon::Exclamation, vr::Button::OK, Integer(1)), 1);
         EXPECT_TRUE(vr::uitest::modalStepsDone());
+    }
+}
+
+// The comment a person types in the message window is the Comments of the error log's entry, as the comment
+// box held it: the window opened by the error service in its real modal loop, In&put >> opened by Alt+P, the
+// comment typed (a line break by Return) and the window answered by its button's key. Left empty, the
+// entry's Comments are empty.
+TEST_F(MessageWindow, TheCommentTypedIsWrittenToTheLog)
+{
+    openParent();
+    vr::setClock(std::make_shared<vr::ManualClock>(vr::DateTime(*vr::Date::fromYmd(2026, 3, 4), *vr::Time::fromHms(5, 6, 7))));
+    app->of_seterror(true);
+    n_cst_error& err = *app->inv_error.checked();
+    ASSERT_EQ(*err.of_setstyle(1), 1);
+    ASSERT_EQ(*err.of_setlogfile(path("errorlog.txt")), 1);
+    ASSERT_EQ(*err.of_setlogseverity(int16_t(1)), 1);
+    vr::responder().setScripted(false);
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;  // typed, Return between them
+        int key;  // with Alt
+        int16_t answer;
+    } cases[] = {
+        {"one line, Yes", {"Seen by Ann"}, Qt::Key_Y, 1},
+        {"two lines, No", {"Disk full;", "call Bo at 5."}, Qt::Key_N, 2},
+        {"nothing typed, Yes", {}, Qt::Key_Y, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("errorlog.txt"));
+        std::string typed = "(not shown)";
+        vr::uitest::whenModal([&](vr::Window& win) {
+            auto& w = dynamic_cast<w_message&>(win);
+            EXPECT_TRUE(vr::uitest::pressKey(Qt::Key_P, Qt::AltModifier));
+            EXPECT_TRUE(vr::uitest::waitFor([&] { return w.mle_userinput->visible(); })) << "Alt+P opens the comment area";
+            for (size_t i = 0; i < c.lines.size(); ++i) {
+                if (i > 0) {
+                    EXPECT_TRUE(vr::uitest::pressKey(*w.mle_userinput, Qt::Key_Return));
+                }
+                EXPECT_TRUE(vr::uitest::typeText(*w.mle_userinput, c.lines[i]));
+            }
+            typed = w.mle_userinput->text();
+            EXPECT_TRUE(vr::uitest::pressKey(c.key, Qt::AltModifier));
+        });
+        EXPECT_EQ(*err.of_message(std::string("Disk Check"), std::string("The disk is nearly full."), vr::Icon::Question,
+                                  vr::Button::YesNo, Integer(1), Integer(1), vr::Boolean(false), vr::Boolean(true)),
+                  c.answer);
+        EXPECT_TRUE(vr::uitest::modalStepsDone());
+        // what was typed, each line after the one before it
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = typed.find(line, at);
+            ASSERT_NE(at, std::string::npos) << line << " in " << typed;
+        }
+        EXPECT_EQ(typed.empty(), c.lines.empty()) << typed;
+        std::ifstream in(path("errorlog.txt"), std::ios::binary);
+        std::stringstream log;
+        log << in.rdbuf();
+        EXPECT_EQ(log.str(), "DateTime: 2026-03-04 05:06:07\tTitle: Disk Check\tMessage: The disk is nearly full.\tUser: \tComments: " +
+                                 typed);
     }
 }
 

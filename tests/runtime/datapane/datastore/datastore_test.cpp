@@ -208,6 +208,42 @@ TEST_F(DataStoreTest, ItemChangedAnswerOneKeepsTheOldValue)
     EXPECT_EQ(ds->GetItemString(1, "b").value(), "good");
 }
 
+// A number of any type given to SetItem for a text column is refused with -1, as a date and a truth value are:
+// the item keeps its value and the row stays unchanged, so that no update sends it. A text or a character is
+// taken.
+TEST_F(DataStoreTest, SetItemRefusesANumberForATextColumn)
+{
+    const struct {
+        const char* what;
+        vr::Value value;
+        int32_t answer;
+        const char* kept;
+    } cases[] = {
+        {"an integer", vr::Value(int16_t(5)), -1, "b1"},
+        {"a long", vr::Value(int32_t(-7)), -1, "b1"},
+        {"a long long", vr::Value(int64_t(12345678901)), -1, "b1"},
+        {"a real", vr::Value(1.5f), -1, "b1"},
+        {"a double", vr::Value(2.25), -1, "b1"},
+        {"a decimal", vr::Value(*vr::Decimal::parse("3.75")), -1, "b1"},
+        {"a zero", vr::Value(0.0), -1, "b1"},
+        {"a date", vr::Value(*vr::Date::fromYmd(2020, 1, 15)), -1, "b1"},
+        {"a truth value", vr::Value(true), -1, "b1"},
+        {"a text of digits", vr::Value("42"), 1, "42"},
+        {"a character", vr::Value('x'), 1, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(ds->Reset(), 1);
+        ASSERT_EQ(ds->ImportString("1\tb1\n"), 1);
+        ASSERT_EQ(ds->ResetUpdate(), 1);
+        EXPECT_EQ(ds->SetItem(1, "b", c.value), c.answer);
+        EXPECT_EQ(ds->GetItemString(1, "b").valueOr("NULL"), c.kept);
+        const int32_t changed = c.answer == 1 ? 1 : 0;
+        EXPECT_EQ(ds->GetItemStatus(1, "b"), changed);
+        EXPECT_EQ(ds->ModifiedCount(), changed);
+    }
+}
+
 TEST_F(DataStoreTest, ItemErrorAnswersSteerTheEngine)
 {
     struct Case {

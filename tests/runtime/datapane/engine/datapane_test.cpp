@@ -303,6 +303,47 @@ TEST(DpEngine, NullGroupValuesFormAGroupOfTheirOwn)
     }
 }
 
+// First and Last in a computed field answer the value of their range's first or last row as it stands, a
+// NULL there included, never the nearest value that is not NULL: over all rows and over a group, of a number
+// and of a date, each field read from every row as a script reads it.
+TEST(DpEngine, FirstAndLastAnswerTheNullOfTheirRow)
+{
+    const char* syntax = "datapane(units=0) header.1(height=10 by=\"g\") detail(height=20) "
+                         "table(column=(type=char(1) name=g) column=(type=long name=n) column=(type=date name=d)) "
+                         "compute(band=detail name=first_n expression=\"first(n for all)\" x=0 y=0 width=10 height=10) "
+                         "compute(band=detail name=last_n expression=\"last(n for all)\" x=0 y=0 width=10 height=10) "
+                         "compute(band=detail name=first_g expression=\"first(n for group 1)\" x=0 y=0 width=10 height=10) "
+                         "compute(band=detail name=first_d expression=\"first(d for all)\" x=0 y=0 width=10 height=10)";
+    struct Case {
+        const char* what;
+        const char* rows;  // g, n, d
+        const char* perRow;  // first_n:last_n:first_g:first_d for rows 1..3, blank-separated
+    } cases[] = {
+        {"the first row NULL", "a\t\t\na\t2\t2020-01-02\nb\t3\t2020-01-03\n",
+         "NULL:3:NULL:NULL NULL:3:NULL:NULL NULL:3:3:NULL"},
+        {"the last row NULL", "a\t1\t2020-01-01\na\t2\t2020-01-02\nb\t\t\n",
+         "1:NULL:1:2020-01-01 1:NULL:1:2020-01-01 1:NULL:NULL:2020-01-01"},
+        {"the second group's first row NULL", "a\t1\t2020-01-01\nb\t\t\nb\t3\t2020-01-03\n",
+         "1:3:1:2020-01-01 1:3:NULL:2020-01-01 1:3:NULL:2020-01-01"},
+        {"no NULL", "a\t1\t2020-01-01\na\t2\t2020-01-02\nb\t3\t2020-01-03\n",
+         "1:3:1:2020-01-01 1:3:1:2020-01-01 1:3:3:2020-01-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataPane dp;
+        std::string error;
+        ASSERT_EQ(dp.create(syntax, &error), 1) << error;
+        ASSERT_EQ(dp.importString(c.rows), 3);
+        std::string got;
+        for (long row = 1; row <= 3; ++row) {
+            got += row > 1 ? " " : "";
+            for (const char* field : {"first_n", "last_n", "first_g", "first_d"})
+                got += (std::string_view(field) == "first_n" ? "" : ":") + dp.getItemString(row, field).valueOr("NULL");
+        }
+        EXPECT_EQ(got, c.perRow);
+    }
+}
+
 // A column compared with a literal keeps the rows equal to it wherever the operator holds equality, with the
 // literal on either side, for each way a column is stored (integers, reals, texts, decimals); a NULL is never
 // kept. Filter and Find answer the same rows.

@@ -1,6 +1,7 @@
 // What the DataPane control draws, read back from a grab of its widget: computed fields in every band (with
 // and without rows, a failing one showing nothing), the background and foreground layers in their order,
-// and the edit control's text after rows moved under the current cell.
+// the edit control's text after rows moved under the current cell, and a background set by number, drawn by
+// the pane's objects as by a window and a control beside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,14 +10,19 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QWidget>
 
 #include "runtime/core/application.h"
 #include "runtime/core/globals.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/ui/peer_access.h"
 #include "runtime/ui/qt/custom_widget.h"
+#include "runtime/ui/qt/peer.h"
+#include "runtime/ui/static_text.h"
 #include "runtime/ui/ui_application.h"
 #include "runtime/ui/ui_testing.h"
+#include "runtime/ui/units.h"
 #include "runtime/ui/window.h"
 
 using vr::Ref;
@@ -117,6 +123,66 @@ column(name=n band=detail x=4 y=1 width=120 height=22)
             EXPECT_GT(ink(image, QRect(x + 2, 30 + row * 24 + 3, 116, 16)), 0) << "x " << x << ", row " << row + 1;
         EXPECT_EQ(ink(image, QRect(x, 0, 120, 28)), 0) << "x " << x << ": nothing in the header";
         EXPECT_EQ(ink(image, QRect(x, 30 + 2 * 24 + 2, 120, 24)), 0) << "x " << x << ": no third row";
+    }
+}
+
+// A background set by number is that colour, the highest number (16777215, white) as much as any: none of
+// them is read as one of the desktop's colours, whose codes lie above it. Set on a window, a static text and
+// a DataPane text object (by Modify), each read back from a grab of its widget, the pane's own colour yellow
+// around the object.
+TEST_F(DpDraw, ABackgroundSetByNumberIsThatColourUpToWhite)
+{
+    auto units = [](int px) { return vr::PixelsToUnits(px, vr::UnitAxis::Horizontal); };
+    auto unitsDown = [](int px) { return vr::PixelsToUnits(px, vr::UnitAxis::Vertical); };
+    window = vr::create<vr::Window>();
+    window->Resize(units(460), unitsDown(320));
+    Ref<vr::StaticText> label = window->addControl<vr::StaticText>("st_1");
+    label->setText("");
+    label->Move(units(10), unitsDown(10));
+    label->Resize(units(100), unitsDown(40));
+    Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
+    dw->Move(units(10), unitsDown(60));
+    dw->Resize(units(200), unitsDown(100));
+    std::string error;
+    ASSERT_EQ(dw->Create("release 5; datapane(units=1 color=65535) header(height=60) detail(height=24)\n"
+                         "table(column=(type=long name=n dbname=\"n\"))\n"
+                         "text(name=t band=header text=\"\" x=10 y=10 width=100 height=40 border=0 background.mode=2 "
+                         "background.color=0)\n",
+                         error),
+              1)
+        << error;
+    ASSERT_EQ(vr::openWindow(window), 1);
+    vr::uitest::settle();
+    QWidget* client = vr::ui::PeerAccess::peer(*window)->childArea();
+    QWidget* text = vr::ui::PeerAccess::peer(*label)->widget();
+    ASSERT_TRUE(client && text);
+    const QColor face = QApplication::palette().color(QPalette::Window);
+    ASSERT_NE(face.name().toStdString(), "#ffffff") << "the desktop's face must differ from white for white to be told from it";
+    const struct {
+        const char* what;
+        int64_t number;
+        QColor drawn;
+    } cases[] = {
+        {"white", 16777215, QColor(255, 255, 255)},
+        {"white less one in red", 16777214, QColor(254, 255, 255)},
+        {"white less one in blue", 16711679, QColor(255, 255, 254)},
+        {"grey", 8421504, QColor(128, 128, 128)},
+        {"the desktop's window background, by its code", 79741120, face},
+    };
+    // (as "#rrggbb", so that a failure shows the colours)
+    auto at = [](const QImage& image, int x, int y) { return image.pixelColor(x, y).name().toStdString(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->setBackColor(c.number);
+        label->setBackColor(c.number);
+        ASSERT_EQ(dw->Modify("t.background.color=" + std::to_string(c.number)), "");
+        vr::uitest::settle();
+        const std::string drawn = c.drawn.name().toStdString();
+        EXPECT_EQ(at(client->grab().toImage(), 330, 30), drawn) << "the window";
+        EXPECT_EQ(at(text->grab().toImage(), 50, 20), drawn) << "the static text";
+        const QImage pane = grab(*dw);
+        EXPECT_EQ(at(pane, 60, 30), drawn) << "the pane's text object";
+        EXPECT_EQ(at(pane, 150, 30), "#ffff00") << "the pane around it";
     }
 }
 
