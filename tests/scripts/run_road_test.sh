@@ -41,15 +41,17 @@ if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   exit 77
 fi
 
-# The language the server's database speaks to a new session.
+# The language the server's database speaks to a new session of the run's program, which is given the run's
+# options (vr_run_pg_options).
 language() {
-  vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc "SHOW lc_messages"
+  vr_pg_client PGOPTIONS="$vr_run_pg_options" psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" \
+    -tAc "SHOW lc_messages"
 }
 
-# What the server answers to a division by zero, its message alone (the client's label left out).
+# What the server answers to a division by zero in such a session, its message alone (the client's label left out).
 zero_words() {
-  LC_ALL=C LANGUAGE= vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" \
-    -tAc "SELECT 1/0" 2>&1 | sed -n 's/^[A-Z]*: *//p'
+  LC_ALL=C LANGUAGE= vr_pg_client PGOPTIONS="$vr_run_pg_options" psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" \
+    -d "$VR_PG_DB" -tAc "SELECT 1/0" 2>&1 | sed -n 's/^[A-Z]*: *//p'
 }
 
 # PostgreSQL, first start: its own settings replace the SQLite ones; the rest of the file stays. The run is
