@@ -60,13 +60,27 @@ vr_pg_free_port() {
   echo "$port"
 }
 
-# Runs a client program (psql, createdb) with the kept server's password file, when there is one.
+# Sets the array named to the start of a command (env and its -u's) that runs what follows it without the
+# variables of PostgreSQL's clients that the caller's environment holds: every one whose name starts with PG
+# (the password, the host, the port, the user, the database, the service and its file, the options, the SSL
+# and GSSAPI settings, the time-out, the target's kind, the client's encoding, the folder of its settings:
+# all that the client library reads, and what a later version adds). A person's PGPASSWORD, kept for another
+# server, would be taken in place of the kept server's password file, and a PGSSLMODE=require ask a server
+# that offers no SSL for it: the sessions of this server's own clients take nothing from them.
+vr_pg_env_cleared() {
+  local -n vr_pg_cleared=$1
+  local name
+  vr_pg_cleared=(env)
+  for name in ${!PG@}; do vr_pg_cleared+=(-u "$name"); done
+}
+
+# Runs a client program (psql, createdb) on this server: none of the caller's PG variables (vr_pg_env_cleared),
+# the kept server's password file when there is one, and the assignments given before the program
+# (PGOPTIONS=... psql ...).
 vr_pg_client() {
-  if [ -n "${VR_PG_PASSFILE:-}" ]; then
-    PGPASSFILE=$VR_PG_PASSFILE "$@"
-  else
-    "$@"
-  fi
+  local cleared
+  vr_pg_env_cleared cleared
+  "${cleared[@]}" ${VR_PG_PASSFILE:+"PGPASSFILE=$VR_PG_PASSFILE"} "$@"
 }
 
 # The user the server runs as: postgres when run as root (a server never runs as root), else the user.
@@ -528,9 +542,12 @@ vr_pg_joined() {
 
 # Whether a server listens on the port (whatever it answers: the password is not asked for here). A port
 # nobody listens on answers at once; a server that is only slow to answer (a busy machine) must not be taken
-# for a dead one, which would be stopped under the runs using it.
+# for a dead one, which would be stopped under the runs using it; nor one asked, by the caller's PG variables,
+# for what it does not offer (vr_pg_env_cleared).
 vr_pg_ready() {
-  vr_pg_as_owner "$1/pg_isready" -q -h 127.0.0.1 -p "$2" -t 60 >/dev/null 2>&1
+  local cleared
+  vr_pg_env_cleared cleared
+  vr_pg_as_owner "${cleared[@]}" "$1/pg_isready" -q -h 127.0.0.1 -p "$2" -t 60 >/dev/null 2>&1
 }
 
 # A run is named by its shell's process and that process's start time, so that a process number used

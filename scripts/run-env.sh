@@ -679,8 +679,9 @@ vr_run_ini_advice() {
 # (VR_PG_PASSFILE), never in the INI file. The comment that names the data's folder and that file keeps to its
 # line whatever their names hold (vr_say): a line break there would start a line of settings. The sessions
 # of the run's program speak the run's language (vr_run_pg_language), each by its own setting: PGOPTIONS,
-# which the program's connection reads as every client of the server's library does, exported for the rest
-# of the run. A setting of the database's would be one for every run using the server, the last one's.
+# which the program's connection reads as every client of the server's library does, given to the program
+# alone (vr_run_pg_options, vr_run_program_in) in place of any the caller's environment holds. A setting of
+# the database's would be one for every run using the server, the last one's.
 # Arguments: the project's root, the run folder, and the server's data folder when it is worked out already.
 vr_run_postgresql() {
   local root=$1 env_dir=$2 data=${3:-}
@@ -702,14 +703,14 @@ LogPassword=
 DBParm=port=$VR_PG_PORT
 AutoCommit=false
 INI
-  # The run's own after any the caller gave (the last one given holds). A server older than 15 lets no user
-  # who is no superuser set lc_messages, and would refuse such a user's session that asked: there the
-  # program's sessions speak the server's own words. From 15 on, the roles the program logs on as may
-  # (vr_run_pg_tables).
+  # A server older than 15 lets no user who is no superuser set lc_messages, and would refuse such a user's
+  # session that asked: there the program's sessions speak the server's own words. From 15 on, the roles the
+  # program logs on as may (vr_run_pg_tables).
   local major=
+  vr_run_pg_options=
   read -r major 2>/dev/null <"$data/data/PG_VERSION" || true
   if [[ "$major" =~ ^[0-9]+$ ]] && [ "$major" -ge 15 ]; then
-    export PGOPTIONS="${PGOPTIONS:+$PGOPTIONS }-c lc_messages=$(vr_run_pg_language)"
+    vr_run_pg_options="-c lc_messages=$(vr_run_pg_language)"
   fi
 }
 
@@ -740,41 +741,61 @@ vr_run_pg_tables_made() {
   vr_stage=$outer_stage
 }
 
+# What the run made and granted on the server (vr_run_pg_tables) is said in one line, once: the server then
+# holds it, and a later run finds it there and says nothing.
 vr_run_pg_tables_written() {
-  local answer rc=0
+  local answer rc=0 gave
   answer=$(LC_ALL=C vr_run_pg_tables "$1" 2>&1) || rc=$?
+  gave=$(printf '%s\n' "$answer" | sed -n "s/^$vr_run_pg_gave_mark //p")
+  answer=$(printf '%s\n' "$answer" | grep -v "^$vr_run_pg_gave_mark ") || true
   if [ "$rc" != 0 ] && { vr_run_full "$answer" || vr_pg_no_room "$2/data"; }; then
     vr_run_full_said "$2/data" "the security tables"
   else
     vr_say_words "$answer" >&2
   fi
+  case $gave in
+    *made*) vr_say "The run command made the role $vr_run_pg_logon_role on the PostgreSQL server of %s, a role that cannot log\
+ on, and granted it the setting of the sessions' language (lc_messages): to log on through the program as a role\
+ of yours, make it a member that inherits (docs/run-command.md says how)." "$2" ;;
+    *granted*) vr_say "The run command granted the role $vr_run_pg_logon_role on the PostgreSQL server of %s the setting of the\
+ sessions' language (lc_messages), which its members need to log on through the program." "$2" ;;
+  esac
   return "$rc"
 }
 
-# The role whose members are the roles the run's program logs on as, besides the server's user: only they
-# may set lc_messages, the language of their sessions' words and of the server's log lines about them.
+# The start of psql's lines that say what the run made and granted on the server.
+vr_run_pg_gave_mark=vrelmont-run-gave:
+
+# The role whose members are the roles the run's program logs on as, besides the server's user: the run
+# grants them the setting of lc_messages, the language of their sessions' words and of the server's log lines
+# about them.
 vr_run_pg_logon_role=vrelmont_logon
 
 # The run command's own session speaks English, whose words it reads (a full disk's). Each session of a run's
 # program names its language itself (vr_run_postgresql), which a user who is no superuser may do once granted
-# the setting of lc_messages (from version 15 on): the run grants it to the role vr_run_pg_logon_role alone
-# (made when missing, one that cannot log on), of which a role made to log on through the program is made a
-# member (docs/run-command.md); the server's user, a superuser, needs no grant. The grant to every role that an earlier run command gave is
-# taken back, as is the language it set for the whole database: a session that names none speaks the server's
-# own words.
+# the setting of lc_messages (from version 15 on): the run grants it to the role vr_run_pg_logon_role (made
+# when missing, one that cannot log on), of which a role made to log on through the program is made a member
+# (docs/run-command.md); the server's user, a superuser, needs no grant. It takes back nothing: a grant to
+# every role (PUBLIC) or a language set for the whole database may be the server's owner's, given on purpose,
+# and what an earlier run command gave so cannot be told from it (docs/run-command.md says how to take it
+# back). Each thing it makes or grants is said in one line (vr_run_pg_gave_mark) as it does.
 vr_run_pg_tables() {
-  PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
-    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v database="$VR_PG_DB" -v logon_role="$vr_run_pg_logon_role" \
-    -f "$1/samples/sql/security-postgresql.sql" -f - <<'SQL'
-ALTER DATABASE :"database" RESET lc_messages;
+  vr_pg_client PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
+    -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v logon_role="$vr_run_pg_logon_role" \
+    -v mark="$vr_run_pg_gave_mark" -f "$1/samples/sql/security-postgresql.sql" -f - <<'SQL'
 SELECT current_setting('server_version_num')::int >= 150000 AS granted \gset
 \if :granted
 SELECT NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'logon_role') AS missing \gset
 \if :missing
 CREATE ROLE :"logon_role" NOLOGIN;
+\echo :mark made
 \endif
-REVOKE SET ON PARAMETER lc_messages FROM PUBLIC;
+SELECT NOT EXISTS (SELECT FROM pg_parameter_acl, aclexplode(paracl) a JOIN pg_roles r ON r.oid = a.grantee
+                   WHERE parname = 'lc_messages' AND a.privilege_type = 'SET' AND r.rolname = :'logon_role') AS ungranted \gset
+\if :ungranted
 GRANT SET ON PARAMETER lc_messages TO :"logon_role";
+\echo :mark granted
+\endif
 \endif
 SQL
 }
@@ -880,10 +901,16 @@ vr_run_remove_dead_runtimes() {
   done
 }
 
+# The program takes none of the caller's PG variables (vr_pg_env_cleared): on the PostgreSQL road it logs on
+# to the run's own server, and a PGSSLMODE, a PGSERVICE or a PGHOSTADDR the person keeps for another server
+# would be taken for it; its sessions' options are the run's own (vr_run_pg_options).
 vr_run_program_in() {
-  local program=$1 env_dir=$2 runtime=$3
+  local program=$1 env_dir=$2 runtime=$3 cleared
   shift 3
-  cd "$env_dir/c/vrelmont" && VR_DRIVE_MAP="c=$env_dir/c" XDG_RUNTIME_DIR=$runtime exec "$program" "$@"
+  vr_run_pg_sourced
+  vr_pg_env_cleared cleared
+  cd "$env_dir/c/vrelmont" && VR_DRIVE_MAP="c=$env_dir/c" XDG_RUNTIME_DIR=$runtime exec "${cleared[@]}" \
+    ${vr_run_pg_options:+"PGOPTIONS=$vr_run_pg_options"} "$program" "$@"
 }
 
 # Passes the build's output through with its steps named: the steps that only generate files have no

@@ -178,7 +178,7 @@ unlocked() { [ ! -e "$1" ] || flock -n "$1" true; }
 # checks how it ends: within seconds, saying what it stopped, nothing left behind in its folder. Within
 # seconds: far sooner than what holds the stage would let it go (600 seconds), with room for a busy machine.
 prompt=30
-own_lines='^(== |   |\[[0-9]+/[0-9]+\] |Interrupted: stopped |The PostgreSQL server of |PostgreSQL server on |Log on |\(made when )'
+own_lines='^(== |   |\[[0-9]+/[0-9]+\] |Interrupted: stopped |The PostgreSQL server of |PostgreSQL server on |Log on |\(made when |The run command (made|granted) the role )'
 interrupt() {  # name, folder, signal, what it stopped
   local name=$1 env_dir=$2 signal=$3 stage=$4 started rc=0 sid=$run_pid
   expect "$name: still runs when it is interrupted" alive "$run_pid"

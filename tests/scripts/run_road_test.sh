@@ -41,15 +41,17 @@ if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
   exit 77
 fi
 
-# The language the server's database speaks to a new session.
+# The language the server's database speaks to a new session of the run's program, which is given the run's
+# options (vr_run_pg_options).
 language() {
-  vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc "SHOW lc_messages"
+  vr_pg_client PGOPTIONS="$vr_run_pg_options" psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" \
+    -tAc "SHOW lc_messages"
 }
 
-# What the server answers to a division by zero, its message alone (the client's label left out).
+# What the server answers to a division by zero in such a session, its message alone (the client's label left out).
 zero_words() {
-  LC_ALL=C LANGUAGE= vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" \
-    -tAc "SELECT 1/0" 2>&1 | sed -n 's/^[A-Z]*: *//p'
+  LC_ALL=C LANGUAGE= vr_pg_client PGOPTIONS="$vr_run_pg_options" psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" \
+    -d "$VR_PG_DB" -tAc "SELECT 1/0" 2>&1 | sed -n 's/^[A-Z]*: *//p'
 }
 
 # PostgreSQL, first start: its own settings replace the SQLite ones; the rest of the file stays. The run is
@@ -71,11 +73,22 @@ refused() { ! PGPASSFILE=/dev/null psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U 
 expect "PostgreSQL road: no entry without the password" refused
 vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -qc \
   "INSERT INTO security_apps (application, description) VALUES ('kept', 'postgresql')"
+# The server's owner takes the setting of the language from the role the run made.
+vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -qc \
+  "REVOKE SET ON PARAMETER lc_messages FROM vrelmont_logon"
 vr_pg_stop
 
-# The server's data is still in the run folder, and the next start finds the row.
+# The server's data is still in the run folder, and the next start finds the row. It grants the role the
+# setting again, and says so in one line.
 expect "PostgreSQL data kept after the run" test -f "$env_dir/postgresql/data/PG_VERSION"
-LC_ALL=C vr_run_postgresql "$root" "$env_dir" >/dev/null
+LC_ALL=C vr_run_postgresql "$root" "$env_dir" >"$env_dir/again.out"
+granted() {
+  vr_pg_client psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -U "$VR_PG_USER" -d "$VR_PG_DB" -tAc \
+    "SELECT has_parameter_privilege('vrelmont_logon', 'lc_messages', 'SET')"
+}
+expect "PostgreSQL road again: the setting of the language granted to vrelmont_logon again, said in one line" \
+  eval '[ "$(granted)" = t ] && [ "$(grep -c "^The run command granted the role vrelmont_logon on the PostgreSQL server of $env_dir/postgresql " "$env_dir/again.out")" = 1 ] &&
+    ! grep -q "^The run command made " "$env_dir/again.out"'
 expect "PostgreSQL road again: this start's port" has_line "$ini" "DBParm=port=$VR_PG_PORT"
 expect "PostgreSQL road again, run in C: its database speaks the server's own words" [ "$(language)" = C ]
 [ "$VR_PG_PORT" != "$first_port" ] || echo "(the same port was free again)"

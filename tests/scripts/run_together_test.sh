@@ -132,8 +132,8 @@ expect "the server's data stays" test -f "$env_dir/postgresql/data/PG_VERSION"
 # server starts, or stops under it. The run command is the real one, on a tree whose build stands in: its
 # program runs until told to leave, and when asked opens two sessions on the server by the server's client
 # library, as the program's connection does (as the server's user, and as VR_TEST_ROLE with the password
-# in VR_TEST_ROLE_PASSWORD), and writes what each answers to a division by zero. The display is one of the
-# test's own, which the run's checks find open.
+# in VR_TEST_ROLE_PASSWORD), and writes what each answers to a division by zero; as it starts, it writes the
+# PostgreSQL variables it was given. The display is one of the test's own, which the run's checks find open.
 tree=$work/tree
 stand_in_tree "$tree" "$root"
 cat >"$tree/scanner/build.sh" <<'BUILD'
@@ -141,6 +141,7 @@ cat >"$1" <<'PROGRAM'
 #!/bin/sh
 marks=$VR_TEST_MARKS/$VR_TEST_NAME
 zero() { LC_ALL=C LANGUAGE= psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" -d "$VR_PG_DB" -tAc 'SELECT 1/0' "$@" 2>&1; }
+env | grep '^PG' | sort >"$marks.env"
 : >"$marks.started"
 while [ ! -e "$marks.leave" ]; do
   if [ -e "$marks.ask" ] && [ ! -e "$marks.words" ]; then
@@ -221,11 +222,38 @@ expect "... the SQLite run's program still runs, its settings SQLite's, no serve
   eval 'kill -0 "$run_sqlite_first" && grep -qx "DBMS=SQLite" "$ini" && [ ! -e "$roads/postgresql" ]'
 touch "$work/marks/sqlite_first.leave"
 wait "$run_sqlite_first"
-expect "once it ends, a run on the PostgreSQL road reaches its program" held_by postgresql_first postgresql
+# The first run on the PostgreSQL road makes the folder's server. It is started where PostgreSQL's variables
+# name another server, its password, its user, a mode of SSL the run's server does not offer and options that
+# would keep its tables from being made: the run and its program take none of them.
+others=(PGPASSWORD=other-words PGSSLMODE=require PGUSER=someone-else PGHOST=127.0.0.2 PGPORT=9 PGDATABASE=elsewhere
+  "PGOPTIONS=-c default_transaction_read_only=on")
+gave_said() { grep -c "^The run command \(made\|granted\) the role vrelmont_logon " "$work/$1.out" || true; }
+expect "once it ends, a run on the PostgreSQL road reaches its program, PostgreSQL's variables naming another server" \
+  held_by postgresql_first postgresql "${others[@]}"
+expect "... its program given none of them, the run's language alone" \
+  eval '[[ "$(cat "$work/marks/postgresql_first.env")" == "PGOPTIONS=-c lc_messages="* ]] &&
+    [ "$(wc -l <"$work/marks/postgresql_first.env")" = 1 ]'
 refused_by sqlite_refused sqlite PostgreSQL
 expect "... the PostgreSQL run's server still answers by its settings" server_answers
-# What an earlier run command granted: every role might set its sessions' language.
+# What the run gives on a new server: the role vrelmont_logon, the setting of the language granted to it, said
+# in one line naming the server's folder. Nothing to every role: a role the program does not log on as may not
+# set its language, a member of vrelmont_logon may.
+expect "... it says in one line what it made and granted on the new server" \
+  eval '[ "$(gave_said postgresql_first)" = 1 ] &&
+    grep -qF "made the role vrelmont_logon on the PostgreSQL server of $roads/postgresql, " "$work/postgresql_first.out"'
+server_psql "CREATE ROLE plain LOGIN PASSWORD 'plain-words' IN ROLE vrelmont_logon"
+server_psql "CREATE ROLE stranger LOGIN PASSWORD 'stranger-words'"
+role_psql() {  # role, PGOPTIONS: a session of the role (its password "<role>-words"), answering 1 when it is let in
+  PGOPTIONS=$2 PGPASSWORD=$1-words LC_ALL=C LANGUAGE= psql -w -h 127.0.0.1 -p "$(sed -n 's/^DBParm=port=//p' "$ini")" \
+    -U "$1" -d vrsecurity -tAc 'SELECT 1' 2>/dev/null
+}
+expect "... a member of vrelmont_logon may set the language of its sessions" [ "$(role_psql plain "-c lc_messages=C")" = 1 ]
+expect "... a session of another role is let in ..." [ "$(role_psql stranger "")" = 1 ]
+expect "... but not one that asks for a language: nothing is granted to every role" \
+  [ "$(role_psql stranger "-c lc_messages=C" || true)" = "" ]
+# The server's owner lets every role set the language, and sets one for the whole database, on purpose.
 server_psql "GRANT SET ON PARAMETER lc_messages TO PUBLIC"
+server_psql "ALTER DATABASE vrsecurity SET lc_messages = 'de_DE.UTF-8'"
 touch "$work/marks/postgresql_first.leave"
 wait "$run_postgresql_first"
 expect "... and is stopped when that run ends" test ! -e "$roads/postgresql/data/postmaster.pid"
@@ -233,22 +261,20 @@ expect "... and is stopped when that run ends" test ! -e "$roads/postgresql/data
 # Two runs on the PostgreSQL road of one folder, in two languages, share its server: each run's program
 # opens its sessions after both runs have started, and each session speaks its own run's language, German
 # and the server's own English, a user who is no superuser (a member of the role the run grants the setting
-# of the language) as the server's user. A role the program does not log on as may not set its language: the
-# grant to every role is taken back.
+# of the language) as the server's user. The second run joins the server the first started, PostgreSQL's
+# variables naming another server. Neither takes back what the owner gave, nor says anything of the role.
 role="VR_TEST_ROLE=plain VR_TEST_ROLE_PASSWORD=plain-words"
 expect "a run in de_DE.UTF-8 reaches its program" held_by german postgresql LC_ALL=de_DE.UTF-8 $role
-expect "a run in C on the same folder reaches its program, on the same server" held_by english postgresql LC_ALL=C $role
-server_psql "CREATE ROLE plain LOGIN PASSWORD 'plain-words' IN ROLE vrelmont_logon"
-server_psql "CREATE ROLE stranger LOGIN PASSWORD 'stranger-words'"
-stranger_psql() {  # PGOPTIONS: a session of the role the program does not log on as, answering 1 when it is let in
-  PGOPTIONS=$1 PGPASSWORD=stranger-words LC_ALL=C LANGUAGE= psql -w -h 127.0.0.1 -p "$(sed -n 's/^DBParm=port=//p' "$ini")" \
-    -U stranger -d vrsecurity -tAc 'SELECT 1' 2>/dev/null
-}
-expect "... only the roles the program logs on as may set the language of their sessions" \
-  [ "$(server_psql "SELECT string_agg(r, ' ' ORDER BY r) FROM unnest(ARRAY['plain', 'stranger']) r
-                    WHERE has_parameter_privilege(r, 'lc_messages', 'SET')")" = plain ]
-expect "... a session of another role is let in ..." [ "$(stranger_psql "")" = 1 ]
-expect "... but not one that asks for a language" [ "$(stranger_psql "-c lc_messages=C" || true)" = "" ]
+expect "a run in C on the same folder reaches its program, on the same server, PostgreSQL's variables naming another server" \
+  held_by english postgresql LC_ALL=C $role "${others[@]}"
+expect "... its program given none of them, the run's language alone" \
+  [ "$(cat "$work/marks/english.env")" = "PGOPTIONS=-c lc_messages=C" ]
+expect "... the owner's grant to every role kept: another role may set the language of its sessions" \
+  [ "$(role_psql stranger "-c lc_messages=C")" = 1 ]
+expect "... the owner's language of the database kept" \
+  [ "$(server_psql "SELECT array_to_string(setconfig, ' ') FROM pg_db_role_setting s JOIN pg_database d ON d.oid = s.setdatabase
+                    WHERE d.datname = 'vrsecurity' AND s.setrole = 0")" = lc_messages=de_DE.UTF-8 ]
+expect "... neither run says anything new of the role" [ "$(gave_said german)$(gave_said english)" = 00 ]
 touch "$work/marks/german.ask" "$work/marks/english.ask"
 give_up=$((SECONDS + 120))  # only a program that hangs takes this long, on the busiest machine
 until [ -e "$work/marks/german.words" ] && [ -e "$work/marks/english.words" ] || [ "$SECONDS" -ge "$give_up" ]; do
