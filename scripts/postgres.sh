@@ -75,6 +75,7 @@ vr_pg_env_cleared() {
 }
 
 # Runs a client program (psql, createdb) on this server: none of the caller's PG variables (vr_pg_env_cleared),
+# and psql is called with -X, so that no startup file of the person's (~/.psqlrc, PSQLRC) sets it otherwise,
 # the kept server's password file when there is one, and the assignments given before the program
 # (PGOPTIONS=... psql ...).
 vr_pg_client() {
@@ -511,7 +512,7 @@ vr_pg_server_start() {
 vr_pg_use() {
   local bindir=$1 port=$2 db=$3 answer rc=0
   export VR_PG_HOST=127.0.0.1 VR_PG_PORT=$port VR_PG_DB=$db VR_PG_USER=$VR_PG_OWNER VR_PG_BINDIR=$bindir
-  answer=$(LC_ALL=C vr_pg_client psql -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
+  answer=$(LC_ALL=C vr_pg_client psql -X -w -h 127.0.0.1 -p "$port" -U "$VR_PG_USER" -d postgres -tAq \
     -c "SELECT 1 FROM pg_database WHERE datname = '$db'" 2>&1) || rc=$?
   if [ "$rc" != 0 ]; then
     if [[ "$answer" == *"password authentication failed"* || "$answer" == *"no password supplied"* ]]; then

@@ -780,7 +780,7 @@ vr_run_pg_logon_role=vrelmont_logon
 # and what an earlier run command gave so cannot be told from it (docs/run-command.md says how to take it
 # back). Each thing it makes or grants is said in one line (vr_run_pg_gave_mark) as it does.
 vr_run_pg_tables() {
-  vr_pg_client PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" psql -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
+  vr_pg_client PGOPTIONS="-c client_min_messages=warning -c lc_messages=C" psql -X -w -h "$VR_PG_HOST" -p "$VR_PG_PORT" \
     -U "$VR_PG_USER" -d "$VR_PG_DB" -q -v ON_ERROR_STOP=1 -v logon_role="$vr_run_pg_logon_role" \
     -v mark="$vr_run_pg_gave_mark" -f "$1/samples/sql/security-postgresql.sql" -f - <<'SQL'
 SELECT current_setting('server_version_num')::int >= 150000 AS granted \gset

@@ -224,9 +224,11 @@ touch "$work/marks/sqlite_first.leave"
 wait "$run_sqlite_first"
 # The first run on the PostgreSQL road makes the folder's server. It is started where PostgreSQL's variables
 # name another server, its password, its user, a mode of SSL the run's server does not offer and options that
-# would keep its tables from being made: the run and its program take none of them.
+# would keep its tables from being made: the run and its program take none of them, nor psql's startup file
+# of the person's, which would leave the run's work uncommitted.
+printf '%s\n' '\set AUTOCOMMIT off' >"$work/psqlrc"
 others=(PGPASSWORD=other-words PGSSLMODE=require PGUSER=someone-else PGHOST=127.0.0.2 PGPORT=9 PGDATABASE=elsewhere
-  "PGOPTIONS=-c default_transaction_read_only=on")
+  "PGOPTIONS=-c default_transaction_read_only=on" "PSQLRC=$work/psqlrc")
 gave_said() { grep -c "^The run command \(made\|granted\) the role vrelmont_logon " "$work/$1.out" || true; }
 expect "once it ends, a run on the PostgreSQL road reaches its program, PostgreSQL's variables naming another server" \
   held_by postgresql_first postgresql "${others[@]}"
