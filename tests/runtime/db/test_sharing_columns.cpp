@@ -73,14 +73,21 @@ protected:
         ASSERT_EQ(list.shareData(form), 1);
     }
     // The framework's save: each pane updated without resetting its flags, in the order given, the block
-    // committed, the flags reset. Under AutoCommit each update is a block of its own.
+    // committed, the flags reset. Under AutoCommit each update is a block of its own. Before the reset both
+    // are updated again, and send nothing: the table holds the rows as they are.
     void save(const std::vector<dp::DataPane*>& order)
     {
         listSent.statements.clear();
         formSent.statements.clear();
-        for (dp::DataPane* p : order) EXPECT_EQ(p->update(true, false), 1);
-        if (!tr.AutoCommit) {
-            EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+        for (int round = 0; round < 2; ++round) {
+            const size_t sentBefore = listSent.statements.size() + formSent.statements.size();
+            for (dp::DataPane* p : order) EXPECT_EQ(p->update(true, false), 1);
+            if (!tr.AutoCommit) {
+                EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+            }
+            if (round == 1) {
+                EXPECT_EQ(listSent.statements.size() + formSent.statements.size(), sentBefore) << "sent again";
+            }
         }
         EXPECT_EQ(list.resetUpdate(), 1);
         EXPECT_TRUE(listSent.errors.empty() && formSent.errors.empty())
@@ -112,8 +119,8 @@ protected:
 
 // b and c changed on a retrieved row and a new row 7 given b and c: the list pane (id and b, or no column at
 // all) and the form pane (id, b and c) saved in each order, in the caller's block and under AutoCommit. The
-// table holds every column typed, each value sent once; the next save, b of row 7 and c of row 2 changed,
-// sends those alone.
+// table holds every column typed, each value sent once, and updating the panes again sends nothing; the
+// next save, b of row 7 and c of row 2 changed, sends those alone.
 TEST_P(SharingColumnsTest, EachColumnTypedIsWrittenOnce)
 {
     const std::string idB = itemsSyntax("yes", "yes", "no"), none = itemsSyntax("no", "no", "no");
