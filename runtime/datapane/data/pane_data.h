@@ -257,7 +257,7 @@ public:
     };
     struct SentRow {
         RowKey row;
-        // The statement deleted the row, inserted it (each column the update table takes, and the keys), or updated the
+        // The statement deleted the row, inserted it (each column the table takes, and the keys), or updated the
         // written columns that `modified` flags, finding the row by the keys in `originals` (column order).
         enum class Wrote { Deleted, Inserted, Updated } wrote = Wrote::Deleted;
         std::span<const uint8_t> modified;
