@@ -1236,6 +1236,25 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     return rowCount();
 }
 
+namespace {
+// How an update of `table` treats each column, as the sink makes its statements: a column whose database
+// name names another table is neither written nor a key there.
+std::vector<PaneData::UpdateColumn> updateColumns(const PaneModel& model, const std::string& table)
+{
+    std::vector<PaneData::UpdateColumn> columns;
+    columns.reserve(model.columns().size());
+    for (const TableColumn& col : model.columns()) {
+        std::string dbName = col.attrs.get("dbname");
+        if (dbName.empty()) dbName = col.name;
+        const size_t dot = dbName.rfind('.');
+        const bool other = dot != std::string::npos && !vr::equalsIgnoreCase(dbName.substr(0, dot), table);
+        columns.push_back({!other && vr::lowerAscii(col.attrs.get("update")) == "yes",
+                           !other && vr::lowerAscii(col.attrs.get("key")) == "yes"});
+    }
+    return columns;
+}
+}  // namespace
+
 const char* masterWaitText(PaneData::MasterWait::Kind kind)
 {
     switch (kind) {
@@ -1274,10 +1293,11 @@ int DataPane::update(bool accept, bool resetFlags)
     request.events = m_events;
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const size_t cols = static_cast<size_t>(m_data->columnCount());
+    const std::vector<PaneData::UpdateColumn> columns = updateColumns(model(), table);
     std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
     // A row that a committed transaction wrote to this update table while its flags stayed, or that an update
-    // of a block still open sent there (a pane sharing the rows, in the same save), is in the database as it
-    // was written: it is sent only as it changed since.
+    // of a block still open sent there (a pane sharing the rows, in the same save), is in the database as its
+    // statements wrote it: it is sent only as far as the table does not hold it, each value once.
     auto written = [&](Buffer b, long row) { return m_data->writtenTo(m_data->rowId(row, b), table); };
     auto change = [&](RowChange::Kind kind, Buffer b, long row, const PaneData::Written* against = nullptr) {
         // A new row was never retrieved: it has no originals to compare with.
@@ -1309,7 +1329,7 @@ int DataPane::update(bool accept, bool resetFlags)
             RowStatus s = m_data->rowStatus(r, b);
             if (s != RowStatus::DataModified && s != RowStatus::NewModified) continue;
             if (const PaneData::Written* w = written(b, r); w && !w->deleted) {
-                if (!m_data->sameAsWritten(m_data->rowId(r, b), *w)) change(RowChange::Kind::Update, b, r, w), ++updated;
+                if (!m_data->sameAsWritten(m_data->rowId(r, b), *w, columns)) change(RowChange::Kind::Update, b, r, w), ++updated;
             } else if (s == RowStatus::DataModified && !w) {
                 change(RowChange::Kind::Update, b, r), ++updated;
             } else {
@@ -1350,6 +1370,28 @@ int DataPane::update(bool accept, bool resetFlags)
         --(kind == RowChange::Kind::Insert ? inserted : kind == RowChange::Kind::Update ? updated : deleted);
     };
     const auto wasSkipped = [&](size_t change) { return change < skipped.size() && skipped[change]; };
+    // What the statements of a change wrote, as the sink makes them: a new row is inserted where the table
+    // takes one of its columns; a changed key is deleted and inserted anew unless it is updated in place; a
+    // changed row is updated where a column the table takes changed. None: the change sent no statement.
+    const bool keyInPlace = vr::lowerAscii(model().table().get("updatekeyinplace", "no")) == "yes";
+    const bool anyUpdated = std::any_of(columns.begin(), columns.end(), [](const PaneData::UpdateColumn& u) { return u.update; });
+    auto sentRow = [&](size_t i) -> std::optional<PaneData::SentRow> {
+        using Wrote = PaneData::SentRow::Wrote;
+        const RowChange& c = request.changes[i];
+        auto changed = [&](bool key) {
+            for (size_t k = 0; k < columns.size() && k < c.modified.size(); ++k)
+                if (c.modified[k] && (key ? columns[k].key : columns[k].update)) return true;
+            return false;
+        };
+        if (c.kind == RowChange::Kind::Delete) return PaneData::SentRow{changedRows[i], Wrote::Deleted};
+        if (c.kind == RowChange::Kind::Insert) {
+            if (!anyUpdated) return std::nullopt;
+            return PaneData::SentRow{changedRows[i], Wrote::Inserted};
+        }
+        if (changed(true) && !keyInPlace) return PaneData::SentRow{changedRows[i], Wrote::Inserted};
+        if (!changed(false)) return std::nullopt;
+        return PaneData::SentRow{changedRows[i], Wrote::Updated, c.modified, c.originals};
+    };
     DbError error;
     // A script of the update may give the pane other rows: the rows sent are these.
     const std::shared_ptr<PaneData> rows = m_data;
@@ -1361,11 +1403,14 @@ int DataPane::update(bool accept, bool resetFlags)
         std::vector<PaneData::SentRow> kept;
         std::vector<PaneData::RowKey> notKept;
         for (size_t i = 0; i < changedRows.size(); ++i) {
-            const bool deleted = request.changes[i].kind == RowChange::Kind::Delete;
-            if (i < error.keptChanges && !wasSkipped(i)) kept.push_back({changedRows[i], deleted});
-            // (a changed key whose DELETE alone was kept: the row is to be written anew)
-            else if (i == error.keptChanges && error.keptDelete && !wasSkipped(i)) kept.push_back({changedRows[i], true});
-            else notKept.push_back(changedRows[i]);
+            if (i < error.keptChanges && !wasSkipped(i)) {
+                if (std::optional<PaneData::SentRow> k = sentRow(i)) kept.push_back(std::move(*k));
+            } else if (i == error.keptChanges && error.keptDelete && !wasSkipped(i)) {
+                // (a changed key whose DELETE alone was kept: the row is to be written anew)
+                kept.push_back({changedRows[i], PaneData::SentRow::Wrote::Deleted});
+            } else {
+                notKept.push_back(changedRows[i]);
+            }
         }
         if (!kept.empty()) {
             std::unordered_set<uint32_t> keptIds;
@@ -1376,7 +1421,7 @@ int DataPane::update(bool accept, bool resetFlags)
             rows->keepUnwritten(table, std::move(notKept));
             PaneData::settleSent(rows->markNewRowsSent(), true);
             rows->keepUnwritten(table, {});
-            rows->settleSentRows(rows->recordSent(kept, table), true);
+            rows->settleSentRows(rows->recordSent(kept, table, columns), true);
         }
         rows->takeBack(given);
         keepHiddenValuesOut(error);
@@ -1394,7 +1439,8 @@ int DataPane::update(bool accept, bool resetFlags)
     if (!resetFlags) {
         sentRows.reserve(changedRows.size());
         for (size_t i = 0; i < changedRows.size(); ++i)
-            if (!wasSkipped(i)) sentRows.push_back({changedRows[i], request.changes[i].kind == RowChange::Kind::Delete});
+            if (!wasSkipped(i))
+                if (std::optional<PaneData::SentRow> r = sentRow(i)) sentRows.push_back(std::move(*r));
     }
     std::vector<PaneData::RowKey> unwritten;
     for (size_t i = 0; i < changedRows.size(); ++i)
@@ -1403,7 +1449,7 @@ int DataPane::update(bool accept, bool resetFlags)
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
-    const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table);
+    const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table, columns);
     if (!given.empty() || !sent.empty() || sentMark != 0) {
         // Committed at once (a block of its own under AutoCommit) counts as any commit: the next update sends
         // only what the database does not hold.

@@ -859,17 +859,39 @@ std::vector<PaneData::Given> PaneData::giveMasterValues()
     return given;
 }
 
-uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::string& table)
+uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::string& table,
+                              const std::vector<UpdateColumn>& columns)
 {
     const uint64_t mark = ++m_sendMarks;
+    const size_t cols = m_stores.size();
     for (const SentRow& r : rows) {
         if (!lives(r.row)) continue;
-        Sent sent{mark, Written{r.deleted, r.deleted ? std::vector<Value>() : rowValues(r.row.id), table}};
-        std::vector<Sent>& sentTo = m_sentRows[r.row.id];
-        auto same = std::find_if(sentTo.begin(), sentTo.end(), [&](const Sent& s) { return vr::equalsIgnoreCase(s.written.table, table); });
-        if (same != sentTo.end()) *same = std::move(sent);
-        else sentTo.push_back(std::move(sent));
-        std::erase(m_rolledBack, r.row.id);
+        const uint32_t id = r.row.id;
+        Written written{r.wrote == SentRow::Wrote::Deleted, {}, {}, table, mark};
+        if (!written.deleted) {
+            // An UPDATE leaves what the row's earlier statements wrote there; an INSERT makes the row anew.
+            const Written* before = r.wrote == SentRow::Wrote::Updated ? writtenTo(id, table) : nullptr;
+            if (before && !before->deleted && before->known.size() == cols) {
+                written.known = before->known;
+                written.values = before->values;
+            } else {
+                written.known.assign(cols, 0);
+                written.values.assign(cols, Value());
+            }
+            for (size_t c = 0; c < cols; ++c) {
+                const UpdateColumn u = c < columns.size() ? columns[c] : UpdateColumn{};
+                const bool set = u.update && (r.wrote == SentRow::Wrote::Inserted || (c < r.modified.size() && r.modified[c]));
+                if (set || (u.key && r.wrote == SentRow::Wrote::Inserted)) {
+                    written.known[c] = 1;
+                    written.values[c] = m_stores[c].get(id);
+                } else if (u.key && c < r.originals.size()) {
+                    written.known[c] = 1;
+                    written.values[c] = r.originals[c];
+                }
+            }
+        }
+        m_sentRows[id].push_back(Sent{mark, std::move(written)});
+        std::erase(m_rolledBack, id);
     }
     return mark;
 }
@@ -884,13 +906,14 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
                 ++s;
                 continue;
             }
-            // What the row holds in each other table stays as it was.
+            // What the row holds in each other table stays as it was; a statement counts what the row's
+            // earlier ones in the same table wrote, and stands for them once it is committed.
             std::vector<Written>& writtenTo = m_writtenRows[id];
             auto same = std::find_if(writtenTo.begin(), writtenTo.end(),
                                      [&](const Written& w) { return vr::equalsIgnoreCase(w.table, s->written.table); });
             if (committed) {
-                if (same != writtenTo.end()) *same = std::move(s->written);
-                else writtenTo.push_back(std::move(s->written));
+                if (same == writtenTo.end()) writtenTo.push_back(std::move(s->written));
+                else if (same->mark < s->written.mark) *same = std::move(s->written);
             } else if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) {
                 m_rolledBack.push_back(id);
             }
@@ -903,10 +926,11 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
 
 const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table) const
 {
-    // Sent in a block not ended yet, the row is there as sent within that block; else as last committed.
+    // Sent in a block not ended yet, the row is there as its last statement left it within that block; else
+    // as last committed.
     if (const auto it = m_sentRows.find(id); it != m_sentRows.end())
-        for (const Sent& s : it->second)
-            if (vr::equalsIgnoreCase(s.written.table, table)) return &s.written;
+        for (auto s = it->second.rbegin(); s != it->second.rend(); ++s)
+            if (vr::equalsIgnoreCase(s->written.table, table)) return &s->written;
     if (const auto it = m_writtenRows.find(id); it != m_writtenRows.end())
         for (const Written& w : it->second)
             if (vr::equalsIgnoreCase(w.table, table)) return &w;
@@ -921,10 +945,18 @@ bool sameValue(const Value& a, const Value& b)
 }
 }  // namespace
 
-bool PaneData::sameAsWritten(uint32_t id, const Written& written) const
+bool PaneData::sameAsWritten(uint32_t id, const Written& written, const std::vector<UpdateColumn>& columns) const
 {
-    for (size_t c = 0; c < m_stores.size(); ++c)
-        if (c >= written.values.size() || !sameValue(m_stores[c].get(id), written.values[c])) return false;
+    // A column the update does not write is no part of what it sends, whatever the table holds of it.
+    for (size_t c = 0; c < m_stores.size(); ++c) {
+        const UpdateColumn u = c < columns.size() ? columns[c] : UpdateColumn{};
+        if (!u.update && !u.key) continue;
+        if (c < written.known.size() && written.known[c]) {
+            if (!sameValue(m_stores[c].get(id), written.values[c])) return false;
+        } else if (u.update && m_stores[c].isModified(id)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -932,11 +964,21 @@ void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vec
                                    std::vector<uint8_t>& modified) const
 {
     const size_t cols = m_stores.size();
+    const size_t first = items.size(), flags = modified.size();
+    auto known = [&](size_t c) { return c < written.known.size() && written.known[c]; };
     for (size_t c = 0; c < cols; ++c) {
         items.push_back(m_stores[c].get(id));
-        modified.push_back(static_cast<uint8_t>(c >= written.values.size() || !sameValue(items.back(), written.values[c])));
+        // a column no statement wrote there holds what the row held: it changed as the row's flags say
+        modified.push_back(static_cast<uint8_t>(known(c) ? !sameValue(items.back(), written.values[c]) : m_stores[c].isModified(id)));
     }
-    for (size_t c = 0; c < cols; ++c) items.push_back(c < written.values.size() ? written.values[c] : m_stores[c].get(id));
+    for (size_t c = 0; c < cols; ++c) {
+        if (known(c)) {
+            items.push_back(written.values[c]);
+            continue;
+        }
+        const Value* original = modified[flags + c] ? findOriginal(id, static_cast<int>(c)) : nullptr;
+        items.push_back(original ? *original : items[first + c]);
+    }
 }
 
 bool PaneData::rolledBackPending() const

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -240,33 +241,50 @@ public:
     bool hasNewDetails(uint32_t id) const { return m_fates.contains(id); }
 
     // --- what an update sent and left flagged, until the transaction that wrote it ends
-    // An update that leaves the flags to a later ResetUpdate records each row it sent, as the database holds
-    // it once written: its values (column order, a key the database gave included), or deleted; and the
-    // update table. Committed, the row counts as written there while its flags stay: an update of that table
-    // sends only what changed since (a change against those values; nothing for a row as written, or one
-    // deleted). Rolled back (the block, or to a savepoint set before the update), the row stays pending as it
-    // is, and rolledBackPending() says so until an update sends it again.
+    // An update that leaves the flags to a later ResetUpdate records what each of its statements wrote: the
+    // row deleted, or the columns it wrote to the update table (those the update table takes, and the keys it
+    // found the row by) with the values the table then holds (a key the database gave included). Committed,
+    // the row counts as written there while its flags stay: an update of that table sends only what the
+    // table does not hold yet (a column written, against its value; one no statement wrote, against the row's
+    // originals; nothing for a row deleted). Rolled back (the block, or to a savepoint set before the update),
+    // the row stays pending as it is, and rolledBackPending() says so until an update sends it again.
+    //
+    // How an update treats a column of the rows: written (update=yes) and the rows found by it (key=yes), as
+    // far as the column belongs to the update table.
+    struct UpdateColumn {
+        bool update = false;
+        bool key = false;
+    };
     struct SentRow {
         RowKey row;
-        bool deleted = false;
+        // The statement deleted the row, inserted it (each column the table takes, and the keys), or updated the
+        // written columns that `modified` flags, finding the row by the keys in `originals` (column order).
+        enum class Wrote { Deleted, Inserted, Updated } wrote = Wrote::Deleted;
+        std::span<const uint8_t> modified;
+        std::span<const Value> originals;
     };
-    // The rows as they now are (the values the update sent, keys the database gave put in). Answers the mark
-    // that settleSentRows takes.
-    uint64_t recordSent(const std::vector<SentRow>& rows, const std::string& table);
+    // The rows as they now are (the values the update sent, keys the database gave put in), the columns as
+    // the update of `table` treats them. Answers the mark that settleSentRows takes.
+    uint64_t recordSent(const std::vector<SentRow>& rows, const std::string& table, const std::vector<UpdateColumn>& columns);
     // The end of the transaction that wrote the rows recorded under `mark` (those no later update sent again).
     void settleSentRows(uint64_t mark, bool committed);
     struct Written {
         bool deleted = false;
+        // Per column, whether a statement wrote it there or found the row by it, and the value the table
+        // then holds; the other columns hold there what the row held before its statements.
+        std::vector<uint8_t> known;
         std::vector<Value> values;
         std::string table;
+        uint64_t mark = 0;  // of the last statement it counts
     };
-    // The row as a committed transaction wrote it to `table` since its flags were last reset, or as an update
-    // sent it there in a block not ended yet (another pane sharing the rows, in the same save); null for
-    // none. A row keeps what each table holds of it.
+    // The row as the committed transactions wrote it to `table` since its flags were last reset, and as
+    // updates sent it there in a block not ended yet (another pane sharing the rows, in the same save); null
+    // for none. A row keeps what each table holds of it.
     const Written* writtenTo(uint32_t id, std::string_view table) const;
-    // Whether the row holds the values written, and the items an update sends for it against them, as
-    // itemsForUpdate answers them against its originals.
-    bool sameAsWritten(uint32_t id, const Written& written) const;
+    // Whether the table holds the row's values in each column the update writes (as `columns` say), and the
+    // items an update sends for it against what the table holds, as itemsForUpdate answers them against its
+    // originals.
+    bool sameAsWritten(uint32_t id, const Written& written, const std::vector<UpdateColumn>& columns) const;
     void itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     // Whether a row whose write the database rolled back is still pending.
     bool rolledBackPending() const;
@@ -563,7 +581,8 @@ private:
         uint64_t mark = 0;
         Written written;
     };
-    // One record per table the row was sent or written to.
+    // The statements sent, in the order sent, each counting what the row's earlier ones wrote to its table;
+    // one record per table the row was written to.
     std::unordered_map<uint32_t, std::vector<Sent>> m_sentRows;
     std::unordered_map<uint32_t, std::vector<Written>> m_writtenRows;
     std::vector<uint32_t> m_rolledBack;
