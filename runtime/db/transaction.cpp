@@ -368,8 +368,9 @@ int32_t Transaction::execute(std::string_view sql, const std::vector<Value>& par
 {
     trace("EXECUTE " + std::string(sql));
     if (!m_session) return notConnected();
-    // One statement at a time, on both backends alike (one driver would run only the first of several).
-    if (!db::isSingleStatement(sql))
+    // One statement at a time, on both backends alike (one driver would run only the first of several); a
+    // SQLite trigger is one, the ';' of its body's statements included.
+    if (!db::isSingleStatement(sql) && !(m_session->backend() == db::Backend::SQLite && db::isSqliteTrigger(sql)))
         return report(db::SqlOutcome::failure("42000", "The text must be exactly one SQL statement."));
     if (!ensureTransaction()) return SQLCode;
     db::PositionalSql p = db::toPositional(sql);
