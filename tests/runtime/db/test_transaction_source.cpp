@@ -416,6 +416,27 @@ TEST_P(TransactionSourceTest, AnApplicationsRollbackToItsSavepointLeavesWhatItUn
             EXPECT_EQ(stored(), before);
         }
     }
+    // A savepoint set before the update, rolled back to inside it: the update's own savepoint is gone with all
+    // it held, and the update stops there, as where its block ends, everything still pending.
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    for (long r = 1; r <= 3; ++r) pane.setItem(r, "b", Value("x" + std::to_string(r)));
+    EXPECT_EQ(tr.executeImmediate("SAVEPOINT before_update"), 0) << tr.SQLErrText;
+    int sent = 0;
+    events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+        if (++sent == 2) {
+            EXPECT_EQ(tr.executeImmediate("ROLLBACK TO SAVEPOINT before_update"), 0) << tr.SQLErrText;
+        }
+        return 0;
+    };
+    events.errors.clear();
+    EXPECT_EQ(pane.update(), -1);
+    EXPECT_EQ(sent, 2) << "nothing sent after";
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].find("The transaction ended during the save."), std::string::npos) << events.errors[0];
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(pane.modifiedCount(), 3);
+    events.onPreview = nullptr;
 }
 
 // The application ends the block from its sqlpreview before the update's second statement, or puts the end
