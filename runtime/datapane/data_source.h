@@ -95,8 +95,9 @@ struct UpdateRequest {
     // same transaction and hands it here (the change's index in `changes`): NULL for one that no longer
     // finds its row. A key it cannot read is not handed.
     std::function<void(size_t change, int column, const Value& value)> keyGiven;
-    // A change the sink did not write, its statement skipped by sqlpreview (the change's index): its row
-    // stays as it was.
+    // A change the sink did not write, its statement skipped by sqlpreview or undone by a rollback to a
+    // savepoint set since the update began (the change's index; a key handed for it is void): its row stays
+    // as it was.
     std::function<void(size_t change)> skipped;
 };
 

@@ -1417,7 +1417,7 @@ int DataPane::update(bool accept, bool resetFlags)
             for (const PaneData::SentRow& k : kept) keptIds.insert(k.row.id);
             std::erase_if(given, [&](const PaneData::Given& g) { return keptIds.contains(g.row.id); });
             for (const Key& k : keys)
-                if (k.change < error.keptChanges) rows->putGiven(k.row, k.column, k.value);
+                if (k.change < error.keptChanges && !wasSkipped(k.change)) rows->putGiven(k.row, k.column, k.value);
             rows->keepUnwritten(table, std::move(notKept));
             PaneData::settleSent(rows->markNewRowsSent(), true);
             rows->keepUnwritten(table, {});
@@ -1430,8 +1430,10 @@ int DataPane::update(bool accept, bool resetFlags)
         m_lastError = error.text;
         return -1;
     }
+    // (a key of a row whose write a rollback to a savepoint undid is no key of it)
     for (const Key& k : keys)
-        if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
+        if (!wasSkipped(k.change))
+            if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
     // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
     // the transaction ends (written, or rolled back and still to be saved). A row whose statement was
     // skipped was not sent.

@@ -454,21 +454,42 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     }
     // Where the block the update runs in ends before the update does (the application's COMMIT or ROLLBACK,
     // sent from its sqlpreview, or a rollback to a savepoint set before this one), the update stops there: no
-    // statement of it, its undo included, runs outside the block it began in.
+    // statement of it, its undo included, runs outside the block it began in. A rollback to a savepoint set
+    // since it began (the application's own, or this one's) undoes the statements sent from that savepoint on.
     struct BlockEnd {
         bool watching = true, ended = false, committed = false;
+        uint64_t start = 0;  // the block's point when the update began
+        std::vector<uint64_t> undoneSince;  // the points of those savepoints, as they were rolled back to
     };
     const auto blockEnd = std::make_shared<BlockEnd>();
     struct StopWatching {
         BlockEnd& end;
         ~StopWatching() { end.watching = false; }
     } stopWatching{*blockEnd};
-    if (tr.inBlock())
-        tr.whenBlockEnds([blockEnd](bool committed) {
-            if (!blockEnd->watching || blockEnd->ended) return;
-            blockEnd->ended = true;
-            blockEnd->committed = committed;
-        });
+    if (tr.inBlock()) {
+        blockEnd->start = tr.blockPoint();
+        tr.whenBlockEnds(
+            [blockEnd](bool committed) {
+                if (!blockEnd->watching || blockEnd->ended) return;
+                blockEnd->ended = true;
+                blockEnd->committed = committed;
+            },
+            [blockEnd](uint64_t since) {
+                if (!blockEnd->watching || blockEnd->ended) return;
+                // (set before the update's own savepoint: that one is gone, and all it held)
+                if (since < blockEnd->start) blockEnd->ended = true;
+                else blockEnd->undoneSince.push_back(since);
+            });
+    }
+    // The point each statement was sent at (0: not sent). A change whose statement a rollback to a savepoint
+    // undid is not written: its row stays as it was, still to be saved, as for one the SQL preview skipped.
+    std::vector<uint64_t> sentAt(statements.size(), 0);
+    size_t undoneSeen = 0;
+    auto noteUndone = [&](size_t sent) {
+        for (; undoneSeen < blockEnd->undoneSince.size(); ++undoneSeen)
+            for (size_t n = 0; n < sent; ++n)
+                if (sentAt[n] != 0 && sentAt[n] >= blockEnd->undoneSince[undoneSeen] && skipped) skipped(statements[n].change);
+    };
     // What a commit kept of the changes before the statement `s` is written (a changed key's DELETE before
     // its INSERT included); what a rollback undid is not.
     auto endedEarly = [&](const Statement& s, const std::string& text) {
@@ -547,6 +568,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
 
     std::string sql;  // the statement as sqlpreview leaves it
     for (const Statement& s : statements) {
+        const size_t index = static_cast<size_t>(&s - statements.data());
         const std::span<const Value* const> values(params.data() + s.firstParam, s.paramCount);
         const std::string& generated = *s.sql;
         sql.assign(generated);
@@ -564,6 +586,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             if (!sameSession())
                 return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
             if (blockEnd->ended) return endedEarly(s, sql);
+            noteUndone(index);
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
                 f.stopped = true;
@@ -575,6 +598,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 continue;
             }
         }
+        sentAt[index] = tr.blockPoint();
         int32_t rc;
         std::vector<Value> answered;  // the first row the statement answered (an INSERT's RETURNING)
         // A statement the SQL preview made into one that is not an INSERT, UPDATE or DELETE (a function's
@@ -618,6 +642,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             return undo();
         }
         if (blockEnd->ended) return endedEarly(s, sql);
+        noteUndone(index + 1);
         // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
         // finds no row does (a trigger or an INSERT OR IGNORE that skips it).
         if (!call && (rc == 100 || tr.SQLNRows == 0)) {

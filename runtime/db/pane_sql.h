@@ -50,7 +50,8 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
 // (0-based), the value.
 using KeyGiven = std::function<void(size_t change, int column, const Value& value)>;
 
-// A change whose statement sqlpreview skipped (answer 2): the change's index.
+// A change whose statement sqlpreview skipped (answer 2), or whose statement a rollback to a savepoint set
+// since the update began undid: the change's index.
 using ChangeSkipped = std::function<void(size_t change)>;
 
 // Sends the changes in the order given; true when all went through (or there was nothing to send). A
@@ -60,7 +61,7 @@ using ChangeSkipped = std::function<void(size_t change)>;
 // wrote as its triggers left it (on SQLite the row of its row id, else its RETURNING where a row with those
 // keys is still there; NULL where none is) and handed to `keyGiven`, as are the keys of a new row whose change
 // asks for them (readKeys), whatever the database made of them. A change whose statement sqlpreview skips is
-// handed to `skipped`. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
+// handed to `skipped`, as is one a rollback to a savepoint set since they began undid. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
 // they stop there, and `failure.keptChanges` says what its commit kept.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
                   const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {},

@@ -361,6 +361,37 @@ bool isSingleStatement(std::string_view sql)
     return any;
 }
 
+bool isSqliteTrigger(std::string_view sql)
+{
+    std::string error;
+    std::vector<SqlLexeme> lexemes = lexSql(sql, &error);
+    if (!error.empty()) return false;
+    std::erase_if(lexemes, [](const SqlLexeme& l) {
+        return l.kind == SqlLexeme::Blank || l.kind == SqlLexeme::LineComment || l.kind == SqlLexeme::BlockComment;
+    });
+    auto text = [&](size_t k) { return sql.substr(lexemes[k].begin, lexemes[k].end - lexemes[k].begin); };
+    auto isWord = [&](size_t k, std::string_view w) {
+        return k < lexemes.size() && lexemes[k].kind == SqlLexeme::Word && vr::equalsIgnoreCase(text(k), w);
+    };
+    auto isSemicolon = [&](size_t k) { return lexemes[k].kind == SqlLexeme::Symbol && text(k) == ";"; };
+    size_t k = 0;
+    if (!isWord(k++, "create")) return false;
+    if (isWord(k, "temp") || isWord(k, "temporary")) ++k;
+    if (!isWord(k++, "trigger")) return false;
+    // Nothing ends before the body begins.
+    for (; k < lexemes.size() && !isWord(k, "begin"); ++k)
+        if (isSemicolon(k)) return false;
+    // The body's statements, each ended by ';', up to an END right after one of them (an END inside a
+    // statement, a CASE's, follows no ';').
+    for (++k; k < lexemes.size(); ++k)
+        if (isWord(k, "end") && isSemicolon(k - 1)) break;
+    if (k >= lexemes.size()) return false;
+    // the END found: at most a ';' after it
+    ++k;
+    if (k < lexemes.size() && isSemicolon(k)) ++k;
+    return k == lexemes.size();
+}
+
 SavepointStatement savepointStatement(std::string_view sql, Backend backend)
 {
     // Every other statement is told by its first character, before any lexing: the statements an update

@@ -60,6 +60,11 @@ StatementKind statementKind(std::string_view sql);
 // True when the text holds exactly one statement (an optional final ';' and trailing blanks allowed).
 bool isSingleStatement(std::string_view sql);
 
+// True when the text is one SQLite CREATE [TEMP] TRIGGER statement, whose body holds statements each ended by
+// ';' between BEGIN and END (an optional final ';' and trailing blanks allowed): one statement to SQLite,
+// though isSingleStatement counts its ';'. False for anything after that END.
+bool isSqliteTrigger(std::string_view sql);
+
 // What a statement does to the savepoints of the open block, by its words: sets one (SAVEPOINT name), rolls
 // back to one (ROLLBACK [TRANSACTION | WORK] TO [SAVEPOINT] name) or releases one (RELEASE [SAVEPOINT] name).
 // The name is given as the backend compares names: PostgreSQL folds an unquoted name to lower case and keeps

@@ -289,12 +289,17 @@ bool Transaction::inBlock() const
 
 void Transaction::whenBlockEnds(std::function<void(bool committed)> ended)
 {
+    whenBlockEnds(std::move(ended), {});
+}
+
+void Transaction::whenBlockEnds(std::function<void(bool committed)> ended, std::function<void(uint64_t since)> rolledBackTo)
+{
     if (!ended) return;
     if (!inBlock()) {
         ended(true);
         return;
     }
-    m_blockEnds.push_back({++m_blockWaits, std::move(ended)});
+    m_blockEnds.push_back({++m_blockPoints, std::move(ended), std::move(rolledBackTo)});
 }
 
 void Transaction::blockEnded(bool committed)
@@ -313,7 +318,7 @@ void Transaction::blockChanged(const db::BlockChange& change)
         return;
     }
     if (change.kind == Kind::SavepointSet) {
-        m_savepoints.push_back({change.savepoint, m_blockWaits});
+        m_savepoints.push_back({change.savepoint, ++m_blockPoints});
         return;
     }
     // The latest savepoint of the name; one not seen set (none should be) counts as set when the block began.
@@ -324,13 +329,19 @@ void Transaction::blockChanged(const db::BlockChange& change)
         if (named != m_savepoints.rend()) m_savepoints.resize(at);
         return;
     }
-    // Rolled back to it: the savepoint stays, those set after it go, and what was written after it is undone.
-    const uint64_t after = named == m_savepoints.rend() ? 0 : named->after;
+    // Rolled back to it: the savepoint stays, those set after it go, and what was written after it is undone,
+    // whoever set it: a wait that follows the block statement by statement is told where its undoing begins.
+    const uint64_t since = named == m_savepoints.rend() ? 0 : named->at;
     m_savepoints.resize(named == m_savepoints.rend() ? 0 : at + 1);
     std::vector<BlockWait> kept, undone;
-    for (BlockWait& w : m_blockEnds) (w.number <= after ? kept : undone).push_back(std::move(w));
+    std::vector<std::function<void(uint64_t)>> told;
+    for (BlockWait& w : m_blockEnds) {
+        if (w.rolledBackTo) told.push_back(w.rolledBackTo);
+        (w.rolledBackTo || w.number < since ? kept : undone).push_back(std::move(w));
+    }
     m_blockEnds = std::move(kept);
     for (const BlockWait& w : undone) w.ended(false);
+    for (const auto& t : told) t(since);
 }
 
 int32_t Transaction::beginWriting(const std::vector<std::string>& tables)
@@ -368,8 +379,9 @@ int32_t Transaction::execute(std::string_view sql, const std::vector<Value>& par
 {
     trace("EXECUTE " + std::string(sql));
     if (!m_session) return notConnected();
-    // One statement at a time, on both backends alike (one driver would run only the first of several).
-    if (!db::isSingleStatement(sql))
+    // One statement at a time, on both backends alike (one driver would run only the first of several); a
+    // SQLite trigger is one, the ';' of its body's statements included.
+    if (!db::isSingleStatement(sql) && !(m_session->backend() == db::Backend::SQLite && db::isSqliteTrigger(sql)))
         return report(db::SqlOutcome::failure("42000", "The text must be exactly one SQL statement."));
     if (!ensureTransaction()) return SQLCode;
     db::PositionalSql p = db::toPositional(sql);

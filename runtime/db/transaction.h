@@ -84,6 +84,14 @@ public:
     // COMMIT sent with no block open ends nothing. What a save wrote in the block is final only with its
     // commit: the rows it wrote wait here. Called at once, with true, while no block is open.
     void whenBlockEnds(std::function<void(bool committed)> ended);
+    // The same for one that follows the block statement by statement: besides its end, `rolledBackTo` is told
+    // of each rollback to a savepoint of the block, whenever that savepoint was set (before or after this
+    // call), with the blockPoint() it was set at: what was sent while blockPoint() answered that point or
+    // later is undone, what was sent before stays. The wait stays until the block ends.
+    void whenBlockEnds(std::function<void(bool committed)> ended, std::function<void(uint64_t since)> rolledBackTo);
+    // Where the open block stands, for what a rollback to a savepoint undoes (whenBlockEnds): the point a
+    // statement is sent at.
+    uint64_t blockPoint() const { return m_blockPoints; }
     // The backend's name ("SQLite", "PostgreSQL") while connected, else "".
     std::string backendName() const;
     // Validates each dot-separated part of `name` as an identifier and quotes it for this connection's
@@ -131,17 +139,20 @@ private:
     // SQLErrText without the parts of the database's message that may quote a row's or a key's values, for a
     // person who may not see them (SqlOutcome::textWithoutValues); the program keeps the whole text.
     std::string m_errTextWithoutValues;
-    // whenBlockEnds, in the order asked, each numbered so that a savepoint knows those asked after it was set
+    // whenBlockEnds, in the order asked, each numbered by the point it was asked at, so that a savepoint knows
+    // those asked after it was set
     struct BlockWait {
         uint64_t number;
         std::function<void(bool committed)> ended;
+        std::function<void(uint64_t since)> rolledBackTo;
     };
     std::vector<BlockWait> m_blockEnds;
-    uint64_t m_blockWaits = 0;  // the number of the last one
-    // The savepoints of the open block, oldest first: the name and the number of the last wait before it.
+    // The last point of the block: each wait asked and each savepoint set takes the next.
+    uint64_t m_blockPoints = 0;
+    // The savepoints of the open block, oldest first: the name and the point it was set at.
     struct Savepoint {
         std::string name;
-        uint64_t after;
+        uint64_t at;
     };
     std::vector<Savepoint> m_savepoints;
 };

@@ -27,6 +27,32 @@ TEST(SqlText, StatementKindsAndSingleStatements)
     EXPECT_FALSE(isSingleStatement(""));
 }
 
+// A SQLite trigger is one statement, whatever ';' its body holds; text after its END is another.
+TEST(SqlText, ATriggerIsOneStatementAndNothingFollowsItsEnd)
+{
+    const std::string body = " AFTER INSERT ON t BEGIN INSERT INTO log VALUES (NEW.id); UPDATE n SET c = c + 1; END";
+    const struct {
+        std::string sql;
+        bool trigger;
+    } cases[] = {
+        {"CREATE TRIGGER tr" + body, true},
+        {"create temp trigger tr" + body + " ;  -- done", true},
+        {"CREATE TEMPORARY TRIGGER tr" + body + ";", true},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT CASE WHEN NEW.id > 1 THEN 'x;' END; END", true},
+        {"CREATE TRIGGER tr" + body + "; DROP TABLE t", false},
+        {"CREATE TRIGGER tr" + body + " DROP TABLE t", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END; END", false},
+        {"CREATE TRIGGER tr; DROP TABLE t; BEGIN SELECT 1; END", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN END", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1; END 'x'", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 1;", false},
+        {"CREATE TRIGGER tr AFTER INSERT ON t BEGIN SELECT 'end; END", false},
+        {"CREATE TABLE t (a int); END", false},
+        {"DROP TRIGGER tr", false},
+    };
+    for (const auto& k : cases) EXPECT_EQ(isSqliteTrigger(k.sql), k.trigger) << k.sql;
+}
+
 TEST(SqlText, ReservedColumnNamesAreQuoted)
 {
     std::string sql = "SELECT i.window, window_x, 'window' FROM security_info i WHERE window = :window";

@@ -310,6 +310,35 @@ TEST_P(TransactionTest, TheBlockEndsWhereTheDatabaseSaysItEnds)
     }
 }
 
+// SQLite's trigger, its body's statements ended by ';', is made by EXECUTE IMMEDIATE and fires; text after
+// its END is a second statement and refused, nothing of it run. PostgreSQL has no such body: there the same
+// text is several statements, refused.
+TEST_P(TransactionTest, ATriggerIsMadeThroughTheTransactionAndFires)
+{
+    createTable("items", "id integer primary key");
+    createTable("item_log", "id integer, note varchar(10)");
+    const std::string trigger = "CREATE TRIGGER items_logged AFTER INSERT ON items BEGIN "
+                                "INSERT INTO item_log VALUES (NEW.id, 'in'); INSERT INTO item_log VALUES (NEW.id + 100, 'x;'); END";
+    for (const std::string& refused : {trigger + "; DROP TABLE items", isPostgres() ? trigger : std::string("SELECT 1; END")}) {
+        EXPECT_EQ(tr.executeImmediate(refused), -1) << refused;
+        EXPECT_TRUE(tr.SQLErrText.ends_with("The text must be exactly one SQL statement.")) << tr.SQLErrText;
+    }
+    if (isPostgres()) return;
+    EXPECT_EQ(tr.executeImmediate(trigger + ";"), 0) << tr.SQLErrText;
+    EXPECT_EQ(tr.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(7))}), 0) << tr.SQLErrText;
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    Transaction reader;
+    configure(reader, GetParam());
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    std::string logged;
+    auto c = reader.openCursor("SELECT id, note FROM item_log ORDER BY id");
+    ASSERT_TRUE(c) << reader.SQLErrText;
+    while (c->fetch() == 0) logged += (logged.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
+    EXPECT_EQ(logged, "7:in,107:x;");
+    c.reset();
+    EXPECT_TRUE(reader.openCursor("SELECT id FROM items")) << "the table refused to be dropped is there";
+}
+
 TEST_P(TransactionTest, WorkStaysInvisibleToOthersUntilCommitUnlessAutoCommit)
 {
     createTable("items", "id integer primary key");

@@ -326,6 +326,119 @@ TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
     }
 }
 
+// The application's sqlpreview sets a savepoint of its own before one statement of the update and rolls back
+// to it before a later one: the statements sent from that savepoint on are undone, whatever the update's own
+// savepoint, and their rows stay pending as they were (a new row new, a change changed, a deleted row deleted);
+// the rest is written. The next update sends exactly what the database lacks, whether the update reset the
+// flags or left them to the caller.
+TEST_P(TransactionSourceTest, AnApplicationsRollbackToItsSavepointLeavesWhatItUndidPending)
+{
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    Transaction& reader = stored.reader;
+    const std::string before = "1:b1,2:b2,3:b3";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int savepointAt, rollbackAt;  // the statements whose sqlpreview sends them (1-based)
+        const char* written;  // what the database holds after the update and the commit
+        long modified, deleted;  // what stays pending
+        size_t resent;
+        const char* after;  // after the next update
+    } cases[] = {
+        {"two new rows", [&] {
+             for (int id : {7, 8}) {
+                 const long r = pane.insertRow(0);
+                 pane.setItem(r, "id", Value(int32_t(id)));
+                 pane.setItem(r, "b", Value("n" + std::to_string(id)));
+             }
+         }, 1, 2, "1:b1,2:b2,3:b3,8:n8", 1, 0, 1, "1:b1,2:b2,3:b3,7:n7,8:n8"},
+        {"two changed rows", [&] {
+             pane.setItem(1, "b", Value("x"));
+             pane.setItem(3, "b", Value("z"));
+         }, 1, 2, "1:b1,2:b2,3:z", 1, 0, 1, "1:x,2:b2,3:z"},
+        {"a deleted row, then a changed one", [&] {
+             pane.deleteRow(2);
+             pane.setItem(2, "b", Value("z"));
+         }, 1, 2, "1:b1,2:b2,3:z", 0, 1, 1, "1:b1,3:z"},
+        {"three changed rows, the savepoint after the first", [&] {
+             pane.setItem(1, "b", Value("x"));
+             pane.setItem(2, "b", Value("y"));
+             pane.setItem(3, "b", Value("z"));
+         }, 2, 3, "1:x,2:b2,3:z", 1, 0, 1, "1:x,2:y,3:z"},
+        {"a savepoint set and rolled back to before one statement", [&] {
+             pane.setItem(1, "b", Value("x"));
+             pane.setItem(3, "b", Value("z"));
+         }, 2, 2, "1:x,2:b2,3:z", 0, 0, 0, "1:x,2:b2,3:z"},
+    };
+    for (const auto& k : cases) {
+        for (bool resetFlags : {true, false}) {
+            SCOPED_TRACE(std::string(k.name) + (resetFlags ? "" : ", the flags left"));
+            ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+            k.change();
+            int sent = 0;
+            events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+                ++sent;
+                if (sent == k.savepointAt) {
+                    EXPECT_EQ(tr.executeImmediate("SAVEPOINT mine"), 0) << tr.SQLErrText;
+                }
+                if (sent == k.rollbackAt) {
+                    EXPECT_EQ(tr.executeImmediate("ROLLBACK TO SAVEPOINT mine"), 0) << tr.SQLErrText;
+                }
+                return 0;
+            };
+            events.errors.clear();
+            EXPECT_EQ(pane.update(true, resetFlags), 1) << (events.errors.empty() ? "" : events.errors.back());
+            EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+            EXPECT_EQ(stored(), k.written);
+            if (!resetFlags) {
+                EXPECT_EQ(pane.resetUpdate(), 1);
+            }
+            EXPECT_EQ(pane.modifiedCount(), k.modified);
+            EXPECT_EQ(pane.deletedCount(), k.deleted);
+            events.onPreview = nullptr;
+            events.statements.clear();
+            EXPECT_EQ(pane.update(true, resetFlags), 1) << (events.errors.empty() ? "" : events.errors.back());
+            EXPECT_EQ(events.statements.size(), k.resent);
+            EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+            if (!resetFlags) {
+                EXPECT_EQ(pane.resetUpdate(), 1);
+            }
+            EXPECT_EQ(stored(), k.after);
+            EXPECT_EQ(pane.modifiedCount() + pane.deletedCount(), 0);
+            // The table as it was.
+            ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
+            for (int i = 1; i <= 3; ++i)
+                ASSERT_EQ(reader.executeImmediate("INSERT INTO items (id, b) VALUES (" + std::to_string(i) + ", 'b" +
+                                                  std::to_string(i) + "')"),
+                          0)
+                    << reader.SQLErrText;
+            EXPECT_EQ(stored(), before);
+        }
+    }
+    // A savepoint set before the update, rolled back to inside it: the update's own savepoint is gone with all
+    // it held, and the update stops there, as where its block ends, everything still pending.
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    for (long r = 1; r <= 3; ++r) pane.setItem(r, "b", Value("x" + std::to_string(r)));
+    EXPECT_EQ(tr.executeImmediate("SAVEPOINT before_update"), 0) << tr.SQLErrText;
+    int sent = 0;
+    events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+        if (++sent == 2) {
+            EXPECT_EQ(tr.executeImmediate("ROLLBACK TO SAVEPOINT before_update"), 0) << tr.SQLErrText;
+        }
+        return 0;
+    };
+    events.errors.clear();
+    EXPECT_EQ(pane.update(), -1);
+    EXPECT_EQ(sent, 2) << "nothing sent after";
+    ASSERT_EQ(events.errors.size(), 1u);
+    EXPECT_NE(events.errors[0].find("The transaction ended during the save."), std::string::npos) << events.errors[0];
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(pane.modifiedCount(), 3);
+    events.onPreview = nullptr;
+}
+
 // The application ends the block from its sqlpreview before the update's second statement, or puts the end
 // in that statement's place (the block the caller opened, or under AutoCommit the update's own): the update
 // stops there and answers -1 with words that say so. What a commit kept is written, and the next update sends
