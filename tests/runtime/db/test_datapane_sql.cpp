@@ -547,6 +547,48 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     }
 }
 
+// Where nothing an INSERT runs could move its row (a table without triggers or rules), the keys the database
+// gives new rows are read from each INSERT's own answer: no statement more per row, only PostgreSQL's one
+// look at the table's triggers for the whole save. Each row gets its own key.
+TEST_P(DataPaneSqlTest, GivenKeysOfATableWithoutTriggersCostNoStatementMorePerRow)
+{
+    createTable("given", std::string(isPostgres() ? "id serial" : "id integer") + " primary key, b varchar(10)");
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+    const std::vector<std::vector<Value>> rows = {{Value::nullOf(ValueType::Long), Value("x")},
+                                                  {Value::nullOf(ValueType::Long), Value("y")},
+                                                  {Value::nullOf(ValueType::Long), Value("z")}};
+    const std::vector<uint8_t> modified = {0, 1};
+    std::vector<db::PaneChange> changes;
+    for (long r = 0; r < 3; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
+    Transaction traced;
+    configure(traced, GetParam());
+    traced.DBMS = "trace " + traced.DBMS;
+    std::vector<std::string> lines;
+    Transaction::setTraceSink([&](std::string_view l) { lines.emplace_back(l); });
+    ASSERT_EQ(traced.connect(), 0) << traced.SQLErrText;
+    std::vector<std::string> handed;
+    db::PaneSqlFailure f;
+    const db::KeyGiven given = [&](size_t, int, const Value& v) { handed.push_back(v.isNull() ? "NULL" : v.toString()); };
+    lines.clear();
+    EXPECT_TRUE(db::applyChanges(traced, p.model, changes, {}, f, given)) << f.text;
+    Transaction::setTraceSink(nullptr);
+    ASSERT_EQ(traced.commit(), 0) << traced.SQLErrText;
+    EXPECT_EQ(handed, (std::vector<std::string>{"1", "2", "3"}));
+    int inserts = 0, reads = 0;
+    for (const std::string& l : lines) {
+        inserts += l.find("EXECUTE INSERT") != std::string::npos;
+        reads += l.find("EXECUTE SELECT") != std::string::npos;
+    }
+    EXPECT_EQ(inserts, 3);
+    EXPECT_EQ(reads, isPostgres() ? 1 : 0);
+}
+
 // A key is read from the row as the database left it once the INSERT ended, after its triggers: on SQLite by
 // the row's own row id (a key an AFTER INSERT trigger gives: a single key, the second half of a composite
 // one, a text key), and a key an AFTER trigger changed so that it no longer finds its row is handed on as
