@@ -9,6 +9,9 @@
 //   Insert        Pane / Raw   new rows saved in one transaction: the pane is created, its rows built
 //                              through InsertRow/SetItem and saved by Update; the raw side prepares one
 //                              INSERT and binds each row's values.
+//   InsertGiven   Pane / Raw   the same with each row's key left to the database (a serial), read back as
+//                              each row is written: by the pane from its INSERT, by hand from the
+//                              INSERT's RETURNING.
 //   Update        Pane / Raw   retrieved rows with two columns changed, saved in one transaction: SetItem on
 //                              every row and Update, against one prepared UPDATE ... WHERE id = ? per row.
 // Both sides check what they did: the rows read (count and a sum over every value), or the table's rows
@@ -50,6 +53,20 @@ table(column=(type=long name=id dbname="bench.id" key=yes update=yes)
  retrieve="SELECT id, name, amount, day, note FROM bench"
  update="bench" updatewhere=0 updatekeyinplace=no)
 )SYN";
+
+// The same pane over a table whose key the database gives.
+const char* kGivenPane = R"SYN(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(20) name=name dbname="given.name" update=yes)
+ column=(type=number name=amount dbname="given.amount" update=yes)
+ column=(type=char(10) name=day dbname="given.day" update=yes)
+ column=(type=char(40) name=note dbname="given.note" update=yes)
+ retrieve="SELECT id, name, amount, day, note FROM given"
+ update="given" updatewhere=0 updatekeyinplace=no)
+)SYN";
+const char* kInsertGiven = "INSERT INTO given (name, amount, day, note) VALUES (?, ?, ?, ?) RETURNING id";
 
 const char* kSelect = "SELECT id, name, amount, day, note FROM bench";
 const char* kInsert = "INSERT INTO bench (id, name, amount, day, note) VALUES (?, ?, ?, ?, ?)";
@@ -121,6 +138,8 @@ struct Database {
         }
         tr.executeImmediate(std::string("CREATE TABLE bench ") + kColumns);
         tr.executeImmediate(std::string("CREATE TABLE source ") + kColumns);
+        tr.executeImmediate(std::string("CREATE TABLE given (id ") + (postgres ? "serial" : "integer") +
+                            " primary key, name varchar(20), amount double precision, day varchar(10), note varchar(40))");
         tr.commit();
     }
     ~Database()
@@ -159,6 +178,7 @@ struct Database {
     void emptyBench()
     {
         tr.executeImmediate("DELETE FROM bench");
+        tr.executeImmediate("DELETE FROM given");
         tr.commit();
     }
 };
@@ -355,6 +375,78 @@ void insertPane(benchmark::State& state, bool postgres)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// After a pass the table of given keys holds n rows, and `ids` (those read back) are its keys.
+bool givenHoldsRows(Database& db, int64_t n, const std::vector<int64_t>& ids)
+{
+    int64_t sum = 0;
+    for (int64_t id : ids) sum += id;
+    QSqlQuery q(db.raw);
+    return static_cast<int64_t>(ids.size()) == n && q.exec("SELECT count(*), sum(id) FROM given") && q.next() &&
+           q.value(0).toLongLong() == n && q.value(1).toLongLong() == sum;
+}
+
+void insertGivenRaw(benchmark::State& state, bool postgres)
+{
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->emptyBench();
+    std::vector<int64_t> ids;
+    for (auto _ : state) {
+        ids.clear();
+        db->raw.transaction();
+        QSqlQuery q(db->raw);
+        q.prepare(kInsertGiven);
+        for (int64_t i = 1; i <= n; ++i) {
+            q.bindValue(0, QString::fromStdString("name " + std::to_string(i)));
+            q.bindValue(1, static_cast<double>(i) * 0.5);
+            q.bindValue(2, QStringLiteral("2024-01-02"));
+            q.bindValue(3, QString::fromStdString("a note for row " + std::to_string(i)));
+            if (!q.exec() || !q.next()) state.SkipWithError("insert failed");
+            ids.push_back(q.value(0).toLongLong());
+            q.finish();
+        }
+        db->raw.commit();
+        state.PauseTiming();
+        if (!givenHoldsRows(*db, n, ids)) state.SkipWithError("the keys read back are not the table's");
+        db->emptyBench();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void insertGivenPane(benchmark::State& state, bool postgres)
+{
+    Database* db = database(postgres, state);
+    if (!db) return;
+    const int64_t n = state.range(0);
+    db->emptyBench();
+    vr::db::TransactionSource source(db->tr);
+    std::vector<int64_t> ids;
+    for (auto _ : state) {
+        vr::dp::DataPane pane;
+        pane.create(kGivenPane);
+        pane.setUpdateSink(&source);
+        for (int64_t i = 1; i <= n; ++i) {
+            long r = pane.insertRow(0);
+            pane.setItem(r, "name", vr::Value("name " + std::to_string(i)));
+            pane.setItem(r, "amount", vr::Value(static_cast<double>(i) * 0.5));
+            pane.setItem(r, "day", vr::Value(std::string("2024-01-02")));
+            pane.setItem(r, "note", vr::Value("a note for row " + std::to_string(i)));
+        }
+        if (pane.update() != 1) state.SkipWithError("update failed");
+        db->tr.commit();
+        state.PauseTiming();
+        ids.clear();
+        for (long r = 1; r <= pane.rowCount(); ++r)
+            if (auto id = pane.getItemNumber(r, "id"); !id.isNull()) ids.push_back(static_cast<int64_t>(*id));
+        if (!givenHoldsRows(*db, n, ids)) state.SkipWithError("the keys read back are not the table's");
+        db->emptyBench();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // New values each pass, so that every row really changes.
 double newAmount(int64_t pass, int64_t i) { return static_cast<double>(pass) + static_cast<double>(i) * 0.25; }
 std::string newNote(int64_t pass, int64_t i) { return "changed " + std::to_string(pass) + " for row " + std::to_string(i); }
@@ -446,6 +538,7 @@ int main(int argc, char** argv)
         add("RetrieveKeep", +[](benchmark::State& s, bool pg) { retrievePane(s, pg, false); },
             +[](benchmark::State& s, bool pg) { retrieveRaw(s, pg, false); }, kRetrieveSizes);
         add("Insert", insertPane, insertRaw, kChangeSizes);
+        add("InsertGiven", insertGivenPane, insertGivenRaw, kChangeSizes);
         add("Update", updatePane, updateRaw, kChangeSizes);
     }
     if (!postgresConfigured()) std::fprintf(stderr, "PostgreSQL pairs skipped: %s\n", kNoServer);

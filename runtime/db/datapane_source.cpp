@@ -520,60 +520,149 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     };
 
     // The keys the database gave a new row, as it left the row when the statement ended (after its triggers),
-    // and only from the one row the statement wrote: on SQLite from the row of its row id where the table has
-    // one, else from the INSERT's own answer (RETURNING). That answer is the row before its AFTER triggers ran:
-    // it counts only where a row with those keys is still there. A key that no longer finds the row it was
-    // read from is unknown and handed on empty, so that the rows that belong to the new row wait
+    // and only from the one row the statement wrote: a key is known only when the row it finds is that row,
+    // not another a trigger left on the same key. A key that no longer finds that row, or whose row cannot
+    // be told apart, is unknown and handed on empty, so that the rows that belong to the new row wait
     // (dp::PaneData::masterWait); one that cannot be read at all is not handed on.
-    std::optional<bool> hasRowIds;  // (SQLite: a table WITHOUT ROWID answers no row id)
-    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written, bool ours) {
-        if (written != 1) return;
-        auto handOn = [&](const std::vector<Value>& keys) {
-            for (size_t g = 0; g < s.givenKeys.size(); ++g)
-                keyGiven(s.change, uses[s.givenKeys[g]].index, g < keys.size() ? keys[g] : kMissing);
-        };
-        SqlOutcome ignored;
-        if (backend == Backend::SQLite && (ours || row.empty()) && hasRowIds != false) {
-            const std::optional<int64_t> rowid = session->lastInsertRowId();
-            if (!rowid) return;
-            std::string select;
-            for (size_t k : s.givenKeys) select += (select.empty() ? "SELECT " : ", ") + uses[k].quoted;
-            select += " FROM " + *quotedTable + " WHERE rowid = ?";
-            const Value id(static_cast<int64_t>(*rowid));
-            const Value* idParam = &id;
-            TransactionAccess::trace(tr, select);
-            std::vector<Value> found;
-            hasRowIds = session->runPreparedRow(select, std::span<const Value* const>(&idParam, 1), found, ignored);
-            if (*hasRowIds) return handOn(found.size() == s.givenKeys.size() ? found : std::vector<Value>());
+    // PostgreSQL, read where a new row's keys are first read back: whether the update table is a plain table,
+    // whose rows have a physical place, and whether an INSERT into it runs anything that could move its row
+    // or leave another on its key (a trigger or a rule). Where it does, the INSERT answers the place it
+    // wrote (`place`). Read again where a sqlpreview script ran statements since (it may have made one).
+    struct TableFacts {
+        bool plain = false, movers = true, place = false;
+    };
+    std::optional<TableFacts> facts;
+    bool factsStale = false;
+    auto readFacts = [&](const Statement& s) {
+        static const std::string query =
+            "SELECT c.relkind = 'r', EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT "
+            "t.tgisinternal AND t.tgtype & 4 <> 0) OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class "
+            "= c.oid AND r.ev_type = '3') FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(?)";
+        const Value name(*quotedTable);
+        const Value* param = &name;
+        TransactionAccess::trace(tr, query);
+        std::vector<Value> found;
+        SqlOutcome out;
+        if (!session->runPreparedRow(query, std::span<const Value* const>(&param, 1), found, out)) {
+            TransactionAccess::report(tr, out);
+            return failed(tr, f, query, s.buffer, s.row);
         }
-        if (row.size() != s.givenKeys.size()) return;
-        if (std::any_of(row.begin(), row.end(), [](const Value& v) { return v.isNull(); })) return handOn({});
-        // The row the keys answered, looked for by every key of the table: those read and those sent.
+        TableFacts now;  // (a relation not found: nothing known)
+        if (found.size() == 2) {
+            now.plain = found[0].toBool();
+            now.movers = found[1].toBool();
+        }
+        if (facts) {
+            facts->movers = now.movers;
+            return true;
+        }
+        now.place = now.plain && now.movers;
+        facts = now;
+        if (now.place)
+            for (auto& [shape, text] : texts)
+                if (shape[0] == 'R') text += ", ctid";
+        return true;
+    };
+    auto handOn = [&](const Statement& s, std::span<const Value> keys) {
+        for (size_t g = 0; g < s.givenKeys.size(); ++g)
+            keyGiven(s.change, uses[s.givenKeys[g]].index, g < keys.size() ? keys[g] : kMissing);
+    };
+    // Whether a row holding every key of the table, those read (`row`) and those sent, is there; on
+    // PostgreSQL `where` narrows it to one physical row.
+    auto rowHolds = [&](const Statement& s, std::span<const Value> row, const std::string& where,
+                        std::vector<const Value*> params) {
         const PaneChange& c = changes[s.change];
-        std::string check;
-        std::vector<const Value*> keys;
+        std::string check = "SELECT 1 FROM " + *quotedTable + " WHERE " + where;
+        bool first = where.empty();
         for (size_t k = 0; k < uses.size(); ++k) {
             if (!uses[k].key) continue;
             const auto g = std::find(s.givenKeys.begin(), s.givenKeys.end(), k);
             const Value* v = g != s.givenKeys.end() ? &row[static_cast<size_t>(g - s.givenKeys.begin())] : at(c.values, uses[k].index);
-            check += (check.empty() ? "SELECT 1 FROM " + *quotedTable + " WHERE " : std::string(" AND ")) + uses[k].quoted;
+            check += (first ? "" : " AND ") + uses[k].quoted;
+            first = false;
             check += v->isNull() ? " IS NULL" : " = ?";
-            if (!v->isNull()) keys.push_back(v);
+            if (!v->isNull()) params.push_back(v);
         }
         TransactionAccess::trace(tr, check);
         std::vector<Value> found;
-        if (!session->runPreparedRow(check, keys, found, ignored)) return;
-        handOn(found.empty() ? std::vector<Value>() : row);
+        SqlOutcome ignored;
+        return session->runPreparedRow(check, params, found, ignored) ? std::optional<bool>(!found.empty()) : std::nullopt;
+    };
+    auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written, bool ours,
+                             const std::vector<SqlSession::RowWrite>& writes, int64_t changed) {
+        if (written != 1) return;
+        if (backend == Backend::SQLite) {
+            // SQLite knows a row by its row id, which a trigger may move and give to another row: the row id
+            // the INSERT wrote is still the row written where no other row was written there since and no
+            // row of the table moved (a row changed at another row id may be this one moved away).
+            using Kind = SqlSession::RowWrite::Kind;
+            const std::optional<int64_t> rowid = session->lastInsertRowId();
+            bool tableWritten = false;
+            int inserted = 0;      // rows written at that row id
+            bool gone = false;     // a row deleted there
+            bool touched = false;  // the row changed after it was written (a trigger giving its keys)
+            bool moved = false;    // a row of the table changed at another row id
+            for (const auto& w : writes) {
+                if (!vr::equalsIgnoreCase(w.table, columnPart(table))) continue;
+                tableWritten = true;
+                const bool there = rowid && w.rowid == *rowid;
+                if (w.kind == Kind::Inserted) inserted += there ? 1 : 0;
+                else if (w.kind == Kind::Deleted) gone = gone || there;
+                else if (there) touched = true;
+                else moved = true;
+            }
+            const bool one = inserted == 1 && !gone && !moved;
+            if (one) {
+                // untouched since it was written: the INSERT's own answer is the row as left
+                if (ours && !touched && row.size() == s.givenKeys.size()) return handOn(s, row);
+                std::string select;
+                for (size_t k : s.givenKeys) select += (select.empty() ? "SELECT " : ", ") + uses[k].quoted;
+                select += " FROM " + *quotedTable + " WHERE rowid = ?";
+                const Value id(static_cast<int64_t>(*rowid));
+                const Value* idParam = &id;
+                TransactionAccess::trace(tr, select);
+                std::vector<Value> found;
+                SqlOutcome ignored;
+                if (!session->runPreparedRow(select, std::span<const Value* const>(&idParam, 1), found, ignored)) return;
+                return handOn(s, found.size() == s.givenKeys.size() ? found : std::vector<Value>());
+            }
+            // No row id told (a table without row ids, or a statement the SQL preview made write elsewhere):
+            // the answer stands only where the statement wrote no other row.
+            if (tableWritten || changed != 1) return handOn(s, {});
+            if (row.size() != s.givenKeys.size()) return;
+            if (ours) return handOn(s, row);
+            if (std::any_of(row.begin(), row.end(), [](const Value& v) { return v.isNull(); })) return handOn(s, {});
+            const std::optional<bool> there = rowHolds(s, row, "", {});
+            if (there) handOn(s, *there ? row : std::vector<Value>());
+            return;
+        }
+        // PostgreSQL answers the row as the INSERT wrote it, before its AFTER triggers and rules ran. On a
+        // table without either the answer is the row as left. Elsewhere a plain table's row is followed from
+        // the place the INSERT wrote it to its latest version, which must still hold the keys; another kind
+        // of relation has no such place, and the keys must still find a row.
+        const bool placed = ours && facts->place;
+        if (row.size() != s.givenKeys.size() + (placed ? 1 : 0)) return;
+        const std::span<const Value> keys(row.data(), s.givenKeys.size());
+        if (std::any_of(keys.begin(), keys.end(), [](const Value& v) { return v.isNull(); })) return handOn(s, {});
+        if (facts->plain && !facts->movers) return handOn(s, keys);
+        if (facts->plain && !placed) return handOn(s, {});
+        const Value name(*quotedTable);
+        const std::optional<bool> there =
+            placed ? rowHolds(s, keys, "ctid = currtid2(?, ?)", {&name, &row.back()}) : rowHolds(s, keys, "", {});
+        if (there) handOn(s, *there ? keys : std::span<const Value>());
     };
 
     std::string sql;  // the statement as sqlpreview leaves it
     for (const Statement& s : statements) {
         const size_t index = static_cast<size_t>(&s - statements.data());
         const std::span<const Value* const> values(params.data() + s.firstParam, s.paramCount);
+        const bool readsKeys = !s.givenKeys.empty() && backend == Backend::PostgreSQL;
+        if (readsKeys && !facts && !readFacts(s)) return undo();
         const std::string& generated = *s.sql;
         sql.assign(generated);
         if (preview) {
             int answer = 0;
+            const uint64_t statementsBefore = session->statementsRun();
             try {
                 answer = preview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
             } catch (...) {
@@ -585,6 +674,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             // what this update sent, is gone (the database rolls it back), and the session must not be used.
             if (!sameSession())
                 return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
+            if (session->statementsRun() != statementsBefore) factsStale = true;
             if (blockEnd->ended) return endedEarly(s, sql);
             noteUndone(index);
             if (answer == 1) {
@@ -601,6 +691,17 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         sentAt[index] = tr.blockPoint();
         int32_t rc;
         std::vector<Value> answered;  // the first row the statement answered (an INSERT's RETURNING)
+        // SQLite: the rows the statement wrote, its triggers' included, where a new row's keys are read back
+        std::vector<SqlSession::RowWrite> writes;
+        struct Recording {
+            SqlSession* session;
+            ~Recording()
+            {
+                if (session) session->recordRowWrites(nullptr);
+            }
+        } recording{!s.givenKeys.empty() && backend == Backend::SQLite ? session : nullptr};
+        if (recording.session) recording.session->recordRowWrites(&writes);
+        const int64_t changedBefore = recording.session ? session->rowsChangedInAll() : 0;
         // A statement the SQL preview made into one that is not an INSERT, UPDATE or DELETE (a function's
         // call) cannot say what it wrote: the application answers for it, and it is written when it succeeds.
         bool call = false;
@@ -653,9 +754,15 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             return undo();
         }
         if (!s.givenKeys.empty() && !call) {
+            if (recording.session) recording.session->recordRowWrites(nullptr);
+            const int64_t changed = session->rowsChangedInAll() - changedBefore;
+            if (readsKeys && factsStale) {
+                factsStale = false;
+                if (!readFacts(s)) return undo();
+            }
             // the statement's own answer stays the transaction's
             const int32_t code = tr.SQLCode, nrows = tr.SQLNRows;
-            readGivenKeys(s, std::move(answered), nrows, sql == generated);
+            readGivenKeys(s, std::move(answered), nrows, sql == generated, writes, changed);
             tr.SQLCode = code;
             tr.SQLNRows = nrows;
         }

@@ -327,6 +327,17 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
                 session.get());
             sqlite3_rollback_hook(
                 h, [](void* self) { static_cast<SqlSession*>(self)->m_endSeen = EndSeen::Rollback; }, session.get());
+            sqlite3_update_hook(
+                h,
+                [](void* self, int op, const char*, const char* table, sqlite3_int64 rowid) {
+                    std::vector<RowWrite>* into = static_cast<SqlSession*>(self)->m_rowWrites;
+                    if (!into) return;
+                    const RowWrite::Kind kind = op == SQLITE_INSERT   ? RowWrite::Kind::Inserted
+                                                : op == SQLITE_UPDATE ? RowWrite::Kind::Updated
+                                                                      : RowWrite::Kind::Deleted;
+                    into->push_back({kind, table ? table : "", static_cast<int64_t>(rowid)});
+                },
+                session.get());
         }
         // Two programs may share the file: in the write-ahead journal a reader never holds up another's
         // commit, nor a commit a reader. The mode stays with the file. Where it cannot be set (another
@@ -361,6 +372,7 @@ SqlSession::~SqlSession()
         if (sqlite3* h = sqliteHandle(m_db)) {
             sqlite3_commit_hook(h, nullptr, nullptr);
             sqlite3_rollback_hook(h, nullptr, nullptr);
+            sqlite3_update_hook(h, nullptr, nullptr);
         }
     m_parked.reset();
     m_lastKey = nullptr;
@@ -496,6 +508,7 @@ std::optional<bool> SqlSession::connectionInBlock() const
 
 void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery* query)
 {
+    ++m_statementsRun;
     // The driver reads a statement's answer only as far as its first result: the server's word that it is
     // ready again, which says whether a block is open, is read here, where no rows remain to be read.
     if (query && m_backend == Backend::PostgreSQL && !query->isSelect())
@@ -661,6 +674,13 @@ std::optional<int64_t> SqlSession::lastInsertRowId() const
     sqlite3* h = sqliteHandle(m_db);
     if (!h) return std::nullopt;
     return static_cast<int64_t>(sqlite3_last_insert_rowid(h));
+}
+
+int64_t SqlSession::rowsChangedInAll() const
+{
+    if (m_backend != Backend::SQLite) return 0;
+    sqlite3* h = sqliteHandle(m_db);
+    return h ? static_cast<int64_t>(sqlite3_total_changes64(h)) : 0;
 }
 
 bool SqlSession::answersReturning() const

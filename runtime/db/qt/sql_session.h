@@ -94,6 +94,20 @@ public:
     // SQLite: the rowid of the last row an INSERT of this connection wrote into a table that has one
     // (unchanged by an INSERT into one without, or one that wrote no row); nullopt elsewhere.
     std::optional<int64_t> lastInsertRowId() const;
+    // SQLite: each row the statements run while `into` is set write into a table with row ids, those their
+    // triggers write included, in the order written (nullptr stops). A table without row ids reports none.
+    struct RowWrite {
+        enum class Kind { Inserted, Updated, Deleted };
+        Kind kind;
+        std::string table;  // as the database holds its name
+        int64_t rowid;      // where the row is once written (a changed row id: where it went)
+    };
+    void recordRowWrites(std::vector<RowWrite>* into) { m_rowWrites = into; }
+    // SQLite: the rows this connection's statements have written, changed or deleted so far, those of
+    // their triggers included; 0 elsewhere.
+    int64_t rowsChangedInAll() const;
+    // How many statements the session has run, whoever sent them.
+    uint64_t statementsRun() const { return m_statementsRun; }
     // Binds and executes an already prepared query again.
     bool rerun(QSqlQuery& query, const std::vector<Value>& params, SqlOutcome& out);
 
@@ -130,6 +144,8 @@ private:
     enum class EndSeen { None, Commit, Rollback };
     EndSeen m_endSeen = EndSeen::None;
     std::function<void(const BlockChange&)> m_blockWatcher;
+    std::vector<RowWrite>* m_rowWrites = nullptr;
+    uint64_t m_statementsRun = 0;
 
     Backend m_backend = Backend::SQLite;
     int32_t m_handle = 0;

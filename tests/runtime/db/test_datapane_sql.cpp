@@ -547,16 +547,70 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     }
 }
 
+// Where nothing an INSERT runs could move its row (a table without triggers or rules), the keys the database
+// gives new rows are read from each INSERT's own answer: no statement more per row, only PostgreSQL's one
+// look at the table's triggers for the whole save. Each row gets its own key.
+TEST_P(DataPaneSqlTest, GivenKeysOfATableWithoutTriggersCostNoStatementMorePerRow)
+{
+    createTable("given", std::string(isPostgres() ? "id serial" : "id integer") + " primary key, b varchar(10)");
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+    const std::vector<std::vector<Value>> rows = {{Value::nullOf(ValueType::Long), Value("x")},
+                                                  {Value::nullOf(ValueType::Long), Value("y")},
+                                                  {Value::nullOf(ValueType::Long), Value("z")}};
+    const std::vector<uint8_t> modified = {0, 1};
+    std::vector<db::PaneChange> changes;
+    for (long r = 0; r < 3; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
+    Transaction traced;
+    configure(traced, GetParam());
+    traced.DBMS = "trace " + traced.DBMS;
+    std::vector<std::string> lines;
+    Transaction::setTraceSink([&](std::string_view l) { lines.emplace_back(l); });
+    ASSERT_EQ(traced.connect(), 0) << traced.SQLErrText;
+    std::vector<std::string> handed;
+    db::PaneSqlFailure f;
+    const db::KeyGiven given = [&](size_t, int, const Value& v) { handed.push_back(v.isNull() ? "NULL" : v.toString()); };
+    lines.clear();
+    EXPECT_TRUE(db::applyChanges(traced, p.model, changes, {}, f, given)) << f.text;
+    Transaction::setTraceSink(nullptr);
+    ASSERT_EQ(traced.commit(), 0) << traced.SQLErrText;
+    EXPECT_EQ(handed, (std::vector<std::string>{"1", "2", "3"}));
+    int inserts = 0, reads = 0;
+    for (const std::string& l : lines) {
+        inserts += l.find("EXECUTE INSERT") != std::string::npos;
+        reads += l.find("EXECUTE SELECT") != std::string::npos;
+    }
+    EXPECT_EQ(inserts, 3);
+    EXPECT_EQ(reads, isPostgres() ? 1 : 0);
+}
+
 // A key is read from the row as the database left it once the INSERT ended, after its triggers: on SQLite by
 // the row's own row id (a key an AFTER INSERT trigger gives: a single key, the second half of a composite
 // one, a text key), and a key an AFTER trigger changed so that it no longer finds its row is handed on as
-// NULL, unknown, on both databases. An INSERT the SQL preview made into a function's call counts as written
-// when it succeeds, its key not read. Each case: the key columns, the row (a, id, code; b is "x"), whether
-// its keys are read whatever they hold, the statements that make the table's trigger or function, the
-// statement put in place, what is handed on, and the rows another connection then reads.
+// NULL, unknown, on both databases. A key is known only where the row it finds is the row written: a trigger
+// that moves the new row and leaves another on its key, a rule that moves it, or a trigger the application's
+// sqlpreview makes just before the INSERT, leave it unknown; a trigger that writes another table leaves it
+// known. An INSERT the SQL preview made into a function's call counts as written when it succeeds, its key
+// not read. Each case: the key columns, the row (a, id, code; b is "x"), whether its keys are read whatever
+// they hold, the statements that make the table's trigger or function, the statement put in place, what is
+// handed on, the rows another connection then reads, and what the sqlpreview runs first.
 TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
 {
     const Value none = Value::nullOf(ValueType::Long);
+    // The new row moved 100 on and a row of the trigger's own left on its key.
+    const std::string kShadowSqlite =
+        "CREATE TRIGGER given_key AFTER INSERT ON given WHEN NEW.code IS NULL BEGIN UPDATE given SET id = NEW.id + 100 "
+        "WHERE id = NEW.id; INSERT INTO given (a, id, code, b) VALUES (0, NEW.id, 'shadow', 'y'); END";
+    const std::string kShadowFunction =
+        "CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.code IS NULL THEN "
+        "UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; INSERT INTO given (a, id, code, b) VALUES (0, NEW.id, "
+        "''shadow'', ''y''); END IF; RETURN NULL; END'";
+    const std::string kShadowTrigger = "CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()";
     const struct {
         const char* name;
         const char* only;  // the backend the case is for, or ""
@@ -568,6 +622,7 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
         const char* rewrite;
         std::vector<std::string> handed;  // "NULL" for an unknown key
         const char* stored;  // "id:code" of each row
+        std::vector<std::string> inPreview = {};
     } cases[] = {
         {"a single key an AFTER INSERT trigger gives", "SQLite", "PRIMARY KEY (id)", {"id"}, none, false,
          {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET id = 40 + NEW.rowid WHERE rowid = NEW.rowid; END"},
@@ -594,6 +649,39 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
           "'BEGIN UPDATE given SET code = ''seen'' WHERE id = NEW.id; RETURN NULL; END'",
           "CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"},
          "", {"4"}, "4:seen"},
+        {"a trigger that moves the new row and leaves another on its key, the key the row id", "SQLite", "", {"id"},
+         Value(int32_t(4)), true, {kShadowSqlite}, "", {"NULL"}, "4:shadow 104:NULL"},
+        {"the same, the key the database gives", "SQLite", "", {"id"}, none, false, {kShadowSqlite}, "", {"NULL"},
+         "1:shadow 101:NULL"},
+        {"the same, the table's own row ids kept", "SQLite", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {kShadowSqlite}, "", {"104"}, "4:shadow 104:NULL"},
+        {"the same, a table without row ids", "SQLite", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE given",
+          "CREATE TABLE given (a integer, id int, code varchar(20), b varchar(10), PRIMARY KEY (id)) WITHOUT ROWID",
+          kShadowSqlite},
+         "", {"NULL"}, "4:shadow 104:NULL"},
+        {"a trigger that deletes the new row", "SQLite", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given BEGIN DELETE FROM given WHERE rowid = NEW.rowid; END"}, "",
+         {"NULL"}, ""},
+        {"a trigger that puts a row of its own in the new row's place", "SQLite", "PRIMARY KEY (id)", {"id"},
+         Value(int32_t(4)), true,
+         {"CREATE TRIGGER given_key AFTER INSERT ON given WHEN NEW.code IS NULL BEGIN INSERT OR REPLACE INTO given "
+          "(rowid, a, id, code, b) VALUES (NEW.rowid, 0, NEW.id, 'shadow', 'y'); END"},
+         "", {"NULL"}, "4:shadow"},
+        {"a trigger that moves the new row and leaves another on its key", "PostgreSQL", "PRIMARY KEY (id)", {"id"},
+         Value(int32_t(4)), true, {kShadowFunction, kShadowTrigger}, "", {"NULL"}, "4:shadow 104:NULL"},
+        {"a rule that moves the new row", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"CREATE RULE given_key AS ON INSERT TO given DO ALSO UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id"},
+         "", {"NULL"}, "104:NULL"},
+        {"a trigger the application's sqlpreview makes", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {kShadowFunction}, "", {"NULL"}, "4:shadow 104:NULL", {kShadowTrigger}},
+        {"a trigger that writes another table", "", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE IF EXISTS given_log", "CREATE TABLE given_log (id int)",
+          isPostgres() ? "CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS "
+                         "'BEGIN INSERT INTO given_log VALUES (NEW.id); RETURN NULL; END'"
+                       : "CREATE TRIGGER given_key AFTER INSERT ON given BEGIN INSERT INTO given_log VALUES (NEW.id); END",
+          isPostgres() ? kShadowTrigger : ""},
+         "", {"4"}, "4:NULL"},
         {"an INSERT made into a function's call", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
          {"CREATE OR REPLACE FUNCTION given_add(integer, integer, varchar, varchar) RETURNS integer LANGUAGE sql AS "
           "'INSERT INTO given (a, id, code, b) VALUES ($1, $2, $3, $4) RETURNING id'"},
@@ -612,6 +700,7 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
         ASSERT_FALSE(HasFatalFailure());
         if (isPostgres()) ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
         for (const std::string& sql : k.make) {
+            if (sql.empty()) continue;
             if (isPostgres()) ASSERT_EQ(ddl.executeImmediate(sql), 0) << sql << ": " << ddl.SQLErrText;
             else ASSERT_EQ(sqliteScript(ddl.Database, sql), "") << sql;
         }
@@ -636,6 +725,7 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
             {db::PaneChange::Kind::Insert, Buffer::Primary, 1, values, {}, modified, k.readKeys}};
         const std::string rewrite = k.rewrite;
         auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string& sql, Buffer, long) {
+            for (const std::string& first : k.inPreview) EXPECT_EQ(tr.executeImmediate(first), 0) << tr.SQLErrText;
             if (!rewrite.empty()) sql = rewrite;
             return 0;
         };
@@ -660,6 +750,7 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
         ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
         ddl.executeImmediate("DROP FUNCTION IF EXISTS given_add(integer, integer, varchar, varchar)");
     }
+    ddl.executeImmediate("DROP TABLE IF EXISTS given_log");
 }
 
 TEST_P(DataPaneSqlTest, FailingStatementMidUpdateUndoesEverythingAndKeepsFlags)
