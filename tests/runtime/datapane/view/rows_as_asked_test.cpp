@@ -237,7 +237,10 @@ TEST(RowsAsAsked, TheHeightPastAPointLeavesRoomPastItUntilTheEnd)
     const PaneLayout layout = PaneLayout::build(pane.model(), pane.data(), std::nullopt, pane.autoHeight());
     measured = 0;
     for (long y : {0L, 99L, 1000L, 2500L}) {
-        EXPECT_GT(layout.heightPast(y), y) << y;
+        // the rows left take at least the detail band's height each
+        const long past = layout.heightPast(y);
+        EXPECT_GT(past, y) << y;
+        EXPECT_GE(past, y + (300 - layout.rowsLaidOut()) * 10) << y;
         EXPECT_TRUE(layout.rowsLeft()) << y;
         EXPECT_GT(layout.rowsLaidOut(), 0);
         EXPECT_LT(layout.rowsLaidOut(), 300);
@@ -302,6 +305,23 @@ protected:
         return image;
     }
 
+    // Whether the row the body's bottom edge cuts (or the last row, ending above it) is drawn: some of its
+    // pixels inside the body (at 100%, a unit a pixel) are not the ground's white.
+    static bool cutRowDrawn(vr::DataPaneControl& pane)
+    {
+        const QImage image = shown(pane, false);
+        const vr::dp::PaneLayout& layout = pane.screenLayout();
+        const long header = layout.headerHeight(), bottom = header + pane.visibleBodyHeight();
+        // below the last row: the last row
+        long row = layout.rowAt(0, pane.scrollY() + pane.visibleBodyHeight() - 1);
+        if (row == 0) row = pane.pane().rowCount();
+        const long top = header + layout.yOfRow(row) - pane.scrollY();
+        for (long y = top + 1; y < bottom; ++y)
+            for (int x = 0; x < 280; ++x)
+                if (image.pixel(x, static_cast<int>(y)) != qRgb(255, 255, 255)) return true;
+        return false;
+    }
+
     vr::Ref<vr::Window> m_asNeeded, m_atOnce;
 };
 
@@ -354,6 +374,7 @@ TEST_F(RowsAsAskedOnScreen, ScrollingByTheWheelAndTheKeysShowsWhatAllRowsMeasure
         EXPECT_EQ(lazy->GetRow(), whole->GetRow());
         EXPECT_EQ(lazy->pane().firstRowOnPage(), whole->pane().firstRowOnPage());
         EXPECT_TRUE(shown(*lazy, s.atTheEnd) == shown(*whole, s.atTheEnd));
+        EXPECT_TRUE(cutRowDrawn(*lazy)) << "the row at the bottom edge";
         if (s.atTheEnd) {
             EXPECT_FALSE(lazy->screenLayout().rowsLeft());
             EXPECT_EQ(lazy->maxScrollY(), whole->maxScrollY());
