@@ -83,6 +83,7 @@ bool PaneData::refreshSpecs(const std::vector<ColumnSpec>& columns)
             return false;
     m_specs = columns;
     m_computedCache.clear();
+    m_evaluated.clear();
     return true;
 }
 
@@ -96,6 +97,7 @@ void PaneData::setComputedFields(std::map<std::string, std::string> fields)
     m_computedText.clear();
     for (auto& [name, text] : fields) m_computedText[vr::lowerAscii(name)] = text;
     m_computedCache.clear();
+    m_evaluated.clear();
 }
 
 // ---------------------------------------------------------------- ids
@@ -257,6 +259,7 @@ void PaneData::reshape(const std::vector<ColumnSpec>& columns)
     m_columnIndex.clear();
     for (size_t i = 0; i < m_specs.size(); ++i) m_columnIndex.emplace(vr::lowerAscii(m_specs[i].name), static_cast<int>(i));
     m_computedCache.clear();
+    m_evaluated.clear();
 }
 
 // ---------------------------------------------------------------- rows and buffers
@@ -1188,6 +1191,7 @@ Expression* PaneData::computed(const std::string& lowerName) const
     if (m_cacheOwner != this) {
         // Moved from another object: the cached expressions still read the old one.
         m_computedCache.clear();
+        m_evaluated.clear();
         m_cacheOwner = this;
     }
     auto it = m_computedCache.find(lowerName);
@@ -1722,10 +1726,23 @@ int PaneData::setFilterValue(int column, const Value& value)
 
 std::optional<std::string> PaneData::evaluate(std::string_view expression, long row, std::string* error)
 {
-    std::string err;
-    auto e = Expression::compile(expression, *this, err);
+    if (m_cacheOwner != this) {
+        // moved from another object: the cached expressions still read the old one
+        m_computedCache.clear();
+        m_evaluated.clear();
+        m_cacheOwner = this;
+    }
+    auto known = m_evaluated.find(expression);
+    if (known == m_evaluated.end()) {
+        // a script may evaluate texts without end: the cache is emptied rather than left to grow
+        if (m_evaluated.size() >= kEvaluatedKept) m_evaluated.clear();
+        Evaluated compiled;
+        compiled.expression = Expression::compile(expression, *this, compiled.error);
+        known = m_evaluated.emplace(std::string(expression), std::move(compiled)).first;
+    }
+    const std::shared_ptr<Expression> e = known->second.expression;
     if (!e) {
-        if (error) *error = err;
+        if (error) *error = known->second.error;
         return std::nullopt;
     }
     // Row 1 of an empty pane is asked for page numbers of the (empty) report: it evaluates without a row.

@@ -521,6 +521,15 @@ private:
     std::map<std::string, std::string> m_computedText;  // lower-case name → expression
     mutable std::map<std::string, std::unique_ptr<Expression>> m_computedCache;
     mutable const PaneData* m_cacheOwner = nullptr;  // compiled expressions point at their source
+    // The texts Evaluate was asked for, compiled once (nullptr with the error of one that does not compile):
+    // an attribute worked out per row is not parsed and bound again for every row. Shared, so that an
+    // evaluation still running keeps its expression when the cache is emptied.
+    struct Evaluated {
+        std::shared_ptr<Expression> expression;
+        std::string error;
+    };
+    mutable std::map<std::string, Evaluated, std::less<>> m_evaluated;
+    static constexpr size_t kEvaluatedKept = 64;
 
     std::optional<std::string> m_filterText;
     struct FilterValue {

@@ -250,10 +250,10 @@ long DataPaneControl::queryRowHeight() const
     return std::max(1L, b ? dp::roundedNumberOr(b->attrs.get("height", "0"), 0) : 0L);
 }
 
-long DataPaneControl::scrollingHeight()
+long DataPaneControl::scrollingHeight(long past)
 {
     if (pane().queryMode()) return pane().criteria().rowCount() * queryRowHeight();
-    return screenLayout().bodyHeight();
+    return screenLayout().heightPast((past < 0 ? m_scrollY : past) + std::max(0L, visibleBodyHeight()));
 }
 
 long DataPaneControl::bandTop(long y, bool up)
@@ -272,18 +272,23 @@ long DataPaneControl::bandTop(long y, bool up)
     return up && top < y ? top + r.height : top;
 }
 
-long DataPaneControl::maxScrollY()
+long DataPaneControl::maxScrollY(long past)
 {
     // the last row shows whole at the bottom with a whole row at the top, white below it when need be
     const long visible = visibleBodyHeight();
-    const long body = scrollingHeight();
-    return visible > 0 && body > visible ? bandTop(body - visible, true) : 0;
+    const long body = scrollingHeight(past);
+    if (visible <= 0 || body <= visible) return 0;
+    // while rows are left to measure, the end is a guess past the view, where no row's top is known
+    if (!pane().queryMode() && screenLayout().rowsLeft()) return body - visible;
+    return bandTop(body - visible, true);
 }
 
 void DataPaneControl::setScroll(long x, long y, bool up)
 {
     // the body scrolls by whole rows: the top row never shows cut under the header
-    m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, maxScrollY()), up), 0L, maxScrollY());
+    // the rows down to where the body is asked to scroll are laid out: the end is exact when it is reached
+    const long furthest = maxScrollY(std::max(0L, y));
+    m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, furthest), up), 0L, furthest);
     // across, the last column's end stops at the body's right edge; a pane not shown (or its preview,
     // which moves across by pages) keeps the position as given
     m_scrollX = std::max(0L, x);

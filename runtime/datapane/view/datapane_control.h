@@ -134,10 +134,13 @@ public:
     // Vertically to the top of the row or band at y, or of the next one when up (so that the row ending at
     // the bottom edge shows whole).
     void setScroll(long x, long y, bool up = false);
-    // The furthest the body scrolls down (the top of a row).
-    long maxScrollY();
-    // The height of what scrolls down: the rows, in query mode the criteria rows.
-    long scrollingHeight();
+    // The furthest the body scrolls down (the top of a row), for a view scrolled to body y `past` (by
+    // default where it is): exact where it is reached from there, else at least past the view.
+    long maxScrollY(long past = -1);
+    // The height of what scrolls down (the rows, in query mode the criteria rows) as a view scrolled to
+    // `past` (by default where it is) needs it: rows measured as they are asked for are measured down to the
+    // bottom of that view, and those beyond counted as the rows above them average (PaneLayout::heightPast).
+    long scrollingHeight(long past = -1);
     // A criteria row's height: the detail band's.
     long queryRowHeight() const;
     // The furthest the body scrolls across: the pane's width less the width shown (0 when not shown).

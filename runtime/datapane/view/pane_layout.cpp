@@ -162,16 +162,41 @@ public:
         m_detailHeight = bandHeight(m_model.band("detail"));
     }
 
-    void run()
+    void run(bool atOnce)
     {
         // a composite report shows its nested reports once, with or without rows of its own
         m_rowCount = m_composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
         noteReads();
         newPage();
+        // Measured rows on the screen's one page are laid out as they are asked for: a grid of a million
+        // rows shows as soon as the rows on screen are measured. Groups and pages are laid out whole.
+        if (!atOnce && m_capacity == 0 && m_levels == 0 && !m_composite && m_detailAuto && m_rowCount > 0) {
+            finishPage();
+            m_out.m_rest = PaneLayout::Rest{&m_model, &m_data, m_autoHeight};
+            return;
+        }
         layRows(1, m_rowCount);
         place("summary", m_rowCount);
         // the last page's figures
         finishPage();
+    }
+
+    // Lays out row `row` below the rows laid out before it, which end at body y `y`, and answers where it ends.
+    long extend(long row, long y)
+    {
+        m_rowCount = m_data.rowCount();
+        m_y = y;
+        layRows(row, row);
+        return m_y;
+    }
+
+    // Places the summary below every row, which end at body y `y`, and answers where it ends.
+    long summary(long y)
+    {
+        m_rowCount = m_data.rowCount();
+        m_y = y;
+        place("summary", m_rowCount);
+        return m_y;
     }
 
     // The height of a band in a row, measured when it is measured.
@@ -429,11 +454,11 @@ std::atomic<unsigned long> g_builds{0};
 }  // namespace
 
 PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
-                             const AutoHeight& autoHeight)
+                             const AutoHeight& autoHeight, bool atOnce)
 {
     g_builds.fetch_add(1, std::memory_order_relaxed);
     PaneLayout out;
-    LayoutBuilder(out, model, data, page, autoHeight).run();
+    LayoutBuilder(out, model, data, page, autoHeight).run(atOnce);
     // each page's last row, now that the runs are known
     for (LayoutPage& p : out.m_pages) {
         for (size_t i = p.firstRun; i < p.firstRun + p.runCount; ++i) {
@@ -445,6 +470,60 @@ PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const
 }
 
 unsigned long PaneLayout::buildCount() { return g_builds.load(std::memory_order_relaxed); }
+
+void PaneLayout::workOut(long row, long y) const
+{
+    if (!m_rest || m_rest->busy || (m_rest->laid >= row && laidHeight() > y)) return;
+    // A layout with rows left is one a pane keeps, or one built for a caller, never a const object: what
+    // is laid out here was not known yet, and no answer given before changes.
+    PaneLayout& self = const_cast<PaneLayout&>(*this);
+    Rest& rest = *self.m_rest;
+    rest.busy = true;
+    const long n = rest.data->rowCount();
+    LayoutBuilder builder(self, *rest.model, *rest.data, std::nullopt, rest.autoHeight);
+    long bottom = laidHeight();
+    while (rest.laid < n && (rest.laid < row || bottom <= y)) bottom = builder.extend(++rest.laid, bottom);
+    if (rest.laid >= n) bottom = builder.summary(bottom);
+    self.growMoves();
+    LayoutPage& page = self.m_pages.front();
+    page.runCount = m_runs.size();
+    page.bodyHeight = bottom;
+    page.lastRow = std::min(rest.laid, n);
+    rest.busy = false;
+    if (rest.laid >= n) self.m_rest.reset();
+}
+
+long PaneLayout::heightPast(long y) const
+{
+    workOut(std::numeric_limits<long>::min(), y);
+    if (!m_rest) return laidHeight();
+    // the rows left at the laid out rows' average height (at least a unit), past y whatever they take
+    const long laid = m_rest->laid, left = std::max(1L, m_rest->data->rowCount() - laid);
+    const long each = laid > 0 ? std::max(1L, (laidHeight() + laid - 1) / laid) : 1;
+    return std::max(laidHeight(), y + 1) + left * each;
+}
+
+long PaneLayout::rowsLaidOut() const
+{
+    if (m_rest) return m_rest->laid;
+    return m_pages.empty() ? 0 : m_pages.back().lastRow;
+}
+
+void PaneLayout::growMoves()
+{
+    if (m_moves.empty() || m_moves.size() > m_runs.size()) return;
+    auto prefix = [this](size_t k) {
+        long sum = 0;
+        for (; k > 0; k &= k - 1) sum += m_moves[k];
+        return sum;
+    };
+    // the new runs were placed where the rows above them end, moves included: their own places leave out
+    // what the tree adds to them
+    const long total = prefix(m_moves.size() - 1);
+    for (size_t i = m_moves.size() - 1; i < m_runs.size(); ++i) m_runs[i].y -= total;
+    // node k holds the moves of (k - its lowest bit, k], none of them at a new index
+    for (size_t k = m_moves.size(); k <= m_runs.size(); ++k) m_moves.push_back(prefix(k - 1) - prefix(k - (k & (~k + 1))));
+}
 
 bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std::vector<PaneData::RowChange>& changes,
                         const AutoHeight& autoHeight)
@@ -475,7 +554,16 @@ bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std:
         case Kind::Other: return false;
         }
     }
-    if (dirty.empty() && measured.empty()) return true;
+    if (m_rest) {
+        // rows not laid out yet are measured as they are when they are asked for
+        m_rest->model = &model;
+        const long laid = m_runs.empty() ? 0 : m_runs.back().firstRow + m_runs.back().rows - 1;
+        for (std::vector<long>* rows : {&dirty, &measured}) std::erase_if(*rows, [laid](long r) { return r > laid; });
+    }
+    if (dirty.empty() && measured.empty()) {
+        noteLaid();
+        return true;
+    }
     const long n = data.rowCount();
     if (n == 0) return false;
     // Whole top-level groups around each row, the one before it too (which the row may now join), and the
@@ -507,7 +595,14 @@ bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std:
     }
     // a row measured again keeps its run: only runs laid out again are indexed anew
     if (!merged.empty()) indexRuns();
+    noteLaid();
     return true;
+}
+
+void PaneLayout::noteLaid()
+{
+    // rows inserted or deleted among those laid out renumbered them: the last one laid out is where the runs end
+    if (m_rest) m_rest->laid = m_runs.empty() ? 0 : m_runs.back().firstRow + m_runs.back().rows - 1;
 }
 
 void PaneLayout::moveFrom(size_t first, long by)
@@ -572,8 +667,8 @@ void PaneLayout::relayRows(const PaneModel& model, const PaneData& data, const A
     const bool toEnd = last >= data.rowCount();
     const size_t from = firstRunFrom(first);
     const size_t to = firstRunFrom(toEnd ? std::numeric_limits<long>::max() : last + 1);
-    const long top = from < m_runs.size() ? m_runs[from].y : bodyHeight();
-    const long bottom = to < m_runs.size() ? m_runs[to].y : bodyHeight();
+    const long top = from < m_runs.size() ? m_runs[from].y : laidHeight();
+    const long bottom = to < m_runs.size() ? m_runs[to].y : laidHeight();
     std::vector<BandRun> runs;
     std::vector<long> starts;
     const long end = LayoutBuilder(*this, model, data, std::nullopt, autoHeight).relay(first, last, top, runs, starts);
@@ -626,6 +721,7 @@ const PaneLayout& KeptLayout::get(const PaneModel& model, const PaneData& data, 
 
 long PaneLayout::runOfRow(long row) const
 {
+    workOut(row, std::numeric_limits<long>::min());
     // detail runs are in row order: the last one starting at or before the row
     auto it = std::upper_bound(m_detailRuns.begin(), m_detailRuns.end(), row,
                                [this](long r, long run) { return r < m_runs[static_cast<size_t>(run)].firstRow; });
@@ -655,6 +751,7 @@ long PaneLayout::yOfRow(long row) const
 
 long PaneLayout::runAt(size_t page, long y) const
 {
+    workOut(std::numeric_limits<long>::min(), y);
     if (page >= m_pages.size()) return -1;
     const LayoutPage& p = m_pages[page];
     // the first run of the page below y, by halves

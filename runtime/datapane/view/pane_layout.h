@@ -3,7 +3,10 @@
 // it. A layout is a list of pages; each page holds runs of bands (a group header, a run of equal-height
 // detail rows, a trailer, the summary) placed from the top of the page's body; the header and footer bands
 // frame every page. The screen's layout is a single page of unbounded height, so a grid of a million rows
-// with fixed-height details is one run and costs nothing to lay out. A layout kept for a pane follows the
+// with fixed-height details is one run and costs nothing to lay out; one whose rows are measured (no groups)
+// measures them as it is asked about them: the rows on screen first, the rows down to a row or a place when
+// that row's or place's answer is asked, and every row when the whole is (the body's height, the run count,
+// the pages). Every answer is the one the whole layout gives. A layout kept for a pane follows the
 // changes of its rows (KeptLayout): a value that decides neither a group break nor a measured height moves
 // nothing, and one that decides a row's measured height moves that row and what follows it, whatever the
 // number of rows.
@@ -13,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,9 +117,12 @@ public:
         explicit operator bool() const { return static_cast<bool>(measure); }
     };
 
-    // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page.
+    // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page, whose
+    // measured rows are laid out as they are asked for unless `atOnce`. A layout with rows left to lay out
+    // reads the model, the rows and the measurer given here when asked, so it must not outlive them; it is
+    // brought up to date (follow) or built anew before it is asked again after they changed.
     static PaneLayout build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
-                            const AutoHeight& autoHeight = {});
+                            const AutoHeight& autoHeight = {}, bool atOnce = false);
     // How many layouts were built whole so far (those brought up to date by follow are not counted): what
     // shows that a change laid nothing out again.
     static unsigned long buildCount();
@@ -131,18 +138,38 @@ public:
 
     const std::vector<std::string>& bandNames() const { return m_bandNames; }
     // The runs in stream order, page after page, each with its place.
-    size_t runCount() const { return m_runs.size(); }
+    size_t runCount() const
+    {
+        workOut();
+        return m_runs.size();
+    }
     BandRun run(size_t i) const
     {
+        if (i >= m_runs.size()) workOut();
         BandRun r = m_runs[i];
         r.y = yOf(i);
         return r;
     }
-    const std::vector<LayoutPage>& pages() const { return m_pages; }
+    const std::vector<LayoutPage>& pages() const
+    {
+        workOut();
+        return m_pages;
+    }
     long headerHeight() const { return m_header; }
     long footerHeight() const { return m_footer; }
     // The height of the body of the one screen page.
-    long bodyHeight() const { return m_pages.empty() ? 0 : m_pages.front().bodyHeight; }
+    long bodyHeight() const
+    {
+        workOut();
+        return laidHeight();
+    }
+    // The body's height as far as a view down to body y `y` needs it: the rows are laid out past `y` (or
+    // to their end), and while rows are left beyond, the answer is what they would take at the height of
+    // the rows laid out so far on average, which is more than `y`. Exact once every row is laid out.
+    long heightPast(long y) const;
+    // Whether rows are left to lay out, and how many were laid out (what a view asked for so far).
+    bool rowsLeft() const { return m_rest.has_value(); }
+    long rowsLaidOut() const;
     long pageCount() const { return static_cast<long>(m_pages.size()); }
     // Pages across: the width of the widest object over the printable width.
     long pageCountAcross() const { return m_pagesAcross; }
@@ -155,7 +182,7 @@ public:
     long pageOfRow(long row) const;
     // Within one page: the run at body y (the last run above it when past the end), or -1.
     long runAt(size_t page, long y) const;
-    // The body y of a row's top on its page; -1 when the row is not laid out.
+    // The body y of a row's top on its page; -1 when the row is not laid out (none such).
     long yOfRow(long row) const;
     // The row (and band run) at body y of a page: row 0 outside every detail row.
     long rowAt(size_t page, long y) const;
@@ -163,6 +190,23 @@ public:
     long runOfRow(long row) const;
 
 private:
+    // What a layout whose rows are measured as asked needs to lay out the rest of them.
+    struct Rest {
+        const PaneModel* model = nullptr;
+        const PaneData* data = nullptr;
+        AutoHeight autoHeight;
+        long laid = 0;  // rows 1..laid are in the runs
+        bool busy = false;  // laying out: a question asked meanwhile reads what is there
+    };
+    // Lays out rows until row `row` is laid out and the rows reach past body y `y`, or every row (and the
+    // summary) by default. A layout is laid out further as it is asked, so the answers stay const.
+    void workOut(long row = std::numeric_limits<long>::max(), long y = std::numeric_limits<long>::max()) const;
+    // The height of the rows laid out so far.
+    long laidHeight() const { return m_pages.empty() ? 0 : m_pages.front().bodyHeight; }
+    // Extends the moves' tree over runs added after it was made: they moved by nothing of their own.
+    void growMoves();
+    // The rows laid out, after follow renumbered or laid out rows again.
+    void noteLaid();
     // The body y of run i: where it was placed, moved by the heights that changed above it since.
     long yOf(size_t i) const
     {
@@ -214,6 +258,7 @@ private:
     bool m_followsRows = false;
     bool m_onePage = true;
     int m_levels = 0;
+    std::optional<Rest> m_rest;  // set while rows are left to lay out
     std::vector<long> m_groupStarts;  // the rows where a top-level group starts, in order
     friend class LayoutBuilder;
 };

@@ -220,9 +220,10 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     m_p.save();
     m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
     // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
-    long run = std::max(0L, layout.runAt(0, scrollY));
-    const dp::LayoutPage& page = layout.pages().front();
-    for (size_t i = static_cast<size_t>(run); i < page.firstRun + page.runCount; ++i) {
+    // (rows measured as they are asked for are measured down to the body's bottom edge)
+    const long run = std::max(0L, layout.runAt(0, scrollY));
+    const long last = layout.runAt(0, scrollY + visible - 1);
+    for (size_t i = static_cast<size_t>(run); static_cast<long>(i) <= last; ++i) {
         const dp::BandRun r = layout.run(i);
         if (r.y >= scrollY + visible) break;
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];

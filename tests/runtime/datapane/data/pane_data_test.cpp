@@ -870,5 +870,40 @@ TEST(DpPaneData, SelectionAndDisplay)
     EXPECT_EQ(*d.evaluate("salary > 100", 0), "") << "no row: NULL";
 }
 
+// A text evaluated again and again (an attribute worked out per row) is compiled once, and still reads what
+// it names as it is now: the values of the row asked, a computed field changed, columns moved by a reshape,
+// the object it was moved into; a text that does not compile keeps its error.
+TEST(DpPaneData, AnEvaluatedTextReadsItsNamesAsTheyAreNowHoweverOftenItIsAsked)
+{
+    std::optional<PaneData> held;
+    {
+        PaneData first = fixture();
+        first.setComputedFields({{"twice", "salary * 2"}});
+        EXPECT_EQ(*first.evaluate("twice + id", 1), "3003");
+        held.emplace(std::move(first));
+    }
+    PaneData& d = *held;
+    EXPECT_EQ(*d.evaluate("twice + id", 1), "3003") << "moved: it reads the object it is in";
+    EXPECT_EQ(*d.evaluate("twice + id", 2), "1601") << "another row";
+    ASSERT_EQ(d.setItem(1, 2, Value(1600.0)), 1);
+    EXPECT_EQ(*d.evaluate("twice + id", 1), "3203") << "a value changed";
+    d.setComputedFields({{"twice", "salary * 3"}});
+    EXPECT_EQ(*d.evaluate("twice + id", 1), "4803") << "the computed field changed";
+    EXPECT_EQ(*d.evaluate("name", 1), "smith");
+    std::vector<ColumnSpec> cols = specs();
+    cols.insert(cols.begin(), ColumnSpec{.name = "flag", .kind = ColumnKind::Char, .width = 1});
+    d.reshape(cols);
+    EXPECT_EQ(*d.evaluate("name", 1), "smith") << "the columns moved";
+    EXPECT_EQ(*d.evaluate("twice + id", 1), "4803") << "the columns moved";
+    for (int i = 0; i < 2; ++i) {
+        std::string error;
+        EXPECT_FALSE(d.evaluate("nosuch + 1", 1, &error).has_value());
+        EXPECT_NE(error.find("nosuch"), std::string::npos) << error;
+    }
+    // more texts than are kept compiled, each read as itself
+    for (int k = 0; k < 150; ++k) EXPECT_EQ(*d.evaluate("id + " + std::to_string(k), 1), std::to_string(3 + k));
+    EXPECT_EQ(*d.evaluate("twice + id", 1), "4803");
+}
+
 }  // namespace
 }  // namespace vr::dp

@@ -188,6 +188,9 @@ protected:
         const long range = pane.maxScrollY();
         const QImage kept = shown(pane);
         p.layoutChanged();
+        // asked what the kept layout was asked above (every row's place), the one built anew has measured
+        // every row too: the range is no estimate on either side
+        layoutText(pane.screenLayout(), rows);
         EXPECT_EQ(pane.maxScrollY(), range) << what << ": the scroll range";
         const QImage anew = shown(pane);
         EXPECT_TRUE(kept == anew) << what << ": the pixels";

@@ -1,0 +1,100 @@
+// What a person waits for when a grid first shows: its window made, its rows imported, the window opened and
+// first painted, then closed, for a grid whose note grows with its text in a font its row decides (larger
+// where the row is marked big, so that those rows are higher) against the same grid and rows with a plain
+// note, from a thousand rows to a million, so that a cost growing with the rows shows. Both sides check that
+// the window painted its rows. The ratios of the pair, and how each side grows, are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+
+#include <QApplication>
+
+#include "benchmarks/offscreen_platform.h"
+#include "benchmarks/pair_report.h"
+#include "runtime/core/allocator.h"
+#include "runtime/core/object.h"
+#include "runtime/datapane/view/datapane_control.h"
+#include "runtime/datapane/view/pane_layout.h"
+#include "runtime/ui/ui_application.h"
+#include "runtime/ui/window.h"
+
+namespace {
+
+// A grid of three columns; the note is either plain or autosized in a font its row's mark decides.
+const char* kPlainGrid = R"dp(release 5; datapane(units=1 processing=1) header(height=24) detail(height=22)
+table(column=(type=long name=n dbname="n") column=(type=char(1) name=big dbname="big")
+ column=(type=char(40) name=note dbname="note"))
+text(name=n_t band=header text="Number" x=2 y=2 width=80 height=20)
+text(name=big_t band=header text="Big" x=86 y=2 width=40 height=20)
+text(name=note_t band=header text="Note" x=130 y=2 width=300 height=20)
+column(name=n band=detail x=2 y=1 width=80 height=20 alignment=1 format="#,##0" tabsequence=10)
+column(name=big band=detail x=86 y=1 width=40 height=20 tabsequence=20)
+column(name=note band=detail x=130 y=1 width=300 height=20 tabsequence=30))dp";
+
+std::string withNoteFont()
+{
+    std::string s = kPlainGrid;
+    const std::string note = "tabsequence=30";
+    s.insert(s.find(note) + note.size(), " height.autosize=yes font.height=\"-8~tif(big='y',-24,-8)\"");
+    return s;
+}
+const std::string kFontGrid = withNoteFont();
+
+// The rows, every third one marked big; made once a size, outside the figures.
+const std::string& rowsText(long rows)
+{
+    static std::map<long, std::string> made;
+    std::string& s = made[rows];
+    if (!s.empty()) return s;
+    for (long i = 1; i <= rows; ++i) s += std::to_string(i) + "\t" + (i % 3 == 0 ? "y" : "n") + "\tnote " + std::to_string(i) + "\n";
+    return s;
+}
+
+// Either side. Argument: rows.
+void firstShow(benchmark::State& state, const char* syntax)
+{
+    const long rows = state.range(0);
+    const std::string& text = rowsText(rows);
+    for (auto _ : state) {
+        vr::Ref<vr::Window> window = vr::create<vr::Window>();
+        window->Resize(700, 500);
+        vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
+        dw->Resize(600, 400);
+        std::string error;
+        if (dw->Create(syntax, error) != 1 || dw->ImportString(text) != rows || vr::openWindow(window) != 1) {
+            state.SkipWithError("the window did not open");
+            return;
+        }
+        // the first paint, and what the window system asks for with it
+        QApplication::processEvents();
+        // the window placed the rows it shows (measured where they are measured) as it sized and painted
+        if (dw->screenLayout().rowsLaidOut() < 1) {
+            state.SkipWithError("the rows were not shown");
+            return;
+        }
+        vr::destroy(window);
+        QApplication::processEvents();
+    }
+}
+
+void BM_FirstShowFontRows(benchmark::State& state) { firstShow(state, kFontGrid.c_str()); }
+void BM_FirstShowPlainRows(benchmark::State& state) { firstShow(state, kPlainGrid); }
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (long rows : {1000L, 100000L, 1000000L}) b->Arg(rows);
+    b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_FirstShowFontRows)->Apply(sizes);
+BENCHMARK(BM_FirstShowPlainRows)->Apply(sizes);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    vr::configureAllocator();
+    vr::bench::useOffscreenPlatform();
+    vr::ensureUiApplication();
+    return vr::bench::runWithPairs(argc, argv, {{"BM_FirstShowFontRows", "BM_FirstShowPlainRows"}}, true);
+}
