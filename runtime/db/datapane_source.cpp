@@ -456,7 +456,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     // sent from its sqlpreview, or a rollback to a savepoint set before this one), the update stops there: no
     // statement of it, its undo included, runs outside the block it began in.
     struct BlockEnd {
-        bool watching = true, ended = false, committed = false;
+        bool watching = true, ended = false, committed = false, inDoubt = false;
     };
     const auto blockEnd = std::make_shared<BlockEnd>();
     struct StopWatching {
@@ -464,16 +464,20 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         ~StopWatching() { end.watching = false; }
     } stopWatching{*blockEnd};
     if (tr.inBlock())
-        tr.whenBlockEnds([blockEnd](bool committed) {
+        tr.whenBlockEnds([blockEnd](bool committed, bool inDoubt) {
             if (!blockEnd->watching || blockEnd->ended) return;
             blockEnd->ended = true;
             blockEnd->committed = committed;
+            blockEnd->inDoubt = inDoubt;
         });
     // What a commit kept of the changes before the statement `s` is written (a changed key's DELETE before
-    // its INSERT included); what a rollback undid is not.
+    // its INSERT included); what a rollback undid is not; what a COMMIT left unanswered is in doubt.
     auto endedEarly = [&](const Statement& s, const std::string& text) {
         fail(tr, f, "2D000", "The transaction ended during the save.", text, s.buffer, s.row);
-        if (blockEnd->committed) {
+        f.blockEnded = true;
+        f.blockCommitted = blockEnd->committed;
+        f.inDoubt = blockEnd->inDoubt;
+        if (blockEnd->committed || blockEnd->inDoubt) {
             f.keptChanges = s.change;
             f.keptDelete = &s != statements.data() && (&s - 1)->change == s.change;
         }
@@ -640,6 +644,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     if (!finished) {
         TransactionAccess::report(tr, out);
         failed(tr, f, std::string(), firstBuffer, firstRow);
+        // Its own COMMIT unanswered: every change sent is in doubt.
+        if (blockEnd->inDoubt) {
+            f.blockEnded = f.inDoubt = true;
+            f.keptChanges = changes.size();
+        }
         return undo();
     }
     TransactionAccess::report(tr, SqlOutcome{});

@@ -84,6 +84,9 @@ public:
     // COMMIT sent with no block open ends nothing. What a save wrote in the block is final only with its
     // commit: the rows it wrote wait here. Called at once, with true, while no block is open.
     void whenBlockEnds(std::function<void(bool committed)> ended);
+    // The same, told too whether the end is in doubt: a COMMIT sent that the connection ended before
+    // answering (committed is then false, though the database may have kept the block).
+    void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended);
     // The backend's name ("SQLite", "PostgreSQL") while connected, else "".
     std::string backendName() const;
     // Validates each dot-separated part of `name` as an identifier and quotes it for this connection's
@@ -118,8 +121,8 @@ private:
     void closeCursors();
     // Drops the connection without committing (the database rolls back what is pending).
     void dropSession();
-    // The open block ended (committed or not): what waits for it is told, once.
-    void blockEnded(bool committed);
+    // The open block ended (committed, rolled back or in doubt): what waits for it is told, once.
+    void blockEnded(bool committed, bool inDoubt = false);
     // What a statement did to the block, as the connection told it.
     void blockChanged(const db::BlockChange& change);
     static void closeOpenConnectionsAtExit();
@@ -134,7 +137,7 @@ private:
     // whenBlockEnds, in the order asked, each numbered so that a savepoint knows those asked after it was set
     struct BlockWait {
         uint64_t number;
-        std::function<void(bool committed)> ended;
+        std::function<void(bool committed, bool inDoubt)> ended;
     };
     std::vector<BlockWait> m_blockEnds;
     uint64_t m_blockWaits = 0;  // the number of the last one

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/ascii.h"
 #include "runtime/db/sql_text.h"
 #include "runtime/db/qt/sql_value.h"
 
@@ -229,8 +231,11 @@ struct PgEvents {
             // The server's word for how a statement ended the block: COMMIT, or ROLLBACK (also the answer to a
             // COMMIT of a block that failed, and to ROLLBACK TO SAVEPOINT).
             const char* tag = PQcmdStatus(result);
-            if (std::strcmp(tag, "COMMIT") == 0) session->m_endSeen = SqlSession::EndSeen::Commit;
-            else if (std::strcmp(tag, "ROLLBACK") == 0) session->m_endSeen = SqlSession::EndSeen::Rollback;
+            using EndSeen = SqlSession::EndSeen;
+            if (std::strcmp(tag, "COMMIT") == 0) session->m_endSeen = EndSeen::Commit;
+            else if (std::strcmp(tag, "ROLLBACK") == 0) session->m_endSeen = EndSeen::Rollback;
+            else if (std::strcmp(tag, "BEGIN") == 0 && session->m_endSeen == EndSeen::Commit)
+                session->m_endSeen = EndSeen::CommitThenBegun;
         }
         if (!result || PQresultStatus(result) != PGRES_FATAL_ERROR) return 1;
         auto field = [&](int code) {
@@ -341,7 +346,15 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
     } else {
         // Server notices ("table does not exist, skipping") are not errors and must not reach stderr.
         if (PGconn* c = pgHandle(db)) {
-            PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+            // The server's last words before it ends a session arrive as a notice while the connection is idle.
+            PQsetNoticeReceiver(
+                c,
+                [](void* self, const PGresult* notice) {
+                    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+                    if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+                        static_cast<SqlSession*>(self)->m_serverEnding = true;
+                },
+                session.get());
             PQregisterEventProc(c, &PgEvents::on, "vr_db_errors", session.get());
         }
     }
@@ -375,7 +388,7 @@ SqlSession::~SqlSession()
 
 bool SqlSession::isAlive() const
 {
-    if (!m_db.isOpen()) return false;
+    if (!m_db.isOpen() || m_serverEnding) return false;
     if (m_backend == Backend::PostgreSQL) {
         PGconn* c = pgHandle(m_db);
         return c && PQstatus(c) == CONNECTION_OK;
@@ -460,6 +473,28 @@ SqlOutcome lostConnection()
 {
     return SqlOutcome::failure("08006", "The connection to the server was lost.");
 }
+
+SqlOutcome commitInDoubt()
+{
+    return SqlOutcome::failure("08007", "The connection to the server was lost before it answered the COMMIT: "
+                                        "whether the database kept the transaction is not known.");
+}
+
+// COMMIT [WORK | TRANSACTION] [AND [NO] CHAIN], or END, by its words (COMMIT PREPARED ends no block of the
+// session's own).
+bool endsBlockByCommit(std::string_view sql)
+{
+    size_t at = 0;
+    auto word = [&] {
+        while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+        const size_t from = at;
+        while (at < sql.size() && std::isalpha(static_cast<unsigned char>(sql[at]))) ++at;
+        return sql.substr(from, at - from);
+    };
+    const std::string_view first = word();
+    if (vr::equalsIgnoreCase(first, "END")) return true;
+    return vr::equalsIgnoreCase(first, "COMMIT") && !vr::equalsIgnoreCase(word(), "PREPARED");
+}
 }  // namespace
 
 bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
@@ -482,7 +517,7 @@ std::optional<bool> SqlSession::connectionInBlock() const
 {
     if (m_backend == Backend::PostgreSQL) {
         PGconn* c = pgHandle(m_db);
-        if (!c || PQstatus(c) != CONNECTION_OK) return false;
+        if (!c || PQstatus(c) != CONNECTION_OK || m_serverEnding) return false;
         switch (PQtransactionStatus(c)) {
         case PQTRANS_INTRANS:
         case PQTRANS_INERROR: return true;
@@ -520,15 +555,21 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
     case SavepointStatement::Kind::None: break;
     }
     // SQLite runs its rollback hook for every block it rolls back; its commit hook only for one that wrote.
-    // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN).
-    // A connection gone took its block with it, uncommitted.
-    const bool committed =
-        isAlive() && (m_backend == Backend::SQLite ? end != EndSeen::Rollback : end == EndSeen::Commit);
+    // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN): a COMMIT
+    // it answered is committed, whatever became of the connection after. A connection gone took the block it
+    // was in with it, uncommitted: one begun after the COMMIT, or one whose COMMIT it never answered, which
+    // the database may have kept or not.
+    const bool alive = isAlive();
+    const bool committed = m_backend == Backend::SQLite
+                               ? alive && end != EndSeen::Rollback
+                               : end == EndSeen::Commit || (alive && end == EndSeen::CommitThenBegun);
+    const bool inDoubt = m_backend == Backend::PostgreSQL && !succeeded && !alive && end == EndSeen::None &&
+                         endsBlockByCommit(sql);
     const bool chained = *now && m_backend == Backend::PostgreSQL && end != EndSeen::None &&
                          sp.kind != SavepointStatement::Kind::RollBackTo;
     if (was && (!*now || chained)) {
         if (!*now) m_parked.reset();
-        tell(BlockChange::Kind::Ended, committed, std::string());
+        if (m_blockWatcher) m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt});
     }
 }
 
@@ -578,18 +619,27 @@ bool SqlSession::beginWriting(const std::vector<std::string>& tables, SqlOutcome
     return true;
 }
 
+bool SqlSession::endedBeforeSending()
+{
+    if (m_backend == Backend::PostgreSQL)
+        if (PGconn* c = pgHandle(m_db); c && PQstatus(c) == CONNECTION_OK) PQconsumeInput(c);
+    return !isAlive();
+}
+
 bool SqlSession::commit(SqlOutcome& out)
 {
     out = SqlOutcome{};
     if (!m_inTransaction) return true;
-    if (!isAlive()) {
+    // A session the server ended before the COMMIT reached it ended its block uncommitted; one it ends while
+    // the COMMIT waits leaves the block in doubt.
+    if (endedBeforeSending()) {
         out = lostConnection();
         noteBlock({}, false);
         return false;
     }
     // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
     const bool ok = m_db.commit();
-    if (!ok) out = errorOf(m_db.lastError());
+    if (!ok) out = isAlive() ? errorOf(m_db.lastError()) : commitInDoubt();
     noteBlock("COMMIT", ok);
     return ok;
 }

@@ -46,6 +46,9 @@ struct BlockChange {
     Kind kind = Kind::Ended;
     bool committed = false;  // Ended
     std::string savepoint;  // the others
+    // Ended by a COMMIT sent that the connection ended before answering: the database may have kept the block
+    // or not, and no one can tell from here.
+    bool inDoubt = false;
 };
 
 class SqlSession {
@@ -58,7 +61,7 @@ public:
 
     Backend backend() const { return m_backend; }
     int32_t handle() const { return m_handle; }
-    // False once the server has gone (PostgreSQL).
+    // False once the server has gone, or said it is ending the session (PostgreSQL).
     bool isAlive() const;
     QSqlDatabase& database() { return m_db; }
 
@@ -127,8 +130,15 @@ private:
     std::optional<bool> connectionInBlock() const;
     // How the last statement that ended a block ended it: the server's word for it (PostgreSQL's command
     // tag), or which of SQLite's commit and rollback hooks ran. Taken by noteBlock.
-    enum class EndSeen { None, Commit, Rollback };
+    // CommitThenBegun: a COMMIT, then a BEGIN in the same text (PostgreSQL), so that a connection gone after it
+    // took the later block.
+    enum class EndSeen { None, Commit, Rollback, CommitThenBegun };
     EndSeen m_endSeen = EndSeen::None;
+    // The server said it is ending the session (a FATAL message, told as a notice while the connection was
+    // idle): a COMMIT sent now would find no block.
+    bool m_serverEnding = false;
+    // Whether the server has ended the session before anything more is sent: what it said meanwhile is read.
+    bool endedBeforeSending();
     std::function<void(const BlockChange&)> m_blockWatcher;
 
     Backend m_backend = Backend::SQLite;
