@@ -346,15 +346,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
     } else {
         // Server notices ("table does not exist, skipping") are not errors and must not reach stderr.
         if (PGconn* c = pgHandle(db)) {
-            // The server's last words before it ends a session arrive as a notice while the connection is idle.
-            PQsetNoticeReceiver(
-                c,
-                [](void* self, const PGresult* notice) {
-                    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
-                    if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
-                        static_cast<SqlSession*>(self)->m_serverEnding = true;
-                },
-                session.get());
+            PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
             PQregisterEventProc(c, &PgEvents::on, "vr_db_errors", session.get());
         }
     }
@@ -388,7 +380,7 @@ SqlSession::~SqlSession()
 
 bool SqlSession::isAlive() const
 {
-    if (!m_db.isOpen() || m_serverEnding) return false;
+    if (!m_db.isOpen()) return false;
     if (m_backend == Backend::PostgreSQL) {
         PGconn* c = pgHandle(m_db);
         return c && PQstatus(c) == CONNECTION_OK;
@@ -517,7 +509,7 @@ std::optional<bool> SqlSession::connectionInBlock() const
 {
     if (m_backend == Backend::PostgreSQL) {
         PGconn* c = pgHandle(m_db);
-        if (!c || PQstatus(c) != CONNECTION_OK || m_serverEnding) return false;
+        if (!c || PQstatus(c) != CONNECTION_OK) return false;
         switch (PQtransactionStatus(c)) {
         case PQTRANS_INTRANS:
         case PQTRANS_INERROR: return true;
@@ -619,20 +611,11 @@ bool SqlSession::beginWriting(const std::vector<std::string>& tables, SqlOutcome
     return true;
 }
 
-bool SqlSession::endedBeforeSending()
-{
-    if (m_backend == Backend::PostgreSQL)
-        if (PGconn* c = pgHandle(m_db); c && PQstatus(c) == CONNECTION_OK) PQconsumeInput(c);
-    return !isAlive();
-}
-
 bool SqlSession::commit(SqlOutcome& out)
 {
     out = SqlOutcome{};
     if (!m_inTransaction) return true;
-    // A session the server ended before the COMMIT reached it ended its block uncommitted; one it ends while
-    // the COMMIT waits leaves the block in doubt.
-    if (endedBeforeSending()) {
+    if (!isAlive()) {
         out = lostConnection();
         noteBlock({}, false);
         return false;

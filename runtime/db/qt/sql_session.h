@@ -61,7 +61,7 @@ public:
 
     Backend backend() const { return m_backend; }
     int32_t handle() const { return m_handle; }
-    // False once the server has gone, or said it is ending the session (PostgreSQL).
+    // False once the server has gone (PostgreSQL).
     bool isAlive() const;
     QSqlDatabase& database() { return m_db; }
 
@@ -134,11 +134,6 @@ private:
     // took the later block.
     enum class EndSeen { None, Commit, Rollback, CommitThenBegun };
     EndSeen m_endSeen = EndSeen::None;
-    // The server said it is ending the session (a FATAL message, told as a notice while the connection was
-    // idle): a COMMIT sent now would find no block.
-    bool m_serverEnding = false;
-    // Whether the server has ended the session before anything more is sent: what it said meanwhile is read.
-    bool endedBeforeSending();
     std::function<void(const BlockChange&)> m_blockWatcher;
 
     Backend m_backend = Backend::SQLite;
