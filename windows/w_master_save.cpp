@@ -364,7 +364,7 @@ std::string zeb_w_master::mastersFirstWords()
         if (lw_wait.kind == Kind::Deleted)
             return ls_row + " that was deleted before it was saved. Restore that row and save that window first.";
         if (lw_wait.kind == Kind::KeyUnknown)
-            return ls_row + " whose key the database gave could not be read back, so they cannot be saved. Retrieve "
+            return ls_row + " whose key could not be read back once it was written, so they cannot be saved. Retrieve "
                             "that window's rows again and add these rows anew.";
         return ls_row + ", which is not saved yet. Save that window first.";
     }
@@ -392,6 +392,25 @@ void zeb_w_master::dropOwnChanges()
                    "New rows of another window belong to the new rows not saved here: they cannot be saved either.",
                    vr::Icon::Information, vr::Button::OK);
 }
+
+namespace {
+
+// Whether the rows a save of `apo_pending` writes (a linked tree's whole update included) hold rows whose commit
+// is in doubt, which no save sends.
+bool rowsInDoubt(const Controls& apo_pending)
+{
+    for (const vr::Ref<vr::Object>& lpo : apo_pending) {
+        if (auto* lnv_tree = dynamic_cast<linked_tree*>(linkageOf(lpo).get())) {
+            for (const vr::dp::DataPane* lp_engine : lnv_tree->updateEngines())
+                if (lp_engine->data().anyInDoubt()) return true;
+        } else if (auto* pane = paneOf(lpo); pane && pane->pane().data().anyInDoubt()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 zeb_w_master::Integer zeb_w_master::zeb_save()
 {
@@ -428,7 +447,12 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
     if (failsOne(zeb_begintran())) return -5;
     const Integer li_update = zeb_update(ipo_pendingupdates);
     // The end of the transaction runs whatever the update gave, so that a descendant can roll back.
-    if (failsOne(zeb_endtran(li_update))) return -7;
+    const Integer li_end = zeb_endtran(li_update);
+    // Rows whose commit is in doubt (that one, or an earlier one) were not sent: the person is told so, where
+    // a failed update did not say so already.
+    if (!failsOne(li_update) && rowsInDoubt(ipo_pendingupdates))
+        vr::MessageBox(appmanager_link::titleName(), vr::dp::kCommitInDoubtText, vr::Icon::Exclamation, vr::Button::OK);
+    if (failsOne(li_end)) return -7;
     if (failsOne(li_update)) return -6;
     if (failsOne(zeb_postupdate(ipo_pendingupdates))) return -8;
     return 1;

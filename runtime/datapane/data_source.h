@@ -34,6 +34,11 @@ struct DbError {
     // DELETE and INSERT, the change at that index, the DELETE may have been kept alone.
     size_t keptChanges = 0;
     bool keptDelete = false;
+    // The update stopped there because the block ended (the words are the program's, not a database's), and
+    // whether its end is in doubt: a COMMIT the connection ended before answering.
+    bool blockEnded = false;
+    bool blockCommitted = false;
+    bool inDoubt = false;
 };
 
 struct RetrieveRequest {
@@ -108,8 +113,9 @@ public:
     virtual bool apply(const UpdateRequest& request, DbError& error) = 0;
     // Calls `settled` once the changes apply has just written are final: with true when their transaction
     // commits (at once when apply committed them itself), with false when it rolls back or its connection
-    // goes. A sink without transactions of its own calls it at once.
-    virtual void whenSettled(std::function<void(bool committed)> settled) { settled(true); }
+    // goes, and then `inDoubt` where it went with a COMMIT sent and not answered. A sink without transactions
+    // of its own calls it at once.
+    virtual void whenSettled(std::function<void(bool committed, bool inDoubt)> settled) { settled(true, false); }
 };
 
 }  // namespace vr::dp

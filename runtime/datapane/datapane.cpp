@@ -1316,7 +1316,10 @@ int DataPane::update(bool accept, bool resetFlags)
     long inserted = 0, updated = 0, deleted = 0;
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
     changedRows.reserve(request.changes.capacity());
+    // A row sent in a block whose commit is in doubt is not sent again: the database may hold it already.
+    auto inDoubt = [&](Buffer b, long row) { return m_data->inDoubt(m_data->rowId(row, b)); };
     for (long r = 1; r <= deletedCount(); ++r) {
+        if (inDoubt(Buffer::Delete, r)) continue;
         const PaneData::Written* w = written(Buffer::Delete, r);
         if (w && w->deleted) continue;
         RowStatus s = m_data->rowStatus(r, Buffer::Delete);
@@ -1328,6 +1331,7 @@ int DataPane::update(bool accept, bool resetFlags)
         for (long r = 1; r <= m_data->count(b); ++r) {
             RowStatus s = m_data->rowStatus(r, b);
             if (s != RowStatus::DataModified && s != RowStatus::NewModified) continue;
+            if (inDoubt(b, r)) continue;
             if (const PaneData::Written* w = written(b, r); w && !w->deleted) {
                 if (!m_data->sameAsWritten(m_data->rowId(r, b), *w, columns)) change(RowChange::Kind::Update, b, r, w), ++updated;
             } else if (s == RowStatus::DataModified && !w) {
@@ -1400,6 +1404,7 @@ int DataPane::update(bool accept, bool resetFlags)
         // Where the application ended the block part-way and committed it, the rows of the changes before that
         // point are in the database as they were sent (the keys it gave them included): written, whatever the
         // flags, with their master rows saved. The others stay as they were.
+        // Where its COMMIT went unanswered, they are in doubt instead.
         std::vector<PaneData::SentRow> kept;
         std::vector<PaneData::RowKey> notKept;
         for (size_t i = 0; i < changedRows.size(); ++i) {
@@ -1412,7 +1417,9 @@ int DataPane::update(bool accept, bool resetFlags)
                 notKept.push_back(changedRows[i]);
             }
         }
-        if (!kept.empty()) {
+        if (error.inDoubt) {
+            rows->holdInDoubt(kept);
+        } else if (!kept.empty()) {
             std::unordered_set<uint32_t> keptIds;
             for (const PaneData::SentRow& k : kept) keptIds.insert(k.row.id);
             std::erase_if(given, [&](const PaneData::Given& g) { return keptIds.contains(g.row.id); });
@@ -1425,7 +1432,10 @@ int DataPane::update(bool accept, bool resetFlags)
         }
         rows->takeBack(given);
         keepHiddenValuesOut(error);
-        if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
+        // The end of the block is no database's error: the person reads what the database kept.
+        if (error.blockEnded)
+            message(error.inDoubt ? kCommitInDoubtText : error.blockCommitted ? kBlockEndedKeptText : kBlockEndedUndoneText);
+        else if (!error.stopped && m_events->dbError(error.code, error.text, error.sql, error.buffer, error.row) == 0)
             message(error.text);
         m_lastError = error.text;
         return -1;
@@ -1455,10 +1465,12 @@ int DataPane::update(bool accept, bool resetFlags)
     if (!given.empty() || !sent.empty() || sentMark != 0) {
         // Committed at once (a block of its own under AutoCommit) counts as any commit: the next update sends
         // only what the database does not hold.
+        // A commit in doubt leaves the rows as a rollback does, and holds them unsent.
         auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent),
-                        sentMark](bool committed) {
+                        sentMark, sentRows = std::move(sentRows)](bool committed, bool inDoubt) {
             const std::shared_ptr<PaneData> back = weak.lock();
             if (!committed && back) back->takeBack(given);
+            if (inDoubt && back) back->holdInDoubt(sentRows);
             PaneData::settleSent(sent, committed);
             if (back && sentMark != 0) back->settleSentRows(sentMark, committed);
             // the engines showing the rows show what was taken back

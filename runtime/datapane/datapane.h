@@ -37,7 +37,7 @@ inline constexpr const char* kHeldChangesText =
     "These rows hold a change made in a window where you may not save changes, so they cannot be saved here.";
 inline constexpr const char* kRetrieveHeldRowsText = "Retrieve the rows again to save changes to them.";
 // What an update says when new rows belong to a master row that is not in the database: one unsaved, one
-// deleted before it was saved, one dropped, or one written whose key the database gave could not be read.
+// deleted before it was saved, one dropped, or one written whose key could not be read back.
 inline constexpr const char* kMasterRowsFirstText =
     "These rows hold new rows that belong to a row which is not saved. Save that row first.";
 inline constexpr const char* kMasterRowDeletedText =
@@ -46,8 +46,19 @@ inline constexpr const char* kMasterRowDeletedText =
 inline constexpr const char* kMasterRowDroppedText =
     "These rows hold new rows that belong to a row which was dropped without being saved, so they cannot be saved.";
 inline constexpr const char* kMasterKeyUnreadText =
-    "These rows hold new rows that belong to a row whose key the database gave could not be read back. Save that "
-    "row without them, retrieve it again, and add them anew.";
+    "These rows hold new rows that belong to a row whose key could not be read back once it was written. Save "
+    "that row without them, retrieve it again, and add them anew.";
+// What a save says where the application ends its transaction before the save is done: the database kept
+// what was written before then, or undid it; or the connection ended before the database answered the COMMIT.
+inline constexpr const char* kBlockEndedKeptText =
+    "The transaction ended before the save was done. The database kept the changes written before then; the "
+    "other changes are still to be saved.";
+inline constexpr const char* kBlockEndedUndoneText =
+    "The transaction ended before the save was done, and the database undid the changes it had written. They are "
+    "still to be saved.";
+inline constexpr const char* kCommitInDoubtText =
+    "The connection to the database ended before it answered whether it kept these changes. They are kept here "
+    "and not saved again until the rows are retrieved, which shows what the database holds.";
 // The words of an update refused while new rows wait for their master row (PaneData::masterWait).
 const char* masterWaitText(PaneData::MasterWait::Kind kind);
 

@@ -457,7 +457,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     // statement of it, its undo included, runs outside the block it began in. A rollback to a savepoint set
     // since it began (the application's own, or this one's) undoes the statements sent from that savepoint on.
     struct BlockEnd {
-        bool watching = true, ended = false, committed = false;
+        bool watching = true, ended = false, committed = false, inDoubt = false;
         uint64_t start = 0;  // the block's point when the update began
         std::vector<uint64_t> undoneSince;  // the points of those savepoints, as they were rolled back to
     };
@@ -469,10 +469,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     if (tr.inBlock()) {
         blockEnd->start = tr.blockPoint();
         tr.whenBlockEnds(
-            [blockEnd](bool committed) {
+            [blockEnd](bool committed, bool inDoubt) {
                 if (!blockEnd->watching || blockEnd->ended) return;
                 blockEnd->ended = true;
                 blockEnd->committed = committed;
+                blockEnd->inDoubt = inDoubt;
             },
             [blockEnd](uint64_t since) {
                 if (!blockEnd->watching || blockEnd->ended) return;
@@ -491,10 +492,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 if (sentAt[n] != 0 && sentAt[n] >= blockEnd->undoneSince[undoneSeen] && skipped) skipped(statements[n].change);
     };
     // What a commit kept of the changes before the statement `s` is written (a changed key's DELETE before
-    // its INSERT included); what a rollback undid is not.
+    // its INSERT included); what a rollback undid is not; what a COMMIT left unanswered is in doubt.
     auto endedEarly = [&](const Statement& s, const std::string& text) {
         fail(tr, f, "2D000", "The transaction ended during the save.", text, s.buffer, s.row);
-        if (blockEnd->committed) {
+        f.blockEnded = true;
+        f.blockCommitted = blockEnd->committed;
+        f.inDoubt = blockEnd->inDoubt;
+        if (blockEnd->committed || blockEnd->inDoubt) {
             f.keptChanges = s.change;
             f.keptDelete = &s != statements.data() && (&s - 1)->change == s.change;
         }
@@ -772,6 +776,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     if (!finished) {
         TransactionAccess::report(tr, out);
         failed(tr, f, std::string(), firstBuffer, firstRow);
+        // Its own COMMIT unanswered: every change sent is in doubt.
+        if (blockEnd->inDoubt) {
+            f.blockEnded = f.inDoubt = true;
+            f.keptChanges = changes.size();
+        }
         return undo();
     }
     TransactionAccess::report(tr, SqlOutcome{});

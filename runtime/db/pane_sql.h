@@ -32,6 +32,9 @@ struct PaneSqlFailure {
     bool stopped = false;  // sqlpreview answered 1: no database error happened
     size_t keptChanges = 0;  // dp::DbError::keptChanges
     bool keptDelete = false;
+    bool blockEnded = false;  // dp::DbError::blockEnded
+    bool blockCommitted = false;
+    bool inDoubt = false;
 };
 
 using PreviewHook = std::function<int(SqlPreviewFunction, SqlPreviewType, std::string& sql, dp::Buffer, long row)>;

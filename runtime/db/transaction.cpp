@@ -256,7 +256,12 @@ int32_t Transaction::disconnect()
     if (!m_session) return notConnected();
     db::SqlOutcome out;
     closeCursors();
-    if (m_session->inTransaction() && m_session->isAlive()) m_session->commit(out);
+    if (m_session->inTransaction()) {
+        // A connection already gone still tells how its block ended, where the server said (a COMMIT it
+        // answered before it went).
+        db::SqlOutcome gone;
+        m_session->commit(m_session->isAlive() ? out : gone);
+    }
     dropSession();
     m_connectSecrets.clear();
     return report(out);
@@ -289,32 +294,39 @@ bool Transaction::inBlock() const
 
 void Transaction::whenBlockEnds(std::function<void(bool committed)> ended)
 {
+    if (!ended) return;
+    whenBlockEnds([ended = std::move(ended)](bool committed, bool) { ended(committed); }, {});
+}
+
+void Transaction::whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended)
+{
     whenBlockEnds(std::move(ended), {});
 }
 
-void Transaction::whenBlockEnds(std::function<void(bool committed)> ended, std::function<void(uint64_t since)> rolledBackTo)
+void Transaction::whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended,
+                                std::function<void(uint64_t since)> rolledBackTo)
 {
     if (!ended) return;
     if (!inBlock()) {
-        ended(true);
+        ended(true, false);
         return;
     }
     m_blockEnds.push_back({++m_blockPoints, std::move(ended), std::move(rolledBackTo)});
 }
 
-void Transaction::blockEnded(bool committed)
+void Transaction::blockEnded(bool committed, bool inDoubt)
 {
     m_savepoints.clear();
     // Taken first: what is told may not add to the list it is told from.
     const std::vector<BlockWait> waiting = std::exchange(m_blockEnds, {});
-    for (const BlockWait& w : waiting) w.ended(committed);
+    for (const BlockWait& w : waiting) w.ended(committed, inDoubt);
 }
 
 void Transaction::blockChanged(const db::BlockChange& change)
 {
     using Kind = db::BlockChange::Kind;
     if (change.kind == Kind::Ended) {
-        blockEnded(change.committed);
+        blockEnded(change.committed, change.inDoubt);
         return;
     }
     if (change.kind == Kind::SavepointSet) {
@@ -340,7 +352,7 @@ void Transaction::blockChanged(const db::BlockChange& change)
         (w.rolledBackTo || w.number < since ? kept : undone).push_back(std::move(w));
     }
     m_blockEnds = std::move(kept);
-    for (const BlockWait& w : undone) w.ended(false);
+    for (const BlockWait& w : undone) w.ended(false, false);
     for (const auto& t : told) t(since);
 }
 

@@ -84,11 +84,15 @@ public:
     // COMMIT sent with no block open ends nothing. What a save wrote in the block is final only with its
     // commit: the rows it wrote wait here. Called at once, with true, while no block is open.
     void whenBlockEnds(std::function<void(bool committed)> ended);
+    // The same, told too whether the end is in doubt: a COMMIT sent that the connection ended before
+    // answering (committed is then false, though the database may have kept the block).
+    void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended);
     // The same for one that follows the block statement by statement: besides its end, `rolledBackTo` is told
     // of each rollback to a savepoint of the block, whenever that savepoint was set (before or after this
     // call), with the blockPoint() it was set at: what was sent while blockPoint() answered that point or
     // later is undone, what was sent before stays. The wait stays until the block ends.
-    void whenBlockEnds(std::function<void(bool committed)> ended, std::function<void(uint64_t since)> rolledBackTo);
+    void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended,
+                       std::function<void(uint64_t since)> rolledBackTo);
     // Where the open block stands, for what a rollback to a savepoint undoes (whenBlockEnds): the point a
     // statement is sent at.
     uint64_t blockPoint() const { return m_blockPoints; }
@@ -126,8 +130,8 @@ private:
     void closeCursors();
     // Drops the connection without committing (the database rolls back what is pending).
     void dropSession();
-    // The open block ended (committed or not): what waits for it is told, once.
-    void blockEnded(bool committed);
+    // The open block ended (committed, rolled back or in doubt): what waits for it is told, once.
+    void blockEnded(bool committed, bool inDoubt = false);
     // What a statement did to the block, as the connection told it.
     void blockChanged(const db::BlockChange& change);
     static void closeOpenConnectionsAtExit();
@@ -143,7 +147,7 @@ private:
     // those asked after it was set
     struct BlockWait {
         uint64_t number;
-        std::function<void(bool committed)> ended;
+        std::function<void(bool committed, bool inDoubt)> ended;
         std::function<void(uint64_t since)> rolledBackTo;
     };
     std::vector<BlockWait> m_blockEnds;

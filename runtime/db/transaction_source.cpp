@@ -42,6 +42,9 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
     error.stopped = f.stopped;
     error.keptChanges = f.keptChanges;
     error.keptDelete = f.keptDelete;
+    error.blockEnded = f.blockEnded;
+    error.blockCommitted = f.blockCommitted;
+    error.inDoubt = f.inDoubt;
 }
 
 }  // namespace
@@ -151,12 +154,12 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
     return false;
 }
 
-void TransactionSource::whenSettled(std::function<void(bool committed)> settled)
+void TransactionSource::whenSettled(std::function<void(bool committed, bool inDoubt)> settled)
 {
     Transaction* tr = transObject();
     if (!tr) {
         // gone with its connection: nothing it wrote in a block of the caller's stands
-        settled(false);
+        settled(false, false);
         return;
     }
     tr->whenBlockEnds(std::move(settled));

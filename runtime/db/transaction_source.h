@@ -37,7 +37,7 @@ public:
     bool apply(const dp::UpdateRequest& request, dp::DbError& error) override;
     // What apply wrote is final when the transaction's open block commits, at once where apply committed
     // it itself (AutoCommit with no block open).
-    void whenSettled(std::function<void(bool committed)> settled) override;
+    void whenSettled(std::function<void(bool committed, bool inDoubt)> settled) override;
 
 private:
     std::string* m_previewSql = nullptr;  // the statement being announced, during sqlpreview

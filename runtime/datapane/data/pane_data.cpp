@@ -459,6 +459,7 @@ void PaneData::reset()
     endFates(true);
     m_masterOf.clear();
     m_unwritten.clear();
+    m_inDoubt.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
     m_makers.clear();
@@ -674,8 +675,8 @@ PaneData::MasterWait PaneData::masterWait(const std::function<bool(const PaneDat
     };
     for (const auto& [id, of] : m_masterOf) {
         if (!m_live[id] || statusById(id) != RowStatus::NewModified) continue;
-        // A new row deleted again is nothing to write.
-        if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) continue;
+        // A new row deleted again is nothing to write, nor one whose commit is in doubt.
+        if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end() || inDoubt(id)) continue;
         const RowFate& fate = *of.fate;
         switch (fate.state) {
         case RowFate::State::Dropped: meet(Kind::Dropped, nullptr); break;
@@ -718,11 +719,37 @@ std::vector<Value> PaneData::rowValues(uint32_t id) const
 
 std::vector<bool> PaneData::unwrittenIds() const
 {
-    std::vector<bool> ids(m_unwritten.empty() ? 0 : m_live.size(), false);
+    std::vector<bool> ids(m_unwritten.empty() && m_inDoubt.empty() ? 0 : m_live.size(), false);
     for (const Unwritten& u : m_unwritten)
         for (const RowKey& k : u.rows)
             if (lives(k)) ids[k.id] = true;
+    for (const auto& [id, k] : m_inDoubt)
+        if (lives(k)) ids[id] = true;
     return ids;
+}
+
+void PaneData::holdInDoubt(const std::vector<SentRow>& rows)
+{
+    for (const SentRow& r : rows)
+        if (lives(r.row)) m_inDoubt.insert_or_assign(r.row.id, r.row);
+}
+
+bool PaneData::inDoubt(uint32_t id) const
+{
+    if (m_inDoubt.empty()) return false;
+    const auto it = m_inDoubt.find(id);
+    return it != m_inDoubt.end() && lives(it->second);
+}
+
+bool PaneData::anyInDoubt() const
+{
+    for (const auto& [id, k] : m_inDoubt) {
+        if (!lives(k)) continue;
+        if (std::find(m_delete.begin(), m_delete.end(), k.id) != m_delete.end()) return true;
+        const RowStatus st = statusById(k.id);
+        if (st == RowStatus::DataModified || st == RowStatus::NewModified) return true;
+    }
+    return false;
 }
 
 void PaneData::keepUnwritten(std::string_view table, std::vector<RowKey> rows)
@@ -987,7 +1014,8 @@ void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vec
 bool PaneData::rolledBackPending() const
 {
     for (uint32_t id : m_rolledBack) {
-        if (id >= m_live.size() || !m_live[id]) continue;
+        // (one in doubt stays pending by its own hold)
+        if (id >= m_live.size() || !m_live[id] || inDoubt(id)) continue;
         if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) {
             // a deleted row the database holds: retrieved, or written by an earlier commit
             if (!isRowNew(id) || m_writtenRows.count(id)) return true;

@@ -288,6 +288,13 @@ public:
     void itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     // Whether a row whose write the database rolled back is still pending.
     bool rolledBackPending() const;
+    // Rows sent in a block whose COMMIT the connection ended before answering: the database may hold them as
+    // sent or not. They stay as they are, pending, and no update sends them (nor a reset of the flags resets
+    // them) until the rows are retrieved again.
+    void holdInDoubt(const std::vector<SentRow>& rows);
+    bool inDoubt(uint32_t id) const;
+    // Whether a row in doubt is still pending.
+    bool anyInDoubt() const;
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
@@ -606,6 +613,7 @@ private:
         std::vector<RowKey> rows;
     };
     std::vector<Unwritten> m_unwritten;
+    std::unordered_map<uint32_t, RowKey> m_inDoubt;  // by id
     // Of each row by its id, whether it is one of those that still lives.
     std::vector<bool> unwrittenIds() const;
     // Whether the master row of a new row holds a value the row's link takes, once it is written: the

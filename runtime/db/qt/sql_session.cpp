@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/core/ascii.h"
 #include "runtime/db/sql_text.h"
 #include "runtime/db/qt/sql_value.h"
 
@@ -229,8 +231,11 @@ struct PgEvents {
             // The server's word for how a statement ended the block: COMMIT, or ROLLBACK (also the answer to a
             // COMMIT of a block that failed, and to ROLLBACK TO SAVEPOINT).
             const char* tag = PQcmdStatus(result);
-            if (std::strcmp(tag, "COMMIT") == 0) session->m_endSeen = SqlSession::EndSeen::Commit;
-            else if (std::strcmp(tag, "ROLLBACK") == 0) session->m_endSeen = SqlSession::EndSeen::Rollback;
+            using EndSeen = SqlSession::EndSeen;
+            if (std::strcmp(tag, "COMMIT") == 0) session->m_endSeen = EndSeen::Commit;
+            else if (std::strcmp(tag, "ROLLBACK") == 0) session->m_endSeen = EndSeen::Rollback;
+            else if (std::strcmp(tag, "BEGIN") == 0 && session->m_endSeen == EndSeen::Commit)
+                session->m_endSeen = EndSeen::CommitThenBegun;
         }
         if (!result || PQresultStatus(result) != PGRES_FATAL_ERROR) return 1;
         auto field = [&](int code) {
@@ -472,6 +477,28 @@ SqlOutcome lostConnection()
 {
     return SqlOutcome::failure("08006", "The connection to the server was lost.");
 }
+
+SqlOutcome commitInDoubt()
+{
+    return SqlOutcome::failure("08007", "The connection to the server was lost before it answered the COMMIT: "
+                                        "whether the database kept the transaction is not known.");
+}
+
+// COMMIT [WORK | TRANSACTION] [AND [NO] CHAIN], or END, by its words (COMMIT PREPARED ends no block of the
+// session's own).
+bool endsBlockByCommit(std::string_view sql)
+{
+    size_t at = 0;
+    auto word = [&] {
+        while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
+        const size_t from = at;
+        while (at < sql.size() && std::isalpha(static_cast<unsigned char>(sql[at]))) ++at;
+        return sql.substr(from, at - from);
+    };
+    const std::string_view first = word();
+    if (vr::equalsIgnoreCase(first, "END")) return true;
+    return vr::equalsIgnoreCase(first, "COMMIT") && !vr::equalsIgnoreCase(word(), "PREPARED");
+}
 }  // namespace
 
 bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
@@ -533,15 +560,21 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
     case SavepointStatement::Kind::None: break;
     }
     // SQLite runs its rollback hook for every block it rolls back; its commit hook only for one that wrote.
-    // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN).
-    // A connection gone took its block with it, uncommitted.
-    const bool committed =
-        isAlive() && (m_backend == Backend::SQLite ? end != EndSeen::Rollback : end == EndSeen::Commit);
+    // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN): a COMMIT
+    // it answered is committed, whatever became of the connection after. A connection gone took the block it
+    // was in with it, uncommitted: one begun after the COMMIT, or one whose COMMIT it never answered, which
+    // the database may have kept or not.
+    const bool alive = isAlive();
+    const bool committed = m_backend == Backend::SQLite
+                               ? alive && end != EndSeen::Rollback
+                               : end == EndSeen::Commit || (alive && end == EndSeen::CommitThenBegun);
+    const bool inDoubt = m_backend == Backend::PostgreSQL && !succeeded && !alive && end == EndSeen::None &&
+                         endsBlockByCommit(sql);
     const bool chained = *now && m_backend == Backend::PostgreSQL && end != EndSeen::None &&
                          sp.kind != SavepointStatement::Kind::RollBackTo;
     if (was && (!*now || chained)) {
         if (!*now) m_parked.reset();
-        tell(BlockChange::Kind::Ended, committed, std::string());
+        if (m_blockWatcher) m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt});
     }
 }
 
@@ -602,7 +635,7 @@ bool SqlSession::commit(SqlOutcome& out)
     }
     // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
     const bool ok = m_db.commit();
-    if (!ok) out = errorOf(m_db.lastError());
+    if (!ok) out = isAlive() ? errorOf(m_db.lastError()) : commitInDoubt();
     noteBlock("COMMIT", ok);
     return ok;
 }

@@ -46,6 +46,9 @@ struct BlockChange {
     Kind kind = Kind::Ended;
     bool committed = false;  // Ended
     std::string savepoint;  // the others
+    // Ended by a COMMIT sent that the connection ended before answering: the database may have kept the block
+    // or not, and no one can tell from here.
+    bool inDoubt = false;
 };
 
 class SqlSession {
@@ -141,7 +144,9 @@ private:
     std::optional<bool> connectionInBlock() const;
     // How the last statement that ended a block ended it: the server's word for it (PostgreSQL's command
     // tag), or which of SQLite's commit and rollback hooks ran. Taken by noteBlock.
-    enum class EndSeen { None, Commit, Rollback };
+    // CommitThenBegun: a COMMIT, then a BEGIN in the same text (PostgreSQL), so that a connection gone after it
+    // took the later block.
+    enum class EndSeen { None, Commit, Rollback, CommitThenBegun };
     EndSeen m_endSeen = EndSeen::None;
     std::function<void(const BlockChange&)> m_blockWatcher;
     std::vector<RowWrite>* m_rowWrites = nullptr;

@@ -95,6 +95,86 @@ TEST_P(ConnectionGoneTest, ABlockWhoseConnectionIsGoneEndsUncommitted)
     }
 }
 
+// A COMMIT the server answered is committed, whatever becomes of the connection just after (the same text ends
+// it: the session learns of the end only at its next statement). A COMMIT the server never answers, the
+// session ended while the commit runs its deferred trigger, is in doubt: no wait is told it committed, nor that
+// it rolled back for certain. The block that COMMIT sent stays to be told in doubt even where the statement
+// sent is the application's own (EXECUTE IMMEDIATE).
+TEST_P(ConnectionGoneTest, ACommitAnsweredIsCommittedAndOneNeverAnsweredIsInDoubt)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    createTable("items", "id integer primary key");
+    ASSERT_EQ(tr.executeImmediate("CREATE OR REPLACE FUNCTION items_end_session() RETURNS trigger AS 'BEGIN PERFORM "
+                                  "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60); RETURN NULL; END' "
+                                  "LANGUAGE plpgsql"),
+              0)
+        << tr.SQLErrText;
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    Transaction reader;
+    configure(reader, GetParam());
+    reader.AutoCommit = true;
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    auto query = [&](const std::string& sql, const std::vector<Value>& params = {}) {
+        std::string out;
+        auto c = reader.openCursor(sql, params);
+        EXPECT_TRUE(c) << reader.SQLErrText;
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
+        return out;
+    };
+    const struct {
+        const char* name;
+        bool answered;  // else the deferred trigger ends the session during the COMMIT
+        bool own;  // the COMMIT sent by executeImmediate, else commit()
+        const char* told;  // c committed, r rolled back, d in doubt
+        const char* stored;
+    } cases[] = {
+        {"answered, then the connection ended", true, false, "c", "1"},
+        {"never answered, commit()", false, false, "d", ""},
+        {"never answered, the application's COMMIT", false, true, "d", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_GE(reader.executeImmediate("DROP TRIGGER IF EXISTS items_end ON items"), 0) << reader.SQLErrText;
+        if (!k.answered) {
+            ASSERT_EQ(reader.executeImmediate("CREATE CONSTRAINT TRIGGER items_end AFTER INSERT ON items DEFERRABLE "
+                                              "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION items_end_session()"),
+                      0)
+                << reader.SQLErrText;
+        }
+        Transaction t;
+        configure(t, GetParam());
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        const std::string pid = [&] {
+            auto c = t.openCursor("SELECT pg_backend_pid()");
+            return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+        }();
+        ASSERT_EQ(t.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(1))}), 0) << t.SQLErrText;
+        std::string told;
+        t.whenBlockEnds([&](bool committed, bool inDoubt) { told += inDoubt ? 'd' : committed ? 'c' : 'r'; });
+        if (k.answered) {
+            auto c = t.openCursor("COMMIT; SELECT pg_terminate_backend(pg_backend_pid())");
+            while (c && c->fetch() == 0) {
+            }
+        } else if (k.own) {
+            EXPECT_EQ(t.executeImmediate("COMMIT"), -1);
+        } else {
+            EXPECT_EQ(t.commit(), -1);
+            EXPECT_NE(t.SQLErrText.find("SQLSTATE = 08007"), std::string::npos) << t.SQLErrText;
+        }
+        // Gone once the server no longer lists it (a minute at most, on however busy a machine).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (query("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != "0" &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        // The session learns of the end at its next statement at the latest.
+        t.commit();
+        EXPECT_EQ(told, k.told);
+        EXPECT_EQ(query("SELECT id FROM items ORDER BY id"), k.stored);
+        ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
+    }
+    reader.executeImmediate("DROP TRIGGER IF EXISTS items_end ON items");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionGoneTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace

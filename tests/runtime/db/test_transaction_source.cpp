@@ -477,9 +477,14 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
                 return 0;
             };
             events.errors.clear();
+            std::vector<std::string> said;
+            pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
             EXPECT_EQ(pane.update(), -1);
-            ASSERT_EQ(events.errors.size(), 1u);
-            EXPECT_NE(events.errors[0].find("The transaction ended during the save."), std::string::npos) << events.errors[0];
+            pane.setMessageHandler({});
+            // No database's error: the program's words for what the database kept.
+            EXPECT_EQ(events.errors, std::vector<std::string>{});
+            EXPECT_EQ(said, std::vector<std::string>{k.kept ? dp::kBlockEndedKeptText : dp::kBlockEndedUndoneText});
+            EXPECT_NE(tr.SQLErrText.find("The transaction ended during the save."), std::string::npos) << tr.SQLErrText;
             EXPECT_EQ(sent, 2) << "nothing sent after the end";
             EXPECT_EQ(tr.rollback(), 0);
             EXPECT_EQ(stored(), k.kept ? "1:x,2:b2,3:b3" : before);
@@ -541,6 +546,57 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
     EXPECT_EQ(tr.executeImmediate("UPDATE items SET b = 'z' WHERE id = 3"), 0) << tr.SQLErrText;
     EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
     EXPECT_EQ(stored(), "1:x,2:b2,3:z");
+}
+
+// Under AutoCommit the update commits in a block of its own; where the server ends the session while that
+// COMMIT runs a deferred trigger, the COMMIT is never answered: the update says, in the program's words, that
+// whether the database kept the rows is not known, and holds them: connected again, the next update sends
+// only a change made since, and the rows stay pending until retrieved again.
+TEST_P(TransactionSourceTest, AnUpdateWhoseOwnCommitGoesUnansweredHoldsItsRows)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    Transaction& reader = stored.reader;
+    ASSERT_EQ(reader.executeImmediate("CREATE OR REPLACE FUNCTION items_end_session() RETURNS trigger AS 'BEGIN PERFORM "
+                                      "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60); RETURN NULL; END' "
+                                      "LANGUAGE plpgsql"),
+              0)
+        << reader.SQLErrText;
+    ASSERT_EQ(reader.executeImmediate("CREATE CONSTRAINT TRIGGER items_end AFTER INSERT ON items DEFERRABLE INITIALLY "
+                                      "DEFERRED FOR EACH ROW EXECUTE FUNCTION items_end_session()"),
+              0)
+        << reader.SQLErrText;
+    tr.AutoCommit = true;
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    pane.setItem(1, "b", Value("x"));
+    const long r = pane.insertRow(0);
+    pane.setItem(r, "id", Value(int32_t(7)));
+    std::vector<std::string> said;
+    pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
+    EXPECT_EQ(pane.update(), -1);
+    EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+    EXPECT_EQ(events.errors, std::vector<std::string>{});
+    EXPECT_EQ(stored(), "1:b1,2:b2,3:b3") << "the server ended the session before it committed";
+    tr.disconnect();
+    ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    ASSERT_EQ(reader.executeImmediate("DROP TRIGGER items_end ON items"), 0) << reader.SQLErrText;
+    pane.setItem(2, "b", Value("y"));
+    events.statements.clear();
+    said.clear();
+    EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+    EXPECT_EQ(events.statements.size(), 1u) << "only the change made since";
+    EXPECT_EQ(stored(), "1:b1,2:y,3:b3");
+    EXPECT_EQ(pane.modifiedCount(), 2) << "the rows in doubt still pending";
+    EXPECT_EQ(pane.retrieve({Value(0.0)}), 3);
+    EXPECT_EQ(pane.modifiedCount(), 0);
+    pane.setItem(1, "b", Value("x"));
+    events.statements.clear();
+    EXPECT_EQ(pane.update(), 1);
+    EXPECT_EQ(events.statements.size(), 1u) << "retrieved, the row saves again";
+    EXPECT_EQ(stored(), "1:x,2:y,3:b3");
+    pane.setMessageHandler({});
+    EXPECT_EQ(said, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);

@@ -78,7 +78,6 @@ namespace blockendsinupdate {
 namespace {
 
 const char* const kDbError = "A database error has occurred.";
-const char* const kEndedWords = "The transaction ended during the save.";
 
 // Where the name of the pane's row `row` stands.
 constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
@@ -232,8 +231,12 @@ TEST_P(BlockEndsInUpdate, TheUpdateStopsWhereTheBlockEndsAndWhatWasKeptIsWritten
             ASSERT_FALSE(HasFatalFailure());
             const std::vector<std::string> failed = saveByKeys(*sheet);
             ASSERT_EQ(failed.size(), 1u) << ::testing::PrintToString(failed);
-            EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-            EXPECT_EQ(failed[0].find(kEndedWords) != std::string::npos, k.end != nullptr) << failed[0];
+            // The end of the block in the program's words, with what the database kept; a refusal in the database's.
+            if (!k.end) {
+                EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
+            } else {
+                EXPECT_EQ(failed[0], std::string(k.end) == "ROLLBACK" ? vr::dp::kBlockEndedUndoneText : vr::dp::kBlockEndedKeptText);
+            }
             EXPECT_LT(dynamic_cast<w_blockendsheet&>(*sheet).ii_saved.valueOr(1), 0);
             EXPECT_EQ(staff->names(), k.staffAfter);
             EXPECT_EQ(newNotes(), k.notesAfter);

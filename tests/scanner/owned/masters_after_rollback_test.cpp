@@ -68,8 +68,8 @@ const std::string kMasterDeleted =
     "The changes in this window belong to a new row of the window \"Staff\" that was deleted before it was saved. Restore "
     "that row and save that window first.";
 const std::string kKeyUnread =
-    "The changes in this window belong to a new row of the window \"Staff\" whose key the database gave could not be "
-    "read back, so they cannot be saved. Retrieve that window's rows again and add these rows anew.";
+    "The changes in this window belong to a new row of the window \"Staff\" whose key could not be read back once it "
+    "was written, so they cannot be saved. Retrieve that window's rows again and add these rows anew.";
 const std::string kDetailsLeft = "New rows of another window belong to the new rows not saved here: they cannot be saved either.";
 const char* const kDbError = "A database error has occurred.";
 

@@ -1,0 +1,300 @@
+// A save whose COMMIT the server answered just before the session ended, and one whose COMMIT it never
+// answered. The staff sheet holds the root of a linked tree and the notes sheet its notes; the staff sheet's
+// save is one transaction on its rows' connection. Nova is added to the staff (her key the application's, or
+// the database's) with a note, and Ctrl+S saves them. Answered, the COMMIT counts as committed though the
+// connection ends just after it: once the application connects again, the next Ctrl+S writes nothing more.
+// Never answered (the session ended by the server while the COMMIT runs a deferred trigger), the save says in
+// the program's words that whether the database kept the rows is not known; the rows stay pending, and no
+// later save writes them, while a change to another row still saves; once the rows are retrieved again, what
+// the database lacks is saved once. Each case is taken first without rights and then with the rights closing
+// the notes' save, which then refuses the staff sheet's next save and writes nothing. Every gesture is a key
+// or a click in the framework's frame and master menu, the database read by a second connection.
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/datapane/datapane.h"
+#include "runtime/db/transaction.h"
+#include "tests/scanner/shared_sheets.h"
+
+namespace scannertest::sharedrows {
+
+// A framework DataPane that counts the INSERTs and UPDATEs its update sends.
+class u_dw_doubt : public u_dw_shared {
+    VR_CLASS(u_dw_doubt, u_dw_shared)
+public:
+    int ii_inserts = 0, ii_updates = 0;
+    int32_t sqlpreview(const Long& request, const Long& sqltype, const String& sqlsyntax, const Long& buffer,
+                       const Long& row) override
+    {
+        if (!sqltype.isNull()) {
+            ii_inserts += *sqltype == static_cast<int32_t>(vr::SqlPreviewType::Insert);
+            ii_updates += *sqltype == static_cast<int32_t>(vr::SqlPreviewType::Update);
+        }
+        return Super::sqlpreview(request, sqltype, sqlsyntax, buffer, row);
+    }
+};
+
+// A sheet on that pane whose save is one transaction on its rows' connection (itr_staff); is_endtran, where
+// the test gives it, ends the transaction in the save's place.
+class w_doubtsheet : public w_txsheet {
+    VR_CLASS(w_doubtsheet, w_txsheet)
+public:
+    vr::Ref<u_dw_doubt> idw_doubt;
+    std::function<Integer(w_doubtsheet&)> is_endtran;
+    Integer zeb_endtran(const Integer& ai_update_results) override
+    {
+        if (is_endtran) return is_endtran(*this);
+        return Super::zeb_endtran(ai_update_results);
+    }
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        idw_doubt = replacePane<u_dw_doubt>();
+    }
+};
+
+class w_doubtnotes : public w_doubtsheet {
+    VR_CLASS(w_doubtnotes, w_doubtsheet)
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        setTitle(std::string("Notes"));
+    }
+};
+
+// The test's own names, apart from those of the other tests compiled with it.
+namespace commitindoubt {
+namespace {
+
+// Where the name of the pane's row `row` stands.
+constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+
+class CommitInDoubt : public RightsSharedRows {
+public:
+    // The staff sheet and the notes sheet linked to it; with `keyGiven` the database gives a new staff member
+    // her key (the staff's pane leaves it out of its INSERT).
+    void openTree(bool keyGiven)
+    {
+        fillTables();
+        ASSERT_FALSE(HasFatalFailure());
+        if (keyGiven) {
+            staff->make({"CREATE TABLE shared_staff (id serial PRIMARY KEY, name varchar(30))",
+                         "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        openSheets("w_doubtsheet", "w_doubtnotes");
+        ASSERT_FALSE(HasFatalFailure());
+        sheet->itr_staff = copy->itr_staff = staff->tr;
+        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+    }
+    w_doubtsheet& doubt(const vr::Ref<w_sharebare>& w) { return dynamic_cast<w_doubtsheet&>(*w); }
+    u_dw_doubt& paneOf(const vr::Ref<w_sharebare>& w) { return *doubt(w).idw_doubt; }
+    // The sheet's New: a row added through the framework's addrow (a note's link taken from the staff's
+    // current row), its id `id` unless the database is to give it, made current; `name` typed in.
+    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
+    {
+        runOn(w, "&New", [id](w_sharebare& s) {
+            const int32_t row = s.dw_1->zeb_addrow();
+            if (id) s.dw_1->SetItem(row, "id", vr::Value(*id));
+            s.dw_1->ScrollToRow(row);
+            s.dw_1->SetRow(row);
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        staffsheets::typeName(w, rowY(w.dw_1->GetRow()), name);
+    }
+    // Nova added to the staff with her note "Hello", the staff sheet made active on her.
+    void addNovaAndNote(bool keyGiven)
+    {
+        addRow(*sheet, keyGiven ? std::nullopt : std::optional<int32_t>(4), "Nova");
+        ASSERT_FALSE(HasFatalFailure());
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        addRow(*copy, 10, "Hello");
+        ASSERT_FALSE(HasFatalFailure());
+        activateOnNova();
+    }
+    void activateOnNova()
+    {
+        ASSERT_TRUE(vr::uitest::click(*sheet->dw_1, kNameX, rowY(4)));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == sheet.get(); }));
+    }
+    // The new notes, each with its member's name (none where the member is not there).
+    std::string newNotes() const
+    {
+        return stored("SELECT n.id, COALESCE(s.name, 'none'), n.name FROM shared_notes n LEFT JOIN shared_staff s "
+                      "ON s.id = n.staff_id WHERE n.id >= 10 ORDER BY n.id");
+    }
+    // The server's number of the staff's session, and the wait until the server no longer lists it (a minute
+    // at most, on however busy a machine).
+    std::string sessionOfStaff()
+    {
+        auto c = staff->tr->openCursor("SELECT pg_backend_pid()");
+        return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+    }
+    void waitUntilGone(const std::string& pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (stored("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != "0")
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the server still lists the session";
+    }
+    // The application's own connect again, by a click on the staff sheet's button.
+    void connectAgain()
+    {
+        runOn(*sheet, "&Connect", [this](w_sharebare&) {
+            staff->tr->disconnect();
+            EXPECT_EQ(staff->tr->connect(), 0) << staff->tr->SQLErrText;
+        });
+    }
+    void countAnew()
+    {
+        for (const vr::Ref<w_sharebare>& w : {sheet, copy}) paneOf(w).ii_inserts = paneOf(w).ii_updates = 0;
+    }
+};
+
+// Answered: the staff sheet's application commits by a text whose next statement ends the session, as a
+// connection may end just after the COMMIT's answer. The save stands: nothing pending, Nova and her note
+// written once, her key read back; connected again, the next Ctrl+S writes nothing.
+TEST_P(CommitInDoubt, ACommitAnsweredIsCommittedWhateverTheConnectionDoesAfter)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection ends only with its transaction object";
+    for (bool keyGiven : {false, true}) {
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(keyGiven ? "the database's key, " : "the application's key, ") + nameOf(c) +
+                         (closed ? " on the notes" : ""));
+            openTree(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            addNovaAndNote(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            doubt(sheet).is_endtran = [](w_doubtsheet& w) -> zeb_w_master::Integer {
+                auto cursor = w.itr_staff->openCursor("COMMIT; SELECT pg_terminate_backend(pg_backend_pid())");
+                while (cursor && cursor->fetch() == 0) {
+                }
+                return int16_t(1);
+            };
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            doubt(sheet).is_endtran = nullptr;
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            connectAgain();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            const std::string nova = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
+            EXPECT_EQ(newNotes(), "10:Nova:Hello");
+            EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), nova);
+            EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+            // The next save: nothing pending, so nothing to refuse either.
+            closeOn(c, copy);
+            ASSERT_FALSE(HasFatalFailure());
+            countAnew();
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0);
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+            EXPECT_EQ(newNotes(), "10:Nova:Hello");
+            closeAll();
+        }
+    }
+}
+
+// Never answered: the server ends the staff's session while its COMMIT runs a deferred trigger. The save says
+// so in the program's words; Nova and her note stay pending and no later save sends them, while Tate changed
+// to Tess saves; retrieved again, the rows show what the database holds, and Nova and her note typed anew
+// are written once.
+TEST_P(CommitInDoubt, ACommitNeverAnsweredIsInDoubtAndItsRowsAreNotWrittenAgain)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
+    for (bool keyGiven : {false, true}) {
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(keyGiven ? "the database's key, " : "the application's key, ") + nameOf(c) +
+                         (closed ? " on the notes" : ""));
+            openTree(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(staff->tr->executeImmediate(
+                          "CREATE OR REPLACE FUNCTION shared_staff_end_session() RETURNS trigger AS 'BEGIN PERFORM "
+                          "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60); RETURN NULL; END' LANGUAGE plpgsql"),
+                      0)
+                << staff->tr->SQLErrText;
+            ASSERT_EQ(staff->tr->executeImmediate("CREATE CONSTRAINT TRIGGER shared_staff_end AFTER INSERT ON shared_staff "
+                                                  "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                                                  "shared_staff_end_session()"),
+                      0)
+                << staff->tr->SQLErrText;
+            addNovaAndNote(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+            EXPECT_EQ(newNotes(), "");
+            EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova pending";
+            EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note pending";
+            // Connected again, Tess typed over Tate, and the next Ctrl+S.
+            connectAgain();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(staff->tr->executeImmediate("DROP TRIGGER shared_staff_end ON shared_staff"), 0) << staff->tr->SQLErrText;
+            staffsheets::typeName(*sheet, rowY(2), "Tess");
+            ASSERT_FALSE(HasFatalFailure());
+            closeOn(c, copy);
+            ASSERT_FALSE(HasFatalFailure());
+            countAnew();
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+                EXPECT_EQ(saveByKeys(*sheet), closed ? std::vector<std::string>{staffsheets::saveClosedElsewhere("Notes")}
+                                                     : std::vector<std::string>{vr::dp::kCommitInDoubtText});
+                EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0) << "nothing in doubt sent";
+                EXPECT_EQ(paneOf(sheet).ii_updates, closed ? 0 : 1) << "Tess saved once";
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tess,Lund");
+                EXPECT_EQ(newNotes(), "");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 2 : 1);
+                EXPECT_EQ(copy->dw_1->ModifiedCount(), 1);
+            }
+            if (!closed) {
+                // Retrieved again: what the database holds, nothing in doubt; Nova and her note written once.
+                runOn(*sheet, "&Retrieve", [](w_sharebare& s) { EXPECT_EQ(*staffsheets::linkageOf(s.dw_1)->of_retrieve(), 1); });
+                ASSERT_FALSE(HasFatalFailure());
+                ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+                EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+                addNovaAndNote(keyGiven);
+                ASSERT_FALSE(HasFatalFailure());
+                countAnew();
+                EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+                EXPECT_EQ(paneOf(sheet).ii_inserts, 1);
+                EXPECT_EQ(paneOf(copy).ii_inserts, 1);
+                EXPECT_EQ(staff->names(), "Moss,Tess,Lund,Nova");
+                EXPECT_EQ(newNotes(), "10:Nova:Hello");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+            }
+            closeAll();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommitInDoubt, ::testing::Values("SQLite", "PostgreSQL"), backendName);
+
+}  // namespace
+}  // namespace commitindoubt
+}  // namespace scannertest::sharedrows
+
+VR_DEFINE(scannertest::sharedrows::u_dw_doubt)
+VR_DEFINE(scannertest::sharedrows::w_doubtsheet)
+VR_DEFINE(scannertest::sharedrows::w_doubtnotes)
