@@ -80,6 +80,76 @@ bool isLiteralOf(const std::vector<std::string_view>& maskChars, std::string_vie
     return std::any_of(maskChars.begin(), maskChars.end(), [ch](std::string_view m) { return m == ch && !kindOf(m); });
 }
 
+// Whether a text stands in the mask's own form: each of its characters at the mask's place of the same
+// index, a literal where the mask has it and one a position takes where the mask has a position, reaching a
+// position at least (a text short of the first position is no more than a value that begins alike).
+bool inMasksForm(const std::vector<std::string_view>& maskChars, const std::vector<std::string_view>& chars)
+{
+    if (chars.size() > maskChars.size()) return false;
+    bool position = false;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const auto kind = kindOf(maskChars[i]);
+        if (!kind ? chars[i] != maskChars[i] : !placed(*kind, chars[i])) return false;
+        position = position || kind.has_value();
+    }
+    return position;
+}
+
+// A text of the positions' characters alone, one a position in order, as a value is stored.
+std::optional<std::vector<std::string>> positionsAlone(const std::vector<std::string_view>& maskChars,
+                                                       const std::vector<std::string_view>& chars)
+{
+    std::vector<std::string> out;
+    size_t m = 0;
+    for (std::string_view c : chars) {
+        while (m < maskChars.size() && !kindOf(maskChars[m])) ++m;
+        if (m >= maskChars.size()) return std::nullopt;
+        auto put = placed(*kindOf(maskChars[m++]), c);
+        if (!put) return std::nullopt;
+        out.push_back(std::move(*put));
+    }
+    return out;
+}
+
+// A text read place by place from the mask's start: a literal at its own place is the mask's; a run of
+// literals the text does not carry there is left out whole, the character going to the position after it; a
+// character the position takes is the position's; a literal of the mask that its position does not take
+// stands between positions and holds nothing. Anything else, or more than the positions take, makes the
+// text no entry of the mask; `lenient` leaves it out instead.
+std::optional<std::vector<std::string>> byPlace(const std::vector<std::string_view>& maskChars,
+                                                const std::vector<std::string_view>& chars, bool lenient)
+{
+    std::vector<std::string> out;
+    size_t m = 0;
+    for (std::string_view c : chars) {
+        if (m < maskChars.size() && !kindOf(maskChars[m])) {
+            if (c == maskChars[m]) {
+                ++m;
+                continue;
+            }
+            while (m < maskChars.size() && !kindOf(maskChars[m])) ++m;
+        }
+        auto put = m < maskChars.size() ? placed(*kindOf(maskChars[m]), c) : std::nullopt;
+        if (put) {
+            out.push_back(std::move(*put));
+            ++m;
+        } else if (!lenient && !isLiteralOf(maskChars, c)) {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+// The characters a string mask's positions hold for a text: read by place when the text stands in the
+// mask's own form, else taken as the positions' characters alone when it is that, else read by place.
+std::optional<std::vector<std::string>> held(const std::vector<std::string_view>& maskChars,
+                                             const std::vector<std::string_view>& chars)
+{
+    if (!inMasksForm(maskChars, chars))
+        if (auto alone = positionsAlone(maskChars, chars)) return alone;
+    return byPlace(maskChars, chars, false);
+}
+
 }  // namespace
 
 std::string numberPicture(const std::string& mask)
@@ -117,15 +187,6 @@ bool hasPositions(const std::string& mask)
     return std::any_of(chars.begin(), chars.end(), [](std::string_view c) { return kindOf(c).has_value(); });
 }
 
-std::string literals(const std::string& mask)
-{
-    std::string out;
-    for (std::string_view c : charactersOf(mask)) {
-        if (!kindOf(c)) out += c;
-    }
-    return out;
-}
-
 std::string shown(const std::string& mask, const std::string& text)
 {
     if (mask.empty()) return text;
@@ -141,27 +202,26 @@ std::string shown(const std::string& mask, const std::string& text)
     if (!hasPositions(mask)) return text;
     const auto maskChars = charactersOf(mask);
     const auto chars = charactersOf(text);
+    auto kept = held(maskChars, chars);
+    // a text that is no entry of the mask shows what of it fits, as it would have been typed
+    if (!kept) kept = byPlace(maskChars, chars, true);
+    return shownAt(mask, *kept);
+}
+
+std::string shownAt(const std::string& mask, const std::vector<std::string>& characters)
+{
+    if (characters.empty()) return std::string();
     std::string out;
-    size_t next = 0, filled = 0;
-    for (std::string_view mc : maskChars) {
-        const auto kind = kindOf(mc);
-        if (!kind) {
-            if (next < chars.size() && chars[next] == mc) ++next;  // the text may carry the literal itself
+    size_t next = 0;
+    for (std::string_view mc : charactersOf(mask)) {
+        if (kindOf(mc)) {
+            // nothing left to place: the literals before this position show, as they do while typing
+            if (next >= characters.size()) break;
+            out += characters[next++];
+        } else {
             out += mc;
-            continue;
         }
-        std::optional<std::string> put;
-        // A literal of the mask is never a position's character, even where the position takes any.
-        while (next < chars.size() && !put) {
-            const std::string_view c = chars[next++];
-            if (!isLiteralOf(maskChars, c)) put = placed(*kind, c);
-        }
-        // Nothing left to place: the literals before this position show, as they do while typing.
-        if (!put) break;
-        out += *put;
-        ++filled;
     }
-    if (filled == 0) return std::string();
     return out;
 }
 
@@ -176,32 +236,15 @@ std::optional<std::string> positionsOf(const std::string& mask, const std::strin
 
 std::optional<std::vector<std::string>> positionCharacters(const std::string& mask, const std::string& text)
 {
+    return held(charactersOf(mask), charactersOf(text));
+}
+
+std::optional<std::vector<std::string>> storedCharacters(const std::string& mask, const std::string& value)
+{
     const auto maskChars = charactersOf(mask);
-    const auto chars = charactersOf(text);
-    std::vector<std::string> out;
-    size_t next = 0;
-    for (std::string_view mc : maskChars) {
-        const auto kind = kindOf(mc);
-        if (!kind) {
-            if (next < chars.size() && chars[next] == mc) ++next;
-            continue;
-        }
-        std::optional<std::string> put;
-        while (next < chars.size() && !put) {
-            const std::string_view c = chars[next++];
-            // A literal met early stands for positions left empty before it, and is never a position's
-            // character, even where the position takes any: "(a)-" under "(xx)-" holds "a", not "a)".
-            if (isLiteralOf(maskChars, c)) continue;
-            put = placed(*kind, c);
-            if (!put) return std::nullopt;  // fits neither its position nor the mask's literals
-        }
-        if (!put) break;
-        out.push_back(std::move(*put));
-    }
-    // what is left after the last position can only be the mask's literals
-    for (; next < chars.size(); ++next)
-        if (!isLiteralOf(maskChars, chars[next])) return std::nullopt;
-    return out;
+    const auto chars = charactersOf(value);
+    if (auto alone = positionsAlone(maskChars, chars)) return alone;
+    return held(maskChars, chars);
 }
 
 std::string spun(const std::string& mask, const std::string& text, int32_t steps, double increment,

@@ -27,25 +27,34 @@ bool hasPositions(const std::string& mask);
 // "@@@" holds "日本語". A character is one as a person sees it: a flag, a letter with its combining accent or an
 // emoji with its skin tone holds one position. A `#` takes the digits 0 to 9; an `a` also any character beyond
 // ASCII.
-// A string mask's characters that are not positions (the "-" of "@@@-@@@").
-std::string literals(const std::string& mask);
 
 // A text as the mask shows it. Numeric masks keep the number of the text ("100%" gives "100", 1.5 under
-// "##0.00#" gives "1.50"; a text without digits stays empty). String masks take the text's characters in
-// order for the mask's positions, skipping those a position does not accept and the mask's literals; a text
-// that fills no position stays empty. A mask without a position leaves the text as it is.
+// "##0.00#" gives "1.50"; a text without digits stays empty). String masks show the characters their positions
+// hold for the text (positionCharacters), or, for a text that is no entry of the mask, what of it fits its
+// positions; a text that fills no position stays empty. A mask without a position leaves the text as it is.
 std::string shown(const std::string& mask, const std::string& text);
+// A string mask's positions holding the characters in order, the literals at their places up to the first
+// position left empty: "5551234567" under "+1 (###) ###-####" shows "+1 (555) 123-4567", "a" under "(xx)-"
+// "(a".
+std::string shownAt(const std::string& mask, const std::vector<std::string>& characters);
 
-// The characters a string mask's positions take from a text shown through it (with or without its
-// literals), in order and in the case the mask turns them to, the literals left out: "(555) 123-4567"
-// under "(###) ###-####" gives "5551234567". A literal of the mask is never a position's character, even
-// at a position that takes any: "(a)-" under "(xx)-" gives "a", a position left empty holding nothing.
-// Nullopt when the text holds a character that neither fits the position it comes to nor is one of the
-// mask's literals, or more than the positions take.
+// The characters a string mask's positions hold for a text, in order and in the case the mask turns them to.
+// A literal is known by its place in the mask, never by what character it is. A text in the mask's own form
+// (each literal at its place, at least one position reached) reads place by place: "(555) 123-4567" under
+// "(###) ###-####" gives "5551234567", "(a" under "(xx)-" gives "a". Otherwise a text of the positions'
+// characters alone is that, as a value is stored: "DAVE" under "ID: aaaa" gives "DAVE", "b9" under "!!-99"
+// "B9". Any other text reads by place from the mask's start, a run of literals it does not carry left out
+// whole and a literal of the mask that its position does not take standing between positions: "555 1234567"
+// under "(###) ###-####" gives "5551234567", "(a)-" under "(xx)-" "a)". Nullopt when the text holds a
+// character that fits neither, or more than the positions take.
 std::optional<std::string> positionsOf(const std::string& mask, const std::string& text);
 // The same characters each apart, one a position: side by side, two may read as one (two regional indicators
 // are a flag), which they are not while each holds a position of its own.
 std::optional<std::vector<std::string>> positionCharacters(const std::string& mask, const std::string& text);
+// The characters a string mask's positions hold for a stored value, which holds the positions' characters
+// alone: "a-b" under "x-x-x" holds "a", "-" and "b" (shown "a---b"), where the text "a-b" holds "a" and "b". A
+// value that is not that (one kept as it was imported, "SKU-12-US" under "SKU-##-xx") is read as a text.
+std::optional<std::vector<std::string>> storedCharacters(const std::string& mask, const std::string& value);
 
 // A spin's step: the number of the text moved by steps times the increment (a useless increment steps by
 // 1) within "min~max" (either side may be empty), shown as the numeric mask shows it (plainly under any

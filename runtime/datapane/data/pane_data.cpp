@@ -1355,7 +1355,8 @@ std::string PaneData::throughMask(const ColumnSpec& spec, const Value& v)
     // that does not fit the mask shows as it is, so that nothing it holds is hidden.
     if (v.type() == ValueType::String && !editmask::isNumeric(mask) && editmask::hasPositions(mask)) {
         const std::string text = v.toString();
-        return editmask::positionsOf(mask, text) ? editmask::shown(mask, text) : text;
+        const auto held = editmask::storedCharacters(mask, text);
+        return held ? editmask::shownAt(mask, *held) : text;
     }
     // a numeric mask's leading sign is the number's, shown when it is negative
     auto text = String(v, editmask::isNumeric(mask) ? editmask::numberPicture(mask) : mask);

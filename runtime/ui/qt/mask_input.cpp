@@ -100,22 +100,18 @@ bool isLiteralIn(const QString& mask, QChar c)
     return std::any_of(mask.begin(), mask.end(), [c](QChar m) { return m == c && !kindAt(m); });
 }
 
-// The widget's own mask language takes a digit of any script at a digit's place, where a `#` takes 0 to 9
-// only, and any character at an `x` place, a literal of the mask among them, which is never a position's
-// character. Beside the widget's mask, this refuses a change that puts either at a position (a literal typed,
-// pasted or committed by an input method never comes here: MaskCaret hands such an edit to the validator of
-// the positions first).
-class WidgetMaskPlaces : public QValidator {
+// The widget's own mask language takes a digit of any script at a digit's place; a `#` takes 0 to 9 only.
+// Beside the widget's mask, this refuses a change that puts any other digit there.
+class WidgetMaskDigits : public QValidator {
 public:
-    WidgetMaskPlaces(const QString& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
+    WidgetMaskDigits(const QString& mask, QObject* parent) : QValidator(parent), m_mask(mask) {}
     State validate(QString& input, int&) const override
     {
         // the widget's text has a place for each of the mask's code units, an empty one holding a blank
         for (qsizetype i = 0; i < std::min(input.size(), m_mask.size()); ++i) {
             const QChar c = input[i];
-            if (!kindAt(m_mask[i]) || c == QLatin1Char(' ')) continue;
-            if (m_mask[i] == QLatin1Char('#') && (c < QLatin1Char('0') || c > QLatin1Char('9'))) return Invalid;
-            if (isLiteralIn(m_mask, c)) return Invalid;
+            if (m_mask[i] == QLatin1Char('#') && c != QLatin1Char(' ') && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+                return Invalid;
         }
         return Acceptable;
     }
@@ -154,12 +150,16 @@ bool splitByWidgetMask(const QString& text)
 // ";", a character of more than one code unit) or what the edit holds (such a character). Each position holds
 // one character as a person sees it, however many code units it takes. What is shown is the characters
 // placed, with the mask's literals between them (none after the last, so that Backspace takes the last
-// character typed). What is typed or pasted takes the positions from the caret on, in place of what they held,
-// as the widget's own masks do; what is left over once the last position is filled is dropped, and a character
-// that fits neither its position nor the mask's literals is refused with the whole change.
+// character typed, but for those just typed at their places). What the edit shows stands in the mask's own
+// form, each character at the mask's place of the same index, and a change is read place by place from the
+// caret on: a literal typed at its own place is the mask's, a run of literals the change does not carry there
+// is passed, a character the position takes is the position's, in place of what it held, as the widget's own
+// masks do, and a literal of the mask that the position does not take stands in between and holds nothing;
+// what is left over once the last position is filled is dropped, and a character that fits neither is
+// refused with the whole change.
 class StringMaskValidator : public QValidator {
 public:
-    StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent), m_mask(mask)
+    StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent)
     {
         for (const QString& c : charactersOf(qstr(mask))) {
             const bool position = c.size() == 1 && kindAt(c[0]).has_value();
@@ -171,17 +171,41 @@ public:
     // The text the edit holds now: the next change is measured against it ("" takes a whole text anew).
     void remember(const QString& text) const { m_last = text; }
 
-    // Where the caret stands after `count` positions of the text shown.
-    int caretAfter(const QString& shown, size_t count) const
+    // The text that shows the characters at the positions, with the literals after the first `count` of them
+    // up to the next position when the caret stands past them.
+    QString shownWith(const QStringList& held, size_t count, bool pastLiterals) const
     {
-        const auto held = positionsIn(shown).value_or(QStringList());
-        return laidOut(held.mid(0, static_cast<qsizetype>(std::min<size_t>(count, held.size())))).size();
+        QString out = laidOut(held);
+        if (pastLiterals && count >= static_cast<size_t>(held.size()))
+            for (size_t m = held.isEmpty() ? 0 : m_at[static_cast<size_t>(held.size()) - 1] + 1; m < m_chars.size() && !m_chars[m].position; ++m)
+                out += m_chars[m].text;
+        return out;
+    }
+    // Where the caret stands after the first `count` characters held, past the literals after them or not.
+    int caretAt(const QStringList& held, size_t count, bool pastLiterals) const
+    {
+        const QString before = laidOut(held.mid(0, static_cast<qsizetype>(count)));
+        if (!pastLiterals) return static_cast<int>(before.size());
+        if (count < static_cast<size_t>(held.size()))
+            return static_cast<int>(laidOut(held.mid(0, static_cast<qsizetype>(count) + 1)).size() - held[static_cast<qsizetype>(count)].size());
+        return static_cast<int>(shownWith(held, count, true).size());
+    }
+
+    // The characters a text the edit shows holds at the mask's positions, in order.
+    QStringList positionsIn(const QString& text) const
+    {
+        QStringList out;
+        const QStringList chars = charactersOf(text);
+        for (qsizetype i = 0; i < std::min<qsizetype>(chars.size(), static_cast<qsizetype>(m_chars.size())); ++i)
+            if (m_chars[static_cast<size_t>(i)].position) out << chars[i];
+        return out;
     }
 
     State validate(QString& input, int& pos) const override
     {
         const QString old = m_last;
-        const QStringList before = positionsIn(old).value_or(QStringList());
+        if (input == old && !old.isEmpty()) return Acceptable;  // what it shows, the literals typed last among it
+        const QStringList before = positionsIn(old);
         // The part the change replaced: the code units alike at both ends (the head never past the caret),
         // never cutting a character in two, before the change or after it: an accent typed after a letter
         // replaces the letter with the letter and its accent.
@@ -197,26 +221,40 @@ public:
         while (tail < tailRoom && old[old.size() - 1 - tail] == input[input.size() - 1 - tail]) ++tail;
         while (tail > 0 && splits(old.size() - tail, input.size() - tail)) --tail;
         const QString inserted = input.mid(head, input.size() - head - tail);
-        const size_t from = count(old.left(head));
-        const size_t to = std::max(from, count(old.left(old.size() - tail)));
+        const size_t from = static_cast<size_t>(positionsIn(old.left(head)).size());
+        const size_t to = std::max(from, static_cast<size_t>(positionsIn(old.left(old.size() - tail)).size()));
 
-        // The characters put in take the positions from `from` on; the literals before that position may come
-        // with them (a whole text set, a paste of what the mask shows).
+        // The characters put in are read from the caret's place on, the place of the same index in the mask; a
+        // change that brings the literals standing before the caret's position and more, as a paste of what the
+        // mask shows does, from their place.
         QStringList held = before.mid(0, static_cast<qsizetype>(from));
-        size_t m = from < m_at.size() ? literalsBefore(from) : m_chars.size();
-        for (const QString& c : charactersOf(inserted)) {
-            bool literal = false;
-            while (m < m_chars.size() && !m_chars[m].position) {
-                literal = m_chars[m++].text == c;
-                if (literal) break;
+        size_t m = std::min(static_cast<size_t>(charactersOf(old.left(head)).size()), m_chars.size());
+        const QStringList brought = charactersOf(inserted);
+        if (m < m_chars.size() && m_chars[m].position) {
+            size_t run = m;
+            while (run > 0 && !m_chars[run - 1].position) --run;
+            bool carried = brought.size() > static_cast<qsizetype>(m - run);
+            for (size_t i = run; carried && i < m; ++i) carried = brought[static_cast<qsizetype>(i - run)] == m_chars[i].text;
+            if (carried) m = run;
+        }
+        bool literalTyped = false;
+        for (const QString& c : brought) {
+            literalTyped = false;
+            if (m < m_chars.size() && !m_chars[m].position) {
+                if (m_chars[m].text == c) {
+                    ++m;
+                    literalTyped = true;
+                    continue;
+                }
+                while (m < m_chars.size() && !m_chars[m].position) ++m;
             }
-            // a literal of the mask, wherever it comes, is never a position's character
-            if (literal || isLiteral(c)) continue;
             if (m >= m_chars.size()) break;  // every position filled: the rest is left out
-            const auto put = placed(m_chars[m].text, c);
-            if (!put) return Invalid;
-            held << *put;
-            ++m;
+            if (const auto put = placed(m_chars[m].text, c)) {
+                held << *put;
+                ++m;
+            } else if (!isLiteral(c)) {
+                return Invalid;
+            }
         }
         const size_t typed = static_cast<size_t>(held.size()) - from;
         // What the positions after the change held moves up to the next free position; it must fit there.
@@ -227,7 +265,13 @@ public:
             held << *put;
         }
         input = laidOut(held);
-        pos = laidOut(held.mid(0, static_cast<qsizetype>(from + typed))).size();
+        // The literals typed last at their places show, the caret after them, so that the next key lands on
+        // the position after them as the widget's own masks have it.
+        size_t shown = held.isEmpty() ? 0 : m_at[static_cast<size_t>(held.size()) - 1] + 1;
+        for (; literalTyped && shown < m; ++shown) input += m_chars[shown].text;
+        pos = 0;
+        const QStringList chars = charactersOf(input);
+        for (qsizetype i = 0; i < std::min(static_cast<qsizetype>(m), chars.size()); ++i) pos += static_cast<int>(chars[i].size());
         m_last = input;
         return Acceptable;
     }
@@ -238,23 +282,6 @@ private:
         bool position;
     };
 
-    // The characters a text shown through the mask holds at its positions, in order.
-    std::optional<QStringList> positionsIn(const QString& text) const
-    {
-        const auto taken = editmask::positionCharacters(m_mask, bytes(text));
-        if (!taken) return std::nullopt;
-        QStringList out;
-        for (const std::string& c : *taken) out << qstr(c);
-        return out;
-    }
-    size_t count(const QString& head) const { return static_cast<size_t>(positionsIn(head).value_or(QStringList()).size()); }
-    // The first of the literals that stand right before position k.
-    size_t literalsBefore(size_t k) const
-    {
-        size_t m = m_at[k];
-        while (m > 0 && !m_chars[m - 1].position) --m;
-        return m;
-    }
     // The character a position takes for `c` (turned to the mask's case), none when it does not take it.
     std::optional<QString> placed(const QString& position, const QString& c) const
     {
@@ -283,7 +310,6 @@ private:
         return out;
     }
 
-    std::string m_mask;
     std::vector<MaskChar> m_chars;
     std::vector<size_t> m_at;  // where each position stands among the mask's characters
     mutable QString m_last;
@@ -311,7 +337,7 @@ enum class Follow { Plain, Number, WidgetMask, Positions };
 Follow followedBy(const QLineEdit& edit)
 {
     const QValidator* v = edit.validator();
-    if (dynamic_cast<const WidgetMaskPlaces*>(v)) return Follow::WidgetMask;
+    if (dynamic_cast<const WidgetMaskDigits*>(v)) return Follow::WidgetMask;
     if (dynamic_cast<const NumericMaskValidator*>(v)) return Follow::Number;
     if (dynamic_cast<const StringMaskValidator*>(v)) return Follow::Positions;
     return edit.inputMask().isEmpty() ? Follow::Plain : Follow::WidgetMask;
@@ -322,16 +348,46 @@ void dropValidator(QLineEdit& edit)
 {
     const QValidator* old = edit.validator();
     if (dynamic_cast<const NumericMaskValidator*>(old) || dynamic_cast<const StringMaskValidator*>(old) ||
-        dynamic_cast<const WidgetMaskPlaces*>(old)) {
+        dynamic_cast<const WidgetMaskDigits*>(old)) {
         edit.setValidator(nullptr);
         delete old;
     }
 }
 
-// The edit shows `text`; a string mask's validator takes it as a whole text, not as a change of the last.
+// The characters an edit that follows a string mask holds at the mask's positions, in order: the widget's own
+// mask language shows each at its place, an empty position as a blank, which holds nothing.
+QStringList heldBy(const QLineEdit& edit)
+{
+    if (const auto* v = dynamic_cast<const StringMaskValidator*>(edit.validator())) return v->positionsIn(edit.text());
+    const QString mask = edit.property(kFollowed).toString();
+    const QString shown = edit.displayText();
+    QStringList out;
+    for (qsizetype i = 0; i < std::min(mask.size(), shown.size()); ++i)
+        if (kindAt(mask[i]) && shown[i] != QLatin1Char(' ')) out << shown.mid(i, 1);
+    return out;
+}
+
+// What the edit shows, in the mask's own form, as typedText gives it.
+std::string typedBy(const QLineEdit& edit)
+{
+    switch (followedBy(edit)) {
+    case Follow::WidgetMask:
+    case Follow::Positions: {
+        std::vector<std::string> held;
+        for (const QString& c : heldBy(edit)) held.push_back(bytes(c));
+        return editmask::shownAt(bytes(edit.property(kFollowed).toString()), held);
+    }
+    case Follow::Plain:
+    case Follow::Number: break;
+    }
+    return bytes(edit.text());
+}
+
+// The edit shows `text`; a string mask's validator takes it as a whole text, not as a change of the last. An
+// edit that holds what the text does already keeps its caret.
 void showText(QLineEdit& edit, const QString& text)
 {
-    if (edit.text() == text) return;
+    if (edit.text() == text || typedBy(edit) == bytes(text)) return;
     if (auto* v = dynamic_cast<const StringMaskValidator*>(edit.validator())) v->remember(QString());
     edit.setText(text);
 }
@@ -350,25 +406,51 @@ void followPositions(QLineEdit& edit, const std::string& mask, const QString& te
 
 // An edit that follows a string mask in the widget's own mask language is about to take a character of more
 // than one code unit, or a mark joining the character before it, which that language cannot hold in one
-// place: from now on it follows the mask through the validator, with what it shows and the caret where they
-// were.
-void holdEveryCharacter(QLineEdit& edit)
+// place: from now on it follows the mask through the validator, with what it holds and the caret and the
+// selection where they were. The validator shows no empty position: what follows one moves up.
+void holdEveryCharacter(QLineEdit& edit, const QString& coming)
 {
     if (edit.inputMask().isEmpty()) return;
     const QString mask = edit.property(kFollowed).toString();
     const QString shown = edit.displayText();
-    size_t filled = 0;
-    for (int i = 0; i < std::min<int>(edit.cursorPosition(), static_cast<int>(std::min(mask.size(), shown.size()))); ++i)
-        if (kindAt(mask[i]) && shown[i] != QLatin1Char(' ')) ++filled;
-    followPositions(edit, bytes(mask), edit.text());
+    const qsizetype size = std::min(mask.size(), shown.size());
+    const QStringList held = heldBy(edit);
+    // a mark that joins the character before it joins the last one held, not a literal after it
+    const bool joins = !coming.isEmpty() && !characterStarts(QLatin1Char('a') + coming)[1];
+    // Where a place of the widget's text stands among the characters held, and whether only literals lie
+    // between it and the last of them before it: the caret then stands past those literals.
+    auto place = [&](int at, bool& pastLiterals) {
+        size_t count = 0;
+        bool gap = false;  // an empty position since the last character held
+        pastLiterals = false;
+        for (qsizetype i = 0; i < std::min<qsizetype>(at, size); ++i) {
+            if (!kindAt(mask[i])) {
+                pastLiterals = !joins && !gap;
+                continue;
+            }
+            pastLiterals = false;
+            gap = shown[i] == QLatin1Char(' ');
+            if (!gap) ++count;
+        }
+        return count;
+    };
+    const bool selected = edit.hasSelectedText();
+    bool startPast = false, endPast = false;
+    const size_t start = place(selected ? edit.selectionStart() : edit.cursorPosition(), startPast);
+    const size_t end = place(selected ? edit.selectionEnd() : edit.cursorPosition(), endPast);
+    const StringMaskValidator layout(bytes(mask), nullptr);
+    followPositions(edit, bytes(mask), layout.shownWith(held, end, endPast));
     const auto* v = dynamic_cast<const StringMaskValidator*>(edit.validator());
-    edit.setCursorPosition(v->caretAfter(edit.text(), filled));
+    const int from = v->caretAt(held, start, startPast), to = v->caretAt(held, end, endPast);
+    if (selected) edit.setSelection(from, to - from);
+    else edit.setCursorPosition(to);
 }
 
 // Whether a text brings a literal of the mask that a place of the widget's own mask language would take as
-// its character (any character at an `x` place, a letter or a digit at an `a`, a digit at a `#`): the edit
-// then follows the mask through the validator of the positions, which leaves a literal out wherever it
-// comes, so that what is shown is what is kept.
+// its character (any character at an `x` place, a letter or a digit at an `a`, a digit at a `#`): the widget's
+// own mask language takes it as a literal at any place of it that it passes ("D" typed before "ID: " goes to
+// the "D" of the mask), so the edit then follows the mask through the validator of the positions, which
+// reads it by its place.
 bool bringsALiteralAPlaceTakes(const QLineEdit& edit, const QString& text)
 {
     if (edit.inputMask().isEmpty() || text.isEmpty()) return false;
@@ -392,7 +474,7 @@ bool bringsALiteralAPlaceTakes(const QLineEdit& edit, const QString& text)
 // goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
 // The widget places the caret as it takes the press; a key or the release ends the click. A key, an input
 // method's text or a paste that brings a character the widget's own mask would split makes the edit hold it,
-// and one that brings a literal a place would take makes the edit leave it out.
+// and one that brings a literal a place would take makes the edit read it by its place.
 class MaskCaret : public QObject {
 public:
     explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
@@ -419,12 +501,12 @@ public:
                                        : QString();
             if (splitByWidgetMask(pasted) || splitByWidgetMask(ke->text()) ||
                 bringsALiteralAPlaceTakes(*m_edit, pasted + ke->text()))
-                holdEveryCharacter(*m_edit);
+                holdEveryCharacter(*m_edit, pasted + ke->text());
             break;
         }
         case QEvent::InputMethod: {
             const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
-            if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit);
+            if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit, committed);
             break;
         }
         case QEvent::MouseButtonRelease:
@@ -452,7 +534,7 @@ void followMask(QLineEdit& edit, const std::string& mask, const QString& text)
     const bool sameMask = edit.property(kFollowed).toString() == wanted;
     // An edit that took a character the widget's own mask would split keeps to the validator while it shows
     // what it holds.
-    if (sameMask && mode == Follow::WidgetMask && followedBy(edit) == Follow::Positions && edit.text() == text)
+    if (sameMask && mode == Follow::WidgetMask && followedBy(edit) == Follow::Positions && typedBy(edit) == bytes(text))
         mode = Follow::Positions;
     if (sameMask && followedBy(edit) == mode) {
         showText(edit, text);
@@ -470,18 +552,13 @@ void followMask(QLineEdit& edit, const std::string& mask, const QString& text)
     case Follow::Positions: followPositions(edit, mask, text); return;
     case Follow::WidgetMask:
         edit.setInputMask(widgetInputMask(mask));
-        edit.setValidator(new WidgetMaskPlaces(wanted, &edit));
+        edit.setValidator(new WidgetMaskDigits(wanted, &edit));
         break;
     case Follow::Plain: edit.setInputMask(QString()); break;
     }
     showText(edit, text);
 }
 
-std::string typedText(const QLineEdit& edit)
-{
-    std::string t = bytes(edit.text());
-    if (!edit.inputMask().isEmpty() && t == editmask::literals(bytes(edit.property(kFollowed).toString()))) t.clear();
-    return t;
-}
+std::string typedText(const QLineEdit& edit) { return typedBy(edit); }
 
 }  // namespace vr::ui

@@ -198,15 +198,15 @@ TEST_F(FindService, ReplaceInTextReplacesTheSelectedOccurrenceAndTheColumnMayRef
     EXPECT_EQ(*find->zeb_replace(r), 2);
     EXPECT_EQ(dw->GetItemString(1, "name").value(), "Abc Q") << "with case, only the selected occurrence";
 
-    // Through an edit mask: the selected b-cd is bcd in the stored value, and the mask's literal written in
-    // its place is no character of the value, as it is not when typed.
+    // Through an edit mask: the selected b-cd is bcd in the stored value, and a literal's character written in
+    // its place lands on a position, which takes it, as it does when typed there.
     dw->ScrollToRow(2);
     dw->SetColumn("code");
     auto masked = request("code", "bcd", "Down", false, "-");
     EXPECT_EQ(*find->zeb_findnext(masked), 2);
     EXPECT_EQ(dw->SelectedText(), "b-cd");
     find->zeb_replace(masked);
-    EXPECT_EQ(dw->GetItemString(2, "code").value(), "aef");
+    EXPECT_EQ(dw->GetItemString(2, "code").value(), "a-ef");
 
     // A selection the user moved away from the find text replaces nothing; the search goes on.
     dw->ScrollToRow(1);

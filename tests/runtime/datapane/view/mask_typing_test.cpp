@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <Qt>
 
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
+#include "runtime/db/transaction.h"
+#include "runtime/db/transaction_source.h"
 #include "runtime/ui/edit_mask.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "runtime/ui/ui_application.h"
@@ -157,7 +161,7 @@ TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
     } cases[] = {
         {"qty", 27, "###", "", "a1b2c3d4", "123", "123", "123", "123"},
         {"qty", 27, "###", "", "1024", "102", "102", "102", "102"},
-        {"phone", 121, "(###) ###-####", "", "abc12", "(12) -", "12", "(12", "(12) -"},
+        {"phone", 121, "(###) ###-####", "", "abc12", "(12) -", "12", "(12", "(12"},
         {"phone", 121, "(###) ###-####", "", "a555b1234567", "(555) 123-4567", "5551234567", "(555) 123-4567", "(555) 123-4567"},
         {"code", 230, "!!!-###", "", "ab1c2x3", "AB1-23", "AB123", "AB1-23", "AB1-23"},
         {"rate", 314, "##0.00#", "", "2x.5678", "2.567", "2.567", "2.567", "2.567"},
@@ -197,11 +201,13 @@ TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
     }
 }
 
-// A one-column grid of the given column type whose cell follows the mask, for the masks of the table below.
-std::string oneCellGrid(const std::string& type, const std::string& mask)
+// A one-column grid of the given column type whose cell follows the mask, for the masks of the table below,
+// its rows retrieved by `retrieve` when given.
+std::string oneCellGrid(const std::string& type, const std::string& mask, const std::string& retrieve = "")
 {
     return "release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)\n"
-           "table(column=(type=" + type + " name=cell dbname=\"cell\" update=yes))\n"
+           "table(column=(type=" + type + " name=cell dbname=\"cell\" update=yes)" +
+           (retrieve.empty() ? "" : " retrieve=\"" + retrieve + "\"") + ")\n"
            "text(name=cell_t band=header text=\"Cell\" x=2 y=2 width=200 height=20)\n"
            "column(name=cell band=detail x=2 y=2 width=200 height=20 tabsequence=10 editmask.mask=\"" + mask + "\")\n";
 }
@@ -344,11 +350,12 @@ TEST_F(MaskTyping, KeysOverWhatTheMaskHoldsTakeOnePositionPerCharacter)
     }
 }
 
-// A position left empty holds nothing, and a literal of the mask is never a position's character, whatever
-// the position takes (any character at `x`, `@` and `!`, a letter or digit at `a`, a digit at `#`) and wherever
-// the literals stand (before the positions, between them, after them): typed, pasted or committed by an input
+// A position left empty holds nothing, and a literal of the mask is known by its place: typed at its place it
+// is the mask's, and a character that the position where it lands takes is the position's, whatever the
+// position takes (any character at `x`, `@` and `!`, a letter or digit at `a`, a digit at `#`) and wherever the
+// literals stand (before the positions, between them, after them): typed, pasted or committed by an input
 // method, in the cell and in the edit mask control alike, the cell taken by Tab or by Enter.
-TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
+TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsKnownByItsPlace)
 {
     const struct {
         const char* mask;
@@ -367,15 +374,20 @@ TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
         {"(aa)-", {{0, "a"}}, Qt::Key_Tab, "(a)-", "a", "(a"},
         {"(##)-", {{0, "1"}}, Qt::Key_Return, "(1)-", "1", "(1"},
         {"xx)", {{0, "a"}}, Qt::Key_Tab, "a)", "a", "a"},
-        // a literal typed where a position stands is left out
-        {"(xx)-", {{0, "a)b"}}, Qt::Key_Tab, "(ab", "ab", "(ab)-"},
-        {"x-x-x", {{0, "a--b"}}, Qt::Key_Return, "a-b", "ab", "a-b-"},
-        {"(xx)-", {{0, "a"}, {0, ")"}}, Qt::Key_Return, "(a", "a", "(a"},
-        // a paste of what the mask shows, and of positions with a literal between them
-        {"(xx)-", {{Qt::Key_V, "(a)-"}}, Qt::Key_Tab, "(a", "a", "(a"},
-        {"@@@-@@@", {{Qt::Key_V, "a-b"}}, Qt::Key_Return, "ab", "ab", "ab"},
+        // a literal's character typed where a position stands is the position's: after a character typed the
+        // caret stands at the next position, past the literals before it
+        {"(xx)-", {{0, "a)b"}}, Qt::Key_Tab, "(a)", "a)", "(a))-"},
+        {"x-x-x", {{0, "a--b"}}, Qt::Key_Return, "a---b", "a-b", "a---b"},
+        {"(xx)-", {{0, "a"}, {0, ")"}}, Qt::Key_Return, "(a)", "a)", "(a))-"},
+        {"(!!)-", {{0, "a)"}}, Qt::Key_Tab, "(A)", "A)", "(A))-"},
+        // one that the position does not take stands between positions and holds nothing
+        {"-##-", {{0, "1-"}}, Qt::Key_Tab, "-1-", "1", "-1"},
+        // a paste of what the mask shows, of positions alone and of positions with a literal between them
+        {"(xx)-", {{Qt::Key_V, "(a)-"}}, Qt::Key_Tab, "(a)", "a)", "(a))-"},
+        {"(xx)-", {{Qt::Key_V, "(ab)-"}}, Qt::Key_Tab, "(ab)-", "ab", "(ab)-"},
+        {"@@@-@@@", {{Qt::Key_V, "a-b"}}, Qt::Key_Return, "a-b", "a-b", "a-b-"},
         // an input method's commit
-        {"(xx)-", {{kCommit, ")a"}}, Qt::Key_Tab, "(a", "a", "(a"},
+        {"(xx)-", {{kCommit, ")a"}}, Qt::Key_Tab, "()a", ")a", "()a)-"},
         {"x-x-x", {{kCommit, "a-b"}}, Qt::Key_Return, "a-b", "ab", "a-b-"},
     };
     for (const auto& c : cases) {
@@ -393,6 +405,7 @@ TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
             ASSERT_FALSE(HasFatalFailure());
             EXPECT_EQ(vr::uitest::shownText(*target), c.shown) << target->ClassName();
         }
+        EXPECT_EQ(m_control->text(), c.drawn);
         grab(std::string("empty_positions_") + std::to_string(&c - cases));
         ASSERT_TRUE(vr::uitest::pressKey(*m_pane, c.accept));
         EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
@@ -409,18 +422,103 @@ TEST_F(MaskTyping, APositionLeftEmptyHoldsNothingAndALiteralIsNeverData)
     }
 }
 
-// A text given whole (the control's by a script, the cell's value imported) that carries the mask's literals
-// shows each only at its own place, never at a position; the cell's value stays as it was given.
-TEST_F(MaskTyping, ATextGivenWholeShowsTheMasksLiteralsOnlyAtTheirPlaces)
+// A mask's literals are known by their places, never by what characters they are: a character of a literal that
+// the position where it lands takes is the position's, a text in the mask's own form reads by place, and a value
+// of the positions' characters alone shows each at its position. Each road a text comes by: typed, pasted or
+// committed by an input method into the cell and the control, read from the database, imported, and given to the
+// control by a script; read back by GetItemString, as the cell draws it and its editor shows it, and as the
+// control's text.
+TEST_F(MaskTyping, ALiteralsCharacterAtAPositionIsTheValuesByEveryRoad)
 {
-    open("(xx)-", "(a)-");
-    EXPECT_EQ(vr::uitest::shownText(*m_control), "(a)-");  // "(a", the position after it empty
-    std::string error;
-    ASSERT_EQ(m_pane->Create(oneCellGrid("char(10)", "(xx)-"), error), 1) << error;
-    ASSERT_EQ(m_pane->ImportString("(a)-\n"), 1);
-    vr::uitest::settle();
-    EXPECT_EQ(m_pane->pane().data().displayText(1, 1), "(a");
-    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), "(a)-");
+    const struct {
+        const char* mask;
+        const char* given;   // typed, pasted, committed, read from the database, imported, set on the control
+        const char* typed;   // in the cell's editor and the control once typed, pasted or committed
+        const char* stored;  // the cell's value once taken in
+        const char* drawn;   // the cell as the pane draws it, the control's text
+        const char* opened;  // in the cell's editor and the control showing `drawn` ("" the same)
+        bool keys;           // typed too: one key at a time from the first position, "(" lands on it
+    } cases[] = {
+        {"+1 (###) ###-####", "5551234567", "+1 (555) 123-4567", "5551234567", "+1 (555) 123-4567", "", true},
+        {"+44 ####-######", "2074561234", "+44 2074-561234", "2074561234", "+44 2074-561234", "", true},
+        {"ID: aaaa", "DAVE", "ID: DAVE", "DAVE", "ID: DAVE", "", true},
+        {"Code: xxxx", "door", "Code: door", "door", "Code: door", "", true},
+        {"!!-99", "b9", "B9", "B9", "B9-99", "", true},
+        {"SKU-##-xx", "SKU-12-US", "SKU-12-US", "12US", "SKU-12-US", "", true},
+        {"SKU-##-xx", "12US", "SKU-12-US", "12US", "SKU-12-US", "", true},
+        {"Tel. @@@", "Te.", "Tel. Te.", "Te.", "Tel. Te.", "", true},
+        {"(xx)-", "a", "(a)-", "a", "(a", "(a)-", true},
+        {"(xx)-", "(a)-", "(a)", "a)", "(a))-", "", false},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vr_mask_typing_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    vr::Transaction tr;
+    tr.DBMS = "SQLite";
+    tr.Database = file.string();
+    ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    for (const auto& c : cases) {
+        const std::string opened = *c.opened ? c.opened : c.drawn;
+        for (const int road : {0, static_cast<int>(Qt::Key_V), kCommit}) {
+            if (road == 0 && !c.keys) continue;
+            SCOPED_TRACE(std::string(c.mask) + " given " + c.given + " by " + std::to_string(road));
+            g_errors.clear();
+            open(c.mask, "");
+            std::string error;
+            ASSERT_EQ(m_pane->Create(oneCellGrid("char(20)", c.mask), error), 1) << error;
+            ASSERT_EQ(m_pane->InsertRow(0), 1);
+            ASSERT_EQ(m_pane->InsertRow(0), 2);
+            vr::uitest::settle();
+            // a click into each, as a person starts, puts the caret at the first position
+            ASSERT_TRUE(clickCell(1, 100));
+            for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+                if (target == m_control.get()) {
+                    ASSERT_TRUE(vr::uitest::focus(*m_control));
+                    ASSERT_TRUE(vr::uitest::click(*m_control, units(100, true), units(12, false)));
+                }
+                deliver(*target, {{road, c.given}});
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(vr::uitest::shownText(*target), c.typed) << target->ClassName();
+            }
+            EXPECT_EQ(m_control->text(), c.drawn);
+            ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Tab));
+            EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
+            EXPECT_EQ(g_errors, std::vector<std::string>{});
+            EXPECT_EQ(m_pane->pane().data().displayText(1, 1), c.drawn);
+            ASSERT_TRUE(clickCell(1, 100));
+            EXPECT_EQ(vr::uitest::shownText(*m_pane), opened);
+            vr::destroy(m_window);
+            vr::uitest::settle();
+        }
+        SCOPED_TRACE(std::string(c.mask) + " given " + c.given + " whole");
+        open(c.mask, c.given);
+        EXPECT_EQ(m_control->text(), c.drawn);
+        EXPECT_EQ(vr::uitest::shownText(*m_control), opened);
+        // read from the database, the value given and the value typed, and imported
+        ASSERT_EQ(tr.executeImmediate("DROP TABLE IF EXISTS masked"), 0);
+        ASSERT_EQ(tr.executeImmediate("CREATE TABLE masked (id integer PRIMARY KEY, cell varchar(20))"), 0);
+        ASSERT_EQ(tr.executeImmediate("INSERT INTO masked VALUES (1, '" + std::string(c.given) + "'), (2, '" + c.stored + "')"), 0);
+        ASSERT_EQ(tr.commit(), 0);
+        std::string error;
+        ASSERT_EQ(m_pane->Create(oneCellGrid("char(20)", c.mask, "SELECT cell FROM masked ORDER BY id"), error), 1) << error;
+        ASSERT_EQ(vr::SetTransObject(*m_pane, tr), 1);
+        ASSERT_EQ(m_pane->Retrieve(), 2);
+        ASSERT_EQ(m_pane->ImportString(std::string(c.given) + "\n"), 1);
+        vr::uitest::settle();
+        const vr::dp::PaneData& data = m_pane->pane().data();
+        for (const long row : {1, 3}) {
+            EXPECT_EQ(data.displayText(row, 1), c.drawn) << row;
+            EXPECT_EQ(m_pane->GetItemString(row, "cell").valueOr("(null)"), c.given) << row;
+        }
+        EXPECT_EQ(data.displayText(2, 1), c.drawn);
+        EXPECT_EQ(m_pane->GetItemString(2, "cell").valueOr("(null)"), c.stored);
+        ASSERT_TRUE(clickCell(2, 100));
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), opened);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+    tr.disconnect();
+    std::filesystem::remove(file);
 }
 
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
