@@ -814,7 +814,20 @@ private:
         return std::make_unique<CompareNode>(op, std::move(l), std::move(r));
     }
 
-    NodePtr call(const Ast& a)
+    // Each of `asts` bound, up to the first that fails. Neither this nor call() is folded into bind(): the
+    // frame that a long chain of operators recurses through must stay small.
+    [[gnu::noinline]] std::vector<NodePtr> bindAll(const std::vector<AstPtr>& asts)
+    {
+        std::vector<NodePtr> bound;
+        for (const auto& one : asts) {
+            NodePtr n = bind(*one);
+            if (!n) break;
+            bound.push_back(std::move(n));
+        }
+        return bound;
+    }
+
+    [[gnu::noinline]] NodePtr call(const Ast& a)
     {
         const FunctionInfo* f = findFunction(a.text);
         if (!f) return fail("Unknown function \"" + a.text + "\"");
@@ -848,12 +861,7 @@ private:
             args.push_back(std::move(n));
         }
         std::vector<NodePtr> distinctBy;
-        if (args.size() == a.args.size())
-            for (auto& by : a.distinctBy) {
-                NodePtr n = bind(*by);
-                if (!n) break;
-                distinctBy.push_back(std::move(n));
-            }
+        if (args.size() == a.args.size()) distinctBy = bindAll(a.distinctBy);
         if (overRows) --m_overRowsDepth;
         if (args.size() != a.args.size() || distinctBy.size() != a.distinctBy.size()) return nullptr;
         if (fname == "If") {
