@@ -429,10 +429,14 @@ TEST_P(TransactionSourceTest, AnApplicationsRollbackToItsSavepointLeavesWhatItUn
         return 0;
     };
     events.errors.clear();
+    std::vector<std::string> said;
+    pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
     EXPECT_EQ(pane.update(), -1);
+    pane.setMessageHandler({});
     EXPECT_EQ(sent, 2) << "nothing sent after";
-    ASSERT_EQ(events.errors.size(), 1u);
-    EXPECT_NE(events.errors[0].find("The transaction ended during the save."), std::string::npos) << events.errors[0];
+    EXPECT_EQ(events.errors, std::vector<std::string>{});
+    EXPECT_EQ(said, std::vector<std::string>{dp::kBlockEndedUndoneText});
+    EXPECT_NE(tr.SQLErrText.find("The transaction ended during the save."), std::string::npos) << tr.SQLErrText;
     EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(pane.modifiedCount(), 3);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "tests/scanner/shared_sheets.h"
 
@@ -82,16 +83,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const char* const kDbError = "A database error has occurred.";
-const char* const kEndedWords = "The transaction ended during the save.";
 const char* const kFirst = "shared_staff";
 const char* const kSecond = "shared_staff_b";
 const std::string kBase = "Moss,Tate,Lund";
 
-// Where the name of the pane's row `row` stands.
-constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
-bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
 // The staff pane whose columns name no table, so that whichever update table it is given takes them.
 std::string staffOnAnyTable()
@@ -131,20 +128,6 @@ public:
         if (w->dw_1->Retrieve() != 3) return nullptr;
         return w->idw_skipkept.get();
     }
-    // The sheet's New (its button): a row added through the framework's addrow, its id `id`, made current,
-    // and `name` typed into it.
-    void addRow(int32_t id, const std::string& name)
-    {
-        int32_t added = 0;
-        runOn(*sheet, "&New", [&added, id](w_sharebare& s) {
-            added = s.dw_1->zeb_addrow();
-            s.dw_1->SetItem(added, "id", vr::Value(id));
-            s.dw_1->ScrollToRow(added);
-            s.dw_1->SetRow(added);
-        });
-        ASSERT_GT(added, 0);
-        staffsheets::typeName(*sheet, rowY(added), name);
-    }
     // The pane's changes still to be saved: changed and new rows, and deleted ones.
     int32_t pending() { return sheet->dw_1->ModifiedCount() + sheet->dw_1->DeletedCount(); }
 
@@ -178,7 +161,7 @@ TEST_P(SkipStaysPending, ASkipForOneTableSurvivesAnotherTablesSecondUpdate)
             pane.is_tables = {kFirst, kSecond, kFirst};
             pane.is_tr = staff->tr;
             pane.ib_commitbetween = k.commitBetween;
-            if (newRow) addRow(4, "Nova");
+            if (newRow) addRow(*sheet, 4, "Nova");
             else staffsheets::typeName(*sheet, rowY(2), "Nova");
             ASSERT_FALSE(HasFatalFailure());
             pane.is_preview = [&k](vr::SqlPreviewType, size_t pass) { return pass < 3 && k.skipped[pass] ? 2 : 0; };
@@ -250,7 +233,7 @@ TEST_P(SkipStaysPending, AChangeSkippedBeforeTheApplicationsCommitStaysPending)
             break;
         case Rows::New:
             for (int32_t id = 4; id <= 6; ++id) {
-                addRow(id, std::vector<std::string>{"Nova", "Nell", "Noor"}[id - 4]);
+                addRow(*sheet, id, std::vector<std::string>{"Nova", "Nell", "Noor"}[id - 4]);
                 ASSERT_FALSE(HasFatalFailure());
             }
             saved = kBase + ",Nova,Nell,Noor";
@@ -275,8 +258,8 @@ TEST_P(SkipStaysPending, AChangeSkippedBeforeTheApplicationsCommitStaysPending)
         const Words failed = saveByKeys(*sheet);
         pane.is_preview = nullptr;
         ASSERT_EQ(failed.size(), 1u) << ::testing::PrintToString(failed);
-        EXPECT_TRUE(startsWith(failed[0], kDbError)) << failed[0];
-        EXPECT_NE(failed[0].find(kEndedWords), std::string::npos) << failed[0];
+        // the application's COMMIT kept what was written before it
+        EXPECT_EQ(failed[0], vr::dp::kBlockEndedKeptText);
         EXPECT_EQ(staff->names(), k.after);
         EXPECT_FALSE(staff->tr->inBlock()) << "nothing left open";
         pane.is_sent.clear();
