@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -377,6 +378,21 @@ public:
         w.scriptRun(text, std::move(script));
         ASSERT_TRUE(vr::uitest::click(*w.cb_run));
         vr::uitest::settle();
+    }
+    // The sheet's New (its button): a row added through the framework's addrow (a note's link taken from its
+    // member, the current staff row), its id `id` unless the database is to give it, made current, and `name`
+    // typed in.
+    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
+    {
+        int32_t added = 0;
+        runOn(w, "&New", [id, &added](w_sharebare& s) {
+            added = s.dw_1->zeb_addrow();
+            if (id) s.dw_1->SetItem(added, "id", vr::Value(*id));
+            s.dw_1->ScrollToRow(added);
+            s.dw_1->SetRow(added);
+        });
+        ASSERT_GT(added, 0);
+        staffsheets::typeName(w, staffsheets::rowY(added), name);
     }
     // The close of `w` by `road`, every box answered by `key`: the words of each.
     enum class Road { CloseBox, CloseClicked, FileClose, FramesClose };

@@ -87,6 +87,8 @@ inline void linkNotesToStaff(const vr::Ref<u_dw>& staff, const vr::Ref<u_dw>& no
 
 // Where a row's name is in a pane (units): the first row and the second.
 constexpr int32_t kNameX = 400, kRow1Y = 108, kRow2Y = 180;
+// Where row `row` of a pane stands, halfway down its line of 72 units.
+constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
 
 // The close question while the rights close the window's save.
 inline const char* const kSaveClosedWords = "You may not save changes in this window.\r\n\r\nClose without saving changes?";

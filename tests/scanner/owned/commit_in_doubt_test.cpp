@@ -72,8 +72,7 @@ protected:
 namespace commitindoubt {
 namespace {
 
-// Where the name of the pane's row `row` stands.
-constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
 class CommitInDoubt : public RightsSharedRows {
 public:
@@ -100,19 +99,6 @@ public:
     }
     w_doubtsheet& doubt(const vr::Ref<w_sharebare>& w) { return dynamic_cast<w_doubtsheet&>(*w); }
     u_dw_doubt& paneOf(const vr::Ref<w_sharebare>& w) { return *doubt(w).idw_doubt; }
-    // The sheet's New: a row added through the framework's addrow (a note's link taken from the staff's
-    // current row), its id `id` unless the database is to give it, made current; `name` typed in.
-    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
-    {
-        runOn(w, "&New", [id](w_sharebare& s) {
-            const int32_t row = s.dw_1->zeb_addrow();
-            if (id) s.dw_1->SetItem(row, "id", vr::Value(*id));
-            s.dw_1->ScrollToRow(row);
-            s.dw_1->SetRow(row);
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        staffsheets::typeName(w, rowY(w.dw_1->GetRow()), name);
-    }
     // Nova added to the staff with her note "Hello", the staff sheet made active on her.
     void addNovaAndNote(bool keyGiven)
     {

@@ -72,8 +72,7 @@ const char* const kNoRowWritten = "The database wrote no row for the new row.";
 const char* const kDetailsLeft =
     "New rows of another window belong to the new rows not saved here: they cannot be saved either.";
 
-// Where the name of the pane's row `row` stands.
-constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
@@ -118,23 +117,6 @@ public:
                               : "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"};
         sql.insert(sql.end(), more.begin(), more.end());
         return sql;
-    }
-    // The sheet's New (its button): a row added through the framework's addrow (a note's link taken from its
-    // member, the current staff row), its id `id` unless it is left empty, made current, and `name` typed
-    // into it.
-    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
-    {
-        int32_t added = 0;
-        w.scriptRun("&New", [id, &added](w_sharebare& s) {
-            added = s.dw_1->zeb_addrow();
-            if (id) s.dw_1->SetItem(added, "id", vr::Value(*id));
-            s.dw_1->ScrollToRow(added);
-            s.dw_1->SetRow(added);
-        });
-        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
-        vr::uitest::settle();
-        ASSERT_GT(added, 0);
-        staffsheets::typeName(w, rowY(added), name);
     }
     // The staff sheet made active by a click on the name of its row `row`.
     void activateOn(int32_t row)

@@ -64,8 +64,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// Where the name of the pane's row `row` stands.
-constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
 enum class Pane { Staff, Notes };
 enum class Kind { NewRows, NewRowsWithNote, ChangedRows, DeletedRow };
@@ -142,19 +141,6 @@ public:
         ASSERT_EQ(sheet->dw_1->RowCount(), 3);
     }
     u_dw_savepoint& paneOf(const vr::Ref<w_sharebare>& w) { return *dynamic_cast<w_savepointsheet&>(*w).idw_savepoint; }
-    // The sheet's New: a row added to its pane through the framework's addrow (a note's link taken from the
-    // staff's current row), its id `id` unless the database is to give it, made current; `name` typed in.
-    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
-    {
-        runOn(w, "&New", [id](w_sharebare& s) {
-            const int32_t row = s.dw_1->zeb_addrow();
-            if (id) s.dw_1->SetItem(row, "id", vr::Value(*id));
-            s.dw_1->ScrollToRow(row);
-            s.dw_1->SetRow(row);
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        staffsheets::typeName(w, rowY(w.dw_1->GetRow()), name);
-    }
     // The sheet's Delete: the pane's row `row` deleted.
     void deleteRow(w_sharebare& w, int32_t row)
     {

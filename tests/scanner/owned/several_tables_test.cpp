@@ -100,8 +100,7 @@ const char* const kDbError = "A database error has occurred.";
 const char* const kTables[] = {"staff14", "staff14b", "staff14c"};
 const std::string kBase = "Moss,Tate,Lund";
 
-// Where the name of a pane's row `row` stands.
-constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
 bool startsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 

@@ -78,8 +78,7 @@ Words boxesOf(const std::function<void()>& gesture)
     return seen;
 }
 
-// Where the name of the pane's row `row` stands.
-constexpr int32_t rowAt(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
 class SkippedMasterWaits : public RightsSharedRows {
 public:
@@ -104,26 +103,10 @@ public:
         vr::uitest::settle();
         ASSERT_EQ(sheet->dw_1->RowCount(), 3);
     }
-    // The sheet's New (its button): a row added through the framework's addrow (a note's link taken from its
-    // member, the current staff row), its id `id` unless it is left empty, made current, and `name` typed in.
-    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
-    {
-        int32_t added = 0;
-        w.scriptRun("&New", [id, &added](w_sharebare& s) {
-            added = s.dw_1->zeb_addrow();
-            if (id) s.dw_1->SetItem(added, "id", vr::Value(*id));
-            s.dw_1->ScrollToRow(added);
-            s.dw_1->SetRow(added);
-        });
-        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
-        vr::uitest::settle();
-        ASSERT_GT(added, 0);
-        staffsheets::typeName(w, rowAt(added), name);
-    }
     // The sheet made active by a click on the name of its pane's row `row`.
     void activateOn(w_sharebare& w, int32_t row)
     {
-        ASSERT_TRUE(vr::uitest::click(*w.dw_1, kNameX, rowAt(row)));
+        ASSERT_TRUE(vr::uitest::click(*w.dw_1, kNameX, rowY(row)));
         ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().get() == &w; }));
     }
     // The new notes with the name of the member each is linked to ("NULL" for none).

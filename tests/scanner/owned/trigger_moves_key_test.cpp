@@ -41,8 +41,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// Where the name of the pane's row `row` stands.
-constexpr int32_t rowY(int32_t row) { return 72 * row + 36; }
+using staffsheets::rowY;
 
 class TriggerMovesKey : public RightsSharedRows {
 public:
@@ -90,23 +89,6 @@ public:
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
         vr::uitest::settle();
         ASSERT_EQ(sheet->dw_1->RowCount(), 3);
-    }
-    // The sheet's New (its button): a row added through the framework's addrow (a note's link taken from its
-    // member, the current staff row), its id `id` unless it is left empty, made current, and `name` typed
-    // into it.
-    void addRow(w_sharebare& w, std::optional<int32_t> id, const std::string& name)
-    {
-        int32_t added = 0;
-        w.scriptRun("&New", [id, &added](w_sharebare& s) {
-            added = s.dw_1->zeb_addrow();
-            if (id) s.dw_1->SetItem(added, "id", vr::Value(*id));
-            s.dw_1->ScrollToRow(added);
-            s.dw_1->SetRow(added);
-        });
-        ASSERT_TRUE(vr::uitest::click(*w.cb_run));
-        vr::uitest::settle();
-        ASSERT_GT(added, 0);
-        staffsheets::typeName(w, rowY(added), name);
     }
     // The staff sheet made active by a click on the name of its row `row`.
     void activateOn(int32_t row)
