@@ -313,6 +313,21 @@ public:
         ASSERT_TRUE(third.isValid());
         third->Move(0, 1050);
     }
+    // The staff sheet and the notes sheet of the classes given, opened side by side, both saving on the
+    // staff's connection, linked (the notes by their member, the staff keyed as `keyGiven` says) and the
+    // staff's three rows retrieved.
+    void openLinkedStaff(const char* staffSheet, const char* notesSheet, bool keyGiven)
+    {
+        openSheets(staffSheet, notesSheet);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        sheet->itr_staff = copy->itr_staff = staff->tr;
+        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
+        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
+        vr::uitest::settle();
+        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+    }
     void closeAll()
     {
         for (vr::Ref<w_sharebare>* w : {&third, &copy, &sheet})

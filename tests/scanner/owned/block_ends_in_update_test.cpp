@@ -141,15 +141,7 @@ public:
         notes->make({"CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30) CHECK (name <> 'Bad'))",
                      staffsheets::notesRows("shared_notes")[1]});
         ASSERT_FALSE(HasFatalFailure());
-        openSheets("w_blockendsheet", "w_blockendnotes");
-        ASSERT_FALSE(HasFatalFailure());
-        sheet->itr_staff = copy->itr_staff = staff->tr;
-        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
-        vr::uitest::settle();
-        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+        openLinkedStaff("w_blockendsheet", "w_blockendnotes", keyGiven);
     }
     u_dw_blockend& paneOf(const vr::Ref<w_sharebare>& w) { return *dynamic_cast<w_blockendsheet&>(*w).idw_blockend; }
     // The staff sheet made active by a click on Nova, whose notes the notes sheet then shows.

@@ -87,15 +87,7 @@ public:
                          "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
             ASSERT_FALSE(HasFatalFailure());
         }
-        openSheets("w_doubtsheet", "w_doubtnotes");
-        ASSERT_FALSE(HasFatalFailure());
-        sheet->itr_staff = copy->itr_staff = staff->tr;
-        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
-        vr::uitest::settle();
-        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+        openLinkedStaff("w_doubtsheet", "w_doubtnotes", keyGiven);
     }
     w_doubtsheet& doubt(const vr::Ref<w_sharebare>& w) { return dynamic_cast<w_doubtsheet&>(*w); }
     u_dw_doubt& paneOf(const vr::Ref<w_sharebare>& w) { return *doubt(w).idw_doubt; }

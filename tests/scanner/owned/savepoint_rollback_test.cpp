@@ -130,15 +130,7 @@ public:
                          "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
             ASSERT_FALSE(HasFatalFailure());
         }
-        openSheets("w_savepointsheet", "w_savepointnotes");
-        ASSERT_FALSE(HasFatalFailure());
-        sheet->itr_staff = copy->itr_staff = staff->tr;
-        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
-        vr::uitest::settle();
-        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+        openLinkedStaff("w_savepointsheet", "w_savepointnotes", keyGiven);
     }
     u_dw_savepoint& paneOf(const vr::Ref<w_sharebare>& w) { return *dynamic_cast<w_savepointsheet&>(*w).idw_savepoint; }
     // The sheet's Delete: the pane's row `row` deleted.

@@ -93,15 +93,7 @@ public:
                      keyGiven ? "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"
                               : "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"});
         ASSERT_FALSE(HasFatalFailure());
-        openSheets("w_skipsheet", "w_skipnotes");
-        ASSERT_FALSE(HasFatalFailure());
-        sheet->itr_staff = copy->itr_staff = staff->tr;
-        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
-        vr::uitest::settle();
-        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+        openLinkedStaff("w_skipsheet", "w_skipnotes", keyGiven);
     }
     // The sheet made active by a click on the name of its pane's row `row`.
     void activateOn(w_sharebare& w, int32_t row)

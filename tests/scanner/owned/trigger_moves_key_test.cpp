@@ -80,15 +80,7 @@ public:
                                                "WHERE id = NEW.id; INSERT INTO shared_staff VALUES (NEW.id, 'Shadow'); END"),
                       "");
         }
-        openSheets("w_movesheet", "w_movenotes");
-        ASSERT_FALSE(HasFatalFailure());
-        sheet->itr_staff = copy->itr_staff = staff->tr;
-        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
-        ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);
-        vr::uitest::settle();
-        ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+        openLinkedStaff("w_movesheet", "w_movenotes", keyGiven);
     }
     // The staff sheet made active by a click on the name of its row `row`.
     void activateOn(int32_t row)
