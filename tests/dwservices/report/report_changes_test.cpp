@@ -116,6 +116,45 @@ TEST_F(ReportTest, BordersColoursAndFontsFoldIntoOneLevel)
     EXPECT_EQ(syntax(), before);
 }
 
+// Italic and underline are each set by their own argument, whatever the other is: underline on an italic text,
+// taken off a plain one, and a NULL argument leaves its flag as it was. Undo gives the text its old flags back.
+TEST_F(ReportTest, ItalicAndUnderlineAreEachSetByTheirOwnArgument)
+{
+    const Boolean kNull(vr::null);
+    struct Case {
+        const char* what;
+        const char* start;  // italic and underline before, "01": plain and underlined
+        Boolean italic, underline;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"underline on an italic text", "10", true, true, "11"},
+        {"underline on an italic text, italic left alone", "10", kNull, true, "11"},
+        {"underline taken off a plain text", "01", false, false, "00"},
+        {"underline taken off a plain text, italic left alone", "01", kNull, false, "00"},
+        {"italic on an underlined text", "01", true, kNull, "11"},
+        {"italic taken off, underline put on", "10", false, true, "01"},
+        {"italic put on, underline taken off", "01", true, false, "10"},
+        {"underline taken off an italic text", "11", kNull, false, "10"},
+        {"italic taken off an underlined text", "11", false, kNull, "01"},
+    };
+    auto flags = [this] { return dw->Describe("item_t.Font.Italic") + dw->Describe("item_t.Font.Underline"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(dw->Modify(std::string("item_t.Font.Italic='") + c.start[0] + "' item_t.Font.Underline='" + c.start[1] + "'"),
+                  "");
+        ASSERT_EQ(flags(), c.start);
+        rs->of_resetundo();
+        EXPECT_EQ(*rs->of_setfont(String(vr::null), Integer(vr::null), Report::NFamily(vr::null), Report::NPitch(vr::null),
+                                  kNull, c.italic, c.underline, std::string("item_t"), std::string(""), true),
+                  "");
+        EXPECT_EQ(flags(), c.after);
+        EXPECT_EQ(dw->Describe("qty_t.Font.Italic") + dw->Describe("qty_t.Font.Underline"), "00") << "another text left alone";
+        EXPECT_EQ(*rs->of_undo(), "");
+        EXPECT_EQ(flags(), c.start);
+    }
+}
+
 TEST_F(ReportTest, RelativeZoomIsExactIntegerArithmetic)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/db/qt/sql_session.h"
@@ -374,14 +375,38 @@ TEST_P(TransactionTest, DisconnectCommitsPendingWork)
     EXPECT_EQ(c->value(1).toInt64(), 7);
 }
 
+// An UPDATE or a DELETE that finds no row answers 100 and counts no row, whether its values are bound or
+// written in its text; one that finds a row answers 0 and counts it.
 TEST_P(TransactionTest, UpdateOrDeleteOfNoRowAnswers100)
 {
     createTable("items", "id integer primary key, v integer");
-    tr.execute("INSERT INTO items (id, v) VALUES (1, 1)", {});
-    EXPECT_EQ(tr.execute("UPDATE items SET v = 2 WHERE id = ?", {Value(int32_t(5))}), 100);
-    EXPECT_EQ(tr.SQLNRows, 0);
-    EXPECT_EQ(tr.execute("DELETE FROM items WHERE id = ?", {Value(int32_t(1))}), 0);
-    EXPECT_EQ(tr.SQLNRows, 1);
+    struct Case {
+        const char* sql;
+        std::vector<Value> params;
+        int32_t code, rows;
+    };
+    const Case cases[] = {
+        {"UPDATE items SET v = 2 WHERE id = ?", {Value(int32_t(5))}, 100, 0},
+        {"UPDATE items SET v = 2 WHERE id = 5", {}, 100, 0},
+        {"DELETE FROM items WHERE id = ?", {Value(int32_t(5))}, 100, 0},
+        {"DELETE FROM items WHERE id = 5", {}, 100, 0},
+        {"UPDATE items SET v = 3 WHERE id = ?", {Value(int32_t(1))}, 0, 1},
+        {"UPDATE items SET v = 4 WHERE id = 1", {}, 0, 1},
+        {"DELETE FROM items WHERE id = ?", {Value(int32_t(1))}, 0, 1},
+        {"DELETE FROM items WHERE id = 1", {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sql) + (c.params.empty() ? "" : " (bound)"));
+        ASSERT_GE(tr.executeImmediate("DELETE FROM items"), 0) << tr.SQLErrText;
+        ASSERT_EQ(tr.execute("INSERT INTO items (id, v) VALUES (1, 1)", {}), 0) << tr.SQLErrText;
+        EXPECT_EQ(tr.execute(c.sql, c.params), c.code) << tr.SQLErrText;
+        EXPECT_EQ(tr.SQLNRows, c.rows);
+        // (the row where the statement found none is still there)
+        auto left = tr.openCursor("SELECT count(*) FROM items");
+        ASSERT_TRUE(left) << tr.SQLErrText;
+        ASSERT_EQ(left->fetch(), 0);
+        EXPECT_EQ(left->value(1).toInt64(), std::string(c.sql).rfind("DELETE", 0) == 0 && c.rows == 1 ? 0 : 1);
+    }
     EXPECT_EQ(tr.executeImmediate("CREATE TABLE side_t (a integer)"), 0);
     EXPECT_EQ(tr.SQLNRows, 0);
     tr.rollback();

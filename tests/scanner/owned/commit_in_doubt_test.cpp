@@ -37,13 +37,20 @@ public:
     }
 };
 
-// A sheet on that pane whose save is one transaction on its rows' connection (itr_staff); is_endtran, where
-// the test gives it, ends the transaction in the save's place.
+// A sheet on that pane whose save is one transaction on its rows' connection (itr_staff), or with
+// ib_ownblocks none: the connection commits by itself, and each pane's update in a block of its own;
+// is_endtran, where the test gives it, ends the transaction in the save's place.
 class w_doubtsheet : public w_txsheet {
     VR_CLASS(w_doubtsheet, w_txsheet)
 public:
     vr::Ref<u_dw_doubt> idw_doubt;
+    bool ib_ownblocks = false;
     std::function<Integer(w_doubtsheet&)> is_endtran;
+    Integer zeb_begintran() override
+    {
+        if (ib_ownblocks) return 1;
+        return Super::zeb_begintran();
+    }
     Integer zeb_endtran(const Integer& ai_update_results) override
     {
         if (is_endtran) return is_endtran(*this);
@@ -264,6 +271,65 @@ TEST_P(CommitInDoubt, ACommitNeverAnsweredIsInDoubtAndItsRowsAreNotWrittenAgain)
             }
             closeAll();
         }
+    }
+}
+
+// An update whose own COMMIT goes unanswered (the staff sheet opens no block, so the staff's update commits
+// in one of its own): the update says in the program's words that the database may or may not hold the
+// rows, and the save says it no second time, whether or not rows were held in doubt before it (Nova and her
+// note, by a save whose block's COMMIT went unanswered; Tess then typed over Tate). The rows stay pending.
+TEST_P(CommitInDoubt, AnUpdateWhoseOwnCommitGoesUnansweredIsSaidOnce)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
+    for (bool heldBefore : {false, true}) {
+        SCOPED_TRACE(heldBefore ? "rows held in doubt before" : "no row held before");
+        openTree(false);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(staff->tr->executeImmediate(
+                      "CREATE OR REPLACE FUNCTION shared_staff_end_session() RETURNS trigger AS 'BEGIN PERFORM "
+                      "pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60); RETURN NULL; END' LANGUAGE plpgsql"),
+                  0)
+            << staff->tr->SQLErrText;
+        ASSERT_EQ(staff->tr->executeImmediate("CREATE CONSTRAINT TRIGGER shared_staff_end AFTER INSERT OR UPDATE ON "
+                                              "shared_staff DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION "
+                                              "shared_staff_end_session()"),
+                  0)
+            << staff->tr->SQLErrText;
+        addNovaAndNote(false);
+        ASSERT_FALSE(HasFatalFailure());
+        if (heldBefore) {
+            const std::string pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            connectAgain();
+            ASSERT_FALSE(HasFatalFailure());
+            staffsheets::typeName(*sheet, rowY(2), "Tess");
+            ASSERT_FALSE(HasFatalFailure());
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        doubt(sheet).ib_ownblocks = true;
+        // (each update committed, or not, in its own block: the save has no block to end)
+        doubt(sheet).is_endtran = [](w_doubtsheet&) -> zeb_w_master::Integer { return int16_t(1); };
+        const std::string pid = sessionOfStaff();
+        ASSERT_FALSE(pid.empty());
+        countAnew();
+        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText}) << "said once";
+        EXPECT_EQ(paneOf(sheet).ii_inserts, heldBefore ? 0 : 1) << "Nova sent, unless held in doubt already";
+        EXPECT_EQ(paneOf(sheet).ii_updates, heldBefore ? 1 : 0) << "Tess sent";
+        doubt(sheet).ib_ownblocks = false;
+        doubt(sheet).is_endtran = nullptr;
+        waitUntilGone(pid);
+        ASSERT_FALSE(HasFatalFailure());
+        connectAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+        EXPECT_EQ(newNotes(), "");
+        EXPECT_EQ(sheet->dw_1->ModifiedCount(), heldBefore ? 2 : 1) << "Nova (and Tess) pending";
+        EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note pending";
+        closeAll();
     }
 }
 

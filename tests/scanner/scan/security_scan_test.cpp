@@ -1,6 +1,7 @@
 // The security object's scan of created windows against the security tables: keys by path, menu order,
 // type names and descriptions, rescans that keep, add and delete, a window that cannot be read or created,
 // a key met twice, long keys and descriptions, and the application row.
+#include "runtime/datapane/view/datapane_control.h"
 #include "runtime/library/library_classes.h"
 #include "runtime/library/library_functions.h"
 #include "scanner/u_security.h"
@@ -177,6 +178,48 @@ TEST_P(SecurityScanTest, ADescendantMenusOwnTextOfAnInheritedItemIsShownAndRecor
     EXPECT_EQ(templateRows("w_fix2"),
               (std::vector<std::string>{"m_a|MenuItem|&A", "m_b1|MenuItem|Own &1", "m_b2|MenuItem|B&2", "m_b|MenuItem|&B",
                                         "m_c|MenuItem|Own &C", "m_fix2|MenuItem|Top Level Menu Object"}));
+}
+
+// A descendant window whose DataPane controls name other DataPane objects: each control shows the object its
+// window names and the scan records that object's columns, in a tab page and at the top; the ancestor
+// window's own controls keep the ancestor's objects.
+TEST_P(SecurityScanTest, ADescendantsDataPaneThatNamesAnotherObjectShowsItAndItsColumnsAreRecorded)
+{
+    useFixture("", false, R"J(,
+  { "kind": "window", "name": "w_fix3", "ancestor": "w_fix", "modified": "2024-01-02 03:04:05",
+    "controls": [ { "name": "tab_1", "pages": [ { "name": "tabpage_1", "controls": [ { "name": "dw_1", "dataObject": "d_other" } ] } ] },
+                  { "name": "dw_2", "dataObject": "d_fix" } ] },
+  { "kind": "datapane", "name": "d_other", "modified": "2024-01-02 03:04:05", "syntax": [
+    "release 5;", "datapane(units=0)", "detail(height=84)",
+    "table(column=(type=char(8) key=yes name=code dbname=\"other.code\") column=(type=number name=amount dbname=\"other.amount\")",
+    " retrieve=\"SELECT code, amount FROM other\")",
+    "column(band=detail id=1 x=\"1\" y=\"1\" height=\"60\" width=\"200\" name=code)",
+    "column(band=detail id=2 x=\"210\" y=\"1\" height=\"60\" width=\"200\" name=amount)" ] })J");
+    // The object each DataPane control of a window shows, by its path.
+    auto shown = [](const vr::Ref<vr::Window>& w, std::initializer_list<const char*> path) -> std::string {
+        vr::Ref<vr::Control> c = w->findControl(*path.begin());
+        for (auto it = path.begin() + 1; c.isValid() && it != path.end(); ++it) c = c->findControl(*it);
+        auto* dw = dynamic_cast<vr::DataPaneControl*>(c.get());
+        return dw ? dw->dataObject() + ":" + dw->Describe("#1.name") : std::string("none");
+    };
+    for (const char* window : {"w_fix3", "w_fix"}) {
+        SCOPED_TRACE(window);
+        vr::Ref<vr::Window> w = vr::library::LibraryClasses::instance().createWindow(window);
+        ASSERT_TRUE(vr::IsValid(w));
+        const bool descendant = std::string(window) == "w_fix3";
+        EXPECT_EQ(shown(w, {"tab_1", "tabpage_1", "dw_1"}), descendant ? "d_other:code" : "d_fix:ID");
+        EXPECT_EQ(shown(w, {"dw_2"}), descendant ? "d_fix:ID" : "d_missing:!");
+        vr::destroy(w);
+    }
+    auto sec = prepared();
+    EXPECT_EQ(scan(sec, "w_fix3"), 1) << sec->lastScanProblem();
+    std::vector<std::string> panes;
+    for (const std::string& r : templateRows("w_fix3"))
+        if (r.find("dw_") != std::string::npos) panes.push_back(r);
+    EXPECT_EQ(panes, (std::vector<std::string>{"dw_2.id|Column|fix.id : long", "dw_2.label|Column|fix.label : char(20)",
+                                               "dw_2|DataPane|No object", "tab_1.tabpage_1.dw_1.amount|Column|other.amount : number",
+                                               "tab_1.tabpage_1.dw_1.code|Column|other.code : char(8)",
+                                               "tab_1.tabpage_1.dw_1|DataPane|Fixture data"}));
 }
 
 TEST_P(SecurityScanTest, KeyMetTwiceIsRecordedOnceAndRescanStaysClean)
