@@ -470,11 +470,64 @@ bool bringsALiteralAPlaceTakes(const QLineEdit& edit, const QString& text)
     return false;
 }
 
+// Whether a place of a mask (a character as a person sees it) is a position.
+bool isPosition(const QString& place) { return place.size() == 1 && kindAt(place[0]).has_value(); }
+
+// Whether a position of a mask takes a character.
+bool takes(const QString& position, const QString& c)
+{
+    const auto put = editmask::positionsOf(bytes(position), bytes(c));
+    return put && !put->empty();
+}
+
+// The place among the mask's of a point of what an edit that follows a string mask shows: the widget's own
+// mask language shows a place for each code unit, the validator of the positions a character each.
+qsizetype placeAt(const QLineEdit& edit, int at) { return charactersOf(edit.displayText().left(at)).size(); }
+
+// The run of literals around the caret: from the first of them up to the position the next key goes to (the
+// caret stands before them, or past them, or among them). Nullopt while text is selected.
+struct LiteralRun {
+    qsizetype start, end;
+};
+std::optional<LiteralRun> literalsAtCaret(const QLineEdit& edit, const QStringList& places)
+{
+    if (edit.hasSelectedText()) return std::nullopt;
+    qsizetype end = std::min(placeAt(edit, edit.cursorPosition()), places.size());
+    while (end < places.size() && !isPosition(places[end])) ++end;
+    qsizetype start = end;
+    while (start > 0 && !isPosition(places[start - 1])) --start;
+    return LiteralRun{start, end};
+}
+
+// Keys that only change the next key: they leave what the caret has passed as it is.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch: return true;
+    default: return false;
+    }
+}
+
 // A click past what was typed into a string mask leaves the caret at the end of it, where the next character
 // goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
 // The widget places the caret as it takes the press; a key or the release ends the click. A key, an input
 // method's text or a paste that brings a character the widget's own mask would split makes the edit hold it,
 // and one that brings a literal a place would take makes the edit read it by its place.
+// After a key the caret stands past the literals that follow what it typed: a person typing a value as it is
+// written down types them too, and the next key that equals one of them is that literal, not a position's
+// character. Where the caret was put past literals otherwise (a click, Tab), a key that equals one of them is
+// that literal when the position after them does not take it: "+" typed at the first position of "+1 (###)".
 class MaskCaret : public QObject {
 public:
     explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
@@ -491,34 +544,83 @@ public:
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             m_clicking = me->button() == Qt::LeftButton && !(me->modifiers() & Qt::ShiftModifier);
+            m_last = Last::Other;
             break;
         }
         case QEvent::KeyPress: {
             m_clicking = false;
             auto* ke = static_cast<QKeyEvent*>(e);
+            if (isModifierKey(ke->key())) break;
+            const Follow follow = followedBy(*m_edit);
+            const QString text = ke->text();
+            const bool typing = (follow == Follow::WidgetMask || follow == Follow::Positions) && !text.isEmpty() &&
+                                text[0].isPrint();
+            if (typing && passedLiteralTyped(text)) return true;
             const QString pasted = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard()
                                        ? QGuiApplication::clipboard()->text()
                                        : QString();
-            if (splitByWidgetMask(pasted) || splitByWidgetMask(ke->text()) ||
-                bringsALiteralAPlaceTakes(*m_edit, pasted + ke->text()))
-                holdEveryCharacter(*m_edit, pasted + ke->text());
+            if (splitByWidgetMask(pasted) || splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, pasted + text))
+                holdEveryCharacter(*m_edit, pasted + text);
+            m_last = typing ? Last::Key : Last::Other;
+            if (typing) {
+                m_keyFrom = placeAt(*m_edit, m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition());
+                m_keyText = text;
+            }
             break;
         }
         case QEvent::InputMethod: {
             const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
+            if (!committed.isEmpty()) m_last = Last::Other;
             if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit, committed);
             break;
         }
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut: m_clicking = false; break;
+        case QEvent::FocusIn: m_last = Last::Other; break;
         default: break;
         }
         return false;
     }
 
 private:
+    // What came last: a key let through to the edit, a key taken as a literal the caret had passed, or
+    // anything else (a click, the focus coming back, a paste, an input method's text, a key that moves the
+    // caret or deletes).
+    enum class Last { Other, Key, Eaten };
+
+    // Whether a typed character is one of the literals the caret has just moved past (then the edit does not
+    // see it, and only the literals after it stay passed). One at the caret's own place goes on to the edit,
+    // which shows it there.
+    bool passedLiteralTyped(const QString& c)
+    {
+        const QStringList places = charactersOf(m_edit->property(kFollowed).toString());
+        const auto run = literalsAtCaret(*m_edit, places);
+        if (!run) return false;
+        qsizetype from = run->start;
+        switch (m_last) {
+        case Last::Key:
+            // a literal the last key typed at its own place is not one it passed
+            if (m_keyFrom >= run->start && m_keyFrom < run->end && places[m_keyFrom] == m_keyText) from = m_keyFrom + 1;
+            break;
+        case Last::Eaten: from = std::max(run->start, m_eatenFrom); break;
+        case Last::Other:
+            if (run->end < places.size() && takes(places[run->end], c)) return false;
+            break;
+        }
+        qsizetype k = from;
+        while (k < run->end && places[k] != c) ++k;
+        if (k >= run->end || k == placeAt(*m_edit, m_edit->cursorPosition())) return false;
+        m_last = Last::Eaten;
+        m_eatenFrom = k + 1;
+        return true;
+    }
+
     QLineEdit* m_edit;
     bool m_clicking = false;
+    Last m_last = Last::Other;
+    qsizetype m_keyFrom = 0;    // the place the last key let through was typed at
+    QString m_keyText;          // and what it typed
+    qsizetype m_eatenFrom = 0;  // the first place still passed after a literal taken
 };
 
 }  // namespace

@@ -76,8 +76,9 @@ int32_t units(int pixels, bool across)
 }
 
 // A key given to a cell or a control: 0 types the text, kCommit has an input method commit it, Qt::Key_V puts it
-// on the clipboard and pastes it by Ctrl+V; any other key is pressed.
+// on the clipboard and pastes it by Ctrl+V, kSelectAll is Ctrl+A; any other key is pressed.
 constexpr int kCommit = -1;
+constexpr int kSelectAll = -2;
 struct Key {
     int key;
     std::string text;
@@ -89,6 +90,8 @@ void deliver(vr::Control& target, const std::vector<Key>& keys)
             ASSERT_TRUE(vr::uitest::typeText(target, k.text));
         } else if (k.key == kCommit) {
             ASSERT_TRUE(vr::uitest::commitText(target, k.text));
+        } else if (k.key == kSelectAll) {
+            ASSERT_TRUE(vr::uitest::pressKey(target, Qt::Key_A, Qt::ControlModifier));
         } else if (k.key == Qt::Key_V) {
             vr::Clipboard(k.text);
             ASSERT_TRUE(vr::uitest::pressKey(target, Qt::Key_V, Qt::ControlModifier));
@@ -519,6 +522,103 @@ TEST_F(MaskTyping, ALiteralsCharacterAtAPositionIsTheValuesByEveryRoad)
     }
     tr.disconnect();
     std::filesystem::remove(file);
+}
+
+// A value typed as it is written down, its literals among it: after a key the caret stands past the literals
+// that follow, and the next key that equals one of them is that literal, not a position's character; a key a
+// position takes where no literal was just passed is the position's. Ctrl+A, the keys, Tab, over an empty and a
+// held value, in the cell and the edit mask control alike.
+TEST_F(MaskTyping, ALiteralTypedWhereTheFieldShowsItIsThatLiteral)
+{
+    const struct {
+        const char* mask;
+        const char* held;       // the cell's value and the control's text before ("" none)
+        std::vector<Key> keys;  // after Ctrl+A
+        const char* shown;      // in the cell's editor and the control once typed
+        const char* stored;     // the cell's value once Tab takes it in
+        const char* drawn;      // the cell as the pane draws it then, the control's text
+        bool clicked = false;   // a click into each instead of Ctrl+A
+        int between = 0;        // then 1 a click into each past what was typed, 2 the focus away and back
+        std::vector<Key> after = {};  // typed then
+    } cases[] = {
+        {"+1 (###) ###-####", "", {{0, "+1 (555) 123-4567"}}, "+1 (555) 123-4567", "5551234567", "+1 (555) 123-4567"},
+        {"+1 (###) ###-####", "", {{0, "+15551234567"}}, "+1 (555) 123-4567", "5551234567", "+1 (555) 123-4567"},
+        {"SKU-##-xx", "", {{0, "12-ab"}}, "SKU-12-ab", "12ab", "SKU-12-ab"},
+        // Shift pressed for the shifted characters, as a keyboard sends it
+        {"ID: aaaa", "ZZZZ", {{Qt::Key_Shift, ""}, {0, "I"}, {Qt::Key_Shift, ""}, {0, "D"}, {Qt::Key_Shift, ""}, {0, ": "},
+                              {Qt::Key_Shift, ""}, {0, "DAVE"}},
+         "ID: DAVE", "DAVE", "ID: DAVE"},
+        {"ID: aaaa", "", {{0, "ID: DAVE"}}, "ID: DAVE", "DAVE", "ID: DAVE"},
+        {"+1 (###) ###-####", "5551234567", {{0, "+1 (666) 777-8888"}}, "+1 (666) 777-8888", "6667778888",
+         "+1 (666) 777-8888"},
+        {"(###) ###-####", "", {{0, "(555) 123-4567"}}, "(555) 123-4567", "5551234567", "(555) 123-4567"},
+        {"+44 ####-######", "", {{0, "+44 2074-561234"}}, "+44 2074-561234", "2074561234", "+44 2074-561234"},
+        // digits alone are the number, and only the literals after the one typed stay passed
+        {"+1 (###) ###-####", "", {{0, "5551234567"}}, "+1 (555) 123-4567", "5551234567", "+1 (555) 123-4567"},
+        {"+1 (###) ###-####", "", {{0, "+1 (155) 512-3456"}}, "+1 (155) 512-3456", "1555123456", "+1 (155) 512-3456"},
+        // a literal's character a position takes is the position's where no literal was just passed
+        {"x-x-x", "", {{0, "a-b-c"}}, "a-b-c", "abc", "a-b-c"},
+        {"x-x-x", "", {{0, "a--b"}}, "a---b", "a-b", "a---b"},
+        {"(xx)-", "", {{0, "(a)b"}}, "(a)", "a)", "(a))-"},
+        // the same where the mask is followed place by place (a ";" among its literals)
+        {"x;x;x", "", {{0, "a;b;c"}}, "a;b;c", "abc", "a;b;c"},
+        {"x;x;x", "", {{0, "a;;b"}}, "a;;;b", "a;b", "a;;;b"},
+        // a click puts the caret past the leading literals: one typed there that the position does not take is
+        // the literal, a key the position takes is the number's
+        {"+1 (###) ###-####", "", {{0, "+1 (555) 123-4567"}}, "+1 (555) 123-4567", "5551234567", "+1 (555) 123-4567", true},
+        {"+44 ####-######", "", {{0, "4420745612"}}, "+44 4420-745612", "4420745612", "+44 4420-745612", true},
+        // Backspace over the literals (nothing is just passed after it) and Delete of what is selected, then keys
+        {"+1 (###) ###-####", "", {{0, "+1 (5551"}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}, {0, "5) 123"}},
+         "+1 (555) 123", "555123", "+1 (555) 123-"},
+        {"x-x-x", "", {{0, "ab"}, {Qt::Key_Backspace, ""}, {0, "-c"}}, "a---c", "a-c", "a---c"},
+        // nor after an input method's text, a click, or the focus gone and back
+        {"x-x-x", "", {{0, "a"}, {kCommit, "b"}, {0, "-c"}}, "a-b--", "ab-", "a-b--"},
+        {"SKU-##-xx", "", {{0, "12"}}, "SKU-12--a", "12-a", "SKU-12--a", false, 1, {{0, "-a"}}},
+        {"SKU-##-xx", "", {{0, "12"}}, "SKU-12--a", "12-a", "SKU-12--a", false, 2, {{0, "-a"}}},
+        {"(###) ###-####", "5551234567", {{Qt::Key_Delete, ""}, {0, "(666) 777-8888"}}, "(666) 777-8888", "6667778888",
+         "(666) 777-8888"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " holding " + c.held + " by " + std::to_string(&c - cases));
+        g_errors.clear();
+        open(c.mask, c.held);
+        std::string error;
+        ASSERT_EQ(m_pane->Create(oneCellGrid("char(20)", c.mask), error), 1) << error;
+        ASSERT_EQ(*c.held ? m_pane->ImportString(std::string(c.held) + "\n") : m_pane->InsertRow(0), 1);
+        ASSERT_EQ(m_pane->InsertRow(0), 2);
+        vr::uitest::settle();
+        ASSERT_TRUE(clickCell(1, 100));
+        for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+            if (c.clicked && target == m_control.get()) {
+                ASSERT_TRUE(vr::uitest::focus(*m_control));
+                ASSERT_TRUE(vr::uitest::click(*m_control, units(100, true), units(12, false)));
+            }
+            std::vector<Key> keys;
+            if (!c.clicked) keys.push_back({kSelectAll, ""});
+            keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+            deliver(*target, keys);
+            if (c.between == 1) {
+                ASSERT_TRUE(target == m_pane.get() ? clickCell(1, 180)
+                                                   : vr::uitest::click(*m_control, units(150, true), units(12, false)));
+            } else if (c.between == 2) {
+                ASSERT_TRUE(vr::uitest::focus(target == m_pane.get() ? static_cast<vr::Control&>(*m_control) : *m_pane));
+                ASSERT_TRUE(vr::uitest::focus(*target));
+            }
+            deliver(*target, c.after);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(vr::uitest::shownText(*target), c.shown) << target->ClassName();
+            if (target == m_control.get()) grab(std::string("typed_literals_") + std::to_string(&c - cases));
+            ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
+            if (target == m_pane.get()) {
+                EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
+                EXPECT_EQ(g_errors, std::vector<std::string>{});
+                EXPECT_EQ(m_pane->pane().data().displayText(1, 1), c.drawn);
+            }
+        }
+        EXPECT_EQ(m_control->text(), c.drawn);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
 }
 
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
