@@ -128,6 +128,9 @@ QStringList barsMenuItems(vr::Window& window, bool checks = false)
     return items;
 }
 
+// The same items joined by "|", an unchecked one (its bar hidden) with "-" before its name.
+std::string barsMenuChecks(vr::Window& window) { return barsMenuItems(window, true).join('|').toStdString(); }
+
 // Chooses the item of the named bar in the menu a right click on the window's bars opens, by Down and Enter.
 void chooseBarsItem(vr::Window& window, const QString& name)
 {
@@ -231,8 +234,8 @@ TEST_F(ToolbarNames, ABarThePersonHidesStaysHiddenAcrossSheets)
 
     chooseBarsItem(*frame, "Frame Toolbar2");
     chooseBarsItem(*frame, "Sheet Toolbar");
-    const QStringList hidden{"Frame Toolbar", "-Frame Toolbar2", "-Frame Toolbar3", "-Sheet Toolbar"};
-    EXPECT_EQ(barsMenuItems(*frame, true), hidden);
+    const std::string hidden = "Frame Toolbar|-Frame Toolbar2|-Frame Toolbar3|-Sheet Toolbar";
+    EXPECT_EQ(barsMenuChecks(*frame), hidden);
     EXPECT_FALSE(barShown(*frame, "Frame Toolbar2"));
     EXPECT_FALSE(barShown(*frame, "Sheet Toolbar"));
     EXPECT_FALSE(toolbarVisible(*frame, 2));
@@ -242,7 +245,7 @@ TEST_F(ToolbarNames, ABarThePersonHidesStaysHiddenAcrossSheets)
     ASSERT_TRUE(vr::uitest::clickSheetTitle(*first));
     ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().sameAs(first); }));
     vr::uitest::settle();
-    EXPECT_EQ(barsMenuItems(*frame, true), (QStringList{"Frame Toolbar", "-Frame Toolbar2", "-Frame Toolbar3", "Sheet Toolbar"}));
+    EXPECT_EQ(barsMenuChecks(*frame), "Frame Toolbar|-Frame Toolbar2|-Frame Toolbar3|Sheet Toolbar");
     EXPECT_TRUE(barShown(*frame, "Frame Toolbar"));
     EXPECT_FALSE(barShown(*frame, "Frame Toolbar2"));
     EXPECT_TRUE(barShown(*frame, "Sheet Toolbar"));
@@ -253,7 +256,7 @@ TEST_F(ToolbarNames, ABarThePersonHidesStaysHiddenAcrossSheets)
     ASSERT_TRUE(vr::uitest::clickSheetTitle(*second));
     ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().sameAs(second); }));
     vr::uitest::settle();
-    EXPECT_EQ(barsMenuItems(*frame, true), hidden);
+    EXPECT_EQ(barsMenuChecks(*frame), hidden);
     EXPECT_FALSE(barShown(*frame, "Sheet Toolbar"));
     EXPECT_FALSE(toolbarVisible(*second, 1));
 
@@ -265,7 +268,7 @@ TEST_F(ToolbarNames, ABarThePersonHidesStaysHiddenAcrossSheets)
     ASSERT_TRUE(vr::uitest::clickSheetTitle(*second));
     ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().sameAs(second); }));
     vr::uitest::settle();
-    EXPECT_EQ(barsMenuItems(*frame, true), (QStringList{"Frame Toolbar", "Frame Toolbar2", "-Frame Toolbar3", "Sheet Toolbar"}));
+    EXPECT_EQ(barsMenuChecks(*frame), "Frame Toolbar|Frame Toolbar2|-Frame Toolbar3|Sheet Toolbar");
     EXPECT_TRUE(barShown(*frame, "Frame Toolbar2"));
     EXPECT_TRUE(barShown(*frame, "Sheet Toolbar"));
     EXPECT_TRUE(toolbarVisible(*frame, 2));
