@@ -371,6 +371,7 @@ TEST_F(SheetActivation, ASheetsToolbarThePersonHidesStaysHiddenAsSheetsAreClicke
         EXPECT_EQ(sheetBarShown(), !hidden);
         EXPECT_EQ(shownByGetToolbar(i), !hidden);
         EXPECT_EQ(barsMenu(""), hidden ? "-Sheet Toolbar" : "Sheet Toolbar");
+        if (i == 0) screenshot(*frame, "sheets_toolbar_of_another_sheet");
     }
     screenshot(*frame, "sheets_toolbar_hidden_by_person");
 }
