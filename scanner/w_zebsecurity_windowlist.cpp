@@ -9,11 +9,13 @@
 #include "runtime/core/event_loop.h"
 #include "runtime/core/globals.h"
 #include "runtime/core/message.h"
+#include "runtime/core/utf8.h"
 #include "runtime/library/library_classes.h"
 #include "runtime/library/library_functions.h"
 #include "runtime/library/library_search_path.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "scanner/n_zebscanner_appmanager.h"
+#include "scanner/security_text.h"
 #include "scanner/u_security.h"
 
 VR_DEFINE(w_zebsecurity_windowlist)
@@ -26,6 +28,16 @@ void setCreating(bool on)
     if (vr::Ref<n_zebscanner_appmanager> app = vr::globals().gnv_app.as<n_zebscanner_appmanager>(); app.isValid())
         app->ib_creating = on;
     vr::globals().creating = on;
+}
+
+// Whether a list row's library is this library of the list in force: the row holds the path as the list gave
+// it, lowered, and cut to its column's 128 characters.
+bool rowNamesLibrary(const std::string& as_row, const std::string& as_path)
+{
+    const std::string ls_row = scanner::trim(as_row);
+    const std::string ls_path = vr::lowerAscii(scanner::trim(as_path));
+    if (ls_row == ls_path) return true;
+    return vr::utf8Length(ls_row) >= 128 && ls_path.rfind(ls_row, 0) == 0;
 }
 
 }  // namespace
@@ -188,11 +200,17 @@ void w_zebsecurity_windowlist::ue_scanlist()
     dw_windows->Filter();
     const int32_t ll_count = dw_windows->RowCount();
     // The classes are read once, here: clicks on the list while the run yields cannot change what is scanned.
-    std::vector<std::string> ls_names;
-    for (int32_t row = 1; row <= ll_count; ++row) ls_names.push_back(dw_windows->GetItemString(row, "name").valueOr(""));
+    std::vector<std::string> ls_names, ls_libs;
+    for (int32_t row = 1; row <= ll_count; ++row) {
+        ls_names.push_back(dw_windows->GetItemString(row, "name").valueOr(""));
+        ls_libs.push_back(dw_windows->GetItemString(row, "bfl").valueOr(""));
+    }
 
     std::vector<std::string> ls_notrecorded;
     std::vector<std::string> ls_leftout;  // windows recorded without some of their rows
+    // Windows chosen in a library that were recorded from another: a class is found by its name, first
+    // library first, and the rows recorded for that name stay the first library's window's.
+    std::vector<std::string> ls_otherlib;
     if (li_init.isNull() || *li_init != 1) {
         // Without a prepared scan process nothing could be recorded: the run stops before the first window.
         // The database's words stand whole on lines of their own: they may be long and span lines.
@@ -214,6 +232,9 @@ void w_zebsecurity_windowlist::ue_scanlist()
             setCreating(true);
             vr::Ref<vr::Window> iw_created = vr::library::LibraryClasses::instance().createWindow(ls_name);
             setCreating(false);
+            const auto found = vr::library::LibrarySearchPath::instance().list().find(ls_name);
+            const std::string ls_from = found ? found.library->path : std::string();
+            const bool lb_otherlib = found && !rowNamesLibrary(ls_libs[size_t(row - 1)], ls_from);
             if (!iw_created.isValid()) {
                 // Nothing was created, so nothing is scanned and none of the window's rows is touched. The
                 // loader's reason says what to fix: the library, the place in it and what is wrong there (a
@@ -228,6 +249,7 @@ void w_zebsecurity_windowlist::ue_scanlist()
                     ls_notrecorded.push_back(ls_name + (why.empty() ? std::string() : " (" + why + ")"));
                 else if (!why.empty())
                     ls_leftout.push_back(ls_name + " (" + why + ")");
+                if (!li_rc.isNull() && *li_rc == 1 && lb_otherlib) ls_otherlib.push_back(ls_name + " (" + ls_from + ")");
             }
             vr::Yield();
             setCreating(true);
@@ -245,7 +267,7 @@ void w_zebsecurity_windowlist::ue_scanlist()
     cb_cancel->setEnabled(false);
     ib_running = false;
 
-    if (!ls_notrecorded.empty() || !ls_leftout.empty()) {
+    if (!ls_notrecorded.empty() || !ls_leftout.empty() || !ls_otherlib.empty()) {
         std::string ls_text;
         auto section = [&](const char* heading, const std::vector<std::string>& lines) {
             if (lines.empty()) return;
@@ -255,6 +277,7 @@ void w_zebsecurity_windowlist::ue_scanlist()
         };
         section("These windows were not recorded:", ls_notrecorded);
         section("These windows were recorded with rows left out:", ls_leftout);
+        section("These windows were recorded from the first library that holds their name:", ls_otherlib);
         vr::MessageBox("Select Windows", ls_text);
     }
     if (ib_closeafterrun) {

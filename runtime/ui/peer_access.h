@@ -45,6 +45,7 @@ struct PeerAccess {
     VR_PEER_ACTION(userDoubleClicked)
     VR_PEER_ACTION(userClick)
     VR_PEER_ACTION(userMovedToolbar)
+    VR_PEER_ACTION(userShowedToolbar)
     VR_PEER_ACTION(selectedPageHidden)
 #undef VR_PEER_ACTION
 };

@@ -124,6 +124,10 @@ bool maximizeByUser(Window& window);
 // A click of a shown sheet's restore box, the same way: in its title bar while it is minimized, at the right
 // end of its frame's menu bar while it is maximized. False when it shows none (a sheet in its normal state).
 bool restoreByUser(Window& sheet);
+// A click on the caption in a shown sheet's title bar, as a person brings a sheet forward: its frame made
+// active as the desktop does with a click, then the press and release on the window system's road. False
+// when its title bar does not show (a maximized sheet).
+bool clickSheetTitle(Window& sheet);
 // A drag of a shown window's frame that leaves it (its menu bar included) this many pixels wide and high, as
 // the desktop allows: within the least and most sizes the window gives it.
 bool resizeByUser(Window& window, int widthPixels, int heightPixels);

@@ -439,6 +439,11 @@ void Window::userMovedToolbar(int32_t bar, ToolbarAlignment alignment, int32_t x
     }
 }
 
+void Window::userShowedToolbar(int32_t bar, bool visible)
+{
+    m_toolbars[bar].visible = visible;
+}
+
 int Window::OpenUserObject(const Ref<Control>& control, std::string name, int32_t x, int32_t y)
 {
     auto c = control.lock();

@@ -193,6 +193,9 @@ protected:
     // the window's border) and its offset along the line in units; floating: its geometry in units.
     // Stored as SetToolbar/SetToolbarPos would store them, leaving the shown bars alone.
     void userMovedToolbar(int32_t bar, ToolbarAlignment alignment, int32_t x, int32_t y, int32_t width, int32_t height);
+    // The screen side: the user hid or showed toolbar `bar` (the menu of a right click on the bars). Kept as
+    // SetToolbar would keep it, so that the bar stays so when the bars are built again.
+    void userShowedToolbar(int32_t bar, bool visible);
 };
 
 // Opening. `var` receives the window; when it already holds an open window, that window comes to the front

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <Qt>
 #include <functional>
 
@@ -312,6 +313,67 @@ TEST_F(SheetActivation, CascadedSheetsWrapToTheCornerBeforeLeavingTheClientArea)
     }
     EXPECT_GE(wraps, 1);
     screenshot(*frame, "sheets_cascaded_wrapped");
+}
+
+// A sheet's toolbar the person hides from the menu of a right click on the bars stays hidden while other
+// sheets are brought forward by clicks on their titles and when its sheet comes back: its item unchecked and
+// GetToolbar answering it hidden. The other sheets show their own bars.
+TEST_F(SheetActivation, ASheetsToolbarThePersonHidesStaysHiddenAsSheetsAreClicked)
+{
+    openPaneSheets();
+    auto* host = qobject_cast<QMainWindow*>(vr::ui::PeerAccess::peer(*frame)->widget());
+    ASSERT_NE(host, nullptr);
+    const auto bars = sheets[2]->toolbarIndexes();
+    ASSERT_EQ(bars.size(), 1u);
+    // The bars' menu, read inside its loop: each item's name, "-" before an unchecked one; Esc closes it,
+    // or, with `choose`, Down to that item and Enter.
+    const auto barsMenu = [&](const QString& choose) {
+        QStringList items;
+        bool done = false;
+        vr::uitest::whenPopup([&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) items << (a->isChecked() ? "" : "-") + a->text();
+            const auto onItem = [&] { return menu->activeAction() && menu->activeAction()->text() == choose; };
+            for (int i = 0; !choose.isEmpty() && i < menu->actions().size() && !onItem(); ++i) vr::uitest::pressKey(Qt::Key_Down);
+            done = true;
+            vr::uitest::pressKey(!choose.isEmpty() && onItem() ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        EXPECT_TRUE(vr::uitest::rightClickBars(*frame));
+        EXPECT_TRUE(vr::uitest::waitFor([&] { return done; })) << "no menu opened on the bars";
+        EXPECT_EQ(vr::uitest::endOfTestSteps(), "");
+        vr::uitest::settle();
+        return items.join('|').toStdString();
+    };
+    const auto sheetBarShown = [&] {
+        for (QToolBar* tb : host->findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            if (tb->windowTitle() == "Sheet Toolbar") return tb->isVisibleTo(host);
+        return false;
+    };
+    const auto shownByGetToolbar = [&](size_t i) {
+        bool visible = false;
+        vr::ToolbarAlignment alignment = vr::ToolbarAlignment::Top;
+        std::string title;
+        EXPECT_EQ(sheets[i]->GetToolbar(bars[0], visible, alignment, title), 1);
+        return visible;
+    };
+
+    EXPECT_EQ(barsMenu("Sheet Toolbar"), "Sheet Toolbar");
+    EXPECT_FALSE(sheetBarShown());
+    EXPECT_FALSE(shownByGetToolbar(2));
+    for (size_t i : {size_t(0), size_t(2), size_t(1), size_t(2)}) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(vr::uitest::clickSheetTitle(*sheets[i]));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return frame->GetActiveSheet().sameAs(sheets[i]); }));
+        vr::uitest::settle();
+        const bool hidden = i == 2;
+        EXPECT_EQ(sheetBarShown(), !hidden);
+        EXPECT_EQ(shownByGetToolbar(i), !hidden);
+        EXPECT_EQ(barsMenu(""), hidden ? "-Sheet Toolbar" : "Sheet Toolbar");
+        if (i == 0) screenshot(*frame, "sheets_toolbar_of_another_sheet");
+    }
+    screenshot(*frame, "sheets_toolbar_hidden_by_person");
 }
 
 }  // namespace

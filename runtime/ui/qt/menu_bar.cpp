@@ -307,8 +307,9 @@ void storePlace(QToolBar* tb, Window& owner, int32_t bar)
     ui::PeerAccess::userMovedToolbar(owner, bar, alignment, line, offset, 0, 0);
 }
 
-// The user moves a toolbar by its handle (the drop ends with the mouse release on the bar) or floats and
-// docks it; the window keeps where it went. Bars placed by the program write nothing back.
+// The user moves a toolbar by its handle (the drop ends with the mouse release on the bar), floats and
+// docks it, or hides and shows it; the window keeps where it went and whether it shows. Bars placed by the
+// program write nothing back.
 void watchToolbar(QToolBar* tb, Window& owner, int32_t bar)
 {
     struct Watcher : QObject {
@@ -333,6 +334,11 @@ void watchToolbar(QToolBar* tb, Window& owner, int32_t bar)
     tb->installEventFilter(watcher);
     QObject::connect(tb, &QToolBar::topLevelChanged, watcher, [tb, watcher] {
         if (auto p = watcher->owner.lock()) storePlace(tb, *p, watcher->bar);
+    });
+    // The person's choice in the menu of a right click on the bars (the bar's own toggle; the program's
+    // show and hide do not trigger it) is kept, or the next build (another sheet made active) undoes it.
+    QObject::connect(tb->toggleViewAction(), &QAction::triggered, watcher, [watcher](bool shown) {
+        if (auto p = watcher->owner.lock()) ui::PeerAccess::userShowedToolbar(*p, watcher->bar, shown);
     });
 }
 

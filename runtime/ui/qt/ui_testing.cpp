@@ -758,9 +758,9 @@ void clickThroughTop(QWidget* top, const QPoint& local)
     }
 }
 
-// A click of a box of a shown sheet's title bar (its minimize, maximize or restore box), on the window
-// system's road; a maximized sheet's restore box stands at the right end of its frame's menu bar. False when
-// the sheet does not show that box.
+// A click of a box of a shown sheet's title bar (its minimize, maximize or restore box, or its caption), on
+// the window system's road; a maximized sheet's restore box stands at the right end of its frame's menu bar.
+// False when the sheet does not show that box.
 bool clickSheetBox(Window& sheet, QStyle::SubControl box)
 {
     QWidget* w = widgetOf(sheet);
@@ -828,6 +828,15 @@ bool maximizeByUser(Window& window)
 bool restoreByUser(Window& sheet)
 {
     return sheet.isSheet() && clickSheetBox(sheet, QStyle::SC_TitleBarNormalButton);
+}
+
+bool clickSheetTitle(Window& sheet)
+{
+    QWidget* w = widgetOf(sheet);
+    if (!w || !sheet.isSheet()) return false;
+    // The desktop makes the frame active with the click, as with a click anywhere in a window.
+    activate(w);
+    return clickSheetBox(sheet, QStyle::SC_TitleBarLabel);
 }
 
 bool resizeByUser(Window& window, int widthPixels, int heightPixels)

@@ -730,6 +730,65 @@ TEST_P(ScanRoad, LibrariesThatCannotBeReadAreNamedWithTheirReason)
     });
 }
 
+// A window whose name stands in two libraries of the list is listed under each. The class is found by its
+// name, first library first, so whichever row is chosen the first library's window is recorded (stored rows
+// rely on it). Chosen in the second library, the closing box, read in its own loop, names the window and the
+// library it was recorded from; chosen in the first, or a window in one library alone, the run ends as ever.
+// The second library's path is longer than the list's column, which shows it cut.
+TEST_P(ScanRoad, AWindowChosenInASecondLibraryIsNamedWithTheLibraryItWasRecordedFrom)
+{
+    const std::string folder(120, 'm');
+    writeFile(host("apps/road/" + folder + "/more.bfl"), R"J({ "format": "vrelmont-library", "version": 1, "entries": [
+  { "kind": "window", "name": "w_beta", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "again",
+    "controls": [ { "name": "cb_other", "kind": "commandbutton", "text": "Other" } ] },
+  { "kind": "window", "name": "w_gamma", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "gamma",
+    "controls": [ { "name": "cb_gamma", "kind": "commandbutton", "text": "Gamma" } ] }
+] })J");
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n"
+                                          "$c:\\apps\\road\\road.bfl(road)=c:\\apps\\road\\road.bfl;c:\\apps\\road\\" + folder +
+                                              "\\more.bfl\n"
+                                          "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    const struct {
+        const char* beta;  // the comment of the w_beta row chosen: its library
+        const char* box;   // what the closing box says ("" none shows)
+    } cases[] = {
+        {"again", "These windows were recorded from the first library that holds their name:\r\nw_beta (c:\\apps\\road\\road.bfl)"},
+        {"second", ""},
+    };
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;w_beta|again;w_gamma|gamma;");
+        const auto rowOf = [&](const std::string& name, const std::string& comment) {
+            for (int32_t r = 1; r <= wl->dw_windows->RowCount(); ++r)
+                if (wl->dw_windows->GetItemString(r, "name").valueOr("") == name && wl->dw_windows->GetItemString(r, "cmt").valueOr("") == comment)
+                    return r;
+            ADD_FAILURE() << "no row " << name << " " << comment;
+            return 1;
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.beta);
+            clickPane(*wl->dw_windows, rowAt(rowOf("w_beta", c.beta)), false);
+            clickPane(*wl->dw_windows, rowAt(rowOf("w_gamma", "gamma")), true);
+            if (*c.box) {
+                const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_second_library_") + (isPostgres() ? "pg" : "sqlite"));
+                EXPECT_EQ(box.title, "Select Windows");
+                EXPECT_EQ(box.text, c.box);
+            } else {
+                const size_t shown = vr::responder().shown().size();
+                vr::uitest::click(*wl->cb_scan);
+                settle();
+                EXPECT_EQ(vr::responder().shown().size(), shown) << "no box";
+            }
+            EXPECT_FALSE(wl->isScanning());
+            EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
+            EXPECT_EQ(templateRows("w_gamma", "road"), std::vector<std::string>{"cb_gamma|CommandButton|Gamma"});
+        }
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 TEST_P(ScanRoad, TheWindowListShowsWholeValuesAndKeepsItsButtonsApartAtAnyWidth)
 {
     if (isPostgres()) GTEST_SKIP() << "the layout does not depend on the database";
