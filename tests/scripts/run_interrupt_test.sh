@@ -49,7 +49,8 @@ source "$root/scripts/stage.sh"
 # that holds the display's check (display), or its second one (display-again), and otherwise asks the
 # system's; a mktemp that holds the making of the runtime folder (runtime); and an env that holds the server's
 # start (server) once pg_ctl has started it: the step goes on until the run is interrupted, however soon the
-# server is ready. Run as root, the start runs as the server's user, who writes the mark too.
+# server is ready (run as root, the start runs as the server's user, who writes the mark too); and an mv that
+# holds the move of a new server's password file into place (password).
 tree=$work/root
 stand_in_tree "$tree" "$root"
 cat >"$tree/scripts/setup-deps.sh" <<'DEPS'
@@ -104,8 +105,15 @@ if [ "$VR_TEST_HOLD" = server ]; then
 fi
 exec "$VR_TEST_ENV" "$@"
 ENV
-chmod +x "$work/bin/xdpyinfo" "$work/bin/mktemp" "$work/bin/env"
+cat >"$work/bin/mv" <<'MV'
+#!/bin/sh
+for last; do :; done
+if [ "$VR_TEST_HOLD" = password ] && [ "${last##*/}" = password ]; then : >"$VR_TEST_MARKS/password"; exec sleep 600; fi
+exec "$VR_TEST_MV" "$@"
+MV
+chmod +x "$work/bin/xdpyinfo" "$work/bin/mktemp" "$work/bin/env" "$work/bin/mv"
 system_mktemp=$(command -v mktemp)
+system_mv=$(command -v mv)
 system_env=$(command -v env)
 system_xdpyinfo=$(command -v xdpyinfo) || { echo "xdpyinfo is missing: the run's display check cannot be held"; exit 1; }
 # A display of the test's own, which the run's checks find open.
@@ -121,7 +129,7 @@ start_run() {  # name, folder, road, what to hold[, temporary folder's name]
   mkdir -p "$tmp"
   VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp PATH=$work/bin:$PATH \
     VR_TEST_AWK=$system_awk VR_TEST_MKTEMP=$system_mktemp VR_TEST_XDPYINFO=$system_xdpyinfo VR_TEST_ENV=$system_env \
-    DISPLAY=$virtual_display \
+    VR_TEST_MV=$system_mv DISPLAY=$virtual_display \
     setsid env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY --default-signal=INT,QUIT \
     bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null &
   run_pid=$!
@@ -340,6 +348,13 @@ fi
 pg=$work/$'p\tg\e\xc2\x9b\xff'
 data=$pg/postgresql
 server_down() { [ ! -f "$data/data/postmaster.pid" ]; }
+# The new server's password, written beside its place, held as it is moved there: the run leaves neither it
+# nor the file it was writing.
+start_run password-int "$pg" postgresql password
+until_true has password || true
+interrupt password-int "$pg" INT "the start of the PostgreSQL server of $(shown "$data")"
+expect "password-int: no password left, nor the files it was writing" \
+  eval '[ ! -e "$data/password" ] && [ ! -e "$data/new.password" ] && [ ! -e "$data/initdb.password" ]'
 start_run initdb-term "$pg" postgresql none
 freeze descendant initdb || true
 interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $(shown "$data/data")"
