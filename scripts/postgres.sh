@@ -90,8 +90,9 @@ vr_pg_owner() {
 }
 
 # The names the kept folder holds of its own: the cluster (data), the cluster initdb is making (data.initdb,
-# moved to data once it is whole), the password and its copy for initdb, the runs using the server, the logs.
-vr_pg_kept_names=" data data.initdb password initdb.password runs initdb.log server.log "
+# moved to data once it is whole), the password, the password being written (new.password, moved to password
+# once it is whole) and its copy for initdb, the runs using the server, the logs.
+vr_pg_kept_names=" data data.initdb password new.password initdb.password runs initdb.log server.log "
 
 # Makes a kept folder that is not there, the server's user's alone. Two starts may make it at once: one at a
 # time, under a lock on the folder above it, so that neither takes the other's for someone's.
@@ -384,10 +385,12 @@ vr_pg_start_in() {
     if [ -n "$keep" ]; then
       local password said
       password=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
-      # A full disk leaves no password behind, nor an empty one for initdb to refuse.
-      if ! said=$( (umask 077 && printf '127.0.0.1:*:*:%s:%s\n' "$VR_PG_OWNER" "$password" >"$VR_PG_PASSFILE" &&
-        printf '%s\n' "$password" >"$VR_PG_DIR/initdb.password") 2>&1); then
-        rm -f -- "$VR_PG_PASSFILE" "$VR_PG_DIR/initdb.password"
+      # A full disk leaves no password behind, nor an empty one for initdb to refuse. The password file is
+      # written beside and moved into place whole: a client reading it (a run of the folder, a person's psql)
+      # finds the earlier file or the new one, never one cut short.
+      if ! said=$( (umask 077 && printf '127.0.0.1:*:*:%s:%s\n' "$VR_PG_OWNER" "$password" >"$VR_PG_DIR/new.password" &&
+        printf '%s\n' "$password" >"$VR_PG_DIR/initdb.password" && mv -f -- "$VR_PG_DIR/new.password" "$VR_PG_PASSFILE") 2>&1); then
+        rm -f -- "$VR_PG_PASSFILE" "$VR_PG_DIR/new.password" "$VR_PG_DIR/initdb.password"
         vr_pg_failed "$VR_PG_DIR/data" "the PostgreSQL server's data" "$said"
         return 1
       fi
@@ -615,8 +618,8 @@ vr_pg_stop() {
         me=$(vr_pg_run_id)
         others=$(vr_pg_runs | grep -vxF -- "$me" || true)
         # An interrupted initdb leaves its password file, and the cluster it was making (nothing else is
-        # taken for it).
-        rm -f "$VR_PG_DIR/initdb.password"
+        # taken for it); an interrupted write of the password, the file it was writing.
+        rm -f "$VR_PG_DIR/initdb.password" "$VR_PG_DIR/new.password"
         if vr_pg_initdb_made "$VR_PG_DIR/data.initdb"; then rm -rf "$VR_PG_DIR/data.initdb"; fi
         if [ -n "$others" ]; then
           printf '%s\n' "$others" >"$VR_PG_DIR/runs"

@@ -10,10 +10,10 @@
 # The run command is the real one, on a tree of its own whose project is a stand-in: its build writes a
 # stand-in program, and either can be held (VR_TEST_HOLD=build or program) until the run is interrupted, as
 # can the packages' check and, through stand-ins before the system's tools, the display's check and the
-# making of the program's runtime folder. The other stages are held as another run would hold them (a lock on
-# the run folder, a transaction on the database), for initdb and the server's start by stopping the process
-# while it works, and for the check for a running server by its pid file made a named pipe, which pg_ctl
-# waits on.
+# making of the program's runtime folder, and the server's start once its pg_ctl has ended. The other stages are
+# held as another run would hold them (a lock on the run folder, a transaction on the database), for initdb by
+# stopping the process while it works, and for the check for a running server by its pid file made a named
+# pipe, which pg_ctl waits on.
 set -euo pipefail
 root=$1
 
@@ -47,13 +47,17 @@ source "$root/scripts/stage.sh"
 # target vrelmont is made by a shell script. And an awk before the system's, which holds the write of the
 # run folder's INI file (VR_TEST_HOLD=ini): it stands for a large file, whose write takes long; an xdpyinfo
 # that holds the display's check (display), or its second one (display-again), and otherwise asks the
-# system's; and a mktemp that holds the making of the runtime folder (runtime).
+# system's; a mktemp that holds the making of the runtime folder (runtime); and an env that holds the server's
+# start (server) once pg_ctl has started it: the step goes on until the run is interrupted, however soon the
+# server is ready (run as root, the start runs as the server's user, who writes the mark too); and an mv that
+# holds the move of a new server's password file into place (password).
 tree=$work/root
 stand_in_tree "$tree" "$root"
 cat >"$tree/scripts/setup-deps.sh" <<'DEPS'
 if [ "$VR_TEST_HOLD" = packages ]; then : >"$VR_TEST_MARKS/packages"; exec sleep 600; fi
 DEPS
 mkdir -p "$work/marks"
+chmod 1777 "$work/marks"
 cat >"$tree/scanner/build.sh" <<'BUILD'
 if [ "$VR_TEST_HOLD" = build ]; then : >"$VR_TEST_MARKS/build"; exec sleep 600; fi
 cat >"$1" <<'PROGRAM'
@@ -92,8 +96,25 @@ case "$last" in
 esac
 exec "$VR_TEST_MKTEMP" "$@"
 MKTEMP
-chmod +x "$work/bin/xdpyinfo" "$work/bin/mktemp"
+cat >"$work/bin/env" <<'ENV'
+#!/bin/sh
+if [ "$VR_TEST_HOLD" = server ]; then
+  case " $* " in
+    *"/pg_ctl "*" start ") "$VR_TEST_ENV" "$@" || exit; : >"$VR_TEST_MARKS/server"; exec sleep 600 ;;
+  esac
+fi
+exec "$VR_TEST_ENV" "$@"
+ENV
+cat >"$work/bin/mv" <<'MV'
+#!/bin/sh
+for last; do :; done
+if [ "$VR_TEST_HOLD" = password ] && [ "${last##*/}" = password ]; then : >"$VR_TEST_MARKS/password"; exec sleep 600; fi
+exec "$VR_TEST_MV" "$@"
+MV
+chmod +x "$work/bin/xdpyinfo" "$work/bin/mktemp" "$work/bin/env" "$work/bin/mv"
 system_mktemp=$(command -v mktemp)
+system_mv=$(command -v mv)
+system_env=$(command -v env)
 system_xdpyinfo=$(command -v xdpyinfo) || { echo "xdpyinfo is missing: the run's display check cannot be held"; exit 1; }
 # A display of the test's own, which the run's checks find open.
 virtual_display || { echo "no virtual display (Xvfb) can be started here"; exit 1; }
@@ -107,7 +128,8 @@ start_run() {  # name, folder, road, what to hold[, temporary folder's name]
   rm -f "$work/marks/"*
   mkdir -p "$tmp"
   VR_TEST_HOLD=$4 VR_TEST_MARKS=$work/marks VR_RUN_DIR=$2 VR_RUN_DB=$3 TMPDIR=$tmp PATH=$work/bin:$PATH \
-    VR_TEST_AWK=$system_awk VR_TEST_MKTEMP=$system_mktemp VR_TEST_XDPYINFO=$system_xdpyinfo DISPLAY=$virtual_display \
+    VR_TEST_AWK=$system_awk VR_TEST_MKTEMP=$system_mktemp VR_TEST_XDPYINFO=$system_xdpyinfo VR_TEST_ENV=$system_env \
+    VR_TEST_MV=$system_mv DISPLAY=$virtual_display \
     setsid env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY --default-signal=INT,QUIT \
     bash "$tree/scripts/run.sh" >"$work/$1.out" 2>&1 </dev/null &
   run_pid=$!
@@ -326,6 +348,13 @@ fi
 pg=$work/$'p\tg\e\xc2\x9b\xff'
 data=$pg/postgresql
 server_down() { [ ! -f "$data/data/postmaster.pid" ]; }
+# The new server's password, written beside its place, held as it is moved there: the run leaves neither it
+# nor the file it was writing.
+start_run password-int "$pg" postgresql password
+until_true has password || true
+interrupt password-int "$pg" INT "the start of the PostgreSQL server of $(shown "$data")"
+expect "password-int: no password left, nor the files it was writing" \
+  eval '[ ! -e "$data/password" ] && [ ! -e "$data/new.password" ] && [ ! -e "$data/initdb.password" ]'
 start_run initdb-term "$pg" postgresql none
 freeze descendant initdb || true
 interrupt initdb-term "$pg" TERM "the creation of the PostgreSQL server's data in $(shown "$data/data")"
@@ -349,9 +378,12 @@ run_pid=
 mkdir -p "$data/data.initdb/base/1"
 : >"$data/data.initdb/base/1/1259"
 echo 4242 >"$data/data.initdb/postmaster.pid"
-start_run start-int "$pg" postgresql none
+# The server's start held: its server, stopped as soon as the test sees it run, keeps pg_ctl waiting where
+# it is not ready by then; else pg_ctl ends, and the stand-in env holds the step. Either way the run is in the
+# server's start until it is interrupted.
+start_run start-int "$pg" postgresql server
 freeze postmaster || true
-expect "start-int: the server was held before it was ready" eval '! grep -qx ready "$data/data/postmaster.pid"'
+expect "start-int: held in the server's start, its server running" eval 'postmaster >/dev/null'
 interrupt start-int "$pg" INT "the start of the PostgreSQL server of $(shown "$data")"
 expect "start-int: the server is stopped" server_down
 

@@ -69,12 +69,12 @@ if ! (source "$root/scripts/postgres.sh" && vr_pg_bindir >/dev/null); then
 fi
 
 # One run on the PostgreSQL road, in a shell of its own as scripts/run.sh is: it starts (or joins) the
-# folder's server, says where it listens, and leaves when told to.
+# folder's server, says where it listens (what it says in $work/NAME.out), and leaves when told to.
 env_dir=$work/env
-start_run() {  # name
-  bash -c '
+start_run() {  # name, environment assignments...
+  env "${@:2}" bash -c '
     source "$1/scripts/run-env.sh"
-    vr_run_copy_env "$1" "$2" && vr_run_postgresql "$1" "$2" >/dev/null || exit 1
+    vr_run_copy_env "$1" "$2" && vr_run_postgresql "$1" "$2" >"$3.out" || exit 1
     printf "%s %s %s\n" "$VR_PG_PORT" "$VR_PG_USER" "$VR_PG_PASSFILE" >"$3.where"
     while [ ! -e "$3.leave" ]; do sleep 0.05; done
     vr_pg_stop' _ "$root" "$env_dir" "$work/$1" &
@@ -104,9 +104,35 @@ answers() {  # name: the server the run was given answers a query with the folde
 port_of() { cut -d' ' -f1 "$work/$1.where" 2>/dev/null || echo "none for $1"; }
 stopped() { ! pg_isready -q -h 127.0.0.1 -p "$(port_of "$1")" -t 2 >/dev/null 2>&1; }
 
-# The two runs start together: one starts the server, the other joins it.
-start_run a
+# The two runs start together: one starts the server, the other joins it. The first makes the server's data,
+# and is held as it moves the server's password file into place (an mv before the system's, until the test
+# lets it go), the second waiting for the server meanwhile: the file is never seen cut short. It is not there
+# yet, and the one written beside it is whole, readable by its owner only.
+mkdir -p "$work/bin"
+cat >"$work/bin/mv" <<'MV'
+#!/bin/sh
+for last; do :; done
+if [ "${last##*/}" = password ]; then
+  : >"$VR_TEST_HOLD.held"
+  read -r _ <"$VR_TEST_HOLD.go"
+fi
+exec "$VR_TEST_MV" "$@"
+MV
+chmod +x "$work/bin/mv"
+mkfifo "$work/a.go"
+start_run a PATH="$work/bin:$PATH" VR_TEST_MV="$(command -v mv)" VR_TEST_HOLD="$work/a"
+give_up=$((SECONDS + 120))  # only a run that hangs takes this long, on the busiest machine
+until [ -e "$work/a.held" ] || ! kill -0 "$run_a" 2>/dev/null || [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
 start_run b
+until grep -q "^Another run is starting" "$work/b.out" 2>/dev/null || ! kill -0 "$run_b" 2>/dev/null ||
+  [ "$SECONDS" -ge "$give_up" ]; do sleep 0.05; done
+kept_dir=$env_dir/postgresql
+expect "a run writing the server's password file while another run of the folder waits: not there half written" \
+  eval '[ -e "$work/a.held" ] && [ ! -e "$kept_dir/password" ] && grep -q "^Another run is starting" "$work/b.out"'
+expect "... the one written beside it whole, readable by its owner only" \
+  eval '[ "$(stat -c %a "$kept_dir/new.password")" = 600 ] &&
+    grep -qx "127\.0\.0\.1:\*:\*:$(id -un | sed "s/^root$/postgres/"):[A-Za-z0-9]\{20,\}" "$kept_dir/new.password"'
+[ ! -e "$work/a.held" ] || ! kill -0 "$run_a" 2>/dev/null || echo go >"$work/a.go"
 expect "two PostgreSQL runs at once both start" wait_where a
 wait_where b || true
 expect "both runs use one server" [ "$(port_of a)" = "$(port_of b)" ]
