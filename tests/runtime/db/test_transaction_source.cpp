@@ -453,7 +453,8 @@ TEST_P(TransactionSourceTest, AnApplicationsRollbackToItsSavepointLeavesWhatItUn
 // inserted anew, its DELETE never sent again; set before its DELETE, both are undone and sent again. Without a
 // savepoint the changed key is sent as before. The new row takes its key from the application or, left empty,
 // from the database (which on SQLite may give the row id the DELETE freed). The next update sends exactly what
-// the database lacks, whether the update reset the flags or left them to the caller.
+// the database lacks, whether the update reset the flags or left them to the caller (and the next update came
+// before they were reset).
 TEST_P(TransactionSourceTest, AChangedKeysDeleteAndInsertSettleEachOnItsOwn)
 {
     StoredItems stored(GetParam());
@@ -522,11 +523,11 @@ TEST_P(TransactionSourceTest, AChangedKeysDeleteAndInsertSettleEachOnItsOwn)
                 ASSERT_TRUE(newKey && !newKey->isNull());
                 const std::string newRow = std::to_string(newKey->toInt64()) + ":n";
                 EXPECT_EQ(stored(), inOrder(k.written, newRow));
-                if (!resetFlags) {
-                    EXPECT_EQ(pane.resetUpdate(), 1);
+                // (the flags left, the next update comes before they are reset)
+                if (resetFlags) {
+                    EXPECT_EQ(pane.modifiedCount(), k.modified);
+                    EXPECT_EQ(pane.deletedCount(), 0);
                 }
-                EXPECT_EQ(pane.modifiedCount(), k.modified);
-                EXPECT_EQ(pane.deletedCount(), 0);
                 events.onPreview = nullptr;
                 events.statements.clear();
                 EXPECT_EQ(pane.update(true, resetFlags), 1) << (events.errors.empty() ? "" : events.errors.back());
