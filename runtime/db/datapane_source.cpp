@@ -330,6 +330,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     // What each statement writes, as it is made: a run of `cols` uses (dp::StatementWrite::Column) each.
     const size_t cols = model.columns().size();
     std::vector<uint8_t> writes;
+    if (wrote) writes.reserve(changes.size() * cols);
     auto writesOf = [&](Statement& s, const auto& use) {
         if (!wrote) return;
         s.writesAt = writes.size();

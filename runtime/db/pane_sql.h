@@ -65,8 +65,8 @@ using StatementWritten = std::function<void(const dp::StatementWrite&)>;
 // them to the database, which gives them; they are read back in the same transaction from the row the INSERT
 // wrote as its triggers left it (on SQLite the row of its row id, else its RETURNING where a row with those
 // keys is still there; NULL where none is) and handed to `keyGiven`, as are the keys of a new row whose change
-// asks for them (readKeys), whatever the database made of them. A change whose statement sqlpreview skips is
-// handed to `skipped`, as is one a statement of which a rollback to a savepoint set since they began undid. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
+// asks for them (readKeys), whatever the database made of them. A change a statement of which sqlpreview skips,
+// or a rollback to a savepoint set since they began undoes, is handed to `skipped`. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
 // they stop there, and `failure.keptChanges` says what its commit kept. Each statement the database then
 // holds is handed to `wrote`, with what it writes.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,

@@ -244,7 +244,7 @@ public:
     // An update that leaves the flags to a later ResetUpdate records what each of its statements wrote, as
     // the statement says (its kind and its columns, worked out where it was made): the row deleted, or the
     // columns it set in the update table, found the row by or read back, with the values the table then
-    // holds (a key the database gave included). So does one that leaves a row unwritten. Committed,
+    // holds (a key the database gave included); so does one that resets them, for a row it left unwritten. Committed,
     // the row counts as written there while its flags stay: an update of that table sends only what the
     // table does not hold yet (a column written, against its value; one no statement wrote, against the row's
     // originals; nothing for a row deleted). Rolled back (the block, or to a savepoint set before the update),
