@@ -2,6 +2,8 @@
 // and an update sink that receives a pane's row changes. The engine itself never builds SQL.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -30,10 +32,9 @@ struct DbError {
     // sqlpreview stopped the operation: nothing failed in the database, so dberror is not raised.
     bool stopped = false;
     // An update stopped where the application ended its block: the changes before this index (but those
-    // skipped) are in the database as the block's commit kept them; 0 where it rolled back. Of a changed key's
-    // DELETE and INSERT, the change at that index, the DELETE may have been kept alone.
+    // skipped) are in the database as the block's commit kept them; 0 where it rolled back. The statements it
+    // kept are handed to UpdateRequest::wrote (of a changed key, the DELETE alone may be among them).
     size_t keptChanges = 0;
-    bool keptDelete = false;
     // The update stopped there because the block ended (the words are the program's, not a database's), and
     // whether its end is in doubt: a COMMIT the connection ended before answering.
     bool blockEnded = false;
@@ -78,6 +79,17 @@ struct RowChange {
     bool readKeys = false;
 };
 
+// What one statement of a change writes to the update table, worked out where the statement is made: the
+// row deleted, inserted or updated, and per column (the change's column order) whether the statement sets
+// it, finds the row by it (its original) or reads it back as the database wrote it (a key given).
+struct StatementWrite {
+    enum class Kind { Delete, Insert, Update };
+    enum Column : uint8_t { Sets = 1, FindsBy = 2, ReadsBack = 4 };
+    Kind kind = Kind::Delete;
+    size_t change = 0;  // its index in UpdateRequest::changes
+    std::span<const uint8_t> columns;  // lives as long as the call it is handed to
+};
+
 struct UpdateRequest {
     UpdateRequest() = default;
     // The changes point into the request's own lists: a copy would point into the first one.
@@ -100,10 +112,14 @@ struct UpdateRequest {
     // same transaction and hands it here (the change's index in `changes`): NULL for one that no longer
     // finds its row. A key it cannot read is not handed.
     std::function<void(size_t change, int column, const Value& value)> keyGiven;
-    // A change the sink did not write, its statement skipped by sqlpreview or undone by a rollback to a
-    // savepoint set since the update began (the change's index; a key handed for it is void): its row stays
-    // as it was.
+    // A change the sink did not write whole, a statement of it skipped by sqlpreview or undone by a rollback
+    // to a savepoint set since the update began (the change's index; a key handed for it is void): its row
+    // stays as it was, still to be saved, as far as `wrote` does not say otherwise.
     std::function<void(size_t change)> skipped;
+    // Each statement the database holds as apply ends, in the order sent: every one sent and not undone, or
+    // where apply fails, those the block's commit kept or left in doubt. Each settles on its own: of a changed
+    // key's DELETE and INSERT, one may stand without the other.
+    std::function<void(const StatementWrite& statement)> wrote;
 };
 
 class UpdateSink {

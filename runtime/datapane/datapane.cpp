@@ -1236,25 +1236,6 @@ long DataPane::retrieve(const std::vector<Value>& arguments)
     return rowCount();
 }
 
-namespace {
-// How an update of `table` treats each column, as the sink makes its statements: a column whose database
-// name names another table is neither written nor a key there.
-std::vector<PaneData::UpdateColumn> updateColumns(const PaneModel& model, const std::string& table)
-{
-    std::vector<PaneData::UpdateColumn> columns;
-    columns.reserve(model.columns().size());
-    for (const TableColumn& col : model.columns()) {
-        std::string dbName = col.attrs.get("dbname");
-        if (dbName.empty()) dbName = col.name;
-        const size_t dot = dbName.rfind('.');
-        const bool other = dot != std::string::npos && !vr::equalsIgnoreCase(dbName.substr(0, dot), table);
-        columns.push_back({!other && vr::lowerAscii(col.attrs.get("update")) == "yes",
-                           !other && vr::lowerAscii(col.attrs.get("key")) == "yes"});
-    }
-    return columns;
-}
-}  // namespace
-
 const char* masterWaitText(PaneData::MasterWait::Kind kind)
 {
     switch (kind) {
@@ -1293,12 +1274,13 @@ int DataPane::update(bool accept, bool resetFlags)
     request.events = m_events;
     request.takeSQLPreview = [this] { return takeSQLPreview(); };
     const size_t cols = static_cast<size_t>(m_data->columnCount());
-    const std::vector<PaneData::UpdateColumn> columns = updateColumns(model(), table);
     std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
     // A row that a committed transaction wrote to this update table while its flags stayed, or that an update
     // of a block still open sent there (a pane sharing the rows, in the same save), is in the database as its
-    // statements wrote it: it is sent only as far as the table does not hold it, each value once.
+    // statements wrote it: it is sent only as far as the table does not hold it, each value once. Where the
+    // table holds all the sink would write, it sends nothing, and the row is no row updated.
     auto written = [&](Buffer b, long row) { return m_data->writtenTo(m_data->rowId(row, b), table); };
+    std::vector<size_t> againstWritten;
     auto change = [&](RowChange::Kind kind, Buffer b, long row, const PaneData::Written* against = nullptr) {
         // A new row was never retrieved: it has no originals to compare with.
         const bool retrieved = kind != RowChange::Kind::Insert;
@@ -1333,7 +1315,8 @@ int DataPane::update(bool accept, bool resetFlags)
             if (s != RowStatus::DataModified && s != RowStatus::NewModified) continue;
             if (inDoubt(b, r)) continue;
             if (const PaneData::Written* w = written(b, r); w && !w->deleted) {
-                if (!m_data->sameAsWritten(m_data->rowId(r, b), *w, columns)) change(RowChange::Kind::Update, b, r, w), ++updated;
+                againstWritten.push_back(request.changes.size());
+                change(RowChange::Kind::Update, b, r, w), ++updated;
             } else if (s == RowStatus::DataModified && !w) {
                 change(RowChange::Kind::Update, b, r), ++updated;
             } else {
@@ -1368,33 +1351,40 @@ int DataPane::update(bool accept, bool resetFlags)
     request.skipped = [&](size_t change) {
         if (change >= request.changes.size()) return;
         skipped.resize(request.changes.size(), false);
-        if (skipped[change]) return;  // (a changed key's DELETE and INSERT are one change)
+        if (skipped[change]) return;  // (a changed key's DELETE and INSERT are one change to save)
         skipped[change] = true;
         const RowChange::Kind kind = request.changes[change].kind;
         --(kind == RowChange::Kind::Insert ? inserted : kind == RowChange::Kind::Update ? updated : deleted);
     };
     const auto wasSkipped = [&](size_t change) { return change < skipped.size() && skipped[change]; };
-    // What the statements of a change wrote, as the sink makes them: a new row is inserted where the table
-    // takes one of its columns; a changed key is deleted and inserted anew unless it is updated in place; a
-    // changed row is updated where a column the table takes changed. None: the change sent no statement.
-    const bool keyInPlace = vr::lowerAscii(model().table().get("updatekeyinplace", "no")) == "yes";
-    const bool anyUpdated = std::any_of(columns.begin(), columns.end(), [](const PaneData::UpdateColumn& u) { return u.update; });
-    auto sentRow = [&](size_t i) -> std::optional<PaneData::SentRow> {
-        using Wrote = PaneData::SentRow::Wrote;
-        const RowChange& c = request.changes[i];
-        auto changed = [&](bool key) {
-            for (size_t k = 0; k < columns.size() && k < c.modified.size(); ++k)
-                if (c.modified[k] && (key ? columns[k].key : columns[k].update)) return true;
-            return false;
-        };
-        if (c.kind == RowChange::Kind::Delete) return PaneData::SentRow{changedRows[i], Wrote::Deleted};
-        if (c.kind == RowChange::Kind::Insert) {
-            if (!anyUpdated) return std::nullopt;
-            return PaneData::SentRow{changedRows[i], Wrote::Inserted};
-        }
-        if (changed(true) && !keyInPlace) return PaneData::SentRow{changedRows[i], Wrote::Inserted};
-        if (!changed(false)) return std::nullopt;
-        return PaneData::SentRow{changedRows[i], Wrote::Updated, c.modified, c.originals};
+    // What the database holds of each change, statement by statement, as the sink made them: a row's record
+    // takes it from there (of a changed key, a DELETE that stood without its INSERT included).
+    struct Wrote {
+        size_t change;
+        PaneData::SentRow::Wrote kind;
+        size_t columnsAt, columnCount;
+    };
+    std::vector<Wrote> wrote;
+    std::vector<uint8_t> wroteColumns;
+    request.wrote = [&](const StatementWrite& s) {
+        if (s.change >= changedRows.size()) return;
+        using Kind = PaneData::SentRow::Wrote;
+        wrote.push_back({s.change,
+                         s.kind == StatementWrite::Kind::Delete   ? Kind::Deleted
+                         : s.kind == StatementWrite::Kind::Insert ? Kind::Inserted
+                                                                  : Kind::Updated,
+                         wroteColumns.size(), s.columns.size()});
+        wroteColumns.insert(wroteColumns.end(), s.columns.begin(), s.columns.end());
+    };
+    // The statements written of the changes `of` answers true for, in the order sent.
+    auto statementsOf = [&](const auto& of) {
+        std::vector<PaneData::SentRow> out;
+        for (const Wrote& w : wrote)
+            if (of(w.change))
+                out.push_back({changedRows[w.change], w.kind,
+                                std::span<const uint8_t>(wroteColumns.data() + w.columnsAt, w.columnCount),
+                                request.changes[w.change].originals});
+        return out;
     };
     DbError error;
     // A script of the update may give the pane other rows: the rows sent are these.
@@ -1405,18 +1395,10 @@ int DataPane::update(bool accept, bool resetFlags)
         // point are in the database as they were sent (the keys it gave them included): written, whatever the
         // flags, with their master rows saved. The others stay as they were.
         // Where its COMMIT went unanswered, they are in doubt instead.
-        std::vector<PaneData::SentRow> kept;
+        std::vector<PaneData::SentRow> kept = statementsOf([](size_t) { return true; });
         std::vector<PaneData::RowKey> notKept;
-        for (size_t i = 0; i < changedRows.size(); ++i) {
-            if (i < error.keptChanges && !wasSkipped(i)) {
-                if (std::optional<PaneData::SentRow> k = sentRow(i)) kept.push_back(std::move(*k));
-            } else if (i == error.keptChanges && error.keptDelete && !wasSkipped(i)) {
-                // (a changed key whose DELETE alone was kept: the row is to be written anew)
-                kept.push_back({changedRows[i], PaneData::SentRow::Wrote::Deleted});
-            } else {
-                notKept.push_back(changedRows[i]);
-            }
-        }
+        for (size_t i = 0; i < changedRows.size(); ++i)
+            if (i >= error.keptChanges || wasSkipped(i)) notKept.push_back(changedRows[i]);
         if (error.inDoubt) {
             rows->holdInDoubt(kept);
         } else if (!kept.empty()) {
@@ -1428,7 +1410,7 @@ int DataPane::update(bool accept, bool resetFlags)
             rows->keepUnwritten(table, std::move(notKept));
             PaneData::settleSent(rows->markNewRowsSent(), true);
             rows->keepUnwritten(table, {});
-            rows->settleSentRows(rows->recordSent(kept, table, columns), true);
+            rows->settleSentRows(rows->recordSent(kept, table), true);
         }
         rows->takeBack(given);
         keepHiddenValuesOut(error);
@@ -1444,16 +1426,17 @@ int DataPane::update(bool accept, bool resetFlags)
     for (const Key& k : keys)
         if (!wasSkipped(k.change))
             if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
-    // Rows whose flags stay until a later ResetUpdate: what the database then holds of them is known once
-    // the transaction ends (written, or rolled back and still to be saved). A row whose statement was
-    // skipped was not sent.
-    std::vector<PaneData::SentRow> sentRows;
-    if (!resetFlags) {
-        sentRows.reserve(changedRows.size());
-        for (size_t i = 0; i < changedRows.size(); ++i)
-            if (!wasSkipped(i))
-                if (std::optional<PaneData::SentRow> r = sentRow(i)) sentRows.push_back(std::move(*r));
+    // A change against what the table held that the sink found nothing to send for updated no row.
+    if (!againstWritten.empty()) {
+        std::vector<uint8_t> sent(changedRows.size(), 0);
+        for (const Wrote& w : wrote) sent[w.change] = 1;
+        for (size_t i : againstWritten)
+            if (!sent[i] && !wasSkipped(i)) --updated;
     }
+    // Rows whose flags stay until a later ResetUpdate, and rows left unwritten of which a statement stood:
+    // what the database then holds of them is known once the transaction ends (written, or rolled back and
+    // still to be saved).
+    std::vector<PaneData::SentRow> sentRows = statementsOf([&](size_t i) { return !resetFlags || wasSkipped(i); });
     std::vector<PaneData::RowKey> unwritten;
     for (size_t i = 0; i < changedRows.size(); ++i)
         if (wasSkipped(i)) unwritten.push_back(changedRows[i]);
@@ -1461,7 +1444,7 @@ int DataPane::update(bool accept, bool resetFlags)
     // The master rows sent count as written for the rows that belong to them only once the transaction
     // commits: rolled back, the rows are as they were before the update, and those rows wait again.
     std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
-    const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table, columns);
+    const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table);
     if (!given.empty() || !sent.empty() || sentMark != 0) {
         // Committed at once (a block of its own under AutoCommit) counts as any commit: the next update sends
         // only what the database does not hold.

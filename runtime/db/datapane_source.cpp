@@ -46,6 +46,7 @@ struct Statement {
     // the columns (of `uses`) whose values the database gives and the statement reads back.
     size_t change = 0;
     std::vector<size_t> givenKeys;
+    size_t writesAt = 0;  // where its columns' uses begin in the list of them (dp::StatementWrite)
 };
 
 // A failure found before anything was sent, reported like one from the database.
@@ -260,7 +261,8 @@ bool retrieveRows(Transaction& tr, const dp::PaneModel& model, const std::vector
 }
 
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
-                  const PreviewHook& preview, PaneSqlFailure& f, const KeyGiven& keyGiven, const ChangeSkipped& skipped)
+                  const PreviewHook& preview, PaneSqlFailure& f, const KeyGiven& keyGiven, const ChangeSkipped& skipped,
+                  const StatementWritten& wrote)
 {
     if (changes.empty()) {
         TransactionAccess::report(tr, SqlOutcome{});
@@ -325,6 +327,16 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     };
     std::vector<const Value*> params;
     params.reserve(changes.size());
+    // What each statement writes, as it is made: a run of `cols` uses (dp::StatementWrite::Column) each.
+    const size_t cols = model.columns().size();
+    std::vector<uint8_t> writes;
+    if (wrote) writes.reserve(changes.size() * cols);
+    auto writesOf = [&](Statement& s, const auto& use) {
+        if (!wrote) return;
+        s.writesAt = writes.size();
+        writes.resize(writes.size() + cols, 0);
+        for (size_t k = 0; k < uses.size(); ++k) writes[s.writesAt + static_cast<size_t>(uses[k].index)] = use(k);
+    };
     auto paramsFrom = [&](Statement& s, size_t first) {
         s.firstParam = first;
         s.paramCount = params.size() - first;
@@ -381,6 +393,10 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         for (const auto& u : uses)
             if (u.update && !leftOut(u)) params.push_back(at(c.values, u.index));
         paramsFrom(s, first);
+        writesOf(s, [&](size_t k) {
+            return static_cast<uint8_t>((uses[k].update && !leftOut(uses[k]) ? dp::StatementWrite::Sets : 0) |
+                                        (given(k) ? dp::StatementWrite::ReadsBack : 0));
+        });
         return s;
     };
     auto deleteStatement = [&](const PaneChange& c) {
@@ -390,6 +406,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         const size_t first = params.size();
         whereParams(c);
         paramsFrom(s, first);
+        writesOf(s, [&](size_t k) { return static_cast<uint8_t>(inWhere(c, uses[k]) ? dp::StatementWrite::FindsBy : 0); });
         return s;
     };
     const bool anyUpdatable = std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) { return u.update; });
@@ -429,6 +446,10 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                     if (isSet(u)) params.push_back(at(c.values, u.index));
                 whereParams(c);
                 paramsFrom(s, first);
+                writesOf(s, [&](size_t k) {
+                    return static_cast<uint8_t>((isSet(uses[k]) ? dp::StatementWrite::Sets : 0) |
+                                                (inWhere(c, uses[k]) ? dp::StatementWrite::FindsBy : 0));
+                });
                 statements.push_back(s);
             }
         }
@@ -482,17 +503,34 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 else blockEnd->undoneSince.push_back(since);
             });
     }
-    // The point each statement was sent at (0: not sent). A change whose statement a rollback to a savepoint
-    // undid is not written: its row stays as it was, still to be saved, as for one the SQL preview skipped.
+    // The point each statement was sent at (0: not sent), and whether the database still holds it. Each
+    // statement settles on its own: one a rollback to a savepoint undid is not written, and its change stays
+    // to be saved as far as it is not, as for one the SQL preview skipped (of a changed key, the INSERT undone
+    // after its DELETE stood is to be made anew, the DELETE never sent again).
     std::vector<uint64_t> sentAt(statements.size(), 0);
+    std::vector<uint8_t> stands(statements.size(), 0);
     size_t undoneSeen = 0;
     auto noteUndone = [&](size_t sent) {
         for (; undoneSeen < blockEnd->undoneSince.size(); ++undoneSeen)
             for (size_t n = 0; n < sent; ++n)
-                if (sentAt[n] != 0 && sentAt[n] >= blockEnd->undoneSince[undoneSeen] && skipped) skipped(statements[n].change);
+                if (stands[n] && sentAt[n] != 0 && sentAt[n] >= blockEnd->undoneSince[undoneSeen]) {
+                    stands[n] = 0;
+                    if (skipped) skipped(statements[n].change);
+                }
     };
-    // What a commit kept of the changes before the statement `s` is written (a changed key's DELETE before
-    // its INSERT included); what a rollback undid is not; what a COMMIT left unanswered is in doubt.
+    // The statements before `end` that the database holds, handed on with what each writes.
+    auto handWritten = [&](size_t end) {
+        if (!wrote) return;
+        for (size_t n = 0; n < end; ++n) {
+            if (!stands[n]) continue;
+            const Statement& s = statements[n];
+            using Kind = dp::StatementWrite::Kind;
+            wrote({s.type == SqlPreviewType::Delete ? Kind::Delete : s.type == SqlPreviewType::Insert ? Kind::Insert : Kind::Update,
+                   s.change, std::span<const uint8_t>(writes.data() + s.writesAt, cols)});
+        }
+    };
+    // What a commit kept of the statements before `s` is written (a changed key's DELETE before its INSERT
+    // included); what a rollback undid is not; what a COMMIT left unanswered is in doubt.
     auto endedEarly = [&](const Statement& s, const std::string& text) {
         fail(tr, f, "2D000", "The transaction ended during the save.", text, s.buffer, s.row);
         f.blockEnded = true;
@@ -500,7 +538,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         f.inDoubt = blockEnd->inDoubt;
         if (blockEnd->committed || blockEnd->inDoubt) {
             f.keptChanges = s.change;
-            f.keptDelete = &s != statements.data() && (&s - 1)->change == s.change;
+            handWritten(static_cast<size_t>(&s - statements.data()));
         }
         return false;
     };
@@ -693,6 +731,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             }
         }
         sentAt[index] = tr.blockPoint();
+        stands[index] = 1;
         int32_t rc;
         std::vector<Value> answered;  // the first row the statement answered (an INSERT's RETURNING)
         // SQLite: the rows the statement wrote, its triggers' included, where a new row's keys are read back
@@ -780,9 +819,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         if (blockEnd->inDoubt) {
             f.blockEnded = f.inDoubt = true;
             f.keptChanges = changes.size();
+            handWritten(statements.size());
         }
         return undo();
     }
+    handWritten(statements.size());
     TransactionAccess::report(tr, SqlOutcome{});
     return true;
 }

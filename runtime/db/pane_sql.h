@@ -31,7 +31,6 @@ struct PaneSqlFailure {
     long row = 0;
     bool stopped = false;  // sqlpreview answered 1: no database error happened
     size_t keptChanges = 0;  // dp::DbError::keptChanges
-    bool keptDelete = false;
     bool blockEnded = false;  // dp::DbError::blockEnded
     bool blockCommitted = false;
     bool inDoubt = false;
@@ -57,17 +56,21 @@ using KeyGiven = std::function<void(size_t change, int column, const Value& valu
 // since the update began undid: the change's index.
 using ChangeSkipped = std::function<void(size_t change)>;
 
+// A statement the database holds as the changes end: dp::UpdateRequest::wrote.
+using StatementWritten = std::function<void(const dp::StatementWrite&)>;
+
 // Sends the changes in the order given; true when all went through (or there was nothing to send). A
 // statement that writes no row fails them all; one sqlpreview made into a call (not an INSERT, UPDATE or
 // DELETE) counts as written when it succeeds, its keys not read. A new row whose key columns hold NULL leaves
 // them to the database, which gives them; they are read back in the same transaction from the row the INSERT
 // wrote as its triggers left it (on SQLite the row of its row id, else its RETURNING where a row with those
 // keys is still there; NULL where none is) and handed to `keyGiven`, as are the keys of a new row whose change
-// asks for them (readKeys), whatever the database made of them. A change whose statement sqlpreview skips is
-// handed to `skipped`, as is one a rollback to a savepoint set since they began undid. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
-// they stop there, and `failure.keptChanges` says what its commit kept.
+// asks for them (readKeys), whatever the database made of them. A change a statement of which sqlpreview skips,
+// or a rollback to a savepoint set since they began undoes, is handed to `skipped`. Where the block they are sent in ends first (the application's COMMIT or ROLLBACK),
+// they stop there, and `failure.keptChanges` says what its commit kept. Each statement the database then
+// holds is handed to `wrote`, with what it writes.
 bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector<PaneChange>& changes,
                   const PreviewHook& preview, PaneSqlFailure& failure, const KeyGiven& keyGiven = {},
-                  const ChangeSkipped& skipped = {});
+                  const ChangeSkipped& skipped = {}, const StatementWritten& wrote = {});
 
 }  // namespace vr::db

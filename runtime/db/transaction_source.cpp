@@ -41,7 +41,6 @@ void copyFailure(const PaneSqlFailure& f, dp::DbError& error)
     error.row = f.row;
     error.stopped = f.stopped;
     error.keptChanges = f.keptChanges;
-    error.keptDelete = f.keptDelete;
     error.blockEnded = f.blockEnded;
     error.blockCommitted = f.blockCommitted;
     error.inDoubt = f.inDoubt;
@@ -148,7 +147,7 @@ bool TransactionSource::apply(const dp::UpdateRequest& request, dp::DbError& err
     const std::shared_ptr<Transaction> held = m_owned ? m_ref.lockEvenIfDying() : nullptr;
     PaneSqlFailure f;
     if (applyChanges(*tr, *request.model, request.changes, hookFor(request.events, request.takeSQLPreview, &m_previewSql), f,
-                     request.keyGiven, request.skipped))
+                     request.keyGiven, request.skipped, request.wrote))
         return true;
     copyFailure(f, error);
     return false;

@@ -11,6 +11,7 @@
 #include "runtime/builtins/convert.h"
 #include "runtime/builtins/edit_mask_text.h"
 #include "runtime/core/clock.h"
+#include "runtime/datapane/data_source.h"
 #include "runtime/datapane/expr/expression_literal.h"
 #include "runtime/datapane/expr/parser.h"
 
@@ -889,8 +890,7 @@ std::vector<PaneData::Given> PaneData::giveMasterValues()
     return given;
 }
 
-uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::string& table,
-                              const std::vector<UpdateColumn>& columns)
+uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::string& table)
 {
     const uint64_t mark = ++m_sendMarks;
     const size_t cols = m_stores.size();
@@ -909,12 +909,11 @@ uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::strin
                 written.values.assign(cols, Value());
             }
             for (size_t c = 0; c < cols; ++c) {
-                const UpdateColumn u = c < columns.size() ? columns[c] : UpdateColumn{};
-                const bool set = u.update && (r.wrote == SentRow::Wrote::Inserted || (c < r.modified.size() && r.modified[c]));
-                if (set || (u.key && r.wrote == SentRow::Wrote::Inserted)) {
+                const uint8_t use = c < r.columns.size() ? r.columns[c] : 0;
+                if (use & (StatementWrite::Sets | StatementWrite::ReadsBack)) {
                     written.known[c] = 1;
                     written.values[c] = m_stores[c].get(id);
-                } else if (u.key && c < r.originals.size()) {
+                } else if ((use & StatementWrite::FindsBy) && c < r.originals.size()) {
                     written.known[c] = 1;
                     written.values[c] = r.originals[c];
                 }
@@ -937,13 +936,14 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
                 continue;
             }
             // What the row holds in each other table stays as it was; a statement counts what the row's
-            // earlier ones in the same table wrote, and stands for them once it is committed.
+            // earlier ones in the same table wrote, and stands for them once it is committed (a later one of
+            // the same update, sent after them, too).
             std::vector<Written>& writtenTo = m_writtenRows[id];
             auto same = std::find_if(writtenTo.begin(), writtenTo.end(),
                                      [&](const Written& w) { return vr::equalsIgnoreCase(w.table, s->written.table); });
             if (committed) {
                 if (same == writtenTo.end()) writtenTo.push_back(std::move(s->written));
-                else if (same->mark < s->written.mark) *same = std::move(s->written);
+                else if (same->mark <= s->written.mark) *same = std::move(s->written);
             } else if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) {
                 m_rolledBack.push_back(id);
             }
@@ -974,21 +974,6 @@ bool sameValue(const Value& a, const Value& b)
     return isTrue(a.equals(b));
 }
 }  // namespace
-
-bool PaneData::sameAsWritten(uint32_t id, const Written& written, const std::vector<UpdateColumn>& columns) const
-{
-    // A column the update does not write is no part of what it sends, whatever the table holds of it.
-    for (size_t c = 0; c < m_stores.size(); ++c) {
-        const UpdateColumn u = c < columns.size() ? columns[c] : UpdateColumn{};
-        if (!u.update && !u.key) continue;
-        if (c < written.known.size() && written.known[c]) {
-            if (!sameValue(m_stores[c].get(id), written.values[c])) return false;
-        } else if (u.update && m_stores[c].isModified(id)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items,
                                    std::vector<uint8_t>& modified) const

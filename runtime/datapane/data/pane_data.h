@@ -241,31 +241,26 @@ public:
     bool hasNewDetails(uint32_t id) const { return m_fates.contains(id); }
 
     // --- what an update sent and left flagged, until the transaction that wrote it ends
-    // An update that leaves the flags to a later ResetUpdate records what each of its statements wrote: the
-    // row deleted, or the columns it wrote to the update table (those the update table takes, and the keys it
-    // found the row by) with the values the table then holds (a key the database gave included). Committed,
+    // An update that leaves the flags to a later ResetUpdate records what each of its statements wrote, as
+    // the statement says (its kind and its columns, worked out where it was made): the row deleted, or the
+    // columns it set in the update table, found the row by or read back, with the values the table then
+    // holds (a key the database gave included); so does one that resets them, for a row it left unwritten. Committed,
     // the row counts as written there while its flags stay: an update of that table sends only what the
     // table does not hold yet (a column written, against its value; one no statement wrote, against the row's
     // originals; nothing for a row deleted). Rolled back (the block, or to a savepoint set before the update),
     // the row stays pending as it is, and rolledBackPending() says so until an update sends it again.
-    //
-    // How an update treats a column of the rows: written (update=yes) and the rows found by it (key=yes), as
-    // far as the column belongs to the update table.
-    struct UpdateColumn {
-        bool update = false;
-        bool key = false;
-    };
     struct SentRow {
         RowKey row;
-        // The statement deleted the row, inserted it (each column the table takes, and the keys), or updated the
-        // written columns that `modified` flags, finding the row by the keys in `originals` (column order).
+        // The statement deleted the row, inserted it or updated it; per column (column order) how it used the
+        // column (dp::StatementWrite::Column): set it, found the row by it (its value in `originals`), read it
+        // back.
         enum class Wrote { Deleted, Inserted, Updated } wrote = Wrote::Deleted;
-        std::span<const uint8_t> modified;
+        std::span<const uint8_t> columns;
         std::span<const Value> originals;
     };
-    // The rows as they now are (the values the update sent, keys the database gave put in), the columns as
-    // the update of `table` treats them. Answers the mark that settleSentRows takes.
-    uint64_t recordSent(const std::vector<SentRow>& rows, const std::string& table, const std::vector<UpdateColumn>& columns);
+    // The statements in the order sent, the rows as they now are (the values the update sent, keys the
+    // database gave put in). Answers the mark that settleSentRows takes.
+    uint64_t recordSent(const std::vector<SentRow>& rows, const std::string& table);
     // The end of the transaction that wrote the rows recorded under `mark` (those no later update sent again).
     void settleSentRows(uint64_t mark, bool committed);
     struct Written {
@@ -281,10 +276,8 @@ public:
     // updates sent it there in a block not ended yet (another pane sharing the rows, in the same save); null
     // for none. A row keeps what each table holds of it.
     const Written* writtenTo(uint32_t id, std::string_view table) const;
-    // Whether the table holds the row's values in each column the update writes (as `columns` say), and the
-    // items an update sends for it against what the table holds, as itemsForUpdate answers them against its
-    // originals.
-    bool sameAsWritten(uint32_t id, const Written& written, const std::vector<UpdateColumn>& columns) const;
+    // The items an update sends for the row against what the table holds, as itemsForUpdate answers them
+    // against its originals: the sink sends what differs in the columns it writes, nothing where none does.
     void itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     // Whether a row whose write the database rolled back is still pending.
     bool rolledBackPending() const;

@@ -28,6 +28,12 @@ std::string itemsSyntax(const char* idUpdate, const char* bUpdate, const char* c
 struct Sent : dp::DataPaneEvents {
     std::vector<std::string> statements;
     std::vector<std::string> errors;
+    std::string counted;  // the rows the last update counted: inserted, updated, deleted
+    long updateEnd(long inserted, long updated, long deleted) override
+    {
+        counted = std::to_string(inserted) + " " + std::to_string(updated) + " " + std::to_string(deleted);
+        return 0;
+    }
     long sqlPreview(dp::SqlPreviewFunction, dp::SqlPreviewType type, std::string& sql, dp::Buffer, long) override
     {
         if (type == dp::SqlPreviewType::Select) return 0;
@@ -74,7 +80,7 @@ protected:
     }
     // The framework's save: each pane updated without resetting its flags, in the order given, the block
     // committed, the flags reset. Under AutoCommit each update is a block of its own. Before the reset both
-    // are updated again, and send nothing: the table holds the rows as they are.
+    // are updated again, and send nothing and count no row: the table holds the rows as they are.
     void save(const std::vector<dp::DataPane*>& order)
     {
         listSent.statements.clear();
@@ -87,6 +93,8 @@ protected:
             }
             if (round == 1) {
                 EXPECT_EQ(listSent.statements.size() + formSent.statements.size(), sentBefore) << "sent again";
+                EXPECT_EQ(listSent.counted, "0 0 0");
+                EXPECT_EQ(formSent.counted, "0 0 0");
             }
         }
         EXPECT_EQ(list.resetUpdate(), 1);

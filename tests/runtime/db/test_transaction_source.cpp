@@ -3,7 +3,11 @@
 // database's code and text, and GetSQLSelect / SetSQLSelect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
@@ -441,6 +445,104 @@ TEST_P(TransactionSourceTest, AnApplicationsRollbackToItsSavepointLeavesWhatItUn
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(pane.modifiedCount(), 3);
     events.onPreview = nullptr;
+}
+
+// A changed key is sent as a DELETE and an INSERT, and each settles on its own. The application's sqlpreview
+// sets a savepoint of its own before one of the update's statements and rolls back to it before the INSERT of
+// a new row: set before the changed key's INSERT, the INSERT alone is undone, and the row is then to be
+// inserted anew, its DELETE never sent again; set before its DELETE, both are undone and sent again. Without a
+// savepoint the changed key is sent as before. The new row takes its key from the application or, left empty,
+// from the database (which on SQLite may give the row id the DELETE freed). The next update sends exactly what
+// the database lacks, whether the update reset the flags or left them to the caller (and the next update came
+// before they were reset).
+TEST_P(TransactionSourceTest, AChangedKeysDeleteAndInsertSettleEachOnItsOwn)
+{
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    Transaction& reader = stored.reader;
+    const struct {
+        const char* name;
+        int savepointAt;  // the statement whose sqlpreview sets it (0: none); the new row's INSERT rolls back to it
+        std::vector<std::string> written;  // the table after the update and the commit (the new row's aside)
+        long modified;  // what stays pending
+        std::vector<std::string> resent;  // the next update's statements, their first words
+    } cases[] = {
+        {"a savepoint between the DELETE and the INSERT", 2, {"1:b1", "2:b2"}, 1, {"INSERT"}},
+        {"a savepoint before the DELETE", 1, {"1:b1", "2:b2", "3:b3"}, 1, {"DELETE", "INSERT"}},
+        {"no savepoint", 0, {"1:b1", "2:b2", "9:b3"}, 0, {}},
+    };
+    // The rows given and the new row, in the order of their keys, as stored() reads them.
+    auto inOrder = [](std::vector<std::string> rows, const std::string& newRow) {
+        rows.push_back(newRow);
+        std::sort(rows.begin(), rows.end(),
+                  [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+        std::string out;
+        for (const std::string& r : rows) out += (out.empty() ? "" : ",") + r;
+        return out;
+    };
+    for (bool keyGiven : {false, true}) {
+        // The database's key: a serial on PostgreSQL, the row id on SQLite (which gives the highest one plus one).
+        if (keyGiven && isPostgres()) createTable("items", "id serial primary key, b varchar(10)");
+        for (const auto& k : cases) {
+            for (bool resetFlags : {true, false}) {
+                SCOPED_TRACE(std::string(k.name) + (keyGiven ? ", the database's key" : ", the application's key") +
+                             (resetFlags ? "" : ", the flags left"));
+                ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
+                for (int i = 1; i <= 3; ++i)
+                    ASSERT_EQ(reader.executeImmediate("INSERT INTO items (id, b) VALUES (" + std::to_string(i) + ", 'b" +
+                                                      std::to_string(i) + "')"),
+                              0)
+                        << reader.SQLErrText;
+                if (keyGiven && isPostgres()) {
+                    ASSERT_EQ(reader.executeImmediate("SELECT setval('items_id_seq', 3)"), 0) << reader.SQLErrText;
+                }
+                ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+                ASSERT_EQ(pane.setItem(3, "id", Value(int32_t(9))), 1);
+                const long added = pane.insertRow(0);
+                if (!keyGiven) {
+                    ASSERT_EQ(pane.setItem(added, "id", Value(int32_t(7))), 1);
+                }
+                ASSERT_EQ(pane.setItem(added, "b", Value("n")), 1);
+                int sent = 0;
+                events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+                    ++sent;
+                    if (sent == k.savepointAt) {
+                        EXPECT_EQ(tr.executeImmediate("SAVEPOINT mine"), 0) << tr.SQLErrText;
+                    }
+                    if (k.savepointAt != 0 && sent == 3) {
+                        EXPECT_EQ(tr.executeImmediate("ROLLBACK TO SAVEPOINT mine"), 0) << tr.SQLErrText;
+                    }
+                    return 0;
+                };
+                events.errors.clear();
+                EXPECT_EQ(pane.update(true, resetFlags), 1) << (events.errors.empty() ? "" : events.errors.back());
+                EXPECT_EQ(sent, 3);
+                EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+                // The new row's key as the database gave it.
+                const std::optional<Value> newKey = pane.getItem(added, "id");
+                ASSERT_TRUE(newKey && !newKey->isNull());
+                const std::string newRow = std::to_string(newKey->toInt64()) + ":n";
+                EXPECT_EQ(stored(), inOrder(k.written, newRow));
+                // (the flags left, the next update comes before they are reset)
+                if (resetFlags) {
+                    EXPECT_EQ(pane.modifiedCount(), k.modified);
+                    EXPECT_EQ(pane.deletedCount(), 0);
+                }
+                events.onPreview = nullptr;
+                events.statements.clear();
+                EXPECT_EQ(pane.update(true, resetFlags), 1) << (events.errors.empty() ? "" : events.errors.back());
+                std::vector<std::string> resent;
+                for (const std::string& statement : events.statements) resent.push_back(statement.substr(0, statement.find(' ')));
+                EXPECT_EQ(resent, k.resent);
+                EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+                if (!resetFlags) {
+                    EXPECT_EQ(pane.resetUpdate(), 1);
+                }
+                EXPECT_EQ(stored(), inOrder({"1:b1", "2:b2", "9:b3"}, newRow));
+                EXPECT_EQ(pane.modifiedCount() + pane.deletedCount(), 0);
+            }
+        }
+    }
 }
 
 // The application ends the block from its sqlpreview before the update's second statement, or puts the end

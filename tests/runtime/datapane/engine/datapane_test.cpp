@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "runtime/datapane/datapane.h"
 
@@ -95,6 +98,8 @@ struct FakeSink : UpdateSink {
     std::vector<Sent> changes;
     DataPane* pane = nullptr;
     std::optional<std::string> replaced;
+    // What the statements wrote, where a test says it; otherwise each change by one statement of its kind.
+    std::function<void(const UpdateRequest&)> writes;
     bool apply(const UpdateRequest& request, DbError&) override
     {
         changes.clear();
@@ -104,6 +109,21 @@ struct FakeSink : UpdateSink {
         // What a database side does around each statement: preview, then take a replacement if one was set.
         if (pane) pane->setSQLPreview("UPDATE t SET x = ?");
         replaced = request.takeSQLPreview();
+        if (writes) {
+            writes(request);
+            return true;
+        }
+        // Each change written at once by one statement of its kind, setting the items changed.
+        for (size_t i = 0; i < request.changes.size() && request.wrote; ++i) {
+            const RowChange& c = request.changes[i];
+            std::vector<uint8_t> uses;
+            for (uint8_t m : c.modified) uses.push_back(m || c.kind == RowChange::Kind::Insert ? StatementWrite::Sets : 0);
+            using Kind = StatementWrite::Kind;
+            request.wrote({c.kind == RowChange::Kind::Delete   ? Kind::Delete
+                           : c.kind == RowChange::Kind::Insert ? Kind::Insert
+                                                               : Kind::Update,
+                           i, uses});
+        }
         return true;
     }
 };
@@ -735,6 +755,55 @@ TEST(DpEngine, UpdateSendsTheRetrievedTextsAsOriginals)
     ASSERT_EQ(dp.update(), 1);
     EXPECT_EQ(sink.changes.back().originals[0].toString(), "second change 12345");
     EXPECT_EQ(sink.changes.back().values[0].toString(), "third");
+}
+
+// A row's record takes what each statement wrote as the sink says it, and the next update, the flags kept,
+// sends the row against it: a column the statement did not set stays changed against its original, one it
+// set or read back is compared with the value it wrote; a DELETE that stood without the INSERT of the same
+// changed row makes the row one to insert anew; a change none of whose statements stood is sent as it was.
+TEST(DpEngine, ARowsRecordTakesWhatEachStatementWrote)
+{
+    using Kind = StatementWrite::Kind;
+    using K = RowChange::Kind;
+    const std::vector<uint8_t> setsSalaryByName{StatementWrite::FindsBy, StatementWrite::Sets, 0, 0};
+    const std::vector<uint8_t> findsByName{StatementWrite::FindsBy, 0, 0, 0};
+    const struct {
+        const char* name;
+        std::vector<std::pair<Kind, std::vector<uint8_t>>> wrote;  // the statements of the first update
+        bool skipped;  // the change handed to `skipped`
+        K next;  // the change the next update sends
+        std::vector<uint8_t> modified;  // its flags
+    } cases[] = {
+        {"an UPDATE setting the salary alone", {{Kind::Update, setsSalaryByName}}, false, K::Update, {1, 0, 0, 0}},
+        {"a DELETE that stood without its INSERT", {{Kind::Delete, findsByName}}, true, K::Insert, {1, 1, 0, 0}},
+        {"no statement that stood", {}, true, K::Update, {1, 1, 0, 0}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        WiredPane wired;
+        auto& [dp, source, sink] = wired;
+        ASSERT_EQ(dp.create(kSyntax), 1);
+        source.rows = {{Value("ann"), Value(1500.0), Value("A"), Value("d1")}};
+        ASSERT_EQ(dp.retrieve(), 1);
+        ASSERT_EQ(dp.setItem(1, "name", Value("bea")), 1);
+        ASSERT_EQ(dp.setItem(1, "salary", Value(1600.0)), 1);
+        sink.writes = [&](const UpdateRequest& request) {
+            ASSERT_EQ(request.changes.size(), 1u);
+            for (const auto& [kind, uses] : k.wrote) request.wrote({kind, 0, uses});
+            if (k.skipped) request.skipped(0);
+        };
+        ASSERT_EQ(dp.update(true, false), 1);
+        sink.writes = nullptr;
+        ASSERT_EQ(dp.update(true, false), 1);
+        ASSERT_EQ(sink.changes.size(), 1u);
+        const FakeSink::Sent& next = sink.changes[0];
+        EXPECT_EQ(next.kind, k.next);
+        EXPECT_EQ(next.modified, k.modified);
+        EXPECT_EQ(next.values[0].toString(), "bea");
+        if (k.next == K::Update) {
+            EXPECT_EQ(next.originals[0].toString(), "ann") << "found by the name it had";
+        }
+    }
 }
 
 // Every change sent carries its own row's items, however many rows change: deletes first with their
