@@ -849,7 +849,9 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
         const std::vector<db::PaneChange> changes = {
             {db::PaneChange::Kind::Insert, Buffer::Primary, 1, values, {}, modified, k.readKeys}};
         const std::string rewrite = k.rewrite;
+        std::string shown;
         auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string& sql, Buffer, long) {
+            shown = sql;
             for (const std::string& first : k.inPreview) EXPECT_EQ(tr.executeImmediate(first), 0) << tr.SQLErrText;
             // (the application's own words around the statement it was shown)
             if (const size_t shown = rewrite.find("{}"); shown != std::string::npos)
@@ -864,6 +866,10 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
         EXPECT_TRUE(db::applyChanges(tr, p.model, changes, preview, f, given)) << f.text;
         ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
         EXPECT_EQ(handed, k.handed);
+        // the application is shown the statement the pane makes, whatever the program reads back with it
+        if (k.keys.size() == 1 && std::string(k.keys[0]) == "id") {
+            EXPECT_TRUE(shown.ends_with(" RETURNING \"id\"")) << shown;
+        }
         Transaction reader;
         configure(reader, GetParam());
         ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
