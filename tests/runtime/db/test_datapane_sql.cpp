@@ -645,6 +645,55 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
 }
 
+// A new row followed from its place is checked before the application's sqlpreview runs: where it commits the
+// block before the second row's INSERT, the first row, kept, has its key.
+TEST_P(DataPaneSqlTest, ARowFollowedFromItsPlaceHasItsKeyWhereTheApplicationEndsTheBlock)
+{
+    if (!isPostgres()) GTEST_SKIP() << "rows followed by their place";
+    createTable("given", "id serial primary key, b varchar(10)");
+    createTable("given_log", "id int");
+    Transaction ddl;
+    configure(ddl, GetParam());
+    ddl.AutoCommit = true;
+    ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
+    ASSERT_EQ(ddl.executeImmediate("CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
+                                   "INSERT INTO given_log VALUES (NEW.id); RETURN NULL; END'"),
+              0)
+        << ddl.SQLErrText;
+    ASSERT_EQ(ddl.executeImmediate("CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"), 0)
+        << ddl.SQLErrText;
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+    const std::vector<std::vector<Value>> rows = {{Value::nullOf(ValueType::Long), Value("x")},
+                                                  {Value::nullOf(ValueType::Long), Value("y")}};
+    const std::vector<uint8_t> modified = {0, 1};
+    std::vector<db::PaneChange> changes;
+    for (long r = 0; r < 2; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
+    ASSERT_EQ(tr.beginWriting({}), 0) << tr.SQLErrText;
+    size_t previewed = 0;
+    auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string&, Buffer, long) {
+        if (++previewed == 2) {
+            EXPECT_EQ(tr.executeImmediate("COMMIT"), 0) << tr.SQLErrText;
+        }
+        return 0;
+    };
+    std::vector<std::string> handed;
+    db::PaneSqlFailure f;
+    const db::KeyGiven given = [&](size_t change, int, const Value& v) {
+        handed.push_back(std::to_string(change) + ":" + (v.isNull() ? "NULL" : v.toString()));
+    };
+    EXPECT_FALSE(db::applyChanges(tr, p.model, changes, preview, f, given));
+    EXPECT_TRUE(f.blockEnded && f.blockCommitted);
+    EXPECT_EQ(f.keptChanges, 1u);
+    EXPECT_EQ(handed, std::vector<std::string>{"0:1"});
+    ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+}
+
 // A key is read from the row as the database left it once the INSERT ended, after its triggers: on SQLite by
 // the row's own row id (a key an AFTER INSERT trigger gives: a single key, the second half of a composite
 // one, a text key), and a key an AFTER trigger changed so that it no longer finds its row is handed on as
