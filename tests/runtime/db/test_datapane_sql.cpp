@@ -859,10 +859,16 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
     configure(ddl, GetParam());
     ddl.AutoCommit = true;
     ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
-    // (a view made "given" by a case, and the table under it)
+    // (a view made "given" by a case, and the table under it, dropped by a connection that reads the schema
+    // as it is now: SQLite's older reading may not know the view and take its drop for nothing to do)
     auto dropView = [&] {
-        ddl.executeImmediate("DROP VIEW IF EXISTS given");
-        ddl.executeImmediate("DROP TABLE IF EXISTS given_rows");
+        Transaction drop;
+        configure(drop, GetParam());
+        drop.AutoCommit = true;
+        ASSERT_EQ(drop.connect(), 0) << drop.SQLErrText;
+        drop.executeImmediate("DROP VIEW IF EXISTS given");
+        drop.executeImmediate("DROP TABLE IF EXISTS given_rows");
+        drop.disconnect();
     };
     for (const auto& k : cases) {
         if (*k.only && GetParam() != k.only) continue;
