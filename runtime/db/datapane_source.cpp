@@ -613,8 +613,8 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         SqlOutcome ignored;
         return session->runPreparedRow(check, params, found, ignored) ? std::optional<bool>(!found.empty()) : std::nullopt;
     };
-    // PostgreSQL: the new rows followed from their place, checked together before anything else may run (a
-    // sqlpreview script, the end of the block). A row still at the place its INSERT wrote it and holding
+    // PostgreSQL: the new rows followed from their place, checked together before the block ends. A row
+    // still at the place its INSERT wrote it and holding
     // every key is the row written, as the INSERT answered it; one a trigger or a rule changed since is
     // followed on its own to its latest version, which must still hold them.
     struct Placed {
@@ -666,6 +666,13 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         placedRows.clear();
         return true;
+    };
+    // The block ended before the update did: a new row not yet followed from its place cannot be, outside
+    // the block, and its key is unknown.
+    auto endedBeforeFollowing = [&](const Statement& s, const std::string& text) {
+        for (const Placed& p : placedRows) handOn(*p.s, {});
+        placedRows.clear();
+        return endedEarly(s, text);
     };
     auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written, bool ours,
                              const std::vector<SqlSession::RowWrite>& writes, int64_t changed) {
@@ -746,7 +753,6 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         const std::string& generated = *s.sql;
         sql.assign(generated);
         if (preview) {
-            if (!placedRows.empty() && !checkPlaced()) return undo();
             int answer = 0;
             const uint64_t statementsBefore = session->statementsRun();
             try {
@@ -761,7 +767,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             if (!sameSession())
                 return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
             if (session->statementsRun() != statementsBefore) factsStale = true;
-            if (blockEnd->ended) return endedEarly(s, sql);
+            if (blockEnd->ended) return endedBeforeFollowing(s, sql);
             noteUndone(index);
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
@@ -829,7 +835,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             failed(tr, f, sql, s.buffer, s.row);
             return undo();
         }
-        if (blockEnd->ended) return endedEarly(s, sql);
+        if (blockEnd->ended) return endedBeforeFollowing(s, sql);
         noteUndone(index + 1);
         // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
         // finds no row does (a trigger or an INSERT OR IGNORE that skips it).

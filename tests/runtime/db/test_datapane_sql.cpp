@@ -645,9 +645,9 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
 }
 
-// A new row followed from its place is checked before the application's sqlpreview runs: where it commits the
-// block before the second row's INSERT, the first row, kept, has its key.
-TEST_P(DataPaneSqlTest, ARowFollowedFromItsPlaceHasItsKeyWhereTheApplicationEndsTheBlock)
+// New rows followed from their place are checked before the block ends: where the application's sqlpreview
+// commits it before the second row's INSERT, the first row, kept, was not followed, and its key is unknown.
+TEST_P(DataPaneSqlTest, ARowNotYetFollowedFromItsPlaceIsUnknownWhereTheApplicationEndsTheBlock)
 {
     if (!isPostgres()) GTEST_SKIP() << "rows followed by their place";
     createTable("given", "id serial primary key, b varchar(10)");
@@ -690,7 +690,7 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     EXPECT_FALSE(db::applyChanges(tr, p.model, changes, preview, f, given));
     EXPECT_TRUE(f.blockEnded && f.blockCommitted);
     EXPECT_EQ(f.keptChanges, 1u);
-    EXPECT_EQ(handed, std::vector<std::string>{"0:1"});
+    EXPECT_EQ(handed, std::vector<std::string>{"0:NULL"});
     ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
 }
 
