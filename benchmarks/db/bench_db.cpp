@@ -12,6 +12,8 @@
 //   InsertGiven   Pane / Raw   the same with each row's key left to the database (a serial), read back as
 //                              each row is written: by the pane from its INSERT, by hand from the
 //                              INSERT's RETURNING.
+//   InsertGivenTrigger  Pane / Raw   the same into a table whose AFTER INSERT trigger writes each new row's key
+//                              to a table of its own, which the pane cannot know leaves the row in place.
 //   Update        Pane / Raw   retrieved rows with two columns changed, saved in one transaction: SetItem on
 //                              every row and Update, against one prepared UPDATE ... WHERE id = ? per row.
 // Both sides check what they did: the rows read (count and a sum over every value), or the table's rows
@@ -66,7 +68,21 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
  retrieve="SELECT id, name, amount, day, note FROM given"
  update="given" updatewhere=0 updatekeyinplace=no)
 )SYN";
-const char* kInsertGiven = "INSERT INTO given (name, amount, day, note) VALUES (?, ?, ?, ?) RETURNING id";
+// The tables of given keys: without a trigger, and with an AFTER INSERT trigger.
+const char* const kGivenTables[] = {"given", "logged"};
+
+// The statement and the pane for the table of given keys `table`.
+std::string insertGiven(const std::string& table)
+{
+    return "INSERT INTO " + table + " (name, amount, day, note) VALUES (?, ?, ?, ?) RETURNING id";
+}
+std::string givenPane(const std::string& table)
+{
+    std::string syntax = kGivenPane;
+    for (size_t at = syntax.find("given"); at != std::string::npos; at = syntax.find("given", at + table.size()))
+        syntax.replace(at, 5, table);
+    return syntax;
+}
 
 const char* kSelect = "SELECT id, name, amount, day, note FROM bench";
 const char* kInsert = "INSERT INTO bench (id, name, amount, day, note) VALUES (?, ?, ?, ?, ?)";
@@ -138,9 +154,19 @@ struct Database {
         }
         tr.executeImmediate(std::string("CREATE TABLE bench ") + kColumns);
         tr.executeImmediate(std::string("CREATE TABLE source ") + kColumns);
-        tr.executeImmediate(std::string("CREATE TABLE given (id ") + (postgres ? "serial" : "integer") +
-                            " primary key, name varchar(20), amount double precision, day varchar(10), note varchar(40))");
+        for (const char* table : kGivenTables)
+            tr.executeImmediate(std::string("CREATE TABLE ") + table + " (id " + (postgres ? "serial" : "integer") +
+                                " primary key, name varchar(20), amount double precision, day varchar(10), note varchar(40))");
+        tr.executeImmediate("CREATE TABLE logged_keys (id integer)");
         tr.commit();
+        QSqlQuery trigger(raw);
+        if (postgres) {
+            trigger.exec("CREATE FUNCTION logged_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN INSERT INTO logged_keys "
+                         "VALUES (NEW.id); RETURN NULL; END'");
+            trigger.exec("CREATE TRIGGER logged_key AFTER INSERT ON logged FOR EACH ROW EXECUTE FUNCTION logged_key()");
+        } else {
+            trigger.exec("CREATE TRIGGER logged_key AFTER INSERT ON logged BEGIN INSERT INTO logged_keys VALUES (NEW.id); END");
+        }
     }
     ~Database()
     {
@@ -178,7 +204,7 @@ struct Database {
     void emptyBench()
     {
         tr.executeImmediate("DELETE FROM bench");
-        tr.executeImmediate("DELETE FROM given");
+        for (const char* table : {"given", "logged", "logged_keys"}) tr.executeImmediate(std::string("DELETE FROM ") + table);
         tr.commit();
     }
 };
@@ -375,17 +401,17 @@ void insertPane(benchmark::State& state, bool postgres)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-// After a pass the table of given keys holds n rows, and `ids` (those read back) are its keys.
-bool givenHoldsRows(Database& db, int64_t n, const std::vector<int64_t>& ids)
+// After a pass the table of given keys `table` holds n rows, and `ids` (those read back) are its keys.
+bool givenHoldsRows(Database& db, const std::string& table, int64_t n, const std::vector<int64_t>& ids)
 {
     int64_t sum = 0;
     for (int64_t id : ids) sum += id;
     QSqlQuery q(db.raw);
-    return static_cast<int64_t>(ids.size()) == n && q.exec("SELECT count(*), sum(id) FROM given") && q.next() &&
-           q.value(0).toLongLong() == n && q.value(1).toLongLong() == sum;
+    return static_cast<int64_t>(ids.size()) == n && q.exec(QString::fromStdString("SELECT count(*), sum(id) FROM " + table)) &&
+           q.next() && q.value(0).toLongLong() == n && q.value(1).toLongLong() == sum;
 }
 
-void insertGivenRaw(benchmark::State& state, bool postgres)
+void insertGivenRaw(benchmark::State& state, bool postgres, const std::string& table)
 {
     Database* db = database(postgres, state);
     if (!db) return;
@@ -396,7 +422,7 @@ void insertGivenRaw(benchmark::State& state, bool postgres)
         ids.clear();
         db->raw.transaction();
         QSqlQuery q(db->raw);
-        q.prepare(kInsertGiven);
+        q.prepare(QString::fromStdString(insertGiven(table)));
         for (int64_t i = 1; i <= n; ++i) {
             q.bindValue(0, QString::fromStdString("name " + std::to_string(i)));
             q.bindValue(1, static_cast<double>(i) * 0.5);
@@ -408,14 +434,14 @@ void insertGivenRaw(benchmark::State& state, bool postgres)
         }
         db->raw.commit();
         state.PauseTiming();
-        if (!givenHoldsRows(*db, n, ids)) state.SkipWithError("the keys read back are not the table's");
+        if (!givenHoldsRows(*db, table, n, ids)) state.SkipWithError("the keys read back are not the table's");
         db->emptyBench();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void insertGivenPane(benchmark::State& state, bool postgres)
+void insertGivenPane(benchmark::State& state, bool postgres, const std::string& table)
 {
     Database* db = database(postgres, state);
     if (!db) return;
@@ -425,7 +451,7 @@ void insertGivenPane(benchmark::State& state, bool postgres)
     std::vector<int64_t> ids;
     for (auto _ : state) {
         vr::dp::DataPane pane;
-        pane.create(kGivenPane);
+        pane.create(givenPane(table));
         pane.setUpdateSink(&source);
         for (int64_t i = 1; i <= n; ++i) {
             long r = pane.insertRow(0);
@@ -440,7 +466,7 @@ void insertGivenPane(benchmark::State& state, bool postgres)
         ids.clear();
         for (long r = 1; r <= pane.rowCount(); ++r)
             if (auto id = pane.getItemNumber(r, "id"); !id.isNull()) ids.push_back(static_cast<int64_t>(*id));
-        if (!givenHoldsRows(*db, n, ids)) state.SkipWithError("the keys read back are not the table's");
+        if (!givenHoldsRows(*db, table, n, ids)) state.SkipWithError("the keys read back are not the table's");
         db->emptyBench();
         state.ResumeTiming();
     }
@@ -538,7 +564,10 @@ int main(int argc, char** argv)
         add("RetrieveKeep", +[](benchmark::State& s, bool pg) { retrievePane(s, pg, false); },
             +[](benchmark::State& s, bool pg) { retrieveRaw(s, pg, false); }, kRetrieveSizes);
         add("Insert", insertPane, insertRaw, kChangeSizes);
-        add("InsertGiven", insertGivenPane, insertGivenRaw, kChangeSizes);
+        add("InsertGiven", +[](benchmark::State& s, bool pg) { insertGivenPane(s, pg, "given"); },
+            +[](benchmark::State& s, bool pg) { insertGivenRaw(s, pg, "given"); }, kChangeSizes);
+        add("InsertGivenTrigger", +[](benchmark::State& s, bool pg) { insertGivenPane(s, pg, "logged"); },
+            +[](benchmark::State& s, bool pg) { insertGivenRaw(s, pg, "logged"); }, kChangeSizes);
         add("Update", updatePane, updateRaw, kChangeSizes);
     }
     if (!postgresConfigured()) std::fprintf(stderr, "PostgreSQL pairs skipped: %s\n", kNoServer);

@@ -566,20 +566,30 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     // not another a trigger left on the same key. A key that no longer finds that row, or whose row cannot
     // be told apart, is unknown and handed on empty, so that the rows that belong to the new row wait
     // (dp::PaneData::masterWait); one that cannot be read at all is not handed on.
-    // PostgreSQL, read where a new row's keys are first read back: whether the update table is a plain table,
-    // whose rows have a physical place, and whether an INSERT into it runs anything that could move its row
-    // or leave another on its key (a trigger or a rule). Where it does, the INSERT answers the place it
-    // wrote (`place`). Read again where a sqlpreview script ran statements since (it may have made one).
+    // PostgreSQL, read where a new row's keys are first read back: whether an INSERT into the update table runs
+    // anything that could move its row or leave another on its key (a trigger or a rule, on the table, on a
+    // partition of it, or on what a view writes), and whether every table its row can land in keeps it at a
+    // physical place (a plain table, a partitioned one and its partitions). Where something could move the row
+    // and it has a place, the program's own INSERT answers that place after its keys (`place`), in the text it
+    // runs, never in the text the SQL preview sees. Read again where a sqlpreview script ran statements since
+    // (it may have made a trigger).
     struct TableFacts {
-        bool plain = false, movers = true, place = false;
+        bool movers = true, stored = false, place = false;
     };
     std::optional<TableFacts> facts;
     bool factsStale = false;
     auto readFacts = [&](const Statement& s) {
         static const std::string query =
-            "SELECT c.relkind = 'r', EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT "
-            "t.tgisinternal AND t.tgtype & 4 <> 0) OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite r WHERE r.ev_class "
-            "= c.oid AND r.ev_type = '3') FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(?)";
+            "SELECT pg_catalog.bool_or(EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT "
+            "t.tgisinternal AND t.tgtype & 4 <> 0) OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite w WHERE w.ev_class = "
+            "c.oid AND w.ev_type = '3')), pg_catalog.bool_and(c.relkind IN ('r', 'p')) FROM (WITH RECURSIVE rel(oid) AS "
+            "(SELECT CAST(pg_catalog.to_regclass(?) AS oid) UNION SELECT e.child FROM rel "
+            "JOIN (SELECT i.inhparent AS parent, i.inhrelid AS child FROM pg_catalog.pg_inherits i JOIN "
+            "pg_catalog.pg_class p ON p.oid = i.inhparent WHERE p.relkind = 'p' UNION ALL SELECT r.ev_class, d.refobjid "
+            "FROM pg_catalog.pg_rewrite r JOIN pg_catalog.pg_depend d ON d.classid = CAST('pg_catalog.pg_rewrite' AS "
+            "pg_catalog.regclass) AND d.objid = r.oid WHERE r.ev_type = '1' AND d.refclassid = "
+            "CAST('pg_catalog.pg_class' AS pg_catalog.regclass) AND d.refobjid <> r.ev_class) e ON e.parent = rel.oid) "
+            "SELECT oid FROM rel) rel JOIN pg_catalog.pg_class c ON c.oid = rel.oid";
         const Value name(*quotedTable);
         const Value* param = &name;
         TransactionAccess::trace(tr, query);
@@ -591,44 +601,116 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         }
         TableFacts now;  // (a relation not found: nothing known)
         if (found.size() == 2) {
-            now.plain = found[0].toBool();
-            now.movers = found[1].toBool();
+            now.movers = found[0].isNull() || found[0].toBool();
+            now.stored = !found[1].isNull() && found[1].toBool();
         }
         if (facts) {
             facts->movers = now.movers;
             return true;
         }
-        now.place = now.plain && now.movers;
+        now.place = now.stored && now.movers;
         facts = now;
-        if (now.place)
-            for (auto& [shape, text] : texts)
-                if (shape[0] == 'R') text += ", ctid";
         return true;
+    };
+    // The text the program runs for its own INSERT: where the row is followed, the place it wrote answered too.
+    std::unordered_map<const std::string*, std::string> placedTexts;
+    auto runText = [&](const Statement& s) -> const std::string& {
+        if (!facts || !facts->place || s.givenKeys.empty()) return *s.sql;
+        auto [it, made] = placedTexts.try_emplace(s.sql);
+        if (made) it->second = *s.sql + ", tableoid, ctid";
+        return it->second;
     };
     auto handOn = [&](const Statement& s, std::span<const Value> keys) {
         for (size_t g = 0; g < s.givenKeys.size(); ++g)
             keyGiven(s.change, uses[s.givenKeys[g]].index, g < keys.size() ? keys[g] : kMissing);
     };
-    // Whether a row holding every key of the table, those read (`row`) and those sent, is there; on
-    // PostgreSQL `where` narrows it to one physical row.
-    auto rowHolds = [&](const Statement& s, std::span<const Value> row, const std::string& where,
-                        std::vector<const Value*> params) {
+    // The condition that a row holds every key of the table, those read (`row`) and those sent, its values
+    // added to `params`; `alias` names the row.
+    auto keysHeld = [&](const Statement& s, std::span<const Value> row, const std::string& alias,
+                        std::vector<const Value*>& params) {
         const PaneChange& c = changes[s.change];
-        std::string check = "SELECT 1 FROM " + *quotedTable + " WHERE " + where;
-        bool first = where.empty();
+        std::string held;
         for (size_t k = 0; k < uses.size(); ++k) {
             if (!uses[k].key) continue;
             const auto g = std::find(s.givenKeys.begin(), s.givenKeys.end(), k);
             const Value* v = g != s.givenKeys.end() ? &row[static_cast<size_t>(g - s.givenKeys.begin())] : at(c.values, uses[k].index);
-            check += (first ? "" : " AND ") + uses[k].quoted;
-            first = false;
-            check += v->isNull() ? " IS NULL" : " = ?";
+            held += (held.empty() ? "" : " AND ") + alias + uses[k].quoted;
+            held += v->isNull() ? " IS NULL" : " = ?";
             if (!v->isNull()) params.push_back(v);
         }
+        return held;
+    };
+    // Whether a row holding every key of the table is there; on PostgreSQL `where` narrows it to one
+    // physical row.
+    auto rowHolds = [&](const Statement& s, std::span<const Value> row, const std::string& where,
+                        std::vector<const Value*> params) {
+        const std::string check =
+            "SELECT 1 FROM " + *quotedTable + " WHERE " + where + (where.empty() ? "" : " AND ") + keysHeld(s, row, "", params);
         TransactionAccess::trace(tr, check);
         std::vector<Value> found;
         SqlOutcome ignored;
         return session->runPreparedRow(check, params, found, ignored) ? std::optional<bool>(!found.empty()) : std::nullopt;
+    };
+    // PostgreSQL: the new rows followed from their place, checked together before the block ends. A row
+    // still at the place its INSERT wrote it and holding
+    // every key is the row written, as the INSERT answered it; one a trigger or a rule changed since is
+    // followed on its own to its latest version, which must still hold them.
+    struct Placed {
+        const Statement* s;
+        std::vector<Value> row;  // the keys read, then the table and the place the INSERT wrote
+    };
+    std::vector<Placed> placedRows;
+    auto checkPlaced = [&] {
+        constexpr size_t kAtOnce = 64;
+        for (size_t first = 0; first < placedRows.size(); first += kAtOnce) {
+            const size_t end = std::min(placedRows.size(), first + kAtOnce);
+            std::string check = "SELECT pg_catalog.string_agg(CAST(x.tableoid AS text) || ' ' || CAST(x.ctid AS text), "
+                                "',') FROM " + *quotedTable + " x WHERE ";
+            std::vector<const Value*> values;
+            for (size_t n = first; n < end; ++n) {
+                const Placed& p = placedRows[n];
+                const size_t keys = p.s->givenKeys.size();
+                values.push_back(&p.row[keys]);
+                values.push_back(&p.row[keys + 1]);
+                check += (n == first ? "(x.tableoid = ? AND x.ctid = ? AND " : " OR (x.tableoid = ? AND x.ctid = ? AND ") +
+                         keysHeld(*p.s, p.row, "x.", values) + ")";
+            }
+            TransactionAccess::trace(tr, check);
+            std::vector<Value> found;
+            SqlOutcome out;
+            if (!session->runPreparedRow(check, values, found, out)) {
+                TransactionAccess::report(tr, out);
+                return failed(tr, f, check, placedRows[first].s->buffer, placedRows[first].s->row);
+            }
+            if (found.size() != 1) continue;
+            const std::string there = found[0].isNull() ? std::string() : "," + found[0].toString() + ",";
+            for (size_t n = first; n < end; ++n) {
+                const Placed& p = placedRows[n];
+                const size_t count = p.s->givenKeys.size();
+                const std::span<const Value> keys(p.row.data(), count);
+                const Value& table = p.row[count];
+                const Value& place = p.row[count + 1];
+                if (there.find("," + table.toString() + " " + place.toString() + ",") != std::string::npos) {
+                    handOn(*p.s, keys);
+                    continue;
+                }
+                const std::optional<bool> held = rowHolds(
+                    *p.s, keys,
+                    "tableoid = ? AND ctid = pg_catalog.currtid2(CAST(CAST(CAST(? AS oid) AS pg_catalog.regclass) AS text), "
+                    "CAST(? AS tid))",
+                    {&table, &table, &place});
+                if (held) handOn(*p.s, *held ? keys : std::span<const Value>());
+            }
+        }
+        placedRows.clear();
+        return true;
+    };
+    // The block ended before the update did: a new row not yet followed from its place cannot be, outside
+    // the block, and its key is unknown.
+    auto endedBeforeFollowing = [&](const Statement& s, const std::string& text) {
+        for (const Placed& p : placedRows) handOn(*p.s, {});
+        placedRows.clear();
+        return endedEarly(s, text);
     };
     auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written, bool ours,
                              const std::vector<SqlSession::RowWrite>& writes, int64_t changed) {
@@ -668,9 +750,15 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 if (!session->runPreparedRow(select, std::span<const Value* const>(&idParam, 1), found, ignored)) return;
                 return handOn(s, found.size() == s.givenKeys.size() ? found : std::vector<Value>());
             }
-            // No row id told (a table without row ids, or a statement the SQL preview made write elsewhere):
-            // the answer stands only where the statement wrote no other row.
+            // No row id told (a table without row ids, a view, or a statement the SQL preview made write
+            // elsewhere): the answer stands only where the statement itself wrote its one row into a table and
+            // nothing else was written (a view's trigger writes elsewhere, and the statement itself writes none).
             if (tableWritten || changed != 1) return handOn(s, {});
+            std::vector<Value> direct;
+            SqlOutcome ignored;
+            TransactionAccess::trace(tr, "SELECT changes()");
+            if (!session->runPreparedRow("SELECT changes()", {}, direct, ignored) || direct.size() != 1) return;
+            if (direct[0].toInt64() != 1) return handOn(s, {});
             if (row.size() != s.givenKeys.size()) return;
             if (ours) return handOn(s, row);
             if (std::any_of(row.begin(), row.end(), [](const Value& v) { return v.isNull(); })) return handOn(s, {});
@@ -678,19 +766,19 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             if (there) handOn(s, *there ? row : std::vector<Value>());
             return;
         }
-        // PostgreSQL answers the row as the INSERT wrote it, before its AFTER triggers and rules ran. On a
-        // table without either the answer is the row as left. Elsewhere a plain table's row is followed from
-        // the place the INSERT wrote it to its latest version, which must still hold the keys; another kind
-        // of relation has no such place, and the keys must still find a row.
+        // PostgreSQL answers the row as the INSERT wrote it, before its AFTER triggers and rules ran. Where
+        // nothing could move it and it lies in a table, the answer is the row as left. Where something could,
+        // the program's own INSERT is followed from the place it wrote; a statement the SQL preview rewrote,
+        // or a relation without places (a view, a foreign table), cannot show which row it wrote: unknown.
+        // Where nothing could move a row that has no place, the keys must still find a row.
         const bool placed = ours && facts->place;
-        if (row.size() != s.givenKeys.size() + (placed ? 1 : 0)) return;
+        if (facts->movers && !placed) return handOn(s, {});
+        if (row.size() != s.givenKeys.size() + (placed ? 2 : 0)) return;
         const std::span<const Value> keys(row.data(), s.givenKeys.size());
         if (std::any_of(keys.begin(), keys.end(), [](const Value& v) { return v.isNull(); })) return handOn(s, {});
-        if (facts->plain && !facts->movers) return handOn(s, keys);
-        if (facts->plain && !placed) return handOn(s, {});
-        const Value name(*quotedTable);
-        const std::optional<bool> there =
-            placed ? rowHolds(s, keys, "ctid = currtid2(?, ?)", {&name, &row.back()}) : rowHolds(s, keys, "", {});
+        if (placed) return placedRows.push_back({&s, std::move(row)});
+        if (facts->stored) return handOn(s, keys);
+        const std::optional<bool> there = rowHolds(s, keys, "", {});
         if (there) handOn(s, *there ? keys : std::span<const Value>());
     };
 
@@ -717,7 +805,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             if (!sameSession())
                 return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
             if (session->statementsRun() != statementsBefore) factsStale = true;
-            if (blockEnd->ended) return endedEarly(s, sql);
+            if (blockEnd->ended) return endedBeforeFollowing(s, sql);
             noteUndone(index);
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
@@ -750,10 +838,11 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         bool call = false;
         if (sql == generated) {
             // generated text: positional already, and the same statement again for every row
-            TransactionAccess::trace(tr, generated);
+            const std::string& run = runText(s);
+            TransactionAccess::trace(tr, run);
             SqlOutcome result;
-            if (s.givenKeys.empty()) session->runPrepared(generated, values, result);
-            else session->runPreparedRow(generated, values, answered, result);
+            if (s.givenKeys.empty()) session->runPrepared(run, values, result);
+            else session->runPreparedRow(run, values, answered, result);
             rc = TransactionAccess::report(tr, result);
         } else {
             const int placeholders = countPlaceholders(sql);
@@ -785,7 +874,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             failed(tr, f, sql, s.buffer, s.row);
             return undo();
         }
-        if (blockEnd->ended) return endedEarly(s, sql);
+        if (blockEnd->ended) return endedBeforeFollowing(s, sql);
         noteUndone(index + 1);
         // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
         // finds no row does (a trigger or an INSERT OR IGNORE that skips it).
@@ -810,6 +899,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             tr.SQLNRows = nrows;
         }
     }
+    if (!placedRows.empty() && !checkPlaced()) return undo();
     bool finished = ownBlock ? session->commit(out)
                              : session->execDirect(std::string("RELEASE SAVEPOINT ") + kSavepoint, out);
     if (!finished) {

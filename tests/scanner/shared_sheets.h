@@ -314,14 +314,18 @@ public:
         third->Move(0, 1050);
     }
     // The staff sheet and the notes sheet of the classes given, opened side by side, both saving on the
-    // staff's connection, linked (the notes by their member, the staff keyed as `keyGiven` says) and the
-    // staff's three rows retrieved.
-    void openLinkedStaff(const char* staffSheet, const char* notesSheet, bool keyGiven)
+    // staff's connection, linked (the notes by their member, the staff keyed as `keyGiven` says, read and
+    // updated through `staffTable`) and the staff's three rows retrieved.
+    void openLinkedStaff(const char* staffSheet, const char* notesSheet, bool keyGiven,
+                         const std::string& staffTable = "shared_staff")
     {
         openSheets(staffSheet, notesSheet);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         sheet->itr_staff = copy->itr_staff = staff->tr;
-        createLinked(staffKeyed(keyGiven), staffsheets::notesSyntax("shared_notes"));
+        std::string syntax = staffKeyed(keyGiven);
+        for (size_t at = syntax.find("shared_staff"); at != std::string::npos; at = syntax.find("shared_staff", at + staffTable.size()))
+            syntax.replace(at, 12, staffTable);
+        createLinked(syntax, staffsheets::notesSyntax("shared_notes"));
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_settransobject(staff->tr), 1);
         ASSERT_EQ(*staffsheets::linkageOf(sheet->dw_1)->of_retrieve(), 1);

@@ -589,6 +589,111 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     EXPECT_EQ(reads, isPostgres() ? 1 : 0);
 }
 
+// Where a trigger could move a new row (PostgreSQL), the rows a save wrote are followed from their places
+// together, a statement for many rows, and only a row the trigger changed is followed on its own: of 70 new
+// rows, those the trigger moves and leaves a row of its own on their key (the second and the 66th, one in each
+// run of rows checked together) are unknown, every other row gets its own key.
+TEST_P(DataPaneSqlTest, NewRowsATriggerCouldMoveAreFollowedTogether)
+{
+    if (!isPostgres()) GTEST_SKIP() << "rows followed by their place";
+    createTable("given", "id serial primary key, b varchar(10)");
+    Transaction ddl;
+    configure(ddl, GetParam());
+    ddl.AutoCommit = true;
+    ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
+    ASSERT_EQ(ddl.executeImmediate("CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF "
+                                   "NEW.b IN (''r2'', ''r66'') THEN UPDATE given SET id = NEW.id + 1000 WHERE id = NEW.id; "
+                                   "INSERT INTO given VALUES (NEW.id, ''shadow''); END IF; RETURN NULL; END'"),
+              0)
+        << ddl.SQLErrText;
+    ASSERT_EQ(ddl.executeImmediate("CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"), 0)
+        << ddl.SQLErrText;
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+    constexpr long kRows = 70;
+    std::vector<std::vector<Value>> rows;
+    for (long r = 1; r <= kRows; ++r) rows.push_back({Value::nullOf(ValueType::Long), Value("r" + std::to_string(r))});
+    const std::vector<uint8_t> modified = {0, 1};
+    std::vector<db::PaneChange> changes;
+    for (long r = 0; r < kRows; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
+    Transaction traced;
+    configure(traced, GetParam());
+    traced.DBMS = "trace " + traced.DBMS;
+    std::vector<std::string> lines;
+    Transaction::setTraceSink([&](std::string_view l) { lines.emplace_back(l); });
+    ASSERT_EQ(traced.connect(), 0) << traced.SQLErrText;
+    std::vector<std::string> handed(kRows, "none");
+    db::PaneSqlFailure f;
+    const db::KeyGiven given = [&](size_t change, int, const Value& v) {
+        if (change < handed.size()) handed[change] = v.isNull() ? "NULL" : v.toString();
+    };
+    lines.clear();
+    EXPECT_TRUE(db::applyChanges(traced, p.model, changes, {}, f, given)) << f.text;
+    Transaction::setTraceSink(nullptr);
+    ASSERT_EQ(traced.commit(), 0) << traced.SQLErrText;
+    std::vector<std::string> expected;
+    for (long r = 1; r <= kRows; ++r) expected.push_back(r == 2 || r == 66 ? "NULL" : std::to_string(r));
+    EXPECT_EQ(handed, expected);
+    int reads = 0;
+    for (const std::string& l : lines) reads += l.find("EXECUTE SELECT") != std::string::npos;
+    EXPECT_EQ(reads, 5) << "the table's triggers once, two runs of rows, and the two rows the trigger changed";
+    ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+}
+
+// New rows followed from their place are checked before the block ends: where the application's sqlpreview
+// commits it before the second row's INSERT, the first row, kept, was not followed, and its key is unknown.
+TEST_P(DataPaneSqlTest, ARowNotYetFollowedFromItsPlaceIsUnknownWhereTheApplicationEndsTheBlock)
+{
+    if (!isPostgres()) GTEST_SKIP() << "rows followed by their place";
+    createTable("given", "id serial primary key, b varchar(10)");
+    createTable("given_log", "id int");
+    Transaction ddl;
+    configure(ddl, GetParam());
+    ddl.AutoCommit = true;
+    ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
+    ASSERT_EQ(ddl.executeImmediate("CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
+                                   "INSERT INTO given_log VALUES (NEW.id); RETURN NULL; END'"),
+              0)
+        << ddl.SQLErrText;
+    ASSERT_EQ(ddl.executeImmediate("CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"), 0)
+        << ddl.SQLErrText;
+    Pane p = makePane(R"(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=id dbname="given.id" key=yes update=yes)
+ column=(type=char(10) name=b dbname="given.b" update=yes)
+ retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
+)");
+    const std::vector<std::vector<Value>> rows = {{Value::nullOf(ValueType::Long), Value("x")},
+                                                  {Value::nullOf(ValueType::Long), Value("y")}};
+    const std::vector<uint8_t> modified = {0, 1};
+    std::vector<db::PaneChange> changes;
+    for (long r = 0; r < 2; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
+    ASSERT_EQ(tr.beginWriting({}), 0) << tr.SQLErrText;
+    size_t previewed = 0;
+    auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string&, Buffer, long) {
+        if (++previewed == 2) {
+            EXPECT_EQ(tr.executeImmediate("COMMIT"), 0) << tr.SQLErrText;
+        }
+        return 0;
+    };
+    std::vector<std::string> handed;
+    db::PaneSqlFailure f;
+    const db::KeyGiven given = [&](size_t change, int, const Value& v) {
+        handed.push_back(std::to_string(change) + ":" + (v.isNull() ? "NULL" : v.toString()));
+    };
+    EXPECT_FALSE(db::applyChanges(tr, p.model, changes, preview, f, given));
+    EXPECT_TRUE(f.blockEnded && f.blockCommitted);
+    EXPECT_EQ(f.keptChanges, 1u);
+    EXPECT_EQ(handed, std::vector<std::string>{"0:NULL"});
+    ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+}
+
 // A key is read from the row as the database left it once the INSERT ended, after its triggers: on SQLite by
 // the row's own row id (a key an AFTER INSERT trigger gives: a single key, the second half of a composite
 // one, a text key), and a key an AFTER trigger changed so that it no longer finds its row is handed on as
@@ -606,11 +711,17 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
     const std::string kShadowSqlite =
         "CREATE TRIGGER given_key AFTER INSERT ON given WHEN NEW.code IS NULL BEGIN UPDATE given SET id = NEW.id + 100 "
         "WHERE id = NEW.id; INSERT INTO given (a, id, code, b) VALUES (0, NEW.id, 'shadow', 'y'); END";
+    // (a row moved into another partition is inserted there anew: it stays where it lands)
     const std::string kShadowFunction =
-        "CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.code IS NULL THEN "
-        "UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; INSERT INTO given (a, id, code, b) VALUES (0, NEW.id, "
-        "''shadow'', ''y''); END IF; RETURN NULL; END'";
+        "CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.code IS NULL AND NEW.id "
+        "< 100 THEN UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; INSERT INTO given (a, id, code, b) VALUES (0, "
+        "NEW.id, ''shadow'', ''y''); END IF; RETURN NULL; END'";
     const std::string kShadowTrigger = "CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()";
+    // The table in two partitions, the new row's 4 in the first and 104 in the second.
+    const std::string kPartitioned = "CREATE TABLE given (a integer, id ";
+    const std::string kPartitionedRest = ", code varchar(20), b varchar(10), PRIMARY KEY (id)) PARTITION BY RANGE (id)";
+    const std::string kLowPartition = "CREATE TABLE given_low PARTITION OF given FOR VALUES FROM (MINVALUE) TO (100)";
+    const std::string kHighPartition = "CREATE TABLE given_high PARTITION OF given FOR VALUES FROM (100) TO (MAXVALUE)";
     const struct {
         const char* name;
         const char* only;  // the backend the case is for, or ""
@@ -682,6 +793,63 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
                        : "CREATE TRIGGER given_key AFTER INSERT ON given BEGIN INSERT INTO given_log VALUES (NEW.id); END",
           isPostgres() ? kShadowTrigger : ""},
          "", {"4"}, "4:NULL"},
+        {"a table without row ids and without triggers", "SQLite", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE given",
+          "CREATE TABLE given (a integer, id int, code varchar(20), b varchar(10), PRIMARY KEY (id)) WITHOUT ROWID"},
+         "", {"4"}, "4:NULL"},
+        {"a view whose trigger writes the row elsewhere", "SQLite", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE given", "CREATE TABLE given_rows (a integer, id int PRIMARY KEY, code varchar(20), b varchar(10))",
+          "CREATE VIEW given AS SELECT a, id, code, b FROM given_rows",
+          "CREATE TRIGGER given_key INSTEAD OF INSERT ON given BEGIN INSERT INTO given_rows VALUES (NEW.a, NEW.id + 100, "
+          "NEW.code, NEW.b); END"},
+         "", {"NULL"}, "104:NULL"},
+        {"a view whose trigger moves the new row and leaves another on its key", "PostgreSQL", "PRIMARY KEY (id)", {"id"},
+         Value(int32_t(4)), true,
+         {"DROP TABLE given", "CREATE TABLE given_rows (a integer, id int PRIMARY KEY, code varchar(20), b varchar(10))",
+          "CREATE VIEW given AS SELECT a, id, code, b FROM given_rows",
+          "CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN INSERT INTO given_rows VALUES "
+          "(NEW.a, NEW.id + 100, NEW.code, NEW.b); INSERT INTO given_rows VALUES (0, NEW.id, ''shadow'', ''y''); RETURN "
+          "NEW; END'",
+          "CREATE TRIGGER given_key INSTEAD OF INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"},
+         "", {"NULL"}, "4:shadow 104:NULL"},
+        {"a view over a table whose trigger does the same", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE given", "CREATE TABLE given_rows (a integer, id int PRIMARY KEY, code varchar(20), b varchar(10))",
+          "CREATE VIEW given AS SELECT a, id, code, b FROM given_rows", kShadowFunction,
+          "CREATE TRIGGER given_key AFTER INSERT ON given_rows FOR EACH ROW EXECUTE FUNCTION given_key()"},
+         "", {"NULL"}, "4:shadow 104:NULL"},
+        {"a view over a table without triggers", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE given", "CREATE TABLE given_rows (a integer, id int PRIMARY KEY, code varchar(20), b varchar(10))",
+          "CREATE VIEW given AS SELECT a, id, code, b FROM given_rows"},
+         "", {"4"}, "4:NULL"},
+        {"a partitioned table whose trigger moves the new row into another partition and leaves another on its key",
+         "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"DROP TABLE given", kPartitioned + "int" + kPartitionedRest, kLowPartition, kHighPartition, kShadowFunction,
+          kShadowTrigger},
+         "", {"NULL"}, "4:shadow 104:NULL"},
+        {"the same, the key the database gives", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, none, false,
+         {"DROP TABLE given", kPartitioned + "serial" + kPartitionedRest, kLowPartition, kHighPartition, kShadowFunction,
+          kShadowTrigger},
+         "", {"NULL"}, "1:shadow 101:NULL"},
+        {"a partitioned table whose trigger leaves the key as it was", "PostgreSQL", "PRIMARY KEY (id)", {"id"},
+         Value(int32_t(4)), true,
+         {"DROP TABLE given", kPartitioned + "int" + kPartitionedRest, kLowPartition, kHighPartition,
+          "CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS "
+          "'BEGIN UPDATE given SET code = ''seen'' WHERE id = NEW.id; RETURN NULL; END'",
+          kShadowTrigger},
+         "", {"4"}, "4:seen"},
+        {"a partitioned table without triggers", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, none, false,
+         {"DROP TABLE given", kPartitioned + "serial" + kPartitionedRest, kLowPartition, kHighPartition}, "", {"1"},
+         "1:NULL"},
+        {"an INSERT the application's sqlpreview rewrote, a table whose trigger moves the new row", "PostgreSQL",
+         "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true, {kShadowFunction, kShadowTrigger}, "/* staff */ {}",
+         {"NULL"}, "4:shadow 104:NULL"},
+        {"the same, a table whose trigger leaves the row as it was", "PostgreSQL", "PRIMARY KEY (id)", {"id"},
+         Value(int32_t(4)), true,
+         {"CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NULL; END'",
+          kShadowTrigger},
+         "/* staff */ {}", {"NULL"}, "4:NULL"},
+        {"the same, a table without triggers", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true, {},
+         "/* staff */ {}", {"4"}, "4:NULL"},
         {"an INSERT made into a function's call", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
          {"CREATE OR REPLACE FUNCTION given_add(integer, integer, varchar, varchar) RETURNS integer LANGUAGE sql AS "
           "'INSERT INTO given (a, id, code, b) VALUES ($1, $2, $3, $4) RETURNING id'"},
@@ -691,9 +859,21 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
     configure(ddl, GetParam());
     ddl.AutoCommit = true;
     ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
+    // (a view made "given" by a case, and the table under it, dropped by a connection that reads the schema
+    // as it is now: SQLite's older reading may not know the view and take its drop for nothing to do)
+    auto dropView = [&] {
+        Transaction drop;
+        configure(drop, GetParam());
+        drop.AutoCommit = true;
+        ASSERT_EQ(drop.connect(), 0) << drop.SQLErrText;
+        drop.executeImmediate("DROP VIEW IF EXISTS given");
+        drop.executeImmediate("DROP TABLE IF EXISTS given_rows");
+        drop.disconnect();
+    };
     for (const auto& k : cases) {
         if (*k.only && GetParam() != k.only) continue;
         SCOPED_TRACE(k.name);
+        dropView();
         const std::string rest = *k.table ? std::string(", ") + k.table : "";
         createTable("given", std::string(*k.table ? "a integer, id int" : "id integer PRIMARY KEY, a integer") +
                                  ", code varchar(20), b varchar(10)" + rest);
@@ -724,9 +904,15 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
         const std::vector<db::PaneChange> changes = {
             {db::PaneChange::Kind::Insert, Buffer::Primary, 1, values, {}, modified, k.readKeys}};
         const std::string rewrite = k.rewrite;
+        std::string shown;
         auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string& sql, Buffer, long) {
+            shown = sql;
             for (const std::string& first : k.inPreview) EXPECT_EQ(tr.executeImmediate(first), 0) << tr.SQLErrText;
-            if (!rewrite.empty()) sql = rewrite;
+            // (the application's own words around the statement it was shown)
+            if (const size_t shown = rewrite.find("{}"); shown != std::string::npos)
+                sql = std::string(rewrite).replace(shown, 2, sql);
+            else if (!rewrite.empty())
+                sql = rewrite;
             return 0;
         };
         std::vector<std::string> handed;
@@ -735,6 +921,10 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
         EXPECT_TRUE(db::applyChanges(tr, p.model, changes, preview, f, given)) << f.text;
         ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
         EXPECT_EQ(handed, k.handed);
+        // the application is shown the statement the pane makes, whatever the program reads back with it
+        if (k.keys.size() == 1 && std::string(k.keys[0]) == "id") {
+            EXPECT_TRUE(shown.ends_with(" RETURNING \"id\"")) << shown;
+        }
         Transaction reader;
         configure(reader, GetParam());
         ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
@@ -746,6 +936,7 @@ table(column=(type=long name=a dbname="given.a" update=yes)") + key("a") + R"()
         reader.rollback();
         EXPECT_EQ(stored, k.stored);
     }
+    dropView();
     if (isPostgres()) {
         ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
         ddl.executeImmediate("DROP FUNCTION IF EXISTS given_add(integer, integer, varchar, varchar)");

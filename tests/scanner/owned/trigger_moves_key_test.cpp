@@ -25,6 +25,35 @@ class w_movesheet : public w_txsheet {
     VR_CLASS(w_movesheet, w_txsheet)
 };
 
+// A framework DataPane of an application whose sqlpreview script the test gives it (is_preview, with the
+// statement's type and text); without one it runs the framework's.
+class u_dw_movekey : public u_dw_shared {
+    VR_CLASS(u_dw_movekey, u_dw_shared)
+public:
+    std::function<int32_t(u_dw_movekey& pane, vr::SqlPreviewType type, const std::string& sql)> is_preview;
+    int32_t sqlpreview(const Long& request, const Long& sqltype, const String& sqlsyntax, const Long& buffer,
+                       const Long& row) override
+    {
+        if (!is_preview || sqltype.isNull() || sqlsyntax.isNull())
+            return Super::sqlpreview(request, sqltype, sqlsyntax, buffer, row);
+        return is_preview(*this, static_cast<vr::SqlPreviewType>(*sqltype), *sqlsyntax);
+    }
+};
+
+// The staff sheet on that pane.
+class w_movepreview : public w_movesheet {
+    VR_CLASS(w_movepreview, w_movesheet)
+public:
+    vr::Ref<u_dw_movekey> idw_movekey;
+
+protected:
+    void onCreated() override
+    {
+        Super::onCreated();
+        idw_movekey = replacePane<u_dw_movekey>();
+    }
+};
+
 class w_movenotes : public w_movesheet {
     VR_CLASS(w_movenotes, w_movesheet)
 protected:
@@ -47,40 +76,70 @@ class TriggerMovesKey : public RightsSharedRows {
 public:
     void TearDown() override
     {
+        if (staff) dropView();
         if (isPostgres() && staff) staff->tr->executeImmediate("DROP FUNCTION IF EXISTS shared_staff_shadow() CASCADE");
         RightsSharedRows::TearDown();
     }
+    void dropView() { staff->tr->executeImmediate("DROP VIEW IF EXISTS shared_staff_v"); }
+    // Where the staff's rows are written: their table, that table in two partitions (PostgreSQL: 1 to 99 and
+    // from 100 on), or a view over the table whose own trigger writes each new member (the application's key
+    // only, as a view gives none).
+    enum class Kind { Table, Partitioned, View };
     // The staff table with Moss, Tate and Lund, its key given by the database when `keyGiven` (a serial on
     // PostgreSQL, SQLite's row id), with the trigger that moves a new member away and leaves Shadow on
-    // their key; the notes on it, and the staff sheet beside the notes sheet, linked by the staff's id.
-    void openTree(bool keyGiven)
+    // their key; the notes on it, and the staff sheet (of the class `sheetClass`) beside the notes sheet,
+    // linked by the staff's id. Through a view, the view's trigger writes the member: on SQLite at 100 on (id
+    // 4 at 104), on PostgreSQL there with Shadow on their key.
+    void openTree(bool keyGiven, Kind kind = Kind::Table, const char* sheetClass = "w_movesheet")
     {
+        dropView();
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
         const bool postgres = isPostgres();
+        const std::string id = std::string("id ") + (keyGiven && postgres ? "serial" : "integer");
         std::vector<std::string> table = {
-            std::string("CREATE TABLE shared_staff (id ") + (keyGiven && postgres ? "serial" : "integer") +
-                " PRIMARY KEY, name varchar(30))",
+            kind == Kind::Partitioned
+                ? "CREATE TABLE shared_staff (" + id + ", name varchar(30), PRIMARY KEY (id)) PARTITION BY RANGE (id)"
+                : "CREATE TABLE shared_staff (" + id + " PRIMARY KEY, name varchar(30))",
             keyGiven ? "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"
                      : "INSERT INTO shared_staff VALUES (1, 'Moss'), (2, 'Tate'), (3, 'Lund')"};
-        if (postgres) {
+        if (kind == Kind::Partitioned) {
+            table.insert(table.begin() + 1,
+                         {"CREATE TABLE shared_staff_low PARTITION OF shared_staff FOR VALUES FROM (MINVALUE) TO (100)",
+                          "CREATE TABLE shared_staff_high PARTITION OF shared_staff FOR VALUES FROM (100) TO (MAXVALUE)"});
+        }
+        // (a member moved into the other partition is inserted there anew: she stays where she lands)
+        if (postgres && kind != Kind::View) {
             table.push_back("CREATE OR REPLACE FUNCTION shared_staff_shadow() RETURNS trigger AS 'BEGIN IF NEW.name <> "
-                            "''Shadow'' THEN UPDATE shared_staff SET id = NEW.id + 100 WHERE id = NEW.id; INSERT INTO "
-                            "shared_staff VALUES (NEW.id, ''Shadow''); END IF; RETURN NULL; END' LANGUAGE plpgsql");
+                            "''Shadow'' AND NEW.id < 100 THEN UPDATE shared_staff SET id = NEW.id + 100 WHERE id = NEW.id; "
+                            "INSERT INTO shared_staff VALUES (NEW.id, ''Shadow''); END IF; RETURN NULL; END' LANGUAGE plpgsql");
             table.push_back("CREATE TRIGGER shared_staff_shadow AFTER INSERT ON shared_staff FOR EACH ROW EXECUTE "
                             "FUNCTION shared_staff_shadow()");
+        }
+        if (kind == Kind::View) {
+            table.push_back("CREATE VIEW shared_staff_v AS SELECT id, name FROM shared_staff");
+            if (postgres) {
+                table.push_back("CREATE OR REPLACE FUNCTION shared_staff_shadow() RETURNS trigger AS 'BEGIN INSERT INTO "
+                                "shared_staff VALUES (NEW.id + 100, NEW.name); INSERT INTO shared_staff VALUES (NEW.id, "
+                                "''Shadow''); RETURN NEW; END' LANGUAGE plpgsql");
+                table.push_back("CREATE TRIGGER shared_staff_shadow INSTEAD OF INSERT ON shared_staff_v FOR EACH ROW "
+                                "EXECUTE FUNCTION shared_staff_shadow()");
+            }
         }
         staff->make(table);
         ASSERT_FALSE(HasFatalFailure());
         // (SQLite takes a trigger, whose body holds statements, as one script)
         if (!postgres) {
-            ASSERT_EQ(vr::dbtest::sqliteScript(staff->tr->Database,
-                                               "CREATE TRIGGER shared_staff_shadow AFTER INSERT ON shared_staff WHEN "
+            ASSERT_EQ(vr::dbtest::sqliteScript(
+                          staff->tr->Database,
+                          kind == Kind::View ? "CREATE TRIGGER shared_staff_shadow INSTEAD OF INSERT ON shared_staff_v BEGIN "
+                                               "INSERT INTO shared_staff VALUES (NEW.id + 100, NEW.name); END"
+                                             : "CREATE TRIGGER shared_staff_shadow AFTER INSERT ON shared_staff WHEN "
                                                "NEW.name <> 'Shadow' BEGIN UPDATE shared_staff SET id = NEW.id + 100 "
                                                "WHERE id = NEW.id; INSERT INTO shared_staff VALUES (NEW.id, 'Shadow'); END"),
                       "");
         }
-        openLinkedStaff("w_movesheet", "w_movenotes", keyGiven);
+        openLinkedStaff(sheetClass, "w_movenotes", keyGiven, kind == Kind::View ? "shared_staff_v" : "shared_staff");
     }
     // The staff sheet made active by a click on the name of its row `row`.
     void activateOn(int32_t row)
@@ -99,6 +158,66 @@ public:
     {
         return stored("SELECT n.id, n.name, s.name FROM shared_notes n LEFT JOIN shared_staff s ON s.id = n.staff_id "
                       "WHERE n.id >= 10 ORDER BY n.id");
+    }
+    // Nova (her key the database's when `keyGiven`) added with her note, and the staff sheet's save closed as
+    // `c` says: the words each save is refused with.
+    Words addNovaAndNote(bool keyGiven, Closure c)
+    {
+        addRow(*sheet, keyGiven ? std::nullopt : std::optional<int32_t>(4), "Nova");
+        if (HasFatalFailure()) return {};
+        addRow(*copy, 10, "Hello");
+        if (HasFatalFailure()) return {};
+        closeOn(c, copy);
+        if (HasFatalFailure()) return {};
+        activateOn(4);
+        return c != Closure::None ? Words{staffsheets::saveClosedElsewhere("Notes")} : Words{vr::dp::kMasterKeyUnreadText};
+    }
+    // The save and the next, each refused with `refused`: nothing written, Nova new without a key of
+    // Shadow's, and her note waiting.
+    void expectRefusedTwice(bool keyGiven, const Words& refused)
+    {
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save == 1 ? "the save" : "the next save");
+            EXPECT_EQ(saveByKeys(*sheet), refused);
+            EXPECT_EQ(staffByKey(), "Moss,Tate,Lund");
+            EXPECT_EQ(newNotes(), "");
+            EXPECT_TRUE(isNew(4));
+            if (keyGiven) {
+                EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "no key of Shadow's";
+            }
+            EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "the note waits";
+        }
+    }
+    // The staff table's trigger dropped: the save writes Nova and her note, "Novak" typed over her name
+    // writes her row alone, and the next save writes nothing; with the notes' save closed, the save is
+    // refused as before and writes nothing.
+    void expectSavedOnceTheTriggerIsGone(bool closed, const Words& refused)
+    {
+        ASSERT_EQ(staff->tr->executeImmediate("DROP TRIGGER shared_staff_shadow" +
+                                              std::string(isPostgres() ? " ON shared_staff" : "")),
+                  0)
+            << staff->tr->SQLErrText;
+        SCOPED_TRACE("the trigger dropped");
+        if (closed) {
+            EXPECT_EQ(saveByKeys(*sheet), refused);
+            EXPECT_EQ(staffByKey(), "Moss,Tate,Lund");
+            EXPECT_EQ(newNotes(), "");
+            EXPECT_TRUE(isNew(4));
+            return;
+        }
+        EXPECT_EQ(saveByKeys(*sheet), Words{});
+        EXPECT_EQ(staffByKey(), "Moss,Tate,Lund,Nova");
+        EXPECT_EQ(newNotes(), "10:Hello:Nova");
+        expectKeyReadBack(4, "Nova");
+        staffsheets::typeName(*sheet, rowY(4), "Novak");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*sheet), Words{});
+        EXPECT_EQ(staffByKey(), "Moss,Tate,Lund,Novak");
+        EXPECT_EQ(newNotes(), "10:Hello:Novak");
+        expectKeyReadBack(4, "Novak");
+        EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+        EXPECT_EQ(saveByKeys(*sheet), Words{});
+        EXPECT_EQ(staffByKey(), "Moss,Tate,Lund,Novak");
     }
     // The id of the staff pane's row as the database has it for that row's name.
     void expectKeyReadBack(int32_t row, const std::string& name)
@@ -122,54 +241,81 @@ TEST_P(TriggerMovesKey, AKeyThatFindsAnotherRowIsUnknown)
                          (closed ? " on the notes" : ""));
             openTree(keyGiven);
             ASSERT_FALSE(HasFatalFailure());
-            addRow(*sheet, keyGiven ? std::nullopt : std::optional<int32_t>(4), "Nova");
+            const Words refused = addNovaAndNote(keyGiven, c);
             ASSERT_FALSE(HasFatalFailure());
-            addRow(*copy, 10, "Hello");
-            ASSERT_FALSE(HasFatalFailure());
-            closeOn(c, copy);
-            ASSERT_FALSE(HasFatalFailure());
-            activateOn(4);
-            ASSERT_FALSE(HasFatalFailure());
-            const Words refused = closed ? Words{staffsheets::saveClosedElsewhere("Notes")}
-                                         : Words{vr::dp::kMasterKeyUnreadText};
-            for (int save = 1; save <= 2; ++save) {
-                SCOPED_TRACE(save == 1 ? "the save" : "the next save");
-                EXPECT_EQ(saveByKeys(*sheet), refused);
-                EXPECT_EQ(staffByKey(), "Moss,Tate,Lund");
-                EXPECT_EQ(newNotes(), "");
-                EXPECT_TRUE(isNew(4));
-                if (keyGiven) {
-                    EXPECT_TRUE(sheet->dw_1->GetItemNumber(4, "id").isNull()) << "no key of Shadow's";
-                }
-                EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "the note waits";
-            }
-            ASSERT_EQ(staff->tr->executeImmediate("DROP TRIGGER shared_staff_shadow" +
-                                                  std::string(isPostgres() ? " ON shared_staff" : "")),
-                      0)
-                << staff->tr->SQLErrText;
-            SCOPED_TRACE("the trigger dropped");
-            if (closed) {
-                EXPECT_EQ(saveByKeys(*sheet), refused);
-                EXPECT_EQ(staffByKey(), "Moss,Tate,Lund");
-                EXPECT_EQ(newNotes(), "");
-                EXPECT_TRUE(isNew(4));
-                closeAll();
-                continue;
-            }
-            EXPECT_EQ(saveByKeys(*sheet), Words{});
-            EXPECT_EQ(staffByKey(), "Moss,Tate,Lund,Nova");
-            EXPECT_EQ(newNotes(), "10:Hello:Nova");
-            expectKeyReadBack(4, "Nova");
-            staffsheets::typeName(*sheet, rowY(4), "Novak");
-            ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), Words{});
-            EXPECT_EQ(staffByKey(), "Moss,Tate,Lund,Novak");
-            EXPECT_EQ(newNotes(), "10:Hello:Novak");
-            expectKeyReadBack(4, "Novak");
-            EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
-            EXPECT_EQ(saveByKeys(*sheet), Words{});
-            EXPECT_EQ(staffByKey(), "Moss,Tate,Lund,Novak");
+            expectRefusedTwice(keyGiven, refused);
+            expectSavedOnceTheTriggerIsGone(closed, refused);
             closeAll();
+        }
+    }
+}
+
+// Where the database cannot show that the row Nova's INSERT wrote holds her key, the key is unknown, with the
+// key the database gives as with the application's: a view whose trigger writes her at 104 (on PostgreSQL with
+// Shadow on her key), a partitioned table whose trigger moves her into its other partition and leaves Shadow on
+// her key, and an INSERT the application's sqlpreview rewrote (its own words around the statement it was shown)
+// on the table whose trigger does so. The save says the key could not be read back and writes nothing, twice.
+// The save after writes what the database does not hold: the table's trigger dropped, Nova and her note; through
+// the view, her note deleted, Nova alone where the view's trigger puts her, and the next save nothing. With the
+// rights closing the notes' save, the staff sheet's save says so and writes nothing.
+TEST_P(TriggerMovesKey, AKeyTheDatabaseCannotShowIsUnknown)
+{
+    const struct {
+        const char* name;
+        const char* only;  // the backend of the case, or ""
+        Kind kind;
+        bool rewritten;
+        const char* viewWrote;  // the staff by key once the view's trigger wrote Nova
+    } cases[] = {
+        {"a view whose trigger writes the new member elsewhere", "SQLite", Kind::View, false, "Moss,Tate,Lund,Nova"},
+        {"a view whose trigger writes the new member elsewhere and Shadow on her key", "PostgreSQL", Kind::View, false,
+         "Moss,Tate,Lund,Shadow,Nova"},
+        {"a partitioned table whose trigger moves the new member", "PostgreSQL", Kind::Partitioned, false, ""},
+        {"an INSERT the application's sqlpreview rewrote", "", Kind::Table, true, ""},
+    };
+    for (const auto& k : cases) {
+        if (*k.only && GetParam() != k.only) continue;
+        for (bool keyGiven : {true, false}) {
+            if (keyGiven && k.kind == Kind::View) continue;
+            for (Closure c : {Closure::None, Closure::SaveD}) {
+                const bool closed = c != Closure::None;
+                SCOPED_TRACE(std::string(k.name) + (keyGiven ? ", the key the database gives, " : ", the application's key, ") +
+                             nameOf(c) + (closed ? " on the notes" : ""));
+                openTree(keyGiven, k.kind, k.rewritten ? "w_movepreview" : "w_movesheet");
+                ASSERT_FALSE(HasFatalFailure());
+                if (k.rewritten) {
+                    sheet.as<w_movepreview>()->idw_movekey->is_preview = [](u_dw_movekey& pane, vr::SqlPreviewType type,
+                                                                           const std::string& sql) {
+                        return type != vr::SqlPreviewType::Insert || pane.SetSQLPreview("/* staff */ " + sql) == 1 ? 0 : 1;
+                    };
+                }
+                const Words refused = addNovaAndNote(keyGiven, c);
+                ASSERT_FALSE(HasFatalFailure());
+                expectRefusedTwice(keyGiven, refused);
+                if (k.kind != Kind::View) {
+                    expectSavedOnceTheTriggerIsGone(closed, refused);
+                } else if (!closed) {
+                    SCOPED_TRACE("her note deleted");
+                    runOn(*copy, "&Delete", [](w_sharebare& s) {
+                        for (int32_t r = 1; r <= s.dw_1->RowCount(); ++r) {
+                            if (s.dw_1->GetItemString(r, "name").valueOr("") == "Hello") {
+                                EXPECT_EQ(s.dw_1->DeleteRow(r), 1);
+                            }
+                        }
+                    });
+                    ASSERT_FALSE(HasFatalFailure());
+                    activateOn(4);
+                    ASSERT_FALSE(HasFatalFailure());
+                    for (int save = 1; save <= 2; ++save) {
+                        SCOPED_TRACE(save == 1 ? "the save" : "the next save");
+                        EXPECT_EQ(saveByKeys(*sheet), Words{});
+                        EXPECT_EQ(staffByKey(), k.viewWrote);
+                        EXPECT_EQ(newNotes(), "");
+                        EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+                    }
+                }
+                closeAll();
+            }
         }
     }
 }
@@ -181,4 +327,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, TriggerMovesKey, ::testing::Values("SQLite", 
 }  // namespace scannertest::sharedrows
 
 VR_DEFINE(scannertest::sharedrows::w_movesheet)
+VR_DEFINE(scannertest::sharedrows::u_dw_movekey)
+VR_DEFINE(scannertest::sharedrows::w_movepreview)
 VR_DEFINE(scannertest::sharedrows::w_movenotes)
