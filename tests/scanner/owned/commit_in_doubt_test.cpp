@@ -153,6 +153,13 @@ public:
         staff->tr->DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + vr::dbtest::schemaName();
         ASSERT_EQ(staff->tr->connect(), 0) << staff->tr->SQLErrText;
     }
+    // The staff's connection made again straight to the server, as the fixture made it.
+    void connectDirect()
+    {
+        staff->tr->disconnect();
+        vr::dbtest::configure(*staff->tr, GetParam(), "shared_rows.db");
+        ASSERT_EQ(staff->tr->connect(), 0) << staff->tr->SQLErrText;
+    }
     // The staff sheet's application ends its save's transaction by `statement` (the program's commit() where
     // none), the relay cutting the connection as `cut` says.
     void endBy(vr::dbtest::CuttingProxy& relay, vr::dbtest::CuttingProxy::Cut cut, const char* statement)
@@ -348,6 +355,7 @@ TEST_P(CommitInDoubt, AnEndNeverAnsweredThatTheServerCommittedIsWrittenAndNoLong
                 EXPECT_EQ(newNotes(), "10:Nova:Hello");
                 EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
                 closeAll();
+                connectDirect();
             }
         }
     }
@@ -423,6 +431,7 @@ TEST_P(CommitInDoubt, AnEndNeverAnsweredStaysHeldWhileTheServerCannotTell)
                 EXPECT_EQ(copy->dw_1->ModifiedCount(), closed ? 1 : 0);
             }
             closeAll();
+            connectDirect();
         }
     }
 }
