@@ -3,6 +3,7 @@
 // database's code and text, and GetSQLSelect / SetSQLSelect.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "runtime/datapane/datapane.h"
@@ -642,6 +643,70 @@ TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsHeldInDoubtAreNotSent)
     }
     pane.setMessageHandler({});
     relay.release();
+}
+
+// An update's own statement whose answer never comes leaves its block in doubt: what the update sent before it
+// is held, said in the program's words, until the server tells how the block ended; the rest stays pending. Here
+// the relay cuts the connection before the second statement reaches the server, whose session keeps the block
+// open (it cannot tell) until the relay lets it go: rolled back, the row held is sent again once.
+TEST_P(TransactionSourceTest, AnUpdateWhoseStatementGoesUnansweredHoldsWhatItSentBefore)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
+    auto connectThroughRelay = [&] {
+        tr.disconnect();
+        tr.ServerName = "127.0.0.1";
+        tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    };
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string pid = [&] {
+        auto c = tr.openCursor("SELECT pg_backend_pid()");
+        return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+    }();
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    pane.setItem(1, "b", Value("x"));
+    pane.setItem(2, "b", Value("y"));
+    int sent = 0;
+    events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+        if (++sent == 2) relay.cutNext(CuttingProxy::Cut::Request);
+        return 0;
+    };
+    std::vector<std::string> said;
+    pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
+    EXPECT_EQ(pane.update(), -1);
+    events.onPreview = nullptr;
+    EXPECT_TRUE(relay.cutMade());
+    EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    said.clear();
+    events.statements.clear();
+    EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(events.statements.size(), 1u) << "the row not sent before";
+    EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+    EXPECT_EQ(stored(), "1:b1,2:y,3:b3");
+    relay.release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (stored.reader.openCursor("SELECT 1 FROM pg_stat_activity WHERE pid = " + pid)->fetch() == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    said.clear();
+    events.statements.clear();
+    EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(events.statements.size(), 1u) << "the row rolled back, sent once";
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(stored(), "1:x,2:y,3:b3");
+    EXPECT_EQ(pane.modifiedCount(), 0);
+    pane.setMessageHandler({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
