@@ -445,12 +445,14 @@ zeb_w_master::Integer zeb_w_master::zeb_save()
     }
     if (failsOne(zeb_preupdate())) return -4;
     if (failsOne(zeb_begintran())) return -5;
+    // Rows held in doubt before are told of by the update that leaves them unsent.
+    const bool lb_heldBefore = rowsInDoubt(ipo_pendingupdates);
     const Integer li_update = zeb_update(ipo_pendingupdates);
     // The end of the transaction runs whatever the update gave, so that a descendant can roll back.
     const Integer li_end = zeb_endtran(li_update);
-    // Rows whose commit is in doubt (that one, or an earlier one) were not sent: the person is told so, where
-    // a failed update did not say so already.
-    if (!failsOne(li_update) && rowsInDoubt(ipo_pendingupdates))
+    // Rows whose commit this end left in doubt: the person is told so, where a failed update did not say so
+    // already.
+    if (!failsOne(li_update) && !lb_heldBefore && rowsInDoubt(ipo_pendingupdates))
         vr::MessageBox(appmanager_link::titleName(), vr::dp::kCommitInDoubtText, vr::Icon::Exclamation, vr::Button::OK);
     if (failsOne(li_end)) return -7;
     if (failsOne(li_update)) return -6;

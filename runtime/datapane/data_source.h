@@ -129,9 +129,15 @@ public:
     virtual bool apply(const UpdateRequest& request, DbError& error) = 0;
     // Calls `settled` once the changes apply has just written are final: with true when their transaction
     // commits (at once when apply committed them itself), with false when it rolls back or its connection
-    // goes, and then `inDoubt` where it went with a COMMIT sent and not answered. A sink without transactions
-    // of its own calls it at once.
+    // goes, and then `inDoubt` where it went with a statement sent and not answered; in doubt, once more when
+    // the database tells how it ended (inDoubt false). Asked just after an apply that failed in doubt, the
+    // changes are those it sent. A sink without transactions of its own calls it at once.
     virtual void whenSettled(std::function<void(bool committed, bool inDoubt)> settled) { settled(true, false); }
+    // Before an update: where the database can now tell how a transaction that ended in doubt ended, those
+    // waiting for it are told (whenSettled).
+    virtual void settleDoubts() {}
+    // Whether rows held in doubt are to be told of now: once in a transaction, always outside one.
+    virtual bool tellsOfDoubt() { return true; }
 };
 
 }  // namespace vr::dp

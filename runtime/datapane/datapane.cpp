@@ -1251,6 +1251,8 @@ const char* masterWaitText(PaneData::MasterWait::Kind kind)
 int DataPane::update(bool accept, bool resetFlags)
 {
     if (accept && acceptText() != 1) return -1;
+    // Rows held in doubt are settled first wherever the database can now tell how their block ended.
+    if (m_sink) m_sink->settleDoubts();
     // Changes made where the person may not save them are not written by any save, a script's included: it
     // gets the answer of a failed update and rolls back, and the changes stay pending and held.
     if (m_data->changesHeld()) {
@@ -1299,7 +1301,16 @@ int DataPane::update(bool accept, bool resetFlags)
     request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
     changedRows.reserve(request.changes.capacity());
     // A row sent in a block whose commit is in doubt is not sent again: the database may hold it already.
-    auto inDoubt = [&](Buffer b, long row) { return m_data->inDoubt(m_data->rowId(row, b)); };
+    // It is not passed over in silence: the update says so once the other rows are sent.
+    bool heldInDoubt = false;
+    auto inDoubt = [&](Buffer b, long row) {
+        const bool held = m_data->inDoubt(m_data->rowId(row, b));
+        heldInDoubt = heldInDoubt || held;
+        return held;
+    };
+    auto tellOfDoubt = [&] {
+        if (heldInDoubt && (!m_sink || m_sink->tellsOfDoubt())) message(kCommitInDoubtText);
+    };
     for (long r = 1; r <= deletedCount(); ++r) {
         if (inDoubt(Buffer::Delete, r)) continue;
         const PaneData::Written* w = written(Buffer::Delete, r);
@@ -1328,6 +1339,7 @@ int DataPane::update(bool accept, bool resetFlags)
     if (request.changes.empty()) {
         if (resetFlags) m_data->resetUpdate();
         m_events->updateEnd(0, 0, 0);
+        tellOfDoubt();
         return 1;
     }
     if (!m_sink) {
@@ -1400,7 +1412,25 @@ int DataPane::update(bool accept, bool resetFlags)
         for (size_t i = 0; i < changedRows.size(); ++i)
             if (i >= error.keptChanges || wasSkipped(i)) notKept.push_back(changedRows[i]);
         if (error.inDoubt) {
+            // Held as sent, the keys the database gave them put in, until the database tells how the block
+            // ended: rolled back, what the save put into the rows is taken back.
+            for (const Key& k : keys)
+                if (k.change < error.keptChanges && !wasSkipped(k.change))
+                    if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
             rows->holdInDoubt(kept);
+            sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::exchange(given, {}), kept,
+                               doubted = std::make_shared<bool>(false)](bool committed, bool inDoubt) {
+                // (told of the doubt first; any other word is not the database's on it)
+                if (inDoubt || !*doubted) {
+                    *doubted = *doubted || inDoubt;
+                    return;
+                }
+                const std::shared_ptr<PaneData> back = weak.lock();
+                if (!back) return;
+                if (!committed) back->takeBack(given);
+                back->settleDoubt(kept, committed);
+                showAgain(*back);
+            });
         } else if (!kept.empty()) {
             std::unordered_set<uint32_t> keptIds;
             for (const PaneData::SentRow& k : kept) keptIds.insert(k.row.id);
@@ -1448,27 +1478,42 @@ int DataPane::update(bool accept, bool resetFlags)
     if (!given.empty() || !sent.empty() || sentMark != 0) {
         // Committed at once (a block of its own under AutoCommit) counts as any commit: the next update sends
         // only what the database does not hold.
-        // A commit in doubt leaves the rows as a rollback does, and holds them unsent.
+        // A block in doubt leaves the rows as a rollback does, but for what the save put into them, and holds
+        // them unsent until the database tells how it ended.
         auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent),
-                        sentMark, sentRows = std::move(sentRows)](bool committed, bool inDoubt) {
+                        sentMark, sentRows = std::move(sentRows),
+                        doubted = std::make_shared<bool>(false)](bool committed, bool inDoubt) {
             const std::shared_ptr<PaneData> back = weak.lock();
-            if (!committed && back) back->takeBack(given);
+            if (*doubted) {
+                if (!back) return;
+                if (!committed) back->takeBack(given);
+                back->settleDoubt(sentRows, committed);
+                showAgain(*back);
+                return;
+            }
+            *doubted = inDoubt;
+            if (!committed && !inDoubt && back) back->takeBack(given);
             if (inDoubt && back) back->holdInDoubt(sentRows);
             PaneData::settleSent(sent, committed);
             if (back && sentMark != 0) back->settleSentRows(sentMark, committed);
             // the engines showing the rows show what was taken back
-            if (!committed && back && !given.empty())
-                for (DataPane* shower : std::vector<DataPane*>(back->shownBy())) {
-                    const std::vector<DataPane*>& now = back->shownBy();
-                    if (std::find(now.begin(), now.end(), shower) != now.end() && shower->m_rowsChangedElsewhere)
-                        shower->m_rowsChangedElsewhere();
-                }
+            if (!committed && !inDoubt && back && !given.empty()) showAgain(*back);
         };
         sink->whenSettled(std::move(settled));
     }
     if (resetFlags) rows->resetUpdate();
     m_events->updateEnd(inserted, updated, deleted);
+    tellOfDoubt();
     return 1;
+}
+
+void DataPane::showAgain(PaneData& rows)
+{
+    for (DataPane* shower : std::vector<DataPane*>(rows.shownBy())) {
+        const std::vector<DataPane*>& now = rows.shownBy();
+        if (std::find(now.begin(), now.end(), shower) != now.end() && shower->m_rowsChangedElsewhere)
+            shower->m_rowsChangedElsewhere();
+    }
 }
 
 }  // namespace vr::dp

@@ -58,7 +58,7 @@ inline constexpr const char* kBlockEndedUndoneText =
     "still to be saved.";
 inline constexpr const char* kCommitInDoubtText =
     "The connection to the database ended before it answered whether it kept these changes. They are kept here "
-    "and not saved again until the rows are retrieved, which shows what the database holds.";
+    "and not saved again until the database can tell, once connected again, or the rows are retrieved.";
 // The words of an update refused while new rows wait for their master row (PaneData::masterWait).
 const char* masterWaitText(PaneData::MasterWait::Kind kind);
 
@@ -384,6 +384,8 @@ private:
     std::function<void(const std::string&)> m_message;
     std::function<bool()> m_hiddenElsewhere;
     std::function<void()> m_rowsChangedElsewhere;
+    // The engines showing `rows` show them as they now are (a save's end changed them).
+    static void showAgain(PaneData& rows);
     std::map<int, std::unique_ptr<DataPane>> m_children;  // by 0-based column
     long m_currentRow = 0;
     long m_firstRow = 1;

@@ -870,6 +870,8 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 rc = tr.execute(sql, copies);
             }
         }
+        // Its answer never came: the block is in doubt, whatever the statement said.
+        if (rc < 0 && blockEnd->inDoubt) return endedEarly(s, sql);
         if (rc < 0) {
             failed(tr, f, sql, s.buffer, s.row);
             return undo();

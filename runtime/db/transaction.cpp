@@ -11,7 +11,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "runtime/db/connection_settings.h"
@@ -67,6 +69,7 @@ Transaction::~Transaction()
 void Transaction::onDestroyed()
 {
     dropSession();
+    m_doubts.clear();
 }
 
 void Transaction::dropSession()
@@ -233,6 +236,7 @@ int32_t Transaction::connect()
     if (m_session) {
         m_session->watchBlock([this](const db::BlockChange& change) { blockChanged(change); });
         trace("CONNECTED handle " + std::to_string(m_session->handle()));
+        settleDoubts();
         // The toolkit's registry of connections is a static made by the first open, and the object store,
         // made before it, ends its transactions at exit after that registry is gone, so they would close
         // their connections too late. A handler registered now runs before the registry goes: the
@@ -295,7 +299,10 @@ bool Transaction::inBlock() const
 void Transaction::whenBlockEnds(std::function<void(bool committed)> ended)
 {
     if (!ended) return;
-    whenBlockEnds([ended = std::move(ended)](bool committed, bool) { ended(committed); }, {});
+    // told once: a block in doubt counts as not committed
+    whenBlockEnds([ended = std::move(ended), told = std::make_shared<bool>(false)](bool committed, bool) {
+        if (!std::exchange(*told, true)) ended(committed);
+    }, {});
 }
 
 void Transaction::whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended)
@@ -308,25 +315,60 @@ void Transaction::whenBlockEnds(std::function<void(bool committed, bool inDoubt)
 {
     if (!ended) return;
     if (!inBlock()) {
+        // (the block that has just ended in doubt, no statement sent since)
+        if (m_session && !m_doubts.empty() && m_doubts.back().handle == m_session->handle() &&
+            m_doubts.back().statement == m_session->statementsRun()) {
+            m_doubts.back().waits.push_back(ended);
+            ended(false, true);
+            return;
+        }
         ended(true, false);
         return;
     }
     m_blockEnds.push_back({++m_blockPoints, std::move(ended), std::move(rolledBackTo)});
+    m_session->learnBlockId();
 }
 
-void Transaction::blockEnded(bool committed, bool inDoubt)
+void Transaction::blockEnded(bool committed, bool inDoubt, int64_t blockId)
 {
     m_savepoints.clear();
+    m_doubtTold = false;
     // Taken first: what is told may not add to the list it is told from.
     const std::vector<BlockWait> waiting = std::exchange(m_blockEnds, {});
+    if (inDoubt && m_session) {
+        Doubt d{blockId, m_session->handle(), m_session->statementsRun(), {}};
+        for (const BlockWait& w : waiting) d.waits.push_back(w.ended);
+        m_doubts.push_back(std::move(d));
+    }
     for (const BlockWait& w : waiting) w.ended(committed, inDoubt);
+}
+
+void Transaction::settleDoubts()
+{
+    if (m_doubts.empty() || !m_session || m_session->inTransaction()) return;
+    // Taken first: what is told may run statements, and end other blocks in doubt.
+    std::vector<Doubt> asked = std::exchange(m_doubts, {});
+    std::vector<std::pair<bool, Doubt>> answered;
+    for (Doubt& d : asked) {
+        const std::optional<bool> committed = m_session ? m_session->committedBlock(d.blockId) : std::nullopt;
+        if (committed) answered.emplace_back(*committed, std::move(d));
+        else m_doubts.push_back(std::move(d));
+    }
+    for (const auto& [committed, d] : answered)
+        for (const auto& w : d.waits) w(committed, false);
+}
+
+bool Transaction::tellsOfDoubt()
+{
+    if (!inBlock()) return true;
+    return !std::exchange(m_doubtTold, true);
 }
 
 void Transaction::blockChanged(const db::BlockChange& change)
 {
     using Kind = db::BlockChange::Kind;
     if (change.kind == Kind::Ended) {
-        blockEnded(change.committed, change.inDoubt);
+        blockEnded(change.committed, change.inDoubt, change.blockId);
         return;
     }
     if (change.kind == Kind::SavepointSet) {
@@ -368,6 +410,7 @@ int32_t Transaction::beginWriting(const std::vector<std::string>& tables)
     if (reading && !m_session->inTransaction())
         return report(db::SqlOutcome::failure(
             "25001", "A cursor of this connection is still being read: fetch it to its end or close it first."));
+    settleDoubts();
     db::SqlOutcome out;
     m_session->beginWriting(tables, out);
     return report(out);

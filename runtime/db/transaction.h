@@ -84,8 +84,11 @@ public:
     // COMMIT sent with no block open ends nothing. What a save wrote in the block is final only with its
     // commit: the rows it wrote wait here. Called at once, with true, while no block is open.
     void whenBlockEnds(std::function<void(bool committed)> ended);
-    // The same, told too whether the end is in doubt: a COMMIT sent that the connection ended before
-    // answering (committed is then false, though the database may have kept the block).
+    // The same, told too whether the end is in doubt: a statement sent in the block that the connection ended
+    // before answering, whatever its words (committed is then false, though the database may have kept the
+    // block). A wait told in doubt is told once more, with inDoubt false, when the database tells how the block
+    // ended (settleDoubts). Asked just after a block ended in doubt, with no statement since, the wait is that
+    // block's: told in doubt at once, and then its end.
     void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended);
     // The same for one that follows the block statement by statement: besides its end, `rolledBackTo` is told
     // of each rollback to a savepoint of the block, whenever that savepoint was set (before or after this
@@ -93,6 +96,13 @@ public:
     // later is undone, what was sent before stays. The wait stays until the block ends.
     void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended,
                        std::function<void(uint64_t since)> rolledBackTo);
+    // Asks the database how each block that ended in doubt ended, where it can tell (PostgreSQL, connected, no
+    // block open): the waits of those it answers for are told. Done at each connect and before a block is
+    // begun for writing; the others stay in doubt.
+    void settleDoubts();
+    // Whether the words for rows held in doubt are still to be said in the open block (once per block; always
+    // where none is open), and from now on said.
+    bool tellsOfDoubt();
     // Where the open block stands, for what a rollback to a savepoint undoes (whenBlockEnds): the point a
     // statement is sent at.
     uint64_t blockPoint() const { return m_blockPoints; }
@@ -131,7 +141,7 @@ private:
     // Drops the connection without committing (the database rolls back what is pending).
     void dropSession();
     // The open block ended (committed, rolled back or in doubt): what waits for it is told, once.
-    void blockEnded(bool committed, bool inDoubt = false);
+    void blockEnded(bool committed, bool inDoubt = false, int64_t blockId = 0);
     // What a statement did to the block, as the connection told it.
     void blockChanged(const db::BlockChange& change);
     static void closeOpenConnectionsAtExit();
@@ -151,6 +161,16 @@ private:
         std::function<void(uint64_t since)> rolledBackTo;
     };
     std::vector<BlockWait> m_blockEnds;
+    // The blocks that ended in doubt and the waits told so, until the database tells how they ended: each by
+    // its transaction (0: unknown, never answered), the connection and the statement it ended at.
+    struct Doubt {
+        int64_t blockId = 0;
+        int32_t handle = 0;
+        uint64_t statement = 0;
+        std::vector<std::function<void(bool committed, bool inDoubt)>> waits;
+    };
+    std::vector<Doubt> m_doubts;
+    bool m_doubtTold = false;  // in the open block
     // The last point of the block: each wait asked and each savepoint set takes the next.
     uint64_t m_blockPoints = 0;
     // The savepoints of the open block, oldest first: the name and the point it was set at.

@@ -164,6 +164,17 @@ void TransactionSource::whenSettled(std::function<void(bool committed, bool inDo
     tr->whenBlockEnds(std::move(settled));
 }
 
+void TransactionSource::settleDoubts()
+{
+    if (Transaction* tr = transObject()) tr->settleDoubts();
+}
+
+bool TransactionSource::tellsOfDoubt()
+{
+    Transaction* tr = transObject();
+    return !tr || tr->tellsOfDoubt();
+}
+
 }  // namespace vr::db
 
 namespace vr {

@@ -38,6 +38,8 @@ public:
     // What apply wrote is final when the transaction's open block commits, at once where apply committed
     // it itself (AutoCommit with no block open).
     void whenSettled(std::function<void(bool committed, bool inDoubt)> settled) override;
+    void settleDoubts() override;
+    bool tellsOfDoubt() override;
 
 private:
     std::string* m_previewSql = nullptr;  // the statement being announced, during sqlpreview

@@ -402,10 +402,15 @@ void PaneData::resetUpdate()
     // The rows the last update left unwritten stay as they were: changed, new or deleted, with their
     // originals, their makers and the master rows they belong to.
     const std::vector<bool> keptIds = unwrittenIds();
+    m_unwritten.clear();
+    resetBut(keptIds);
+}
+
+void PaneData::resetBut(const std::vector<bool>& keptIds)
+{
     std::vector<uint32_t> kept;
     for (uint32_t id = 0; id < keptIds.size(); ++id)
         if (keptIds[id]) kept.push_back(id);
-    m_unwritten.clear();
     auto keeps = [&](uint32_t id) { return id < keptIds.size() && keptIds[id]; };
     // The new rows whose flags are reset count as saved (one an update sent, once its transaction commits);
     // the new rows never changed were not written and stay new.
@@ -724,27 +729,61 @@ std::vector<bool> PaneData::unwrittenIds() const
     for (const Unwritten& u : m_unwritten)
         for (const RowKey& k : u.rows)
             if (lives(k)) ids[k.id] = true;
-    for (const auto& [id, k] : m_inDoubt)
-        if (lives(k)) ids[id] = true;
+    for (const auto& [id, h] : m_inDoubt)
+        if (lives(h.row)) ids[id] = true;
     return ids;
 }
 
 void PaneData::holdInDoubt(const std::vector<SentRow>& rows)
 {
     for (const SentRow& r : rows)
-        if (lives(r.row)) m_inDoubt.insert_or_assign(r.row.id, r.row);
+        if (lives(r.row))
+            m_inDoubt.insert_or_assign(r.row.id, Held{r.row, rowValues(r.row.id),
+                                                      std::find(m_delete.begin(), m_delete.end(), r.row.id) != m_delete.end()});
+}
+
+bool PaneData::settleDoubt(const std::vector<SentRow>& rows, bool committed)
+{
+    std::vector<bool> kept;
+    for (const SentRow& r : rows) {
+        const auto it = m_inDoubt.find(r.row.id);
+        if (it == m_inDoubt.end() || !(it->second.row == r.row)) continue;
+        const Held held = std::move(it->second);
+        m_inDoubt.erase(it);
+        if (!committed || !lives(held.row)) continue;
+        // Written as sent: a row changed since is not what the database holds, and stays held.
+        const uint32_t id = held.row.id;
+        const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+        const std::vector<Value> now = rowValues(id);
+        bool same = deleted == held.deleted && now.size() == held.values.size();
+        for (size_t c = 0; same && c < now.size(); ++c)
+            same = now[c].isNull() ? held.values[c].isNull() : !held.values[c].isNull() && isTrue(now[c].equals(held.values[c]));
+        if (!same) {
+            m_inDoubt.emplace(id, std::move(held));
+            continue;
+        }
+        if (kept.empty()) kept.assign(m_live.size(), true);
+        kept[id] = false;
+    }
+    if (kept.empty()) return false;
+    // The other rows as they are: unwritten, held, or pending.
+    for (uint32_t id = 0; id < kept.size(); ++id)
+        if (!kept[id]) std::erase(m_rolledBack, id);
+    resetBut(kept);
+    return true;
 }
 
 bool PaneData::inDoubt(uint32_t id) const
 {
     if (m_inDoubt.empty()) return false;
     const auto it = m_inDoubt.find(id);
-    return it != m_inDoubt.end() && lives(it->second);
+    return it != m_inDoubt.end() && lives(it->second.row);
 }
 
 bool PaneData::anyInDoubt() const
 {
-    for (const auto& [id, k] : m_inDoubt) {
+    for (const auto& [id, h] : m_inDoubt) {
+        const RowKey& k = h.row;
         if (!lives(k)) continue;
         if (std::find(m_delete.begin(), m_delete.end(), k.id) != m_delete.end()) return true;
         const RowStatus st = statusById(k.id);

@@ -281,10 +281,14 @@ public:
     void itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     // Whether a row whose write the database rolled back is still pending.
     bool rolledBackPending() const;
-    // Rows sent in a block whose COMMIT the connection ended before answering: the database may hold them as
-    // sent or not. They stay as they are, pending, and no update sends them (nor a reset of the flags resets
-    // them) until the rows are retrieved again.
+    // Rows sent in a block whose end the connection never answered: the database may hold them as sent or
+    // not. They stay as they are, pending, and no update sends them (nor a reset of the flags resets them)
+    // until the database tells how the block ended (settleDoubt) or the rows are retrieved again.
     void holdInDoubt(const std::vector<SentRow>& rows);
+    // The database told how the block of those rows ended. Rolled back: they are pending as they are, to be
+    // sent again. Committed: those still as they were sent are written, their flags reset; one changed since
+    // stays held. Whether any row was reset.
+    bool settleDoubt(const std::vector<SentRow>& rows, bool committed);
     bool inDoubt(uint32_t id) const;
     // Whether a row in doubt is still pending.
     bool anyInDoubt() const;
@@ -606,7 +610,15 @@ private:
         std::vector<RowKey> rows;
     };
     std::vector<Unwritten> m_unwritten;
-    std::unordered_map<uint32_t, RowKey> m_inDoubt;  // by id
+    // by id: the row, its values and whether it was deleted, as it was sent
+    struct Held {
+        RowKey row;
+        std::vector<Value> values;
+        bool deleted = false;
+    };
+    std::unordered_map<uint32_t, Held> m_inDoubt;
+    // resetUpdate for the rows `keptIds` does not hold (by id), the others as they are.
+    void resetBut(const std::vector<bool>& keptIds);
     // Of each row by its id, whether it is one of those that still lives.
     std::vector<bool> unwrittenIds() const;
     // Whether the master row of a new row holds a value the row's link takes, once it is written: the

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -484,21 +485,6 @@ SqlOutcome commitInDoubt()
                                         "whether the database kept the transaction is not known.");
 }
 
-// COMMIT [WORK | TRANSACTION] [AND [NO] CHAIN], or END, by its words (COMMIT PREPARED ends no block of the
-// session's own).
-bool endsBlockByCommit(std::string_view sql)
-{
-    size_t at = 0;
-    auto word = [&] {
-        while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
-        const size_t from = at;
-        while (at < sql.size() && std::isalpha(static_cast<unsigned char>(sql[at]))) ++at;
-        return sql.substr(from, at - from);
-    };
-    const std::string_view first = word();
-    if (vr::equalsIgnoreCase(first, "END")) return true;
-    return vr::equalsIgnoreCase(first, "COMMIT") && !vr::equalsIgnoreCase(word(), "PREPARED");
-}
 }  // namespace
 
 bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
@@ -546,6 +532,7 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
     const bool was = std::exchange(m_inTransaction, *now);
     const EndSeen end = std::exchange(m_endSeen, EndSeen::None);
     if (!was && !*now) return;
+    if (*now && end == EndSeen::None) readBlockId();
     const SavepointStatement sp = succeeded ? savepointStatement(sql, m_backend) : SavepointStatement{};
     auto tell = [&](BlockChange::Kind kind, bool committed, const std::string& name) {
         if (m_blockWatcher) m_blockWatcher(BlockChange{kind, committed, name});
@@ -562,20 +549,62 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
     // SQLite runs its rollback hook for every block it rolls back; its commit hook only for one that wrote.
     // PostgreSQL names the end in its answer, also where a block follows at once (COMMIT AND CHAIN): a COMMIT
     // it answered is committed, whatever became of the connection after. A connection gone took the block it
-    // was in with it, uncommitted: one begun after the COMMIT, or one whose COMMIT it never answered, which
-    // the database may have kept or not.
+    // was in with it, uncommitted: one begun after the COMMIT; or, where no end was answered, the block a
+    // statement was sent in and never answered, whatever its words (a COMMIT, END, a procedure's own commit),
+    // which the database may have kept or not.
     const bool alive = isAlive();
     const bool committed = m_backend == Backend::SQLite
                                ? alive && end != EndSeen::Rollback
                                : end == EndSeen::Commit || (alive && end == EndSeen::CommitThenBegun);
-    const bool inDoubt = m_backend == Backend::PostgreSQL && !succeeded && !alive && end == EndSeen::None &&
-                         endsBlockByCommit(sql);
+    const bool inDoubt = m_backend == Backend::PostgreSQL && !alive && end == EndSeen::None;
     const bool chained = *now && m_backend == Backend::PostgreSQL && end != EndSeen::None &&
                          sp.kind != SavepointStatement::Kind::RollBackTo;
     if (was && (!*now || chained)) {
         if (!*now) m_parked.reset();
-        if (m_blockWatcher) m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt});
+        const int64_t blockId = std::exchange(m_blockId, 0);
+        m_wantBlockId = false;
+        if (m_blockWatcher)
+            m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt, inDoubt ? blockId : 0});
     }
+}
+
+void SqlSession::learnBlockId()
+{
+    if (m_backend != Backend::PostgreSQL || !m_inTransaction) return;
+    m_wantBlockId = true;
+    readBlockId();
+}
+
+void SqlSession::readBlockId()
+{
+    if (!m_wantBlockId || m_blockId != 0) return;
+    PGconn* c = pgHandle(m_db);
+    // Only between statements, the block in good order: no result is pending, and the question cannot fail.
+    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_INTRANS) return;
+    // The block has its transaction once it has written; asked before, it is given none.
+    PGresult* r = PQexec(c, "SELECT txid_current_if_assigned()");
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        m_blockId = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
+    PQclear(r);
+}
+
+std::optional<bool> SqlSession::committedBlock(int64_t blockId)
+{
+    if (m_backend != Backend::PostgreSQL || blockId <= 0) return std::nullopt;
+    PGconn* c = pgHandle(m_db);
+    // Outside a block only: a question the server refuses (a transaction it no longer knows) ends nothing then.
+    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE) return std::nullopt;
+    const std::string id = std::to_string(blockId);
+    const char* values[] = {id.c_str()};
+    PGresult* r = PQexecParams(c, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
+    std::optional<bool> answer;
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
+        const std::string_view status = PQgetvalue(r, 0, 0);
+        if (status == "committed") answer = true;
+        else if (status == "aborted") answer = false;
+    }
+    PQclear(r);
+    return answer;
 }
 
 bool SqlSession::begin(SqlOutcome& out)

@@ -46,9 +46,11 @@ struct BlockChange {
     Kind kind = Kind::Ended;
     bool committed = false;  // Ended
     std::string savepoint;  // the others
-    // Ended by a COMMIT sent that the connection ended before answering: the database may have kept the block
-    // or not, and no one can tell from here.
+    // Ended by a statement sent in the block that the connection ended before answering (whatever its words):
+    // the database may have kept the block or not, and only it can tell, by the block's transaction
+    // (`blockId`, 0 where it was not learned).
     bool inDoubt = false;
+    int64_t blockId = 0;
 };
 
 class SqlSession {
@@ -70,6 +72,12 @@ public:
     bool inTransaction() const { return m_inTransaction; }
     // Told of each change to the block that a statement of this session makes, as the statement ends.
     void watchBlock(std::function<void(const BlockChange&)> watcher) { m_blockWatcher = std::move(watcher); }
+    // PostgreSQL: learn the open block's transaction as soon as it has one (after a statement that wrote), so
+    // that an end in doubt can be asked about later (BlockChange::blockId). Until the block ends.
+    void learnBlockId();
+    // PostgreSQL, outside a block: whether the transaction `blockId` committed (true) or rolled back (false), as
+    // the server tells; nullopt while it cannot tell (still running, too old, no connection, another backend).
+    std::optional<bool> committedBlock(int64_t blockId);
     bool begin(SqlOutcome& out);
     // Begins a transaction that holds the write lock of `tables` from its start (SQLite: of the whole file),
     // so that what it reads of them stays as read until it ends; another writer of them waits for it.
@@ -148,6 +156,10 @@ private:
     // took the later block.
     enum class EndSeen { None, Commit, Rollback, CommitThenBegun };
     EndSeen m_endSeen = EndSeen::None;
+    // The open block's transaction (0: not known yet), and whether it is to be learned.
+    int64_t m_blockId = 0;
+    bool m_wantBlockId = false;
+    void readBlockId();
     std::function<void(const BlockChange&)> m_blockWatcher;
     std::vector<RowWrite>* m_rowWrites = nullptr;
     uint64_t m_statementsRun = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/db/transaction.h"
+#include "tests/runtime/db/cutting_proxy.h"
 #include "tests/runtime/db/db_backends.h"
 
 namespace vr::dbtest {
@@ -173,6 +174,93 @@ TEST_P(ConnectionGoneTest, ACommitAnsweredIsCommittedAndOneNeverAnsweredIsInDoub
         ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
     }
     reader.executeImmediate("DROP TRIGGER IF EXISTS items_end ON items");
+}
+
+// A block whose connection ended before it answered a statement sent in it is in doubt, whatever the statement
+// says, and the server settles it once the transaction connects again: committed where the server answered the
+// statement that ended the block (a relay cuts the connection after the answer), rolled back where the block
+// never ended; while the block's session still holds it open the server cannot tell, and the wait stays in
+// doubt. A COMMIT the server refuses on a live connection is a refusal, not a doubt.
+TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledByTheServerOnceConnectedAgain)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    createTable("items", "id integer primary key, twin integer");
+    ASSERT_EQ(tr.executeImmediate("ALTER TABLE items ADD CONSTRAINT one_twin UNIQUE (twin) DEFERRABLE INITIALLY DEFERRED"), 0)
+        << tr.SQLErrText;
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    Transaction reader;
+    configure(reader, GetParam());
+    reader.AutoCommit = true;
+    ASSERT_EQ(reader.connect(), 0) << reader.SQLErrText;
+    auto query = [&](const std::string& sql) {
+        std::string out;
+        auto c = reader.openCursor(sql);
+        EXPECT_TRUE(c) << reader.SQLErrText;
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString();
+        return out;
+    };
+    using Cut = CuttingProxy::Cut;
+    const struct {
+        const char* end;  // the statement that ends the block, commit() where none
+        Cut cut;
+        const char* told;  // c committed, r rolled back, d in doubt
+        const char* stored;
+    } cases[] = {
+        {nullptr, Cut::Answer, "dc", "1"},
+        {"/* end of save */ COMMIT", Cut::Answer, "dc", "1"},
+        {"-- end\nCOMMIT", Cut::Answer, "dc", "1"},
+        {"END", Cut::Answer, "dc", "1"},
+        {"SELECT 1", Cut::Answer, "dr", ""},
+        {"/* end of save */ COMMIT", Cut::Request, "dr", ""},
+        {nullptr, Cut::Request, "dr", ""},
+        {"INSERT INTO items (id, twin) VALUES (2, 1)", Cut::None, "r", ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.end ? k.end : "commit()") +
+                     (k.cut == Cut::Answer ? ", its answer cut" : k.cut == Cut::Request ? ", cut before the server" : ""));
+        CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
+        Transaction t;
+        configure(t, GetParam());
+        t.ServerName = "127.0.0.1";
+        t.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        const std::string pid = [&] {
+            auto c = t.openCursor("SELECT pg_backend_pid()");
+            return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+        }();
+        ASSERT_EQ(t.execute("INSERT INTO items (id, twin) VALUES (?, 1)", {Value(int32_t(1))}), 0) << t.SQLErrText;
+        std::string told;
+        t.whenBlockEnds([&](bool committed, bool inDoubt) { told += inDoubt ? 'd' : committed ? 'c' : 'r'; });
+        if (k.cut == Cut::None) {
+            // refused at its COMMIT by the deferred constraint, the connection live
+            ASSERT_EQ(t.executeImmediate(k.end), 0) << t.SQLErrText;
+            EXPECT_EQ(t.commit(), -1);
+            EXPECT_NE(t.DBHandle(), 0);
+            EXPECT_EQ(told, k.told);
+        } else {
+            relay.cutNext(k.cut);
+            EXPECT_EQ(k.end ? t.executeImmediate(k.end) : t.commit(), -1);
+            EXPECT_TRUE(relay.cutMade());
+            EXPECT_EQ(told, "d");
+            if (k.cut == Cut::Request) {
+                t.disconnect();
+                ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+                EXPECT_EQ(told, "d") << "the server cannot tell while the block is open";
+                relay.release();
+            }
+        }
+        // Gone once the server no longer lists it (a minute at most, on however busy a machine).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (k.cut != Cut::None && query("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) != "0" &&
+               std::chrono::steady_clock::now() < deadline) {
+        }
+        t.disconnect();
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        EXPECT_EQ(told, k.told);
+        EXPECT_EQ(query("SELECT id FROM items ORDER BY id"), k.stored);
+        t.disconnect();
+        ASSERT_GE(reader.executeImmediate("DELETE FROM items"), 0) << reader.SQLErrText;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionGoneTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);

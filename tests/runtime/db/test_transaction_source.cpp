@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "runtime/db/transaction_source.h"
+#include "tests/runtime/db/cutting_proxy.h"
 #include "tests/runtime/db/db_backends.h"
 
 namespace vr::dbtest {
@@ -656,9 +658,9 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
 
 // Under AutoCommit the update commits in a block of its own; where the server ends the session while that
 // COMMIT runs a deferred trigger, the COMMIT is never answered: the update says, in the program's words, that
-// whether the database kept the rows is not known, and holds them: connected again, the next update sends
-// only a change made since, and the rows stay pending until retrieved again.
-TEST_P(TransactionSourceTest, AnUpdateWhoseOwnCommitGoesUnansweredHoldsItsRows)
+// whether the database kept the rows is not known, and holds them. Connected again, the server tells that the
+// block rolled back: the rows are pending as before, and the next update sends them with a change made since.
+TEST_P(TransactionSourceTest, AnUpdateWhoseOwnCommitGoesUnansweredHoldsItsRowsUntilTheServerTells)
 {
     if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
     StoredItems stored(GetParam());
@@ -678,12 +680,14 @@ TEST_P(TransactionSourceTest, AnUpdateWhoseOwnCommitGoesUnansweredHoldsItsRows)
     pane.setItem(1, "b", Value("x"));
     const long r = pane.insertRow(0);
     pane.setItem(r, "id", Value(int32_t(7)));
+    pane.setItem(r, "b", Value("n"));
     std::vector<std::string> said;
     pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
     EXPECT_EQ(pane.update(), -1);
     EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
     EXPECT_EQ(events.errors, std::vector<std::string>{});
     EXPECT_EQ(stored(), "1:b1,2:b2,3:b3") << "the server ended the session before it committed";
+    EXPECT_EQ(pane.modifiedCount(), 2);
     tr.disconnect();
     ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
     ASSERT_EQ(reader.executeImmediate("DROP TRIGGER items_end ON items"), 0) << reader.SQLErrText;
@@ -691,18 +695,120 @@ TEST_P(TransactionSourceTest, AnUpdateWhoseOwnCommitGoesUnansweredHoldsItsRows)
     events.statements.clear();
     said.clear();
     EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
-    EXPECT_EQ(events.statements.size(), 1u) << "only the change made since";
-    EXPECT_EQ(stored(), "1:b1,2:y,3:b3");
-    EXPECT_EQ(pane.modifiedCount(), 2) << "the rows in doubt still pending";
-    EXPECT_EQ(pane.retrieve({Value(0.0)}), 3);
+    EXPECT_EQ(events.statements.size(), 3u) << "the rows rolled back, and the change made since";
+    EXPECT_EQ(stored(), "1:x,2:y,3:b3,7:n");
     EXPECT_EQ(pane.modifiedCount(), 0);
-    pane.setItem(1, "b", Value("x"));
-    events.statements.clear();
-    EXPECT_EQ(pane.update(), 1);
-    EXPECT_EQ(events.statements.size(), 1u) << "retrieved, the row saves again";
-    EXPECT_EQ(stored(), "1:x,2:y,3:b3");
     pane.setMessageHandler({});
     EXPECT_EQ(said, std::vector<std::string>{});
+}
+
+// While the server cannot tell how a block in doubt ended (its session still holds it open), its rows stay held:
+// an update sends the other changes, answers 1, and says why the rows held were not sent, also where it has
+// nothing else to send. A relay between the program and the server cuts the connection before the COMMIT of
+// the update's block reaches the server.
+TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsHeldInDoubtAreNotSent)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
+    auto connectThroughRelay = [&] {
+        tr.disconnect();
+        tr.ServerName = "127.0.0.1";
+        tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    };
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    pane.setItem(1, "b", Value("x"));
+    std::vector<std::string> said;
+    pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
+    EXPECT_EQ(pane.update(true, false), 1) << (events.errors.empty() ? "" : events.errors.back());
+    relay.cutNext(CuttingProxy::Cut::Request);
+    EXPECT_EQ(tr.commit(), -1);
+    EXPECT_TRUE(relay.cutMade());
+    EXPECT_EQ(said, std::vector<std::string>{});
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    pane.setItem(2, "b", Value("y"));
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another ? "another change to send" : "nothing else to send");
+        said.clear();
+        events.statements.clear();
+        EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+        EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+        EXPECT_EQ(events.statements.size(), another ? 1u : 0u);
+        EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+        EXPECT_EQ(stored(), "1:b1,2:y,3:b3");
+        EXPECT_EQ(pane.modifiedCount(), 1) << "the row held";
+    }
+    pane.setMessageHandler({});
+    relay.release();
+}
+
+// An update's own statement whose answer never comes leaves its block in doubt: what the update sent before it
+// is held, said in the program's words, until the server tells how the block ended; the rest stays pending. Here
+// the relay cuts the connection before the second statement reaches the server, whose session keeps the block
+// open (it cannot tell) until the relay lets it go: rolled back, the row held is sent again once.
+TEST_P(TransactionSourceTest, AnUpdateWhoseStatementGoesUnansweredHoldsWhatItSentBefore)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
+    auto connectThroughRelay = [&] {
+        tr.disconnect();
+        tr.ServerName = "127.0.0.1";
+        tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    };
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string pid = [&] {
+        auto c = tr.openCursor("SELECT pg_backend_pid()");
+        return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+    }();
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+    pane.setItem(1, "b", Value("x"));
+    pane.setItem(2, "b", Value("y"));
+    int sent = 0;
+    events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+        if (++sent == 2) relay.cutNext(CuttingProxy::Cut::Request);
+        return 0;
+    };
+    std::vector<std::string> said;
+    pane.setMessageHandler([&](const std::string& text) { said.push_back(text); });
+    EXPECT_EQ(pane.update(), -1);
+    events.onPreview = nullptr;
+    EXPECT_TRUE(relay.cutMade());
+    EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    said.clear();
+    events.statements.clear();
+    EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(events.statements.size(), 1u) << "the row not sent before";
+    EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+    EXPECT_EQ(stored(), "1:b1,2:y,3:b3");
+    relay.release();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (stored.reader.openCursor("SELECT 1 FROM pg_stat_activity WHERE pid = " + pid)->fetch() == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    connectThroughRelay();
+    ASSERT_FALSE(HasFatalFailure());
+    said.clear();
+    events.statements.clear();
+    EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+    EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    EXPECT_EQ(events.statements.size(), 1u) << "the row rolled back, sent once";
+    EXPECT_EQ(said, std::vector<std::string>{});
+    EXPECT_EQ(stored(), "1:x,2:y,3:b3");
+    EXPECT_EQ(pane.modifiedCount(), 0);
+    pane.setMessageHandler({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionSourceTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);

@@ -1,14 +1,20 @@
-// A save whose COMMIT the server answered just before the session ended, and one whose COMMIT it never
+// A save whose COMMIT the server answered just before the session ended, and one whose end it never
 // answered. The staff sheet holds the root of a linked tree and the notes sheet its notes; the staff sheet's
 // save is one transaction on its rows' connection. Nova is added to the staff (her key the application's, or
 // the database's) with a note, and Ctrl+S saves them. Answered, the COMMIT counts as committed though the
 // connection ends just after it: once the application connects again, the next Ctrl+S writes nothing more.
-// Never answered (the session ended by the server while the COMMIT runs a deferred trigger), the save says in
-// the program's words that whether the database kept the rows is not known; the rows stay pending, and no
-// later save writes them, while a change to another row still saves; once the rows are retrieved again, what
-// the database lacks is saved once. Each case is taken first without rights and then with the rights closing
-// the notes' save, which then refuses the staff sheet's next save and writes nothing. Every gesture is a key
-// or a click in the framework's frame and master menu, the database read by a second connection.
+// Never answered, whatever the statement that ended the block says (the program's COMMIT, the application's
+// own behind a comment, END), the save says in the program's words that whether the database kept the rows
+// is not known, and holds them; once the application connects again the server tells how the block ended,
+// and the rows settle by its word: committed, written and no longer pending; rolled back, pending, and the
+// next save writes them once. While the server cannot tell (the block still running), they stay held, each
+// save says so, the application's own Update too, and another row still saves. The connection is cut by a
+// relay between the program and the server, after the server's answer (the block committed) or before the
+// statement reaches it (the block left running until the relay lets it go), or the server ends the session
+// while the COMMIT runs a deferred trigger (rolled back). Each case is taken first without rights and then with
+// the rights closing the notes' save, which then refuses the staff sheet's next save and writes nothing.
+// Every gesture is a key or a click in the framework's frame and master menu, the database read by a second
+// connection.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -17,6 +23,7 @@
 
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
+#include "tests/runtime/db/cutting_proxy.h"
 #include "tests/scanner/shared_sheets.h"
 
 namespace scannertest::sharedrows {
@@ -145,6 +152,47 @@ public:
     {
         for (const vr::Ref<w_sharebare>& w : {sheet, copy}) paneOf(w).ii_inserts = paneOf(w).ii_updates = 0;
     }
+    // The staff's connection made again through `relay`.
+    void connectThrough(const vr::dbtest::CuttingProxy& relay)
+    {
+        staff->tr->disconnect();
+        staff->tr->ServerName = "127.0.0.1";
+        staff->tr->DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + vr::dbtest::schemaName();
+        ASSERT_EQ(staff->tr->connect(), 0) << staff->tr->SQLErrText;
+    }
+    // The staff's connection made again straight to the server, as the fixture made it.
+    void connectDirect()
+    {
+        staff->tr->disconnect();
+        vr::dbtest::configure(*staff->tr, GetParam(), "shared_rows.db");
+        ASSERT_EQ(staff->tr->connect(), 0) << staff->tr->SQLErrText;
+    }
+    // The staff sheet's application ends its save's transaction by `statement` (the program's commit() where
+    // none), the relay cutting the connection as `cut` says.
+    void endBy(vr::dbtest::CuttingProxy& relay, vr::dbtest::CuttingProxy::Cut cut, const char* statement)
+    {
+        doubt(sheet).is_endtran = [&relay, cut, statement](w_doubtsheet& w) -> zeb_w_master::Integer {
+            relay.cutNext(cut);
+            const int32_t rc = statement ? w.itr_staff->executeImmediate(statement) : w.itr_staff->commit();
+            EXPECT_TRUE(relay.cutMade());
+            if (rc == 0) return int16_t(1);
+            w.itr_staff->rollback();
+            return int16_t(-1);
+        };
+    }
+    // The application's own Update of the staff's rows, by a click on the sheet's button: its answer, and the
+    // words of each box it shows.
+    std::pair<int32_t, std::vector<std::string>> updateByButton()
+    {
+        int32_t answer = 0;
+        sheet->scriptRun("&Update", [&answer](w_sharebare& s) { answer = s.dw_1->Update(); });
+        std::vector<std::string> seen;
+        for (const vrtest::SeenBox& b :
+             vrtest::answerEveryBoxByKey([&] { EXPECT_TRUE(vr::uitest::click(*sheet->cb_run)); }, Qt::Key_Return))
+            seen.push_back(b.text);
+        vr::uitest::settle();
+        return {answer, seen};
+    }
 };
 
 // Answered: the staff sheet's application commits by a text whose next statement ends the session, as a
@@ -196,11 +244,11 @@ TEST_P(CommitInDoubt, ACommitAnsweredIsCommittedWhateverTheConnectionDoesAfter)
     }
 }
 
-// Never answered: the server ends the staff's session while its COMMIT runs a deferred trigger. The save says
-// so in the program's words; Nova and her note stay pending and no later save sends them, while Tate changed
-// to Tess saves; retrieved again, the rows show what the database holds, and Nova and her note typed anew
-// are written once.
-TEST_P(CommitInDoubt, ACommitNeverAnsweredIsInDoubtAndItsRowsAreNotWrittenAgain)
+// Never answered, and rolled back: the server ends the staff's session while its COMMIT runs a deferred
+// trigger. The save says so in the program's words and holds Nova and her note; connected again, the server
+// tells that the block rolled back: they are pending as before, and the next Ctrl+S writes them once, with Tess
+// typed over Tate; the one after writes nothing.
+TEST_P(CommitInDoubt, ACommitNeverAnsweredThatTheServerRolledBackIsWrittenOnceByTheNextSave)
 {
     if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
     for (bool keyGiven : {false, true}) {
@@ -239,37 +287,158 @@ TEST_P(CommitInDoubt, ACommitNeverAnsweredIsInDoubtAndItsRowsAreNotWrittenAgain)
             ASSERT_FALSE(HasFatalFailure());
             closeOn(c, copy);
             ASSERT_FALSE(HasFatalFailure());
-            countAnew();
             activateOnNova();
             ASSERT_FALSE(HasFatalFailure());
             for (int save = 1; save <= 2; ++save) {
                 SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+                countAnew();
                 EXPECT_EQ(saveByKeys(*sheet), closed ? std::vector<std::string>{staffsheets::saveClosedElsewhere("Notes")}
-                                                     : std::vector<std::string>{vr::dp::kCommitInDoubtText});
-                EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0) << "nothing in doubt sent";
-                EXPECT_EQ(paneOf(sheet).ii_updates, closed ? 0 : 1) << "Tess saved once";
-                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tess,Lund");
-                EXPECT_EQ(newNotes(), "");
-                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 2 : 1);
-                EXPECT_EQ(copy->dw_1->ModifiedCount(), 1);
+                                                     : std::vector<std::string>{});
+                EXPECT_EQ(paneOf(sheet).ii_inserts, !closed && save == 1 ? 1 : 0);
+                EXPECT_EQ(paneOf(copy).ii_inserts, !closed && save == 1 ? 1 : 0);
+                EXPECT_EQ(paneOf(sheet).ii_updates, !closed && save == 1 ? 1 : 0) << "Tess saved once";
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tess,Lund,Nova");
+                EXPECT_EQ(newNotes(), closed ? "" : "10:Nova:Hello");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 2 : 0);
+                EXPECT_EQ(copy->dw_1->ModifiedCount(), closed ? 1 : 0);
             }
-            if (!closed) {
-                // Retrieved again: what the database holds, nothing in doubt; Nova and her note written once.
-                runOn(*sheet, "&Retrieve", [](w_sharebare& s) { EXPECT_EQ(*staffsheets::linkageOf(s.dw_1)->of_retrieve(), 1); });
+            closeAll();
+        }
+    }
+}
+
+// Never answered, and committed: the relay cuts the staff's connection once the server has answered the
+// statement that ends the save's block, whatever it says: the program's COMMIT, the application's own behind a
+// comment, or END. The save says so in the program's words; the database holds Nova and her note, and the rows
+// stay held. Connected again, the server tells that the block committed: nothing is pending, Nova holds the key
+// the database holds; the next Ctrl+S, with Tess typed over Tate, writes Tess alone.
+TEST_P(CommitInDoubt, AnEndNeverAnsweredThatTheServerCommittedIsWrittenAndNoLongerPending)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection ends only with its transaction object";
+    using Cut = vr::dbtest::CuttingProxy::Cut;
+    const char* const ends[] = {nullptr, "/* end of save */ COMMIT", "-- end\nCOMMIT", "END"};
+    for (const char* end : ends) {
+        for (bool keyGiven : {false, true}) {
+            for (Closure c : {Closure::None, Closure::SaveD}) {
+                const bool closed = c != Closure::None;
+                SCOPED_TRACE(std::string(end ? end : "commit()") + ", " +
+                             (keyGiven ? "the database's key, " : "the application's key, ") + nameOf(c) +
+                             (closed ? " on the notes" : ""));
+                openTree(keyGiven);
                 ASSERT_FALSE(HasFatalFailure());
-                ASSERT_EQ(sheet->dw_1->RowCount(), 3);
-                EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+                vr::dbtest::CuttingProxy relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+                connectThrough(relay);
+                ASSERT_FALSE(HasFatalFailure());
                 addNovaAndNote(keyGiven);
                 ASSERT_FALSE(HasFatalFailure());
+                const std::string pid = sessionOfStaff();
+                ASSERT_FALSE(pid.empty());
+                endBy(relay, Cut::Answer, end);
+                EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+                doubt(sheet).is_endtran = nullptr;
+                waitUntilGone(pid);
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova");
+                EXPECT_EQ(newNotes(), "10:Nova:Hello");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova held";
+                EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note held";
+                connectAgain();
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+                const std::string nova = stored("SELECT id FROM shared_staff WHERE name = 'Nova'");
+                EXPECT_EQ(std::to_string(static_cast<int64_t>(sheet->dw_1->GetItemNumber(4, "id").valueOr(0))), nova);
+                // The next save: what the database does not hold.
+                staffsheets::typeName(*sheet, rowY(2), "Tess");
+                ASSERT_FALSE(HasFatalFailure());
+                closeOn(c, copy);
+                ASSERT_FALSE(HasFatalFailure());
                 countAnew();
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
                 EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
-                EXPECT_EQ(paneOf(sheet).ii_inserts, 1);
-                EXPECT_EQ(paneOf(copy).ii_inserts, 1);
+                EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0);
+                EXPECT_EQ(paneOf(sheet).ii_updates, 1);
                 EXPECT_EQ(staff->names(), "Moss,Tess,Lund,Nova");
                 EXPECT_EQ(newNotes(), "10:Nova:Hello");
                 EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+                closeAll();
+                connectDirect();
+            }
+        }
+    }
+}
+
+// Never answered while the server cannot tell: the relay cuts the staff's connection before the application's
+// COMMIT reaches the server, whose session keeps the block open. Connected again, the server cannot tell how
+// it ends: Nova and her note stay held, and each save says so, the application's own Update too, while Tess
+// typed over Tate saves. Once the relay lets the old session go the server rolls its block back, and the next
+// Ctrl+S writes Nova and her note once.
+TEST_P(CommitInDoubt, AnEndNeverAnsweredStaysHeldWhileTheServerCannotTell)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection ends only with its transaction object";
+    using Cut = vr::dbtest::CuttingProxy::Cut;
+    for (bool keyGiven : {false, true}) {
+        for (Closure c : {Closure::None, Closure::SaveD}) {
+            const bool closed = c != Closure::None;
+            SCOPED_TRACE(std::string(keyGiven ? "the database's key, " : "the application's key, ") + nameOf(c) +
+                         (closed ? " on the notes" : ""));
+            openTree(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            vr::dbtest::CuttingProxy relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+            connectThrough(relay);
+            ASSERT_FALSE(HasFatalFailure());
+            addNovaAndNote(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            endBy(relay, Cut::Request, "/* end of save */ COMMIT");
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            doubt(sheet).is_endtran = nullptr;
+            connectAgain();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(stored("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid), "1") << "the old block runs";
+            EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova held";
+            EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note held";
+            staffsheets::typeName(*sheet, rowY(2), "Tess");
+            ASSERT_FALSE(HasFatalFailure());
+            if (!closed) {
+                // The application's own Update says why Nova is not saved, and saves Tess.
+                countAnew();
+                const auto [answer, seen] = updateByButton();
+                EXPECT_EQ(answer, 1);
+                EXPECT_EQ(seen, std::vector<std::string>{vr::dp::kCommitInDoubtText});
+                EXPECT_EQ(paneOf(sheet).ii_inserts, 0);
+                EXPECT_EQ(paneOf(sheet).ii_updates, 1);
+                EXPECT_EQ(staff->names(), "Moss,Tess,Lund");
+            }
+            closeOn(c, copy);
+            ASSERT_FALSE(HasFatalFailure());
+            countAnew();
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), closed ? std::vector<std::string>{staffsheets::saveClosedElsewhere("Notes")}
+                                                 : std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0) << "nothing held sent";
+            EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tess,Lund");
+            EXPECT_EQ(newNotes(), "");
+            // The old session let go: rolled back.
+            relay.release();
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE(save == 1 ? "the save once the server can tell" : "the one after");
+                countAnew();
+                EXPECT_EQ(saveByKeys(*sheet), closed ? std::vector<std::string>{staffsheets::saveClosedElsewhere("Notes")}
+                                                     : std::vector<std::string>{});
+                EXPECT_EQ(paneOf(sheet).ii_inserts, !closed && save == 1 ? 1 : 0);
+                EXPECT_EQ(paneOf(copy).ii_inserts, !closed && save == 1 ? 1 : 0);
+                EXPECT_EQ(staff->names(), closed ? "Moss,Tate,Lund" : "Moss,Tess,Lund,Nova");
+                EXPECT_EQ(newNotes(), closed ? "" : "10:Nova:Hello");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), closed ? 2 : 0);
+                EXPECT_EQ(copy->dw_1->ModifiedCount(), closed ? 1 : 0);
             }
             closeAll();
+            connectDirect();
         }
     }
 }
