@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/runtime/db/loopback_pg_server.h"
+
 namespace vr::dbtest {
 
 class CuttingProxy {
@@ -28,15 +30,7 @@ public:
 
     explicit CuttingProxy(int serverPort) : m_serverPort(serverPort)
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(m_listener, 8) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            ADD_FAILURE() << "no local port";
-        m_port = ntohs(a.sin_port);
+        m_listener = loopbackSocket(true, m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~CuttingProxy()

@@ -24,20 +24,27 @@
 
 namespace vr::dbtest {
 
+// A socket bound to a free loopback port (`port`), listening where asked.
+inline int loopbackSocket(bool listening, int& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || (listening && ::listen(fd, 8) != 0) ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        ADD_FAILURE() << "no local port";
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 class LoopbackPgServer {
 public:
     // nullopt: silent.
     explicit LoopbackPgServer(std::optional<std::string> refusal) : m_refusal(std::move(refusal))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(m_listener, 8) != 0 ||
-            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            ADD_FAILURE() << "no local port";
-        m_port = ntohs(a.sin_port);
+        m_listener = loopbackSocket(true, m_port);
         m_thread = std::thread([this] { serve(); });
     }
     ~LoopbackPgServer()
@@ -113,14 +120,7 @@ class UnlistenedPort {
 public:
     UnlistenedPort()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            ADD_FAILURE() << "no local port";
-        m_port = ntohs(a.sin_port);
+        m_fd = loopbackSocket(false, m_port);
     }
     ~UnlistenedPort() { ::close(m_fd); }
     UnlistenedPort(const UnlistenedPort&) = delete;

@@ -446,7 +446,8 @@ TEST_P(CommitInDoubt, AnEndNeverAnsweredStaysHeldWhileTheServerCannotTell)
 // An update whose own COMMIT goes unanswered (the staff sheet opens no block, so the staff's update commits
 // in one of its own): the update says in the program's words that the database may or may not hold the
 // rows, and the save says it no second time, whether or not rows were held in doubt before it (Nova and her
-// note, by a save whose block's COMMIT went unanswered; Tess then typed over Tate). The rows stay pending.
+// note, by a save whose block's COMMIT the relay kept from the server, whose session keeps the block open so
+// that it cannot tell; Tess then typed over Tate). The rows stay pending.
 TEST_P(CommitInDoubt, AnUpdateWhoseOwnCommitGoesUnansweredIsSaidOnce)
 {
     if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
@@ -464,14 +465,17 @@ TEST_P(CommitInDoubt, AnUpdateWhoseOwnCommitGoesUnansweredIsSaidOnce)
                                               "shared_staff_end_session()"),
                   0)
             << staff->tr->SQLErrText;
+        std::optional<vr::dbtest::CuttingProxy> relay;
+        if (heldBefore) {
+            relay.emplace(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+            connectThrough(*relay);
+            ASSERT_FALSE(HasFatalFailure());
+        }
         addNovaAndNote(false);
         ASSERT_FALSE(HasFatalFailure());
         if (heldBefore) {
-            const std::string pid = sessionOfStaff();
-            ASSERT_FALSE(pid.empty());
+            endBy(*relay, vr::dbtest::CuttingProxy::Cut::Request, "COMMIT");
             EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
-            waitUntilGone(pid);
-            ASSERT_FALSE(HasFatalFailure());
             connectAgain();
             ASSERT_FALSE(HasFatalFailure());
             staffsheets::typeName(*sheet, rowY(2), "Tess");
@@ -499,6 +503,7 @@ TEST_P(CommitInDoubt, AnUpdateWhoseOwnCommitGoesUnansweredIsSaidOnce)
         EXPECT_EQ(sheet->dw_1->ModifiedCount(), heldBefore ? 2 : 1) << "Nova (and Tess) pending";
         EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note pending";
         closeAll();
+        if (relay) connectDirect();
     }
 }
 
