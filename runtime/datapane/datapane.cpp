@@ -1338,8 +1338,9 @@ int DataPane::update(bool accept, bool resetFlags)
     // Nothing to send is a success: callers roll back on any answer below 1.
     if (request.changes.empty()) {
         if (resetFlags) m_data->resetUpdate();
-        m_events->updateEnd(0, 0, 0);
+        // (said before the event, whose script may close the pane)
         tellOfDoubt();
+        m_events->updateEnd(0, 0, 0);
         return 1;
     }
     if (!m_sink) {
@@ -1502,8 +1503,8 @@ int DataPane::update(bool accept, bool resetFlags)
         sink->whenSettled(std::move(settled));
     }
     if (resetFlags) rows->resetUpdate();
-    m_events->updateEnd(inserted, updated, deleted);
     tellOfDoubt();
+    m_events->updateEnd(inserted, updated, deleted);
     return 1;
 }
 

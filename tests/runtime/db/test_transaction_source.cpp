@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ struct Events : dp::DataPaneEvents {
     {
         errors.push_back(std::to_string(code) + " " + text);
         return 1;
+    }
+    std::function<void()> onUpdateEnd;
+    long updateEnd(long, long, long) override
+    {
+        if (onUpdateEnd) onUpdateEnd();
+        return 0;
     }
 };
 
@@ -745,6 +752,49 @@ TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsHeldInDoubtAreNotSent)
     }
     pane.setMessageHandler({});
     relay.release();
+}
+
+// An update that leaves rows held in doubt unsent says so before its UpdateEnd event, whose script may close
+// the pane: nothing of the pane is used after that event.
+TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsAreHeldBeforeItsEndEventMayCloseThePane)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another ? "another change to send" : "nothing else to send");
+        CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
+        auto connectThroughRelay = [&] {
+            tr.disconnect();
+            tr.ServerName = "127.0.0.1";
+            tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+            ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+        };
+        connectThroughRelay();
+        ASSERT_FALSE(HasFatalFailure());
+        auto own = std::make_unique<dp::DataPane>();
+        std::string err;
+        ASSERT_EQ(own->create(kItems, &err), 1) << err;
+        own->setEvents(&events);
+        own->setDataSource(&source);
+        own->setUpdateSink(&source);
+        ASSERT_EQ(own->retrieve({Value(0.0)}), 3);
+        own->setItem(1, "b", Value("x"));
+        EXPECT_EQ(own->update(true, false), 1) << (events.errors.empty() ? "" : events.errors.back());
+        relay.cutNext(CuttingProxy::Cut::Request);
+        EXPECT_EQ(tr.commit(), -1);
+        EXPECT_TRUE(relay.cutMade());
+        connectThroughRelay();
+        ASSERT_FALSE(HasFatalFailure());
+        if (another) own->setItem(2, "b", Value("y"));
+        std::vector<std::string> said;
+        own->setMessageHandler([&](const std::string& text) { said.push_back(text); });
+        events.onUpdateEnd = [&] { own.reset(); };
+        EXPECT_EQ(own->update(), 1);
+        events.onUpdateEnd = nullptr;
+        EXPECT_FALSE(own) << "closed by the event";
+        EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
+        EXPECT_EQ(tr.commit(), 0) << tr.SQLErrText;
+        relay.release();
+    }
 }
 
 // An update's own statement whose answer never comes leaves its block in doubt: what the update sent before it
