@@ -99,6 +99,14 @@ protected:
         pane.setDataSource(&source);
         pane.setUpdateSink(&source);
     }
+    // The connection made again through `relay`.
+    void connectThrough(const CuttingProxy& relay)
+    {
+        tr.disconnect();
+        tr.ServerName = "127.0.0.1";
+        tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    }
     dp::DataPane pane;
     db::TransactionSource source;
     Events events;
@@ -719,13 +727,7 @@ TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsHeldInDoubtAreNotSent)
     StoredItems stored(GetParam());
     ASSERT_FALSE(HasFatalFailure());
     CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
-    auto connectThroughRelay = [&] {
-        tr.disconnect();
-        tr.ServerName = "127.0.0.1";
-        tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
-        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
-    };
-    connectThroughRelay();
+    connectThrough(relay);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
     pane.setItem(1, "b", Value("x"));
@@ -736,7 +738,7 @@ TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsHeldInDoubtAreNotSent)
     EXPECT_EQ(tr.commit(), -1);
     EXPECT_TRUE(relay.cutMade());
     EXPECT_EQ(said, std::vector<std::string>{});
-    connectThroughRelay();
+    connectThrough(relay);
     ASSERT_FALSE(HasFatalFailure());
     pane.setItem(2, "b", Value("y"));
     for (const bool another : {true, false}) {
@@ -762,13 +764,7 @@ TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsAreHeldBeforeItsEndEventMayClos
     for (const bool another : {true, false}) {
         SCOPED_TRACE(another ? "another change to send" : "nothing else to send");
         CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
-        auto connectThroughRelay = [&] {
-            tr.disconnect();
-            tr.ServerName = "127.0.0.1";
-            tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
-            ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
-        };
-        connectThroughRelay();
+        connectThrough(relay);
         ASSERT_FALSE(HasFatalFailure());
         auto own = std::make_unique<dp::DataPane>();
         std::string err;
@@ -782,7 +778,7 @@ TEST_P(TransactionSourceTest, AnUpdateSaysWhyRowsAreHeldBeforeItsEndEventMayClos
         relay.cutNext(CuttingProxy::Cut::Request);
         EXPECT_EQ(tr.commit(), -1);
         EXPECT_TRUE(relay.cutMade());
-        connectThroughRelay();
+        connectThrough(relay);
         ASSERT_FALSE(HasFatalFailure());
         if (another) own->setItem(2, "b", Value("y"));
         std::vector<std::string> said;
@@ -807,13 +803,7 @@ TEST_P(TransactionSourceTest, AnUpdateWhoseStatementGoesUnansweredHoldsWhatItSen
     StoredItems stored(GetParam());
     ASSERT_FALSE(HasFatalFailure());
     CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
-    auto connectThroughRelay = [&] {
-        tr.disconnect();
-        tr.ServerName = "127.0.0.1";
-        tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
-        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
-    };
-    connectThroughRelay();
+    connectThrough(relay);
     ASSERT_FALSE(HasFatalFailure());
     const std::string pid = [&] {
         auto c = tr.openCursor("SELECT pg_backend_pid()");
@@ -834,7 +824,7 @@ TEST_P(TransactionSourceTest, AnUpdateWhoseStatementGoesUnansweredHoldsWhatItSen
     events.onPreview = nullptr;
     EXPECT_TRUE(relay.cutMade());
     EXPECT_EQ(said, std::vector<std::string>{dp::kCommitInDoubtText});
-    connectThroughRelay();
+    connectThrough(relay);
     ASSERT_FALSE(HasFatalFailure());
     said.clear();
     events.statements.clear();
@@ -848,7 +838,7 @@ TEST_P(TransactionSourceTest, AnUpdateWhoseStatementGoesUnansweredHoldsWhatItSen
     while (stored.reader.openCursor("SELECT 1 FROM pg_stat_activity WHERE pid = " + pid)->fetch() == 0 &&
            std::chrono::steady_clock::now() < deadline) {
     }
-    connectThroughRelay();
+    connectThrough(relay);
     ASSERT_FALSE(HasFatalFailure());
     said.clear();
     events.statements.clear();
