@@ -162,7 +162,7 @@ if [ "$(id -u)" -eq 0 ]; then
       eval '[ "$rc" = 0 ] && [[ "$data" == /var/lib/vrelmont/* ]] && [ "$(seen)" = listed ]'
     expect "... the run folder named as the shell writes it, each line shown as it is" \
       eval '[ "$named" = "$shown" ] && lines_shown "$work/out"'
-    [ "$rc" = 0 ] || cat "$work/out"
+    [ "$rc" = 0 ] || { cat "$work/out"; [ -z "$data" ] || ls -la --full-time "$data" || true; }
   done
   expect "... one run folder, however named, has one server" [ "${#kept[@]}" = 1 ]
 fi

@@ -10,8 +10,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -44,9 +46,16 @@ int main()
     std::string password = "pw";
     if (const std::string passfile = env("VR_LOGON_PASSFILE"); !passfile.empty()) {
         std::ifstream in(passfile);
+        const int openError = in ? 0 : errno;
         std::string line;
         if (!std::getline(in, line) || line.rfind(':') == std::string::npos) {
-            std::fprintf(stderr, "logon_child: no password in the password file\n");
+            // What was found says which of the run command's steps left the file so.
+            if (openError != 0)
+                std::fprintf(stderr, "logon_child: no password in the password file %s: %s\n", passfile.c_str(),
+                             std::strerror(openError));
+            else
+                std::fprintf(stderr, "logon_child: no password in the password file %s (its first line: %zu bytes, %s)\n",
+                             passfile.c_str(), line.size(), in.eof() ? "and nothing after" : "more after");
             return 2;
         }
         password = line.substr(line.rfind(':') + 1);
