@@ -95,13 +95,20 @@ vr_pg_owner() {
 vr_pg_kept_names=" data data.initdb password new.password initdb.password runs initdb.log server.log "
 
 # Makes a kept folder that is not there, the server's user's alone. Two starts may make it at once: one at a
-# time, under a lock on the folder above it, so that neither takes the other's for someone's.
+# time, under a lock on the folder above it, so that neither takes the other's for someone's. As root, the
+# folders made above it (/var/lib/vrelmont and the run folder's own there) are open to others, as a system's
+# folders are, whatever the umask the run was started with: the server runs as its own user, who must reach
+# its data through them.
 vr_pg_kept_made() {
   local dir=$1 parent fd rc=0 said outer_stage=$vr_stage
   if [ -e "$dir" ] || [ -L "$dir" ]; then return 0; fi
   parent=$(dirname "$dir")
   vr_stage_is "the making of the PostgreSQL server's folder %s" "$dir"
-  mkdir -p "$parent" || return 1
+  if [ "$EUID" -eq 0 ]; then
+    (umask 022 && mkdir -p "$parent") || return 1
+  else
+    mkdir -p "$parent" || return 1
+  fi
   exec {fd}<"$parent" || return 1
   if vr_stage_run flock "$fd"; then
     if [ ! -e "$dir" ] && [ ! -L "$dir" ]; then

@@ -13,7 +13,7 @@
 # Run as root, the PostgreSQL road keeps the data of a run folder its server's user cannot reach under
 # /var/lib/vrelmont: the same folder named absolutely and relative to a folder beside it finds one server,
 # and the run command names it as the shell writes it (its name holds a tab, an escape, a C1 control and a
-# byte that is not UTF-8).
+# byte that is not UTF-8). The first of those runs makes the server's folders there under a umask of 077.
 set -euo pipefail
 root=$1
 : "${VR_LOGON_CHILD:?the path of the logon_child program}"
@@ -154,8 +154,13 @@ if [ "$(id -u)" -eq 0 ]; then
   odd=r$'\tu\e\xc2\x9bn\xff'
   shown=$(LC_ALL=C.UTF-8 && printf %q "$work/hidden/x/$odd")
   data_said() { sed -n 's/^The PostgreSQL server runs as the user postgres, who cannot reach \(.*\): its data is kept in \(.*\)\.$/\1 \2/p' "$work/out"; }
+  # The first run is started with a umask that closes what it makes to others: the folders it makes under
+  # /var/lib/vrelmont are the server's way to its data all the same.
+  test_umask=$(umask)
   for folder in "$work/hidden/x/$odd" "../x/./$odd"; do
+    [ "$folder" != "$work/hidden/x/$odd" ] || umask 077
     run "$folder" postgresql VR_LOGON_USER=postgres
+    umask "$test_umask"
     read -r named data < <(data_said) || true
     [ -z "$data" ] || [[ " ${kept[*]} " == *" $data "* ]] || kept+=("$data")
     expect "run as root on $(LC_ALL=C.UTF-8 && printf %q "$folder"), out of the server's reach: its data under /var/lib/vrelmont, the logon lets its user in" \
