@@ -46,13 +46,14 @@ int main()
     std::string password = "pw";
     if (const std::string passfile = env("VR_LOGON_PASSFILE"); !passfile.empty()) {
         std::ifstream in(passfile);
-        const int openError = in ? 0 : errno;
+        const bool opened = in.is_open();
+        const int openError = opened ? 0 : errno;
         std::string line;
         if (!std::getline(in, line) || line.rfind(':') == std::string::npos) {
             // What was found says which of the run command's steps left the file so.
-            if (openError != 0)
-                std::fprintf(stderr, "logon_child: no password in the password file %s: %s\n", passfile.c_str(),
-                             std::strerror(openError));
+            if (!opened)
+                std::fprintf(stderr, "logon_child: no password in the password file %s: it could not be opened (%s)\n",
+                             passfile.c_str(), openError != 0 ? std::strerror(openError) : "no reason given");
             else
                 std::fprintf(stderr, "logon_child: no password in the password file %s (its first line: %zu bytes, %s)\n",
                              passfile.c_str(), line.size(), in.eof() ? "and nothing after" : "more after");
