@@ -1399,6 +1399,14 @@ int DataPane::update(bool accept, bool resetFlags)
                                 request.changes[w.change].originals});
         return out;
     };
+    // The database told how the block of rows held in doubt ended: rolled back, what the save put into them
+    // is taken back; then they are settled and shown as they now are.
+    const auto settleHeld = [](PaneData& rows, const std::vector<PaneData::Given>& given,
+                               const std::vector<PaneData::SentRow>& held, bool committed) {
+        if (!committed) rows.takeBack(given);
+        rows.settleDoubt(held, committed);
+        showAgain(rows);
+    };
     DbError error;
     // A script of the update may give the pane other rows: the rows sent are these.
     const std::shared_ptr<PaneData> rows = m_data;
@@ -1420,17 +1428,13 @@ int DataPane::update(bool accept, bool resetFlags)
                     if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
             rows->holdInDoubt(kept);
             sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::exchange(given, {}), kept,
-                               doubted = std::make_shared<bool>(false)](bool committed, bool inDoubt) {
+                               doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
                 // (told of the doubt first; any other word is not the database's on it)
                 if (inDoubt || !*doubted) {
                     *doubted = *doubted || inDoubt;
                     return;
                 }
-                const std::shared_ptr<PaneData> back = weak.lock();
-                if (!back) return;
-                if (!committed) back->takeBack(given);
-                back->settleDoubt(kept, committed);
-                showAgain(*back);
+                if (const std::shared_ptr<PaneData> back = weak.lock()) settleHeld(*back, given, kept, committed);
             });
         } else if (!kept.empty()) {
             std::unordered_set<uint32_t> keptIds;
@@ -1483,13 +1487,10 @@ int DataPane::update(bool accept, bool resetFlags)
         // them unsent until the database tells how it ended.
         auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent),
                         sentMark, sentRows = std::move(sentRows),
-                        doubted = std::make_shared<bool>(false)](bool committed, bool inDoubt) {
+                        doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
             const std::shared_ptr<PaneData> back = weak.lock();
             if (*doubted) {
-                if (!back) return;
-                if (!committed) back->takeBack(given);
-                back->settleDoubt(sentRows, committed);
-                showAgain(*back);
+                if (back) settleHeld(*back, given, sentRows, committed);
                 return;
             }
             *doubted = inDoubt;
