@@ -292,6 +292,14 @@ public:
             ASSERT_EQ(vr::openWindow(frame), 1);
         }
     }
+    // The staff table made anew with a key the database gives a new member (a serial, or SQLite's row id: the
+    // highest plus one), holding the same first three rows.
+    void giveStaffKeys()
+    {
+        staff->make({std::string("CREATE TABLE shared_staff (id ") + (isPostgres() ? "serial" : "integer") +
+                         " PRIMARY KEY, name varchar(30))",
+                     "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
+    }
     vr::Ref<w_sharebare> openSheet(const char* sheetClass)
     {
         vr::Ref<vr::Window> w;

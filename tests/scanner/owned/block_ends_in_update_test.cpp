@@ -133,9 +133,7 @@ public:
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
         if (keyGiven) {
-            staff->make({std::string("CREATE TABLE shared_staff (id ") + (isPostgres() ? "serial" : "integer") +
-                             " PRIMARY KEY, name varchar(30))",
-                         "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
+            giveStaffKeys();
             ASSERT_FALSE(HasFatalFailure());
         }
         notes->make({"CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30) CHECK (name <> 'Bad'))",

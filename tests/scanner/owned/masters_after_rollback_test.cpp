@@ -93,9 +93,7 @@ public:
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
         if (keyGiven) {
-            staff->make({std::string("CREATE TABLE shared_staff (id ") + (isPostgres() ? "serial" : "integer") +
-                             " PRIMARY KEY, name varchar(30))",
-                         "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
+            giveStaffKeys();
             ASSERT_FALSE(HasFatalFailure());
         }
         const std::string refusingBad = " (id integer PRIMARY KEY, staff_id integer, name varchar(30) CHECK (name <> 'Bad'))";

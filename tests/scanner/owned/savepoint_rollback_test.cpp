@@ -125,9 +125,7 @@ public:
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
         if (keyGiven) {
-            staff->make({std::string("CREATE TABLE shared_staff (id ") + (isPostgres() ? "serial" : "integer") +
-                             " PRIMARY KEY, name varchar(30))",
-                         "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"});
+            giveStaffKeys();
             ASSERT_FALSE(HasFatalFailure());
         }
         openLinkedStaff("w_savepointsheet", "w_savepointnotes", keyGiven);
