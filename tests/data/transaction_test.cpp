@@ -151,7 +151,7 @@ TEST_P(TransactionOnBackend, ACopyLogsOnWithTheOriginalsPassword)
         (*ntr).*k.property = password;
         vr::Ref<n_tr> copy = vr::create<n_tr>();
         ASSERT_EQ(*ntr->of_copyto(copy), 1);
-        EXPECT_EQ((*copy).*k.property, password);
+        EXPECT_TRUE((*copy).*k.property == password) << "the password copied (not shown)";
         ASSERT_EQ(*copy->of_connect(), 0) << copy->SQLErrText;
         EXPECT_EQ(relay.letThrough(), ++through);
         EXPECT_EQ(*copy->of_execute(String("INSERT INTO dt_items VALUES (1, 'a')")), 0) << copy->SQLErrText;
