@@ -2,10 +2,13 @@
 // an INI section and a registry key, tracing, copying, the SQL state, distinct values with checked names,
 // reports to the SQL spy, and the end of its life.
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 
 #include "tests/data/data_fixture.h"
 #include "runtime/io/registry.h"
+#include "tests/runtime/db/password_relay.h"
 
 namespace {
 
@@ -122,6 +125,94 @@ TEST_P(TransactionOnBackend, ACopyConnectsWithTheOriginalsDBParm)
     copy->of_rollback();
     vr::destroy(copy);
     EXPECT_EQ(count(), 0);
+}
+
+// A copy logs on with the original's password, given as LogPassword or as DatabasePassword, to a server that
+// asks for one (a relay in front of the test server that lets through only that password): it writes there
+// as the original would. A copy whose password is then taken away, or changed, is refused, and the words it
+// is refused with hold no password.
+TEST_P(TransactionOnBackend, ACopyLogsOnWithTheOriginalsPassword)
+{
+    if (GetParam() == std::string("SQLite")) GTEST_SKIP() << "a SQLite database asks for no password";
+    std::random_device random;
+    const std::string password = "relay-" + std::to_string(random()) + "-" + std::to_string(random());
+    vr::dbtest::PasswordRelay relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")), password);
+    ntr->ServerName = "127.0.0.1";
+    ntr->DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + vr::dbtest::schemaName();
+    const struct {
+        const char* name;
+        std::string n_tr::*property;
+    } cases[] = {{"LogPassword", &n_tr::LogPass}, {"DatabasePassword", &n_tr::DBPass}};
+    int through = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ntr->LogPass.clear();
+        ntr->DBPass.clear();
+        (*ntr).*k.property = password;
+        vr::Ref<n_tr> copy = vr::create<n_tr>();
+        ASSERT_EQ(*ntr->of_copyto(copy), 1);
+        EXPECT_TRUE((*copy).*k.property == password) << "the password copied (not shown)";
+        ASSERT_EQ(*copy->of_connect(), 0) << copy->SQLErrText;
+        EXPECT_EQ(relay.letThrough(), ++through);
+        EXPECT_EQ(*copy->of_execute(String("INSERT INTO dt_items VALUES (1, 'a')")), 0) << copy->SQLErrText;
+        EXPECT_EQ(*copy->of_commit(), 0) << copy->SQLErrText;
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(*copy->of_disconnect(), 0);
+        EXPECT_EQ(tr.executeImmediate("DELETE FROM dt_items"), 0) << tr.SQLErrText;
+        EXPECT_EQ(tr.commit(), 0);
+        for (const char* given : {"", "not-the-password"}) {
+            SCOPED_TRACE(*given ? "another password" : "no password");
+            ASSERT_EQ(*ntr->of_copyto(copy), 1);
+            (*copy).*k.property = given;
+            EXPECT_NE(*copy->of_connect(), 0);
+            EXPECT_FALSE(isTrue(copy->of_isconnected()));
+            EXPECT_EQ(copy->SQLErrText.find(password), std::string::npos);
+            if (*given) {
+                EXPECT_EQ(copy->SQLErrText.find(given), std::string::npos) << copy->SQLErrText;
+            }
+        }
+        EXPECT_EQ(relay.letThrough(), through);
+        vr::destroy(copy);
+    }
+}
+
+// A profile's AutoCommit is what its INI section gives, and off where the section gives none, whatever the
+// transaction held before: connected so, a statement rolled back leaves its row with AutoCommit on and takes
+// it back with AutoCommit off.
+TEST_P(TransactionOnBackend, AProfileWithoutAutoCommitConnectsWithItOff)
+{
+    const auto dir = vr::dbtest::sqliteDir() / "profiles";
+    std::filesystem::create_directories(dir);
+    const std::string ini = (dir / "app.ini").string();
+    const std::string connection = "DBMS=" + ntr->DBMS + "\r\nDatabase=" + ntr->Database + "\r\nServerName=" +
+                                   ntr->ServerName + "\r\nLogID=" + ntr->LogID + "\r\nDBParm=" + ntr->DBParm + "\r\n";
+    {
+        std::ofstream out(ini, std::ios::binary);
+        out << "[On]\r\n" << connection << "AutoCommit=true\r\n"
+            << "[Off]\r\n" << connection << "AutoCommit=false\r\n"
+            << "[Unsaid]\r\n" << connection << "[Other]\r\nAutoCommit=true\r\n";
+    }
+    const struct {
+        const char* section;
+        bool before;  // AutoCommit as the transaction held it
+        bool autoCommit;
+    } cases[] = {{"On", false, true}, {"Off", true, false}, {"Unsaid", true, false}, {"Unsaid", false, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.section) + (k.before ? ", on before" : ", off before"));
+        vr::Ref<n_tr> t = vr::create<n_tr>();
+        t->AutoCommit = k.before;
+        ASSERT_EQ(*t->of_init(String(ini), String(k.section)), 1);
+        EXPECT_EQ(t->AutoCommit, k.autoCommit);
+        ASSERT_EQ(*t->of_connect(), 0) << t->SQLErrText;
+        EXPECT_EQ(*t->of_execute(String("INSERT INTO dt_items VALUES (1, 'a')")), 0) << t->SQLErrText;
+        EXPECT_EQ(*t->of_rollback(), 0) << t->SQLErrText;
+        EXPECT_EQ(count(), k.autoCommit ? 1 : 0);
+        EXPECT_EQ(*t->of_disconnect(), 0);
+        vr::destroy(t);
+        EXPECT_GE(tr.executeImmediate("DELETE FROM dt_items"), 0) << tr.SQLErrText;
+        EXPECT_EQ(tr.commit(), 0);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TransactionOnBackend, ::testing::Values("SQLite", "PostgreSQL"),

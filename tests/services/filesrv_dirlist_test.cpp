@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 
 #include "services/f_setfilesrv.h"
 #include "services/n_cst_filesrvwin32.h"
@@ -237,6 +238,36 @@ TEST_P(VariantTest, DeltreeStopsAtAFileItCannotDelete)
     ASSERT_TRUE(osSetFileAttributes("c:\\tree\\a.txt", kAttrReadOnly));
     EXPECT_EQ(srv->of_deltree(String("c:\\tree")), -1);
     EXPECT_TRUE(std::filesystem::exists(path("c/tree/b.txt")));
+}
+
+// The 32-bit listing names each entry's alternate name too: a file or folder without a short name of its own
+// (every one, on a host that makes none) is listed under its own name there, a folder's in brackets as its
+// name is, whatever the name holds (blanks, several dots, capitals, no extension, more than eight letters).
+TEST_F(DirListFilterTest, AnEntryWithoutAShortNameHasItsOwnNameAsItsAlternateName)
+{
+    setWin16(false);
+    Ref<n_cst_filesrv> srv;
+    f_setfilesrv(srv, true);
+    for (const char* file : {"a.txt", "Long File Name.document", "UPPER.TXT", "no_extension", "x.y.z"})
+        write(std::string("c/d/") + file, "x");
+    std::filesystem::create_directories(path("c/d/sub"));
+    std::filesystem::create_directories(path("c/d/Long Folder Name"));
+    Array<n_cst_dirattrib> list;
+    ASSERT_EQ(srv->of_dirlist(String("c:\\d\\*.*"), 16 + 16384, list), 9);
+    std::map<std::string, std::string> altOf;
+    for (long i = 1; i <= list.upperBound(); ++i) altOf[list[i]->is_filename] = list[i]->is_altfilename;
+    const std::map<std::string, std::string> expected = {
+        {"a.txt", "a.txt"},
+        {"Long File Name.document", "Long File Name.document"},
+        {"UPPER.TXT", "UPPER.TXT"},
+        {"no_extension", "no_extension"},
+        {"x.y.z", "x.y.z"},
+        {"[..]", "[..]"},
+        {"[sub]", "[sub]"},
+        {"[Long Folder Name]", "[Long Folder Name]"},
+        {"[-c-]", "[-c-]"},  // the drive
+    };
+    EXPECT_EQ(altOf, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32AndWin16, VariantTest, ::testing::Values(false, true),

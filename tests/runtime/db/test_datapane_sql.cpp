@@ -698,9 +698,9 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
 // the row's own row id (a key an AFTER INSERT trigger gives: a single key, the second half of a composite
 // one, a text key), and a key an AFTER trigger changed so that it no longer finds its row is handed on as
 // NULL, unknown, on both databases. A key is known only where the row it finds is the row written: a trigger
-// that moves the new row and leaves another on its key, a rule that moves it, or a trigger the application's
-// sqlpreview makes just before the INSERT, leave it unknown; a trigger that writes another table leaves it
-// known. An INSERT the SQL preview made into a function's call counts as written when it succeeds, its key
+// that moves the new row and leaves another on its key or another row onto its row id, a rule that moves it,
+// or a trigger the application's sqlpreview makes just before the INSERT, leave it unknown; a trigger that
+// writes another table leaves it known. An INSERT the SQL preview made into a function's call counts as written when it succeeds, its key
 // not read. Each case: the key columns, the row (a, id, code; b is "x"), whether its keys are read whatever
 // they hold, the statements that make the table's trigger or function, the statement put in place, what is
 // handed on, the rows another connection then reads, and what the sqlpreview runs first.
@@ -779,6 +779,25 @@ TEST_P(DataPaneSqlTest, AKeyIsReadFromTheRowAsItsTriggersLeftIt)
          {"CREATE TRIGGER given_key AFTER INSERT ON given WHEN NEW.code IS NULL BEGIN INSERT OR REPLACE INTO given "
           "(rowid, a, id, code, b) VALUES (NEW.rowid, 0, NEW.id, 'shadow', 'y'); END"},
          "", {"NULL"}, "4:shadow"},
+        // Another row of the table moved onto the new row's row id, the new row moved away or deleted first:
+        // the row id finds a row, but not the one written.
+        {"a trigger that moves another row onto the new row's row id, the table's own row ids kept", "SQLite",
+         "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,
+         {"INSERT INTO given (a, id, code, b) VALUES (0, 9, 'other', 'y')",
+          "CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET rowid = NEW.rowid + 100 WHERE rowid = "
+          "NEW.rowid; UPDATE given SET rowid = NEW.rowid WHERE code = 'other'; END"},
+         "", {"NULL"}, "4:NULL 9:other"},
+        {"the same, the key the database gives, which is the row id", "SQLite", "", {"id"}, none, false,
+         {"INSERT INTO given (a, id, code, b) VALUES (0, 9, 'other', 'y')",
+          "CREATE TRIGGER given_key AFTER INSERT ON given BEGIN UPDATE given SET id = NEW.id + 100 WHERE id = NEW.id; "
+          "UPDATE given SET id = NEW.id WHERE code = 'other'; END"},
+         "", {"NULL"}, "10:other 110:NULL"},
+        {"a trigger that deletes the new row and moves another onto its row id", "SQLite", "PRIMARY KEY (id)", {"id"},
+         Value(int32_t(4)), true,
+         {"INSERT INTO given (a, id, code, b) VALUES (0, 9, 'other', 'y')",
+          "CREATE TRIGGER given_key AFTER INSERT ON given BEGIN DELETE FROM given WHERE rowid = NEW.rowid; UPDATE given "
+          "SET rowid = NEW.rowid WHERE code = 'other'; END"},
+         "", {"NULL"}, "9:other"},
         {"a trigger that moves the new row and leaves another on its key", "PostgreSQL", "PRIMARY KEY (id)", {"id"},
          Value(int32_t(4)), true, {kShadowFunction, kShadowTrigger}, "", {"NULL"}, "4:shadow 104:NULL"},
         {"a rule that moves the new row", "PostgreSQL", "PRIMARY KEY (id)", {"id"}, Value(int32_t(4)), true,

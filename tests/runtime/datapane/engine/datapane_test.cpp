@@ -364,6 +364,108 @@ TEST(DpEngine, FirstAndLastAnswerTheNullOfTheirRow)
     }
 }
 
+// Truncate cuts a number to its digits toward zero, never rounding it, of a real and of a decimal column:
+// in a computed field read from each row, and in a filter, which keeps the rows whose cut value it names
+// and none by the rounded one.
+TEST(DpEngine, TruncateCutsWithoutRounding)
+{
+    const char* syntax = "datapane(units=0) detail(height=20) "
+                         "table(column=(type=long name=k) column=(type=number name=r) column=(type=decimal(3) name=m) "
+                         "column=(type=long name=d)) "
+                         "compute(band=detail name=cut_r expression=\"truncate(r, d)\" x=0 y=0 width=10 height=10) "
+                         "compute(band=detail name=cut_m expression=\"truncate(m, d)\" x=0 y=0 width=10 height=10)";
+    // k, then the value (as r and as m) and the digits kept
+    const char* rows = "1\t2.379\t2.379\t2\n2\t-2.99\t-2.99\t0\n3\t2.345\t2.345\t1\n4\t-2.379\t-2.379\t2\n"
+                       "5\t0.999\t0.999\t0\n6\t7\t7\t2\n";
+    const char* cut[] = {"2.37", "-2", "2.3", "-2.37", "0", "7"};
+    DataPane dp;
+    std::string error;
+    ASSERT_EQ(dp.create(syntax, &error), 1) << error;
+    ASSERT_EQ(dp.importString(rows), 6);
+    for (long row = 1; row <= 6; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(*dp.evaluate("string(cut_r)", row), cut[row - 1]);
+        EXPECT_EQ(*dp.evaluate("string(cut_m)", row), cut[row - 1]);
+    }
+    struct Case {
+        const char* filter;
+        const char* kept;  // k of the rows kept, in order
+    } cases[] = {
+        {"cut_r = 2.37", "1"},
+        {"cut_m = 2.37", "1"},
+        {"truncate(r, 2) = 2.38", ""},
+        {"truncate(m, 2) = 2.38", ""},
+        {"cut_r = -2", "2"},
+        {"truncate(r, 0) = -3", ""},
+        {"truncate(m, 0) = -3", ""},
+        {"truncate(r, 1) = 2.3", "1 3"},
+        {"truncate(r, 2) = -2.37", "4"},
+        {"truncate(r, 0) = 0", "5"},
+        {"truncate(m, 0) = 1", ""},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(dp.setFilter(std::string(c.filter)), 1) << c.filter;
+        ASSERT_EQ(dp.filter(), 1);
+        std::string kept;
+        for (long row = 1; row <= dp.rowCount(); ++row) kept += (row > 1 ? " " : "") + *dp.evaluate("string(k)", row);
+        EXPECT_EQ(kept, c.kept) << "Filter " << c.filter;
+    }
+}
+
+// Min and Max pass over NULLs: over a column holding one (first, between or last) they answer its smallest and
+// largest value, of a number, a decimal, a date and a text, in a computed field read from every row and in a
+// filter; over a column of NULLs alone they answer NULL.
+TEST(DpEngine, MinAndMaxPassOverNulls)
+{
+    const char* syntax = "datapane(units=0) detail(height=20) "
+                         "table(column=(type=long name=k) column=(type=number name=n) column=(type=decimal(2) name=m) "
+                         "column=(type=date name=d) column=(type=char(5) name=s)) "
+                         "compute(band=detail name=range expression=\"string(min(n for all)) + '..' + string(max(n for "
+                         "all)) + ' ' + string(min(m for all)) + '..' + string(max(m for all)) + ' ' + string(min(d for "
+                         "all), 'yyyy-mm-dd') + '..' + string(max(d for all), 'yyyy-mm-dd') + ' ' + min(s for all) + "
+                         "'..' + max(s for all)\" x=0 y=0 width=10 height=10)";
+    struct Case {
+        const char* what;
+        const char* rows;  // k, n, m, d, s
+        const char* range;  // "NULL" where an aggregate answers NULL (the whole text then NULL)
+        const char* smallest;  // k of the rows a filter on the smallest n keeps
+        const char* largest;  // the same, on the largest
+    } cases[] = {
+        {"the first row NULL", "1\t\t\t\t\n2\t5\t5.25\t2020-05-05\tm\n3\t-3\t-3.5\t2019-03-03\tb\n4\t9\t9.75\t2021-09-09\tx\n",
+         "-3..9 -3.5..9.75 2019-03-03..2021-09-09 b..x", "3", "4"},
+        {"a row between NULL", "1\t5\t5.25\t2020-05-05\tm\n2\t\t\t\t\n3\t-3\t-3.5\t2019-03-03\tb\n4\t9\t9.75\t2021-09-09\tx\n",
+         "-3..9 -3.5..9.75 2019-03-03..2021-09-09 b..x", "3", "4"},
+        {"the last row NULL", "1\t5\t5.25\t2020-05-05\tm\n2\t-3\t-3.5\t2019-03-03\tb\n3\t9\t9.75\t2021-09-09\tx\n4\t\t\t\t\n",
+         "-3..9 -3.5..9.75 2019-03-03..2021-09-09 b..x", "2", "3"},
+        {"no NULL", "1\t5\t5.25\t2020-05-05\tm\n2\t-3\t-3.5\t2019-03-03\tb\n3\t9\t9.75\t2021-09-09\tx\n4\t0\t0\t2020-01-01\tc\n",
+         "-3..9 -3.5..9.75 2019-03-03..2021-09-09 b..x", "2", "3"},
+        {"NULLs alone", "1\t\t\t\t\n2\t\t\t\t\n3\t\t\t\t\n4\t\t\t\t\n", "NULL", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataPane dp;
+        std::string error;
+        ASSERT_EQ(dp.create(syntax, &error), 1) << error;
+        ASSERT_EQ(dp.importString(c.rows), 4);
+        // (an empty field imports as an empty text: the text of a row without a number is made NULL)
+        for (long row = 1; row <= 4; ++row) {
+            if (dp.getItemString(row, "n").isNull()) {
+                ASSERT_EQ(dp.setItem(row, "s", Value::nullOf(ValueType::String)), 1);
+            }
+        }
+        for (long row = 1; row <= 4; ++row) EXPECT_EQ(dp.getItemString(row, "range").valueOr("NULL"), c.range) << row;
+        for (const auto& [filter, kept] : {std::pair{"n = min(n for all)", c.smallest}, std::pair{"n = max(n for all)", c.largest}}) {
+            ASSERT_EQ(dp.setFilter(std::string(filter)), 1) << filter;
+            ASSERT_EQ(dp.filter(), 1);
+            std::string got;
+            for (long row = 1; row <= dp.rowCount(); ++row) got += (row > 1 ? " " : "") + *dp.evaluate("string(k)", row);
+            EXPECT_EQ(got, kept) << "Filter " << filter;
+            ASSERT_EQ(dp.setFilter(std::string()), 1);
+            ASSERT_EQ(dp.filter(), 1);
+        }
+    }
+}
+
 // A column compared with a literal keeps the rows equal to it wherever the operator holds equality, with the
 // literal on either side, for each way a column is stored (integers, reals, texts, decimals); a NULL is never
 // kept. Filter and Find answer the same rows.
