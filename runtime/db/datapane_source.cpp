@@ -583,8 +583,8 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         static const std::string query =
             "SELECT pg_catalog.bool_or(c.relkind = 'f' OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = "
             "c.oid AND NOT t.tgisinternal AND t.tgtype & 4 <> 0) OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite w "
-            "WHERE w.ev_class = c.oid AND w.ev_type = '3')), pg_catalog.bool_and(c.relkind IN ('r', 'p')) FROM (WITH RECURSIVE rel(oid) AS "
-            "(SELECT CAST(pg_catalog.to_regclass(?) AS oid) UNION SELECT e.child FROM rel "
+            "WHERE w.ev_class = c.oid AND w.ev_type = '3')), pg_catalog.bool_and(c.relkind IN ('r', 'p')) FROM (WITH "
+            "RECURSIVE rel(oid) AS (SELECT CAST(pg_catalog.to_regclass(?) AS oid) UNION SELECT e.child FROM rel "
             "JOIN (SELECT i.inhparent AS parent, i.inhrelid AS child FROM pg_catalog.pg_inherits i JOIN "
             "pg_catalog.pg_class p ON p.oid = i.inhparent WHERE p.relkind = 'p' UNION ALL SELECT r.ev_class, d.refobjid "
             "FROM pg_catalog.pg_rewrite r JOIN pg_catalog.pg_depend d ON d.classid = CAST('pg_catalog.pg_rewrite' AS "
