@@ -568,7 +568,8 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     // (dp::PaneData::masterWait); one that cannot be read at all is not handed on.
     // PostgreSQL, read where a new row's keys are first read back: whether an INSERT into the update table runs
     // anything that could move its row or leave another on its key (a trigger or a rule, on the table, on a
-    // partition of it, or on what a view writes), and whether every table its row can land in keeps it at a
+    // partition of it, or on what a view writes; a foreign table, whose own server's triggers are not seen
+    // here), and whether every table its row can land in keeps it at a
     // physical place (a plain table, a partitioned one and its partitions). Where something could move the row
     // and it has a place, the program's own INSERT answers that place after its keys (`place`), in the text it
     // runs, never in the text the SQL preview sees. Read again where a sqlpreview script ran statements since
@@ -580,10 +581,10 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
     bool factsStale = false;
     auto readFacts = [&](const Statement& s) {
         static const std::string query =
-            "SELECT pg_catalog.bool_or(EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = c.oid AND NOT "
-            "t.tgisinternal AND t.tgtype & 4 <> 0) OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite w WHERE w.ev_class = "
-            "c.oid AND w.ev_type = '3')), pg_catalog.bool_and(c.relkind IN ('r', 'p')) FROM (WITH RECURSIVE rel(oid) AS "
-            "(SELECT CAST(pg_catalog.to_regclass(?) AS oid) UNION SELECT e.child FROM rel "
+            "SELECT pg_catalog.bool_or(c.relkind = 'f' OR EXISTS (SELECT 1 FROM pg_catalog.pg_trigger t WHERE t.tgrelid = "
+            "c.oid AND NOT t.tgisinternal AND t.tgtype & 4 <> 0) OR EXISTS (SELECT 1 FROM pg_catalog.pg_rewrite w "
+            "WHERE w.ev_class = c.oid AND w.ev_type = '3')), pg_catalog.bool_and(c.relkind IN ('r', 'p')) FROM (WITH "
+            "RECURSIVE rel(oid) AS (SELECT CAST(pg_catalog.to_regclass(?) AS oid) UNION SELECT e.child FROM rel "
             "JOIN (SELECT i.inhparent AS parent, i.inhrelid AS child FROM pg_catalog.pg_inherits i JOIN "
             "pg_catalog.pg_class p ON p.oid = i.inhparent WHERE p.relkind = 'p' UNION ALL SELECT r.ev_class, d.refobjid "
             "FROM pg_catalog.pg_rewrite r JOIN pg_catalog.pg_depend d ON d.classid = CAST('pg_catalog.pg_rewrite' AS "

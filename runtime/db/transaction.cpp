@@ -336,7 +336,7 @@ void Transaction::blockEnded(bool committed, bool inDoubt, int64_t blockId)
     // Taken first: what is told may not add to the list it is told from.
     const std::vector<BlockWait> waiting = std::exchange(m_blockEnds, {});
     if (inDoubt && m_session) {
-        Doubt d{blockId, m_session->handle(), m_session->statementsRun(), {}};
+        Doubt d{blockId, m_session->handle(), m_session->statementsRun(), m_session->serverIdentity(), {}};
         for (const BlockWait& w : waiting) d.waits.push_back(w.ended);
         m_doubts.push_back(std::move(d));
     }
@@ -350,7 +350,9 @@ void Transaction::settleDoubts()
     std::vector<Doubt> asked = std::exchange(m_doubts, {});
     std::vector<std::pair<bool, Doubt>> answered;
     for (Doubt& d : asked) {
-        const std::optional<bool> committed = m_session ? m_session->committedBlock(d.blockId) : std::nullopt;
+        // (the same number on another server is another transaction)
+        const bool itsServer = m_session && !d.server.empty() && d.server == m_session->serverIdentity();
+        const std::optional<bool> committed = itsServer ? m_session->committedBlock(d.blockId) : std::nullopt;
         if (committed) answered.emplace_back(*committed, std::move(d));
         else m_doubts.push_back(std::move(d));
     }

@@ -96,9 +96,10 @@ public:
     // later is undone, what was sent before stays. The wait stays until the block ends.
     void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended,
                        std::function<void(uint64_t since)> rolledBackTo);
-    // Asks the database how each block that ended in doubt ended, where it can tell (PostgreSQL, connected, no
-    // block open): the waits of those it answers for are told. Done at each connect and before a block is
-    // begun for writing; the others stay in doubt.
+    // Asks the database how each block that ended in doubt ended, where it can tell (PostgreSQL, connected to
+    // the server that held the block, no block open): the waits of those it answers for are told. Done at each
+    // connect and before a block is begun for writing; the others stay in doubt, those of another server until
+    // a connect to theirs.
     void settleDoubts();
     // Whether the words for rows held in doubt are still to be said in the open block (once per block; always
     // where none is open), and from now on said.
@@ -162,11 +163,13 @@ private:
     };
     std::vector<BlockWait> m_blockEnds;
     // The blocks that ended in doubt and the waits told so, until the database tells how they ended: each by
-    // its transaction (0: unknown, never answered), the connection and the statement it ended at.
+    // its transaction (0: unknown, never answered), the connection and the statement it ended at, and the
+    // server that alone can answer (SqlSession::serverIdentity; "": none can).
     struct Doubt {
         int64_t blockId = 0;
         int32_t handle = 0;
         uint64_t statement = 0;
+        std::string server;
         std::vector<std::function<void(bool committed, bool inDoubt)>> waits;
     };
     std::vector<Doubt> m_doubts;

@@ -359,6 +359,7 @@ std::unique_ptr<SqlSession> SqlSession::open(const ConnectSettings& s, SqlOutcom
         // Server notices ("table does not exist, skipping") are not errors and must not reach stderr.
         if (PGconn* c = pgHandle(db)) {
             PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+            session->readServerIdentity();
             PQregisterEventProc(c, &PgEvents::on, "vr_db_errors", session.get());
         }
     }
@@ -585,6 +586,25 @@ void SqlSession::readBlockId()
     PGresult* r = PQexec(c, "SELECT txid_current_if_assigned()");
     if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
         m_blockId = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
+    PQclear(r);
+}
+
+void SqlSession::readServerIdentity()
+{
+    PGconn* c = pgHandle(m_db);
+    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE) return;
+    // Any role may ask, unless the server's administrator took the functions from it: then nothing is known.
+    // The timeline is the one the server writes on now (a standby just promoted is on its new one before its
+    // next checkpoint records it); a standby, which writes nothing, answers its last checkpoint's. The
+    // database's name adds nothing: a cluster's databases share its transactions.
+    static const char* const query =
+        "SELECT CAST(s.system_identifier AS text) || ':' || CASE WHEN pg_catalog.pg_is_in_recovery() THEN "
+        "CAST(k.timeline_id AS text) ELSE CAST(CAST(CAST('x' || pg_catalog.left(pg_catalog.pg_walfile_name("
+        "pg_catalog.pg_current_wal_lsn()), 8) AS bit(32)) AS integer) AS text) END FROM pg_catalog.pg_control_system() s, "
+        "pg_catalog.pg_control_checkpoint() k";
+    PGresult* r = PQexec(c, query);
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        m_serverIdentity = PQgetvalue(r, 0, 0);
     PQclear(r);
 }
 

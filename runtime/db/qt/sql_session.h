@@ -78,6 +78,11 @@ public:
     // PostgreSQL, outside a block: whether the transaction `blockId` committed (true) or rolled back (false), as
     // the server tells; nullopt while it cannot tell (still running, too old, no connection, another backend).
     std::optional<bool> committedBlock(int64_t blockId);
+    // PostgreSQL: the server the connection reached, as its cluster names itself (its system identifier and
+    // the timeline it writes on), read as the connection opened; "" where it could not tell, and elsewhere.
+    // Only the server that held a block can tell how it ended: another one (a second server, a backup restored,
+    // a standby promoted) may have given the block's number to a transaction of its own.
+    const std::string& serverIdentity() const { return m_serverIdentity; }
     bool begin(SqlOutcome& out);
     // Begins a transaction that holds the write lock of `tables` from its start (SQLite: of the whole file),
     // so that what it reads of them stays as read until it ends; another writer of them waits for it.
@@ -161,6 +166,8 @@ private:
     bool m_wantBlockId = false;
     void readBlockId();
     std::function<void(const BlockChange&)> m_blockWatcher;
+    std::string m_serverIdentity;
+    void readServerIdentity();
     std::vector<RowWrite>* m_rowWrites = nullptr;
     uint64_t m_statementsRun = 0;
 

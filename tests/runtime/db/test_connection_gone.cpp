@@ -263,6 +263,64 @@ TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledByTheServerOnceConnectedAgain)
     }
 }
 
+// Only the server that held a block in doubt is asked how it ended, as it names itself: its cluster, whichever
+// of its databases the connection reaches, since they share their transactions. Connected again to another
+// database of that cluster, the block committed behind a cut answer settles at once. Connected again as a role
+// the server does not tell who it is (its administrator took the question from it), nothing is asked and the
+// block stays in doubt, until a connection that can tell settles it.
+TEST_P(ConnectionGoneTest, ABlockInDoubtIsAskedOnlyOfTheServerThatHeldIt)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    createTable("items", "id integer primary key");
+    ASSERT_EQ(tr.commit(), 0) << tr.SQLErrText;
+    Transaction admin;
+    configure(admin, GetParam());
+    admin.AutoCommit = true;
+    ASSERT_EQ(admin.connect(), 0) << admin.SQLErrText;
+    const std::string otherDb = "vr_other_" + schemaName(), plain = "vr_plain_" + schemaName();
+    struct Cleanup {
+        Transaction& admin;
+        std::string db, role;
+        ~Cleanup()
+        {
+            admin.executeImmediate("GRANT EXECUTE ON FUNCTION pg_catalog.pg_control_system() TO PUBLIC");
+            admin.executeImmediate("DROP DATABASE IF EXISTS " + db);
+            admin.executeImmediate("DROP OWNED BY " + role);
+            admin.executeImmediate("DROP ROLE IF EXISTS " + role);
+        }
+    } cleanup{admin, otherDb, plain};
+    for (const std::string& sql : std::vector<std::string>{"CREATE DATABASE " + otherDb, "CREATE ROLE " + plain + " LOGIN", "GRANT USAGE ON SCHEMA " + schemaName() + " TO " + plain,
+          std::string("REVOKE EXECUTE ON FUNCTION pg_catalog.pg_control_system() FROM PUBLIC")})
+        ASSERT_EQ(admin.executeImmediate(sql), 0) << sql << admin.SQLErrText;
+    for (bool sameCluster : {true, false}) {
+        SCOPED_TRACE(sameCluster ? "another database of the same cluster" : "a role the server does not tell who it is");
+        ASSERT_GE(admin.executeImmediate("DELETE FROM " + schemaName() + ".items"), 0) << admin.SQLErrText;
+        CuttingProxy relay(std::stoi(envText("VR_PG_PORT")));
+        Transaction t;
+        configure(t, GetParam());
+        t.ServerName = "127.0.0.1";
+        t.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        ASSERT_EQ(t.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(1))}), 0) << t.SQLErrText;
+        std::string told;
+        t.whenBlockEnds([&](bool committed, bool inDoubt) { told += inDoubt ? 'd' : committed ? 'c' : 'r'; });
+        relay.cutNext(CuttingProxy::Cut::Answer);
+        EXPECT_EQ(t.commit(), -1);
+        EXPECT_TRUE(relay.cutMade());
+        t.disconnect();
+        configure(t, GetParam());
+        if (sameCluster) t.Database = otherDb;
+        else t.LogID = plain;
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        EXPECT_EQ(told, sameCluster ? "dc" : "d");
+        t.disconnect();
+        configure(t, GetParam());
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        EXPECT_EQ(told, "dc");
+        t.disconnect();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ConnectionGoneTest, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
 #include "tests/runtime/db/cutting_proxy.h"
+#include "tests/runtime/db/second_pg_server.h"
 #include "tests/scanner/shared_sheets.h"
 
 namespace scannertest::sharedrows {
@@ -504,6 +505,132 @@ TEST_P(CommitInDoubt, AnUpdateWhoseOwnCommitGoesUnansweredIsSaidOnce)
         EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note pending";
         closeAll();
         if (relay) connectDirect();
+    }
+}
+
+// Asked of another server: the save's block ends in doubt on the test server (committed there, its COMMIT's
+// answer cut by the relay; or rolled back, the relay keeping the COMMIT from it until it lets the session go),
+// and the application points the staff's connection at a second server, whose transaction of the same number
+// ended the other way. That server is asked nothing: Nova and her note stay held, and a Ctrl+S there says so and
+// sends neither. Connected to the test server again, they settle by its word, and the next Ctrl+S, with Tess
+// typed over Tate, writes what the database does not hold; the one after writes nothing.
+TEST_P(CommitInDoubt, ADoubtIsSettledOnlyByTheServerThatHeldTheBlock)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
+    using Cut = vr::dbtest::CuttingProxy::Cut;
+    vr::dbtest::SecondPgServer other;
+    ASSERT_GT(other.port(), 0);
+    auto onOther = [&other](const std::vector<std::string>& statements) {
+        vr::Transaction t;
+        other.configure(t);
+        t.AutoCommit = true;
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        for (const std::string& sql : statements) ASSERT_EQ(t.executeImmediate(sql), 0) << sql << t.SQLErrText;
+        t.disconnect();
+    };
+    auto readOther = [&other](const std::string& sql) {
+        vr::Transaction t;
+        other.configure(t);
+        EXPECT_EQ(t.connect(), 0) << t.SQLErrText;
+        auto c = t.openCursor(sql);
+        std::string value = c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+        c.reset();
+        t.disconnect();
+        return value;
+    };
+    for (bool committed : {true, false}) {
+        for (bool keyGiven : {false, true}) {
+            SCOPED_TRACE(std::string(committed ? "committed there, rolled back on the other, "
+                                               : "rolled back there, committed on the other, ") +
+                         (keyGiven ? "the database's key" : "the application's key"));
+            openTree(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            onOther({"DROP SCHEMA IF EXISTS " + vr::dbtest::schemaName() + " CASCADE",
+                     "CREATE SCHEMA " + vr::dbtest::schemaName(),
+                     "CREATE TABLE shared_staff (id serial PRIMARY KEY, name varchar(30))",
+                     "INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')",
+                     "CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30))"});
+            ASSERT_FALSE(HasFatalFailure());
+            // The block's number on the test server is one the other server has not yet given.
+            const int64_t otherNext = std::stoll(readOther("SELECT txid_current()")) + 50;
+            ASSERT_EQ(staff->tr->executeImmediate("DO 'BEGIN WHILE txid_current() < " + std::to_string(otherNext) +
+                                                  " LOOP COMMIT; END LOOP; END'"),
+                      0)
+                << staff->tr->SQLErrText;
+            vr::dbtest::CuttingProxy relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+            connectThrough(relay);
+            ASSERT_FALSE(HasFatalFailure());
+            addNovaAndNote(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            int64_t block = 0;
+            doubt(sheet).is_endtran = [&relay, &block, committed](w_doubtsheet& w) -> zeb_w_master::Integer {
+                auto c = w.itr_staff->openCursor("SELECT txid_current()");
+                if (c && c->fetch() == 0) block = c->value(1).toInt64();
+                c.reset();
+                relay.cutNext(committed ? Cut::Answer : Cut::Request);
+                const int32_t rc = w.itr_staff->commit();
+                EXPECT_TRUE(relay.cutMade());
+                if (rc == 0) return int16_t(1);
+                w.itr_staff->rollback();
+                return int16_t(-1);
+            };
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            doubt(sheet).is_endtran = nullptr;
+            ASSERT_GT(block, 0);
+            if (!committed) relay.release();
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(staff->names(), committed ? "Moss,Tate,Lund,Nova" : "Moss,Tate,Lund");
+            // The other server's transaction of that number ends the other way.
+            onOther({"CREATE TABLE burnt (id integer)",
+                     "DO 'BEGIN WHILE txid_current() < " + std::to_string(block - 1) + " LOOP COMMIT; END LOOP; END'",
+                     "DO 'BEGIN INSERT INTO burnt VALUES (1); " + std::string(committed ? "ROLLBACK" : "COMMIT") + "; END'"});
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_EQ(readOther("SELECT txid_status(" + std::to_string(block) + ")"), committed ? "aborted" : "committed");
+            // Pointed at the other server: nothing settles, and a save says so, sending neither row.
+            runOn(*sheet, "&Connect", [&other](w_sharebare& s) {
+                s.itr_staff->disconnect();
+                s.itr_staff->DBParm = "port=" + std::to_string(other.port()) + ", options=-csearch_path=" +
+                                      vr::dbtest::schemaName();
+                EXPECT_EQ(s.itr_staff->connect(), 0) << s.itr_staff->SQLErrText;
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova held";
+            EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note held";
+            countAnew();
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0);
+            EXPECT_EQ(readOther("SELECT string_agg(name, ',' ORDER BY id) FROM shared_staff"), "Moss,Tate,Lund");
+            EXPECT_EQ(readOther("SELECT count(*) FROM shared_notes"), "0");
+            // Back on the test server, its word settles them.
+            runOn(*sheet, "&Connect", [this](w_sharebare& s) {
+                s.itr_staff->disconnect();
+                vr::dbtest::configure(*s.itr_staff, GetParam(), "shared_rows.db");
+                EXPECT_EQ(s.itr_staff->connect(), 0) << s.itr_staff->SQLErrText;
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(sheet->dw_1->ModifiedCount(), committed ? 0 : 1);
+            EXPECT_EQ(copy->dw_1->ModifiedCount(), committed ? 0 : 1);
+            staffsheets::typeName(*sheet, rowY(2), "Tess");
+            ASSERT_FALSE(HasFatalFailure());
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+                countAnew();
+                EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+                EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, !committed && save == 1 ? 2 : 0);
+                EXPECT_EQ(paneOf(sheet).ii_updates, save == 1 ? 1 : 0) << "Tess saved once";
+                EXPECT_EQ(staff->names(), "Moss,Tess,Lund,Nova");
+                EXPECT_EQ(newNotes(), "10:Nova:Hello");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+            }
+            closeAll();
+        }
     }
 }
 

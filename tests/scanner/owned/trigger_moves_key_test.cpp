@@ -77,14 +77,23 @@ public:
     void TearDown() override
     {
         if (staff) dropView();
+        if (isPostgres() && staff) dropForeign();
         if (isPostgres() && staff) staff->tr->executeImmediate("DROP FUNCTION IF EXISTS shared_staff_shadow() CASCADE");
         RightsSharedRows::TearDown();
     }
     void dropView() { staff->tr->executeImmediate("DROP VIEW IF EXISTS shared_staff_v"); }
+    // (the foreign table, its server and the table it reaches)
+    void dropForeign()
+    {
+        staff->tr->executeImmediate("DROP EXTENSION IF EXISTS postgres_fdw CASCADE");
+        staff->tr->executeImmediate("DROP TABLE IF EXISTS shared_staff_far");
+    }
     // Where the staff's rows are written: their table, that table in two partitions (PostgreSQL: 1 to 99 and
-    // from 100 on), or a view over the table whose own trigger writes each new member (the application's key
-    // only, as a view gives none).
-    enum class Kind { Table, Partitioned, View };
+    // from 100 on), a view over the table whose own trigger writes each new member (the application's key
+    // only, as a view gives none), or a foreign table (PostgreSQL) on a table of the same database reached
+    // through the loopback, whose trigger, there, moves the member and leaves Shadow (the key the database
+    // gives: the far table's sequence, as the foreign table's default).
+    enum class Kind { Table, Partitioned, View, Foreign };
     // The staff table with Moss, Tate and Lund, its key given by the database when `keyGiven` (a serial on
     // PostgreSQL, SQLite's row id), with the trigger that moves a new member away and leaves Shadow on
     // their key; the notes on it, and the staff sheet (of the class `sheetClass`) beside the notes sheet,
@@ -93,6 +102,7 @@ public:
     void openTree(bool keyGiven, Kind kind = Kind::Table, const char* sheetClass = "w_movesheet")
     {
         dropView();
+        if (isPostgres()) dropForeign();
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
         const bool postgres = isPostgres();
@@ -125,6 +135,22 @@ public:
                 table.push_back("CREATE TRIGGER shared_staff_shadow INSTEAD OF INSERT ON shared_staff_v FOR EACH ROW "
                                 "EXECUTE FUNCTION shared_staff_shadow()");
             }
+        }
+        if (kind == Kind::Foreign) {
+            for (std::string& sql : table)
+                for (size_t at = sql.find("shared_staff"); at != std::string::npos; at = sql.find("shared_staff", at + 16))
+                    sql.replace(at, 12, "shared_staff_far");
+            const std::string server = "vr_far_" + vr::dbtest::schemaName();
+            table.insert(table.end(),
+                         {"ALTER FUNCTION shared_staff_far_shadow() SET search_path = " + vr::dbtest::schemaName(),
+                          "CREATE EXTENSION IF NOT EXISTS postgres_fdw",
+                          "CREATE SERVER " + server + " FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host '127.0.0.1', port '" +
+                              vr::dbtest::envText("VR_PG_PORT") + "', dbname '" + vr::dbtest::envText("VR_PG_DB") + "')",
+                          "CREATE USER MAPPING FOR CURRENT_USER SERVER " + server,
+                          "CREATE FOREIGN TABLE shared_staff (id integer" +
+                              std::string(keyGiven ? " DEFAULT nextval('shared_staff_far_id_seq')" : "") +
+                              ", name varchar(30)) SERVER " + server + " OPTIONS (schema_name '" +
+                              vr::dbtest::schemaName() + "', table_name 'shared_staff_far')"});
         }
         staff->make(table);
         ASSERT_FALSE(HasFatalFailure());
@@ -253,11 +279,11 @@ TEST_P(TriggerMovesKey, AKeyThatFindsAnotherRowIsUnknown)
 // Where the database cannot show that the row Nova's INSERT wrote holds her key, the key is unknown, with the
 // key the database gives as with the application's: a view whose trigger writes her at 104 (on PostgreSQL with
 // Shadow on her key), a partitioned table whose trigger moves her into its other partition and leaves Shadow on
-// her key, and an INSERT the application's sqlpreview rewrote (its own words around the statement it was shown)
+// her key, a foreign table whose far table's trigger does so (its triggers are not seen here), and an INSERT the application's sqlpreview rewrote (its own words around the statement it was shown)
 // on the table whose trigger does so. The save says the key could not be read back and writes nothing, twice.
 // The save after writes what the database does not hold: the table's trigger dropped, Nova and her note; through
-// the view, her note deleted, Nova alone where the view's trigger puts her, and the next save nothing. With the
-// rights closing the notes' save, the staff sheet's save says so and writes nothing.
+// the view or the foreign table, her note deleted, Nova alone where the trigger puts her, and the next save
+// nothing. With the rights closing the notes' save, the staff sheet's save says so and writes nothing.
 TEST_P(TriggerMovesKey, AKeyTheDatabaseCannotShowIsUnknown)
 {
     const struct {
@@ -272,6 +298,8 @@ TEST_P(TriggerMovesKey, AKeyTheDatabaseCannotShowIsUnknown)
          "Moss,Tate,Lund,Shadow,Nova"},
         {"a partitioned table whose trigger moves the new member", "PostgreSQL", Kind::Partitioned, false, ""},
         {"an INSERT the application's sqlpreview rewrote", "", Kind::Table, true, ""},
+        {"a foreign table whose far trigger moves the new member and leaves Shadow on her key", "PostgreSQL",
+         Kind::Foreign, false, "Moss,Tate,Lund,Shadow,Nova"},
     };
     for (const auto& k : cases) {
         if (*k.only && GetParam() != k.only) continue;
@@ -292,7 +320,7 @@ TEST_P(TriggerMovesKey, AKeyTheDatabaseCannotShowIsUnknown)
                 const Words refused = addNovaAndNote(keyGiven, c);
                 ASSERT_FALSE(HasFatalFailure());
                 expectRefusedTwice(keyGiven, refused);
-                if (k.kind != Kind::View) {
+                if (k.kind != Kind::View && k.kind != Kind::Foreign) {
                     expectSavedOnceTheTriggerIsGone(closed, refused);
                 } else if (!closed) {
                     SCOPED_TRACE("her note deleted");

@@ -1,0 +1,94 @@
+// A second PostgreSQL server beside the test server, for a test that points a connection at another server: a
+// throw-away cluster of its own, started by scripts/postgres.sh (its database named as the test server's),
+// stopped and removed with the object. The script runs in a process of its own that inherits none of the
+// test's descriptors, so that the server holds none of them (a relay's port, say).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "tests/runtime/db/db_backends.h"
+
+namespace vr::dbtest {
+
+// Runs bash with `args` (a script and its arguments, none read by a shell): what it wrote on its output, and
+// whether it ended well.
+inline bool runBash(const std::vector<std::string>& args, std::string& output)
+{
+    std::vector<char*> argv{const_cast<char*>("bash")};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::syscall(SYS_close_range, 3u, ~0u, 0u);
+        ::execv("/bin/bash", argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) output.append(buffer, static_cast<size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    ::close(out[0]);
+    int status = 0;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class SecondPgServer {
+public:
+    SecondPgServer()
+    {
+        const std::string script = envText("VR_SOURCE_DIR") + "/scripts/postgres.sh";
+        std::string said;
+        const bool started = runBash({"-c", "source \"$1\" && vr_pg_start '' \"$2\" >&2 && printf '%s\\n%s\\n' \"$VR_PG_DIR\" "
+                                            "\"$VR_PG_PORT\"",
+                                      "start", script, envText("VR_PG_DB")},
+                                     said);
+        const size_t eol = said.find('\n');
+        if (started && eol != std::string::npos) {
+            m_dir = said.substr(0, eol);
+            m_port = std::atoi(said.c_str() + eol + 1);
+        }
+        EXPECT_GT(m_port, 0) << "the second server did not start";
+    }
+    ~SecondPgServer()
+    {
+        if (m_dir.empty()) return;
+        std::string ignored;
+        runBash({"-c",
+                 "source \"$1\" && VR_PG_DIR=$2 && VR_PG_OWNER=$(vr_pg_owner) && VR_PG_BINDIR=$(vr_pg_bindir) && "
+                 "vr_pg_started_here=$VR_PG_DIR && vr_pg_stop",
+                 "stop", envText("VR_SOURCE_DIR") + "/scripts/postgres.sh", m_dir},
+                ignored);
+    }
+    SecondPgServer(const SecondPgServer&) = delete;
+    SecondPgServer& operator=(const SecondPgServer&) = delete;
+
+    int port() const { return m_port; }
+    // `tr` set to reach this server's database in the test's schema, as configure() sets it for the test
+    // server's.
+    void configure(Transaction& tr) const
+    {
+        vr::dbtest::configure(tr, "PostgreSQL");
+        tr.DBParm = "port=" + std::to_string(m_port) + ", options=-csearch_path=" + schemaName();
+    }
+
+private:
+    std::string m_dir;
+    int m_port = 0;
+};
+
+}  // namespace vr::dbtest
