@@ -792,6 +792,67 @@ TEST_P(ScanRoad, AWindowChosenInASecondLibraryIsNamedWithTheLibraryItWasRecorded
     });
 }
 
+// The first library of the list named in capitals in the platform's INI file is the first library all the
+// same: a window only it holds, or one chosen there, is recorded with no box. A window of the second library
+// chosen where the first holds its name: as a window, the closing box names the library it was recorded from,
+// as the list names it; as a menu, the window could not be created, and the box names that menu's library,
+// its place there and the window it stands before. Each box read in its own loop.
+TEST_P(ScanRoad, AFirstLibraryNamedInCapitalsIsTheFirstLibrary)
+{
+    const std::string first = "C:\\Apps\\Road\\ROAD.BFL";
+    std::string library = roadLibrary("");
+    library.insert(library.rfind("\n]"), R"J(,
+  { "kind": "menu", "name": "w_shadow", "ancestor": "menu", "modified": "2024-01-02 03:04:05",
+    "items": [ { "name": "m_file", "text": "&File" } ] })J");
+    writeFile(host("apps/road/road.bfl"), library);
+    writeFile(host("apps/road/more.bfl"), R"J({ "format": "vrelmont-library", "version": 1, "entries": [
+  { "kind": "window", "name": "w_beta", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "again",
+    "controls": [ { "name": "cb_other", "kind": "commandbutton", "text": "Other" } ] },
+  { "kind": "window", "name": "w_shadow", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "shadow",
+    "controls": [ { "name": "cb_shadow", "kind": "commandbutton", "text": "Shadow" } ] }
+] })J");
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$C:\\APPS\\ROAD\\ROAD.BFL(road)=" + first +
+                                              ";c:\\apps\\road\\more.bfl\n"
+                                              "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    const struct {
+        const char *name, *comment;  // the row chosen
+        std::string box;             // what the closing box says ("" none shows)
+    } cases[] = {
+        {"w_alpha", "firstwindow", ""},
+        {"w_beta", "second", ""},
+        {"w_beta", "again", "These windows were recorded from the first library that holds their name:\r\nw_beta (" + first + ")"},
+        {"w_shadow", "shadow", "These windows were not recorded:\r\nw_shadow (the window could not be created: " + first +
+                                   ": /entries/3: a menu named \"w_shadow\" stands before the window of that name in "
+                                   "c:\\apps\\road\\more.bfl)"},
+    };
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;w_beta|again;w_shadow|shadow;");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + c.comment);
+            for (int32_t r = 1; r <= wl->dw_windows->RowCount(); ++r)
+                if (wl->dw_windows->GetItemString(r, "cmt").valueOr("") == c.comment) clickPane(*wl->dw_windows, rowAt(r), false);
+            if (!c.box.empty()) {
+                const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_first_library_capitals_") + (isPostgres() ? "pg" : "sqlite"));
+                EXPECT_EQ(box.title, "Select Windows");
+                EXPECT_EQ(box.text, c.box);
+            } else {
+                const size_t shown = vr::responder().shown().size();
+                vr::uitest::click(*wl->cb_scan);
+                settle();
+                EXPECT_EQ(vr::responder().shown().size(), shown) << "no box";
+            }
+            EXPECT_FALSE(wl->isScanning());
+        }
+        EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
+        EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
+        EXPECT_TRUE(templateRows("w_shadow").empty());
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 // Libraries whose paths share far more than the list shows (their first 128 characters, all the column
 // holds), two of them holding w_same. Each row shows its library's beginning and as much of its end as tells
 // it from the others, so that they look apart on screen; w_same chosen in the second, the window recorded is
