@@ -2,6 +2,8 @@
 #include "scanner/w_zebsecurity_windowlist.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "data/n_tr.h"
 #include "runtime/builtins/builtins.h"
@@ -30,14 +32,53 @@ void setCreating(bool on)
     vr::globals().creating = on;
 }
 
-// Whether a list row's library is this library of the list in force: the row holds the path as the list gave
-// it, lowered, and cut to its column's 128 characters.
-bool rowNamesLibrary(const std::string& as_row, const std::string& as_path)
+// Whether two names of a library are the same library: as the drive map finds files, whatever the case of
+// their letters.
+bool sameLibrary(const std::string& as_one, const std::string& as_other)
 {
-    const std::string ls_row = scanner::trim(as_row);
-    const std::string ls_path = vr::lowerAscii(scanner::trim(as_path));
-    if (ls_row == ls_path) return true;
-    return vr::utf8Length(ls_row) >= 128 && ls_path.rfind(ls_row, 0) == 0;
+    return vr::lowerAscii(scanner::trim(as_one)) == vr::lowerAscii(scanner::trim(as_other));
+}
+
+// The last `chars` characters of a text, whole characters only.
+std::string_view utf8Tail(std::string_view as_text, size_t chars)
+{
+    const size_t ll_length = vr::utf8Length(as_text);
+    if (chars >= ll_length) return as_text;
+    return as_text.substr(vr::utf8Head(as_text, ll_length - chars));
+}
+
+// How the list shows a library: lowered, whole when it fits what the column shows, else its beginning and its
+// end with an ellipsis between, the end long enough that no other library of the list shows alike (paths
+// that begin alike differ at their end) and the whole within the column's 128 characters. A tab or a line
+// break in a path would split the imported row: they show as blanks.
+std::string shownLibrary(const std::string& as_path, const std::vector<std::string>& as_libraries)
+{
+    constexpr size_t kShown = 28;  // what the column's width shows of the widest lower-case letters
+    constexpr size_t kHead = 12;
+    constexpr size_t kColumn = 128;
+    std::string ls_path = vr::lowerAscii(scanner::trim(as_path));
+    std::replace_if(ls_path.begin(), ls_path.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
+    const size_t ll_length = vr::utf8Length(ls_path);
+    if (ll_length <= kShown) return ls_path;
+    size_t ll_tail = kShown - kHead - 1;
+    for (const std::string& other : as_libraries) {
+        if (sameLibrary(other, as_path)) continue;
+        const std::string ls_other = vr::lowerAscii(scanner::trim(other));
+        while (ll_tail < std::min(ll_length, kColumn - kHead - 1) && utf8Tail(ls_path, ll_tail) == utf8Tail(ls_other, ll_tail)) ++ll_tail;
+    }
+    ll_tail = std::min(ll_tail, kColumn - kHead - 1);
+    if (kHead + 1 + ll_tail >= ll_length) return std::string(ls_path.substr(0, vr::utf8Head(ls_path, kColumn)));
+    return ls_path.substr(0, vr::utf8Head(ls_path, kHead)) + "\xE2\x80\xA6" + std::string(utf8Tail(ls_path, ll_tail));
+}
+
+// What is wrong where a window's name is first found as another kind of class: that class, and the window of
+// that name it hides in the library the row was chosen in (none when it is the same library).
+std::string notAWindow(const vr::library::EntryDef& entry, const std::string& as_rowlib)
+{
+    using vr::library::EntryKind;
+    const char* kind = entry.kind == EntryKind::Menu ? "a menu" : entry.kind == EntryKind::UserObject ? "a user object" : "a DataPane object";
+    return std::string(kind) + " named \"" + entry.name + "\" stands before the window of that name" +
+           (as_rowlib.empty() ? std::string() : " in " + as_rowlib);
 }
 
 }  // namespace
@@ -91,10 +132,12 @@ w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::open()
 void w_zebsecurity_windowlist::zeb_postopen()
 {
     vr::SetPointer(vr::Pointer::HourGlass);
+    is_libraries.clear();
     std::string ls_work = is_liblist;
+    while (!ls_work.empty()) is_libraries.push_back(inv_string.of_gettoken(ls_work, std::string(";")).valueOr(""));
     std::string ls_unread;
-    while (!ls_work.empty()) {
-        const std::string ls_lib = inv_string.of_gettoken(ls_work, std::string(";")).valueOr("");
+    for (size_t ll_lib = 0; ll_lib < is_libraries.size(); ++ll_lib) {
+        const std::string& ls_lib = is_libraries[ll_lib];
         std::string ls_error;
         std::string ls_text = vr::LibraryDirectory(ls_lib, vr::LibDirType::Window, &ls_error);
         if (!ls_error.empty()) ls_unread += "\r\n" + ls_error;
@@ -103,7 +146,11 @@ void w_zebsecurity_windowlist::zeb_postopen()
         ls_text = *inv_string.of_globalreplace(ls_text, std::string("\r\n"), std::string(""));
         ls_text = *inv_string.of_globalreplace(ls_text, std::string("\r"), std::string(""));
         if (!ls_text.empty() && ls_text.back() == '\n') ls_text.pop_back();
-        ls_text = ls_lib + "\t" + *inv_string.of_globalreplace(ls_text, std::string("\n"), "\n" + ls_lib + "\t");
+        // Each row holds its library as shown (bfl) and, after the listing's columns, its place in the list
+        // (lib), by which the scan knows the library whole.
+        const std::string ls_shown = shownLibrary(ls_lib, is_libraries);
+        const std::string ls_place = "\t" + std::to_string(ll_lib + 1);
+        ls_text = ls_shown + "\t" + *inv_string.of_globalreplace(ls_text, std::string("\n"), ls_place + "\n" + ls_shown + "\t") + ls_place;
         dw_windows->ImportString(vr::lowerAscii(ls_text));
     }
     dw_windows->ResetUpdate();
@@ -203,7 +250,8 @@ void w_zebsecurity_windowlist::ue_scanlist()
     std::vector<std::string> ls_names, ls_libs;
     for (int32_t row = 1; row <= ll_count; ++row) {
         ls_names.push_back(dw_windows->GetItemString(row, "name").valueOr(""));
-        ls_libs.push_back(dw_windows->GetItemString(row, "bfl").valueOr(""));
+        const double ld_lib = dw_windows->GetItemNumber(row, "lib").valueOr(0);
+        ls_libs.push_back(ld_lib >= 1 && ld_lib <= double(is_libraries.size()) ? is_libraries[size_t(ld_lib) - 1] : std::string());
     }
 
     std::vector<std::string> ls_notrecorded;
@@ -234,12 +282,17 @@ void w_zebsecurity_windowlist::ue_scanlist()
             setCreating(false);
             const auto found = vr::library::LibrarySearchPath::instance().list().find(ls_name);
             const std::string ls_from = found ? found.library->path : std::string();
-            const bool lb_otherlib = found && !rowNamesLibrary(ls_libs[size_t(row - 1)], ls_from);
+            const std::string& ls_rowlib = ls_libs[size_t(row - 1)];
+            const bool lb_otherlib = found && !sameLibrary(ls_rowlib, ls_from);
             if (!iw_created.isValid()) {
                 // Nothing was created, so nothing is scanned and none of the window's rows is touched. The
                 // loader's reason says what to fix: the library, the place in it and what is wrong there (a
-                // class missing from the list, with the control that uses it).
-                const auto& why = vr::library::LibraryClasses::instance().lastError();
+                // class missing from the list, with the control that uses it). Where the name is first found as
+                // something else than a window, that is what is wrong, at its own place.
+                std::optional<vr::library::LibraryError> why = vr::library::LibraryClasses::instance().lastError();
+                if (found && found.entry->kind != vr::library::EntryKind::Window && (!why || why->file.empty()))
+                    why = vr::library::LibraryError{vr::library::LibraryError::kInvalid, ls_from, found.entry->pointer,
+                                                    notAWindow(*found.entry, lb_otherlib ? ls_rowlib : std::string())};
                 ls_notrecorded.push_back(ls_name + " (the window could not be created" + (why ? ": " + why->text() : std::string()) +
                                          ")");
             } else {

@@ -127,6 +127,31 @@ vr_pg_kept_made() {
   return "$rc"
 }
 
+# The folders above a kept folder that the server's user may not pass through, run as root, one a line, if
+# any: an earlier start under a umask of 077 left /var/lib/vrelmont and the run folder's own there so, and
+# initdb, run as that user, would end on its own words. That user is asked once whether it reaches the
+# nearest folder above that is there; where it does not, each folder is judged by its own rights for that
+# user (its owner's, its group's or the others'), as root reads them, and the nearest is named when none of
+# them is closed by its rights alone. The run command asks before its build (vr_run_pg_closed_said).
+vr_pg_closed_above() {
+  local up=$1 mode owner group groups closed= near=
+  [ "$EUID" -eq 0 ] || return 1
+  local user=${VR_PG_OWNER:-$(vr_pg_owner)}
+  while [[ "$up" == /* ]] && up=${up%/*} && [ -n "$up" ] && [ ! -d "$up" ]; do :; done
+  near=${up:-/}
+  runuser -u "$user" -- test -x "$near" 2>/dev/null && return 1
+  groups=" $(id -Gn "$user" 2>/dev/null) "
+  up=$near/
+  while [[ "$up" == /* ]] && up=${up%/*} && [ -n "$up" ]; do
+    read -r mode owner group < <(stat -L -c '%a %U %G' -- "$up") || continue
+    if [ "$owner" = "$user" ]; then mode=$((0$mode & 0100))
+    elif [[ "$groups" == *" $group "* ]]; then mode=$((0$mode & 010))
+    else mode=$((0$mode & 01)); fi
+    [ "$mode" != 0 ] || closed=$up$'\n'$closed
+  done
+  printf '%s' "${closed:-$near}"
+}
+
 # What initdb writes in a data folder, as paths below it (an extended regular expression; the files it
 # writes under a name of its own and then renames too, and the lock file of the server process it runs,
 # which an initdb killed while that process works leaves behind): a data folder without its control file is

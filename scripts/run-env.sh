@@ -292,6 +292,25 @@ vr_run_pg_passfile_said() {
  the run command again (or move %s away, and the run command makes a new server)." "$(vr_pg_passfile_refused "$data")" "$fix" "$data"
 }
 
+# Says in one sentence, with what to do, that the server's user cannot reach the server's data through the
+# folders named, one a line (vr_pg_closed_above): the data's folder, the folders.
+vr_run_pg_closed_said() {
+  local folder quoted= q shown= count=0
+  while IFS= read -r folder; do
+    vr_run_quoted q "$folder"
+    quoted+=" $q"
+    shown+="${shown:+ and }$folder"
+    count=$((count + 1))
+  done <<<"$2"
+  if [ "$count" = 1 ]; then
+    vr_say "The PostgreSQL server runs as the user postgres, who cannot reach %s (the folder %s is closed to it):\
+ make it reachable with chmod 755%s, and start the run command again." "$1" "$shown" "$quoted"
+  else
+    vr_say "The PostgreSQL server runs as the user postgres, who cannot reach %s (the folders %s are closed to it):\
+ make them reachable with chmod 755%s, and start the run command again." "$1" "$shown" "$quoted"
+  fi
+}
+
 # The same when the server, started, does not take the password the file holds (postgres.sh calls it).
 vr_pg_password_said() {
   vr_say "The PostgreSQL server's password file cannot be used (the server of %s does not take the password in\

@@ -14,6 +14,8 @@ cleanup() {
   [ -z "$holder" ] || kill "$holder" 2>/dev/null || true
   [ -z "$virtual_display_pid" ] || kill "$virtual_display_pid" 2>/dev/null || true
   [ -z "$mounted" ] || umount "$mounted" || umount -l "$mounted" || true
+  [ -z "${closed_digest:-}" ] || rm -rf "$closed_digest"
+  [ -z "${closed_top:-}" ] || rmdir "$closed_top" 2>/dev/null || true
   chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -221,6 +223,41 @@ if id "$user" >/dev/null 2>&1; then
   [ "$rc" = 1 ] && said "temporary folder" || cat "$work/out"
 else
   echo "no user $user to run as: a temporary folder that cannot be entered is not checked"
+fi
+
+# Run as root on a run folder the server's user cannot reach, the folders of its data under /var/lib/vrelmont
+# left closed to that user (mode 700, as a start under a umask of 077 made them before): the start names them
+# and what to do in one sentence before anything is built, and changes nothing there. Both closed (where the
+# test made /var/lib/vrelmont itself), then the run folder's own alone.
+if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
+  closed_run=$work/closed-run
+  closed_data=$(vr_run_pg_data "$closed_run")
+  closed_digest=${closed_data%/postgresql}
+  if [ ! -e /var/lib/vrelmont ]; then
+    mkdir -m 700 /var/lib/vrelmont
+    closed_top=/var/lib/vrelmont
+  fi
+  mkdir -m 700 "$closed_digest"
+  for closed in ${closed_top:+"/var/lib/vrelmont $closed_digest"} "$closed_digest"; do
+    [ "$closed" = "$closed_digest" ] && [ -n "${closed_top:-}" ] && chmod 755 "$closed_top"
+    before=$(stat -c '%a %U' /var/lib/vrelmont; state "$closed_digest")
+    run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
+    if [ "$closed" = "$closed_digest" ]; then
+      words="(the folder $closed is closed to it): make it reachable with chmod 755 $closed, and start the run command again."
+    else
+      words="(the folders ${closed/ / and } are closed to it): make them reachable with chmod 755 $closed, and start the run command again."
+    fi
+    expect "run as root, $closed closed to the server's user: the start stops" [ "$rc" = 1 ]
+    expect "... with one sentence naming the server's data, the folders closed to it and what to do" \
+      eval 'one_sentence "$work/out" && [ "$(cat "$work/out")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_data $words" ]'
+    expect "... nothing changed there or made for the run, nothing built" \
+      eval '[ "$(stat -c "%a %U" /var/lib/vrelmont; state "$closed_digest")" = "$before" ] && [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
+  done
+  rm -rf "$closed_digest"
+  closed_digest=
+  [ -z "${closed_top:-}" ] || rmdir "$closed_top"
+  closed_top=
 fi
 
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long

@@ -4,6 +4,7 @@
 // that fails.
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -186,7 +187,7 @@ protected:
     // Clicks Scan; the box the run ends with is read in its own modal loop, grabbed to `picture` and closed
     // by Enter.
     struct ClosingBox {
-        std::string title, text;
+        std::string title, text, details;  // details: the part that scrolls, "" where the label shows all
     };
     ClosingBox scanToTheClosingBox(w_zebsecurity_windowlist& wl, const std::string& picture);
 
@@ -194,16 +195,18 @@ protected:
     std::string logonAppName;
 };
 
-// While looker runs: the first message box shown in its own modal loop is read (title and text), grabbed to
-// png (when one is named) and closed by Enter at its focused button; whether the wait pointer showed over it
-// goes to waitPointer.
-void lookAtBoxThenEnter(QTimer& looker, QString& title, QString& text, const std::string& png, bool* waitPointer = nullptr)
+// While looker runs: the first message box shown in its own modal loop is read (title and text, and the part
+// that scrolls when details is given), grabbed to png (when one is named) and closed by Enter at its focused
+// button; whether the wait pointer showed over it goes to waitPointer.
+void lookAtBoxThenEnter(QTimer& looker, QString& title, QString& text, const std::string& png, bool* waitPointer = nullptr,
+                        QString* details = nullptr)
 {
-    QObject::connect(&looker, &QTimer::timeout, [&title, &text, png, waitPointer] {
+    QObject::connect(&looker, &QTimer::timeout, [&title, &text, png, waitPointer, details] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !title.isNull()) return;
         title = box->windowTitle();
         text = box->text();
+        if (details) *details = box->detailedText();
         const QCursor* pointer = QGuiApplication::overrideCursor();
         if (waitPointer) *waitPointer = pointer && pointer->shape() == Qt::WaitCursor;
         if (!png.empty()) box->grab().save(QString::fromStdString(png));
@@ -269,15 +272,15 @@ ScanRoad::LogonBox ScanRoad::logOnByHand(const std::optional<std::string>& userI
 ScanRoad::ClosingBox ScanRoad::scanToTheClosingBox(w_zebsecurity_windowlist& wl, const std::string& picture)
 {
     vr::responder().setScripted(false);
-    QString title, text;
+    QString title, text, details;
     QTimer looker;
     std::filesystem::create_directories(VR_SCREENSHOT_DIR);
-    lookAtBoxThenEnter(looker, title, text, shot(picture));
+    lookAtBoxThenEnter(looker, title, text, shot(picture), nullptr, &details);
     vr::uitest::click(*wl.cb_scan);
     settle();
     looker.stop();
     vr::responder().setScripted(true);
-    return {title.toStdString(), text.toStdString()};
+    return {title.toStdString(), text.toStdString(), details.toStdString()};
 }
 
 TEST_P(ScanRoad, StartUpLogonListScanAndRescan)
@@ -783,6 +786,144 @@ TEST_P(ScanRoad, AWindowChosenInASecondLibraryIsNamedWithTheLibraryItWasRecorded
             EXPECT_FALSE(wl->isScanning());
             EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
             EXPECT_EQ(templateRows("w_gamma", "road"), std::vector<std::string>{"cb_gamma|CommandButton|Gamma"});
+        }
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+// The first library of the list named in capitals in the platform's INI file is the first library all the
+// same: a window only it holds, or one chosen there, is recorded with no box. A window of the second library
+// chosen where the first holds its name: as a window, the closing box names the library it was recorded from,
+// as the list names it; as a menu, the window could not be created, and the box names that menu's library,
+// its place there and the window it stands before. Each box read in its own loop.
+TEST_P(ScanRoad, AFirstLibraryNamedInCapitalsIsTheFirstLibrary)
+{
+    const std::string first = "C:\\Apps\\Road\\ROAD.BFL";
+    std::string library = roadLibrary("");
+    library.insert(library.rfind("\n]"), R"J(,
+  { "kind": "menu", "name": "w_shadow", "ancestor": "menu", "modified": "2024-01-02 03:04:05",
+    "items": [ { "name": "m_file", "text": "&File" } ] })J");
+    writeFile(host("apps/road/road.bfl"), library);
+    writeFile(host("apps/road/more.bfl"), R"J({ "format": "vrelmont-library", "version": 1, "entries": [
+  { "kind": "window", "name": "w_beta", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "again",
+    "controls": [ { "name": "cb_other", "kind": "commandbutton", "text": "Other" } ] },
+  { "kind": "window", "name": "w_shadow", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "shadow",
+    "controls": [ { "name": "cb_shadow", "kind": "commandbutton", "text": "Shadow" } ] }
+] })J");
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$C:\\APPS\\ROAD\\ROAD.BFL(road)=" + first +
+                                              ";c:\\apps\\road\\more.bfl\n"
+                                              "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    const struct {
+        const char *name, *comment;  // the row chosen
+        std::string box;             // what the closing box says ("" none shows)
+    } cases[] = {
+        {"w_alpha", "firstwindow", ""},
+        {"w_beta", "second", ""},
+        {"w_beta", "again", "These windows were recorded from the first library that holds their name:\r\nw_beta (" + first + ")"},
+        {"w_shadow", "shadow", "These windows were not recorded:\r\nw_shadow (the window could not be created: " + first +
+                                   ": /entries/3: a menu named \"w_shadow\" stands before the window of that name in "
+                                   "c:\\apps\\road\\more.bfl)"},
+    };
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;w_beta|again;w_shadow|shadow;");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + c.comment);
+            for (int32_t r = 1; r <= wl->dw_windows->RowCount(); ++r)
+                if (wl->dw_windows->GetItemString(r, "cmt").valueOr("") == c.comment) clickPane(*wl->dw_windows, rowAt(r), false);
+            if (!c.box.empty()) {
+                const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_first_library_capitals_") + (isPostgres() ? "pg" : "sqlite"));
+                EXPECT_EQ(box.title, "Select Windows");
+                EXPECT_EQ(box.text, c.box);
+            } else {
+                const size_t shown = vr::responder().shown().size();
+                vr::uitest::click(*wl->cb_scan);
+                settle();
+                EXPECT_EQ(vr::responder().shown().size(), shown) << "no box";
+            }
+            EXPECT_FALSE(wl->isScanning());
+        }
+        EXPECT_EQ(templateRows("w_alpha", "road"), std::vector<std::string>{"cb_ok|CommandButton|&OK"});
+        EXPECT_EQ(templateRows("w_beta", "road"), std::vector<std::string>{"sle_name|SingleLineEdit|Name"});
+        EXPECT_TRUE(templateRows("w_shadow").empty());
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
+// Libraries whose paths share far more than the list shows (their first 128 characters, all the column
+// holds), two of them holding w_same. Each row shows its library's beginning and as much of its end as tells
+// it from the others, so that they look apart on screen; w_same chosen in the second, the window recorded is
+// the first's and the closing box, read in its own loop, says so with the first library's whole path; chosen
+// in the first, the run ends as ever.
+TEST_P(ScanRoad, LibrariesWhosePathsBeginAlikeAreToldApart)
+{
+    const std::string folder = "c:\\apps\\road\\" + std::string(120, 'm');
+    const struct {
+        std::string path, window, comment, shown;
+    } libraries[] = {
+        {folder + "\\one.bfl", "w_same", "one", "c:\\apps\\road\xE2\x80\xA6mmmmmmmmmmm\\one.bfl"},
+        {folder + "\\two.bfl", "w_same", "two", "c:\\apps\\road\xE2\x80\xA6mmmmmmm\\two.bfl"},
+        // ends as the first does for all but its last 19 characters
+        {folder + "\\mmmmmmmmmm\\one.bfl", "w_deep", "deep", "c:\\apps\\road\xE2\x80\xA6\\mmmmmmmmmm\\one.bfl"},
+    };
+    std::string list;
+    for (const auto& l : libraries) {
+        std::string host_path = l.path.substr(3);
+        std::replace(host_path.begin(), host_path.end(), '\\', '/');
+        writeFile(host(host_path), R"J({ "format": "vrelmont-library", "version": 1, "entries": [
+  { "kind": "window", "name": ")J" + l.window + R"J(", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": ")J" +
+                                       l.comment + R"J(", "controls": [ { "name": "cb_)J" + l.comment +
+                                       R"J(", "kind": "commandbutton", "text": "Same" } ] }
+] })J");
+        list += (list.empty() ? "" : ";") + l.path;
+    }
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n$c:\\apps\\road\\road.bfl(road)=" + list +
+                                              "\n$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        ASSERT_EQ(wl->dw_windows->RowCount(), 3);
+        std::map<std::string, int32_t> rowOf;  // by comment
+        for (int32_t r = 1; r <= 3; ++r) rowOf[wl->dw_windows->GetItemString(r, "cmt").valueOr("")] = r;
+        // The rows' library cells as drawn differ.
+        const QImage drawn = vr::ui::customWidget(*wl->dw_windows)->grab().toImage();
+        const auto cell = [&](int row) { return drawn.copy(QRect(2, rowAt(row).y() - 8, 250, 16)); };
+        for (const auto& l : libraries) {
+            ASSERT_EQ(rowOf.count(l.comment), 1u) << l.comment;
+            EXPECT_EQ(wl->dw_windows->GetItemString(rowOf[l.comment], "bfl").valueOr(""), l.shown);
+            for (const auto& other : libraries) {
+                if (&other == &l) continue;
+                EXPECT_TRUE(cell(rowOf[l.comment]) != cell(rowOf[other.comment])) << l.comment << " looks like " << other.comment;
+            }
+        }
+        std::filesystem::create_directories(VR_SCREENSHOT_DIR);
+        EXPECT_TRUE(vr::uitest::grabWindow(*wl, shot("scanner_windowlist_paths_alike")));
+        const struct {
+            const char* chosen;  // the comment of the w_same row chosen: its library
+            std::string box;     // the box's whole text, as its part that scrolls shows it; "" none shows
+        } cases[] = {
+            {"two", "These windows were recorded from the first library that holds their name:\nw_same (" + libraries[0].path + ")"},
+            {"one", ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.chosen);
+            clickPane(*wl->dw_windows, rowAt(rowOf[c.chosen]), false);
+            if (!c.box.empty()) {
+                // The label cuts the path's long run in its middle; the part that scrolls holds it whole.
+                const ClosingBox box = scanToTheClosingBox(*wl, std::string("scan_paths_alike_") + (isPostgres() ? "pg" : "sqlite"));
+                EXPECT_EQ(box.title, "Select Windows");
+                EXPECT_EQ(box.details, c.box);
+            } else {
+                const size_t shown = vr::responder().shown().size();
+                vr::uitest::click(*wl->cb_scan);
+                settle();
+                EXPECT_EQ(vr::responder().shown().size(), shown) << "no box";
+            }
+            EXPECT_FALSE(wl->isScanning());
+            EXPECT_EQ(templateRows("w_same", "road"), std::vector<std::string>{"cb_one|CommandButton|Same"});
         }
         vr::uitest::click(*wl->cb_exit);
         settle();
