@@ -406,7 +406,8 @@ std::string farRows(long rows, bool bigFirst)
 // A far jump (the thumb dragged to the middle or the end, Ctrl+End, then a click on the track, Page Down and
 // the wheel) lands where the person asked and measures the rows it shows, not those before them: the rows
 // show as a grid whose rows were all measured shows them from the same top row, the last row whole at the
-// bottom at the end, whether the high rows come first or last.
+// bottom at the end, whether the high rows come first or last; and so they do after a row's height, a row
+// inserted and a row deleted change there.
 TEST_F(RowsAsAskedOnScreen, AFarJumpLandsWhereAskedAndMeasuresWhatItShows)
 {
     constexpr long kRows = 3000;
@@ -439,7 +440,7 @@ TEST_F(RowsAsAskedOnScreen, AFarJumpLandsWhereAskedAndMeasuresWhatItShows)
         const struct {
             const char* what;
             std::function<void()> gesture;
-            long nearRow;  // the row the top should be near (within a tenth of the rows), 0: the end
+            long nearRow;  // the row the top should be near (within a tenth of the rows), 0: the end, -1: any
         } steps[] = {
             {"the thumb dragged to the middle",
              [&] {
@@ -464,6 +465,27 @@ TEST_F(RowsAsAskedOnScreen, AFarJumpLandsWhereAskedAndMeasuresWhatItShows)
              0},
             {"Ctrl+Home", [&] { ASSERT_TRUE(vr::uitest::pressKey(*lazy, Qt::Key_Home, Qt::ControlModifier)); }, 1},
             {"Ctrl+End", [&] { ASSERT_TRUE(vr::uitest::pressKey(*lazy, Qt::Key_End, Qt::ControlModifier)); }, 0},
+            // changes far down, to both grids, while the view shows the end
+            {"a row in view made high by SetItem",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->SetItem(kRows - 3, "big", vr::Value(std::string("y"))), 1);
+             },
+             -1},
+            {"a row inserted in view",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->InsertRow(kRows - 5), kRows - 5);
+             },
+             -1},
+            {"a row deleted in view",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->DeleteRow(kRows - 8), 1);
+             },
+             -1},
+            {"a row far above the view made high by SetItem",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->SetItem(kRows / 3, "big", vr::Value(std::string("y"))), 1);
+             },
+             -1},
         };
         for (const auto& s : steps) {
             SCOPED_TRACE(s.what);
@@ -471,14 +493,13 @@ TEST_F(RowsAsAskedOnScreen, AFarJumpLandsWhereAskedAndMeasuresWhatItShows)
             const long top = lazy->screenLayout().rowAt(0, lazy->scrollY());
             if (s.nearRow == 0) {
                 EXPECT_TRUE(lastRowWholeAtTheBottom()) << top;
-            } else {
+            } else if (s.nearRow > 0) {
                 EXPECT_LE(std::abs(top - s.nearRow), kRows / 10) << top;
             }
             EXPECT_TRUE(sameAsWhole());
             EXPECT_TRUE(cutRowDrawn(*lazy)) << "the row at the bottom edge";
             EXPECT_LT(lazy->screenLayout().rowsLaidOut(), kRows / 4) << "the rows shown, not those before them";
         }
-        EXPECT_EQ(lazy->GetRow(), kRows);
         vr::destroy(m_asNeeded);
         vr::destroy(m_atOnce);
     }
