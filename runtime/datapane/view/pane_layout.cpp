@@ -537,7 +537,7 @@ long PaneLayout::rowAtSums(long y) const
             bottom = here;
         }
     }
-    return static_cast<long>(at) + 1;
+    return std::min(static_cast<long>(at) + 1, static_cast<long>(n));
 }
 
 long PaneLayout::summaryHeight() const

@@ -1,7 +1,8 @@
 // Measured rows laid out as they are asked for: every answer of the layout (the row at a point, a row's top,
-// the body's height at the end, the pages) is the one a layout laid out at once gives, whatever was asked
-// first and whatever changed after part of the rows were laid out; and on screen a person scrolling by the
-// wheel and the keys sees what a pane whose rows were all measured first shows.
+// the body's height at the end, the pages) is the one a layout laid out at once gives where the rows are
+// asked near those measured, whatever changed after part of the rows were laid out; and on screen a person
+// scrolling by the wheel, the keys and the bar, far jumps included, sees the rows a pane whose rows were all
+// measured first shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
