@@ -2,7 +2,10 @@
 // first painted, then closed, for a grid whose note grows with its text in a font its row decides (larger
 // where the row is marked big, so that those rows are higher) against the same grid and rows with a plain
 // note, from a thousand rows to a million, so that a cost growing with the rows shows. Both sides check that
-// the window painted its rows. The ratios of the pair, and how each side grows, are printed at the end.
+// the window painted its rows. Then the far jumps a person makes in a grid just shown, each timed from the
+// gesture (real keys and mouse events on the bar) to the repainted grid, the window made and shown outside
+// the timing: the thumb dragged to the middle and to the end, Ctrl+End, and Ctrl+End after a sort. The
+// ratios of the pairs, and how each side grows, are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -17,6 +20,7 @@
 #include "runtime/datapane/view/datapane_control.h"
 #include "runtime/datapane/view/pane_layout.h"
 #include "runtime/ui/ui_application.h"
+#include "runtime/ui/ui_testing.h"
 #include "runtime/ui/window.h"
 
 namespace {
@@ -78,7 +82,69 @@ void firstShow(benchmark::State& state, const char* syntax)
     }
 }
 
+enum class Jump { ThumbToMiddle, ThumbToEnd, CtrlEnd, CtrlEndSorted };
+
+// Either side of a far jump. Argument: rows.
+void farJump(benchmark::State& state, const char* syntax, Jump jump)
+{
+    const long rows = state.range(0);
+    const std::string& text = rowsText(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vr::Ref<vr::Window> window = vr::create<vr::Window>();
+        window->Resize(700, 500);
+        vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
+        dw->Resize(600, 400);
+        std::string error;
+        if (dw->Create(syntax, error) != 1 || dw->ImportString(text) != rows || vr::openWindow(window) != 1) {
+            state.SkipWithError("the window did not open");
+            return;
+        }
+        QApplication::processEvents();
+        if (jump == Jump::CtrlEndSorted && (dw->SetSort(std::string("n D")) != 1 || dw->Sort() != 1)) {
+            state.SkipWithError("the rows were not sorted");
+            return;
+        }
+        QApplication::processEvents();
+        int32_t x = 0, thumb = 0, back = 0, on = 0;
+        using vr::uitest::ScrollBarPart;
+        if (!vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::Thumb, x, thumb) ||
+            !vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineBack, x, back) ||
+            !vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineOn, x, on)) {
+            state.SkipWithError("no scroll bar");
+            return;
+        }
+        state.ResumeTiming();
+        bool done = false;
+        switch (jump) {
+        case Jump::ThumbToMiddle: done = vr::uitest::drag(*dw, x, thumb, *dw, x, (back + on) / 2); break;
+        case Jump::ThumbToEnd: done = vr::uitest::drag(*dw, x, thumb, *dw, x, on); break;
+        case Jump::CtrlEnd:
+        case Jump::CtrlEndSorted: done = vr::uitest::pressKey(*dw, Qt::Key_End, Qt::ControlModifier); break;
+        }
+        QApplication::processEvents();
+        state.PauseTiming();
+        // each lands far down: the middle's top row past a third of the rows, the others on the last row
+        const long top = dw->pane().firstRowOnPage();
+        if (!done || top < rows / 3 || (jump != Jump::ThumbToMiddle && top + 40 < rows)) {
+            state.SkipWithError("the jump did not land");
+            return;
+        }
+        vr::destroy(window);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 void BM_FirstShowFontRows(benchmark::State& state) { firstShow(state, kFontGrid.c_str()); }
+void BM_ThumbToMiddleFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::ThumbToMiddle); }
+void BM_ThumbToMiddlePlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::ThumbToMiddle); }
+void BM_ThumbToEndFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::ThumbToEnd); }
+void BM_ThumbToEndPlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::ThumbToEnd); }
+void BM_CtrlEndFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::CtrlEnd); }
+void BM_CtrlEndPlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::CtrlEnd); }
+void BM_CtrlEndSortedFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::CtrlEndSorted); }
+void BM_CtrlEndSortedPlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::CtrlEndSorted); }
 void BM_FirstShowPlainRows(benchmark::State& state) { firstShow(state, kPlainGrid); }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -89,6 +155,21 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_FirstShowFontRows)->Apply(sizes);
 BENCHMARK(BM_FirstShowPlainRows)->Apply(sizes);
 
+// A jump is a few milliseconds against a second of setting up the window: a few passes a figure.
+void jumpSizes(benchmark::internal::Benchmark* b)
+{
+    for (long rows : {100000L, 1000000L}) b->Arg(rows);
+    b->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+BENCHMARK(BM_ThumbToMiddleFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_ThumbToMiddlePlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_ThumbToEndFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_ThumbToEndPlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_CtrlEndFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_CtrlEndPlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_CtrlEndSortedFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_CtrlEndSortedPlainRows)->Apply(jumpSizes);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,5 +177,11 @@ int main(int argc, char** argv)
     vr::configureAllocator();
     vr::bench::useOffscreenPlatform();
     vr::ensureUiApplication();
-    return vr::bench::runWithPairs(argc, argv, {{"BM_FirstShowFontRows", "BM_FirstShowPlainRows"}}, true);
+    return vr::bench::runWithPairs(argc, argv,
+                                   {{"BM_FirstShowFontRows", "BM_FirstShowPlainRows"},
+                                    {"BM_ThumbToMiddleFontRows", "BM_ThumbToMiddlePlainRows"},
+                                    {"BM_ThumbToEndFontRows", "BM_ThumbToEndPlainRows"},
+                                    {"BM_CtrlEndFontRows", "BM_CtrlEndPlainRows"},
+                                    {"BM_CtrlEndSortedFontRows", "BM_CtrlEndSortedPlainRows"}},
+                                   true);
 }

@@ -164,7 +164,17 @@ void DataPaneControl::showEngineMessage(const std::string& text)
 const dp::PaneLayout& DataPaneControl::screenLayout()
 {
     dp::DataPane& p = pane();
-    return m_screen.get(p.model(), p.data(), p.layoutGeneration(), false, p.autoHeight());
+    const dp::PaneLayout& layout = m_screen.get(p.model(), p.data(), p.layoutGeneration(), false, p.autoHeight());
+    // Rows measured above the row the view stands on moved that row: the view stays on it. After a change
+    // of the rows (or another layout) the view keeps its place, as ever.
+    if (m_anchor.row > 0 && m_anchor.shifts != layout.shifts()) {
+        if (m_anchor.serial == layout.serial() && m_anchor.changes == p.data().changeCount()) {
+            const long top = layout.placedTop(m_anchor.row);
+            if (top >= 0) m_scrollY = top + m_anchor.offset;
+        }
+        m_anchor.shifts = layout.shifts();
+    }
+    return layout;
 }
 
 int DataPaneControl::zoom() const
@@ -278,27 +288,70 @@ long DataPaneControl::maxScrollY(long past)
     const long visible = visibleBodyHeight();
     const long body = scrollingHeight(past);
     if (visible <= 0 || body <= visible) return 0;
-    // while rows are left to measure, the end is a guess past the view, where no row's top is known
-    if (!pane().queryMode() && screenLayout().rowsLeft()) return body - visible;
+    // while the last rows are not measured, the end is a guess, where no row's top is known
+    if (!pane().queryMode()) {
+        const dp::PaneLayout& layout = screenLayout();
+        if (layout.rowsLeft() && !layout.measuredRow(pane().rowCount())) return body - visible;
+    }
     return bandTop(body - visible, true);
 }
 
 void DataPaneControl::setScroll(long x, long y, bool up)
 {
-    // the body scrolls by whole rows: the top row never shows cut under the header
-    // the rows down to where the body is asked to scroll are laid out: the end is exact when it is reached
-    const long furthest = maxScrollY(std::max(0L, y));
-    m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, furthest), up), 0L, furthest);
+    // the body scrolls by whole rows: the top row never shows cut under the header; the view stands on the
+    // row it is scrolled to, not on the one it leaves
+    m_anchor = Anchor{};
+    const long visible = visibleBodyHeight();
+    if (visible > 0 && !inPreview() && !pane().queryMode() && screenLayout().rowsLeft()) {
+        scrollMeasured(y, up);
+    } else {
+        const long furthest = maxScrollY(std::max(0L, y));
+        m_scrollY = std::clamp(bandTop(std::clamp(y, 0L, furthest), up), 0L, furthest);
+    }
     // across, the last column's end stops at the body's right edge; a pane not shown (or its preview,
     // which moves across by pages) keeps the position as given
     m_scrollX = std::max(0L, x);
     if (!inPreview() && visibleBodyWidth() > 0) m_scrollX = std::min(m_scrollX, maxScrollX());
     if (!inPreview() && !pane().queryMode()) {
-        const long row = screenLayout().rowAt(0, m_scrollY);
-        if (row > 0) pane().setFirstRowOnPage(row);
+        const dp::PaneLayout& layout = screenLayout();
+        const long row = layout.rowAt(0, m_scrollY);
+        if (row > 0) {
+            pane().setFirstRowOnPage(row);
+            m_anchor = Anchor{row, m_scrollY - layout.placedTop(row), layout.serial(), layout.shifts(), pane().data().changeCount()};
+        }
     }
 }
 
+void DataPaneControl::measureAbove(long rows)
+{
+    if (inPreview() || pane().queryMode() || !screenLayout().rowsLeft()) return;
+    const dp::PaneLayout& layout = screenLayout();
+    const long top = layout.rowAt(0, m_scrollY);
+    for (long row = top - 1; row >= 1 && row >= top - rows; --row) layout.yOfRow(row);
+    screenLayout();  // the view's place follows its row
+}
+
+void DataPaneControl::scrollMeasured(long y, bool up)
+{
+    // Rows measured as asked: the row at y is measured where the estimate places it, and the rows the view
+    // shows below it, which never move it. A place at or past the estimated end shows the last rows, measured
+    // up from the last one, so the view lands on the end whatever the rows above them take.
+    const dp::PaneLayout& layout = screenLayout();
+    const long visible = visibleBodyHeight();
+    auto landAtEnd = [&] {
+        layout.measureUp(pane().rowCount(), visible);
+        m_scrollY = maxScrollY(0);
+        layout.measureDown(std::max(1L, layout.rowAt(0, m_scrollY)), visible);
+    };
+    if (y >= maxScrollY(0) && y > 0) {
+        landAtEnd();
+        return;
+    }
+    m_scrollY = std::max(0L, bandTop(std::max(0L, y), up));
+    const long row = layout.rowAt(0, m_scrollY);
+    if (row > 0) layout.measureDown(row, m_scrollY - layout.placedTop(row) + visible);
+    if (m_scrollY > maxScrollY(0)) landAtEnd();
+}
 PaneHit DataPaneControl::hitTest(long x, long y)
 {
     PaneHit hit;
@@ -499,6 +552,8 @@ void DataPaneControl::scrollRowIntoView(long row)
         return;
     }
     const dp::PaneLayout& layout = screenLayout();
+    // rows measured as asked: the rows the view will show above the row first, which move the row
+    if (visibleBodyHeight() > 0) layout.measureUp(row, visibleBodyHeight());
     const long top = layout.yOfRow(row);
     if (top < 0) return;
     const long run = layout.runOfRow(row);

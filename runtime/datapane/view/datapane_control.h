@@ -150,6 +150,9 @@ public:
     // The body y of the row or band after (before) the one at y: one line of the wheel.
     long nextBandTop(long y) { return bandTop(y + 1, true); }
     long priorBandTop(long y) { return y > 0 ? bandTop(y - 1, false) : 0; }
+    // Measures the rows (as many as given) above the row at the view's top, where rows are measured as
+    // asked: measured, they move the view's row, so a move up counted in places measures them first.
+    void measureAbove(long rows);
     long previewPage() const { return m_previewPage; }
     // The visible body height in pane units (0 when not shown: then one virtual page).
     long visibleBodyHeight() const;
@@ -218,6 +221,8 @@ private:
     // There is a current column and the person may see it (not hidden at run time).
     bool currentCellShown() const;
     void scrollRowIntoView(long row);
+    // setScroll's down part for rows measured as asked.
+    void scrollMeasured(long y, bool up);
     // The column's object whole in view across where it fits (its start where it is wider than the view),
     // when it takes input.
     void scrollColumnIntoView(int column);
@@ -229,6 +234,16 @@ private:
 
     std::unique_ptr<PaneEventBridge> m_events;
     dp::KeptLayout m_screen;
+    // The row at the view's top and how far into it the view starts, with the layout, its shifts and the
+    // rows' changes it was taken at: where rows measured above it move it, the view follows.
+    struct Anchor {
+        long row = 0;
+        long offset = 0;
+        unsigned long serial = 0;
+        unsigned long shifts = 0;
+        uint64_t changes = 0;
+    };
+    Anchor m_anchor;
     long m_scrollX = 0;
     long m_scrollY = 0;
     // the widest object's right edge, with the definition generation it was read at

@@ -168,35 +168,28 @@ public:
         m_rowCount = m_composite ? std::max(1L, m_data.rowCount()) : m_data.rowCount();
         noteReads();
         newPage();
-        // Measured rows on the screen's one page are laid out as they are asked for: a grid of a million
+        // Measured rows on the screen's one page are measured as they are asked for: a grid of a million
         // rows shows as soon as the rows on screen are measured. Groups and pages are laid out whole.
         if (!atOnce && m_capacity == 0 && m_levels == 0 && !m_composite && m_detailAuto && m_rowCount > 0) {
             finishPage();
-            m_out.m_rest = PaneLayout::Rest{&m_model, &m_data, m_autoHeight};
+            PaneLayout::Rest rest{&m_model, &m_data, m_autoHeight};
+            rest.detailHeight = m_detailHeight;
+            rest.detailBand = bandIndex("detail");
+            if (m_model.band("summary")) {
+                rest.summaryBand = bandIndex("summary");
+                rest.summaryMeasured = measured("summary");
+            }
+            const size_t n = static_cast<size_t>(m_rowCount);
+            rest.heights.assign(n, -1);
+            rest.sums.assign(n + 1, 0);
+            rest.counts.assign(n + 1, 0);
+            m_out.m_rest = std::move(rest);
             return;
         }
         layRows(1, m_rowCount);
         place("summary", m_rowCount);
         // the last page's figures
         finishPage();
-    }
-
-    // Lays out row `row` below the rows laid out before it, which end at body y `y`, and answers where it ends.
-    long extend(long row, long y)
-    {
-        m_rowCount = m_data.rowCount();
-        m_y = y;
-        layRows(row, row);
-        return m_y;
-    }
-
-    // Places the summary below every row, which end at body y `y`, and answers where it ends.
-    long summary(long y)
-    {
-        m_rowCount = m_data.rowCount();
-        m_y = y;
-        place("summary", m_rowCount);
-        return m_y;
     }
 
     // The height of a band in a row, measured when it is measured.
@@ -456,8 +449,8 @@ std::atomic<unsigned long> g_builds{0};
 PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                              const AutoHeight& autoHeight, bool atOnce)
 {
-    g_builds.fetch_add(1, std::memory_order_relaxed);
     PaneLayout out;
+    out.m_serial = g_builds.fetch_add(1, std::memory_order_relaxed) + 1;
     LayoutBuilder(out, model, data, page, autoHeight).run(atOnce);
     // each page's last row, now that the runs are known
     for (LayoutPage& p : out.m_pages) {
@@ -471,63 +464,231 @@ PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const
 
 unsigned long PaneLayout::buildCount() { return g_builds.load(std::memory_order_relaxed); }
 
-void PaneLayout::workOut(long row, long y) const
+namespace {
+
+// A question this many rows or fewer past the rows measured from the top measures the rows down to it; one
+// further measures the row it asks about alone.
+constexpr long kNearRows = 256;
+
+void addAt(std::vector<long>& tree, size_t i, long by)
 {
-    if (!m_rest || m_rest->busy || (m_rest->laid >= row && laidHeight() > y)) return;
-    // A layout with rows left is one a pane keeps, or one built for a caller, never a const object: what
-    // is laid out here was not known yet, and no answer given before changes.
+    for (; i < tree.size(); i += i & (~i + 1)) tree[i] += by;
+}
+
+long sumTo(const std::vector<long>& tree, size_t i)
+{
+    long sum = 0;
+    for (; i > 0; i &= i - 1) sum += tree[i];
+    return sum;
+}
+
+}  // namespace
+
+void PaneLayout::workOut() const
+{
+    if (!m_rest || m_rest->busy) return;
+    // the whole: every row measured, the summary below them
+    while (m_rest->prefix < rowCountMeasured()) measureRow(m_rest->prefix + 1);
     PaneLayout& self = const_cast<PaneLayout&>(*this);
-    Rest& rest = *self.m_rest;
-    rest.busy = true;
-    const long n = rest.data->rowCount();
-    LayoutBuilder builder(self, *rest.model, *rest.data, std::nullopt, rest.autoHeight);
-    long bottom = laidHeight();
-    while (rest.laid < n && (rest.laid < row || bottom <= y)) bottom = builder.extend(++rest.laid, bottom);
-    if (rest.laid >= n) bottom = builder.summary(bottom);
-    self.growMoves();
     LayoutPage& page = self.m_pages.front();
-    page.runCount = m_runs.size();
-    page.bodyHeight = bottom;
-    page.lastRow = std::min(rest.laid, n);
+    const long n = rowCountMeasured();
+    page.firstRun = 0;
+    page.runCount = runCount();
+    page.firstRow = n > 0 ? 1 : 0;
+    page.lastRow = n;
+    page.bodyHeight = topOf(n + 1) + summaryHeight();
+}
+
+long PaneLayout::estimate() const
+{
+    Rest& rest = const_cast<Rest&>(*m_rest);
+    if (rest.estimate == 0)
+        rest.estimate = rest.measured > 0 ? std::max(1L, (rest.measuredHeight + rest.measured - 1) / rest.measured)
+                                          : std::max(1L, rest.detailHeight);
+    return rest.estimate;
+}
+
+long PaneLayout::topOf(long row, bool mayEstimate) const
+{
+    const Rest& rest = *m_rest;
+    const size_t above = static_cast<size_t>(std::clamp(row - 1, 0L, rowCountMeasured()));
+    if (above <= static_cast<size_t>(rest.prefix)) return sumTo(rest.sums, above);
+    const long unknown = static_cast<long>(above) - sumTo(rest.counts, above);
+    return sumTo(rest.sums, above) + (unknown > 0 ? unknown * (mayEstimate ? estimate() : 0) : 0);
+}
+
+long PaneLayout::rowAtSums(long y) const
+{
+    // the rows whose bottom is at or above y, by halves down the tree; the row after them holds y
+    const Rest& rest = *m_rest;
+    const size_t n = rest.heights.size();
+    // inside the rows measured from the top no estimate decides the answer
+    const long each = y < rest.prefixBottom ? 0 : estimate();
+    size_t step = 1;
+    while (step * 2 <= n) step *= 2;
+    size_t at = 0;
+    long bottom = 0;
+    for (; step > 0; step /= 2) {
+        const size_t next = at + step;
+        if (next > n) continue;
+        const long here = bottom + rest.sums[next] + (static_cast<long>(step) - rest.counts[next]) * each;
+        if (here <= y) {
+            at = next;
+            bottom = here;
+        }
+    }
+    return std::min(static_cast<long>(at) + 1, static_cast<long>(n));
+}
+
+long PaneLayout::summaryHeight() const
+{
+    Rest& rest = const_cast<Rest&>(*m_rest);
+    if (rest.summaryBand < 0) return 0;
+    if (!rest.summary) {
+        long h = bandHeight(rest.model->band("summary"));
+        if (rest.summaryMeasured && rest.autoHeight)
+            if (auto s = rest.autoHeight.measure("summary", rowCountMeasured())) h = std::max(0L, s->height);
+        rest.summary = h;
+    }
+    return *rest.summary;
+}
+
+void PaneLayout::measureRow(long row) const
+{
+    Rest& rest = const_cast<Rest&>(*m_rest);
+    const size_t i = static_cast<size_t>(row);
+    if (rest.busy || row < 1 || i > rest.heights.size() || rest.heights[i - 1] >= 0) return;
+    rest.busy = true;
+    long h = rest.detailHeight;
+    if (auto s = rest.autoHeight.measure("detail", row)) h = std::max(0L, s->height);
     rest.busy = false;
-    if (rest.laid >= n) self.m_rest.reset();
+    rest.heights[i - 1] = h;
+    addAt(rest.sums, i, h);
+    for (size_t k = i; k < rest.counts.size(); k += k & (~k + 1)) ++rest.counts[k];
+    ++rest.measured;
+    rest.measuredHeight += h;
+    // the rows after it moved unless it was placed at its own height
+    if (rest.estimate > 0 && h != rest.estimate) ++rest.shifts;
+    if (row == rest.prefix + 1)
+        while (rest.prefix < static_cast<long>(rest.heights.size()) && rest.heights[static_cast<size_t>(rest.prefix)] >= 0)
+            rest.prefixBottom += rest.heights[static_cast<size_t>(rest.prefix++)];
+}
+
+void PaneLayout::reachRow(long row) const
+{
+    if (!m_rest || m_rest->busy) return;
+    row = std::clamp(row, 1L, rowCountMeasured());
+    if (row - m_rest->prefix > kNearRows) {
+        measureRow(row);
+        return;
+    }
+    while (m_rest->prefix < row) measureRow(m_rest->prefix + 1);
+}
+
+long PaneLayout::reachY(long y) const
+{
+    const Rest& rest = *m_rest;
+    const long n = rowCountMeasured();
+    // down from the rows measured from the top while the place is near them
+    const long each = rest.prefix > 0 ? std::max(1L, rest.prefixBottom / rest.prefix) : std::max(1L, rest.detailHeight);
+    if (!rest.busy && y >= rest.prefixBottom && (y - rest.prefixBottom) / each < kNearRows)
+        for (long k = 0; k < kNearRows && y >= rest.prefixBottom && rest.prefix < n; ++k) measureRow(rest.prefix + 1);
+    // else the row the estimate puts there, measured: a row measured there never moves its own top, so
+    // each pass either finds y in a measured row or measures the next row down
+    while (true) {
+        if (y >= topOf(n + 1)) {
+            if (rest.busy || rest.heights[static_cast<size_t>(n - 1)] >= 0) return 0;
+            measureRow(n);
+            continue;
+        }
+        const long row = rowAtSums(y);
+        if (rest.busy || rest.heights[static_cast<size_t>(row - 1)] >= 0) return row;
+        measureRow(row);
+    }
+}
+
+void PaneLayout::measureDown(long row, long height) const
+{
+    if (!m_rest || row < 1) return;
+    const long n = rowCountMeasured();
+    reachRow(std::min(row, n));
+    const long top = topOf(row);
+    for (long r = row; r <= n && topOf(r) < top + height; ++r) measureRow(r);
+    if (topOf(n + 1) < top + height) summaryHeight();
+}
+
+void PaneLayout::measureUp(long row, long height) const
+{
+    if (!m_rest || row < 1) return;
+    const long n = rowCountMeasured();
+    row = std::min(row, n);
+    if (row == n) height -= summaryHeight();
+    long taken = 0;
+    for (long r = row; r >= 1 && taken < height; --r) {
+        if (r - m_rest->prefix <= kNearRows) {
+            reachRow(r);
+            return;
+        }
+        measureRow(r);
+        taken += m_rest->heights[static_cast<size_t>(r - 1)];
+    }
+}
+
+long PaneLayout::placedTop(long row) const
+{
+    if (!m_rest) return yOfRow(row);
+    return row >= 1 && row <= rowCountMeasured() ? topOf(row) : -1;
+}
+
+bool PaneLayout::measuredRow(long row) const
+{
+    if (!m_rest) return true;
+    return row >= 1 && row <= rowCountMeasured() && m_rest->heights[static_cast<size_t>(row - 1)] >= 0;
+}
+
+bool PaneLayout::rowsLeft() const { return m_rest && m_rest->measured < rowCountMeasured(); }
+
+size_t PaneLayout::runCount() const
+{
+    if (m_rest) return static_cast<size_t>(rowCountMeasured()) + (summaryHeight() > 0 ? 1 : 0);
+    return m_runs.size();
+}
+
+BandRun PaneLayout::run(size_t i) const
+{
+    if (m_rest) {
+        const long n = rowCountMeasured();
+        if (static_cast<long>(i) < n) {
+            const long row = static_cast<long>(i) + 1;
+            reachRow(row);
+            const long h = m_rest->heights[i];
+            return BandRun{m_rest->detailBand, row, 1, topOf(row), std::max(0L, h)};
+        }
+        return BandRun{m_rest->summaryBand, 0, 1, topOf(n + 1), summaryHeight()};
+    }
+    BandRun r = m_runs[i];
+    r.y = yOf(i);
+    return r;
 }
 
 long PaneLayout::heightPast(long y) const
 {
-    workOut(std::numeric_limits<long>::min(), y);
     if (!m_rest) return laidHeight();
-    // the rows left at the laid out rows' average height (at least a unit), past y whatever they take
-    const long laid = m_rest->laid, left = std::max(1L, m_rest->data->rowCount() - laid);
-    const long each = laid > 0 ? std::max(1L, (laidHeight() + laid - 1) / laid) : 1;
-    return std::max(laidHeight(), y + 1) + left * each;
+    if (y >= 0) reachY(y);
+    const long height = topOf(rowCountMeasured() + 1) + summaryHeight();
+    return rowsLeft() ? std::max(height, y + 1) : height;
 }
 
 long PaneLayout::rowsLaidOut() const
 {
-    if (m_rest) return m_rest->laid;
+    if (m_rest) return m_rest->measured;
     return m_pages.empty() ? 0 : m_pages.back().lastRow;
-}
-
-void PaneLayout::growMoves()
-{
-    if (m_moves.empty() || m_moves.size() > m_runs.size()) return;
-    auto prefix = [this](size_t k) {
-        long sum = 0;
-        for (; k > 0; k &= k - 1) sum += m_moves[k];
-        return sum;
-    };
-    // the new runs were placed where the rows above them end, moves included: their own places leave out
-    // what the tree adds to them
-    const long total = prefix(m_moves.size() - 1);
-    for (size_t i = m_moves.size() - 1; i < m_runs.size(); ++i) m_runs[i].y -= total;
-    // node k holds the moves of (k - its lowest bit, k], none of them at a new index
-    for (size_t k = m_moves.size(); k <= m_runs.size(); ++k) m_moves.push_back(prefix(k - 1) - prefix(k - (k & (~k + 1))));
 }
 
 bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std::vector<PaneData::RowChange>& changes,
                         const AutoHeight& autoHeight)
 {
+    if (m_rest) return followMeasured(model, changes);
     using Kind = PaneData::RowChange::Kind;
     auto reads = [](const std::vector<int>& columns, int column) { return std::binary_search(columns.begin(), columns.end(), column); };
     // rows, numbered as now, whose stretch is laid out again, and those whose detail is measured again
@@ -554,16 +715,7 @@ bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std:
         case Kind::Other: return false;
         }
     }
-    if (m_rest) {
-        // rows not laid out yet are measured as they are when they are asked for
-        m_rest->model = &model;
-        const long laid = m_runs.empty() ? 0 : m_runs.back().firstRow + m_runs.back().rows - 1;
-        for (std::vector<long>* rows : {&dirty, &measured}) std::erase_if(*rows, [laid](long r) { return r > laid; });
-    }
-    if (dirty.empty() && measured.empty()) {
-        noteLaid();
-        return true;
-    }
+    if (dirty.empty() && measured.empty()) return true;
     const long n = data.rowCount();
     if (n == 0) return false;
     // Whole top-level groups around each row, the one before it too (which the row may now join), and the
@@ -595,14 +747,100 @@ bool PaneLayout::follow(const PaneModel& model, const PaneData& data, const std:
     }
     // a row measured again keeps its run: only runs laid out again are indexed anew
     if (!merged.empty()) indexRuns();
-    noteLaid();
     return true;
 }
 
-void PaneLayout::noteLaid()
+bool PaneLayout::followMeasured(const PaneModel& model, const std::vector<PaneData::RowChange>& changes)
 {
-    // rows inserted or deleted among those laid out renumbered them: the last one laid out is where the runs end
-    if (m_rest) m_rest->laid = m_runs.empty() ? 0 : m_runs.back().firstRow + m_runs.back().rows - 1;
+    using Kind = PaneData::RowChange::Kind;
+    auto reads = [](const std::vector<int>& columns, int column) { return std::binary_search(columns.begin(), columns.end(), column); };
+    Rest& rest = *m_rest;
+    rest.model = &model;
+    // rows measured again, and rows inserted, numbered as now
+    std::vector<long> again, inserted;
+    bool moved = false;
+    for (const PaneData::RowChange& change : changes) {
+        const long n = rowCountMeasured();
+        switch (change.kind) {
+        case Kind::Value:
+            if (m_readsAnything || reads(m_wholeColumns, change.column) || reads(m_rowColumns, change.column)) return false;
+            if (reads(m_detailColumns, change.column)) again.push_back(change.row);
+            break;
+        case Kind::Inserted:
+        case Kind::Deleted: {
+            const bool in = change.kind == Kind::Inserted;
+            if (!m_followsRows || change.row < 1 || change.row > n + (in ? 1 : 0)) return false;
+            const long by = in ? 1 : -1, from = in ? change.row : change.row + 1;
+            for (std::vector<long>* rows : {&again, &inserted}) {
+                if (!in) std::erase(*rows, change.row);
+                for (long& r : *rows)
+                    if (r >= from) r += by;
+            }
+            const auto at = rest.heights.begin() + (change.row - 1);
+            if (in) {
+                rest.heights.insert(at, -1);
+                inserted.push_back(change.row);
+            } else {
+                rest.heights.erase(at);
+            }
+            moved = true;
+            break;
+        }
+        case Kind::Other: return false;
+        }
+    }
+    if (moved) rebuildSums();
+    const long n = rowCountMeasured();
+    if (n == 0) return false;
+    for (long r : again) {
+        if (r < 1 || r > n || rest.heights[static_cast<size_t>(r - 1)] < 0) continue;
+        const long before = rest.heights[static_cast<size_t>(r - 1)];
+        long h = rest.detailHeight;
+        if (auto s = rest.autoHeight.measure("detail", r)) h = std::max(0L, s->height);
+        rest.heights[static_cast<size_t>(r - 1)] = h;
+        addAt(rest.sums, static_cast<size_t>(r), h - before);
+        rest.measuredHeight += h - before;
+        if (r <= rest.prefix) rest.prefixBottom += h - before;
+    }
+    // a row inserted among rows measured is measured with them, so that they stay whole
+    for (long r : inserted) {
+        const bool above = r == 1 || rest.heights[static_cast<size_t>(r - 2)] >= 0;
+        const bool below = r == n || rest.heights[static_cast<size_t>(r)] >= 0;
+        if (r <= n && (above || below)) measureRow(r);
+    }
+    return true;
+}
+
+void PaneLayout::rebuildSums()
+{
+    Rest& rest = *m_rest;
+    const size_t n = rest.heights.size();
+    rest.sums.assign(n + 1, 0);
+    rest.counts.assign(n + 1, 0);
+    rest.measured = rest.measuredHeight = rest.prefix = rest.prefixBottom = 0;
+    bool fromTop = true;
+    for (size_t i = 1; i <= n; ++i) {
+        const long h = rest.heights[i - 1];
+        if (h >= 0) {
+            rest.sums[i] += h;
+            ++rest.counts[i];
+            ++rest.measured;
+            rest.measuredHeight += h;
+            if (fromTop) {
+                ++rest.prefix;
+                rest.prefixBottom += h;
+            }
+        } else {
+            fromTop = false;
+        }
+        if (const size_t parent = i + (i & (~i + 1)); parent <= n) {
+            rest.sums[parent] += rest.sums[i];
+            rest.counts[parent] += rest.counts[i];
+        }
+    }
+    // the summary is measured in the last row
+    rest.summary.reset();
+    ++rest.shifts;
 }
 
 void PaneLayout::moveFrom(size_t first, long by)
@@ -721,7 +959,11 @@ const PaneLayout& KeptLayout::get(const PaneModel& model, const PaneData& data, 
 
 long PaneLayout::runOfRow(long row) const
 {
-    workOut(row, std::numeric_limits<long>::min());
+    if (m_rest) {
+        if (row < 1 || row > rowCountMeasured()) return -1;
+        reachRow(row);
+        return row - 1;
+    }
     // detail runs are in row order: the last one starting at or before the row
     auto it = std::upper_bound(m_detailRuns.begin(), m_detailRuns.end(), row,
                                [this](long r, long run) { return r < m_runs[static_cast<size_t>(run)].firstRow; });
@@ -733,7 +975,7 @@ long PaneLayout::runOfRow(long row) const
 
 long PaneLayout::pageOfRow(long row) const
 {
-    if (m_pages.empty()) return 1;
+    if (m_pages.empty() || m_rest) return 1;
     const long run = runOfRow(row);
     if (run < 0) return row <= 0 ? 1 : static_cast<long>(m_pages.size());
     auto it = std::upper_bound(m_pages.begin(), m_pages.end(), static_cast<size_t>(run),
@@ -743,6 +985,11 @@ long PaneLayout::pageOfRow(long row) const
 
 long PaneLayout::yOfRow(long row) const
 {
+    if (m_rest) {
+        if (row < 1 || row > rowCountMeasured()) return -1;
+        reachRow(row);
+        return topOf(row);
+    }
     const long run = runOfRow(row);
     if (run < 0) return -1;
     const BandRun& b = m_runs[static_cast<size_t>(run)];
@@ -751,8 +998,12 @@ long PaneLayout::yOfRow(long row) const
 
 long PaneLayout::runAt(size_t page, long y) const
 {
-    workOut(std::numeric_limits<long>::min(), y);
     if (page >= m_pages.size()) return -1;
+    if (m_rest) {
+        if (y < 0) return -1;
+        const long row = reachY(y);
+        return row > 0 ? row - 1 : static_cast<long>(runCount()) - 1;
+    }
     const LayoutPage& p = m_pages[page];
     // the first run of the page below y, by halves
     size_t low = p.firstRun, high = p.firstRun + p.runCount;

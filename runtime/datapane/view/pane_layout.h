@@ -4,12 +4,15 @@
 // detail rows, a trailer, the summary) placed from the top of the page's body; the header and footer bands
 // frame every page. The screen's layout is a single page of unbounded height, so a grid of a million rows
 // with fixed-height details is one run and costs nothing to lay out; one whose rows are measured (no groups)
-// measures them as it is asked about them: the rows on screen first, the rows down to a row or a place when
-// that row's or place's answer is asked, and every row when the whole is (the body's height, the run count,
-// the pages). Every answer is the one the whole layout gives. A layout kept for a pane follows the
-// changes of its rows (KeptLayout): a value that decides neither a group break nor a measured height moves
-// nothing, and one that decides a row's measured height moves that row and what follows it, whatever the
-// number of rows.
+// measures a row when its place or the row at a place is asked: from the top down as far as the rows are
+// asked in order, and a row far from those measured alone, placed with the rows it does not know counted at
+// an estimate (the average of the rows measured first), so that a far jump measures what it shows. Sums
+// over blocks of rows give a row's top and the row at a place at a cost that grows with the log of the rows.
+// A row measured moves the rows after it by what its height differs from the estimate; answers over rows
+// all measured are the ones the whole layout gives, and so is every answer once every row is measured (the
+// body's height, the pages). A layout kept for a pane follows the changes of its rows (KeptLayout): a value
+// that decides neither a group break nor a measured height moves nothing, and one that decides a row's
+// measured height moves that row and what follows it, whatever the number of rows.
 #pragma once
 
 #include <algorithm>
@@ -138,18 +141,9 @@ public:
 
     const std::vector<std::string>& bandNames() const { return m_bandNames; }
     // The runs in stream order, page after page, each with its place.
-    size_t runCount() const
-    {
-        workOut();
-        return m_runs.size();
-    }
-    BandRun run(size_t i) const
-    {
-        if (i >= m_runs.size()) workOut();
-        BandRun r = m_runs[i];
-        r.y = yOf(i);
-        return r;
-    }
+    // With rows measured as asked, a run is a row (then the summary) and run(i) measures its row.
+    size_t runCount() const;
+    BandRun run(size_t i) const;
     const std::vector<LayoutPage>& pages() const
     {
         workOut();
@@ -163,13 +157,26 @@ public:
         workOut();
         return laidHeight();
     }
-    // The body's height as far as a view down to body y `y` needs it: the rows are laid out past `y` (or
-    // to their end), and while rows are left beyond, the answer is what they would take at the height of
-    // the rows laid out so far on average, which is more than `y`. Exact once every row is laid out.
+    // The body's height as a view down to body y `y` sees it: the row at `y` is measured, and while rows are
+    // left the answer counts them at the estimate, and is more than `y`. Exact once every row is measured.
     long heightPast(long y) const;
-    // Whether rows are left to lay out, and how many were laid out (what a view asked for so far).
-    bool rowsLeft() const { return m_rest.has_value(); }
+    // Whether rows are left to measure, and how many were measured (what a view asked for so far).
+    bool rowsLeft() const;
     long rowsLaidOut() const;
+    // Measures the rows a view needs: those from `row` down until they reach `height` below its top, or
+    // those up from `row` until they reach `height` above its bottom (and the summary below the last row).
+    // Rows measured below a row never move it: a view whose top row is measured stays where it is.
+    void measureDown(long row, long height) const;
+    void measureUp(long row, long height) const;
+    // Whether a row's height is measured (every row of a layout laid out whole).
+    bool measuredRow(long row) const;
+    // What moves rows measured as asked: it changes whenever a row measured moved the rows after it. A
+    // view that stands on a row finds that row's top again when it changed.
+    unsigned long shifts() const { return m_rest ? m_rest->shifts : 0; }
+    // Which build this layout is (no two layouts share one), and where it places a row's top now, measuring
+    // nothing (-1 for no such row).
+    unsigned long serial() const { return m_serial; }
+    long placedTop(long row) const;
     long pageCount() const { return static_cast<long>(m_pages.size()); }
     // Pages across: the width of the widest object over the printable width.
     long pageCountAcross() const { return m_pagesAcross; }
@@ -190,23 +197,48 @@ public:
     long runOfRow(long row) const;
 
 private:
-    // What a layout whose rows are measured as asked needs to lay out the rest of them.
+    // A layout whose rows are measured as asked: each row's height (-1 until measured) and, over blocks of
+    // rows (a Fenwick tree, from 1), the measured heights and the count of rows measured; the rows not
+    // measured count at the estimate, fixed the first time a place past the rows measured from the top is
+    // asked.
     struct Rest {
         const PaneModel* model = nullptr;
         const PaneData* data = nullptr;
         AutoHeight autoHeight;
-        long laid = 0;  // rows 1..laid are in the runs
-        bool busy = false;  // laying out: a question asked meanwhile reads what is there
+        long detailHeight = 0;  // a row's height when its measurer answers none
+        int detailBand = 0;
+        int summaryBand = -1;  // the summary's band index, -1 without one
+        bool summaryMeasured = false;
+        std::optional<long> summary;  // the summary's height, once asked
+        std::vector<long> heights;
+        std::vector<long> sums;
+        std::vector<long> counts;
+        long measured = 0;
+        long measuredHeight = 0;
+        long prefix = 0;  // rows 1..prefix are all measured
+        long prefixBottom = 0;
+        long estimate = 0;  // 0 until fixed
+        unsigned long shifts = 0;
+        bool busy = false;  // measuring: a question asked meanwhile reads what is there
     };
-    // Lays out rows until row `row` is laid out and the rows reach past body y `y`, or every row (and the
-    // summary) by default. A layout is laid out further as it is asked, so the answers stay const.
-    void workOut(long row = std::numeric_limits<long>::max(), long y = std::numeric_limits<long>::max()) const;
-    // The height of the rows laid out so far.
+    long rowCountMeasured() const { return static_cast<long>(m_rest->heights.size()); }
+    long estimate() const;
+    // The top of row `row` (1-based; row n + 1: the bottom of the rows) and the row at y, by the sums.
+    long topOf(long row, bool mayEstimate = true) const;
+    long rowAtSums(long y) const;
+    long summaryHeight() const;
+    void measureRow(long row) const;
+    // Makes `row` measured: with the rows above it when they are near the rows measured from the top.
+    void reachRow(long row) const;
+    // The measured row at body y (0 past the rows).
+    long reachY(long y) const;
+    void rebuildSums();
+    bool followMeasured(const PaneModel& model, const std::vector<PaneData::RowChange>& changes);
+    // Measures every row left (and the summary) and sets the page's figures. A layout is measured further
+    // as it is asked, so the answers stay const.
+    void workOut() const;
+    // The height of the body's one page (all of it once workOut ran).
     long laidHeight() const { return m_pages.empty() ? 0 : m_pages.front().bodyHeight; }
-    // Extends the moves' tree over runs added after it was made: they moved by nothing of their own.
-    void growMoves();
-    // The rows laid out, after follow renumbered or laid out rows again.
-    void noteLaid();
     // The body y of run i: where it was placed, moved by the heights that changed above it since.
     long yOf(size_t i) const
     {
@@ -258,7 +290,8 @@ private:
     bool m_followsRows = false;
     bool m_onePage = true;
     int m_levels = 0;
-    std::optional<Rest> m_rest;  // set while rows are left to lay out
+    std::optional<Rest> m_rest;  // set when rows are measured as asked
+    unsigned long m_serial = 0;
     std::vector<long> m_groupStarts;  // the rows where a top-level group starts, in order
     friend class LayoutBuilder;
 };

@@ -220,10 +220,11 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
     m_p.save();
     m_p.setClipRect(QRectF(0, bodyTop, size.width(), bodyBottom - bodyTop));
     // only the runs and rows inside the visible body are drawn: the cost follows the screen, not the rows
-    // (rows measured as they are asked for are measured down to the body's bottom edge)
+    // (rows measured as they are asked for are measured down to the body's bottom edge, each below the
+    // ones before it)
     const long run = std::max(0L, layout.runAt(0, scrollY));
-    const long last = layout.runAt(0, scrollY + visible - 1);
-    for (size_t i = static_cast<size_t>(run); static_cast<long>(i) <= last; ++i) {
+    const size_t runs = layout.runCount();
+    for (size_t i = static_cast<size_t>(run); i < runs; ++i) {
         const dp::BandRun r = layout.run(i);
         if (r.y >= scrollY + visible) break;
         const std::string& band = layout.bandNames()[static_cast<size_t>(r.band)];

@@ -528,7 +528,9 @@ void PaneWidget::paintEvent(QPaintEvent*)
     }
     PanePainter painter(c->pane(), p, true, [c](const std::string& name) { return c->nestedReport(name); });
     painter.setFocused(holdsFocus());
-    painter.paintScreen(c->screenLayout(), c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
+    // the layout first: where it moved the row the view stands on, the view's place follows
+    const dp::PaneLayout& layout = c->screenLayout();
+    painter.paintScreen(layout, c->scrollX(), c->scrollY(), QSizeF(width() / z, paneHeight() / z));
     // the corner between the two bars is neither's: the window's colour, as beside any pair of bars
     if (m_vbar->isVisible() && m_hbar->isVisible()) {
         p.resetTransform();
@@ -1034,6 +1036,7 @@ void PaneWidget::wheelEvent(QWheelEvent* event)
         scrollPreview(m_previewX - steps * kPreviewLine, m_previewY - lines * kPreviewLine);
         return;
     }
+    if (lines > 0) c->measureAbove(lines);
     long y = c->scrollY();
     for (int i = 0; i < std::abs(lines); ++i) y = lines < 0 ? c->nextBandTop(y) : c->priorBandTop(y);
     const long x = c->scrollX() - steps * lineAcross();

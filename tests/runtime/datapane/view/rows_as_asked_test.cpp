@@ -1,7 +1,8 @@
 // Measured rows laid out as they are asked for: every answer of the layout (the row at a point, a row's top,
-// the body's height at the end, the pages) is the one a layout laid out at once gives, whatever was asked
-// first and whatever changed after part of the rows were laid out; and on screen a person scrolling by the
-// wheel and the keys sees what a pane whose rows were all measured first shows.
+// the body's height at the end, the pages) is the one a layout laid out at once gives where the rows are
+// asked near those measured, whatever changed after part of the rows were laid out; and on screen a person
+// scrolling by the wheel, the keys and the bar, far jumps included, sees the rows a pane whose rows were all
+// measured first shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,11 +100,12 @@ void askedRows(const PaneLayout& layout, long rows, AskedAnswers& a)
     }
 }
 
-// The body's height (what the scroll range at the end reads), and the whole layout as text.
+// The body's height (which measures every row), what the scroll range at the end then reads, and the whole
+// layout as text.
 void askedWhole(const PaneLayout& layout, long rows, AskedAnswers& a)
 {
-    a["height past the end"] = layout.heightPast(kAskedFar);
     a["height"] = layout.bodyHeight();
+    a["height past the end"] = layout.heightPast(kAskedFar);
     a["runs"] = static_cast<long>(layout.runCount());
     const std::vector<std::string> text = layoutText(layout, rows);
     for (size_t i = 0; i < text.size(); ++i) a[text[i]] = static_cast<long>(i);
@@ -126,9 +128,10 @@ const struct {
          askedPoints(l, rows * 40, a);
          askedWhole(l, rows, a);
      }},
+    // (its place is the whole layout's only where it is near the rows measured)
     {"the last row first",
      [](const PaneLayout& l, long rows, AskedAnswers& a) {
-         a["top of the last row"] = l.yOfRow(rows);
+         EXPECT_GE(l.yOfRow(rows), 0);
          askedPoints(l, rows * 40, a);
          askedRows(l, rows, a);
          askedWhole(l, rows, a);
@@ -329,7 +332,8 @@ protected:
 
 // A grid of rows of different heights shows at first with only the rows on screen measured, and scrolled by
 // the wheel and the keys it shows what a grid whose rows were all measured first shows: the same rows at the
-// same places, the same current row, and at the end the same scroll range.
+// same places and the same current row; near the top at the same scroll position, and from Ctrl+End on
+// with the rows above the view not measured.
 TEST_F(RowsAsAskedOnScreen, ScrollingByTheWheelAndTheKeysShowsWhatAllRowsMeasuredFirstShow)
 {
     constexpr long kRows = 600;
@@ -369,16 +373,135 @@ TEST_F(RowsAsAskedOnScreen, ScrollingByTheWheelAndTheKeysShowsWhatAllRowsMeasure
         SCOPED_TRACE(s.what);
         s.gesture(*lazy);
         s.gesture(*whole);
-        EXPECT_EQ(lazy->scrollY(), whole->scrollY());
+        // past the far jump the rows above the view are placed by the estimate: the same rows show
+        if (!s.atTheEnd) {
+            EXPECT_EQ(lazy->scrollY(), whole->scrollY());
+        }
         furthest = std::max(furthest, whole->scrollY());
         EXPECT_EQ(lazy->GetRow(), whole->GetRow());
         EXPECT_EQ(lazy->pane().firstRowOnPage(), whole->pane().firstRowOnPage());
-        EXPECT_TRUE(shown(*lazy, s.atTheEnd) == shown(*whole, s.atTheEnd));
+        EXPECT_TRUE(shown(*lazy, false) == shown(*whole, false));
         EXPECT_TRUE(cutRowDrawn(*lazy)) << "the row at the bottom edge";
         if (s.atTheEnd) {
-            EXPECT_FALSE(lazy->screenLayout().rowsLeft());
-            EXPECT_EQ(lazy->maxScrollY(), whole->maxScrollY());
+            EXPECT_TRUE(lazy->screenLayout().rowsLeft()) << "the far jump measured what it shows";
         }
     }
     EXPECT_GT(furthest, 0) << "the steps scrolled";
+}
+
+namespace {
+
+// Rows of which a stretch, at the start or at the end, is written larger and so higher.
+std::string farRows(long rows, bool bigFirst)
+{
+    std::string s;
+    for (long i = 1; i <= rows; ++i) {
+        const bool big = bigFirst ? i <= 400 : i > rows - 400;
+        s += std::to_string(i) + "\t" + (big ? "y" : "n") + "\tnote " + std::to_string(i) + "\n";
+    }
+    return s;
+}
+
+}  // namespace
+
+// A far jump (the thumb dragged to the middle or the end, Ctrl+End, then a click on the track, Page Down and
+// the wheel) lands where the person asked and measures the rows it shows, not those before them: the rows
+// show as a grid whose rows were all measured shows them from the same top row, the last row whole at the
+// bottom at the end, whether the high rows come first or last; and so they do after a row's height, a row
+// inserted and a row deleted change there.
+TEST_F(RowsAsAskedOnScreen, AFarJumpLandsWhereAskedAndMeasuresWhatItShows)
+{
+    constexpr long kRows = 3000;
+    using vr::uitest::ScrollBarPart;
+    for (const bool bigFirst : {true, false}) {
+        SCOPED_TRACE(bigFirst ? "high rows first" : "high rows last");
+        vr::Ref<vr::DataPaneControl> lazy = openPaneWindow(m_asNeeded, "as needed", 360, 300, kAskedGrid, farRows(kRows, bigFirst));
+        vr::Ref<vr::DataPaneControl> whole = openPaneWindow(m_atOnce, "at once", 360, 300, kAskedGrid, farRows(kRows, bigFirst));
+        ASSERT_TRUE(lazy && whole);
+        ASSERT_GT(whole->screenLayout().bodyHeight(), 0);
+        // the same rows from the same top row as the grid measured whole
+        auto sameAsWhole = [&] {
+            const vr::dp::PaneLayout& layout = lazy->screenLayout();
+            const long top = layout.rowAt(0, lazy->scrollY());
+            EXPECT_GT(top, 0);
+            EXPECT_EQ(whole->SetRow(lazy->GetRow()), 1);
+            whole->setScroll(0, whole->screenLayout().yOfRow(top) + lazy->scrollY() - layout.yOfRow(top));
+            EXPECT_EQ(whole->SelectRow(0, false), 1);  // shown again, its editor placed
+            return shown(*lazy, false) == shown(*whole, false);
+        };
+        auto lastRowWholeAtTheBottom = [&] {
+            const vr::dp::PaneLayout& layout = lazy->screenLayout();
+            const long bottom = layout.yOfRow(kRows) + layout.run(static_cast<size_t>(layout.runOfRow(kRows))).height;
+            return bottom <= lazy->scrollY() + lazy->visibleBodyHeight() &&
+                   bottom > lazy->scrollY() + lazy->visibleBodyHeight() - 22 * 2;
+        };
+        int32_t x = 0, thumb = 0, back = 0, on = 0;
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*lazy, false, ScrollBarPart::LineBack, x, back));
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*lazy, false, ScrollBarPart::LineOn, x, on));
+        const struct {
+            const char* what;
+            std::function<void()> gesture;
+            long nearRow;  // the row the top should be near (within a tenth of the rows), 0: the end, -1: any
+        } steps[] = {
+            {"the thumb dragged to the middle",
+             [&] {
+                 ASSERT_TRUE(vr::uitest::scrollBarPart(*lazy, false, ScrollBarPart::Thumb, x, thumb));
+                 ASSERT_TRUE(vr::uitest::drag(*lazy, x, thumb, *lazy, x, (back + on) / 2));
+             },
+             kRows / 2},
+            {"a click on the track below the thumb",
+             [&] {
+                 int32_t y = 0;
+                 ASSERT_TRUE(vr::uitest::scrollBarPart(*lazy, false, ScrollBarPart::PageOn, x, y));
+                 ASSERT_TRUE(vr::uitest::click(*lazy, x, y));
+             },
+             kRows / 2},
+            {"Page Down", [&] { ASSERT_TRUE(vr::uitest::pressKey(*lazy, Qt::Key_PageDown)); }, kRows / 2},
+            {"the wheel up three notches", [&] { ASSERT_TRUE(vr::uitest::turnWheel(*lazy, -3)); }, kRows / 2},
+            {"the thumb dragged to the end",
+             [&] {
+                 ASSERT_TRUE(vr::uitest::scrollBarPart(*lazy, false, ScrollBarPart::Thumb, x, thumb));
+                 ASSERT_TRUE(vr::uitest::drag(*lazy, x, thumb, *lazy, x, on));
+             },
+             0},
+            {"Ctrl+Home", [&] { ASSERT_TRUE(vr::uitest::pressKey(*lazy, Qt::Key_Home, Qt::ControlModifier)); }, 1},
+            {"Ctrl+End", [&] { ASSERT_TRUE(vr::uitest::pressKey(*lazy, Qt::Key_End, Qt::ControlModifier)); }, 0},
+            // changes far down, to both grids, while the view shows the end
+            {"a row in view made high by SetItem",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->SetItem(kRows - 3, "big", vr::Value(std::string("y"))), 1);
+             },
+             -1},
+            {"a row inserted in view",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->InsertRow(kRows - 5), kRows - 5);
+             },
+             -1},
+            {"a row deleted in view",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->DeleteRow(kRows - 8), 1);
+             },
+             -1},
+            {"a row far above the view made high by SetItem",
+             [&] {
+                 for (vr::DataPaneControl* p : {lazy.get(), whole.get()}) ASSERT_EQ(p->SetItem(kRows / 3, "big", vr::Value(std::string("y"))), 1);
+             },
+             -1},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.what);
+            s.gesture();
+            const long top = lazy->screenLayout().rowAt(0, lazy->scrollY());
+            if (s.nearRow == 0) {
+                EXPECT_TRUE(lastRowWholeAtTheBottom()) << top;
+            } else if (s.nearRow > 0) {
+                EXPECT_LE(std::abs(top - s.nearRow), kRows / 10) << top;
+            }
+            EXPECT_TRUE(sameAsWhole());
+            EXPECT_TRUE(cutRowDrawn(*lazy)) << "the row at the bottom edge";
+            EXPECT_LT(lazy->screenLayout().rowsLaidOut(), kRows / 4) << "the rows shown, not those before them";
+        }
+        vr::destroy(m_asNeeded);
+        vr::destroy(m_atOnce);
+    }
 }
