@@ -233,7 +233,7 @@ TEST_F(MaskTyping, MasksHoldCharactersOfAnyScriptAndANumbersOwnSign)
         {"number", "-#,##0.00", "-1.25", "-1.25", "", "-1.25", "-1.25", "-1.25"},
         {"number", "-#,##0.00", "12.5", "12.50", "", "12.50", "12.5", "12.50"},
         {"number", "-#,##0.00", "", "", "-7", "-7", "-7", "-7.00"},
-        {"number", "-#,##0.00", "", "", "1234.5", "1234.5", "1234.5", "1,234.5"},
+        {"number", "-#,##0.00", "", "", "1234.5", "1234.5", "1234.5", "1,234.50"},
         {"long", "##\xC2\xB0", "", "", "12", "12\xC2\xB0", "12", "12\xC2\xB0"},
         {"long", "\xE2\x82\xAC ###", "", "", "123", "\xE2\x82\xAC 123", "123", "\xE2\x82\xAC 123"},
         {"char(10)", "@@@", "", "", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC",
@@ -658,6 +658,8 @@ TEST_F(MaskTyping, WhatIsKeptIsWhatThePersonSawWhileTyping)
         {"char(20)", "##:##:##", "", {{kSelectAll, ""}, {0, "12:5:30"}}, "12:53:0", "12530", "12:53:0"},
         {"char(20)", "(###) ###-####", "", {{kSelectAll, ""}, {0, "555-1234"}}, "(555) 123-4", "5551234", "(555) 123-4"},
         {"char(20)", "##:##", "", {{kSelectAll, ""}, {Qt::Key_V, "9:30"}}, "93:0", "930", "93:0"},
+        // the caret stays where the separator did nothing: Backspace takes the 9 and the next digit its place
+        {"char(20)", "##:##", "", {{kSelectAll, ""}, {0, "9:"}, backspace, {0, "812"}}, "81:2", "812", "81:2"},
         // typed whole, with its separators or without
         {"char(20)", "##:##", "", {{kSelectAll, ""}, {0, "09:30"}}, "09:30", "0930", "09:30"},
         {"char(20)", "##:##:##", "", {{kSelectAll, ""}, {0, "123456"}}, "12:34:56", "123456", "12:34:56"},
