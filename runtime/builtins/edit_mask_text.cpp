@@ -41,6 +41,18 @@ std::optional<detail::Digits> numberIn(const std::string& text)
     return d;
 }
 
+// A number's text as a numeric mask shows it.
+std::string numberShown(const std::string& mask, const std::string& text)
+{
+    const auto d = numberIn(text);
+    if (!d) return std::string();
+    // the mask's own sign stands for the sign of a negative number: shown only for one
+    std::string out = detail::formatNumber(*d, numberPicture(mask));
+    // A mask of optional digits alone shows zero as nothing; the number is still there.
+    if (out.find_first_of("0123456789") == std::string::npos) out = d->negative ? "-0" : "0";
+    return out;
+}
+
 std::optional<double> bound(const std::string& s)
 {
     if (s.find_first_not_of(" ") == std::string::npos) return std::nullopt;
@@ -165,6 +177,8 @@ bool isNumeric(const std::string& mask)
     return m.find_first_not_of("#0,.") == std::string::npos && m.find('#') != std::string::npos;
 }
 
+bool fitsANumber(const std::string& mask) { return isNumeric(mask) && std::count(mask.begin(), mask.end(), '.') < 2; }
+
 std::optional<char> positionKind(char c)
 {
     switch (c) {
@@ -190,15 +204,7 @@ bool hasPositions(const std::string& mask)
 std::string shown(const std::string& mask, const std::string& text)
 {
     if (mask.empty()) return text;
-    if (isNumeric(mask)) {
-        const auto d = numberIn(text);
-        if (!d) return std::string();
-        // the mask's own sign stands for the sign of a negative number: shown only for one
-        std::string out = detail::formatNumber(*d, numberPicture(mask));
-        // A mask of optional digits alone shows zero as nothing; the number is still there.
-        if (out.find_first_of("0123456789") == std::string::npos) out = d->negative ? "-0" : "0";
-        return out;
-    }
+    if (fitsANumber(mask)) return numberShown(mask, text);
     if (!hasPositions(mask)) return text;
     const auto maskChars = charactersOf(mask);
     const auto chars = charactersOf(text);
@@ -261,7 +267,7 @@ std::string spun(const std::string& mask, const std::string& text, int32_t steps
     if (lo) v = std::max(v, *lo);
     if (hi) v = std::min(v, *hi);
     const std::string plain = detail::digitsOf(v).text();
-    return isNumeric(mask) ? shown(mask, plain) : plain;
+    return isNumeric(mask) ? numberShown(mask, plain) : plain;
 }
 
 }  // namespace vr::editmask

@@ -11,9 +11,13 @@
 
 namespace vr::editmask {
 
-// Only "#", "0", "," and "." (and a leading "-"), with at least one "#". A leading "-" lets the number be
-// negative: the sign shows for a negative number only ("-#,##0.00" shows -1.25 as "-1.25", 12.5 as "12.50").
+// Only "#", "0", "," and "." (and a leading "-"), with at least one "#": a number's picture on a column of
+// numbers. A leading "-" lets the number be negative: the sign shows for a negative number only ("-#,##0.00"
+// shows -1.25 as "-1.25", 12.5 as "12.50"). On a column of text every mask is a string mask.
 bool isNumeric(const std::string& mask);
+// A numeric mask that a number can fill (a point at most): the edit mask control holds a number under it, and
+// a text under any other ("##.##.####" holds 31.12.2026).
+bool fitsANumber(const std::string& mask);
 // The display picture a numeric mask shows its number in: the mask without its leading sign, the number's
 // own sign shown before it when negative.
 std::string numberPicture(const std::string& mask);
@@ -28,10 +32,11 @@ bool hasPositions(const std::string& mask);
 // emoji with its skin tone holds one position. A `#` takes the digits 0 to 9; an `a` also any character beyond
 // ASCII.
 
-// A text as the mask shows it. Numeric masks keep the number of the text ("100%" gives "100", 1.5 under
-// "##0.00#" gives "1.50"; a text without digits stays empty). String masks show the characters their positions
-// hold for the text (positionCharacters), or, for a text that is no entry of the mask, what of it fits its
-// positions; a text that fills no position stays empty. A mask without a position leaves the text as it is.
+// A text as the mask shows it in the edit mask control. Numeric masks a number fills keep the number of the
+// text ("100%" gives "100", 1.5 under "##0.00#" gives "1.50"; a text without digits stays empty). String masks
+// show the characters their positions hold for the text (positionCharacters), or, for a text that is no entry
+// of the mask, what of it fits its positions; a text that fills no position stays empty. A mask without a
+// position leaves the text as it is.
 std::string shown(const std::string& mask, const std::string& text);
 // A string mask's positions holding the characters in order, the literals at their places up to the first
 // position left empty: "5551234567" under "+1 (###) ###-####" shows "+1 (555) 123-4567", "a" under "(xx)-"

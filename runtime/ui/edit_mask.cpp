@@ -14,7 +14,7 @@ EditMask::EditMask()
     setClassDefault("increment", 1.0);
 }
 
-bool EditMask::numericMask() const { return editmask::isNumeric(mask()); }
+bool EditMask::numericMask() const { return editmask::fitsANumber(mask()); }
 
 std::string EditMask::maskedText(const std::string& text) const { return editmask::shown(mask(), text); }
 

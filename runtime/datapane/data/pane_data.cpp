@@ -1371,19 +1371,26 @@ std::string PaneData::maskedText(long row, int column) const
     return throughMask(m_specs[column - 1], *v);
 }
 
+// A numeric mask is a number's picture on a column not of text; on one of text it is a string mask.
+static bool isNumberMask(const ColumnSpec& spec)
+{
+    return spec.kind != ColumnKind::Char && editmask::isNumeric(spec.editMask);
+}
+
 std::string PaneData::throughMask(const ColumnSpec& spec, const Value& v)
 {
     const std::string& mask = spec.editMask;
     if (mask.empty() || vr::lowerAscii(mask) == "[general]") return v.toString();
+    const bool number = isNumberMask(spec);
     // A text shows at a string mask's positions with its literals between them, as it was typed; a text
     // that does not fit the mask shows as it is, so that nothing it holds is hidden.
-    if (v.type() == ValueType::String && !editmask::isNumeric(mask) && editmask::hasPositions(mask)) {
+    if (v.type() == ValueType::String && !number && editmask::hasPositions(mask)) {
         const std::string text = v.toString();
         const auto held = editmask::storedCharacters(mask, text);
         return held ? editmask::shownAt(mask, *held) : text;
     }
     // a numeric mask's leading sign is the number's, shown when it is negative
-    auto text = String(v, editmask::isNumeric(mask) ? editmask::numberPicture(mask) : mask);
+    auto text = String(v, number ? editmask::numberPicture(mask) : mask);
     return text.isNull() ? "" : text.value();
 }
 
@@ -1401,10 +1408,15 @@ std::string PaneData::typingMask(int column) const
     }
 }
 
+bool PaneData::numberMask(int column) const
+{
+    return column >= 1 && column <= columnCount() && isNumberMask(m_specs[column - 1]);
+}
+
 std::optional<std::string> PaneData::typedEntry(int column, const std::string& text) const
 {
     const std::string mask = typingMask(column);
-    if (editmask::isNumeric(mask) || !editmask::hasPositions(mask)) return text;
+    if (numberMask(column) || !editmask::hasPositions(mask)) return text;
     return editmask::positionsOf(mask, text);
 }
 

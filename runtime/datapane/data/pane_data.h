@@ -317,6 +317,9 @@ public:
     // column in the edit mask style whose cells show their own values (no code table shows others in their
     // place) and hold no date or time (whose masks are pictures, with no positions to fill).
     std::string typingMask(int column) const;
+    // Whether the column's edit mask is a number's picture: a numeric one on a column not of text. On a
+    // column of text every mask is a string mask ("##.##.####" holds 31.12.2026).
+    bool numberMask(int column) const;
     // What the column takes of a text typed into its cell: through a string mask, the characters its
     // positions hold, the literals left out ("(555) 123-4567" gives "5551234567"); else the text itself.
     // Nullopt when the text does not fit the mask.

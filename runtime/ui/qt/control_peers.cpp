@@ -874,7 +874,11 @@ void ControlPeer::syncText()
         if (e->text() != t) e->setText(t);
         break;
     }
-    case ObjectKind::EditMask: followMask(*static_cast<QLineEdit*>(m_widget.data()), static_cast<EditMask&>(m_control).mask(), t); break;
+    case ObjectKind::EditMask: {
+        const auto& em = static_cast<EditMask&>(m_control);
+        followMask(*static_cast<QLineEdit*>(m_widget.data()), em.mask(), t, em.numericMask());
+        break;
+    }
     case ObjectKind::MultiLineEdit:
     case ObjectKind::RichTextEdit: {
         auto* e = static_cast<QPlainTextEdit*>(m_widget.data());
@@ -957,7 +961,7 @@ void ControlPeer::syncMask()
 {
     auto* e = static_cast<QLineEdit*>(m_widget.data());
     auto& em = static_cast<EditMask&>(m_control);
-    followMask(*e, em.mask(), qstr(em.text()));
+    followMask(*e, em.mask(), qstr(em.text()), em.numericMask());
 }
 
 void ControlPeer::syncSpin()

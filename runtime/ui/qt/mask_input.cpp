@@ -484,6 +484,82 @@ bool takes(const QString& position, const QString& c)
 // mask language shows a place for each code unit, the validator of the positions a character each.
 qsizetype placeAt(const QLineEdit& edit, int at) { return charactersOf(edit.displayText().left(at)).size(); }
 
+// Whether the widget's own mask language would leave the position at the caret empty for a key: one the
+// position does not take is put past it (a literal it equals further on, or a later position that takes it)
+// or refused. The edit would then show a gap that no value holds, and the characters after it would move up
+// once the person leaves; the key does nothing instead, as under the validator of the positions. A literal at
+// the caret that the key equals takes it there; a position that holds a character keeps it (the key then
+// goes on past it, as the widget has it).
+bool leavesAnEmptyPosition(const QLineEdit& edit, const QString& key)
+{
+    if (key.size() != 1) return false;
+    const QString mask = edit.property(kFollowed).toString();
+    const QString shown = edit.displayText();
+    const int from = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+    const int selectedTo = edit.hasSelectedText() ? edit.selectionEnd() : from;
+    qsizetype at = from;
+    for (; at < mask.size() && !kindAt(mask[at]); ++at)
+        if (mask[at] == key[0]) return false;
+    if (at >= mask.size() || takes(QString(mask[at]), key)) return false;
+    return at >= shown.size() || shown[at] == QLatin1Char(' ') || at < selectedTo;
+}
+
+// An edit that follows a string mask in the widget's own mask language shows no empty position before a
+// character: what follows one that a change left empty (Backspace or Delete among what was typed, a paste or
+// an input method's text that went past a literal) moves up at once, the caret before the same character, so
+// that what the person sees is what the edit holds. True when something moved.
+bool closeUpEmptyPositions(QLineEdit& edit)
+{
+    if (followedBy(edit) != Follow::WidgetMask) return false;
+    const QString mask = edit.property(kFollowed).toString();
+    const QString shown = edit.displayText();
+    const qsizetype size = std::min(mask.size(), shown.size());
+    const int caret = edit.cursorPosition();
+    bool empty = false, gap = false;
+    size_t before = 0;  // the characters held before the caret
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!kindAt(mask[i])) continue;
+        const bool held = shown[i] != QLatin1Char(' ');
+        gap = gap || (held && empty);
+        empty = empty || !held;
+        if (held && i < caret) ++before;
+    }
+    if (!gap) return false;
+    std::vector<std::string> held;
+    for (const QString& c : heldBy(edit)) held.push_back(bytes(c));
+    edit.setText(qstr(editmask::shownAt(bytes(mask), held)));
+    int at = 0;
+    for (size_t count = 0; at < mask.size(); ++at)
+        if (kindAt(mask[at]) && count++ == before) break;
+    edit.setCursorPosition(at);
+    return true;
+}
+
+// Before a key typed just after Backspace or Delete moved characters up: the position at the caret is emptied
+// again, what it and the positions after it hold going one on, for the key to fill it, so that a character
+// taken out and typed anew leaves the others where they stood. Only while the last position is free and the
+// position takes the key.
+bool reopenAtCaret(QLineEdit& edit, const QString& key)
+{
+    if (edit.hasSelectedText()) return false;
+    const QString mask = edit.property(kFollowed).toString();
+    const QString shown = edit.displayText();
+    const int caret = edit.cursorPosition();
+    qsizetype last = mask.size() - 1;
+    while (last >= 0 && !kindAt(mask[last])) --last;
+    if (caret >= std::min(mask.size(), shown.size()) || !kindAt(mask[caret]) || shown[caret] == QLatin1Char(' ') ||
+        last >= shown.size() || shown[last] != QLatin1Char(' ') || !takes(QString(mask[caret]), key))
+        return false;
+    std::vector<std::string> held;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (i == caret) held.push_back(" ");
+        if (kindAt(mask[i]) && shown[i] != QLatin1Char(' ')) held.push_back(bytes(shown.mid(i, 1)));
+    }
+    edit.setText(qstr(editmask::shownAt(bytes(mask), held)));
+    edit.setCursorPosition(caret);
+    return true;
+}
+
 // The run of literals around the caret: from the first of them up to the position the next key goes to (the
 // caret stands before them, or past them, or among them). Nullopt while text is selected.
 struct LiteralRun {
@@ -537,6 +613,9 @@ public:
             if (!m_clicking || edit->inputMask().isEmpty() || edit->hasSelectedText()) return;
             if (const int end = typedEnd(*edit); now > end) edit->setCursorPosition(end);
         });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+            if (closeUpEmptyPositions(*edit) && m_deleting) m_inserting = true;
+        });
     }
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -545,6 +624,7 @@ public:
             auto* me = static_cast<QMouseEvent*>(e);
             m_clicking = me->button() == Qt::LeftButton && !(me->modifiers() & Qt::ShiftModifier);
             m_last = Last::Other;
+            m_inserting = false;
             break;
         }
         case QEvent::KeyPress: {
@@ -555,7 +635,10 @@ public:
             const QString text = ke->text();
             const bool typing = (follow == Follow::WidgetMask || follow == Follow::Positions) && !text.isEmpty() &&
                                 text[0].isPrint();
+            m_deleting = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
+            if (!typing) m_inserting = false;
             if (typing && passedLiteralTyped(text)) return true;
+            if (typing && follow == Follow::WidgetMask && leavesAnEmptyPosition(*m_edit, text)) return true;
             const QString pasted = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard()
                                        ? QGuiApplication::clipboard()->text()
                                        : QString();
@@ -566,17 +649,29 @@ public:
                 m_keyFrom = placeAt(*m_edit, m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition());
                 m_keyText = text;
             }
+            // the key fills the position reopened for it, and nothing is left empty if it does not
+            if (typing && m_inserting && followedBy(*m_edit) == Follow::WidgetMask && reopenAtCaret(*m_edit, text)) {
+                static_cast<QObject*>(m_edit)->event(e);
+                closeUpEmptyPositions(*m_edit);
+                return true;
+            }
             break;
         }
         case QEvent::InputMethod: {
             const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
-            if (!committed.isEmpty()) m_last = Last::Other;
+            if (!committed.isEmpty()) {
+                m_last = Last::Other;
+                m_inserting = false;
+            }
             if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit, committed);
             break;
         }
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut: m_clicking = false; break;
-        case QEvent::FocusIn: m_last = Last::Other; break;
+        case QEvent::FocusIn:
+            m_last = Last::Other;
+            m_inserting = false;
+            break;
         default: break;
         }
         return false;
@@ -621,15 +716,18 @@ private:
     qsizetype m_keyFrom = 0;    // the place the last key let through was typed at
     QString m_keyText;          // and what it typed
     qsizetype m_eatenFrom = 0;  // the first place still passed after a literal taken
+    bool m_deleting = false;    // the key being taken is Backspace or Delete
+    bool m_inserting = false;   // since Backspace or Delete moved characters up, only keys typed
 };
 
 }  // namespace
 
-void followMask(QLineEdit& edit, const std::string& mask, const QString& text)
+void followMask(QLineEdit& edit, const std::string& mask, const QString& text, bool number)
 {
     const QString wanted = qstr(mask);
-    const bool positions = editmask::hasPositions(mask) && !editmask::isNumeric(mask);
-    Follow mode = editmask::isNumeric(mask) ? Follow::Number
+    number = number && editmask::isNumeric(mask);
+    const bool positions = editmask::hasPositions(mask) && !number;
+    Follow mode = number ? Follow::Number
                   : !positions                 ? Follow::Plain
                   : widgetCanHold(mask) && !splitByWidgetMask(wanted) && !splitByWidgetMask(text) ? Follow::WidgetMask
                                                                                                    : Follow::Positions;

@@ -178,7 +178,9 @@ TEST_F(UiModel, EditMaskTextFollowsItsMaskAndSpinsWithinMinMax)
                           Case{"@@@-@@@", "abcdef", "abc-def"}, Case{"@@@-@@@", "abc-def", "abc-def"},
                           Case{"@@@-@@@", "ab", "ab"}, Case{"@@@-@@@", "abc", "abc-"},
                           Case{"!!!-###", "abcd12x3", "ABC-123"}, Case{"!!!-###", "", ""}, Case{"", "free text", "free text"},
-                          Case{"--", "no positions", "no positions"}, Case{"#.#.#", "1.2.3", "1.23"},
+                          Case{"--", "no positions", "no positions"},
+                          // two points: no number fills the mask, whose points stand between its digits
+                          Case{"#.#.#", "1.2.3", "1.2.3"}, Case{"#.#.#", "123", "1.2.3"}, Case{"#.#", "1.2", "1.2"},
                           // a position holds a character as a person sees it, however many code points it takes
                           Case{"x-x-x", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7z",
                                "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA-\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7-z"},

@@ -434,7 +434,8 @@ QWidget* PaneWidget::dressedEditor()
         return m_combo;
     }
     // the editor takes only what the cell's edit mask allows while the person types
-    ui::followMask(*m_edit, pane.queryMode() ? std::string() : pane.data().typingMask(column), text);
+    ui::followMask(*m_edit, pane.queryMode() ? std::string() : pane.data().typingMask(column), text,
+                   pane.data().numberMask(column));
     m_edit->setFont(cellFont);
     const bool spins = c->currentCellSpins();
     const int spinWidth = spins ? std::max(10, r.height() * 2 / 3) : 0;

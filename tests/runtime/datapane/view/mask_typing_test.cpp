@@ -621,6 +621,127 @@ TEST_F(MaskTyping, ALiteralTypedWhereTheFieldShowsItIsThatLiteral)
     }
 }
 
+// What is kept is what the person saw while typing, in the cell and the edit mask control alike. A mask of digit
+// places and points is a string mask on a column of text, and in the control where no number can fill it (two
+// points or more); a key that would leave a position empty (a separator typed short of it) does nothing, and
+// Backspace or Delete among what was typed moves what follows up at once, a key typed next going back in
+// between. Read back by GetItemString, as the cell draws it and its editor shows it, as the control's text and
+// as the row saved to SQLite.
+TEST_F(MaskTyping, WhatIsKeptIsWhatThePersonSawWhileTyping)
+{
+    const Key home{Qt::Key_Home, ""}, right{Qt::Key_Right, ""}, backspace{Qt::Key_Backspace, ""};
+    const struct {
+        const char* type;       // the column's
+        const char* mask;
+        const char* held;       // the row's value before, the control's text before ("" none)
+        std::vector<Key> keys;  // after a click into the cell, the focus on the control
+        const char* shown;      // in the cell's editor and the control once typed
+        const char* stored;     // the cell's value once Tab takes it in, as saved
+        const char* drawn;      // the cell as the pane draws it then, its editor back on it, the control's text
+        const char* controlShown = nullptr;  // the control's where it differs (a number's picture)
+        const char* controlText = nullptr;
+    } cases[] = {
+        {"char(20)", "##.##.####", "", {{kSelectAll, ""}, {0, "31122026"}}, "31.12.2026", "31122026", "31.12.2026"},
+        {"char(20)", "##.##.####", "", {{kSelectAll, ""}, {0, "31.12.2026"}}, "31.12.2026", "31122026", "31.12.2026"},
+        {"char(20)", "##.##.##.##.##", "", {{kSelectAll, ""}, {0, "0612345678"}}, "06.12.34.56.78", "0612345678",
+         "06.12.34.56.78"},
+        {"char(20)", "##.##.##.##.##", "0612345678", {home, {0, "07"}}, "07.12.34.56.78", "0712345678",
+         "07.12.34.56.78"},
+        {"char(20)", "###.###.###", "", {{kSelectAll, ""}, {0, "123456789"}}, "123.456.789", "123456789", "123.456.789"},
+        {"char(20)", "###.###.###", "", {{kSelectAll, ""}, {Qt::Key_V, "123.456.789"}}, "123.456.789", "123456789", "123.456.789"},
+        // one point: a string mask on the text column, a number's picture in the control and on a number column
+        {"char(20)", "##.##", "", {{kSelectAll, ""}, {0, "1234"}}, "12.34", "1234", "12.34", "12", "12"},
+        {"number", "#,###.##", "", {{kSelectAll, ""}, {0, "1234.5"}}, "1234.5", "1234.5", "1,234.5"},
+        // a separator typed short of it: the key does nothing, and nothing moves after
+        {"char(20)", "##:##", "", {{kSelectAll, ""}, {0, "9:30"}}, "93:0", "930", "93:0"},
+        {"char(20)", "##/##/####", "", {{kSelectAll, ""}, {0, "1/2/2026"}}, "12/20/26", "122026", "12/20/26"},
+        {"char(20)", "##:##:##", "", {{kSelectAll, ""}, {0, "12:5:30"}}, "12:53:0", "12530", "12:53:0"},
+        {"char(20)", "(###) ###-####", "", {{kSelectAll, ""}, {0, "555-1234"}}, "(555) 123-4", "5551234", "(555) 123-4"},
+        {"char(20)", "##:##", "", {{kSelectAll, ""}, {Qt::Key_V, "9:30"}}, "93:0", "930", "93:0"},
+        // the caret stays where the separator did nothing: Backspace takes the 9 and the next digit its place
+        {"char(20)", "##:##", "", {{kSelectAll, ""}, {0, "9:"}, backspace, {0, "812"}}, "81:2", "812", "81:2"},
+        // typed whole, with its separators or without
+        {"char(20)", "##:##", "", {{kSelectAll, ""}, {0, "09:30"}}, "09:30", "0930", "09:30"},
+        {"char(20)", "##:##:##", "", {{kSelectAll, ""}, {0, "123456"}}, "12:34:56", "123456", "12:34:56"},
+        // Backspace or Delete on the 1 (the arrows pass the literals), and digits typed after it
+        {"char(20)", "(###) ###-####", "5551234567", {home, right, right, right, right, right, backspace},
+         "(555) 234-567", "555234567", "(555) 234-567"},
+        {"char(20)", "(###) ###-####", "5551234567", {home, right, right, right, right, {Qt::Key_Delete, ""}},
+         "(555) 234-567", "555234567", "(555) 234-567"},
+        {"char(20)", "(###) ###-####", "5551234567", {home, right, right, right, right, right, backspace, {0, "9"}},
+         "(555) 923-4567", "5559234567", "(555) 923-4567"},
+        {"char(20)", "(###) ###-####", "5551234567", {home, right, right, right, right, right, right, backspace,
+                                                      backspace, {0, "98"}},
+         "(555) 983-4567", "5559834567", "(555) 983-4567"},
+        // at the end Backspace takes the last digit; typed over in the middle a digit replaces the one there
+        {"char(20)", "(###) ###-####", "5551234567", {{Qt::Key_End, ""}, backspace}, "(555) 123-456", "555123456",
+         "(555) 123-456"},
+        {"char(20)", "(###) ###-####", "5551234567", {home, right, right, right, right, {0, "9"}},
+         "(555) 923-4567", "5559234567", "(555) 923-4567"},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vr_mask_kept_" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(file);
+    vr::Transaction tr;
+    tr.DBMS = "SQLite";
+    tr.Database = file.string();
+    ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.mask + " holding " + c.held + " by " + std::to_string(&c - cases));
+        g_errors.clear();
+        const bool number = std::string(c.type) == "number";
+        ASSERT_EQ(tr.executeImmediate("DROP TABLE IF EXISTS masked"), 0);
+        ASSERT_EQ(tr.executeImmediate(std::string("CREATE TABLE masked (id integer PRIMARY KEY, cell ") +
+                                      (number ? "numeric" : "varchar(20)") + ")"),
+                  0);
+        ASSERT_EQ(tr.executeImmediate(*c.held ? "INSERT INTO masked VALUES (1, '" + std::string(c.held) + "'), (2, NULL)"
+                                              : std::string("INSERT INTO masked VALUES (1, NULL), (2, NULL)")),
+                  0);
+        ASSERT_EQ(tr.commit(), 0);
+        open(c.mask, c.held);
+        std::string error;
+        const std::string grid =
+            "release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)\n"
+            "table(column=(type=" + std::string(c.type) + " name=cell dbname=\"cell\" update=yes)"
+            " column=(type=long name=id dbname=\"id\" key=yes update=yes)"
+            " retrieve=\"SELECT cell, id FROM masked ORDER BY id\" update=\"masked\" updatewhere=0 updatekeyinplace=no)\n"
+            "column(name=cell band=detail x=2 y=2 width=200 height=20 tabsequence=10 editmask.mask=\"" + c.mask + "\")\n";
+        ASSERT_EQ(m_pane->Create(grid, error), 1) << error;
+        ASSERT_EQ(vr::SetTransObject(*m_pane, tr), 1);
+        ASSERT_EQ(m_pane->Retrieve(), 2);
+        vr::uitest::settle();
+        ASSERT_TRUE(clickCell(1, 100));
+        for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+            const bool control = target == m_control.get();
+            if (control) {
+                ASSERT_TRUE(vr::uitest::focus(*m_control));
+            }
+            deliver(*target, c.keys);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(vr::uitest::shownText(*target), control && c.controlShown ? c.controlShown : c.shown)
+                << target->ClassName();
+            if (control) grab(std::string("kept_as_seen_") + std::to_string(&c - cases));
+            ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
+        }
+        EXPECT_EQ(m_control->text(), c.controlText ? c.controlText : c.drawn);
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        EXPECT_EQ(m_pane->pane().data().displayText(1, 1), c.drawn);
+        ASSERT_TRUE(clickCell(1, 100));
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.drawn);
+        ASSERT_EQ(m_pane->Update(), 1);
+        ASSERT_EQ(tr.commit(), 0);
+        std::string saved = "(none)";
+        if (auto cursor = tr.openCursor("SELECT cell FROM masked WHERE id = 1"); cursor && cursor->fetch() == 0)
+            saved = cursor->value(1).toString();
+        EXPECT_EQ(saved, c.stored);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+    tr.disconnect();
+    std::filesystem::remove(file);
+}
+
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
 TEST_F(MaskTyping, AClickPastWhatWasTypedTypesAtTheFirstEmptyPosition)
 {
