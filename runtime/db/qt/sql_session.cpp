@@ -493,6 +493,7 @@ bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
         out = lostConnection();
         return false;
     }
+    aboutToSend();
     QSqlQuery q(m_db);
     const bool ok = q.exec(utf8(sql));
     if (!ok) out = errorOf(q.lastError());
@@ -528,6 +529,7 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
         if (PGconn* c = pgHandle(m_db))
             while (PGresult* rest = PQgetResult(c)) PQclear(rest);
     const std::optional<bool> now = connectionInBlock();
+    m_blockUnread = !now;
     if (!now) return;
     const bool was = std::exchange(m_inTransaction, *now);
     const EndSeen end = std::exchange(m_endSeen, EndSeen::None);
@@ -566,6 +568,14 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
         if (m_blockWatcher)
             m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt, inDoubt ? blockId : 0});
     }
+}
+
+void SqlSession::aboutToSend()
+{
+    // The block's transaction is learned before the statement that may end it is sent, so that an end left
+    // unanswered can be asked about.
+    if (std::exchange(m_blockUnread, false) && m_inTransaction) readBlockId();
+    if (m_beforeNext) std::exchange(m_beforeNext, nullptr)();
 }
 
 void SqlSession::learnBlockId()
@@ -662,6 +672,7 @@ bool SqlSession::commit(SqlOutcome& out)
         noteBlock({}, false);
         return false;
     }
+    aboutToSend();
     // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
     const bool ok = m_db.commit();
     if (!ok) out = isAlive() ? errorOf(m_db.lastError()) : commitInDoubt();
@@ -678,6 +689,7 @@ bool SqlSession::rollback(SqlOutcome& out)
         noteBlock({}, false);
         return false;
     }
+    aboutToSend();
     const bool ok = m_db.rollback();
     m_parked.reset();
     if (!ok) out = errorOf(m_db.lastError());
@@ -687,6 +699,7 @@ bool SqlSession::rollback(SqlOutcome& out)
 
 bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
 {
+    aboutToSend();
     query.setForwardOnly(true);
     if (m_backend == Backend::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.empty()) {
@@ -774,6 +787,7 @@ int64_t readRow(QSqlQuery& query, std::vector<Value>& row)
 template <class Params>
 bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out, std::vector<Value>* row)
 {
+    aboutToSend();
     if (m_lastPrepared && *m_lastKey == sql) {
         bool ok = rerunOf(*m_lastPrepared, params, out);
         noteBlock(sql, ok, m_lastPrepared);

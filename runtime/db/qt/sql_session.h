@@ -78,6 +78,8 @@ public:
     // PostgreSQL, outside a block: whether the transaction `blockId` committed (true) or rolled back (false), as
     // the server tells; nullopt while it cannot tell (still running, too old, no connection, another backend).
     std::optional<bool> committedBlock(int64_t blockId);
+    // Runs `run` once, before the next statement this session sends, whoever sends it (empty: nothing).
+    void beforeNextStatement(std::function<void()> run) { m_beforeNext = std::move(run); }
     bool begin(SqlOutcome& out);
     // Begins a transaction that holds the write lock of `tables` from its start (SQLite: of the whole file),
     // so that what it reads of them stays as read until it ends; another writer of them waits for it.
@@ -160,6 +162,12 @@ private:
     int64_t m_blockId = 0;
     bool m_wantBlockId = false;
     void readBlockId();
+    // A statement's answer still held rows when it ended, so that the block could not be read then (an
+    // INSERT's RETURNING): it is read before the next statement.
+    bool m_blockUnread = false;
+    std::function<void()> m_beforeNext;
+    // Before each statement is sent.
+    void aboutToSend();
     std::function<void(const BlockChange&)> m_blockWatcher;
     std::vector<RowWrite>* m_rowWrites = nullptr;
     uint64_t m_statementsRun = 0;
