@@ -578,6 +578,16 @@ void SqlSession::aboutToSend()
     if (m_beforeNext) std::exchange(m_beforeNext, nullptr)();
 }
 
+void SqlSession::finishRows(QSqlQuery& query)
+{
+    query.finish();
+    // The rows are let go: the rest of the answer, the server's word that it is ready again included, is read
+    // now, so that the block can be read before the next statement.
+    if (m_blockUnread && m_backend == Backend::PostgreSQL)
+        if (PGconn* c = pgHandle(m_db))
+            while (PGresult* rest = PQgetResult(c)) PQclear(rest);
+}
+
 void SqlSession::learnBlockId()
 {
     if (m_backend != Backend::PostgreSQL || !m_inTransaction) return;
@@ -792,7 +802,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
         bool ok = rerunOf(*m_lastPrepared, params, out);
         noteBlock(sql, ok, m_lastPrepared);
         if (ok && row && m_lastPrepared->isSelect()) out.rows = readRow(*m_lastPrepared, *row);
-        if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
+        if (m_lastPrepared->isSelect()) finishRows(*m_lastPrepared);
         return ok;
     }
     std::string key(sql);
@@ -818,7 +828,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
     bool ok = rerunOf(it->second, params, out);
     noteBlock(sql, ok, &it->second);
     if (ok && row && it->second.isSelect()) out.rows = readRow(it->second, *row);
-    if (it->second.isSelect()) it->second.finish();
+    if (it->second.isSelect()) finishRows(it->second);
     return ok;
 }
 

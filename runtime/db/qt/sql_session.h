@@ -168,6 +168,8 @@ private:
     std::function<void()> m_beforeNext;
     // Before each statement is sent.
     void aboutToSend();
+    // Lets go of the rows a statement answered that the caller has read.
+    void finishRows(QSqlQuery& query);
     std::function<void(const BlockChange&)> m_blockWatcher;
     std::vector<RowWrite>* m_rowWrites = nullptr;
     uint64_t m_statementsRun = 0;
