@@ -1401,8 +1401,8 @@ int DataPane::update(bool accept, bool resetFlags)
     };
     // The database told how the block of rows held in doubt ended: rolled back, what the save put into them
     // is taken back; then they are settled and shown as they now are.
-    const auto settleHeld = [](PaneData& rows, const std::vector<PaneData::Given>& given,
-                               const std::vector<PaneData::SentRow>& held, bool committed) {
+    // What settles them later keeps only what it owns: the rows are found by the mark they were recorded under.
+    const auto settleHeld = [](PaneData& rows, const std::vector<PaneData::Given>& given, uint64_t held, bool committed) {
         if (!committed) rows.takeBack(given);
         rows.settleDoubt(held, committed);
         showAgain(rows);
@@ -1426,15 +1426,16 @@ int DataPane::update(bool accept, bool resetFlags)
             for (const Key& k : keys)
                 if (k.change < error.keptChanges && !wasSkipped(k.change))
                     if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
-            rows->holdInDoubt(kept);
-            sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::exchange(given, {}), kept,
+            const uint64_t held = rows->recordSent(kept, table);
+            rows->holdInDoubt(held);
+            sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::exchange(given, {}), held,
                                doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
                 // (told of the doubt first; any other word is not the database's on it)
                 if (inDoubt || !*doubted) {
                     *doubted = *doubted || inDoubt;
                     return;
                 }
-                if (const std::shared_ptr<PaneData> back = weak.lock()) settleHeld(*back, given, kept, committed);
+                if (const std::shared_ptr<PaneData> back = weak.lock()) settleHeld(*back, given, held, committed);
             });
         } else if (!kept.empty()) {
             std::unordered_set<uint32_t> keptIds;
@@ -1486,16 +1487,15 @@ int DataPane::update(bool accept, bool resetFlags)
         // A block in doubt leaves the rows as a rollback does, but for what the save put into them, and holds
         // them unsent until the database tells how it ended.
         auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent),
-                        sentMark, sentRows = std::move(sentRows),
-                        doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
+                        sentMark, doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
             const std::shared_ptr<PaneData> back = weak.lock();
             if (*doubted) {
-                if (back) settleHeld(*back, given, sentRows, committed);
+                if (back) settleHeld(*back, given, sentMark, committed);
                 return;
             }
             *doubted = inDoubt;
             if (!committed && !inDoubt && back) back->takeBack(given);
-            if (inDoubt && back) back->holdInDoubt(sentRows);
+            if (inDoubt && back) back->holdInDoubt(sentMark);
             PaneData::settleSent(sent, committed);
             if (back && sentMark != 0) back->settleSentRows(sentMark, committed);
             // the engines showing the rows show what was taken back

@@ -713,6 +713,14 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         placedRows.clear();
         return endedEarly(s, text);
     };
+    // Before the application sends a statement of its own (from its sqlpreview, or one it made of the pane's),
+    // which may end the block, the new rows not yet followed are followed: outside the block they cannot be.
+    // The pane's own statements leave the block open, and the rows wait for the end of the update.
+    bool followFailed = false;
+    auto followFirst = [&](bool on) {
+        if (!on) session->beforeNextStatement(nullptr);
+        else if (!placedRows.empty()) session->beforeNextStatement([&] { followFailed = !checkPlaced() || followFailed; });
+    };
     auto readGivenKeys = [&](const Statement& s, std::vector<Value> row, int64_t written, bool ours,
                              const std::vector<SqlSession::RowWrite>& writes, int64_t changed) {
         if (written != 1) return;
@@ -794,19 +802,25 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
         if (preview) {
             int answer = 0;
             const uint64_t statementsBefore = session->statementsRun();
+            followFirst(true);
             try {
                 answer = preview(SqlPreviewFunction::Update, s.type, sql, s.buffer, s.row);
             } catch (...) {
                 // a run-time error in the handler travels on, but nothing of this update may stay sent
-                if (sameSession()) undo();
+                if (sameSession()) {
+                    followFirst(false);
+                    undo();
+                }
                 throw;
             }
             // The script may have disconnected or destroyed the transaction: its connection, and with it
             // what this update sent, is gone (the database rolls it back), and the session must not be used.
             if (!sameSession())
                 return fail(tr, f, "08003", "The transaction was disconnected during the update.", sql, s.buffer, s.row);
+            followFirst(false);
             if (session->statementsRun() != statementsBefore) factsStale = true;
             if (blockEnd->ended) return endedBeforeFollowing(s, sql);
+            if (followFailed) return undo();
             noteUndone(index);
             if (answer == 1) {
                 fail(tr, f, "HY008", "The update was stopped before all changes were sent.", sql, s.buffer, s.row);
@@ -851,6 +865,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 fail(tr, f, "07001", "The replaced statement does not take the row's values.", sql, s.buffer, s.row);
                 return undo();
             }
+            followFirst(true);
             const StatementKind kind = statementKind(sql);
             if ((kind == StatementKind::Insert || kind == StatementKind::Update || kind == StatementKind::Delete) &&
                 isSingleStatement(sql)) {
@@ -870,6 +885,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
                 }
                 rc = tr.execute(sql, copies);
             }
+            followFirst(false);
         }
         // Its answer never came: the block is in doubt, whatever the statement said.
         if (rc < 0 && blockEnd->inDoubt) return endedEarly(s, sql);
@@ -878,6 +894,7 @@ bool applyChanges(Transaction& tr, const dp::PaneModel& model, const std::vector
             return undo();
         }
         if (blockEnd->ended) return endedBeforeFollowing(s, sql);
+        if (followFailed) return undo();
         noteUndone(index + 1);
         // A statement that wrote no row fails the update, a new row's INSERT as an UPDATE or DELETE that
         // finds no row does (a trigger or an INSERT OR IGNORE that skips it).

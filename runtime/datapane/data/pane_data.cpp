@@ -734,32 +734,64 @@ std::vector<bool> PaneData::unwrittenIds() const
     return ids;
 }
 
-void PaneData::holdInDoubt(const std::vector<SentRow>& rows)
+void PaneData::holdInDoubt(uint64_t mark)
 {
-    for (const SentRow& r : rows)
-        if (lives(r.row))
-            m_inDoubt.insert_or_assign(r.row.id, Held{r.row, rowValues(r.row.id),
-                                                      std::find(m_delete.begin(), m_delete.end(), r.row.id) != m_delete.end()});
+    for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
+        const uint32_t id = it->first;
+        std::vector<Sent>& sentTo = it->second;
+        Held held;
+        for (auto s = sentTo.begin(); s != sentTo.end();) {
+            if (s->mark != mark) {
+                ++s;
+                continue;
+            }
+            held.written.push_back(std::move(s->written));
+            s = sentTo.erase(s);
+        }
+        if (!held.written.empty() && lives(keyOf(id))) {
+            held.row = keyOf(id);
+            held.values = rowValues(id);
+            held.deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+            held.mark = mark;
+            m_inDoubt.insert_or_assign(id, std::move(held));
+        }
+        it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
+    }
 }
 
-bool PaneData::settleDoubt(const std::vector<SentRow>& rows, bool committed)
+bool PaneData::settleDoubt(uint64_t mark, bool committed)
 {
     std::vector<bool> kept;
-    for (const SentRow& r : rows) {
-        const auto it = m_inDoubt.find(r.row.id);
-        if (it == m_inDoubt.end() || !(it->second.row == r.row)) continue;
-        const Held held = std::move(it->second);
-        m_inDoubt.erase(it);
-        if (!committed || !lives(held.row)) continue;
-        // Written as sent: a row changed since is not what the database holds, and stays held.
+    for (auto it = m_inDoubt.begin(); it != m_inDoubt.end();) {
+        if (it->second.mark != mark) {
+            ++it;
+            continue;
+        }
+        Held held = std::move(it->second);
+        it = m_inDoubt.erase(it);
+        if (!lives(held.row)) continue;
         const uint32_t id = held.row.id;
+        if (!committed) {
+            // as it now is, what the person changed while it was held included
+            if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) m_rolledBack.push_back(id);
+            continue;
+        }
         const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
         const std::vector<Value> now = rowValues(id);
         bool same = deleted == held.deleted && now.size() == held.values.size();
         for (size_t c = 0; same && c < now.size(); ++c)
             same = now[c].isNull() ? held.values[c].isNull() : !held.values[c].isNull() && isTrue(now[c].equals(held.values[c]));
         if (!same) {
-            m_inDoubt.emplace(id, std::move(held));
+            // The database holds it as sent: the next update sends what changed since, against that.
+            std::vector<Written>& writtenTo = m_writtenRows[id];
+            for (Written& w : held.written) {
+                auto there = std::find_if(writtenTo.begin(), writtenTo.end(),
+                                          [&](const Written& t) { return vr::equalsIgnoreCase(t.table, w.table); });
+                if (there == writtenTo.end()) writtenTo.push_back(std::move(w));
+                else *there = std::move(w);
+            }
+            std::erase(m_rolledBack, id);
+            endFate(id, RowFate::State::Saved);
             continue;
         }
         if (kept.empty()) kept.assign(m_live.size(), true);

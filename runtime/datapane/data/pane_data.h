@@ -281,14 +281,16 @@ public:
     void itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items, std::vector<uint8_t>& modified) const;
     // Whether a row whose write the database rolled back is still pending.
     bool rolledBackPending() const;
-    // Rows sent in a block whose end the connection never answered: the database may hold them as sent or
-    // not. They stay as they are, pending, and no update sends them (nor a reset of the flags resets them)
-    // until the database tells how the block ended (settleDoubt) or the rows are retrieved again.
-    void holdInDoubt(const std::vector<SentRow>& rows);
-    // The database told how the block of those rows ended. Rolled back: they are pending as they are, to be
-    // sent again. Committed: those still as they were sent are written, their flags reset; one changed since
-    // stays held. Whether any row was reset.
-    bool settleDoubt(const std::vector<SentRow>& rows, bool committed);
+    // The rows recorded under `mark` (recordSent) were sent in a block whose end the connection never
+    // answered: the database may hold them as sent or not. They stay as they are, pending, and no update sends
+    // them (nor a reset of the flags resets them) until the database tells how the block ended (settleDoubt)
+    // or the rows are retrieved again.
+    void holdInDoubt(uint64_t mark);
+    // The database told how the block of the rows held under `mark` ended. Rolled back: they are pending as
+    // they now are, to be sent again. Committed: those still as they were sent are written, their flags
+    // reset; one changed since (or deleted) is written as sent, and what changed since is pending against
+    // that, as for a row committed while its flags stay. Whether any row was reset.
+    bool settleDoubt(uint64_t mark, bool committed);
     bool inDoubt(uint32_t id) const;
     // Whether a row in doubt is still pending.
     bool anyInDoubt() const;
@@ -613,11 +615,13 @@ private:
         std::vector<RowKey> rows;
     };
     std::vector<Unwritten> m_unwritten;
-    // by id: the row, its values and whether it was deleted, as it was sent
+    // by id: the row, its values and whether it was deleted, as it was sent, and what its statements wrote
     struct Held {
         RowKey row;
         std::vector<Value> values;
         bool deleted = false;
+        uint64_t mark = 0;
+        std::vector<Written> written;
     };
     std::unordered_map<uint32_t, Held> m_inDoubt;
     // resetUpdate for the rows `keptIds` does not hold (by id), the others as they are.

@@ -494,6 +494,7 @@ bool SqlSession::execDirect(std::string_view sql, SqlOutcome& out)
         out = lostConnection();
         return false;
     }
+    aboutToSend();
     QSqlQuery q(m_db);
     const bool ok = q.exec(utf8(sql));
     if (!ok) out = errorOf(q.lastError());
@@ -529,6 +530,7 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
         if (PGconn* c = pgHandle(m_db))
             while (PGresult* rest = PQgetResult(c)) PQclear(rest);
     const std::optional<bool> now = connectionInBlock();
+    m_blockUnread = !now;
     if (!now) return;
     const bool was = std::exchange(m_inTransaction, *now);
     const EndSeen end = std::exchange(m_endSeen, EndSeen::None);
@@ -567,6 +569,24 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
         if (m_blockWatcher)
             m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt, inDoubt ? blockId : 0});
     }
+}
+
+void SqlSession::aboutToSend()
+{
+    // The block's transaction is learned before the statement that may end it is sent, so that an end left
+    // unanswered can be asked about.
+    if (std::exchange(m_blockUnread, false) && m_inTransaction) readBlockId();
+    if (m_beforeNext) std::exchange(m_beforeNext, nullptr)();
+}
+
+void SqlSession::finishRows(QSqlQuery& query)
+{
+    query.finish();
+    // The rows are let go: the rest of the answer, the server's word that it is ready again included, is read
+    // now, so that the block can be read before the next statement.
+    if (m_blockUnread && m_backend == Backend::PostgreSQL)
+        if (PGconn* c = pgHandle(m_db))
+            while (PGresult* rest = PQgetResult(c)) PQclear(rest);
 }
 
 void SqlSession::learnBlockId()
@@ -682,6 +702,7 @@ bool SqlSession::commit(SqlOutcome& out)
         noteBlock({}, false);
         return false;
     }
+    aboutToSend();
     // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
     const bool ok = m_db.commit();
     if (!ok) out = isAlive() ? errorOf(m_db.lastError()) : commitInDoubt();
@@ -698,6 +719,7 @@ bool SqlSession::rollback(SqlOutcome& out)
         noteBlock({}, false);
         return false;
     }
+    aboutToSend();
     const bool ok = m_db.rollback();
     m_parked.reset();
     if (!ok) out = errorOf(m_db.lastError());
@@ -707,6 +729,7 @@ bool SqlSession::rollback(SqlOutcome& out)
 
 bool SqlSession::run(QSqlQuery& query, std::string_view sql, const std::vector<Value>& params, SqlOutcome& out)
 {
+    aboutToSend();
     query.setForwardOnly(true);
     if (m_backend == Backend::PostgreSQL) query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (params.empty()) {
@@ -794,11 +817,12 @@ int64_t readRow(QSqlQuery& query, std::vector<Value>& row)
 template <class Params>
 bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOutcome& out, std::vector<Value>* row)
 {
+    aboutToSend();
     if (m_lastPrepared && *m_lastKey == sql) {
         bool ok = rerunOf(*m_lastPrepared, params, out);
         noteBlock(sql, ok, m_lastPrepared);
         if (ok && row && m_lastPrepared->isSelect()) out.rows = readRow(*m_lastPrepared, *row);
-        if (m_lastPrepared->isSelect()) m_lastPrepared->finish();
+        if (m_lastPrepared->isSelect()) finishRows(*m_lastPrepared);
         return ok;
     }
     std::string key(sql);
@@ -824,7 +848,7 @@ bool SqlSession::runPreparedOf(std::string_view sql, const Params& params, SqlOu
     bool ok = rerunOf(it->second, params, out);
     noteBlock(sql, ok, &it->second);
     if (ok && row && it->second.isSelect()) out.rows = readRow(it->second, *row);
-    if (it->second.isSelect()) it->second.finish();
+    if (it->second.isSelect()) finishRows(it->second);
     return ok;
 }
 

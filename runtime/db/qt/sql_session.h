@@ -83,6 +83,8 @@ public:
     // Only the server that held a block can tell how it ended: another one (a second server, a backup restored,
     // a standby promoted) may have given the block's number to a transaction of its own.
     const std::string& serverIdentity() const { return m_serverIdentity; }
+    // Runs `run` once, before the next statement this session sends, whoever sends it (empty: nothing).
+    void beforeNextStatement(std::function<void()> run) { m_beforeNext = std::move(run); }
     bool begin(SqlOutcome& out);
     // Begins a transaction that holds the write lock of `tables` from its start (SQLite: of the whole file),
     // so that what it reads of them stays as read until it ends; another writer of them waits for it.
@@ -165,6 +167,14 @@ private:
     int64_t m_blockId = 0;
     bool m_wantBlockId = false;
     void readBlockId();
+    // A statement's answer still held rows when it ended, so that the block could not be read then (an
+    // INSERT's RETURNING): it is read before the next statement.
+    bool m_blockUnread = false;
+    std::function<void()> m_beforeNext;
+    // Before each statement is sent.
+    void aboutToSend();
+    // Lets go of the rows a statement answered that the caller has read.
+    void finishRows(QSqlQuery& query);
     std::function<void(const BlockChange&)> m_blockWatcher;
     std::string m_serverIdentity;
     void readServerIdentity();

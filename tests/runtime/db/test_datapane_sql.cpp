@@ -645,53 +645,75 @@ table(column=(type=long name=id dbname="given.id" key=yes update=yes)
     ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
 }
 
-// New rows followed from their place are checked before the block ends: where the application's sqlpreview
-// commits it before the second row's INSERT, the first row, kept, was not followed, and its key is unknown.
-TEST_P(DataPaneSqlTest, ARowNotYetFollowedFromItsPlaceIsUnknownWhereTheApplicationEndsTheBlock)
+// New rows followed from their place are checked before the block ends, however the application's sqlpreview
+// ends it before the second row's INSERT (its own statement, or the pane's made into one): the first row,
+// kept, has its key. Where the application sends nothing, both are followed at the end of the update.
+TEST_P(DataPaneSqlTest, ARowFollowedFromItsPlaceHasItsKeyWhereTheApplicationEndsTheBlock)
 {
     if (!isPostgres()) GTEST_SKIP() << "rows followed by their place";
-    createTable("given", "id serial primary key, b varchar(10)");
-    createTable("given_log", "id int");
-    Transaction ddl;
-    configure(ddl, GetParam());
-    ddl.AutoCommit = true;
-    ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
-    ASSERT_EQ(ddl.executeImmediate("CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
-                                   "INSERT INTO given_log VALUES (NEW.id); RETURN NULL; END'"),
-              0)
-        << ddl.SQLErrText;
-    ASSERT_EQ(ddl.executeImmediate("CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"), 0)
-        << ddl.SQLErrText;
-    Pane p = makePane(R"(release 5;
+    struct Case {
+        const char* sent;  // by the application from its second sqlpreview; none: nothing
+        const char* madeInto;  // the text the second sqlpreview makes of the pane's INSERT; none: kept
+        std::vector<std::string> handed;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, {"0:1", "1:2"}},
+        {"COMMIT", nullptr, {"0:1"}},
+        {"COMMIT AND CHAIN", nullptr, {"0:1"}},
+        {nullptr, "COMMIT", {"0:1"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.sent ? k.sent : k.madeInto ? std::string("made into ") + k.madeInto : std::string("nothing"));
+        createTable("given", "id serial primary key, b varchar(10)");
+        createTable("given_log", "id int");
+        Transaction ddl;
+        configure(ddl, GetParam());
+        ddl.AutoCommit = true;
+        ASSERT_EQ(ddl.connect(), 0) << ddl.SQLErrText;
+        ASSERT_EQ(ddl.executeImmediate("CREATE OR REPLACE FUNCTION given_key() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN "
+                                       "INSERT INTO given_log VALUES (NEW.id); RETURN NULL; END'"),
+                  0)
+            << ddl.SQLErrText;
+        ASSERT_EQ(ddl.executeImmediate("CREATE TRIGGER given_key AFTER INSERT ON given FOR EACH ROW EXECUTE FUNCTION given_key()"), 0)
+            << ddl.SQLErrText;
+        Pane p = makePane(R"(release 5;
 datapane(units=0)
 detail(height=60)
 table(column=(type=long name=id dbname="given.id" key=yes update=yes)
  column=(type=char(10) name=b dbname="given.b" update=yes)
  retrieve="SELECT id, b FROM given" update="given" updatewhere=0 updatekeyinplace=no)
 )");
-    const std::vector<std::vector<Value>> rows = {{Value::nullOf(ValueType::Long), Value("x")},
-                                                  {Value::nullOf(ValueType::Long), Value("y")}};
-    const std::vector<uint8_t> modified = {0, 1};
-    std::vector<db::PaneChange> changes;
-    for (long r = 0; r < 2; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
-    ASSERT_EQ(tr.beginWriting({}), 0) << tr.SQLErrText;
-    size_t previewed = 0;
-    auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string&, Buffer, long) {
-        if (++previewed == 2) {
-            EXPECT_EQ(tr.executeImmediate("COMMIT"), 0) << tr.SQLErrText;
+        const std::vector<std::vector<Value>> rows = {{Value::nullOf(ValueType::Long), Value("x")},
+                                                      {Value::nullOf(ValueType::Long), Value("y")}};
+        const std::vector<uint8_t> modified = {0, 1};
+        std::vector<db::PaneChange> changes;
+        for (long r = 0; r < 2; ++r) changes.push_back({db::PaneChange::Kind::Insert, Buffer::Primary, r + 1, rows[r], {}, modified});
+        ASSERT_EQ(tr.beginWriting({}), 0) << tr.SQLErrText;
+        size_t previewed = 0;
+        auto preview = [&](db::SqlPreviewFunction, SqlPreviewType, std::string& sql, Buffer, long) {
+            if (++previewed == 2) {
+                if (k.sent) {
+                    EXPECT_EQ(tr.executeImmediate(k.sent), 0) << tr.SQLErrText;
+                }
+                if (k.madeInto) sql = k.madeInto;
+            }
+            return 0;
+        };
+        std::vector<std::string> handed;
+        db::PaneSqlFailure f;
+        const db::KeyGiven given = [&](size_t change, int, const Value& v) {
+            handed.push_back(std::to_string(change) + ":" + (v.isNull() ? "NULL" : v.toString()));
+        };
+        const bool ended = k.sent || k.madeInto;
+        EXPECT_EQ(db::applyChanges(tr, p.model, changes, preview, f, given), !ended);
+        if (ended) {
+            EXPECT_TRUE(f.blockEnded && f.blockCommitted);
+            EXPECT_EQ(f.keptChanges, 1u);
         }
-        return 0;
-    };
-    std::vector<std::string> handed;
-    db::PaneSqlFailure f;
-    const db::KeyGiven given = [&](size_t change, int, const Value& v) {
-        handed.push_back(std::to_string(change) + ":" + (v.isNull() ? "NULL" : v.toString()));
-    };
-    EXPECT_FALSE(db::applyChanges(tr, p.model, changes, preview, f, given));
-    EXPECT_TRUE(f.blockEnded && f.blockCommitted);
-    EXPECT_EQ(f.keptChanges, 1u);
-    EXPECT_EQ(handed, std::vector<std::string>{"0:NULL"});
-    ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+        EXPECT_EQ(handed, k.handed);
+        tr.rollback();
+        ddl.executeImmediate("DROP FUNCTION IF EXISTS given_key() CASCADE");
+    }
 }
 
 // A key is read from the row as the database left it once the INSERT ended, after its triggers: on SQLite by

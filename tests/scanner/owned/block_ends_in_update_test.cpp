@@ -99,6 +99,10 @@ struct Case {
     int staffSent, notesSent;
     // Nova2 deleted before the next save, which then has no staff member to send.
     bool secondDeleted = false;
+    // The staff table has a BEFORE INSERT trigger (its new rows are then followed to where the database shows
+    // them), and the end is the pane's second INSERT made into it by the sqlpreview, not the application's own.
+    bool trigger = false;
+    bool madeInto = false;
 };
 
 const char* const kAllStaff = "Moss,Tate,Lund,Nova,Nova2";
@@ -115,6 +119,16 @@ const Case kCases[] = {
     {"the staff's COMMIT AND CHAIN", Pane::Staff, "COMMIT AND CHAIN", true, false, true, "Moss,Tate,Lund,Nova", "", 1, 2},
     {"the staff's COMMIT in its own block under AutoCommit", Pane::Staff, "COMMIT", true, true, false,
      "Moss,Tate,Lund,Nova", "", 1, 2},
+    {"the staff's COMMIT, a trigger, the application's key", Pane::Staff, "COMMIT", false, false, true,
+     "Moss,Tate,Lund,Nova", "", 1, 2, false, true},
+    {"the staff's COMMIT, a trigger, the database's key", Pane::Staff, "COMMIT", true, false, true, "Moss,Tate,Lund,Nova",
+     "", 1, 2, false, true},
+    {"the staff's COMMIT AND CHAIN, a trigger", Pane::Staff, "COMMIT AND CHAIN", true, false, true, "Moss,Tate,Lund,Nova",
+     "", 1, 2, false, true},
+    {"the staff's INSERT made a COMMIT, a trigger, the application's key", Pane::Staff, "COMMIT", false, false, true,
+     "Moss,Tate,Lund,Nova", "", 1, 2, false, true, true},
+    {"the staff's INSERT made a COMMIT, a trigger, the database's key", Pane::Staff, "COMMIT", true, false, true,
+     "Moss,Tate,Lund,Nova", "", 1, 2, false, true, true},
     {"the notes' ROLLBACK", Pane::Notes, "ROLLBACK", false, false, false, kOldStaff, "", 2, 2},
     {"the notes' COMMIT", Pane::Notes, "COMMIT", false, false, false, kAllStaff, "10:Nova:First", 0, 1},
     {"the notes' COMMIT AND CHAIN", Pane::Notes, "COMMIT AND CHAIN", true, false, true, kAllStaff, "10:Nova:First", 0, 1},
@@ -128,13 +142,21 @@ class BlockEndsInUpdate : public RightsSharedRows {
 public:
     // The staff sheet and the notes sheet linked to it; the notes refuse the name "Bad". With `keyGiven` the
     // database gives a new staff member its key (the staff's pane leaves it out of its INSERT).
-    void openTree(bool keyGiven)
+    void openTree(bool keyGiven, bool trigger = false)
     {
         fillTables();
         ASSERT_FALSE(HasFatalFailure());
         if (keyGiven) {
             giveStaffKeys();
             ASSERT_FALSE(HasFatalFailure());
+        }
+        if (trigger) {
+            for (const char* sql : {"CREATE OR REPLACE FUNCTION shared_staff_key() RETURNS trigger AS 'BEGIN IF NEW.id IS "
+                                    "NULL THEN NEW.id := (SELECT COALESCE(max(id), 0) + 1 FROM shared_staff); END IF; RETURN "
+                                    "NEW; END' LANGUAGE plpgsql",
+                                    "CREATE TRIGGER shared_staff_key BEFORE INSERT ON shared_staff FOR EACH ROW EXECUTE "
+                                    "FUNCTION shared_staff_key()"})
+                ASSERT_EQ(staff->tr->executeImmediate(sql), 0) << staff->tr->SQLErrText;
         }
         notes->make({"CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30) CHECK (name <> 'Bad'))",
                      staffsheets::notesRows("shared_notes")[1]});
@@ -180,7 +202,7 @@ TEST_P(BlockEndsInUpdate, TheUpdateStopsWhereTheBlockEndsAndWhatWasKeptIsWritten
         for (Closure c : {Closure::None, Closure::SaveD}) {
             const bool closed = c != Closure::None;
             SCOPED_TRACE(std::string(k.name) + ", " + nameOf(c) + (closed ? " on the notes" : ""));
-            openTree(k.keyGiven);
+            openTree(k.keyGiven, k.trigger);
             ASSERT_FALSE(HasFatalFailure());
             dynamic_cast<w_blockendsheet&>(*sheet).ib_autocommit = k.autoCommit;
             addRow(*sheet, k.keyGiven ? std::nullopt : std::optional<int32_t>(4), "Nova");
@@ -199,7 +221,11 @@ TEST_P(BlockEndsInUpdate, TheUpdateStopsWhereTheBlockEndsAndWhatWasKeptIsWritten
             if (k.end)
                 paneOf(k.pane == Pane::Staff ? sheet : copy).is_preview = [&, end = std::string(k.end)](vr::SqlPreviewType t) {
                     if (t == vr::SqlPreviewType::Insert && ++inserts == 2) {
-                        EXPECT_EQ(tr.executeImmediate(end), 0) << tr.SQLErrText;
+                        if (k.madeInto) {
+                            EXPECT_EQ(paneOf(k.pane == Pane::Staff ? sheet : copy).SetSQLPreview(end), 1);
+                        } else {
+                            EXPECT_EQ(tr.executeImmediate(end), 0) << tr.SQLErrText;
+                        }
                     }
                     return 0;
                 };

@@ -29,17 +29,21 @@
 
 namespace scannertest::sharedrows {
 
-// A framework DataPane that counts the INSERTs and UPDATEs its update sends.
+// A framework DataPane that counts the INSERTs, UPDATEs and DELETEs its update sends; is_beforeinsert, where
+// the test gives it, runs before each INSERT is sent, with its number in the update.
 class u_dw_doubt : public u_dw_shared {
     VR_CLASS(u_dw_doubt, u_dw_shared)
 public:
-    int ii_inserts = 0, ii_updates = 0;
+    int ii_inserts = 0, ii_updates = 0, ii_deletes = 0;
+    std::function<void(int)> is_beforeinsert;
     int32_t sqlpreview(const Long& request, const Long& sqltype, const String& sqlsyntax, const Long& buffer,
                        const Long& row) override
     {
         if (!sqltype.isNull()) {
             ii_inserts += *sqltype == static_cast<int32_t>(vr::SqlPreviewType::Insert);
             ii_updates += *sqltype == static_cast<int32_t>(vr::SqlPreviewType::Update);
+            ii_deletes += *sqltype == static_cast<int32_t>(vr::SqlPreviewType::Delete);
+            if (is_beforeinsert && *sqltype == static_cast<int32_t>(vr::SqlPreviewType::Insert)) is_beforeinsert(ii_inserts);
         }
         return Super::sqlpreview(request, sqltype, sqlsyntax, buffer, row);
     }
@@ -151,7 +155,7 @@ public:
     }
     void countAnew()
     {
-        for (const vr::Ref<w_sharebare>& w : {sheet, copy}) paneOf(w).ii_inserts = paneOf(w).ii_updates = 0;
+        for (const vr::Ref<w_sharebare>& w : {sheet, copy}) paneOf(w).ii_inserts = paneOf(w).ii_updates = paneOf(w).ii_deletes = 0;
     }
     // The staff's connection made again through `relay`.
     void connectThrough(const vr::dbtest::CuttingProxy& relay)
@@ -505,6 +509,136 @@ TEST_P(CommitInDoubt, AnUpdateWhoseOwnCommitGoesUnansweredIsSaidOnce)
         EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note pending";
         closeAll();
         if (relay) connectDirect();
+    }
+}
+
+// The staff sheet opens no block, so that the staff's update sends its rows in a block of its own (BEGIN, an
+// INSERT for each, COMMIT), and the relay cuts the connection once the server has answered the third INSERT,
+// Nova3's (after Nova's and Nova2's, whose keys the database may answer): the save says in the program's words
+// that whether the database kept the first two is not known, and holds them. The server, its session gone,
+// rolls the block back; connected again, it tells so, with the database's key as with the application's: they
+// are pending, and the next Ctrl+S writes the three and the note once; the one after writes nothing.
+TEST_P(CommitInDoubt, AnUpdatesOwnBlockLeftUnansweredIsSettledOnceConnectedAgain)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection ends only with its transaction object";
+    for (bool keyGiven : {false, true}) {
+        SCOPED_TRACE(keyGiven ? "the database's key" : "the application's key");
+        openTree(keyGiven);
+        ASSERT_FALSE(HasFatalFailure());
+        vr::dbtest::CuttingProxy relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+        connectThrough(relay);
+        ASSERT_FALSE(HasFatalFailure());
+        addNovaAndNote(keyGiven);
+        ASSERT_FALSE(HasFatalFailure());
+        addRow(*sheet, keyGiven ? std::nullopt : std::optional<int32_t>(5), "Nova2");
+        ASSERT_FALSE(HasFatalFailure());
+        addRow(*sheet, keyGiven ? std::nullopt : std::optional<int32_t>(6), "Nova3");
+        ASSERT_FALSE(HasFatalFailure());
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        doubt(sheet).ib_ownblocks = true;
+        doubt(sheet).is_endtran = [](w_doubtsheet&) -> zeb_w_master::Integer { return int16_t(1); };
+        paneOf(sheet).is_beforeinsert = [&relay](int insert) {
+            if (insert == 3) relay.cutNext(vr::dbtest::CuttingProxy::Cut::Answer);
+        };
+        const std::string pid = sessionOfStaff();
+        ASSERT_FALSE(pid.empty());
+        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+        EXPECT_TRUE(relay.cutMade());
+        paneOf(sheet).is_beforeinsert = nullptr;
+        doubt(sheet).ib_ownblocks = false;
+        doubt(sheet).is_endtran = nullptr;
+        waitUntilGone(pid);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(staff->names(), "Moss,Tate,Lund");
+        connectAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+            countAnew();
+            activateOnNova();
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(paneOf(sheet).ii_inserts, save == 1 ? 3 : 0);
+            EXPECT_EQ(paneOf(copy).ii_inserts, save == 1 ? 1 : 0);
+            EXPECT_EQ(staff->names(), "Moss,Tate,Lund,Nova,Nova2,Nova3");
+            EXPECT_EQ(newNotes(), "10:Nova:Hello");
+            EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
+        }
+        closeAll();
+        connectDirect();
+    }
+}
+
+// Held rows the person changes before the server has answered: Nova typed over as Nora, or her note deleted.
+// The relay cuts the staff's connection once the server has answered the save's COMMIT (committed), or before
+// the COMMIT reaches the server, which rolls the block back once the relay lets its session go. Connected
+// again, the server's answer settles them, and what the person did while they were held is pending like any
+// other change: the next Ctrl+S writes exactly what the database does not hold (committed: Nora by an UPDATE,
+// the note by a DELETE; rolled back: the rows as they now are, by INSERTs), and the one after writes nothing.
+TEST_P(CommitInDoubt, ARowChangedWhileHeldIsSavedOnceTheServerHasAnswered)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection ends only with its transaction object";
+    using Cut = vr::dbtest::CuttingProxy::Cut;
+    struct Case {
+        const char* name;
+        Cut cut;  // Answer: committed; Request: rolled back
+        bool typed;  // Nora typed over Nova; else her note deleted
+        const char* staffAfter;
+        const char* notesAfter;
+        int staffInserts, staffUpdates, notesInserts, notesDeletes;  // sent by the next save
+    };
+    const Case cases[] = {
+        {"committed, Nova typed over", Cut::Answer, true, "Moss,Tate,Lund,Nora", "10:Nora:Hello", 0, 1, 0, 0},
+        {"committed, her note deleted", Cut::Answer, false, "Moss,Tate,Lund,Nova", "", 0, 0, 0, 1},
+        {"rolled back, Nova typed over", Cut::Request, true, "Moss,Tate,Lund,Nora", "10:Nora:Hello", 1, 0, 1, 0},
+        {"rolled back, her note deleted", Cut::Request, false, "Moss,Tate,Lund,Nova", "", 1, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        for (bool keyGiven : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (keyGiven ? ", the database's key" : ", the application's key"));
+            openTree(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            vr::dbtest::CuttingProxy relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+            connectThrough(relay);
+            ASSERT_FALSE(HasFatalFailure());
+            addNovaAndNote(keyGiven);
+            ASSERT_FALSE(HasFatalFailure());
+            const std::string pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            endBy(relay, k.cut, nullptr);
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            doubt(sheet).is_endtran = nullptr;
+            if (k.typed) {
+                staffsheets::typeName(*sheet, rowY(4), "Nora");
+            } else {
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+                runOn(*copy, "&Delete", [](w_sharebare& s) { s.dw_1->DeleteRow(1); });
+            }
+            ASSERT_FALSE(HasFatalFailure());
+            relay.release();
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            connectAgain();
+            ASSERT_FALSE(HasFatalFailure());
+            for (int save = 1; save <= 2; ++save) {
+                SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+                countAnew();
+                activateOnNova();
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+                EXPECT_EQ(paneOf(sheet).ii_inserts, save == 1 ? k.staffInserts : 0);
+                EXPECT_EQ(paneOf(sheet).ii_updates, save == 1 ? k.staffUpdates : 0);
+                EXPECT_EQ(paneOf(copy).ii_inserts, save == 1 ? k.notesInserts : 0);
+                EXPECT_EQ(paneOf(copy).ii_deletes, save == 1 ? k.notesDeletes : 0);
+                EXPECT_EQ(staff->names(), k.staffAfter);
+                EXPECT_EQ(newNotes(), k.notesAfter);
+                EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount() + copy->dw_1->DeletedCount(), 0);
+            }
+            closeAll();
+            connectDirect();
+        }
     }
 }
 
