@@ -225,39 +225,45 @@ else
   echo "no user $user to run as: a temporary folder that cannot be entered is not checked"
 fi
 
-# Run as root on a run folder the server's user cannot reach, the folders of its data under /var/lib/vrelmont
-# left closed to that user (mode 700, as a start under a umask of 077 made them before): the start names them
-# and what to do in one sentence before anything is built, and changes nothing there. Both closed (where the
-# test made /var/lib/vrelmont itself), then the run folder's own alone.
+# Run as root on a run folder the server's user cannot reach, the folder of its data under /var/lib/vrelmont
+# left closed to that user (mode 700, as a start under a umask of 077 made it before): the start names it and
+# what to do in one sentence before anything is built, and changes nothing there. /var/lib/vrelmont itself is
+# shared with the other tests' runs as root, so it is never closed here: the folders a check names when more
+# than one is closed are shown on folders of the test's own.
 if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
   closed_run=$work/closed-run
   closed_data=$(vr_run_pg_data "$closed_run")
   closed_digest=${closed_data%/postgresql}
   if [ ! -e /var/lib/vrelmont ]; then
-    mkdir -m 700 /var/lib/vrelmont
+    (umask 022 && mkdir -p /var/lib/vrelmont)
     closed_top=/var/lib/vrelmont
   fi
   mkdir -m 700 "$closed_digest"
-  for closed in ${closed_top:+"/var/lib/vrelmont $closed_digest"} "$closed_digest"; do
-    [ "$closed" = "$closed_digest" ] && [ -n "${closed_top:-}" ] && chmod 755 "$closed_top"
-    before=$(stat -c '%a %U' /var/lib/vrelmont; state "$closed_digest")
-    run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
-    if [ "$closed" = "$closed_digest" ]; then
-      words="(the folder $closed is closed to it): make it reachable with chmod 755 $closed, and start the run command again."
-    else
-      words="(the folders ${closed/ / and } are closed to it): make them reachable with chmod 755 $closed, and start the run command again."
-    fi
-    expect "run as root, $closed closed to the server's user: the start stops" [ "$rc" = 1 ]
-    expect "... with one sentence naming the server's data, the folders closed to it and what to do" \
-      eval 'one_sentence "$work/out" && [ "$(cat "$work/out")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_data $words" ]'
-    expect "... nothing changed there or made for the run, nothing built" \
-      eval '[ "$(stat -c "%a %U" /var/lib/vrelmont; state "$closed_digest")" = "$before" ] && [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
-    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
-  done
+  before=$(state "$closed_digest")
+  run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
+  expect "run as root, $closed_digest closed to the server's user: the start stops" [ "$rc" = 1 ]
+  expect "... with one sentence naming the server's data, the folder closed to it and what to do" \
+    eval 'one_sentence "$work/out" && [ "$(cat "$work/out")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_data (the folder $closed_digest is closed to it): make it reachable with chmod 755 $closed_digest, and start the run command again." ]'
+  expect "... nothing changed there or made for the run, nothing built" \
+    eval '[ "$(state "$closed_digest")" = "$before" ] && [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
+  [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
   rm -rf "$closed_digest"
   closed_digest=
-  [ -z "${closed_top:-}" ] || rmdir "$closed_top"
+  [ -z "${closed_top:-}" ] || rmdir "$closed_top" 2>/dev/null || true
   closed_top=
+  # Two folders closed, one above the other, and a folder open to all above them: both are named, the
+  # upper first, and the sentence names them both.
+  vr_run_pg_sourced
+  closed_base=$work/open-to-all
+  mkdir -m 755 "$closed_base"
+  mkdir -m 700 "$closed_base/upper" "$closed_base/upper/lower"
+  closed_said=$(chmod 755 "$work" && vr_pg_closed_above "$closed_base/upper/lower/postgresql" &&
+    chmod 700 "$work") || true
+  expect "two folders closed to the server's user: both are named, the upper first" \
+    [ "$closed_said" = "$closed_base/upper"$'\n'"$closed_base/upper/lower" ]
+  expect "... and the sentence names them both and what to do" \
+    eval '[ "$(vr_run_pg_closed_said "$closed_base/upper/lower/postgresql" "$closed_said")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_base/upper/lower/postgresql (the folders $closed_base/upper and $closed_base/upper/lower are closed to it): make them reachable with chmod 755 $closed_base/upper $closed_base/upper/lower, and start the run command again." ]'
+  chmod 700 "$work"
 fi
 
 # A run folder whose name no file system takes: a folder's name longer than NAME_MAX, a whole name so long
