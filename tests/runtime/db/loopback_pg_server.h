@@ -39,6 +39,33 @@ inline int loopbackSocket(bool listening, int& port)
     return fd;
 }
 
+// A socket connected to the loopback port `port`; -1 where none answers.
+inline int connectLoopback(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends the whole of `data`; false where the other side is gone.
+inline bool sendAll(int fd, const char* data, ssize_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL);
+        if (w <= 0) return false;
+        data += w;
+        n -= w;
+    }
+    return true;
+}
+
 class LoopbackPgServer {
 public:
     // nullopt: silent.

@@ -62,29 +62,7 @@ private:
         for (int shift : {24, 16, 8, 0}) out += char((n >> shift) & 0xff);
         return out + body;
     }
-    static bool sendAll(int fd, const char* data, ssize_t n)
-    {
-        while (n > 0) {
-            const ssize_t w = ::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL);
-            if (w <= 0) return false;
-            data += w;
-            n -= w;
-        }
-        return true;
-    }
-    int connectServer() const
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(m_serverPort));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    int connectServer() const { return connectLoopback(m_serverPort); }
     // The startup of one connection: the server's side once the right password came, or -1 (closed).
     int logOn(int c)
     {
