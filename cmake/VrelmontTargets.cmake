@@ -126,9 +126,9 @@ function(vr_test name)
   if(VR_UNITY AND COMMAND vr_unity)
     vr_unity(${name})
   endif()
-  # The limit is more than twice the longest a test program took loaded: test_scanner_shared, 853 seconds
-  # with GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four
-  # busy loops, ctest -j 4) while a busy loop kept each of the machine's other cores busy; 364 seconds run once.
+  # The limit is more than twice the longest a test program took loaded: test_dp_view, 776 seconds with
+  # GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four busy
+  # loops, ctest -j 4) while a busy loop kept each of the machine's other cores busy; 279 seconds run once.
   # The tests' screen (tests/support/offscreen_screen.json) is larger than the windows they open: a window
   # opens cut to the screen where it cannot fit.
   if(NOT A_TIMEOUT)
