@@ -649,10 +649,9 @@ public:
                 m_keyFrom = placeAt(*m_edit, m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition());
                 m_keyText = text;
             }
-            // the key fills the position reopened for it, and nothing is left empty if it does not
+            // the key fills the position reopened for it (a gap it left would close up as the text is edited)
             if (typing && m_inserting && followedBy(*m_edit) == Follow::WidgetMask && reopenAtCaret(*m_edit, text)) {
                 static_cast<QObject*>(m_edit)->event(e);
-                closeUpEmptyPositions(*m_edit);
                 return true;
             }
             break;
