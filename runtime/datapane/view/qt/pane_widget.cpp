@@ -576,7 +576,6 @@ void PaneWidget::scrollPreview(double x, double y)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    reachPreview(y);
     const PreviewSheet sheet = previewSheet();
     const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
     const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
