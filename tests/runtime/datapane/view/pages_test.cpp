@@ -647,6 +647,7 @@ TEST_F(DpPages, PreviewLaysOutEachPageAsItIsReachedAsTheWholeLayoutDoes)
             for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>())
                 if (b->orientation() == Qt::Vertical && b->isVisible()) bar = b;
             ASSERT_NE(bar, nullptr);
+            EXPECT_GE(bar->maximum() + bar->pageStep(), reached.pagesBegun() * 1056);
             for (int presses = 0; bar->value() < bar->maximum() || dw->pageLayout().pagesLeft(); ++presses) {
                 ASSERT_LT(presses, 200);
                 ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_PageDown));
@@ -654,6 +655,8 @@ TEST_F(DpPages, PreviewLaysOutEachPageAsItIsReachedAsTheWholeLayoutDoes)
                 // every page laid out so far is the whole layout's page
                 const vr::dp::PaneLayout& now = dw->pageLayout();
                 for (long i = 0; i + 1 < now.pagesBegun(); ++i) ASSERT_EQ(pageText(now, static_cast<size_t>(i)), pageText(whole, static_cast<size_t>(i))) << i;
+                // the bar reaches every page begun (letter paper: 1056 pixels down)
+                ASSERT_GE(bar->maximum() + bar->pageStep(), now.pagesBegun() * 1056);
                 ASSERT_LE(dw->Page(), whole.pageCount());
             }
             EXPECT_EQ(dw->Page(), whole.pageCount()) << "Page Down reaches the last page";
