@@ -122,10 +122,11 @@ public:
         explicit operator bool() const { return static_cast<bool>(measure); }
     };
 
-    // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page, whose
-    // measured rows are laid out as they are asked for unless `atOnce`. A layout with rows left to lay out
-    // reads the model, the rows and the measurer given here when asked, so it must not outlive them; it is
-    // brought up to date (follow) or built anew before it is asked again after they changed.
+    // Lays the rows out. With a page, bands are packed onto pages of that size, each page as it is reached;
+    // without, one page, whose measured rows are laid out as they are asked for; both unless `atOnce`. A
+    // layout with rows or pages left to lay out reads the model, the rows and the measurer given here when
+    // asked, so it must not outlive them; it is brought up to date (follow) or built anew before it is asked
+    // again after they changed.
     static PaneLayout build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                             const AutoHeight& autoHeight = {}, bool atOnce = false);
     // How many layouts were built whole so far (those brought up to date by follow are not counted): what
