@@ -113,6 +113,12 @@ struct LayoutPage {
 
 class PaneLayout {
 public:
+    // (not copied: a copy would share the laying out of the pages left with the original)
+    PaneLayout() = default;
+    PaneLayout(PaneLayout&&) = default;
+    PaneLayout& operator=(PaneLayout&&) = default;
+    PaneLayout(const PaneLayout&) = delete;
+    PaneLayout& operator=(const PaneLayout&) = delete;
     // The height a band needs in a row when it is autosized (height.autosize=yes), nullopt keeping the
     // band's declared height, and what that height reads (unset: anything). Text measuring and nested
     // reports live with the view.
