@@ -4,8 +4,9 @@
 // note, from a thousand rows to a million, so that a cost growing with the rows shows. Both sides check that
 // the window painted its rows. Then the far jumps a person makes in a grid just shown, each timed from the
 // gesture (real keys and mouse events on the bar) to the repainted grid, the window made and shown outside
-// the timing: the thumb dragged to the middle and to the end, Ctrl+End, and Ctrl+End after a sort. The
-// ratios of the pairs, and how each side grows, are printed at the end.
+// the timing: the thumb dragged to the middle and to the end, Ctrl+End, and Ctrl+End after a sort; and the
+// print preview switched on, to its first page painted. The ratios of the pairs, and how each side grows,
+// are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -136,6 +137,42 @@ void farJump(benchmark::State& state, const char* syntax, Jump jump)
     }
 }
 
+// Either side of the print preview switched on in that grid just shown, timed from the switch to its first
+// page painted. Argument: rows.
+void previewFirstPage(benchmark::State& state, const char* syntax)
+{
+    const long rows = state.range(0);
+    const std::string& text = rowsText(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vr::Ref<vr::Window> window = vr::create<vr::Window>();
+        window->Resize(700, 500);
+        vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
+        dw->Resize(600, 400);
+        std::string error;
+        if (dw->Create(syntax, error) != 1 || dw->ImportString(text) != rows || vr::openWindow(window) != 1) {
+            state.SkipWithError("the window did not open");
+            return;
+        }
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const std::string set = dw->ObjectSet("datapane.print.preview", vr::Value(true));
+        QApplication::processEvents();
+        state.PauseTiming();
+        // the preview shows its first page, which holds the first row
+        const vr::dp::LayoutPage* first = dw->pageLayout().page(0);
+        if (!set.empty() || !dw->inPreview() || dw->Page() != 1 || !first || first->firstRow != 1) {
+            state.SkipWithError("the preview did not show its first page");
+            return;
+        }
+        vr::destroy(window);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_PreviewFirstPageFontRows(benchmark::State& state) { previewFirstPage(state, kFontGrid.c_str()); }
+void BM_PreviewFirstPagePlainRows(benchmark::State& state) { previewFirstPage(state, kPlainGrid); }
 void BM_FirstShowFontRows(benchmark::State& state) { firstShow(state, kFontGrid.c_str()); }
 void BM_ThumbToMiddleFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::ThumbToMiddle); }
 void BM_ThumbToMiddlePlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::ThumbToMiddle); }
@@ -169,6 +206,8 @@ BENCHMARK(BM_CtrlEndFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_CtrlEndPlainRows)->Apply(jumpSizes);
 BENCHMARK(BM_CtrlEndSortedFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_CtrlEndSortedPlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewFirstPageFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewFirstPagePlainRows)->Apply(jumpSizes);
 
 }  // namespace
 
@@ -182,6 +221,7 @@ int main(int argc, char** argv)
                                     {"BM_ThumbToMiddleFontRows", "BM_ThumbToMiddlePlainRows"},
                                     {"BM_ThumbToEndFontRows", "BM_ThumbToEndPlainRows"},
                                     {"BM_CtrlEndFontRows", "BM_CtrlEndPlainRows"},
-                                    {"BM_CtrlEndSortedFontRows", "BM_CtrlEndSortedPlainRows"}},
+                                    {"BM_CtrlEndSortedFontRows", "BM_CtrlEndSortedPlainRows"},
+                                    {"BM_PreviewFirstPageFontRows", "BM_PreviewFirstPagePlainRows"}},
                                    true);
 }

@@ -801,14 +801,13 @@ long DataPane::scrollNextPage()
     const PaneLayout& layout = pageLayout();
     const long page = layout.pageOfRow(firstRowOnPage());
     // the next page that shows a row; the last such page stays where it is
-    for (long p = page; p < layout.pageCount(); ++p) {
-        const long first = layout.pages()[static_cast<size_t>(p)].firstRow;
-        if (first > 0) {
-            m_firstRow = first;
-            return first;
+    for (long p = page; const LayoutPage* next = layout.page(static_cast<size_t>(p)); ++p) {
+        if (next->firstRow > 0) {
+            m_firstRow = next->firstRow;
+            return m_firstRow;
         }
     }
-    m_firstRow = layout.pages()[static_cast<size_t>(page - 1)].firstRow;
+    m_firstRow = layout.page(static_cast<size_t>(page - 1))->firstRow;
     return firstRowOnPage();
 }
 
@@ -818,7 +817,7 @@ long DataPane::scrollPriorPage()
     const PaneLayout& layout = pageLayout();
     const long page = layout.pageOfRow(firstRowOnPage());
     for (long p = page - 2; p >= 0; --p) {
-        const long first = layout.pages()[static_cast<size_t>(p)].firstRow;
+        const long first = layout.page(static_cast<size_t>(p))->firstRow;
         if (first > 0) {
             m_firstRow = first;
             return first;

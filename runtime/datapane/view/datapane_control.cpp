@@ -562,7 +562,7 @@ void DataPaneControl::scrollRowIntoView(long row)
     if (visible <= 0) {
         // not shown: the virtual page that holds the row is "in view"
         const long page = pageLayout().pageOfRow(row);
-        pane().setFirstRowOnPage(pageLayout().pages()[static_cast<size_t>(page - 1)].firstRow);
+        pane().setFirstRowOnPage(pageLayout().page(static_cast<size_t>(page - 1))->firstRow);
         return;
     }
     // a row higher than the body shows from its top: the body scrolls by whole rows, and brought up to show
@@ -615,7 +615,7 @@ int32_t DataPaneControl::ScrollNextPage()
     // a composite report has no rows of its own, yet its nested reports may fill pages to preview
     if (pane().rowCount() == 0 && !(inPreview() && pageLayout().pageCount() > 1)) return -1;
     if (inPreview()) {
-        m_previewPage = std::min(m_previewPage + 1, pageLayout().pageCount() - 1);
+        if (pageLayout().page(static_cast<size_t>(m_previewPage + 1))) ++m_previewPage;
         paneChanged();
         return static_cast<int32_t>(m_previewPage + 1);
     }
@@ -902,7 +902,9 @@ void DataPaneControl::showPageAcross(long across)
 
 void DataPaneControl::previewScrolledTo(long page, long across)
 {
-    m_previewPage = std::clamp(page, 0L, std::max(0L, pageLayout().pageCount() - 1));
+    // the pages down to it are laid out; past the last, the last
+    m_previewPage = std::max(0L, page);
+    if (!pageLayout().page(static_cast<size_t>(m_previewPage))) m_previewPage = std::max(0L, pageLayout().pageCount() - 1);
     m_previewAcross = std::clamp(across, 1L, pageLayout().pageCountAcross());
 }
 

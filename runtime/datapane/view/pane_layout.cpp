@@ -135,12 +135,12 @@ class LayoutBuilder {
 public:
     LayoutBuilder(PaneLayout& out, const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                   const PaneLayout::AutoHeight& autoHeight)
-        : m_out(out), m_model(model), m_data(data), m_autoHeight(autoHeight)
+        : m_out(&out), m_model(model), m_data(data), m_autoHeight(autoHeight)
     {
-        m_out.m_header = bandHeight(model.band("header"));
-        m_out.m_footer = bandHeight(model.band("footer"));
+        m_out->m_header = bandHeight(model.band("header"));
+        m_out->m_footer = bandHeight(model.band("footer"));
         if (page) {
-            m_capacity = page->contentHeight() - m_out.m_header - m_out.m_footer;
+            m_capacity = page->contentHeight() - m_out->m_header - m_out->m_footer;
             m_capacity = std::max(1L, m_capacity);
             long widest = 0;
             for (const PaneObject& o : model.objects()) {
@@ -149,8 +149,8 @@ public:
                 widest = std::max(widest, right);
             }
             const long printable = page->contentWidth();
-            m_out.m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
-            m_out.m_pageWidth = printable;
+            m_out->m_pagesAcross = std::max(1L, (widest + printable - 1) / printable);
+            m_out->m_pageWidth = printable;
         }
         m_composite = dp::roundedNumberOr(m_model.pane().get("processing", "0"), 0) == 5;
         while (m_model.band("header." + std::to_string(m_levels + 1)) || m_model.band("trailer." + std::to_string(m_levels + 1)))
@@ -183,14 +183,38 @@ public:
             rest.heights.assign(n, -1);
             rest.sums.assign(n + 1, 0);
             rest.counts.assign(n + 1, 0);
-            m_out.m_rest = std::move(rest);
+            m_out->m_rest = std::move(rest);
             return;
         }
-        layRows(1, m_rowCount);
-        place("summary", m_rowCount);
-        // the last page's figures
-        finishPage();
+        beginRows(1, m_rowCount);
+        // printed pages are laid out as they are reached (layUntil); the screen's page at once
+        if (m_capacity == 0 || atOnce) layUntil(m_out, [] { return false; });
     }
+
+    // Lays the stream out further, step by step, until `enough` answers true or the stream ends (the
+    // summary placed, the last page's figures set). Answers whether it ended.
+    template <class Enough>
+    bool layUntil(PaneLayout* out, const Enough& enough)
+    {
+        if (m_busy) return m_ended;
+        m_out = out;
+        m_runs = &out->m_runs;
+        m_starts = &out->m_groupStarts;
+        m_busy = true;
+        while (!m_ended && !enough()) {
+            if (m_next <= m_last) {
+                stepRows();
+            } else {
+                place("summary", m_rowCount);
+                finishPage();
+                m_ended = true;
+            }
+        }
+        m_busy = false;
+        return m_ended;
+    }
+    // The first row not laid out yet.
+    long nextRow() const { return m_next; }
 
     // The height of a band in a row, measured when it is measured.
     long heightOf(const std::string& name, long row) { return sizeOf(m_model.band(name), name, row).height; }
@@ -212,9 +236,17 @@ private:
     // Group headers, detail rows and trailers of rows first..last, whole top-level groups.
     void layRows(long first, long last)
     {
+        beginRows(first, last);
+        while (m_next <= m_last) stepRows();
+    }
+
+    void beginRows(long first, long last)
+    {
+        m_first = m_next = first;
+        m_last = last;
         if (last < first) return;
-        // keys[l][i]: the level-(l+1) group of row first + i
-        std::vector<std::vector<long>> keys(static_cast<size_t>(m_levels));
+        // m_keys[l][i]: the level-(l+1) group of row first + i
+        m_keys.assign(static_cast<size_t>(m_levels), {});
         if (m_levels > 0) {
             const std::vector<uint32_t>& all = m_data.rowIds(Buffer::Primary);
             const size_t from = std::min(all.size(), static_cast<size_t>(first - 1));
@@ -222,49 +254,57 @@ private:
             const bool whole = from == 0 && to == all.size();
             std::vector<uint32_t> part;
             if (!whole) part.assign(all.begin() + static_cast<long>(from), all.begin() + static_cast<long>(to));
-            for (int l = 0; l < m_levels; ++l) m_data.groupKeys(l + 1, whole ? all : part, keys[static_cast<size_t>(l)]);
+            for (int l = 0; l < m_levels; ++l) m_data.groupKeys(l + 1, whole ? all : part, m_keys[static_cast<size_t>(l)]);
         }
-        auto startsGroup = [&](int level, long row) {
-            if (row == first) return row == 1 || m_breaksWithTop[static_cast<size_t>(level - 1)];
-            const auto& k = keys[static_cast<size_t>(level - 1)];
-            const size_t i = static_cast<size_t>(row - first);
-            return k.size() > i && k[i] != k[i - 1];
-        };
-        // a level's group ends after row `end`: at the stretch's end, where every level breaking on columns
-        // breaks with the top level
-        auto endsGroup = [&](int level, long end) {
-            if (end == last) return last == m_rowCount || m_breaksWithTop[static_cast<size_t>(level - 1)];
-            return startsGroup(level, end + 1);
-        };
-        long r = first;
-        while (r <= last) {
-            if (m_levels > 0 && startsGroup(1, r)) m_starts->push_back(r);
-            for (int l = 1; l <= m_levels; ++l)
-                if (startsGroup(l, r)) place("header." + std::to_string(l), r);
-            // the detail rows up to the next group break go as one run: without groups, all of them
-            long end = r;
-            if (m_detailAuto) {
-                place("detail", r);
-            } else {
-                if (m_levels == 0) end = last;
-                while (end < last) {
-                    bool breaks = false;
-                    for (int l = 1; l <= m_levels && !breaks; ++l) breaks = startsGroup(l, end + 1);
-                    if (breaks) break;
-                    ++end;
-                }
-                placeRows(r, end, m_detailHeight);
+    }
+
+    bool startsGroup(int level, long row) const
+    {
+        if (row == m_first) return row == 1 || m_breaksWithTop[static_cast<size_t>(level - 1)];
+        const auto& k = m_keys[static_cast<size_t>(level - 1)];
+        const size_t i = static_cast<size_t>(row - m_first);
+        return k.size() > i && k[i] != k[i - 1];
+    }
+
+    // a level's group ends after row `end`: at the stretch's end, where every level breaking on columns
+    // breaks with the top level
+    bool endsGroup(int level, long end) const
+    {
+        if (end == m_last) return m_last == m_rowCount || m_breaksWithTop[static_cast<size_t>(level - 1)];
+        return startsGroup(level, end + 1);
+    }
+
+    // The bands of the next row: its group headers, its detail (with the rows up to the next group break
+    // when they are not measured) and the trailers of the groups it ends.
+    void stepRows()
+    {
+        const long r = m_next;
+        if (m_levels > 0 && startsGroup(1, r)) m_starts->push_back(r);
+        for (int l = 1; l <= m_levels; ++l)
+            if (startsGroup(l, r)) place("header." + std::to_string(l), r);
+        // the detail rows up to the next group break go as one run: without groups, all of them
+        long end = r;
+        if (m_detailAuto) {
+            place("detail", r);
+        } else {
+            if (m_levels == 0) end = m_last;
+            while (end < m_last) {
+                bool breaks = false;
+                for (int l = 1; l <= m_levels && !breaks; ++l) breaks = startsGroup(l, end + 1);
+                if (breaks) break;
+                ++end;
             }
-            for (int l = m_levels; l >= 1; --l)
-                if (endsGroup(l, end)) place("trailer." + std::to_string(l), end);
-            r = end + 1;
+            placeRows(r, end, m_detailHeight);
         }
+        for (int l = m_levels; l >= 1; --l)
+            if (endsGroup(l, end)) place("trailer." + std::to_string(l), end);
+        m_next = end + 1;
     }
 
     // What the layout reads of the rows: the group keys and what its measured bands say they read.
     void noteReads()
     {
-        PaneLayout& o = m_out;
+        PaneLayout& o = *m_out;
         o.m_onePage = m_capacity == 0;
         o.m_levels = m_levels;
         for (int l = 1; l <= m_levels; ++l)
@@ -297,7 +337,7 @@ private:
 
     int bandIndex(const std::string& name)
     {
-        auto& names = m_out.m_bandNames;
+        auto& names = m_out->m_bandNames;
         auto it = std::find(names.begin(), names.end(), name);
         if (it != names.end()) return static_cast<int>(it - names.begin());
         names.push_back(name);
@@ -324,21 +364,25 @@ private:
 
     void newPage()
     {
-        if (!m_out.m_pages.empty()) finishPage();
+        if (!m_out->m_pages.empty()) finishPage();
         LayoutPage p;
-        p.firstRun = m_out.m_runs.size();
-        m_out.m_pages.push_back(p);
+        p.firstRun = m_out->m_runs.size();
+        m_out->m_pages.push_back(p);
         m_y = 0;
     }
 
     void finishPage()
     {
-        LayoutPage& p = m_out.m_pages.back();
-        p.runCount = m_out.m_runs.size() - p.firstRun;
+        LayoutPage& p = m_out->m_pages.back();
+        p.runCount = m_out->m_runs.size() - p.firstRun;
         p.bodyHeight = m_y;
+        for (size_t i = p.firstRun; i < p.firstRun + p.runCount; ++i) {
+            const BandRun& r = m_out->m_runs[i];
+            if (m_out->m_bandNames[static_cast<size_t>(r.band)] == "detail") p.lastRow = r.firstRow + r.rows - 1;
+        }
     }
 
-    bool pageEmpty() const { return m_out.m_runs.size() == m_out.m_pages.back().firstRun; }
+    bool pageEmpty() const { return m_out->m_runs.size() == m_out->m_pages.back().firstRun; }
 
     void place(const std::string& name, long row)
     {
@@ -417,18 +461,18 @@ private:
     void noteDetail(long row, bool starts = true)
     {
         if (m_relaying) return;
-        if (starts) m_out.m_detailRuns.push_back(static_cast<long>(m_out.m_runs.size()));
-        LayoutPage& p = m_out.m_pages.back();
+        if (starts) m_out->m_detailRuns.push_back(static_cast<long>(m_out->m_runs.size()));
+        LayoutPage& p = m_out->m_pages.back();
         if (p.firstRow == 0) p.firstRow = row;
     }
 
-    PaneLayout& m_out;
+    PaneLayout* m_out;
     const PaneModel& m_model;
     const PaneData& m_data;
-    const PaneLayout::AutoHeight& m_autoHeight;
+    PaneLayout::AutoHeight m_autoHeight;  // kept: printed pages are laid out as they are reached
     std::map<std::string, bool> m_measured;
-    std::vector<BandRun>* m_runs = &m_out.m_runs;
-    std::vector<long>* m_starts = &m_out.m_groupStarts;
+    std::vector<BandRun>* m_runs = &m_out->m_runs;
+    std::vector<long>* m_starts = &m_out->m_groupStarts;
     bool m_relaying = false;
     bool m_composite = false;
     int m_levels = 0;
@@ -438,6 +482,13 @@ private:
     long m_rowCount = 0;
     long m_capacity = 0;  // 0: one unbounded page
     long m_y = 0;
+    // the stretch of rows being laid out, the next row of it, and its group keys
+    long m_first = 1;
+    long m_last = 0;
+    long m_next = 1;
+    std::vector<std::vector<long>> m_keys;
+    bool m_ended = false;
+    bool m_busy = false;  // laying out: a question asked meanwhile reads what is there
 };
 
 namespace {
@@ -451,14 +502,9 @@ PaneLayout PaneLayout::build(const PaneModel& model, const PaneData& data, const
 {
     PaneLayout out;
     out.m_serial = g_builds.fetch_add(1, std::memory_order_relaxed) + 1;
-    LayoutBuilder(out, model, data, page, autoHeight).run(atOnce);
-    // each page's last row, now that the runs are known
-    for (LayoutPage& p : out.m_pages) {
-        for (size_t i = p.firstRun; i < p.firstRun + p.runCount; ++i) {
-            const BandRun& r = out.m_runs[i];
-            if (out.m_bandNames[static_cast<size_t>(r.band)] == "detail") p.lastRow = r.firstRow + r.rows - 1;
-        }
-    }
+    auto builder = std::make_shared<LayoutBuilder>(out, model, data, page, autoHeight);
+    builder->run(atOnce);
+    if (page && !atOnce) out.m_paging = std::move(builder);
     return out;
 }
 
@@ -484,8 +530,31 @@ long sumTo(const std::vector<long>& tree, size_t i)
 
 }  // namespace
 
+void PaneLayout::layToPage(size_t page) const
+{
+    if (!m_paging) return;
+    PaneLayout& self = const_cast<PaneLayout&>(*this);
+    if (m_paging->layUntil(&self, [&] { return page < std::numeric_limits<size_t>::max() && m_pages.size() > page + 1; }))
+        self.m_paging.reset();
+}
+
+void PaneLayout::layToRow(long row) const
+{
+    if (!m_paging) return;
+    PaneLayout& self = const_cast<PaneLayout&>(*this);
+    LayoutBuilder& builder = *m_paging;
+    if (builder.layUntil(&self, [&] { return builder.nextRow() > row; })) self.m_paging.reset();
+}
+
+const LayoutPage* PaneLayout::page(size_t i) const
+{
+    layToPage(i);
+    return i < m_pages.size() ? &m_pages[i] : nullptr;
+}
+
 void PaneLayout::workOut() const
 {
+    layToPage(std::numeric_limits<size_t>::max());
     if (!m_rest || m_rest->busy) return;
     // the whole: every row measured, the summary below them
     while (m_rest->prefix < rowCountMeasured()) measureRow(m_rest->prefix + 1);
@@ -650,6 +719,7 @@ bool PaneLayout::rowsLeft() const { return m_rest && m_rest->measured < rowCount
 
 size_t PaneLayout::runCount() const
 {
+    layToPage(std::numeric_limits<size_t>::max());
     if (m_rest) return static_cast<size_t>(rowCountMeasured()) + (summaryHeight() > 0 ? 1 : 0);
     return m_runs.size();
 }
@@ -959,6 +1029,7 @@ const PaneLayout& KeptLayout::get(const PaneModel& model, const PaneData& data, 
 
 long PaneLayout::runOfRow(long row) const
 {
+    layToRow(row);
     if (m_rest) {
         if (row < 1 || row > rowCountMeasured()) return -1;
         reachRow(row);
@@ -977,7 +1048,7 @@ long PaneLayout::pageOfRow(long row) const
 {
     if (m_pages.empty() || m_rest) return 1;
     const long run = runOfRow(row);
-    if (run < 0) return row <= 0 ? 1 : static_cast<long>(m_pages.size());
+    if (run < 0) return row <= 0 ? 1 : pageCount();
     auto it = std::upper_bound(m_pages.begin(), m_pages.end(), static_cast<size_t>(run),
                                [](size_t r, const LayoutPage& p) { return r < p.firstRun; });
     return static_cast<long>(it - m_pages.begin());
@@ -998,6 +1069,7 @@ long PaneLayout::yOfRow(long row) const
 
 long PaneLayout::runAt(size_t page, long y) const
 {
+    layToPage(page);
     if (page >= m_pages.size()) return -1;
     if (m_rest) {
         if (y < 0) return -1;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 namespace vr::dp {
 
 class PaneModel;
+class LayoutBuilder;
 
 // A printed page in the pane's units (vertical and horizontal units differ for units 0). The report is drawn
 // at `zoom` percent inside the margins, so a page holds its printable size divided by the zoom. The zoom is
@@ -111,6 +113,12 @@ struct LayoutPage {
 
 class PaneLayout {
 public:
+    // (not copied: a copy would share the laying out of the pages left with the original)
+    PaneLayout() = default;
+    PaneLayout(PaneLayout&&) = default;
+    PaneLayout& operator=(PaneLayout&&) = default;
+    PaneLayout(const PaneLayout&) = delete;
+    PaneLayout& operator=(const PaneLayout&) = delete;
     // The height a band needs in a row when it is autosized (height.autosize=yes), nullopt keeping the
     // band's declared height, and what that height reads (unset: anything). Text measuring and nested
     // reports live with the view.
@@ -120,10 +128,11 @@ public:
         explicit operator bool() const { return static_cast<bool>(measure); }
     };
 
-    // Lays the rows out. With a page, bands are packed onto pages of that size; without, one page, whose
-    // measured rows are laid out as they are asked for unless `atOnce`. A layout with rows left to lay out
-    // reads the model, the rows and the measurer given here when asked, so it must not outlive them; it is
-    // brought up to date (follow) or built anew before it is asked again after they changed.
+    // Lays the rows out. With a page, bands are packed onto pages of that size, each page as it is reached;
+    // without, one page, whose measured rows are laid out as they are asked for; both unless `atOnce`. A
+    // layout with rows or pages left to lay out reads the model, the rows and the measurer given here when
+    // asked, so it must not outlive them; it is brought up to date (follow) or built anew before it is asked
+    // again after they changed.
     static PaneLayout build(const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                             const AutoHeight& autoHeight = {}, bool atOnce = false);
     // How many layouts were built whole so far (those brought up to date by follow are not counted): what
@@ -177,7 +186,19 @@ public:
     // nothing (-1 for no such row).
     unsigned long serial() const { return m_serial; }
     long placedTop(long row) const;
-    long pageCount() const { return static_cast<long>(m_pages.size()); }
+    // Printed pages are laid out as they are reached: page(i) lays out the pages down to page i and answers
+    // it (null past the last page); pageCount(), pages() and every question about the whole lay out every
+    // page first, so no count is answered before it is known.
+    const LayoutPage* page(size_t i) const;
+    long pageCount() const
+    {
+        layToPage(std::numeric_limits<size_t>::max());
+        return static_cast<long>(m_pages.size());
+    }
+    // Whether printed pages are left to lay out, and the pages laid out or begun so far (the last of them
+    // may still grow): the pages there are at least.
+    bool pagesLeft() const { return m_paging != nullptr; }
+    long pagesBegun() const { return static_cast<long>(m_pages.size()); }
     // Pages across: the width of the widest object over the printable width.
     long pageCountAcross() const { return m_pagesAcross; }
     // The 1-based page across that holds report x (a view scrolled across to x shows it), within the count.
@@ -234,7 +255,10 @@ private:
     long reachY(long y) const;
     void rebuildSums();
     bool followMeasured(const PaneModel& model, const std::vector<PaneData::RowChange>& changes);
-    // Measures every row left (and the summary) and sets the page's figures. A layout is measured further
+    // Lays printed pages out down to page `page` (whole), or until row `row` is placed.
+    void layToPage(size_t page) const;
+    void layToRow(long row) const;
+    // Measures every row left (and the summary) and sets the page's figures; lays out every printed page. A layout is measured further
     // as it is asked, so the answers stay const.
     void workOut() const;
     // The height of the body's one page (all of it once workOut ran).
@@ -291,6 +315,8 @@ private:
     bool m_onePage = true;
     int m_levels = 0;
     std::optional<Rest> m_rest;  // set when rows are measured as asked
+    // the printed pages' builder while pages are left to lay out; it reads the model, rows and measurer
+    std::shared_ptr<LayoutBuilder> m_paging;
     unsigned long m_serial = 0;
     std::vector<long> m_groupStarts;  // the rows where a top-level group starts, in order
     friend class LayoutBuilder;

@@ -246,8 +246,10 @@ void PanePainter::paintScreen(const dp::PaneLayout& layout, long scrollX, long s
 
 void PanePainter::paintPage(const dp::PaneLayout& layout, size_t page, const dp::PageSetup& setup, long across)
 {
-    if (page >= layout.pages().size()) return;
-    const dp::LayoutPage& pg = layout.pages()[page];
+    // a copy: a band drawn may ask for pages further on, which are laid out then
+    const dp::LayoutPage* reached = layout.page(page);
+    if (!reached) return;
+    const dp::LayoutPage pg = *reached;
     const long printable = std::max(1L, setup.width - setup.marginLeft - setup.marginRight);
     m_p.save();
     m_p.setClipRect(QRectF(pxX(setup.marginLeft), 0, pxX(printable), pxY(setup.height)));

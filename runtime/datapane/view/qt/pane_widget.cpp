@@ -279,6 +279,8 @@ void PaneWidget::sync()
     if (c->inPreview()) {
         // a page set from elsewhere (the preview switched on, a script's ScrollNextPage) comes into view
         // at the view's top-left; the scroll stays within the sheet
+        if (const long page = c->previewPage(); page != m_previewPage) reachPreview(previewSheet().pageTop(page));
+        else reachPreview(m_previewY);
         const PreviewSheet sheet = previewSheet();
         if (const long page = c->previewPage(); page != m_previewPage) {
             m_previewY = sheet.pageTop(page) - kPageGap;
@@ -556,9 +558,18 @@ PaneWidget::PreviewSheet PaneWidget::previewSheet() const
     sheet.pageWidth = setup.widthInches * 96;
     sheet.pageHeight = setup.heightInches * 96;
     sheet.ruler = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes" ? kRuler : 0;
-    sheet.pagesDown = std::max(1L, static_cast<long>(c->PageCount()));
+    const dp::PaneLayout& layout = c->pageLayout();
+    sheet.pagesDown = std::max(1L, layout.pagesLeft() ? layout.pagesBegun() : layout.pageCount());
     sheet.pagesAcross = std::max(1L, static_cast<long>(c->PageCountAcross()));
     return sheet;
+}
+
+void PaneWidget::reachPreview(double y) const
+{
+    DataPaneControl* c = control();
+    if (!c) return;
+    const double page = dp::pageSetupOf(c->pane().model()).heightInches * 96 + kPageGap;
+    c->pageLayout().page(static_cast<size_t>(std::clamp((y + height()) / page, 0.0, 1e9)));
 }
 
 void PaneWidget::scrollPreview(double x, double y)
@@ -582,6 +593,8 @@ void PaneWidget::scrollPreview(double x, double y)
 
 bool PaneWidget::previewKey(int key, bool ctrl)
 {
+    // the last page's bottom is where every page is laid out
+    if (key == Qt::Key_End && ctrl && control()) control()->pageLayout().pageCount();
     const PreviewSheet sheet = previewSheet();
     const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
     double x = m_previewX, y = m_previewY;

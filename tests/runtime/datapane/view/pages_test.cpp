@@ -572,4 +572,184 @@ TEST_F(DpPages, DescribeAnswersThePageShownWhileEachFooterNumbersItsOwnPage)
     std::filesystem::remove_all(dir);
 }
 
+
+// A grid whose note a font makes larger, so higher, in half of its rows (the first half or the last), with
+// groups of seven rows or none, and a footer numbering its pages or none.
+std::string fontPages(bool grouped, bool numbered)
+{
+    std::string s = R"dp(release 5; datapane(units=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
+header(height=24) detail(height=22) summary(height=30) footer(height=24)
+)dp";
+    if (grouped) s += "header.1(height=18 by=\"grp\") trailer.1(height=14 by=\"grp\")\n";
+    s += R"dp(table(column=(type=long name=n dbname="n") column=(type=char(1) name=big dbname="big")
+ column=(type=long name=grp dbname="grp") column=(type=char(40) name=note dbname="note"))
+text(name=n_t band=header text="Number" x=2 y=2 width=80 height=20)
+column(name=n band=detail x=2 y=1 width=80 height=20)
+column(name=note band=detail x=86 y=1 width=200 height=20 height.autosize=yes font.height="-8~tif(big='y',-24,-8)")
+)dp";
+    if (numbered)
+        s += "compute(name=page_c band=footer expression=\"'Page ' + String(Page()) + ' of ' + String(PageCount())\" x=2 y=2 width=300 height=20)\n";
+    return s;
+}
+
+std::string fontPageRows(int rows, bool bigFirst)
+{
+    std::string s;
+    for (int i = 1; i <= rows; ++i) {
+        const bool big = bigFirst ? i <= rows / 2 : i > rows / 2;
+        s += std::to_string(i) + "\t" + (big ? "y" : "n") + "\t" + std::to_string((i - 1) / 7) + "\tnote " + std::to_string(i) + "\n";
+    }
+    return s;
+}
+
+// A page of a layout: its rows and height, and each of its runs' band, rows, place, height and part.
+std::string pageText(const vr::dp::PaneLayout& layout, size_t i)
+{
+    const vr::dp::LayoutPage* page = layout.page(i);
+    if (!page) return "none";
+    std::ostringstream s;
+    s << page->firstRow << '-' << page->lastRow << " h" << page->bodyHeight << ':';
+    for (size_t k = page->firstRun; k < page->firstRun + page->runCount; ++k) {
+        const vr::dp::BandRun r = layout.run(k);
+        s << ' ' << layout.bandNames()[static_cast<size_t>(r.band)] << r.firstRow << 'x' << r.rows << '@' << r.y << '+'
+          << r.height << '/' << r.offset << (r.continued ? "c" : "");
+    }
+    return s.str();
+}
+
+// The pages laid out at once, as the print attributes ask.
+vr::dp::PaneLayout wholePages(vr::DataPaneControl& dw)
+{
+    auto& pane = dw.pane();
+    return vr::dp::PaneLayout::build(pane.model(), pane.data(), vr::dp::pageSetupOf(pane.model()), pane.autoHeight(), true);
+}
+
+// The preview of a grid of rows of different heights shows its first page before the pages after it are laid
+// out, and Page Down reaches each page laid out as the whole layout lays it out, down to the last page, whether
+// the high rows come first or last, with groups or without.
+TEST_F(DpPages, PreviewLaysOutEachPageAsItIsReachedAsTheWholeLayoutDoes)
+{
+    constexpr int kRows = 400;
+    for (const bool grouped : {false, true}) {
+        for (const bool bigFirst : {true, false}) {
+            SCOPED_TRACE(std::string(grouped ? "grouped, " : "") + (bigFirst ? "high rows first" : "high rows last"));
+            auto dw = open(fontPages(grouped, false), fontPageRows(kRows, bigFirst), kRows);
+            EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+            vr::uitest::settle();
+            ASSERT_EQ(dw->Page(), 1);
+            const vr::dp::PaneLayout whole = wholePages(*dw);
+            ASSERT_GT(whole.pageCount(), 6);
+            const vr::dp::PaneLayout& reached = dw->pageLayout();
+            EXPECT_TRUE(reached.pagesLeft()) << "the first page shows before the last is laid out";
+            EXPECT_LT(reached.pagesBegun(), 4);
+            EXPECT_EQ(pageText(reached, 0), pageText(whole, 0));
+            QScrollBar* bar = nullptr;
+            for (QScrollBar* b : widget(*dw)->findChildren<QScrollBar*>())
+                if (b->orientation() == Qt::Vertical && b->isVisible()) bar = b;
+            ASSERT_NE(bar, nullptr);
+            EXPECT_GE(bar->maximum() + bar->pageStep(), reached.pagesBegun() * 1056);
+            for (int presses = 0; bar->value() < bar->maximum() || dw->pageLayout().pagesLeft(); ++presses) {
+                ASSERT_LT(presses, 200);
+                ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_PageDown));
+                vr::uitest::settle();
+                // every page laid out so far is the whole layout's page
+                const vr::dp::PaneLayout& now = dw->pageLayout();
+                for (long i = 0; i + 1 < now.pagesBegun(); ++i) ASSERT_EQ(pageText(now, static_cast<size_t>(i)), pageText(whole, static_cast<size_t>(i))) << i;
+                // the bar reaches every page begun (letter paper: 1056 pixels down)
+                ASSERT_GE(bar->maximum() + bar->pageStep(), now.pagesBegun() * 1056);
+                ASSERT_LE(dw->Page(), whole.pageCount());
+            }
+            EXPECT_EQ(dw->Page(), whole.pageCount()) << "Page Down reaches the last page";
+            EXPECT_EQ(dw->PageCount(), whole.pageCount());
+            for (size_t i = 0; i <= static_cast<size_t>(whole.pageCount()); ++i) EXPECT_EQ(pageText(dw->pageLayout(), i), pageText(whole, i)) << i;
+            vr::uitest::endWindowsTest();
+        }
+    }
+}
+
+// Wherever a page count is read in a preview that has shown only its first page, it is the whole layout's: by
+// PageCount(), through Describe, by Ctrl+End, by ScrollToRow and ScrollNextPage to the end, on the first
+// page's footer, and printed (every page, each numbering itself of all).
+TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
+{
+    constexpr int kRows = 400;
+    const auto dir = std::filesystem::temp_directory_path() / ("dp_pages_reached_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char* what;
+        bool numbered;
+        std::function<long(vr::DataPaneControl&)> count;
+    } reads[] = {
+        {"PageCount()", false, [](vr::DataPaneControl& dw) { return static_cast<long>(dw.PageCount()); }},
+        {"Describe", false, [](vr::DataPaneControl& dw) { return std::stol(evaluate(dw, "PageCount()")); }},
+        {"Ctrl+End",
+         false,
+         [](vr::DataPaneControl& dw) {
+             EXPECT_TRUE(vr::uitest::pressKey(dw, Qt::Key_End, Qt::ControlModifier));
+             vr::uitest::settle();
+             return static_cast<long>(dw.Page());
+         }},
+        {"ScrollToRow to the last row",
+         false,
+         [](vr::DataPaneControl& dw) {
+             EXPECT_EQ(dw.ScrollToRow(kRows), 1);
+             vr::uitest::settle();
+             return static_cast<long>(dw.Page());
+         }},
+        {"ScrollNextPage to the end",
+         false,
+         [](vr::DataPaneControl& dw) {
+             long page = 0;
+             for (int i = 0; i < 100; ++i) page = dw.ScrollNextPage();
+             vr::uitest::settle();
+             EXPECT_EQ(dw.Page(), page);
+             return page;
+         }},
+        {"the first page's footer",
+         true,
+         [&](vr::DataPaneControl& dw) {
+             // tall enough for the first page's footer
+             window->Resize(2300, 4700);
+             dw.Resize(2200, 4600);
+             vr::uitest::settle();
+             const std::string shown = (dir / "preview.pdf").string();
+             {
+                 QPdfWriter writer(QString::fromStdString(shown));
+                 QPainter painter(&writer);
+                 vr::ui::customWidget(dw)->render(&painter);
+             }
+             const auto preview = pdfPages(shown);
+             const size_t at = preview.empty() ? std::string::npos : preview[0].find("Page 1 of ");
+             EXPECT_NE(at, std::string::npos);
+             return at == std::string::npos ? -1L : std::stol(preview[0].substr(at + 10));
+         }},
+        {"printed",
+         true,
+         [&dir](vr::DataPaneControl& dw) {
+             const std::string pdf = (dir / "printed.pdf").string();
+             EXPECT_EQ(dw.ObjectSet("datapane.print.filename", vr::Value(pdf)), "");
+             EXPECT_EQ(dw.Print(), 1);
+             const auto pages = pdfPages(pdf);
+             const std::string of = " of " + std::to_string(pages.size());
+             for (size_t i = 0; i < pages.size(); ++i)
+                 EXPECT_NE(pages[i].find("Page " + std::to_string(i + 1) + of), std::string::npos) << i << pages[i];
+             return static_cast<long>(pages.size());
+         }},
+    };
+    for (const auto& r : reads) {
+        for (const bool bigFirst : {true, false}) {
+            SCOPED_TRACE(std::string(r.what) + (bigFirst ? ", high rows first" : ", high rows last"));
+            auto dw = open(fontPages(false, r.numbered), fontPageRows(kRows, bigFirst), kRows);
+            EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+            vr::uitest::settle();
+            ASSERT_EQ(dw->Page(), 1);
+            const long whole = wholePages(*dw).pageCount();
+            ASSERT_GT(whole, 6);
+            EXPECT_EQ(r.count(*dw), whole);
+            vr::uitest::endWindowsTest();
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -505,3 +505,45 @@ TEST_F(RowsAsAskedOnScreen, AFarJumpLandsWhereAskedAndMeasuresWhatItShows)
         vr::destroy(m_atOnce);
     }
 }
+
+// A script's ScrollToRow to a far row that is not the last brings it in whole where it belongs: from below to
+// the body's bottom, from above to its top, whether the high rows come first or last, with the rows around it
+// drawn as a grid whose rows were all measured draws them from the same top row.
+TEST_F(RowsAsAskedOnScreen, ScrollToRowShowsAFarRowWholeWhereItBelongs)
+{
+    constexpr long kRows = 3000;
+    for (const bool bigFirst : {true, false}) {
+        SCOPED_TRACE(bigFirst ? "high rows first" : "high rows last");
+        vr::Ref<vr::DataPaneControl> lazy = openPaneWindow(m_asNeeded, "as needed", 360, 300, kAskedGrid, farRows(kRows, bigFirst));
+        vr::Ref<vr::DataPaneControl> whole = openPaneWindow(m_atOnce, "at once", 360, 300, kAskedGrid, farRows(kRows, bigFirst));
+        ASSERT_TRUE(lazy && whole);
+        ASSERT_GT(whole->screenLayout().bodyHeight(), 0);
+        const struct {
+            long row;
+            bool fromBelow;  // brought in from below the view: it ends at the body's bottom, else it starts at its top
+        } cases[] = {{kRows - 380, true}, {kRows / 2, false}, {kRows - 40, true}, {420, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            ASSERT_EQ(lazy->ScrollToRow(static_cast<int32_t>(c.row)), 1);
+            vr::uitest::settle();
+            const vr::dp::PaneLayout& layout = lazy->screenLayout();
+            const long top = layout.yOfRow(c.row);
+            const long bottom = top + layout.run(static_cast<size_t>(layout.runOfRow(c.row))).height;
+            const long viewTop = lazy->scrollY(), viewBottom = viewTop + lazy->visibleBodyHeight();
+            EXPECT_GE(top, viewTop);
+            EXPECT_LE(bottom, viewBottom);
+            if (c.fromBelow) EXPECT_GT(bottom, viewBottom - 2 * 22) << "at the bottom";
+            else EXPECT_EQ(top, viewTop) << "at the top";
+            // the same rows at the same places as the grid measured whole, from the same top row
+            const long first = layout.rowAt(0, viewTop);
+            ASSERT_GT(first, 0);
+            EXPECT_EQ(whole->SetRow(lazy->GetRow()), 1);
+            whole->setScroll(0, whole->screenLayout().yOfRow(first) + viewTop - layout.yOfRow(first));
+            EXPECT_EQ(whole->SelectRow(0, false), 1);
+            EXPECT_TRUE(shown(*lazy, false) == shown(*whole, false));
+            EXPECT_LT(layout.rowsLaidOut(), kRows / 4) << "the rows shown, not those before them";
+        }
+        vr::destroy(m_asNeeded);
+        vr::destroy(m_atOnce);
+    }
+}
