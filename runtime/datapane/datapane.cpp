@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "runtime/datapane/data/row_save.h"
 #include "runtime/datapane/definition_source.h"
 #include "runtime/datapane/syntax/describer.h"
 #include "runtime/datapane/syntax/syntax_reader.h"
@@ -1302,38 +1303,28 @@ int DataPane::update(bool accept, bool resetFlags)
     // A row sent in a block whose commit is in doubt is not sent again: the database may hold it already.
     // It is not passed over in silence: the update says so once the other rows are sent.
     bool heldInDoubt = false;
-    auto inDoubt = [&](Buffer b, long row) {
-        const bool held = m_data->inDoubt(m_data->rowId(row, b));
-        heldInDoubt = heldInDoubt || held;
-        return held;
-    };
     auto tellOfDoubt = [&] {
         if (heldInDoubt && (!m_sink || m_sink->tellsOfDoubt())) message(kCommitInDoubtText);
     };
-    for (long r = 1; r <= deletedCount(); ++r) {
-        if (inDoubt(Buffer::Delete, r)) continue;
-        const PaneData::Written* w = written(Buffer::Delete, r);
-        if (w && w->deleted) continue;
-        RowStatus s = m_data->rowStatus(r, Buffer::Delete);
-        if (!w && (s == RowStatus::New || s == RowStatus::NewModified)) continue;  // never reached the database
-        change(RowChange::Kind::Delete, Buffer::Delete, r, w);
-        ++deleted;
-    }
-    for (Buffer b : {Buffer::Primary, Buffer::Filter}) {
-        for (long r = 1; r <= m_data->count(b); ++r) {
-            RowStatus s = m_data->rowStatus(r, b);
-            if (s != RowStatus::DataModified && s != RowStatus::NewModified) continue;
-            if (inDoubt(b, r)) continue;
-            if (const PaneData::Written* w = written(b, r); w && !w->deleted) {
-                againstWritten.push_back(request.changes.size());
-                change(RowChange::Kind::Update, b, r, w), ++updated;
-            } else if (s == RowStatus::DataModified && !w) {
-                change(RowChange::Kind::Update, b, r), ++updated;
-            } else {
-                change(RowChange::Kind::Insert, b, r), ++inserted;
-            }
+    // What each changed row sends is its save state's to say (RowSave::toSend).
+    auto send = [&](Buffer b, long r) {
+        const uint32_t id = m_data->rowId(r, b);
+        const PaneData::Written* w = written(b, r);
+        const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, m_data->rowStatus(r, b), m_data->inDoubt(id), w);
+        heldInDoubt = heldInDoubt || s.held;
+        switch (s.kind) {
+        case RowSave::Send::Kind::Nothing: return;
+        case RowSave::Send::Kind::Delete: change(RowChange::Kind::Delete, b, r, w), ++deleted; return;
+        case RowSave::Send::Kind::Update:
+            if (s.againstWritten) againstWritten.push_back(request.changes.size());
+            change(RowChange::Kind::Update, b, r, s.againstWritten ? w : nullptr), ++updated;
+            return;
+        case RowSave::Send::Kind::Insert: change(RowChange::Kind::Insert, b, r), ++inserted; return;
         }
-    }
+    };
+    for (long r = 1; r <= deletedCount(); ++r) send(Buffer::Delete, r);
+    for (Buffer b : {Buffer::Primary, Buffer::Filter})
+        for (long r = 1; r <= m_data->count(b); ++r) send(b, r);
     // Nothing to send is a success: callers roll back on any answer below 1.
     if (request.changes.empty()) {
         if (resetFlags) m_data->resetUpdate();
@@ -1427,14 +1418,13 @@ int DataPane::update(bool accept, bool resetFlags)
                     if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
             const uint64_t held = rows->recordSent(kept, table);
             rows->holdInDoubt(held);
+            // (told of the doubt first; any other word before it is not the database's on it)
             sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::exchange(given, {}), held,
-                               doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
-                // (told of the doubt first; any other word is not the database's on it)
-                if (inDoubt || !*doubted) {
-                    *doubted = *doubted || inDoubt;
-                    return;
-                }
-                if (const std::shared_ptr<PaneData> back = weak.lock()) settleHeld(*back, given, held, committed);
+                               wait = std::make_shared<RowSave::BlockWait>(RowSave::State::InDoubt),
+                               settleHeld](bool committed, bool inDoubt) {
+                const auto [from, to] = wait->hear(committed, inDoubt);
+                if (from == to) return;
+                if (const std::shared_ptr<PaneData> back = weak.lock()) settleHeld(*back, given, held, to == RowSave::State::Written);
             });
         } else if (!kept.empty()) {
             std::unordered_set<uint32_t> keptIds;
@@ -1485,20 +1475,22 @@ int DataPane::update(bool accept, bool resetFlags)
         // only what the database does not hold.
         // A block in doubt leaves the rows as a rollback does, but for what the save put into them, and holds
         // them unsent until the database tells how it ended.
-        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent),
-                        sentMark, doubted = std::make_shared<bool>(false), settleHeld](bool committed, bool inDoubt) {
+        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent), sentMark,
+                        wait = std::make_shared<RowSave::BlockWait>(RowSave::State::Sent), settleHeld](bool committed, bool inDoubt) {
+            using State = RowSave::State;
+            const auto [from, to] = wait->hear(committed, inDoubt);
+            if (from == to) return;
             const std::shared_ptr<PaneData> back = weak.lock();
-            if (*doubted) {
-                if (back) settleHeld(*back, given, sentMark, committed);
+            if (from == State::InDoubt) {
+                if (back) settleHeld(*back, given, sentMark, to == State::Written);
                 return;
             }
-            *doubted = inDoubt;
-            if (!committed && !inDoubt && back) back->takeBack(given);
-            if (inDoubt && back) back->holdInDoubt(sentMark);
-            PaneData::settleSent(sent, committed);
-            if (back && sentMark != 0) back->settleSentRows(sentMark, committed);
+            if (to == State::Pending && back) back->takeBack(given);
+            if (to == State::InDoubt && back) back->holdInDoubt(sentMark);
+            PaneData::settleSent(sent, to == State::Written);
+            if (back && sentMark != 0) back->settleSentRows(sentMark, to == State::Written);
             // the engines showing the rows show what was taken back
-            if (!committed && !inDoubt && back && !given.empty()) showAgain(*back);
+            if (to == State::Pending && back && !given.empty()) showAgain(*back);
         };
         sink->whenSettled(std::move(settled));
     }

@@ -1,0 +1,84 @@
+#pragma once
+// A row's way through a save: the states a changed row passes through between the person's change and the
+// database's word on it, and the events that move it on. Each transition is made here, in one switch per
+// event; the engine's update asks it what to send for a row and what the answers of the block it sent the
+// row in make of it.
+#include <cstdint>
+
+#include "runtime/datapane/data/pane_data.h"
+
+namespace vr::dp {
+
+class RowSave {
+public:
+    enum class State : uint8_t {
+        Pending,     // changed, to be sent by the next save
+        Sent,        // sent in a block still open: written once it commits
+        Written,     // the database holds it as the rows show it; nothing to save
+        InDoubt,     // sent in a block whose end the connection never answered: the server that held that
+                     // transaction tells, once connected again; not sent again meanwhile
+        KeyUnknown,  // a new row whose master row was written without its key read back: not sent
+        Refused,     // holds a change made where the person may not save it: no save writes it
+    };
+    enum class Event : uint8_t {
+        Save,              // a save that may send the row
+        Refuse,            // a save meets a change of the row made where the person may not save it
+        KeyUnread,         // a save meets a new row whose master row's key was not read back
+        Committed,         // the block the row was sent in ended: committed,
+        RolledBack,        //   rolled back (to a savepoint set before the row was sent included),
+        AnswerLost,        //   or the connection ended before it answered
+        ServerCommitted,   // once connected again, the server that held the block in doubt answers: committed,
+        ServerRolledBack,  //   or rolled back
+        Changed,           // the person's next change of the row (set again where they may save it; of a new
+                           // row whose master's key is unknown: added anew under that row retrieved again)
+        Retrieved,         // the rows retrieved again: as the database holds them
+        Closed,            // the connection closed without a commit
+    };
+    static constexpr int kStates = 6;
+    static constexpr int kEvents = 11;
+
+    static State next(State s, Event e);
+    // Whether the state holds what the person typed and the database does not hold yet.
+    static bool holdsTyped(State s) { return s != State::Written; }
+
+    static State save(State s);
+    static State refuse(State s);
+    static State keyUnread(State s);
+    static State answered(State s, bool committed);
+    static State answerLost(State s);
+    static State reconnected(State s, bool committed);
+    static State changed(State s);
+    static State retrieved(State s);
+    static State closed(State s);
+
+    // What a save sends for a changed row: nothing (one not changed, never in the database, or deleted there
+    // already), its DELETE, UPDATE or INSERT; against what its update table holds where a transaction wrote
+    // it there while its flags stayed; `held` for a row in doubt, which the save names to the person.
+    struct Send {
+        enum class Kind : uint8_t { Nothing, Delete, Update, Insert } kind = Kind::Nothing;
+        bool againstWritten = false;
+        bool held = false;
+        bool operator==(const Send&) const = default;
+    };
+    // `deleted`: a row of the delete buffer; `written`: what the update table holds of it (PaneData::writtenTo).
+    static Send toSend(bool deleted, RowStatus status, bool inDoubt, const PaneData::Written* written);
+
+    // The words a wait for the end of the block that sent rows hears (committed, inDoubt), as events of those
+    // rows: the first is the block's end; one after an end in doubt is its server's answer. Rows already held
+    // in doubt before the wait (State::InDoubt) take nothing but their server's answer, after the doubt's word.
+    class BlockWait {
+    public:
+        explicit BlockWait(State rows) : m_state(rows) {}
+        struct Step {
+            State from, to;
+        };
+        Step hear(bool committed, bool inDoubt);
+        State state() const { return m_state; }
+
+    private:
+        State m_state;
+        bool m_doubtHeard = false;
+    };
+};
+
+}  // namespace vr::dp

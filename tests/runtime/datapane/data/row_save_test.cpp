@@ -1,0 +1,149 @@
+// A row's way through a save: every state against every event, a way to the database from every state that
+// holds what the person typed, what a save sends for a row, and the words of a block's end as events.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "runtime/datapane/data/row_save.h"
+
+namespace vr::dp {
+namespace {
+
+using State = RowSave::State;
+using Event = RowSave::Event;
+
+constexpr std::array<State, RowSave::kStates> kStates{State::Pending, State::Sent,       State::Written,
+                                                       State::InDoubt, State::KeyUnknown, State::Refused};
+constexpr std::array<Event, RowSave::kEvents> kEvents{
+    Event::Save,            Event::Refuse,           Event::KeyUnread, Event::Committed, Event::RolledBack, Event::AnswerLost,
+    Event::ServerCommitted, Event::ServerRolledBack, Event::Changed,   Event::Retrieved, Event::Closed};
+
+std::string name(State s)
+{
+    constexpr std::array<const char*, RowSave::kStates> names{"Pending", "Sent", "Written", "InDoubt", "KeyUnknown", "Refused"};
+    return names[static_cast<size_t>(s)];
+}
+
+TEST(RowSave, EachStateTakesEachEventToItsNextState)
+{
+    constexpr State P = State::Pending, S = State::Sent, W = State::Written, D = State::InDoubt, K = State::KeyUnknown,
+                    R = State::Refused;
+    // columns in the order of kEvents:
+    //  Save Refuse KeyUnread Committed RolledBack AnswerLost SrvCommitted SrvRolledBack Changed Retrieved Closed
+    const std::array<std::array<State, RowSave::kEvents>, RowSave::kStates> next{{
+        /* Pending    */ {S, R, K, P, P, P, P, P, P, W, P},
+        /* Sent       */ {S, S, S, W, P, D, S, S, S, W, P},
+        /* Written    */ {W, W, W, W, W, W, W, W, P, W, W},
+        /* InDoubt    */ {D, D, D, D, D, D, W, P, D, W, D},
+        /* KeyUnknown */ {K, R, K, K, K, K, K, K, P, W, K},
+        /* Refused    */ {R, R, R, R, R, R, R, R, P, W, R},
+    }};
+    for (size_t s = 0; s < kStates.size(); ++s)
+        for (size_t e = 0; e < kEvents.size(); ++e)
+            EXPECT_EQ(name(RowSave::next(kStates[s], kEvents[e])), name(next[s][e])) << name(kStates[s]) << " event " << e;
+}
+
+TEST(RowSave, EveryStateHoldingWhatWasTypedHasAWayToTheDatabase)
+{
+    // The database holds what was typed only by a commit's answer, at once or from its server once connected
+    // again; a retrieve drops what was typed, so it is no way there.
+    for (State from : kStates) {
+        if (!RowSave::holdsTyped(from)) continue;
+        std::vector<bool> seen(RowSave::kStates, false);
+        std::vector<State> todo{from};
+        seen[static_cast<size_t>(from)] = true;
+        bool writes = false;
+        while (!todo.empty() && !writes) {
+            const State s = todo.back();
+            todo.pop_back();
+            for (Event e : kEvents) {
+                if (e == Event::Retrieved) continue;
+                const State to = RowSave::next(s, e);
+                if (to == State::Written) {
+                    writes = writes || e == Event::Committed || e == Event::ServerCommitted;
+                    continue;
+                }
+                if (!seen[static_cast<size_t>(to)]) seen[static_cast<size_t>(to)] = true, todo.push_back(to);
+            }
+        }
+        EXPECT_TRUE(writes) << name(from) << " has no way to write what was typed";
+    }
+}
+
+TEST(RowSave, WhatASaveSendsForARow)
+{
+    using Kind = RowSave::Send::Kind;
+    PaneData::Written there, gone;
+    gone.deleted = true;
+    struct Case {
+        bool deleted;
+        RowStatus status;
+        bool inDoubt;
+        const PaneData::Written* written;
+        RowSave::Send send;
+    };
+    const std::vector<Case> cases{
+        {false, RowStatus::NotModified, false, nullptr, {}},
+        {false, RowStatus::New, false, nullptr, {}},
+        {false, RowStatus::NotModified, true, nullptr, {}},  // (nothing pending: nothing held)
+        {false, RowStatus::DataModified, false, nullptr, {Kind::Update}},
+        {false, RowStatus::NewModified, false, nullptr, {Kind::Insert}},
+        {false, RowStatus::DataModified, false, &there, {Kind::Update, true}},
+        {false, RowStatus::NewModified, false, &there, {Kind::Update, true}},
+        {false, RowStatus::DataModified, false, &gone, {Kind::Insert}},
+        {false, RowStatus::DataModified, true, &there, {Kind::Nothing, false, true}},
+        {false, RowStatus::NewModified, true, nullptr, {Kind::Nothing, false, true}},
+        {true, RowStatus::NotModified, false, nullptr, {Kind::Delete}},
+        {true, RowStatus::DataModified, false, &there, {Kind::Delete, true}},
+        {true, RowStatus::NewModified, false, nullptr, {}},
+        {true, RowStatus::New, false, nullptr, {}},
+        {true, RowStatus::NewModified, false, &there, {Kind::Delete, true}},
+        {true, RowStatus::NotModified, false, &gone, {}},
+        {true, RowStatus::NotModified, true, nullptr, {Kind::Nothing, false, true}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const RowSave::Send got = RowSave::toSend(c.deleted, c.status, c.inDoubt, c.written);
+        EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(c.send.kind)) << "case " << i;
+        EXPECT_EQ(got.againstWritten, c.send.againstWritten) << "case " << i;
+        EXPECT_EQ(got.held, c.send.held) << "case " << i;
+    }
+}
+
+TEST(RowSave, ABlocksWordsMoveTheRowsItSent)
+{
+    struct Word {
+        bool committed, inDoubt;
+    };
+    struct Case {
+        State start;
+        std::vector<Word> words;
+        std::vector<State> after;  // the state after each word
+    };
+    const std::vector<Case> cases{
+        {State::Sent, {{true, false}}, {State::Written}},
+        {State::Sent, {{false, false}}, {State::Pending}},
+        {State::Sent, {{false, true}, {true, false}}, {State::InDoubt, State::Written}},
+        {State::Sent, {{false, true}, {false, false}}, {State::InDoubt, State::Pending}},
+        // (a second word of doubt is no answer)
+        {State::Sent, {{false, true}, {false, true}, {true, false}}, {State::InDoubt, State::InDoubt, State::Written}},
+        // Rows held in doubt before the wait take no word before the doubt's own as an answer.
+        {State::InDoubt, {{true, false}, {false, false}}, {State::InDoubt, State::InDoubt}},
+        {State::InDoubt, {{false, true}, {true, false}}, {State::InDoubt, State::Written}},
+        {State::InDoubt, {{false, false}, {false, true}, {false, false}}, {State::InDoubt, State::InDoubt, State::Pending}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        RowSave::BlockWait wait(cases[i].start);
+        for (size_t w = 0; w < cases[i].words.size(); ++w) {
+            const State before = wait.state();
+            const auto [from, to] = wait.hear(cases[i].words[w].committed, cases[i].words[w].inDoubt);
+            EXPECT_EQ(name(from), name(before)) << "case " << i << " word " << w;
+            EXPECT_EQ(name(to), name(cases[i].after[w])) << "case " << i << " word " << w;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vr::dp
