@@ -1,147 +1,32 @@
 #include "runtime/datapane/data/row_save.h"
 
+#include <cstddef>
+
 namespace vr::dp {
 
 using State = RowSave::State;
 
-State RowSave::next(State s, Event e)
-{
-    switch (e) {
-    case Event::Save: return save(s);
-    case Event::Refuse: return refuse(s);
-    case Event::KeyUnread: return keyUnread(s);
-    case Event::Committed: return answered(s, true);
-    case Event::RolledBack: return answered(s, false);
-    case Event::AnswerLost: return answerLost(s);
-    case Event::ServerCommitted: return reconnected(s, true);
-    case Event::ServerRolledBack: return reconnected(s, false);
-    case Event::Changed: return changed(s);
-    case Event::Retrieved: return retrieved(s);
-    case Event::Closed: return closed(s);
-    }
-    return s;
-}
+namespace {
 
-State RowSave::save(State s)
-{
-    switch (s) {
-    case State::Pending: return State::Sent;
-    // (in doubt, its key unknown or refused: not sent, and the person is told why)
-    case State::Sent:
-    case State::Written:
-    case State::InDoubt:
-    case State::KeyUnknown:
-    case State::Refused: return s;
-    }
-    return s;
-}
+constexpr State P = State::Pending, S = State::Sent, W = State::Written, D = State::InDoubt, K = State::KeyUnknown,
+                R = State::Refused;
 
-State RowSave::refuse(State s)
-{
-    switch (s) {
-    case State::Pending:
-    case State::KeyUnknown: return State::Refused;
-    case State::Sent:
-    case State::Written:
-    case State::InDoubt:
-    case State::Refused: return s;
-    }
-    return s;
-}
+// The next state of each state (rows) on each event (columns, in the order of RowSave::Event: Save, Refuse,
+// KeyUnread, Committed, RolledBack, AnswerLost, ServerCommitted, ServerRolledBack, Changed, Retrieved, Closed).
+// A row in doubt leaves only by its server's answer or a retrieve; what the person changes while a row is sent
+// or in doubt keeps the row's way, and is pending against what was sent once the database has answered.
+constexpr State kNext[RowSave::kStates][RowSave::kEvents] = {
+    /* Pending    */ {S, R, K, P, P, P, P, P, P, W, P},
+    /* Sent       */ {S, S, S, W, P, D, S, S, S, W, P},  // (a block no commit ended is rolled back at a close)
+    /* Written    */ {W, W, W, W, W, W, W, W, P, W, W},
+    /* InDoubt    */ {D, D, D, D, D, D, W, P, D, W, D},  // (the end of a later block is no word on it)
+    /* KeyUnknown */ {K, R, K, K, K, K, K, K, P, W, K},
+    /* Refused    */ {R, R, R, R, R, R, R, R, P, W, R},
+};
 
-State RowSave::keyUnread(State s)
-{
-    switch (s) {
-    case State::Pending: return State::KeyUnknown;
-    case State::Sent:
-    case State::Written:
-    case State::InDoubt:
-    case State::KeyUnknown:
-    case State::Refused: return s;
-    }
-    return s;
-}
+}  // namespace
 
-State RowSave::answered(State s, bool committed)
-{
-    switch (s) {
-    case State::Sent: return committed ? State::Written : State::Pending;
-    // (the end of a later block is no word on the block in doubt)
-    case State::Pending:
-    case State::Written:
-    case State::InDoubt:
-    case State::KeyUnknown:
-    case State::Refused: return s;
-    }
-    return s;
-}
-
-State RowSave::answerLost(State s)
-{
-    switch (s) {
-    case State::Sent: return State::InDoubt;
-    case State::Pending:
-    case State::Written:
-    case State::InDoubt:
-    case State::KeyUnknown:
-    case State::Refused: return s;
-    }
-    return s;
-}
-
-State RowSave::reconnected(State s, bool committed)
-{
-    switch (s) {
-    case State::InDoubt: return committed ? State::Written : State::Pending;
-    case State::Pending:
-    case State::Sent:
-    case State::Written:
-    case State::KeyUnknown:
-    case State::Refused: return s;
-    }
-    return s;
-}
-
-State RowSave::changed(State s)
-{
-    switch (s) {
-    case State::Written:
-    case State::KeyUnknown:
-    case State::Refused: return State::Pending;
-    // (what was sent keeps its way; the change is pending against it once the block's end is known)
-    case State::Pending:
-    case State::Sent:
-    case State::InDoubt: return s;
-    }
-    return s;
-}
-
-State RowSave::retrieved(State s)
-{
-    switch (s) {
-    case State::Pending:
-    case State::Sent:
-    case State::Written:
-    case State::InDoubt:
-    case State::KeyUnknown:
-    case State::Refused: return State::Written;
-    }
-    return s;
-}
-
-State RowSave::closed(State s)
-{
-    switch (s) {
-    // (a block no commit ended is rolled back; a block in doubt waits for a connect to its server)
-    case State::Sent: return State::Pending;
-    case State::Pending:
-    case State::Written:
-    case State::InDoubt:
-    case State::KeyUnknown:
-    case State::Refused: return s;
-    }
-    return s;
-}
+State RowSave::next(State s, Event e) { return kNext[static_cast<size_t>(s)][static_cast<size_t>(e)]; }
 
 RowSave::Send RowSave::toSend(bool deleted, RowStatus status, bool inDoubt, const PaneData::Written* written)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A row's way through a save: the states a changed row passes through between the person's change and the
-// database's word on it, and the events that move it on. Each transition is made here, in one switch per
-// event; the engine's update asks it what to send for a row and what the answers of the block it sent the
+// database's word on it, and the events that move it on. Each transition is made here, in one table; the
+// engine's update asks it what to send for a row and what the answers of the block it sent the
 // row in make of it.
 #include <cstdint>
 
@@ -41,15 +41,6 @@ public:
     // Whether the state holds what the person typed and the database does not hold yet.
     static bool holdsTyped(State s) { return s != State::Written; }
 
-    static State save(State s);
-    static State refuse(State s);
-    static State keyUnread(State s);
-    static State answered(State s, bool committed);
-    static State answerLost(State s);
-    static State reconnected(State s, bool committed);
-    static State changed(State s);
-    static State retrieved(State s);
-    static State closed(State s);
 
     // What a save sends for a changed row: nothing (one not changed, never in the database, or deleted there
     // already), its DELETE, UPDATE or INSERT; against what its update table holds where a transaction wrote

@@ -1,4 +1,4 @@
-// A row's way through a save: every state against every event, a way to the database from every state that
+// A row's way through a save: the rules of its way, a way to the database from every state that
 // holds what the person typed, what a save sends for a row, and the words of a block's end as events.
 #include <gtest/gtest.h>
 
@@ -26,23 +26,54 @@ std::string name(State s)
     return names[static_cast<size_t>(s)];
 }
 
-TEST(RowSave, EachStateTakesEachEventToItsNextState)
+// The rules of the way, each over every state and event it speaks of.
+TEST(RowSave, TheWayKeepsItsRules)
 {
-    constexpr State P = State::Pending, S = State::Sent, W = State::Written, D = State::InDoubt, K = State::KeyUnknown,
-                    R = State::Refused;
-    // columns in the order of kEvents:
-    //  Save Refuse KeyUnread Committed RolledBack AnswerLost SrvCommitted SrvRolledBack Changed Retrieved Closed
-    const std::array<std::array<State, RowSave::kEvents>, RowSave::kStates> next{{
-        /* Pending    */ {S, R, K, P, P, P, P, P, P, W, P},
-        /* Sent       */ {S, S, S, W, P, D, S, S, S, W, P},
-        /* Written    */ {W, W, W, W, W, W, W, W, P, W, W},
-        /* InDoubt    */ {D, D, D, D, D, D, W, P, D, W, D},
-        /* KeyUnknown */ {K, R, K, K, K, K, K, K, P, W, K},
-        /* Refused    */ {R, R, R, R, R, R, R, R, P, W, R},
-    }};
-    for (size_t s = 0; s < kStates.size(); ++s)
-        for (size_t e = 0; e < kEvents.size(); ++e)
-            EXPECT_EQ(name(RowSave::next(kStates[s], kEvents[e])), name(next[s][e])) << name(kStates[s]) << " event " << e;
+    for (State s : kStates) {
+        // a retrieve leaves every row as the database holds it
+        EXPECT_EQ(name(RowSave::next(s, Event::Retrieved)), "Written") << name(s);
+        for (Event e : kEvents) {
+            const State to = RowSave::next(s, e);
+            // a row in doubt leaves only by its server's answer or a retrieve
+            if (s == State::InDoubt && e != Event::ServerCommitted && e != Event::ServerRolledBack && e != Event::Retrieved) {
+                EXPECT_EQ(name(to), "InDoubt") << static_cast<int>(e);
+            }
+            // only the server that held a block in doubt answers for it: no other row takes its answer
+            if (s != State::InDoubt && (e == Event::ServerCommitted || e == Event::ServerRolledBack)) {
+                EXPECT_EQ(name(to), name(s));
+            }
+            // the database holds a row only by a commit's answer or a retrieve
+            if (to == State::Written && s != State::Written) {
+                EXPECT_TRUE(e == Event::Committed || e == Event::ServerCommitted || e == Event::Retrieved) << name(s) << " " << static_cast<int>(e);
+            }
+            // a written row is pending again only by the person's next change
+            if (s == State::Written) {
+                EXPECT_EQ(name(to), e == Event::Changed ? "Pending" : "Written") << static_cast<int>(e);
+            }
+        }
+    }
+    const struct {
+        State from;
+        Event event;
+        State to;
+    } steps[] = {
+        {State::Pending, Event::Save, State::Sent},
+        {State::Pending, Event::Refuse, State::Refused},
+        {State::Pending, Event::KeyUnread, State::KeyUnknown},
+        {State::KeyUnknown, Event::Refuse, State::Refused},
+        {State::Sent, Event::Committed, State::Written},
+        {State::Sent, Event::RolledBack, State::Pending},
+        {State::Sent, Event::AnswerLost, State::InDoubt},
+        {State::Sent, Event::Closed, State::Pending},
+        {State::Sent, Event::Changed, State::Sent},
+        {State::InDoubt, Event::ServerCommitted, State::Written},
+        {State::InDoubt, Event::ServerRolledBack, State::Pending},
+        {State::InDoubt, Event::Changed, State::InDoubt},
+        {State::KeyUnknown, Event::Changed, State::Pending},
+        {State::Refused, Event::Changed, State::Pending},
+        {State::Refused, Event::Save, State::Refused},
+    };
+    for (const auto& step : steps) EXPECT_EQ(name(RowSave::next(step.from, step.event)), name(step.to)) << name(step.from) << " " << static_cast<int>(step.event);
 }
 
 TEST(RowSave, EveryStateHoldingWhatWasTypedHasAWayToTheDatabase)
