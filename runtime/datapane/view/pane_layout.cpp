@@ -215,6 +215,7 @@ public:
     }
     // The first row not laid out yet.
     long nextRow() const { return m_next; }
+    long rowCount() const { return m_rowCount; }
 
     // The height of a band in a row, measured when it is measured.
     long heightOf(const std::string& name, long row) { return sizeOf(m_model.band(name), name, row).height; }
@@ -544,6 +545,23 @@ void PaneLayout::layToRow(long row) const
     PaneLayout& self = const_cast<PaneLayout&>(*this);
     LayoutBuilder& builder = *m_paging;
     if (builder.layUntil(&self, [&] { return builder.nextRow() > row; })) self.m_paging.reset();
+}
+
+long PaneLayout::pagesEstimated() const
+{
+    const long begun = pagesBegun();
+    if (!m_paging) return begun;
+    // the pages finished, then the rows not on them at the rows a finished page holds
+    long finished = 0, rowsOnThem = 0;
+    for (long i = 0; i + 1 < begun; ++i) {
+        const LayoutPage& p = m_pages[static_cast<size_t>(i)];
+        ++finished;
+        rowsOnThem = std::max(rowsOnThem, p.lastRow);
+    }
+    if (finished == 0 || rowsOnThem == 0) return begun + 1;
+    const long left = std::max(0L, m_paging->rowCount() - rowsOnThem);
+    const long perPage = std::max(1L, rowsOnThem / finished);
+    return std::max(begun + 1, finished + (left + perPage - 1) / perPage);
 }
 
 const LayoutPage* PaneLayout::page(size_t i) const

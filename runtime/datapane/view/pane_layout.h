@@ -199,6 +199,9 @@ public:
     // may still grow): the pages there are at least.
     bool pagesLeft() const { return m_paging != nullptr; }
     long pagesBegun() const { return static_cast<long>(m_pages.size()); }
+    // The pages there will be as far as the pages laid out tell: the whole count once every page is laid out;
+    // before, the rows left at the rows a finished page holds, more than the pages begun.
+    long pagesEstimated() const;
     // Pages across: the width of the widest object over the printable width.
     long pageCountAcross() const { return m_pagesAcross; }
     // The 1-based page across that holds report x (a view scrolled across to x shows it), within the count.

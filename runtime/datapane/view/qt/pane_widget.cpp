@@ -559,7 +559,7 @@ PaneWidget::PreviewSheet PaneWidget::previewSheet() const
     sheet.pageHeight = setup.heightInches * 96;
     sheet.ruler = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes" ? kRuler : 0;
     const dp::PaneLayout& layout = c->pageLayout();
-    sheet.pagesDown = std::max(1L, layout.pagesLeft() ? layout.pagesBegun() : layout.pageCount());
+    sheet.pagesDown = std::max(1L, layout.pagesLeft() ? layout.pagesEstimated() : layout.pageCount());
     sheet.pagesAcross = std::max(1L, static_cast<long>(c->PageCountAcross()));
     return sheet;
 }
@@ -576,9 +576,15 @@ void PaneWidget::scrollPreview(double x, double y)
 {
     DataPaneControl* c = control();
     if (!c) return;
-    const PreviewSheet sheet = previewSheet();
+    PreviewSheet sheet = previewSheet();
     const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
     const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
+    // the end of a sheet that estimates the pages left is where every page is laid out: the end shows the last
+    if (y >= sheet.height() - viewH && c->pageLayout().pagesLeft()) {
+        c->pageLayout().pageCount();
+        sheet = previewSheet();
+        y = sheet.height();
+    }
     m_previewX = std::clamp(x, 0.0, std::max(0.0, sheet.width() - viewW));
     m_previewY = std::clamp(y, 0.0, std::max(0.0, sheet.height() - viewH));
     // the page at the middle of the view is the one shown

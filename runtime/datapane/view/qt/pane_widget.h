@@ -122,7 +122,7 @@ private:
         double pageLeft(long across) const;  // 0-based
         double pageTop(long page) const;  // 0-based
     };
-    // The sheet holds the pages laid out so far and the one begun after them; every page once the last is.
+    // The sheet holds the pages laid out so far and an estimate of those left; every page once the last is.
     PreviewSheet previewSheet() const;
     // Lays out the pages down to the bottom of a view whose top is at sheet y `y`, and begins the next.
     void reachPreview(double y) const;

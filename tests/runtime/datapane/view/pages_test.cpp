@@ -667,6 +667,48 @@ TEST_F(DpPages, PreviewLaysOutEachPageAsItIsReachedAsTheWholeLayoutDoes)
     }
 }
 
+// The preview's thumb, dragged before the pages are laid out, goes where the hand takes it: a quarter down the
+// bar shows a page about a quarter down the report (the bar estimates the pages not laid out yet), and the end
+// of the bar shows the last page, every page then laid out, each as the whole layout lays it out.
+TEST_F(DpPages, ThePreviewsThumbTakesThePageWhereTheHandTakesIt)
+{
+    using vr::uitest::ScrollBarPart;
+    constexpr int kRows = 400;
+    for (const bool bigFirst : {true, false}) {
+        for (const bool aQuarterFirst : {true, false}) {
+            SCOPED_TRACE(std::string(bigFirst ? "high rows first" : "high rows last") + (aQuarterFirst ? ", a quarter down first" : ""));
+            auto dw = open(fontPages(false, false), fontPageRows(kRows, bigFirst), kRows);
+            EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
+            vr::uitest::settle();
+            const vr::dp::PaneLayout whole = wholePages(*dw);
+            const long count = whole.pageCount();
+            ASSERT_GT(count, 10);
+            ASSERT_TRUE(dw->pageLayout().pagesLeft());
+            int32_t x = 0, thumb = 0, back = 0, on = 0;
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineBack, x, back));
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineOn, x, on));
+            if (aQuarterFirst) {
+                ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::Thumb, x, thumb));
+                ASSERT_TRUE(vr::uitest::drag(*dw, x, thumb, *dw, x, back + (on - back) / 4));
+                vr::uitest::settle();
+                EXPECT_GT(dw->Page(), count / 10);
+                EXPECT_LT(dw->Page(), count / 2);
+                EXPECT_TRUE(dw->pageLayout().pagesLeft()) << "the pages past the view are not laid out";
+                const vr::dp::PaneLayout& now = dw->pageLayout();
+                for (long i = 0; i + 1 < now.pagesBegun(); ++i)
+                    EXPECT_EQ(pageText(now, static_cast<size_t>(i)), pageText(whole, static_cast<size_t>(i))) << i;
+            }
+            ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::Thumb, x, thumb));
+            ASSERT_TRUE(vr::uitest::drag(*dw, x, thumb, *dw, x, on));
+            vr::uitest::settle();
+            EXPECT_EQ(dw->Page(), count) << "the bar's end shows the last page";
+            EXPECT_FALSE(dw->pageLayout().pagesLeft());
+            for (size_t i = 0; i <= static_cast<size_t>(count); ++i) EXPECT_EQ(pageText(dw->pageLayout(), i), pageText(whole, i)) << i;
+            vr::uitest::endWindowsTest();
+        }
+    }
+}
+
 // Wherever a page count is read in a preview that has shown only its first page, it is the whole layout's: by
 // PageCount(), through Describe, by Ctrl+End, by ScrollToRow and ScrollNextPage to the end, on the first
 // page's footer, and printed (every page, each numbering itself of all).
