@@ -56,23 +56,32 @@ const std::string& rowsText(long rows)
     return s;
 }
 
+// A window with the grid, its rows imported, opened and first painted (with what the window system asks for
+// with it); null, the benchmark told why, where it did not open.
+vr::Ref<vr::DataPaneControl> openGrid(benchmark::State& state, const char* syntax, long rows, vr::Ref<vr::Window>& window)
+{
+    window = vr::create<vr::Window>();
+    window->Resize(700, 500);
+    vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
+    dw->Resize(600, 400);
+    std::string error;
+    if (dw->Create(syntax, error) != 1 || dw->ImportString(rowsText(rows)) != rows || vr::openWindow(window) != 1) {
+        state.SkipWithError("the window did not open");
+        return {};
+    }
+    QApplication::processEvents();
+    return dw;
+}
+
 // Either side. Argument: rows.
 void firstShow(benchmark::State& state, const char* syntax)
 {
     const long rows = state.range(0);
-    const std::string& text = rowsText(rows);
+    rowsText(rows);  // made outside the figures
     for (auto _ : state) {
-        vr::Ref<vr::Window> window = vr::create<vr::Window>();
-        window->Resize(700, 500);
-        vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
-        dw->Resize(600, 400);
-        std::string error;
-        if (dw->Create(syntax, error) != 1 || dw->ImportString(text) != rows || vr::openWindow(window) != 1) {
-            state.SkipWithError("the window did not open");
-            return;
-        }
-        // the first paint, and what the window system asks for with it
-        QApplication::processEvents();
+        vr::Ref<vr::Window> window;
+        const vr::Ref<vr::DataPaneControl> dw = openGrid(state, syntax, rows, window);
+        if (!dw) return;
         // the window placed the rows it shows (measured where they are measured) as it sized and painted
         if (dw->screenLayout().rowsLaidOut() < 1) {
             state.SkipWithError("the rows were not shown");
@@ -89,19 +98,12 @@ enum class Jump { ThumbToMiddle, ThumbToEnd, CtrlEnd, CtrlEndSorted };
 void farJump(benchmark::State& state, const char* syntax, Jump jump)
 {
     const long rows = state.range(0);
-    const std::string& text = rowsText(rows);
+    rowsText(rows);  // made outside the figures
     for (auto _ : state) {
         state.PauseTiming();
-        vr::Ref<vr::Window> window = vr::create<vr::Window>();
-        window->Resize(700, 500);
-        vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
-        dw->Resize(600, 400);
-        std::string error;
-        if (dw->Create(syntax, error) != 1 || dw->ImportString(text) != rows || vr::openWindow(window) != 1) {
-            state.SkipWithError("the window did not open");
-            return;
-        }
-        QApplication::processEvents();
+        vr::Ref<vr::Window> window;
+        const vr::Ref<vr::DataPaneControl> dw = openGrid(state, syntax, rows, window);
+        if (!dw) return;
         if (jump == Jump::CtrlEndSorted && (dw->SetSort(std::string("n D")) != 1 || dw->Sort() != 1)) {
             state.SkipWithError("the rows were not sorted");
             return;
@@ -142,19 +144,12 @@ void farJump(benchmark::State& state, const char* syntax, Jump jump)
 void previewFirstPage(benchmark::State& state, const char* syntax)
 {
     const long rows = state.range(0);
-    const std::string& text = rowsText(rows);
+    rowsText(rows);  // made outside the figures
     for (auto _ : state) {
         state.PauseTiming();
-        vr::Ref<vr::Window> window = vr::create<vr::Window>();
-        window->Resize(700, 500);
-        vr::Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_1");
-        dw->Resize(600, 400);
-        std::string error;
-        if (dw->Create(syntax, error) != 1 || dw->ImportString(text) != rows || vr::openWindow(window) != 1) {
-            state.SkipWithError("the window did not open");
-            return;
-        }
-        QApplication::processEvents();
+        vr::Ref<vr::Window> window;
+        const vr::Ref<vr::DataPaneControl> dw = openGrid(state, syntax, rows, window);
+        if (!dw) return;
         state.ResumeTiming();
         const std::string set = dw->ObjectSet("datapane.print.preview", vr::Value(true));
         QApplication::processEvents();
