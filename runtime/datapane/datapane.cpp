@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <unordered_set>
 
-#include "runtime/datapane/data/row_save.h"
+#include "runtime/datapane/save_run.h"
 #include "runtime/datapane/definition_source.h"
 #include "runtime/datapane/syntax/describer.h"
 #include "runtime/datapane/syntax/syntax_reader.h"
@@ -192,17 +191,6 @@ std::vector<std::vector<std::string>> groupsOf(const PaneModel& m)
         levels.push_back(std::move(names));
     }
     return levels;
-}
-
-// The last block of `blocks` when it has room for `n` more items, else a new one: a block is never filled
-// past the room it was made with, so its items stay where they are.
-template <class T>
-std::vector<T>& roomFor(std::vector<std::vector<T>>& blocks, size_t n)
-{
-    constexpr size_t kBlockBytes = 16 * 1024;
-    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < n)
-        blocks.emplace_back().reserve(std::max(n, kBlockBytes / sizeof(T)));
-    return blocks.back();
 }
 
 }  // namespace
@@ -1271,62 +1259,18 @@ int DataPane::update(bool accept, bool resetFlags)
     // A new row takes its master row's values for the link (a key the database gave it) before it is
     // written; what the save puts into the rows is taken back if it does not stand.
     std::vector<PaneData::Given> given = m_data->giveMasterValues();
-    UpdateRequest request;
-    request.model = &model();
-    request.events = m_events;
-    request.takeSQLPreview = [this] { return takeSQLPreview(); };
-    const size_t cols = static_cast<size_t>(m_data->columnCount());
-    std::vector<PaneData::RowKey> changedRows;  // the row of each change, as it is sent
-    // A row that a committed transaction wrote to this update table while its flags stayed, or that an update
-    // of a block still open sent there (a pane sharing the rows, in the same save), is in the database as its
-    // statements wrote it: it is sent only as far as the table does not hold it, each value once. Where the
-    // table holds all the sink would write, it sends nothing, and the row is no row updated.
-    auto written = [&](Buffer b, long row) { return m_data->writtenTo(m_data->rowId(row, b), table); };
-    std::vector<size_t> againstWritten;
-    auto change = [&](RowChange::Kind kind, Buffer b, long row, const PaneData::Written* against = nullptr) {
-        // A new row was never retrieved: it has no originals to compare with.
-        const bool retrieved = kind != RowChange::Kind::Insert;
-        std::vector<Value>& items = roomFor(request.items, retrieved ? 2 * cols : cols);
-        std::vector<uint8_t>& flags = roomFor(request.flags, cols);
-        const size_t item = items.size(), flag = flags.size();
-        if (against) m_data->itemsAgainstWritten(m_data->rowId(row, b), *against, items, flags);
-        else m_data->itemsForUpdate(m_data->rowId(row, b), retrieved, items, flags);
-        changedRows.push_back(m_data->rowKey(row, b));
-        const std::span<const Value> mine(items.data() + item, items.size() - item);
-        request.changes.push_back({kind, b, row, mine.first(cols), retrieved ? mine.subspan(cols) : std::span<const Value>(),
-                                   std::span<const uint8_t>(flags.data() + flag, cols),
-                                   kind == RowChange::Kind::Insert && m_data->hasNewDetails(m_data->rowId(row, b))});
-    };
-    long inserted = 0, updated = 0, deleted = 0;
-    request.changes.reserve(static_cast<size_t>(deletedCount() + m_data->modifiedCount()));
-    changedRows.reserve(request.changes.capacity());
+    // A script of the update may give the pane other rows: the rows sent are these.
+    SaveRun save(m_data, table, model(), &DataPane::showAgain);
+    save.request().events = m_events;
+    save.request().takeSQLPreview = [this] { return takeSQLPreview(); };
+    save.collect();
     // A row sent in a block whose commit is in doubt is not sent again: the database may hold it already.
     // It is not passed over in silence: the update says so once the other rows are sent.
-    bool heldInDoubt = false;
     auto tellOfDoubt = [&] {
-        if (heldInDoubt && (!m_sink || m_sink->tellsOfDoubt())) message(kCommitInDoubtText);
+        if (save.heldInDoubt() && (!m_sink || m_sink->tellsOfDoubt())) message(kCommitInDoubtText);
     };
-    // What each changed row sends is its save state's to say (RowSave::toSend).
-    auto send = [&](Buffer b, long r) {
-        const uint32_t id = m_data->rowId(r, b);
-        const PaneData::Written* w = written(b, r);
-        const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, m_data->rowStatus(r, b), m_data->inDoubt(id), w);
-        heldInDoubt = heldInDoubt || s.held;
-        switch (s.kind) {
-        case RowSave::Send::Kind::Nothing: return;
-        case RowSave::Send::Kind::Delete: change(RowChange::Kind::Delete, b, r, w), ++deleted; return;
-        case RowSave::Send::Kind::Update:
-            if (s.againstWritten) againstWritten.push_back(request.changes.size());
-            change(RowChange::Kind::Update, b, r, s.againstWritten ? w : nullptr), ++updated;
-            return;
-        case RowSave::Send::Kind::Insert: change(RowChange::Kind::Insert, b, r), ++inserted; return;
-        }
-    };
-    for (long r = 1; r <= deletedCount(); ++r) send(Buffer::Delete, r);
-    for (Buffer b : {Buffer::Primary, Buffer::Filter})
-        for (long r = 1; r <= m_data->count(b); ++r) send(b, r);
     // Nothing to send is a success: callers roll back on any answer below 1.
-    if (request.changes.empty()) {
+    if (save.empty()) {
         if (resetFlags) m_data->resetUpdate();
         // (said before the event, whose script may close the pane)
         tellOfDoubt();
@@ -1338,106 +1282,10 @@ int DataPane::update(bool accept, bool resetFlags)
         m_lastError = "No update target";
         return -1;
     }
-    // The keys the database gives new rows, kept until the whole update stands.
-    struct Key {
-        PaneData::RowKey row;
-        int column;
-        Value value;
-        size_t change;
-    };
-    std::vector<Key> keys;
-    request.keyGiven = [&](size_t change, int column, const Value& value) {
-        if (change < changedRows.size()) keys.push_back({changedRows[change], column + 1, value, change});
-    };
-    // The changes the sink did not write (by their index): their rows stay as they were, still to be saved.
-    std::vector<bool> skipped;
-    request.skipped = [&](size_t change) {
-        if (change >= request.changes.size()) return;
-        skipped.resize(request.changes.size(), false);
-        if (skipped[change]) return;  // (a changed key's DELETE and INSERT are one change to save)
-        skipped[change] = true;
-        const RowChange::Kind kind = request.changes[change].kind;
-        --(kind == RowChange::Kind::Insert ? inserted : kind == RowChange::Kind::Update ? updated : deleted);
-    };
-    const auto wasSkipped = [&](size_t change) { return change < skipped.size() && skipped[change]; };
-    // What the database holds of each change, statement by statement, as the sink made them: a row's record
-    // takes it from there (of a changed key, a DELETE that stood without its INSERT included).
-    struct Wrote {
-        size_t change;
-        PaneData::SentRow::Wrote kind;
-        size_t columnsAt, columnCount;
-    };
-    std::vector<Wrote> wrote;
-    std::vector<uint8_t> wroteColumns;
-    request.wrote = [&](const StatementWrite& s) {
-        if (s.change >= changedRows.size()) return;
-        using Kind = PaneData::SentRow::Wrote;
-        wrote.push_back({s.change,
-                         s.kind == StatementWrite::Kind::Delete   ? Kind::Deleted
-                         : s.kind == StatementWrite::Kind::Insert ? Kind::Inserted
-                                                                  : Kind::Updated,
-                         wroteColumns.size(), s.columns.size()});
-        wroteColumns.insert(wroteColumns.end(), s.columns.begin(), s.columns.end());
-    };
-    // The statements written of the changes `of` answers true for, in the order sent.
-    auto statementsOf = [&](const auto& of) {
-        std::vector<PaneData::SentRow> out;
-        for (const Wrote& w : wrote)
-            if (of(w.change))
-                out.push_back({changedRows[w.change], w.kind,
-                                std::span<const uint8_t>(wroteColumns.data() + w.columnsAt, w.columnCount),
-                                request.changes[w.change].originals});
-        return out;
-    };
-    // The database told how the block of rows held in doubt ended: rolled back, what the save put into them
-    // is taken back; then they are settled and shown as they now are.
-    // What settles them later keeps only what it owns: the rows are found by the mark they were recorded under.
-    const auto settleHeld = [](PaneData& rows, const std::vector<PaneData::Given>& given, uint64_t held, bool committed) {
-        if (!committed) rows.takeBack(given);
-        rows.settleDoubt(held, committed);
-        showAgain(rows);
-    };
     DbError error;
-    // A script of the update may give the pane other rows: the rows sent are these.
-    const std::shared_ptr<PaneData> rows = m_data;
     UpdateSink* const sink = m_sink;
-    if (!sink->apply(request, error)) {
-        // Where the application ended the block part-way and committed it, the rows of the changes before that
-        // point are in the database as they were sent (the keys it gave them included): written, whatever the
-        // flags, with their master rows saved. The others stay as they were.
-        // Where its COMMIT went unanswered, they are in doubt instead.
-        std::vector<PaneData::SentRow> kept = statementsOf([](size_t) { return true; });
-        std::vector<PaneData::RowKey> notKept;
-        for (size_t i = 0; i < changedRows.size(); ++i)
-            if (i >= error.keptChanges || wasSkipped(i)) notKept.push_back(changedRows[i]);
-        if (error.inDoubt) {
-            // Held as sent, the keys the database gave them put in, until the database tells how the block
-            // ended: rolled back, what the save put into the rows is taken back.
-            for (const Key& k : keys)
-                if (k.change < error.keptChanges && !wasSkipped(k.change))
-                    if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
-            const uint64_t held = rows->recordSent(kept, table);
-            rows->holdInDoubt(held);
-            // (told of the doubt first; any other word before it is not the database's on it)
-            sink->whenSettled([weak = std::weak_ptr<PaneData>(rows), given = std::exchange(given, {}), held,
-                               wait = std::make_shared<RowSave::BlockWait>(RowSave::State::InDoubt),
-                               settleHeld](bool committed, bool inDoubt) {
-                const auto [from, to] = wait->hear(committed, inDoubt);
-                if (from == to) return;
-                if (const std::shared_ptr<PaneData> back = weak.lock()) settleHeld(*back, given, held, to == RowSave::State::Written);
-            });
-        } else if (!kept.empty()) {
-            std::unordered_set<uint32_t> keptIds;
-            for (const PaneData::SentRow& k : kept) keptIds.insert(k.row.id);
-            std::erase_if(given, [&](const PaneData::Given& g) { return keptIds.contains(g.row.id); });
-            for (const Key& k : keys)
-                if (k.change < error.keptChanges && !wasSkipped(k.change)) rows->putGiven(k.row, k.column, k.value);
-            rows->keepUnwritten(table, std::move(notKept));
-            PaneData::settleSent(rows->markNewRowsSent(), true);
-            rows->keepUnwritten(table, {});
-            rows->settleSentRows(rows->recordSent(kept, table), true);
-        }
-        rows->takeBack(given);
+    if (!sink->apply(save.request(), error)) {
+        save.failed(error, *sink, std::move(given));
         keepHiddenValuesOut(error);
         // The end of the block is no database's error: the person reads what the database kept.
         if (error.blockEnded)
@@ -1447,56 +1295,9 @@ int DataPane::update(bool accept, bool resetFlags)
         m_lastError = error.text;
         return -1;
     }
-    // (a key of a row whose write a rollback to a savepoint undid is no key of it)
-    for (const Key& k : keys)
-        if (!wasSkipped(k.change))
-            if (std::optional<PaneData::Given> g = rows->putGiven(k.row, k.column, k.value)) given.push_back(std::move(*g));
-    // A change against what the table held that the sink found nothing to send for updated no row.
-    if (!againstWritten.empty()) {
-        std::vector<uint8_t> sent(changedRows.size(), 0);
-        for (const Wrote& w : wrote) sent[w.change] = 1;
-        for (size_t i : againstWritten)
-            if (!sent[i] && !wasSkipped(i)) --updated;
-    }
-    // Rows whose flags stay until a later ResetUpdate, and rows left unwritten of which a statement stood:
-    // what the database then holds of them is known once the transaction ends (written, or rolled back and
-    // still to be saved).
-    std::vector<PaneData::SentRow> sentRows = statementsOf([&](size_t i) { return !resetFlags || wasSkipped(i); });
-    std::vector<PaneData::RowKey> unwritten;
-    for (size_t i = 0; i < changedRows.size(); ++i)
-        if (wasSkipped(i)) unwritten.push_back(changedRows[i]);
-    rows->keepUnwritten(table, std::move(unwritten));
-    // The master rows sent count as written for the rows that belong to them only once the transaction
-    // commits: rolled back, the rows are as they were before the update, and those rows wait again.
-    std::vector<std::shared_ptr<PaneData::RowFate>> sent = rows->markNewRowsSent();
-    const uint64_t sentMark = sentRows.empty() ? 0 : rows->recordSent(sentRows, table);
-    if (!given.empty() || !sent.empty() || sentMark != 0) {
-        // Committed at once (a block of its own under AutoCommit) counts as any commit: the next update sends
-        // only what the database does not hold.
-        // A block in doubt leaves the rows as a rollback does, but for what the save put into them, and holds
-        // them unsent until the database tells how it ended.
-        auto settled = [weak = std::weak_ptr<PaneData>(rows), given = std::move(given), sent = std::move(sent), sentMark,
-                        wait = std::make_shared<RowSave::BlockWait>(RowSave::State::Sent), settleHeld](bool committed, bool inDoubt) {
-            using State = RowSave::State;
-            const auto [from, to] = wait->hear(committed, inDoubt);
-            if (from == to) return;
-            const std::shared_ptr<PaneData> back = weak.lock();
-            if (from == State::InDoubt) {
-                if (back) settleHeld(*back, given, sentMark, to == State::Written);
-                return;
-            }
-            if (to == State::Pending && back) back->takeBack(given);
-            if (to == State::InDoubt && back) back->holdInDoubt(sentMark);
-            PaneData::settleSent(sent, to == State::Written);
-            if (back && sentMark != 0) back->settleSentRows(sentMark, to == State::Written);
-            // the engines showing the rows show what was taken back
-            if (to == State::Pending && back && !given.empty()) showAgain(*back);
-        };
-        sink->whenSettled(std::move(settled));
-    }
-    if (resetFlags) rows->resetUpdate();
+    save.stood(*sink, resetFlags, std::move(given));
     tellOfDoubt();
-    m_events->updateEnd(inserted, updated, deleted);
+    m_events->updateEnd(save.inserted(), save.updated(), save.deleted());
     return 1;
 }
 
