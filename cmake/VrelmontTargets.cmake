@@ -126,13 +126,14 @@ function(vr_test name)
   if(VR_UNITY AND COMMAND vr_unity)
     vr_unity(${name})
   endif()
-  # The limit is more than twice the longest a test program took loaded: test_dp_view, 776 seconds with
-  # GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four busy
-  # loops, ctest -j 4) while a busy loop kept each of the machine's other cores busy; 279 seconds run once.
+  # The limit is more than twice the longest a test program took loaded: test_scanner_shared, 1,187 seconds
+  # with GTEST_REPEAT=3 in the load check of docs/test-command.md (the suite pinned to two cores beside four
+  # busy loops, ctest -j 4) while a busy loop, and at times other builds and test runs, kept each of the
+  # machine's other cores busy; 456 seconds run once.
   # The tests' screen (tests/support/offscreen_screen.json) is larger than the windows they open: a window
   # opens cut to the screen where it cannot fit.
   if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 2400)
+    set(A_TIMEOUT 2600)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen_screen.json;VR_SOURCE_DIR=${PROJECT_SOURCE_DIR};VR_BINARY_DIR=${PROJECT_BINARY_DIR};${VR_TEST_SANITIZER_ENVIRONMENT}")
   if(NOT A_SHARDS)

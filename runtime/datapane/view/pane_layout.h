@@ -261,8 +261,8 @@ private:
     // Lays printed pages out down to page `page` (whole), or until row `row` is placed.
     void layToPage(size_t page) const;
     void layToRow(long row) const;
-    // Measures every row left (and the summary) and sets the page's figures; lays out every printed page. A layout is measured further
-    // as it is asked, so the answers stay const.
+    // Measures every row left (and the summary) and sets the page's figures; lays out every printed page. A
+    // layout is measured further as it is asked, so the answers stay const.
     void workOut() const;
     // The height of the body's one page (all of it once workOut ran).
     long laidHeight() const { return m_pages.empty() ? 0 : m_pages.front().bodyHeight; }
