@@ -551,14 +551,11 @@ long PaneLayout::pagesEstimated() const
 {
     const long begun = pagesBegun();
     if (!m_paging) return begun;
-    // the pages finished, then the rows not on them at the rows a finished page holds
-    long finished = 0, rowsOnThem = 0;
-    for (long i = 0; i + 1 < begun; ++i) {
-        const LayoutPage& p = m_pages[static_cast<size_t>(i)];
-        ++finished;
-        rowsOnThem = std::max(rowsOnThem, p.lastRow);
-    }
-    if (finished == 0 || rowsOnThem == 0) return begun + 1;
+    // the pages finished (all but the last begun), then the rows not on them at the rows a finished page holds
+    const long finished = begun - 1;
+    long rowsOnThem = 0;
+    for (long i = 0; i < finished; ++i) rowsOnThem = std::max(rowsOnThem, m_pages[static_cast<size_t>(i)].lastRow);
+    if (finished <= 0 || rowsOnThem == 0) return begun + 1;
     const long left = std::max(0L, m_paging->rowCount() - rowsOnThem);
     const long perPage = std::max(1L, rowsOnThem / finished);
     return std::max(begun + 1, finished + (left + perPage - 1) / perPage);

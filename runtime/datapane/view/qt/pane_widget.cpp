@@ -599,8 +599,6 @@ void PaneWidget::scrollPreview(double x, double y)
 
 bool PaneWidget::previewKey(int key, bool ctrl)
 {
-    // the last page's bottom is where every page is laid out
-    if (key == Qt::Key_End && ctrl && control()) control()->pageLayout().pageCount();
     const PreviewSheet sheet = previewSheet();
     const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
     double x = m_previewX, y = m_previewY;

@@ -57,6 +57,8 @@ std::string wideRows(int n)
     return s;
 }
 
+// Rows of fontPages' grid (defined with it below).
+std::string fontPageRows(int rows, bool bigFirst);
 
 class DpPages : public ::testing::Test {
 protected:
@@ -81,6 +83,14 @@ protected:
         EXPECT_EQ(dw->Create(syntax, error), 1) << error;
         EXPECT_EQ(dw->ImportString(rowsText), rows);
         EXPECT_EQ(vr::openWindow(window), 1);
+        vr::uitest::settle();
+        return dw;
+    }
+    // A grid of the given rows, half of them high (the first half or the last), shown in the preview.
+    Ref<vr::DataPaneControl> openFontPreview(const std::string& syntax, int rows, bool bigFirst)
+    {
+        Ref<vr::DataPaneControl> dw = open(syntax, fontPageRows(rows, bigFirst), rows);
+        EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
         vr::uitest::settle();
         return dw;
     }
@@ -633,9 +643,7 @@ TEST_F(DpPages, PreviewLaysOutEachPageAsItIsReachedAsTheWholeLayoutDoes)
     for (const bool grouped : {false, true}) {
         for (const bool bigFirst : {true, false}) {
             SCOPED_TRACE(std::string(grouped ? "grouped, " : "") + (bigFirst ? "high rows first" : "high rows last"));
-            auto dw = open(fontPages(grouped, false), fontPageRows(kRows, bigFirst), kRows);
-            EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
-            vr::uitest::settle();
+            auto dw = openFontPreview(fontPages(grouped, false), kRows, bigFirst);
             ASSERT_EQ(dw->Page(), 1);
             const vr::dp::PaneLayout whole = wholePages(*dw);
             ASSERT_GT(whole.pageCount(), 6);
@@ -677,9 +685,7 @@ TEST_F(DpPages, ThePreviewsThumbTakesThePageWhereTheHandTakesIt)
     for (const bool bigFirst : {true, false}) {
         for (const bool aQuarterFirst : {true, false}) {
             SCOPED_TRACE(std::string(bigFirst ? "high rows first" : "high rows last") + (aQuarterFirst ? ", a quarter down first" : ""));
-            auto dw = open(fontPages(false, false), fontPageRows(kRows, bigFirst), kRows);
-            EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
-            vr::uitest::settle();
+            auto dw = openFontPreview(fontPages(false, false), kRows, bigFirst);
             const vr::dp::PaneLayout whole = wholePages(*dw);
             const long count = whole.pageCount();
             ASSERT_GT(count, 10);
@@ -694,6 +700,9 @@ TEST_F(DpPages, ThePreviewsThumbTakesThePageWhereTheHandTakesIt)
                 EXPECT_GT(dw->Page(), count / 10);
                 EXPECT_LT(dw->Page(), count / 2);
                 EXPECT_TRUE(dw->pageLayout().pagesLeft()) << "the pages past the view are not laid out";
+                // the pages laid out so far estimate the rest: within half and twice the count
+                EXPECT_GT(dw->pageLayout().pagesEstimated(), count / 2);
+                EXPECT_LT(dw->pageLayout().pagesEstimated(), count * 2);
                 const vr::dp::PaneLayout& now = dw->pageLayout();
                 for (long i = 0; i + 1 < now.pagesBegun(); ++i)
                     EXPECT_EQ(pageText(now, static_cast<size_t>(i)), pageText(whole, static_cast<size_t>(i))) << i;
@@ -781,9 +790,7 @@ TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
     for (const auto& r : reads) {
         for (const bool bigFirst : {true, false}) {
             SCOPED_TRACE(std::string(r.what) + (bigFirst ? ", high rows first" : ", high rows last"));
-            auto dw = open(fontPages(false, r.numbered), fontPageRows(kRows, bigFirst), kRows);
-            EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
-            vr::uitest::settle();
+            auto dw = openFontPreview(fontPages(false, r.numbered), kRows, bigFirst);
             ASSERT_EQ(dw->Page(), 1);
             const long whole = wholePages(*dw).pageCount();
             ASSERT_GT(whole, 6);
