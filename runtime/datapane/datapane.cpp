@@ -1243,12 +1243,12 @@ int DataPane::update(bool accept, bool resetFlags)
     if (m_sink) m_sink->settleDoubts();
     // Changes made where the person may not save them are not written by any save, a script's included: it
     // gets the answer of a failed update and rolls back, and the changes stay pending and held.
-    if (m_data->changesHeld()) {
+    if (m_data->refuseHeldChanges()) {
         message(std::string(kHeldChangesText) + "\r\n\r\n" + kRetrieveHeldRowsText);
         return -1;
     }
     // No row is written before the master row it belongs to is in the database or sent before it.
-    if (const PaneData::MasterWait wait = m_data->masterWait(); wait.kind != PaneData::MasterWait::Kind::None) {
+    if (const PaneData::MasterWait wait = m_data->holdForMasters(); wait.kind != PaneData::MasterWait::Kind::None) {
         message(masterWaitText(wait.kind));
         return -1;
     }

@@ -84,7 +84,8 @@ void SaveRun::send(Buffer b, long r)
     // table holds all the sink would write, it sends nothing, and the row is no row updated.
     const uint32_t id = m_rows->rowId(r, b);
     const PaneData::Written* w = m_rows->writtenTo(id, m_table);
-    const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, m_rows->rowStatus(r, b), m_rows->inDoubt(id), w);
+    const RowSave::There there = !w ? RowSave::There::Unknown : w->deleted ? RowSave::There::Deleted : RowSave::There::Row;
+    const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, m_rows->rowStatus(r, b), m_rows->saveState(id), there);
     m_heldInDoubt = m_heldInDoubt || s.held;
     switch (s.kind) {
     case RowSave::Send::Kind::Nothing: return;

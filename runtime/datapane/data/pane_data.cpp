@@ -118,6 +118,8 @@ uint32_t PaneData::newId()
     if (!m_free.empty()) {
         id = m_free.back();
         m_free.pop_back();
+        if (id < m_saveState.size()) m_saveState[id] = RowSave::State::Written;
+        m_changedOut.erase(id);
     } else {
         id = static_cast<uint32_t>(m_status.size());
         m_status.push_back(0);
@@ -379,7 +381,7 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     // longer is.
     if ((from == Buffer::Delete) != (to == Buffer::Delete))
         for (uint32_t id : ids)
-            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : forgetMade(id);
+            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : (forgetMade(id), rowChanged(id));
     std::vector<uint32_t>& dest = buffer(to);
     long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
@@ -419,7 +421,10 @@ void PaneData::resetBut(const std::vector<bool>& keptIds)
             if (statusById(id) == RowStatus::NewModified && !keeps(id)) endFate(id, RowFate::State::Saved);
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf)
-            if (!keeps(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+            if (!keeps(id)) {
+                m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+                moveRow(id, RowSave::Event::Retrieved);
+            }
     std::vector<uint32_t> deleted;
     for (uint32_t id : m_delete) {
         if (keeps(id)) deleted.push_back(id);
@@ -466,6 +471,8 @@ void PaneData::reset()
     m_masterOf.clear();
     m_unwritten.clear();
     m_inDoubt.clear();
+    m_saveState.clear();
+    m_changedOut.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
     m_makers.clear();
@@ -499,6 +506,7 @@ uint32_t PaneData::makerIndex()
 
 void PaneData::rowMade(uint32_t id, bool maker)
 {
+    rowChanged(id);
     // Rows made by nobody known take no room: an id past the end reads as made by none.
     if (id >= m_madeBy.size() && m_maker == ChangeMaker{}) return;
     if (id >= m_madeBy.size()) {
@@ -602,6 +610,7 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
         bool still = false;
         for (const ColumnStore& store : m_stores) still = still || store.isModified(id);
         if (!still) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+        changesDropped(id);
     }
     // The new rows gone.
     long orphaned = 0;
@@ -627,6 +636,7 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
         if (!isRowNew(id) && taken(madeBy(id))) {
             forgetMade(id);
             m_primary.push_back(id);
+            changesDropped(id);
         } else {
             deleted.push_back(id);
         }
@@ -708,11 +718,66 @@ PaneData::MasterWait PaneData::masterWait(const std::function<bool(const PaneDat
         }
         case RowFate::State::Sent:
         case RowFate::State::Saved:
-            if (!linkKnown(of, *this, id)) meet(Kind::KeyUnknown, fate.rows);
+            if (masterKeyUnknown(id, of)) meet(Kind::KeyUnknown, fate.rows);
             break;
         }
     }
     return wait;
+}
+
+bool PaneData::masterKeyUnknown(uint32_t id, const MasterOf& of) const
+{
+    if (!m_live[id] || statusById(id) != RowStatus::NewModified || inDoubt(id)) return false;
+    if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) return false;
+    const RowFate::State state = of.fate->state;
+    return (state == RowFate::State::Sent || state == RowFate::State::Saved) && !linkKnown(of, *this, id);
+}
+
+PaneData::MasterWait PaneData::holdForMasters()
+{
+    const MasterWait wait = masterWait();
+    if (wait.kind != MasterWait::Kind::None)
+        for (const auto& [id, of] : m_masterOf)
+            if (masterKeyUnknown(id, of)) moveRow(id, RowSave::Event::KeyUnread);
+    return wait;
+}
+
+bool PaneData::refuseHeldChanges()
+{
+    if (!changesHeld()) return false;
+    // the rows changesHeld finds: a changed retrieved row one of whose values a held change set, a held
+    // new row, a retrieved row deleted where it may not be saved
+    auto heldRow = [&](uint32_t id) { return id < m_rowHeld.size() && m_rowHeld[id]; };
+    for (const auto* buf : {&m_primary, &m_filter})
+        for (uint32_t id : *buf)
+            if (const RowStatus st = statusById(id); (st == RowStatus::DataModified || st == RowStatus::NewModified) && rowHoldsHeldChange(id))
+                moveRow(id, RowSave::Event::Refuse);
+    for (uint32_t id : m_delete)
+        if ((!isRowNew(id) && heldRow(id)) || (statusById(id) == RowStatus::DataModified && rowHoldsHeldChange(id)))
+            moveRow(id, RowSave::Event::Refuse);
+    return true;
+}
+
+void PaneData::moveRow(uint32_t id, RowSave::Event event)
+{
+    using State = RowSave::State;
+    const State from = saveState(id);
+    const State to = RowSave::next(from, event);
+    if (event == RowSave::Event::Changed && (from == State::Sent || from == State::InDoubt)) m_changedOut.insert(id);
+    if (to != State::Sent && to != State::InDoubt && !m_changedOut.empty()) m_changedOut.erase(id);
+    if (to == from) return;
+    if (id >= m_saveState.size()) m_saveState.resize(id + 1, State::Written);
+    m_saveState[id] = to;
+}
+
+void PaneData::changesDropped(uint32_t id)
+{
+    using State = RowSave::State;
+    const State state = saveState(id);
+    const bool pending = statusById(id) != RowStatus::NotModified || std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+    // (a row sent or in doubt keeps its way: the database's answer is still to come)
+    if (!pending && state != State::Sent && state != State::InDoubt) moveRow(id, RowSave::Event::Retrieved);
+    else rowChanged(id);
 }
 
 std::vector<Value> PaneData::rowValues(uint32_t id) const
@@ -730,7 +795,7 @@ std::vector<bool> PaneData::unwrittenIds() const
         for (const RowKey& k : u.rows)
             if (lives(k)) ids[k.id] = true;
     for (const auto& [id, h] : m_inDoubt)
-        if (lives(h.row)) ids[id] = true;
+        if (lives(h.row) && inDoubt(id)) ids[id] = true;
     return ids;
 }
 
@@ -754,6 +819,7 @@ void PaneData::holdInDoubt(uint64_t mark)
             held.deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
             held.mark = mark;
             m_inDoubt.insert_or_assign(id, std::move(held));
+            moveRow(id, RowSave::Event::AnswerLost);
         }
         it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
     }
@@ -771,6 +837,7 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
         it = m_inDoubt.erase(it);
         if (!lives(held.row)) continue;
         const uint32_t id = held.row.id;
+        moveRow(id, committed ? RowSave::Event::ServerCommitted : RowSave::Event::ServerRolledBack);
         if (!committed) {
             // as it now is, what the person changed while it was held included
             if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) m_rolledBack.push_back(id);
@@ -792,6 +859,7 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
             }
             std::erase(m_rolledBack, id);
             endFate(id, RowFate::State::Saved);
+            rowChanged(id);
             continue;
         }
         if (kept.empty()) kept.assign(m_live.size(), true);
@@ -805,18 +873,11 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
     return true;
 }
 
-bool PaneData::inDoubt(uint32_t id) const
-{
-    if (m_inDoubt.empty()) return false;
-    const auto it = m_inDoubt.find(id);
-    return it != m_inDoubt.end() && lives(it->second.row);
-}
-
 bool PaneData::anyInDoubt() const
 {
     for (const auto& [id, h] : m_inDoubt) {
         const RowKey& k = h.row;
-        if (!lives(k)) continue;
+        if (!lives(k) || !inDoubt(k.id)) continue;
         if (std::find(m_delete.begin(), m_delete.end(), k.id) != m_delete.end()) return true;
         const RowStatus st = statusById(k.id);
         if (st == RowStatus::DataModified || st == RowStatus::NewModified) return true;
@@ -992,6 +1053,9 @@ uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::strin
         }
         m_sentRows[id].push_back(Sent{mark, std::move(written)});
         std::erase(m_rolledBack, id);
+        // (what it holds now is what was sent)
+        m_changedOut.erase(id);
+        moveRow(id, RowSave::Event::Save);
     }
     return mark;
 }
@@ -1001,6 +1065,7 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
     for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
         const uint32_t id = it->first;
         std::vector<Sent>& sentTo = it->second;
+        const size_t open = sentTo.size();
         for (auto s = sentTo.begin(); s != sentTo.end();) {
             if (s->mark != mark) {
                 ++s;
@@ -1020,6 +1085,17 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
             }
             if (writtenTo.empty()) m_writtenRows.erase(id);
             s = sentTo.erase(s);
+        }
+        // The row's way moves once the last block it was sent in ends; an earlier end rolled back leaves
+        // something to send again, as a change made meanwhile does.
+        if (sentTo.size() != open && lives(keyOf(id))) {
+            if (!sentTo.empty()) {
+                if (!committed) m_changedOut.insert(id);
+            } else {
+                const bool changed = m_changedOut.contains(id);
+                moveRow(id, committed ? RowSave::Event::Committed : RowSave::Event::RolledBack);
+                if (committed && changed) rowChanged(id);
+            }
         }
         it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
     }
@@ -1340,6 +1416,7 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
         if (id >= m_madeBy.size() || m_madeBy[id] == 0) rowMade(id);
         else if (m_maker.held) rowMade(id, false);
     }
+    rowChanged(id);
     if (b == Buffer::Primary) noteChange({RowChange::Kind::Value, row, column});
     // A new row follows its master row's values up to the master's write; a link value set once that write is
     // committed is its own.
@@ -1862,7 +1939,7 @@ size_t PaneData::memoryBytes() const
     for (const auto& s : m_stores) bytes += s.memoryBytes();
     bytes += m_status.capacity() + m_selected.capacity() + m_live.capacity();
     bytes += (m_primary.capacity() + m_delete.capacity() + m_filter.capacity() + m_free.capacity()) * sizeof(uint32_t);
-    bytes += m_madeBy.capacity() * sizeof(uint32_t) + m_rowHeld.capacity();
+    bytes += m_madeBy.capacity() * sizeof(uint32_t) + m_rowHeld.capacity() + m_saveState.capacity();
     return bytes;
 }
 

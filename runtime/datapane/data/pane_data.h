@@ -15,11 +15,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "runtime/core/value.h"
 #include "runtime/datapane/data/column_definition.h"
 #include "runtime/datapane/data/column_store.h"
+#include "runtime/datapane/data/row_save.h"
 #include "runtime/datapane/data/row_sorter.h"
 #include "runtime/datapane/expr/expression.h"
 #include "runtime/datapane/expr/row_source.h"
@@ -291,9 +293,21 @@ public:
     // reset; one changed since (or deleted) is written as sent, and what changed since is pending against
     // that, as for a row committed while its flags stay. Whether any row was reset.
     bool settleDoubt(uint64_t mark, bool committed);
-    bool inDoubt(uint32_t id) const;
+    bool inDoubt(uint32_t id) const { return saveState(id) == RowSave::State::InDoubt && id < m_live.size() && m_live[id]; }
     // Whether a row in doubt is still pending.
     bool anyInDoubt() const;
+
+    // --- each row's way through a save
+    // Every row is in one RowSave state, moved only by RowSave::next on the events above: the person's
+    // changes, the saves that send or refuse it, the ends of the blocks it was sent in, a retrieve or a reset
+    // of the flags. The records above keep only the values a state needs (what was sent, what the table holds).
+    RowSave::State saveState(uint32_t id) const { return id < m_saveState.size() ? m_saveState[id] : RowSave::State::Written; }
+    // A save meets the changes made where the person may not save them (changesHeld): the rows holding one
+    // are refused until their next change. Whether any was.
+    bool refuseHeldChanges();
+    // A save meets new rows whose master row is not in the database (masterWait): those whose master's key
+    // was not read back wait for their next change, their master retrieved again.
+    MasterWait holdForMasters();
     // Appends a row as it came from the database (not modified); `values` in column order.
     bool appendRetrieved(const std::vector<Value>& values);
     // The same, moving the values' text into the columns instead of copying it: `values` are left
@@ -624,6 +638,16 @@ private:
         std::vector<Written> written;
     };
     std::unordered_map<uint32_t, Held> m_inDoubt;
+    // Each row's save state by id; an id past the end, never moved, is written (retrieved, or not yet changed).
+    std::vector<RowSave::State> m_saveState;
+    // The rows changed while sent or in doubt: pending again once the database has answered.
+    std::unordered_set<uint32_t> m_changedOut;
+    void moveRow(uint32_t id, RowSave::Event event);
+    // The person's change of a row, or what a drop of changes left of it (as retrieved when nothing is pending).
+    void rowChanged(uint32_t id) { moveRow(id, RowSave::Event::Changed); }
+    void changesDropped(uint32_t id);
+    // Whether the new row `id`, written under `of`, is a master's row written without its key read back.
+    bool masterKeyUnknown(uint32_t id, const MasterOf& of) const;
     // resetUpdate for the rows `keptIds` does not hold (by id), the others as they are.
     void resetBut(const std::vector<bool>& keptIds);
     // Of each row by its id, whether it is one of those that still lives.

@@ -1,13 +1,13 @@
 #pragma once
 // A row's way through a save: the states a changed row passes through between the person's change and the
 // database's word on it, and the events that move it on. Each transition is made here, in one table; the
-// engine's update asks it what to send for a row and what the answers of the block it sent the
-// row in make of it.
+// rows keep each row's state and move it by this table only, and the engine's update asks it what to send
+// for a row and what the answers of the block it sent the row in make of it.
 #include <cstdint>
 
-#include "runtime/datapane/data/pane_data.h"
-
 namespace vr::dp {
+
+enum class RowStatus : uint8_t;
 
 class RowSave {
 public:
@@ -25,17 +25,16 @@ public:
         Refuse,            // a save meets a change of the row made where the person may not save it
         KeyUnread,         // a save meets a new row whose master row's key was not read back
         Committed,         // the block the row was sent in ended: committed,
-        RolledBack,        //   rolled back (to a savepoint set before the row was sent included),
+        RolledBack,        //   rolled back (to a savepoint set before the row was sent, or closed without a commit),
         AnswerLost,        //   or the connection ended before it answered
         ServerCommitted,   // once connected again, the server that held the block in doubt answers: committed,
         ServerRolledBack,  //   or rolled back
         Changed,           // the person's next change of the row (set again where they may save it; of a new
                            // row whose master's key is unknown: added anew under that row retrieved again)
-        Retrieved,         // the rows retrieved again: as the database holds them
-        Closed,            // the connection closed without a commit
+        Retrieved,         // the rows retrieved again, or their flags reset: as the database holds them
     };
     static constexpr int kStates = 6;
-    static constexpr int kEvents = 11;
+    static constexpr int kEvents = 10;
 
     static State next(State s, Event e);
     // Whether the state holds what the person typed and the database does not hold yet.
@@ -51,8 +50,11 @@ public:
         bool held = false;
         bool operator==(const Send&) const = default;
     };
-    // `deleted`: a row of the delete buffer; `written`: what the update table holds of it (PaneData::writtenTo).
-    static Send toSend(bool deleted, RowStatus status, bool inDoubt, const PaneData::Written* written);
+    // What the update table is known to hold of the row (PaneData::writtenTo): nothing known, the row as a
+    // transaction wrote it there, or its deletion.
+    enum class There : uint8_t { Unknown, Row, Deleted };
+    // `deleted`: a row of the delete buffer.
+    static Send toSend(bool deleted, RowStatus status, State state, There there);
 
     // The words a wait for the end of the block that sent rows hears (committed, inDoubt), as events of those
     // rows: the first is the block's end; one after an end in doubt is its server's answer. Rows already held

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/data/row_save.h"
 
 namespace vr::dp {
@@ -18,7 +19,7 @@ constexpr std::array<State, RowSave::kStates> kStates{State::Pending, State::Sen
                                                        State::InDoubt, State::KeyUnknown, State::Refused};
 constexpr std::array<Event, RowSave::kEvents> kEvents{
     Event::Save,            Event::Refuse,           Event::KeyUnread, Event::Committed, Event::RolledBack, Event::AnswerLost,
-    Event::ServerCommitted, Event::ServerRolledBack, Event::Changed,   Event::Retrieved, Event::Closed};
+    Event::ServerCommitted, Event::ServerRolledBack, Event::Changed,   Event::Retrieved};
 
 std::string name(State s)
 {
@@ -64,7 +65,6 @@ TEST(RowSave, TheWayKeepsItsRules)
         {State::Sent, Event::Committed, State::Written},
         {State::Sent, Event::RolledBack, State::Pending},
         {State::Sent, Event::AnswerLost, State::InDoubt},
-        {State::Sent, Event::Closed, State::Pending},
         {State::Sent, Event::Changed, State::Sent},
         {State::InDoubt, Event::ServerCommitted, State::Written},
         {State::InDoubt, Event::ServerRolledBack, State::Pending},
@@ -106,37 +106,39 @@ TEST(RowSave, EveryStateHoldingWhatWasTypedHasAWayToTheDatabase)
 TEST(RowSave, WhatASaveSendsForARow)
 {
     using Kind = RowSave::Send::Kind;
-    PaneData::Written there, gone;
-    gone.deleted = true;
+    using There = RowSave::There;
+    constexpr State P = State::Pending, D = State::InDoubt;
     struct Case {
         bool deleted;
         RowStatus status;
-        bool inDoubt;
-        const PaneData::Written* written;
+        State state;
+        There there;
         RowSave::Send send;
     };
     const std::vector<Case> cases{
-        {false, RowStatus::NotModified, false, nullptr, {}},
-        {false, RowStatus::New, false, nullptr, {}},
-        {false, RowStatus::NotModified, true, nullptr, {}},  // (nothing pending: nothing held)
-        {false, RowStatus::DataModified, false, nullptr, {Kind::Update}},
-        {false, RowStatus::NewModified, false, nullptr, {Kind::Insert}},
-        {false, RowStatus::DataModified, false, &there, {Kind::Update, true}},
-        {false, RowStatus::NewModified, false, &there, {Kind::Update, true}},
-        {false, RowStatus::DataModified, false, &gone, {Kind::Insert}},
-        {false, RowStatus::DataModified, true, &there, {Kind::Nothing, false, true}},
-        {false, RowStatus::NewModified, true, nullptr, {Kind::Nothing, false, true}},
-        {true, RowStatus::NotModified, false, nullptr, {Kind::Delete}},
-        {true, RowStatus::DataModified, false, &there, {Kind::Delete, true}},
-        {true, RowStatus::NewModified, false, nullptr, {}},
-        {true, RowStatus::New, false, nullptr, {}},
-        {true, RowStatus::NewModified, false, &there, {Kind::Delete, true}},
-        {true, RowStatus::NotModified, false, &gone, {}},
-        {true, RowStatus::NotModified, true, nullptr, {Kind::Nothing, false, true}},
+        {false, RowStatus::NotModified, P, There::Unknown, {}},
+        {false, RowStatus::New, P, There::Unknown, {}},
+        {false, RowStatus::NotModified, D, There::Unknown, {}},  // (nothing pending: nothing held)
+        {false, RowStatus::DataModified, P, There::Unknown, {Kind::Update}},
+        {false, RowStatus::NewModified, P, There::Unknown, {Kind::Insert}},
+        {false, RowStatus::DataModified, P, There::Row, {Kind::Update, true}},
+        {false, RowStatus::NewModified, P, There::Row, {Kind::Update, true}},
+        {false, RowStatus::DataModified, P, There::Deleted, {Kind::Insert}},
+        {false, RowStatus::DataModified, D, There::Row, {Kind::Nothing, false, true}},
+        {false, RowStatus::NewModified, D, There::Unknown, {Kind::Nothing, false, true}},
+        {true, RowStatus::NotModified, P, There::Unknown, {Kind::Delete}},
+        {true, RowStatus::DataModified, P, There::Row, {Kind::Delete, true}},
+        {true, RowStatus::NewModified, P, There::Unknown, {}},
+        {true, RowStatus::New, P, There::Unknown, {}},
+        {true, RowStatus::NewModified, P, There::Row, {Kind::Delete, true}},
+        {true, RowStatus::NotModified, P, There::Deleted, {}},
+        {true, RowStatus::NotModified, D, There::Unknown, {Kind::Nothing, false, true}},
+        // A row written while its flags stay is sent against what its table holds.
+        {false, RowStatus::DataModified, State::Written, There::Row, {Kind::Update, true}},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
-        const RowSave::Send got = RowSave::toSend(c.deleted, c.status, c.inDoubt, c.written);
+        const RowSave::Send got = RowSave::toSend(c.deleted, c.status, c.state, c.there);
         EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(c.send.kind)) << "case " << i;
         EXPECT_EQ(got.againstWritten, c.send.againstWritten) << "case " << i;
         EXPECT_EQ(got.held, c.send.held) << "case " << i;

@@ -1,0 +1,243 @@
+// Each row's way through a save as the rows keep it: every save, refusal, block's end, change and retrieve
+// moves the row's state by the way's table, and the state a save meets decides what it sends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/datapane/datapane.h"
+
+namespace vr::dp {
+namespace {
+
+using State = RowSave::State;
+
+const char* const kWaySyntax =
+    "release 5; datapane(units=0) table(column=(type=char(20) name=name dbname=\"t.name\" key=yes update=yes) "
+    "column=(type=long name=n dbname=\"t.n\" update=yes) update=\"t\" updatewhere=0)";
+
+std::string stateName(State s)
+{
+    constexpr const char* names[] = {"Pending", "Sent", "Written", "InDoubt", "KeyUnknown", "Refused"};
+    return names[static_cast<size_t>(s)];
+}
+
+// A sink whose blocks stay open until the test ends them: each change written by one statement of its kind
+// (an UPDATE with nothing to set sends none), and the block's end heard by every save waiting on it. With
+// `inDoubt`, the block's COMMIT goes unanswered: a save waiting on it hears the doubt at once.
+struct OpenBlockSink : UpdateSink {
+    std::vector<std::function<void(bool, bool)>> waiting;
+    std::vector<std::string> sent;  // the names the last apply sent
+    bool inDoubt = false;
+    bool doubted = false;
+    bool apply(const UpdateRequest& request, DbError& error) override
+    {
+        sent.clear();
+        doubted = false;
+        for (size_t i = 0; i < request.changes.size(); ++i) {
+            const RowChange& c = request.changes[i];
+            if (c.kind == RowChange::Kind::Update && std::find(c.modified.begin(), c.modified.end(), 1) == c.modified.end())
+                continue;
+            sent.push_back(c.values.empty() ? "" : c.values[0].toString());
+            std::vector<uint8_t> uses;
+            for (uint8_t m : c.modified) uses.push_back(m || c.kind == RowChange::Kind::Insert ? StatementWrite::Sets : 0);
+            using Kind = StatementWrite::Kind;
+            request.wrote({c.kind == RowChange::Kind::Delete   ? Kind::Delete
+                           : c.kind == RowChange::Kind::Insert ? Kind::Insert
+                                                               : Kind::Update,
+                           i, uses});
+        }
+        if (!inDoubt) return true;
+        doubted = error.blockEnded = error.inDoubt = true;
+        error.keptChanges = request.changes.size();
+        return false;
+    }
+    void whenSettled(std::function<void(bool, bool)> settled) override
+    {
+        if (doubted) settled(false, true);
+        waiting.push_back(std::move(settled));
+    }
+    // One block of several open ends: heard by the save waiting on it alone.
+    void endOne(size_t block, bool committed)
+    {
+        const std::function<void(bool, bool)> settled = waiting.at(block);
+        waiting.erase(waiting.begin() + static_cast<long>(block));
+        settled(committed, false);
+    }
+    // The block's end (or, after a doubt, its server's answer): heard by every save waiting on it.
+    void end(bool committed, bool doubt = false)
+    {
+        const std::vector<std::function<void(bool, bool)>> told = waiting;
+        if (!doubt) waiting.clear();
+        for (const auto& settled : told) settled(committed, doubt);
+    }
+};
+
+struct WayPane {
+    DataPane dp;
+    OpenBlockSink sink;
+    WayPane()
+    {
+        EXPECT_EQ(dp.create(kWaySyntax), 1);
+        dp.setUpdateSink(&sink);
+    }
+    std::string state(long row, Buffer b = Buffer::Primary) { return stateName(dp.data().saveState(dp.data().rowId(row, b))); }
+    void set(long row, const char* text) { dp.setItem(row, "name", Value(std::string(text))); }
+};
+
+// Rows kept flagged through their saves (the flags left to a later reset), as an application's own block does.
+TEST(RowSaveWay, EachRowMovesByItsSavesAndItsBlocksEnds)
+{
+    WayPane p;
+    ASSERT_EQ(p.dp.setDataRows({{Value(std::string("moss")), Value(int32_t(1))},
+                                {Value(std::string("tate")), Value(int32_t(2))}}),
+              1);
+    EXPECT_EQ(p.state(1), "Written") << "as retrieved";
+    p.set(1, "mona");
+    EXPECT_EQ(p.state(1), "Pending");
+    EXPECT_EQ(p.state(2), "Written") << "a row not changed";
+
+    ASSERT_EQ(p.dp.update(false, false), 1);
+    EXPECT_EQ(p.state(1), "Sent");
+    EXPECT_EQ(p.state(2), "Written");
+    p.set(1, "mina");
+    EXPECT_EQ(p.state(1), "Sent") << "a change while sent keeps the row's way";
+    p.sink.end(true);
+    EXPECT_EQ(p.state(1), "Pending") << "committed, what changed since is still to send";
+    ASSERT_EQ(p.dp.update(false, false), 1);
+    EXPECT_EQ(p.sink.sent, std::vector<std::string>{"mina"});
+    p.sink.end(true);
+    EXPECT_EQ(p.state(1), "Written") << "committed as it stands";
+    ASSERT_EQ(p.dp.update(false, false), 1);
+    EXPECT_TRUE(p.sink.sent.empty()) << "a written row sends nothing, its flags still set";
+
+    p.set(2, "tove");
+    ASSERT_EQ(p.dp.update(false, false), 1);
+    p.sink.end(false);
+    EXPECT_EQ(p.state(2), "Pending") << "rolled back";
+    ASSERT_EQ(p.dp.resetUpdate(), -1) << "a row rolled back keeps its flags";
+
+    // Its block's COMMIT unanswered: held, sent by no save, until the server that held it answers.
+    p.sink.inDoubt = true;
+    ASSERT_EQ(p.dp.update(false, false), -1);
+    EXPECT_EQ(p.state(2), "InDoubt");
+    p.sink.inDoubt = false;
+    p.set(2, "tova");
+    EXPECT_EQ(p.state(2), "InDoubt") << "a change while held keeps the hold";
+    ASSERT_EQ(p.dp.update(false, false), 1);
+    EXPECT_TRUE(p.sink.sent.empty()) << "a held row is not sent again";
+    EXPECT_EQ(p.state(2), "InDoubt");
+    p.sink.end(true);
+    EXPECT_EQ(p.state(2), "Pending") << "the server said committed: what was typed while held is still to send";
+    ASSERT_EQ(p.dp.update(false, false), 1);
+    EXPECT_EQ(p.sink.sent, std::vector<std::string>{"tova"});
+    p.sink.end(true);
+    EXPECT_EQ(p.state(2), "Written");
+
+    p.set(1, "moss");
+    EXPECT_EQ(p.state(1), "Pending") << "changed again once written";
+    ASSERT_EQ(p.dp.resetUpdate(), 1);
+    EXPECT_EQ(p.state(1), "Written") << "the flags reset: as the database holds it";
+}
+
+// A row sent in two blocks at once (panes sharing it, each saving in its own): it is sent until the last of
+// them ends, and what one of them rolled back is still to send whatever the other's end.
+TEST(RowSaveWay, ARowSentInTwoBlocksMovesOnAtTheLastEnd)
+{
+    for (const bool firstCommitted : {false, true}) {
+        SCOPED_TRACE(firstCommitted ? "first committed" : "first rolled back");
+        WayPane p;
+        ASSERT_EQ(p.dp.setDataRows({{Value(std::string("moss")), Value(int32_t(1))}}), 1);
+        p.set(1, "mona");
+        ASSERT_EQ(p.dp.update(false, false), 1);
+        p.dp.setItem(1, "n", Value(int32_t(2)));
+        ASSERT_EQ(p.dp.update(false, false), 1);
+        p.sink.endOne(firstCommitted ? 0 : 1, firstCommitted);
+        EXPECT_EQ(p.state(1), "Sent") << "the other block is still open";
+        p.sink.endOne(0, !firstCommitted);
+        EXPECT_EQ(p.state(1), "Pending");
+    }
+}
+
+// A block in doubt answered both ways: rolled back, the row is pending again; committed with nothing changed
+// since, written with its flags reset.
+TEST(RowSaveWay, ARowHeldInDoubtLeavesByItsServersAnswer)
+{
+    for (const bool committed : {false, true}) {
+        SCOPED_TRACE(committed ? "committed" : "rolled back");
+        WayPane p;
+        p.set(p.dp.insertRow(0), "nova");
+        p.sink.inDoubt = true;
+        ASSERT_EQ(p.dp.update(), -1);
+        EXPECT_EQ(p.state(1), "InDoubt");
+        p.sink.inDoubt = false;
+        p.sink.end(committed);
+        EXPECT_EQ(p.state(1), committed ? "Written" : "Pending");
+        EXPECT_EQ(p.dp.data().modifiedCount(), committed ? 0 : 1);
+    }
+}
+
+// A row held in doubt that goes (discarded) leaves its hold with it: a row given its place later is the
+// person's own, sent by the next save.
+TEST(RowSaveWay, ARowInThePlaceOfOneHeldIsNotHeld)
+{
+    WayPane p;
+    p.set(p.dp.insertRow(0), "nova");
+    p.sink.inDoubt = true;
+    ASSERT_EQ(p.dp.update(), -1);
+    p.sink.inDoubt = false;
+    ASSERT_EQ(p.dp.rowsDiscard(1, 1, Buffer::Primary), 1);
+    p.set(p.dp.insertRow(0), "vega");
+    EXPECT_EQ(p.state(1), "Pending");
+    ASSERT_EQ(p.dp.update(), 1);
+    EXPECT_EQ(p.sink.sent, std::vector<std::string>{"vega"});
+}
+
+// A save refused for a change made where the person may not save it, or for a new row whose master's key was
+// not read back, refuses the row until its next change; a retrieve leaves it as the database holds it.
+TEST(RowSaveWay, ARefusedRowWaitsForItsNextChange)
+{
+    WayPane p;
+    ASSERT_EQ(p.dp.setDataRows({{Value(std::string("moss")), Value(int32_t(1))}}), 1);
+    {
+        const PaneData::Making making(p.dp.data(), PaneData::ChangeMaker{7, true});
+        p.set(1, "zed");
+    }
+    EXPECT_EQ(p.state(1), "Pending");
+    ASSERT_EQ(p.dp.update(), -1);
+    EXPECT_EQ(p.state(1), "Refused");
+    {
+        const PaneData::Making making(p.dp.data(), PaneData::ChangeMaker{8, false});
+        p.set(1, "mona");
+    }
+    EXPECT_EQ(p.state(1), "Pending") << "set again where it may be saved";
+    ASSERT_EQ(p.dp.update(), 1);
+    EXPECT_EQ(p.state(1), "Written");
+    {
+        const PaneData::Making making(p.dp.data(), PaneData::ChangeMaker{7, true});
+        p.set(1, "zed");
+    }
+    ASSERT_EQ(p.dp.update(), -1);
+    p.dp.data().dropChangesMadeBy([](uint64_t window) { return window == 7; });
+    EXPECT_EQ(p.state(1), "Written") << "its held change dropped: as retrieved";
+
+    WayPane master;
+    const long m = master.dp.insertRow(0);
+    master.set(m, "nova");
+    const long d = p.dp.insertRow(0);
+    p.dp.data().setMasterRow(d, master.dp.data(), m, {{2, 2}});
+    p.set(d, "hello");
+    // the master written without its key read back
+    PaneData::settleSent(master.dp.data().markNewRowsSent(), true);
+    ASSERT_EQ(p.dp.update(), -1);
+    EXPECT_EQ(p.state(d), "KeyUnknown");
+    EXPECT_EQ(p.state(1), "Written") << "a row the refusal is not about";
+    ASSERT_EQ(p.dp.reset(), 1);
+    ASSERT_TRUE(p.dp.data().appendRetrieved({Value(std::string("moss")), Value(int32_t(1))}));
+    EXPECT_EQ(p.state(1), "Written");
+}
+
+}  // namespace
+}  // namespace vr::dp
