@@ -749,9 +749,11 @@ bool PaneData::refuseHeldChanges()
     // new row, a retrieved row deleted where it may not be saved
     auto heldRow = [&](uint32_t id) { return id < m_rowHeld.size() && m_rowHeld[id]; };
     for (const auto* buf : {&m_primary, &m_filter})
-        for (uint32_t id : *buf)
-            if (const RowStatus st = statusById(id); (st == RowStatus::DataModified || st == RowStatus::NewModified) && rowHoldsHeldChange(id))
+        for (uint32_t id : *buf) {
+            const RowStatus st = statusById(id);
+            if ((st == RowStatus::DataModified || st == RowStatus::NewModified) && rowHoldsHeldChange(id))
                 moveRow(id, RowSave::Event::Refuse);
+        }
     for (uint32_t id : m_delete)
         if ((!isRowNew(id) && heldRow(id)) || (statusById(id) == RowStatus::DataModified && rowHoldsHeldChange(id)))
             moveRow(id, RowSave::Event::Refuse);
@@ -774,7 +776,8 @@ void PaneData::changesDropped(uint32_t id)
 {
     using State = RowSave::State;
     const State state = saveState(id);
-    const bool pending = statusById(id) != RowStatus::NotModified || std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+    const bool pending =
+        statusById(id) != RowStatus::NotModified || std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
     // (a row sent or in doubt keeps its way: the database's answer is still to come)
     if (!pending && state != State::Sent && state != State::InDoubt) moveRow(id, RowSave::Event::Retrieved);
     else rowChanged(id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/datapane/datapane.h"
+#include "tests/runtime/datapane/engine/one_statement.h"
 
 namespace vr::dp {
 namespace {
@@ -114,16 +115,7 @@ struct FakeSink : UpdateSink {
             return true;
         }
         // Each change written at once by one statement of its kind, setting the items changed.
-        for (size_t i = 0; i < request.changes.size() && request.wrote; ++i) {
-            const RowChange& c = request.changes[i];
-            std::vector<uint8_t> uses;
-            for (uint8_t m : c.modified) uses.push_back(m || c.kind == RowChange::Kind::Insert ? StatementWrite::Sets : 0);
-            using Kind = StatementWrite::Kind;
-            request.wrote({c.kind == RowChange::Kind::Delete   ? Kind::Delete
-                           : c.kind == RowChange::Kind::Insert ? Kind::Insert
-                                                               : Kind::Update,
-                           i, uses});
-        }
+        for (size_t i = 0; i < request.changes.size() && request.wrote; ++i) tellOneStatement(request, i);
         return true;
     }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/datapane/datapane.h"
+#include "tests/runtime/datapane/engine/one_statement.h"
 
 namespace vr::dp {
 namespace {
@@ -41,13 +42,7 @@ struct OpenBlockSink : UpdateSink {
             if (c.kind == RowChange::Kind::Update && std::find(c.modified.begin(), c.modified.end(), 1) == c.modified.end())
                 continue;
             sent.push_back(c.values.empty() ? "" : c.values[0].toString());
-            std::vector<uint8_t> uses;
-            for (uint8_t m : c.modified) uses.push_back(m || c.kind == RowChange::Kind::Insert ? StatementWrite::Sets : 0);
-            using Kind = StatementWrite::Kind;
-            request.wrote({c.kind == RowChange::Kind::Delete   ? Kind::Delete
-                           : c.kind == RowChange::Kind::Insert ? Kind::Insert
-                                                               : Kind::Update,
-                           i, uses});
+            tellOneStatement(request, i);
         }
         if (!inDoubt) return true;
         doubted = error.blockEnded = error.inDoubt = true;
