@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/datapane/datapane.h"
@@ -62,17 +63,16 @@ struct OpenBlockSink : UpdateSink {
         settled(committed, false);
     }
     // The block's end (or, after a doubt, its server's answer): heard by every save waiting on it.
-    void end(bool committed, bool doubt = false)
+    void end(bool committed)
     {
-        const std::vector<std::function<void(bool, bool)>> told = waiting;
-        if (!doubt) waiting.clear();
-        for (const auto& settled : told) settled(committed, doubt);
+        const std::vector<std::function<void(bool, bool)>> told = std::exchange(waiting, {});
+        for (const auto& settled : told) settled(committed, false);
     }
 };
 
 struct WayPane {
-    DataPane dp;
     OpenBlockSink sink;
+    DataPane dp;
     WayPane()
     {
         EXPECT_EQ(dp.create(kWaySyntax), 1);
