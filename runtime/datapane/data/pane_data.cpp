@@ -542,19 +542,22 @@ bool PaneData::rowHoldsHeldChange(uint32_t id) const
     return false;
 }
 
+bool PaneData::heldChangeIn(uint32_t id, Buffer b) const
+{
+    // a retrieved row deleted where it may not be saved
+    if (b == Buffer::Delete && !isRowNew(id) && id < m_rowHeld.size() && m_rowHeld[id]) return true;
+    // a changed retrieved row one of whose values a held change set, or a held new row not deleted again
+    const RowStatus st = statusById(id);
+    const bool writes = st == RowStatus::DataModified || (st == RowStatus::NewModified && b != Buffer::Delete);
+    return writes && rowHoldsHeldChange(id);
+}
+
 bool PaneData::changesHeld() const
 {
     if (!m_anyHeld) return false;
-    for (size_t k = 0; k < m_originals.size(); ++k) {
-        const Original& o = m_originals[k];
-        if (o.id != UINT32_MAX && makerAt(o.maker).held && statusById(o.id) == RowStatus::DataModified) return true;
-    }
-    auto heldRow = [&](uint32_t id) { return id < m_rowHeld.size() && m_rowHeld[id]; };
-    for (const auto* buf : {&m_primary, &m_filter})
-        for (uint32_t id : *buf)
-            if (statusById(id) == RowStatus::NewModified && heldRow(id)) return true;
-    for (uint32_t id : m_delete)
-        if (!isRowNew(id) && heldRow(id)) return true;
+    for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete})
+        for (uint32_t id : buffer(b))
+            if (heldChangeIn(id, b)) return true;
     return false;
 }
 
@@ -744,20 +747,15 @@ PaneData::MasterWait PaneData::holdForMasters()
 
 bool PaneData::refuseHeldChanges()
 {
-    if (!changesHeld()) return false;
-    // the rows changesHeld finds: a changed retrieved row one of whose values a held change set, a held
-    // new row, a retrieved row deleted where it may not be saved
-    auto heldRow = [&](uint32_t id) { return id < m_rowHeld.size() && m_rowHeld[id]; };
-    for (const auto* buf : {&m_primary, &m_filter})
-        for (uint32_t id : *buf) {
-            const RowStatus st = statusById(id);
-            if ((st == RowStatus::DataModified || st == RowStatus::NewModified) && rowHoldsHeldChange(id))
+    if (!m_anyHeld) return false;
+    bool any = false;
+    for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete})
+        for (uint32_t id : buffer(b))
+            if (heldChangeIn(id, b)) {
                 moveRow(id, RowSave::Event::Refuse);
-        }
-    for (uint32_t id : m_delete)
-        if ((!isRowNew(id) && heldRow(id)) || (statusById(id) == RowStatus::DataModified && rowHoldsHeldChange(id)))
-            moveRow(id, RowSave::Event::Refuse);
-    return true;
+                any = true;
+            }
+    return any;
 }
 
 void PaneData::moveRow(uint32_t id, RowSave::Event event)

@@ -586,6 +586,8 @@ private:
     // Whether the row's data holds a change made where the person may not save: a held new row, or a retrieved
     // row one of whose items a held change set.
     bool rowHoldsHeldChange(uint32_t id) const;
+    // Whether the row `id` of the buffer `b` holds a held change that a save would write (changesHeld).
+    bool heldChangeIn(uint32_t id, Buffer b) const;
     // The fates of rows that no longer track them, told when the rows go.
     struct Released : std::vector<std::weak_ptr<RowFate>> {
         Released() = default;

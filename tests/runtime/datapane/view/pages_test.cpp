@@ -86,13 +86,18 @@ protected:
         vr::uitest::settle();
         return dw;
     }
-    // A grid of the given rows, half of them high (the first half or the last), shown in the preview.
-    Ref<vr::DataPaneControl> openFontPreview(const std::string& syntax, int rows, bool bigFirst)
+    // A grid of the given rows shown in the preview.
+    Ref<vr::DataPaneControl> openPreview(const std::string& syntax, const std::string& rows, int count)
     {
-        Ref<vr::DataPaneControl> dw = open(syntax, fontPageRows(rows, bigFirst), rows);
+        Ref<vr::DataPaneControl> dw = open(syntax, rows, count);
         EXPECT_EQ(dw->ObjectSet("datapane.print.preview", vr::Value(true)), "");
         vr::uitest::settle();
         return dw;
+    }
+    // The same, half of the rows high (the first half or the last).
+    Ref<vr::DataPaneControl> openFontPreview(const std::string& syntax, int rows, bool bigFirst)
+    {
+        return openPreview(syntax, fontPageRows(rows, bigFirst), rows);
     }
     static QWidget* widget(vr::DataPaneControl& dw) { return vr::ui::customWidget(dw); }
     static QScrollBar* horizontalBar(vr::DataPaneControl& dw)
@@ -716,6 +721,22 @@ TEST_F(DpPages, ThePreviewsThumbTakesThePageWhereTheHandTakesIt)
             vr::uitest::endWindowsTest();
         }
     }
+}
+
+// Rows of one height: the pages laid out to show the first estimate the others as the whole layout lays them
+// out (its summary may take a page more).
+TEST_F(DpPages, ThePreviewsBarEstimatesRowsOfOneHeightAsTheyWillBeLaidOut)
+{
+    constexpr int kRows = 400;
+    std::string rows;
+    for (int i = 1; i <= kRows; ++i) rows += std::to_string(i) + "\tn\t0\tnote\n";
+    auto dw = openPreview(fontPages(false, false), rows, kRows);
+    ASSERT_TRUE(dw->pageLayout().pagesLeft());
+    const long count = wholePages(*dw).pageCount();
+    ASSERT_GT(count, 6);
+    EXPECT_GE(dw->pageLayout().pagesEstimated(), count - 1);
+    EXPECT_LE(dw->pageLayout().pagesEstimated(), count);
+    vr::uitest::endWindowsTest();
 }
 
 // Wherever a page count is read in a preview that has shown only its first page, it is the whole layout's: by
