@@ -226,31 +226,33 @@ else
 fi
 
 # Run as root on a run folder the server's user cannot reach, the folder of its data under /var/lib/vrelmont
-# left closed to that user (mode 700, as a start under a umask of 077 made it before): the start names it and
-# what to do in one sentence before anything is built, and changes nothing there. /var/lib/vrelmont itself is
-# shared with the other tests' runs as root, so it is never closed here: the folders a check names when more
-# than one is closed are shown on folders of the test's own.
+# left closed to that user (mode 700, as a start under a umask of 077 made it before, or 744: read but not
+# passed through): the start names it and what to do in one sentence before anything is built, and changes
+# nothing there. /var/lib/vrelmont itself is shared with the other tests' runs as root, so it is never closed
+# here: the folders a check names when more than one is closed are shown on folders of the test's own.
 if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
   closed_run=$work/closed-run
   closed_data=$(vr_run_pg_data "$closed_run")
-  closed_digest=${closed_data%/postgresql}
-  if [ ! -e /var/lib/vrelmont ]; then
-    (umask 022 && mkdir -p /var/lib/vrelmont)
-    closed_top=/var/lib/vrelmont
-  fi
-  mkdir -m 700 "$closed_digest"
-  before=$(state "$closed_digest")
-  run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
-  expect "run as root, $closed_digest closed to the server's user: the start stops" [ "$rc" = 1 ]
-  expect "... with one sentence naming the server's data, the folder closed to it and what to do" \
-    eval 'one_sentence "$work/out" && [ "$(cat "$work/out")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_data (the folder $closed_digest is closed to it): make it reachable with chmod 755 $closed_digest, and start the run command again." ]'
-  expect "... nothing changed there or made for the run, nothing built" \
-    eval '[ "$(state "$closed_digest")" = "$before" ] && [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
-  [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
-  rm -rf "$closed_digest"
-  closed_digest=
-  [ -z "${closed_top:-}" ] || rmdir "$closed_top" 2>/dev/null || true
-  closed_top=
+  for closed_mode in 700 744; do
+    closed_digest=${closed_data%/postgresql}
+    if [ ! -e /var/lib/vrelmont ]; then
+      (umask 022 && mkdir -p /var/lib/vrelmont)
+      closed_top=/var/lib/vrelmont
+    fi
+    mkdir -m "$closed_mode" "$closed_digest"
+    before=$(state "$closed_digest")
+    run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
+    expect "run as root, $closed_digest of mode $closed_mode to the server's user: the start stops" [ "$rc" = 1 ]
+    expect "... with one sentence naming the server's data, the folder closed to it and what to do" \
+      eval 'one_sentence "$work/out" && [ "$(cat "$work/out")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_data (the folder $closed_digest is closed to it): make it reachable with chmod 755 $closed_digest, and start the run command again." ]'
+    expect "... nothing changed there or made for the run, nothing built" \
+      eval '[ "$(state "$closed_digest")" = "$before" ] && [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
+    rm -rf "$closed_digest"
+    closed_digest=
+    [ -z "${closed_top:-}" ] || rmdir "$closed_top" 2>/dev/null || true
+    closed_top=
+  done
   # Two folders closed, one above the other, and a folder open to all above them: both are named, the
   # upper first, and the sentence names them both.
   vr_run_pg_sourced
@@ -263,6 +265,12 @@ if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
     [ "$closed_said" = "$closed_base/upper"$'\n'"$closed_base/upper/lower" ]
   expect "... and the sentence names them both and what to do" \
     eval '[ "$(vr_run_pg_closed_said "$closed_base/upper/lower/postgresql" "$closed_said")" = "The PostgreSQL server runs as the user postgres, who cannot reach $closed_base/upper/lower/postgresql (the folders $closed_base/upper and $closed_base/upper/lower are closed to it): make them reachable with chmod 755 $closed_base/upper $closed_base/upper/lower, and start the run command again." ]'
+  # A folder it may read but not pass through, a folder open to all below it: the one it cannot pass is named.
+  mkdir -m 744 "$closed_base/readable"
+  mkdir -m 755 "$closed_base/readable/below"
+  closed_said=$(chmod 755 "$work" && vr_pg_closed_above "$closed_base/readable/below/postgresql" &&
+    chmod 700 "$work") || true
+  expect "a folder of mode 744 above an open one: it is named, not the open one" [ "$closed_said" = "$closed_base/readable" ]
   chmod 700 "$work"
 fi
 
