@@ -671,6 +671,91 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
     EXPECT_EQ(stored(), "1:x,2:b2,3:z");
 }
 
+// The application's COMMIT ends the block at the INSERT of a new master row: the row changed before it is
+// kept, the new row is not, and a new row of another pane that belongs to it waits for it still. That pane's
+// update writes nothing until the master's next update has written the master row; then it writes its row.
+TEST_P(TransactionSourceTest, ANewRowWaitsForTheMasterRowACommitCutOff)
+{
+    StoredItems stored(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    createTable("notes", "item_id integer, t varchar(10)");
+    ASSERT_FALSE(HasFatalFailure());
+    auto notes = [&] {
+        std::string out;
+        auto c = stored.reader.openCursor("SELECT item_id, t FROM notes");
+        while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
+        return out;
+    };
+    for (const bool autoCommit : {false, true}) {
+        SCOPED_TRACE(autoCommit ? "AutoCommit" : "the caller's block");
+        tr.AutoCommit = autoCommit;
+        ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
+        pane.setItem(1, "b", Value("x"));
+        const long master = pane.insertRow(0);
+        pane.setItem(master, "id", Value(int32_t(7)));
+        pane.setItem(master, "b", Value("n"));
+
+        dp::DataPane detail;
+        std::string err;
+        ASSERT_EQ(detail.create(R"SYN(release 5;
+datapane(units=0)
+detail(height=60)
+table(column=(type=long name=item_id dbname="notes.item_id" key=yes update=yes)
+ column=(type=char(10) name=t dbname="notes.t" key=yes update=yes)
+ retrieve="SELECT item_id, t FROM notes" update="notes" updatewhere=0)
+)SYN",
+                                &err),
+                  1)
+            << err;
+        db::TransactionSource detailSource;
+        detailSource.setTransObject(tr);
+        Events detailEvents;
+        detailEvents.source = &detailSource;
+        detail.setEvents(&detailEvents);
+        detail.setDataSource(&detailSource);
+        detail.setUpdateSink(&detailSource);
+        const long note = detail.insertRow(0);
+        detail.data().setMasterRow(note, pane.data(), master, {{1, 1}});
+        detail.setItem(note, "t", Value("note"));
+
+        int sent = 0;
+        events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
+            if (++sent == 2) {
+                EXPECT_EQ(tr.executeImmediate("COMMIT"), 0) << tr.SQLErrText;
+            }
+            return 0;
+        };
+        EXPECT_EQ(pane.update(), -1);
+        events.onPreview = nullptr;
+        EXPECT_EQ(tr.rollback(), 0);
+        ASSERT_EQ(stored(), "1:x,2:b2,3:b3") << "the change before the master row kept";
+
+        std::vector<std::string> said;
+        detail.setMessageHandler([&](const std::string& text) { said.push_back(text); });
+        EXPECT_EQ(detail.update(), -1);
+        EXPECT_EQ(said, std::vector<std::string>{dp::kMasterRowsFirstText});
+        EXPECT_EQ(detailEvents.statements, std::vector<std::string>{}) << "nothing sent before its master row";
+        EXPECT_EQ(tr.rollback(), 0);
+        EXPECT_EQ(notes(), "");
+
+        EXPECT_EQ(pane.update(), 1) << (events.errors.empty() ? "" : events.errors.back());
+        EXPECT_EQ(tr.commit(), 0);
+        EXPECT_EQ(stored(), "1:x,2:b2,3:b3,7:n");
+        said.clear();
+        EXPECT_EQ(detail.update(), 1) << (detailEvents.errors.empty() ? "" : detailEvents.errors.back());
+        EXPECT_EQ(tr.commit(), 0);
+        EXPECT_EQ(said, std::vector<std::string>{});
+        EXPECT_EQ(notes(), "7:note");
+        detail.setMessageHandler({});
+
+        // The tables as they were.
+        ASSERT_GE(stored.reader.executeImmediate("DELETE FROM notes"), 0) << stored.reader.SQLErrText;
+        ASSERT_GE(stored.reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << stored.reader.SQLErrText;
+        ASSERT_EQ(stored.reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << stored.reader.SQLErrText;
+    }
+    tr.AutoCommit = false;
+}
+
 // Under AutoCommit the update commits in a block of its own; where the server ends the session while that
 // COMMIT runs a deferred trigger, the COMMIT is never answered: the update says, in the program's words, that
 // whether the database kept the rows is not known, and holds them. Connected again, the server tells that the
