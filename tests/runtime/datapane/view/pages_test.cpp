@@ -724,19 +724,27 @@ TEST_F(DpPages, ThePreviewsThumbTakesThePageWhereTheHandTakesIt)
 }
 
 // Rows of one height: the pages laid out to show the first estimate the others as the whole layout lays them
-// out (its summary may take a page more).
+// out, the last page counted whether it is full or partly filled. With a summary, that may take a page more.
 TEST_F(DpPages, ThePreviewsBarEstimatesRowsOfOneHeightAsTheyWillBeLaidOut)
 {
-    constexpr int kRows = 400;
-    std::string rows;
-    for (int i = 1; i <= kRows; ++i) rows += std::to_string(i) + "\tn\t0\tnote\n";
-    auto dw = openPreview(fontPages(false, false), rows, kRows);
-    ASSERT_TRUE(dw->pageLayout().pagesLeft());
-    const long count = wholePages(*dw).pageCount();
-    ASSERT_GT(count, 6);
-    EXPECT_GE(dw->pageLayout().pagesEstimated(), count - 1);
-    EXPECT_LE(dw->pageLayout().pagesEstimated(), count);
-    vr::uitest::endWindowsTest();
+    const std::string summary = "summary(height=30) ";
+    for (const bool summed : {false, true}) {
+        std::string syntax = fontPages(false, false);
+        if (!summed) syntax.erase(syntax.find(summary), summary.size());
+        for (const int kRows : {400, 401, 410}) {
+            SCOPED_TRACE(std::to_string(kRows) + (summed ? " rows, a summary" : " rows"));
+            std::string rows;
+            for (int i = 1; i <= kRows; ++i) rows += std::to_string(i) + "\tn\t0\tnote\n";
+            auto dw = openPreview(syntax, rows, kRows);
+            ASSERT_TRUE(dw->pageLayout().pagesLeft());
+            const vr::dp::PaneLayout whole = wholePages(*dw);
+            const long count = whole.pageCount();
+            ASSERT_GT(count, 6);
+            EXPECT_GE(dw->pageLayout().pagesEstimated(), summed ? count - 1 : count);
+            EXPECT_LE(dw->pageLayout().pagesEstimated(), count);
+            vr::uitest::endWindowsTest();
+        }
+    }
 }
 
 // Wherever a page count is read in a preview that has shown only its first page, it is the whole layout's: by
