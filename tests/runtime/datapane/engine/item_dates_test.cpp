@@ -1,6 +1,6 @@
 // The typed readers of a date, time, datetime or timestamp column: each answers the part of the value it
 // names, whatever the column's type, in every buffer and as retrieved; NULL only where the value is NULL or has
-// no such part.
+// no such part. The number reader answers NULL for a column that holds no number.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +79,30 @@ TEST(DpItemDates, ADatetimesDateAsChangedAndAsRetrievedInEveryBuffer)
     ASSERT_EQ(pane.FilteredCount(), 1);
     EXPECT_EQ(textOf(pane.GetItemDate(1, "dt", dp::Buffer::Filter)), "2027-06-01");
     EXPECT_EQ(textOf(pane.GetItemDate(1, "dt", dp::Buffer::Filter, true)), "2020-02-29");
+}
+
+// A number read from a column that is not a number's is NULL, not 0: a list or a script that shows "the
+// number" shows the cell empty. A number's column answers its value, or NULL where it holds none.
+TEST(DpItemNumber, AColumnThatHoldsNoNumberAnswersNull)
+{
+    PaneFunctions pane;
+    ASSERT_EQ(pane.Create("release 5; datapane(units=0) detail(height=68) table(column=(type=long name=id) "
+                          "column=(type=char(10) name=c) column=(type=date name=d) column=(type=decimal(2) name=m))"),
+              1);
+    ASSERT_EQ(pane.ImportString("7\tabc\t2024-03-05\t2.5\n\t12\t\t\n"), 2);
+    constexpr double kNull = -1;
+    const struct {
+        int row;
+        const char* column;
+        double number;  // kNull: NULL
+    } cases[] = {
+        {1, "id", 7}, {1, "m", 2.5}, {1, "c", kNull}, {1, "d", kNull},
+        {2, "id", kNull}, {2, "m", kNull}, {2, "c", kNull},  // a char column holding digits
+    };
+    for (const auto& c : cases) {
+        const Nullable<double> n = pane.GetItemNumber(c.row, c.column);
+        EXPECT_EQ(n.isNull() ? kNull : n.value(), c.number) << c.row << " " << c.column;
+    }
 }
 
 }  // namespace
