@@ -124,12 +124,12 @@ TEST_F(PredefinedMessages, DatabaseSourceRetrievesTheTable)
     tr->executeImmediate(
         "CREATE TABLE messages (msgid varchar(80), msgtitle varchar(255), msgtext varchar(4000), msgicon varchar(20),"
         " msgbutton varchar(20), msgdefaultbutton integer, msgseverity integer, msgprint char(1), msguserinput char(1))");
-    tr->executeImmediate("INSERT INTO messages VALUES ('zeb_dwdberror', 'Database', 'Error: %s', 'stopsign!', 'ok',"
-                         " 1, 10, 'n', 'n')");
+    tr->executeImmediate("INSERT INTO messages VALUES ('zeb_dwdberror', 'Database', 'Error:~t%s~r~nagain', 'stopsign!',"
+                         " 'ok', 1, 10, 'n', 'n')");
     ASSERT_EQ(*err->of_setpredefinedsource(tr), 1);
     EXPECT_EQ(*err->of_getpredefinedsourcetype(), "database");
     show("zeb_dwdberror", {"disk full"}, std::string("App"));
-    EXPECT_EQ(*current().is_text, "Error: disk full");
+    EXPECT_EQ(*current().is_text, "Error:\tdisk full\r\nagain") << "its escapes taken as from the file";
     EXPECT_EQ(*current().is_title, "App");
     tr->disconnect();
     EXPECT_EQ(*err->of_loadpredefinedmsg(), -1);
