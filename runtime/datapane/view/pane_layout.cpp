@@ -621,6 +621,9 @@ long PaneLayout::rowAtSums(long y) const
             bottom = here;
         }
     }
+    // Its one caller, reachY, asks only for a place above the body's bottom, topOf(n + 1), which these sums
+    // give at row n (inside the rows measured from the top, the bottom of the last of them), so the walk stops
+    // above row n; the bound keeps the answer a row for any other place.
     return std::min(static_cast<long>(at) + 1, static_cast<long>(n));
 }
 
