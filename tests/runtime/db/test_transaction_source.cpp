@@ -77,6 +77,12 @@ struct StoredItems {
         while (c && c->fetch() == 0) out += (out.empty() ? "" : ",") + c->value(1).toString() + ":" + c->value(2).toString();
         return out;
     }
+    // The first item as it was, and no item 7.
+    void putBack()
+    {
+        EXPECT_GE(reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << reader.SQLErrText;
+        EXPECT_EQ(reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << reader.SQLErrText;
+    }
 
     Transaction reader;
 };
@@ -106,6 +112,16 @@ protected:
         tr.ServerName = "127.0.0.1";
         tr.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
         ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    }
+    // The items retrieved, the first one changed to "x" and an item 7 "n" added: the new row.
+    long changeFirstAndAddSeven()
+    {
+        EXPECT_EQ(pane.retrieve({Value(0.0)}), 3);
+        pane.setItem(1, "b", Value("x"));
+        const long r = pane.insertRow(0);
+        pane.setItem(r, "id", Value(int32_t(7)));
+        pane.setItem(r, "b", Value("n"));
+        return r;
     }
     dp::DataPane pane;
     db::TransactionSource source;
@@ -340,8 +356,7 @@ TEST_P(TransactionSourceTest, AnUpdatesRowsFollowWhatTheBlockDid)
         EXPECT_EQ(pane.resetUpdate(), 1);
         EXPECT_EQ(pane.modifiedCount() + pane.deletedCount(), 0);
         // The table as it was.
-        ASSERT_GE(reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << reader.SQLErrText;
-        ASSERT_EQ(reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << reader.SQLErrText;
+        stored.putBack();
         ASSERT_EQ(reader.executeImmediate("INSERT INTO items (id, b) VALUES (2, 'b2')"), 0) << reader.SQLErrText;
         EXPECT_EQ(stored(), before);
     }
@@ -585,11 +600,7 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
             SCOPED_TRACE(std::string(k.end) + (k.replaces ? " in the statement's place" : "") +
                          (autoCommit ? ", AutoCommit" : ""));
             tr.AutoCommit = autoCommit;
-            ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
-            pane.setItem(1, "b", Value("x"));
-            const long r = pane.insertRow(0);
-            pane.setItem(r, "id", Value(int32_t(7)));
-            pane.setItem(r, "b", Value("n"));
+            changeFirstAndAddSeven();
             int sent = 0;
             events.onPreview = [&](dp::SqlPreviewType, std::string&) -> long {
                 if (++sent == 2 && k.replaces) {
@@ -619,8 +630,7 @@ TEST_P(TransactionSourceTest, AnUpdateStopsWhereTheApplicationEndsItsBlock)
             EXPECT_EQ(stored(), changed);
             EXPECT_EQ(pane.modifiedCount(), 0);
             // The table as it was.
-            ASSERT_GE(reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << reader.SQLErrText;
-            ASSERT_EQ(reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << reader.SQLErrText;
+            stored.putBack();
             EXPECT_EQ(stored(), before);
         }
     }
@@ -689,11 +699,7 @@ TEST_P(TransactionSourceTest, ANewRowWaitsForTheMasterRowACommitCutOff)
     for (const bool autoCommit : {false, true}) {
         SCOPED_TRACE(autoCommit ? "AutoCommit" : "the caller's block");
         tr.AutoCommit = autoCommit;
-        ASSERT_EQ(pane.retrieve({Value(0.0)}), 3);
-        pane.setItem(1, "b", Value("x"));
-        const long master = pane.insertRow(0);
-        pane.setItem(master, "id", Value(int32_t(7)));
-        pane.setItem(master, "b", Value("n"));
+        const long master = changeFirstAndAddSeven();
 
         dp::DataPane detail;
         std::string err;
@@ -750,8 +756,7 @@ table(column=(type=long name=item_id dbname="notes.item_id" key=yes update=yes)
 
         // The tables as they were.
         ASSERT_GE(stored.reader.executeImmediate("DELETE FROM notes"), 0) << stored.reader.SQLErrText;
-        ASSERT_GE(stored.reader.executeImmediate("DELETE FROM items WHERE id = 7"), 0) << stored.reader.SQLErrText;
-        ASSERT_EQ(stored.reader.executeImmediate("UPDATE items SET b = 'b1' WHERE id = 1"), 0) << stored.reader.SQLErrText;
+        stored.putBack();
     }
     tr.AutoCommit = false;
 }
