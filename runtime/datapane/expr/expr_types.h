@@ -59,21 +59,24 @@ struct Scalar {
 // functions it calls: a step of Match, a byte of a string built. Per-call caps do not bound an operation
 // over many rows; this does, and an operation that runs out stops with an error and changes nothing.
 struct WorkBudget {
-    // Under the sanitizers a step costs some fifty times as much, and a test or fuzz run gives each input a
-    // few seconds: there an operation may do a tenth of the work, so that the largest one still ends in
-    // about a second.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr bool kSanitized = true;
+    // Under the sanitizers a step costs some fifty times as much, and with the fuzzer's coverage hooks on
+    // every comparison several times that again, while a test or fuzz run gives each input a few seconds on
+    // a shared machine: there an operation may do a tenth, or a two-hundredth, of the work (kDivisor), so
+    // that the largest one ends within a fifth, or a twentieth, of a second on a core of its own.
+#if defined(__has_feature)
+#if __has_feature(coverage_sanitizer)
+    static constexpr long long kDivisor = 200;
+#elif __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    static constexpr long long kDivisor = 10;
 #else
-    static constexpr bool kSanitized = false;
+    static constexpr long long kDivisor = 1;
 #endif
+#elif defined(__SANITIZE_ADDRESS__)
+    static constexpr long long kDivisor = 10;
 #else
-    static constexpr bool kSanitized = false;
+    static constexpr long long kDivisor = 1;
 #endif
-    static constexpr long long kPerOperation = kSanitized ? 20'000'000 : 200'000'000;
+    static constexpr long long kPerOperation = 200'000'000 / kDivisor;
     long long remaining = kPerOperation;
 
     // False once the operation has spent more than its budget.
