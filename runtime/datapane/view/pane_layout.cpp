@@ -763,8 +763,10 @@ long PaneLayout::heightPast(long y) const
 {
     if (!m_rest) return laidHeight();
     if (y >= 0) reachY(y);
-    const long height = topOf(rowCountMeasured() + 1) + summaryHeight();
-    return rowsLeft() ? std::max(height, y + 1) : height;
+    const long n = rowCountMeasured();
+    const long height = topOf(n + 1) + summaryHeight();
+    // once the last row is measured the rows end where they are placed, a view at the end included
+    return rowsLeft() && !measuredRow(n) ? std::max(height, y + 1) : height;
 }
 
 long PaneLayout::rowsLaidOut() const

@@ -167,7 +167,8 @@ public:
         return laidHeight();
     }
     // The body's height as a view down to body y `y` sees it: the row at `y` is measured, and while rows are
-    // left the answer counts them at the estimate, and is more than `y`. Exact once every row is measured.
+    // left the answer counts them at the estimate, and is more than `y` until the last row is measured. Exact
+    // once every row is measured.
     long heightPast(long y) const;
     // Whether rows are left to measure, and how many were measured (what a view asked for so far).
     bool rowsLeft() const;

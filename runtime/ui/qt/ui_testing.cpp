@@ -466,6 +466,19 @@ bool letGo()
     return true;
 }
 
+bool moveHeld(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    Held& h = held();
+    QWidget* w = widgetOf(control);
+    if (!h.holding || !h.widget || !w) return false;
+    const QPoint global = w->mapToGlobal(pointOf(w, xUnits, yUnits));
+    // let go of later where the pointer went
+    h.at = h.widget->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, QPointF(h.at), QPointF(global), Qt::NoButton, h.button, Qt::NoModifier);
+    QApplication::sendEvent(h.widget, &move);
+    return true;
+}
+
 bool releaseOver(Control& target)
 {
     QWidget* w = widgetOf(target);

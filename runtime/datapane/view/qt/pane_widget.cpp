@@ -101,8 +101,10 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
             scrollPreview(m_previewX, v);
             return;
         }
-        // a move down shows at least the next row at the top, a move up the prior one
-        control()->setScroll(control()->scrollX(), v, v > control()->scrollY());
+        // a move down shows at least the next row at the top, a move up the prior one; the thumb at the end
+        // of its track shows the end, however far the rows measured since the range was set moved it
+        const long y = v > 0 && v == m_vbar->maximum() ? control()->maxScrollY(0) : v;
+        control()->setScroll(control()->scrollX(), y, y > control()->scrollY());
         sync();
     });
     connect(m_hbar, &QScrollBar::valueChanged, this, [this](int v) {

@@ -547,3 +547,57 @@ TEST_F(RowsAsAskedOnScreen, ScrollToRowShowsAFarRowWholeWhereItBelongs)
         vr::destroy(m_atOnce);
     }
 }
+
+// The thumb let go at the end of its track shows the last row whole at the bottom, however the drag went:
+// dragged in several moves over rows higher than the estimate, each move measures rows that raise the end
+// past where the bar's range put it, and the grid may measure more rows between two moves (a zoom whose
+// body ends inside a unit draws the row below the bottom edge). The thumb then sits at the end of its range.
+TEST_F(RowsAsAskedOnScreen, TheThumbLetGoAtTheEndShowsTheLastRowHoweverTheDragWent)
+{
+    constexpr long kRows = 3000;
+    const struct {
+        const char* what;
+        std::vector<int> moves;  // the places of the drag's moves, in eighths of the track (8 its end, 9 past it)
+        bool zoomed;
+    } drags[] = {
+        {"to the middle, then past the end", {4, 9}, false},
+        {"to the middle, then past the end, zoomed", {4, 9}, true},
+        {"down the track in eighths and past the end, zoomed", {1, 2, 3, 4, 5, 6, 7, 8, 9}, true},
+        {"to the end, back to the middle and to the end again", {8, 4, 8}, true},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.what);
+        vr::Ref<vr::DataPaneControl> pane = openPaneWindow(m_asNeeded, "as needed", 360, 300, kAskedGrid, farRows(kRows, false));
+        ASSERT_TRUE(pane);
+        if (d.zoomed) {
+            ASSERT_EQ(pane->Modify("DataPane.Zoom=93"), "");
+        }
+        vr::uitest::settle();
+        using vr::uitest::ScrollBarPart;
+        int32_t x = 0, thumb = 0, back = 0, on = 0;
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, ScrollBarPart::LineBack, x, back));
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, ScrollBarPart::LineOn, x, on));
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*pane, false, ScrollBarPart::Thumb, x, thumb));
+        ASSERT_TRUE(vr::uitest::pressAndHold(*pane, x, thumb));
+        for (int eighth : d.moves) {
+            ASSERT_TRUE(vr::uitest::moveHeld(*pane, x, thumb + (on - back) * eighth / 8));
+            vr::uitest::settle();  // drawn between the moves, as the pointer goes
+        }
+        ASSERT_TRUE(vr::uitest::letGo());
+        vr::uitest::settle();
+        const vr::dp::PaneLayout& layout = pane->screenLayout();
+        const long bottom = layout.yOfRow(kRows) + layout.run(static_cast<size_t>(layout.runOfRow(kRows))).height;
+        const long viewBottom = pane->scrollY() + pane->visibleBodyHeight();
+        EXPECT_LE(bottom, viewBottom) << "the last row whole";
+        EXPECT_GT(bottom, viewBottom - 2 * 22) << "at the bottom";
+        EXPECT_EQ(pane->scrollY(), pane->maxScrollY()) << "the end of the range";
+        QScrollBar* bar = nullptr;
+        for (QScrollBar* b : vr::ui::customWidget(*pane)->findChildren<QScrollBar*>())
+            if (b->orientation() == Qt::Vertical) bar = b;
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the thumb where the rows are";
+        EXPECT_TRUE(cutRowDrawn(*pane)) << "the last row drawn";
+        EXPECT_LT(layout.rowsLaidOut(), kRows / 4) << "the rows shown, not those before them";
+        vr::destroy(m_asNeeded);
+    }
+}
