@@ -76,8 +76,9 @@ bool focus(Control& control);
 // its centre), delivered as click delivers its press; letGo() releases it later. Answers as click does.
 bool pressAndHold(Control& control, int32_t xUnits = -1, int32_t yUnits = -1, bool rightButton = false);
 // Lets go of the button pressAndHold held: the release goes to the widget that took the press, at the same
-// point (or where moveHeld last took the pointer), unless a modal window opened since blocks that widget's window, where the toolkit drops the
-// window system's release and nothing is delivered. False when nothing was held or the widget is gone.
+// point (or where moveHeld last took the pointer), unless a modal window opened since blocks that widget's
+// window, where the toolkit drops the window system's release and nothing is delivered. False when nothing was
+// held or the widget is gone.
 bool letGo();
 // Moves the pointer, the button pressAndHold holds still down, to a point of the control (units from its
 // top-left): the widget that took the press gets the move at the pointer's place on the screen, as the window
