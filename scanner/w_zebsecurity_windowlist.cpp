@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 #include "data/n_tr.h"
 #include "runtime/builtins/builtins.h"
@@ -14,6 +13,7 @@
 #include "runtime/core/utf8.h"
 #include "runtime/library/library_classes.h"
 #include "runtime/library/library_functions.h"
+#include "runtime/library/library_list.h"
 #include "runtime/library/library_search_path.h"
 #include "runtime/ui/platform_dialogs.h"
 #include "scanner/n_zebscanner_appmanager.h"
@@ -39,36 +39,78 @@ bool sameLibrary(const std::string& as_one, const std::string& as_other)
     return vr::lowerAscii(scanner::trim(as_one)) == vr::lowerAscii(scanner::trim(as_other));
 }
 
-// The last `chars` characters of a text, whole characters only.
-std::string_view utf8Tail(std::string_view as_text, size_t chars)
+// A library's path as the list shows it: lowered and trimmed, one character a piece. A tab or a line break
+// in a path would split the imported row: they show as blanks.
+std::vector<std::string> shownChars(const std::string& as_path)
 {
-    const size_t ll_length = vr::utf8Length(as_text);
-    if (chars >= ll_length) return as_text;
-    return as_text.substr(vr::utf8Head(as_text, ll_length - chars));
+    const std::string ls_path = vr::lowerAscii(scanner::trim(as_path));
+    std::vector<std::string> chars;
+    for (size_t at = 0; at < ls_path.size();) {
+        const size_t next = vr::utf8Next(ls_path, at);
+        const char c = ls_path[at];
+        chars.push_back(c == '\t' || c == '\r' || c == '\n' ? std::string(" ") : ls_path.substr(at, next - at));
+        at = next;
+    }
+    return chars;
 }
 
-// How the list shows a library: lowered, whole when it fits what the column shows, else its beginning and its
-// end with an ellipsis between, the end long enough that no other library of the list shows alike (paths
-// that begin alike differ at their end) and the whole within the column's 128 characters. A tab or a line
-// break in a path would split the imported row: they show as blanks.
+// The characters of a path's file name with the separator before it.
+size_t fileNameChars(const std::vector<std::string>& as_path)
+{
+    for (size_t ll_from_end = 1; ll_from_end <= as_path.size(); ++ll_from_end) {
+        const std::string& c = as_path[as_path.size() - ll_from_end];
+        if (c == "\\" || c == "/") return ll_from_end;
+    }
+    return as_path.size();
+}
+
+// How the list shows a library: whole when it fits what the column draws; else its file name whole at the
+// end and, after an ellipsis, as much of its folders as the column draws. A library of another file name is
+// told apart by it; where others have the same file name, the folders shown are those nearest the file when
+// they hold every place where the paths differ (counted from the end), else a stretch from just before those
+// places, between two ellipses.
 std::string shownLibrary(const std::string& as_path, const std::vector<std::string>& as_libraries)
 {
     constexpr size_t kShown = 28;  // what the column's width shows of the widest lower-case letters
-    constexpr size_t kHead = 12;
     constexpr size_t kColumn = 128;
-    std::string ls_path = vr::lowerAscii(scanner::trim(as_path));
-    std::replace_if(ls_path.begin(), ls_path.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    const size_t ll_length = vr::utf8Length(ls_path);
-    if (ll_length <= kShown) return ls_path;
-    size_t ll_tail = kShown - kHead - 1;
+    const std::string kEllipsis = "\xE2\x80\xA6";
+    const std::vector<std::string> path = shownChars(as_path);
+    const size_t n = path.size();
+    const auto join = [&](size_t from, size_t to) {
+        std::string out;
+        for (size_t i = from; i < to; ++i) out += path[i];
+        return out;
+    };
+    if (n <= kShown) return join(0, n);
+    const size_t ll_file = fileNameChars(path);
+    // Where each library of the same file name first differs, counted from the end (0: the last character).
+    size_t ll_near = n, ll_far = 0;
     for (const std::string& other : as_libraries) {
         if (sameLibrary(other, as_path)) continue;
-        const std::string ls_other = vr::lowerAscii(scanner::trim(other));
-        while (ll_tail < std::min(ll_length, kColumn - kHead - 1) && utf8Tail(ls_path, ll_tail) == utf8Tail(ls_other, ll_tail)) ++ll_tail;
+        const std::vector<std::string> o = shownChars(other);
+        if (fileNameChars(o) != ll_file || !std::equal(path.end() - ptrdiff_t(ll_file), path.end(), o.end() - ptrdiff_t(ll_file)))
+            continue;
+        size_t ll_same = ll_file;
+        while (ll_same < n && ll_same < o.size() && path[n - 1 - ll_same] == o[o.size() - 1 - ll_same]) ++ll_same;
+        const size_t ll_at = std::min(ll_same, n - 1);
+        ll_near = std::min(ll_near, ll_at);
+        ll_far = std::max(ll_far, ll_at);
     }
-    ll_tail = std::min(ll_tail, kColumn - kHead - 1);
-    if (kHead + 1 + ll_tail >= ll_length) return std::string(ls_path.substr(0, vr::utf8Head(ls_path, kColumn)));
-    return ls_path.substr(0, vr::utf8Head(ls_path, kHead)) + "\xE2\x80\xA6" + std::string(utf8Tail(ls_path, ll_tail));
+    // A file name that leaves no room beside it is shown whole, as far as the column holds.
+    if (ll_file + 3 > kShown) {
+        const std::string ls_tail = join(n - std::max(kShown - 1, ll_file), n);
+        return kEllipsis + ls_tail.substr(0, vr::utf8Head(ls_tail, kColumn - 1));
+    }
+    if (ll_near == n || ll_far + 1 < kShown) return kEllipsis + join(n - (kShown - 1), n);
+    // A stretch of the folders between two ellipses, from three characters before the differences (the
+    // nearest the file first, where not all fit) to as far towards the file as the column holds.
+    const size_t ll_width = kShown - ll_file - 2;
+    ll_far = std::min(ll_far, ll_near + ll_width - 1);
+    const size_t ll_spare = ll_width - (ll_far - ll_near + 1);
+    const size_t ll_nearest = std::max(ll_file, ll_near + std::min<size_t>(3, ll_spare) - ll_spare);
+    if (ll_nearest == ll_file) return kEllipsis + join(n - (kShown - 1), n);
+    const size_t ll_begin = n - std::min(n, ll_nearest + ll_width);
+    return (ll_begin == 0 ? std::string() : kEllipsis) + join(ll_begin, n - ll_nearest) + kEllipsis + join(n - ll_file, n);
 }
 
 // What is wrong where a window's name is first found as another kind of class: that class, and the window of
@@ -122,6 +164,9 @@ w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::open()
     const size_t tab = is_liblist.find('\t');
     is_app = is_liblist.substr(0, tab == std::string::npos ? is_liblist.size() : tab);
     is_liblist = tab == std::string::npos ? std::string() : is_liblist.substr(tab + 1);
+    // The list's closing ";" ends it; an empty path between two stays, to be named as no library.
+    is_libraries = vr::library::LibraryList::splitList(is_liblist, ';');
+    if (is_libraries.back().empty()) is_libraries.pop_back();
     il_gutter = int16_t(cb_exit->y() - (dw_windows->y() + dw_windows->height()));
     dw_windows->of_setsort(true);
     if (dw_windows->inv_sort.isValid()) dw_windows->inv_sort->Dynamic("of_setcolumnheader", {vr::Value(true)});
@@ -132,9 +177,6 @@ w_zebsecurity_windowlist::long_t w_zebsecurity_windowlist::open()
 void w_zebsecurity_windowlist::zeb_postopen()
 {
     vr::SetPointer(vr::Pointer::HourGlass);
-    is_libraries.clear();
-    std::string ls_work = is_liblist;
-    while (!ls_work.empty()) is_libraries.push_back(inv_string.of_gettoken(ls_work, std::string(";")).valueOr(""));
     std::string ls_unread;
     for (size_t ll_lib = 0; ll_lib < is_libraries.size(); ++ll_lib) {
         const std::string& ls_lib = is_libraries[ll_lib];
@@ -219,10 +261,11 @@ void w_zebsecurity_windowlist::ue_scanlist()
     const std::string ls_title = title().valueOr("");
 
     vr::Array<std::string> lib_list_array;
-    std::string ls_copy = is_liblist;
-    for (int32_t i = 1; !ls_copy.empty(); ++i) lib_list_array[i] = inv_string.of_gettoken(ls_copy, std::string(";")).valueOr("");
-    std::string ls_commalist = *inv_string.of_globalreplace(is_liblist, std::string(";"), std::string(","));
-    if (!ls_commalist.empty() && ls_commalist.back() == ',') ls_commalist.pop_back();
+    std::string ls_commalist;
+    for (size_t i = 0; i < is_libraries.size(); ++i) {
+        lib_list_array[int32_t(i + 1)] = is_libraries[i];
+        ls_commalist += (i == 0 ? "" : ",") + is_libraries[i];
+    }
 
     const int li_code = vr::SetLibraryList(ls_commalist);
     if (li_code == -1) {

@@ -23,8 +23,9 @@ public:
     bool ib_canceled = false;
     int16_t il_gutter = 0;
     std::string is_liblist;
-    // The libraries of the list, whole and as the list names them, in its order: a row's "lib" is its place
-    // here (its "bfl" shows the library, cut to fit).
+    // The libraries of the list, read once as the scan's library list reads them (blanks around each path
+    // are not part of it), in its order: a row's "lib" is its place here (its "bfl" shows the library, cut
+    // to fit), and the scan is given these paths.
     std::vector<std::string> is_libraries;
     std::string is_app;
     n_cst_string inv_string;

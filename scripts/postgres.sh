@@ -131,10 +131,10 @@ vr_pg_kept_made() {
 # any: an earlier start under a umask of 077 left /var/lib/vrelmont and the run folder's own there so, and
 # initdb, run as that user, would end on its own words. That user is asked once whether it reaches the
 # nearest folder above that is there; where it does not, each folder is judged by its own rights for that
-# user (its owner's, its group's or the others'), as root reads them, and the nearest is named when none of
-# them is closed by its rights alone. The run command asks before its build (vr_run_pg_closed_said).
+# user (vr_pg_closed_by), as root reads them, and the nearest is named when none of them is closed by its
+# rights alone. The run command asks before its build (vr_run_pg_closed_said).
 vr_pg_closed_above() {
-  local up=$1 mode owner group groups closed= near=
+  local up=$1 groups closed= near=
   [ "$EUID" -eq 0 ] || return 1
   local user=${VR_PG_OWNER:-$(vr_pg_owner)}
   while [[ "$up" == /* ]] && up=${up%/*} && [ -n "$up" ] && [ ! -d "$up" ]; do :; done
@@ -143,13 +143,40 @@ vr_pg_closed_above() {
   groups=" $(id -Gn "$user" 2>/dev/null) "
   up=$near/
   while [[ "$up" == /* ]] && up=${up%/*} && [ -n "$up" ]; do
-    read -r mode owner group < <(stat -L -c '%a %U %G' -- "$up") || continue
-    if [ "$owner" = "$user" ]; then mode=$((0$mode & 0100))
-    elif [[ "$groups" == *" $group "* ]]; then mode=$((0$mode & 010))
-    else mode=$((0$mode & 01)); fi
-    [ "$mode" != 0 ] || closed=$up$'\n'$closed
+    vr_pg_closed_by "$up" "$user" "$groups" >/dev/null && closed=$up$'\n'$closed
   done
   printf '%s' "${closed:-$near}"
+}
+
+# Whether a folder is closed to a user (of the groups " g1 g2 ... ") by its own rights, as root reads them,
+# and then the command that opens it, without the folder's name: its mode's bit for that user (its owner's,
+# its group's or the others'), "chmod 755"; an entry of its access control list (where getfacl reads one),
+# which no chmod removes: the user's own entry, "setfacl -x u:<user>"; entries of the user's groups, which
+# the mode's group bits no longer show, "setfacl -b" of the list, and then the mode.
+vr_pg_closed_by() {
+  local dir=$1 user=$2 groups=$3 mode owner group bit=01 acl entry mask
+  read -r mode owner group < <(stat -L -c '%a %U %G' -- "$dir") || return 1
+  if [ "$owner" = "$user" ]; then
+    bit=0100
+  elif command -v getfacl >/dev/null && acl=$(getfacl -cEp -- "$dir" 2>/dev/null) && [ "$(grep -c . <<<"$acl")" -gt 3 ]; then
+    mask=$(awk -F: '$1 == "mask" { print $3 }' <<<"$acl")
+    entry=$(awk -F: -v u="$user" '$1 == "user" && $2 == u { print $3 }' <<<"$acl")
+    if [ -n "$entry" ]; then
+      [[ "$entry" == *x ]] || { echo "setfacl -x u:$user"; return 0; }
+      [[ "$mask" == *x ]] || { echo "chmod 755"; return 0; }
+      return 1
+    fi
+    entry=$(awk -F: -v g="$groups" -v owning="$group" '$1 == "group" && index(g, " " ($2 == "" ? owning : $2) " ") { print $3 }' <<<"$acl")
+    if [ -n "$entry" ]; then
+      [[ "$mask" == *x ]] && [[ "$entry" == *x* ]] && return 1
+      echo "setfacl -b"
+      return 0
+    fi
+  elif [[ "$groups" == *" $group "* ]]; then
+    bit=010
+  fi
+  [ $((0$mode & bit)) = 0 ] || return 1
+  echo "chmod 755"
 }
 
 # What initdb writes in a data folder, as paths below it (an extended regular expression; the files it

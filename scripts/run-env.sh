@@ -292,22 +292,56 @@ vr_run_pg_passfile_said() {
  the run command again (or move %s away, and the run command makes a new server)." "$(vr_pg_passfile_refused "$data")" "$fix" "$data"
 }
 
+# Says in one sentence, with what to do, why the folder of the server's data cannot be made, if it cannot: a
+# folder above it (/var/lib/vrelmont and the run folder's own there, run as root) is a link to nothing or
+# something else than a folder, where the start would make the folders or pass through them. Argument: the
+# folder of the server's data (vr_run_pg_data).
+vr_run_pg_above_said() {
+  local up= rest=${1%/*} q
+  rest=${rest#/}
+  while [ -n "$rest" ]; do
+    up+=/${rest%%/*}
+    [[ "$rest" == */* ]] && rest=${rest#*/} || rest=
+    vr_run_quoted q "$up"
+    if [ -L "$up" ] && [ ! -e "$up" ]; then
+      vr_say "The PostgreSQL server's data %s cannot be made (%s is a link to nothing): remove the link with rm %s,\
+ or make the folder it leads to, and start the run command again." "$1" "$up" "$q"
+      return 0
+    elif [ -e "$up" ] && [ ! -d "$up" ]; then
+      vr_say "The PostgreSQL server's data %s cannot be made (%s is not a folder): move it away, and start the run\
+ command again." "$1" "$up"
+      return 0
+    elif [ ! -e "$up" ]; then
+      return 1
+    fi
+  done
+  return 1
+}
+
 # Says in one sentence, with what to do, that the server's user cannot reach the server's data through the
-# folders named, one a line (vr_pg_closed_above): the data's folder, the folders.
+# folders named, one a line (vr_pg_closed_above): the data's folder, the folders. What opens each folder
+# (vr_pg_closed_by) is named once for all the folders it opens, in their order.
 vr_run_pg_closed_said() {
-  local folder quoted= q shown= count=0
+  local folder q shown= count=0 fix fixes=() commands=() i found groups opening=
+  groups=" $(id -Gn postgres 2>/dev/null) "
   while IFS= read -r folder; do
     vr_run_quoted q "$folder"
-    quoted+=" $q"
+    fix=$(vr_pg_closed_by "$folder" postgres "$groups") || fix="chmod 755"
+    found=
+    for i in "${!fixes[@]}"; do
+      if [ "${fixes[$i]}" = "$fix" ]; then commands[$i]+=" $q" found=1; fi
+    done
+    [ -n "$found" ] || { fixes+=("$fix"); commands+=("$fix $q"); }
     shown+="${shown:+ and }$folder"
     count=$((count + 1))
   done <<<"$2"
+  for i in "${!commands[@]}"; do opening+="${opening:+ and }${commands[$i]}"; done
   if [ "$count" = 1 ]; then
     vr_say "The PostgreSQL server runs as the user postgres, who cannot reach %s (the folder %s is closed to it):\
- make it reachable with chmod 755%s, and start the run command again." "$1" "$shown" "$quoted"
+ make it reachable with %s, and start the run command again." "$1" "$shown" "$opening"
   else
     vr_say "The PostgreSQL server runs as the user postgres, who cannot reach %s (the folders %s are closed to it):\
- make them reachable with chmod 755%s, and start the run command again." "$1" "$shown" "$quoted"
+ make them reachable with %s, and start the run command again." "$1" "$shown" "$opening"
   fi
 }
 

@@ -7,9 +7,9 @@
 # its own connection settings into the copy's Vrelmont.ini every time it starts. A start that cannot succeed
 # (no display, a run folder that is a file, cannot be written or whose name is too long or holds what the
 # road cannot take, something of another kind where the copy, the run command or the server's data would
-# write, a server's password file that its clients would not take, a folder above the server's data closed to
-# the server's user, a run folder that a run on the other road holds, settings the road cannot take, a damaged
-# database file) says what to do in one sentence on one line
+# write, a server's password file that its clients would not take, a folder above the server's data that is
+# none or is closed to the server's user, a run folder that a run on the other road holds, settings the road
+# cannot take, a damaged database file) says what to do in one sentence on one line
 # and changes nothing; so does a disk that fills up as it writes. A run that gets a signal (Ctrl+C, TERM, a
 # closed terminal) stops what it is doing, says what it stopped, and leaves the folder to the next run (no lock
 # held, nothing half written, the server stopped unless another run uses it). Two runs on one folder take one
@@ -142,6 +142,7 @@ if what=$(vr_run_misplaced "$root" "$env_dir" "$road" "$pg_data"); then
   exit 1
 fi
 # Run as root, the server's user must reach its data's folder through the folders above it.
+if [ "$road" = postgresql ] && vr_run_pg_above_said "$pg_data"; then exit 1; fi
 if [ "$road" = postgresql ] && closed=$(vr_pg_closed_above "$pg_data"); then
   vr_run_pg_closed_said "$pg_data" "$closed"
   exit 1

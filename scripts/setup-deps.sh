@@ -10,7 +10,7 @@ packages=(
   poppler-utils fonts-liberation
   nlohmann-json3-dev libsqlite3-dev libpq-dev libasound2-dev
   clang libclang-rt-14-dev
-  postgresql sqlite3 xvfb xauth x11-utils locales
+  postgresql sqlite3 xvfb xauth x11-utils locales acl
   libcurl4-openssl-dev python3-aiosmtpd
 )
 

@@ -18,18 +18,18 @@ Expected<LibraryList> LibraryList::load(const std::vector<std::string>& paths)
     return LibraryList(std::move(libs));
 }
 
-std::vector<std::string> LibraryList::splitList(std::string_view list)
+std::vector<std::string> LibraryList::splitList(std::string_view list, char separator)
 {
     std::vector<std::string> out;
     size_t start = 0;
     while (true) {
-        size_t comma = list.find(',', start);
-        std::string_view part = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        size_t end = list.find(separator, start);
+        std::string_view part = list.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         size_t b = part.find_first_not_of(" \t");
         size_t e = part.find_last_not_of(" \t");
         out.emplace_back(b == std::string_view::npos ? std::string_view() : part.substr(b, e - b + 1));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
     }
     return out;
 }

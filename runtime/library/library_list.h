@@ -18,9 +18,10 @@ public:
 
     // Loads every library named, in order; the first that fails answers its error and nothing is kept.
     static Expected<LibraryList> load(const std::vector<std::string>& paths);
-    // Splits a SetLibraryList argument ("p1,p2,...") into paths, trimming blanks around each; an empty
-    // element stays (it names no library, which loading reports).
-    static std::vector<std::string> splitList(std::string_view list);
+    // Splits a SetLibraryList argument ("p1,p2,...", or an INI file's "p1;p2;..." by its separator) into
+    // paths, trimming blanks and tabs around each; an empty element stays (it names no library, which
+    // loading reports).
+    static std::vector<std::string> splitList(std::string_view list, char separator = ',');
 
     const std::vector<LibraryPtr>& libraries() const { return m_libraries; }
     bool empty() const { return m_libraries.empty(); }

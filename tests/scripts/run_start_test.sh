@@ -233,12 +233,12 @@ fi
 if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
   closed_run=$work/closed-run
   closed_data=$(vr_run_pg_data "$closed_run")
+  closed_digest=${closed_data%/postgresql}
+  if [ ! -e /var/lib/vrelmont ]; then
+    (umask 022 && mkdir -p /var/lib/vrelmont)
+    closed_top=/var/lib/vrelmont
+  fi
   for closed_mode in 700 744; do
-    closed_digest=${closed_data%/postgresql}
-    if [ ! -e /var/lib/vrelmont ]; then
-      (umask 022 && mkdir -p /var/lib/vrelmont)
-      closed_top=/var/lib/vrelmont
-    fi
     mkdir -m "$closed_mode" "$closed_digest"
     before=$(state "$closed_digest")
     run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
@@ -249,10 +249,50 @@ if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1; then
       eval '[ "$(state "$closed_digest")" = "$before" ] && [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
     [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
     rm -rf "$closed_digest"
-    closed_digest=
-    [ -z "${closed_top:-}" ] || rmdir "$closed_top" 2>/dev/null || true
-    closed_top=
   done
+  # That folder a plain file, a link to nothing, or a folder of mode 755 closed to the server's user by an
+  # entry of its access control list, which no chmod removes: the start names it and what opens it in one
+  # sentence before anything is built, changes nothing there, and what it names lets the next start by.
+  vr_run_pg_sourced
+  for kind in file link acl; do
+    case $kind in
+      file)
+        what="a plain file"
+        echo "the user's" >"$closed_digest"
+        reason="The PostgreSQL server's data $closed_data cannot be made ($closed_digest is not a folder): move it away, and start the run command again."
+        fix=(mv "$closed_digest" "$work/moved") ;;
+      link)
+        what="a link to nothing"
+        ln -s "$work/nowhere" "$closed_digest"
+        reason="The PostgreSQL server's data $closed_data cannot be made ($closed_digest is a link to nothing): remove the link with rm $closed_digest, or make the folder it leads to, and start the run command again."
+        fix=(rm "$closed_digest") ;;
+      acl)
+        if ! command -v setfacl >/dev/null; then
+          echo "setfacl is missing (the acl package): a folder closed by an access control list is not checked"
+          continue
+        fi
+        what="closed by an entry of its access control list"
+        mkdir -m 755 "$closed_digest"
+        setfacl -m u:postgres:--- "$closed_digest"
+        reason="The PostgreSQL server runs as the user postgres, who cannot reach $closed_data (the folder $closed_digest is closed to it): make it reachable with setfacl -x u:postgres $closed_digest, and start the run command again."
+        fix=(setfacl -x u:postgres "$closed_digest") ;;
+    esac
+    before=$(state "$closed_digest"; getfacl -p "$closed_digest" 2>/dev/null || true)
+    run DISPLAY="$virtual_display" VR_RUN_DB=postgresql VR_RUN_DIR="$closed_run"
+    expect "run as root, $closed_digest $what: the start stops" [ "$rc" = 1 ]
+    expect "... with one sentence naming the server's data, that folder and what opens it" \
+      eval 'one_sentence "$work/out" && [ "$(cat "$work/out")" = "$reason" ]'
+    expect "... nothing changed there or made for the run, nothing built" \
+      eval '[ "$(state "$closed_digest"; getfacl -p "$closed_digest" 2>/dev/null || true)" = "$before" ] &&
+        [ ! -e "$closed_run" ] && [ ! -e "$work/root/build" ]'
+    expect "... and once ${fix[0]} has done what it names, the folders are passed" \
+      eval '"${fix[@]}" && ! vr_run_pg_above_said "$closed_data" && ! vr_pg_closed_above "$closed_data"'
+    [ "$rc" = 1 ] && one_sentence "$work/out" || cat "$work/out"
+    rm -rf "$closed_digest" "$work/moved"
+  done
+  closed_digest=
+  [ -z "${closed_top:-}" ] || rmdir "$closed_top" 2>/dev/null || true
+  closed_top=
   # Two folders closed, one above the other, and a folder open to all above them: both are named, the
   # upper first, and the sentence names them both.
   vr_run_pg_sourced

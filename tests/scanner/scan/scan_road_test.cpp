@@ -792,6 +792,34 @@ TEST_P(ScanRoad, AWindowChosenInASecondLibraryIsNamedWithTheLibraryItWasRecorded
     });
 }
 
+// Blanks and tabs around the paths of road's list in the INI file, where the box cannot show them: the list
+// reads every library (no box) and lists its windows, and the scan records a window of the second as the
+// list showed it.
+TEST_P(ScanRoad, ALibraryListWithBlanksIsReadAlikeByTheListAndTheScan)
+{
+    writeFile(host("apps/road/more.bfl"), R"J({ "format": "vrelmont-library", "version": 1, "entries": [
+  { "kind": "window", "name": "w_gamma", "ancestor": "window", "modified": "2024-02-03 04:05:06", "comment": "gamma",
+    "controls": [ { "name": "cb_gamma", "kind": "commandbutton", "text": "Gamma" } ] }
+] })J");
+    writeFile(host("kelv/bf5i32/BF.INI"), "[application]\nappname=road\n"
+                                          "$c:\\apps\\road\\road.bfl(road)= c:\\apps\\road\\road.bfl ;\t c:\\apps\\road\\more.bfl ; \n"
+                                          "$c:\\apps\\orders\\ordcommon.bfl(customers)=c:\\apps\\orders\\ordcommon.bfl\n");
+    runProgram([&] {
+        vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
+        ASSERT_TRUE(wl.isValid());
+        EXPECT_TRUE(vr::responder().shown().empty()) << vr::responder().shown().front().text;
+        EXPECT_EQ(listRows(*wl), "w_alpha|firstwindow;w_beta|second;w_broken|;w_gamma|gamma;");
+        EXPECT_EQ(wl->dw_windows->GetItemString(4, "bfl").valueOr(""), "c:\\apps\\road\\more.bfl");
+        clickPane(*wl->dw_windows, rowAt(4), false);
+        vr::uitest::click(*wl->cb_scan);
+        settle();
+        EXPECT_TRUE(vr::responder().shown().empty()) << vr::responder().shown().front().text;
+        EXPECT_EQ(templateRows("w_gamma", "road"), std::vector<std::string>{"cb_gamma|CommandButton|Gamma"});
+        vr::uitest::click(*wl->cb_exit);
+        settle();
+    });
+}
+
 // The first library of the list named in capitals in the platform's INI file is the first library all the
 // same: a window only it holds, or one chosen there, is recorded with no box. A window of the second library
 // chosen where the first holds its name: as a window, the closing box names the library it was recorded from,
@@ -854,20 +882,24 @@ TEST_P(ScanRoad, AFirstLibraryNamedInCapitalsIsTheFirstLibrary)
 }
 
 // Libraries whose paths share far more than the list shows (their first 128 characters, all the column
-// holds), two of them holding w_same. Each row shows its library's beginning and as much of its end as tells
-// it from the others, so that they look apart on screen; w_same chosen in the second, the window recorded is
-// the first's and the closing box, read in its own loop, says so with the first library's whole path; chosen
-// in the first, the run ends as ever.
+// holds), two of them holding w_same, two more of one file name that differ far from their end. Each row
+// shows its file name and, before it, the part of its path that tells it from the others, within what the
+// column draws; w_same chosen in the second, the window recorded is the first's and the closing box, read in
+// its own loop, says so with the first library's whole path; chosen in the first, the run ends as ever.
 TEST_P(ScanRoad, LibrariesWhosePathsBeginAlikeAreToldApart)
 {
     const std::string folder = "c:\\apps\\road\\" + std::string(120, 'm');
+    const std::string release = "_release\\" + std::string(110, 'm') + "\\ordcommon.bfl";
     const struct {
         std::string path, window, comment, shown;
     } libraries[] = {
-        {folder + "\\one.bfl", "w_same", "one", "c:\\apps\\road\xE2\x80\xA6mmmmmmmmmmm\\one.bfl"},
-        {folder + "\\two.bfl", "w_same", "two", "c:\\apps\\road\xE2\x80\xA6mmmmmmm\\two.bfl"},
+        {folder + "\\one.bfl", "w_same", "one", "\xE2\x80\xA6mmmmmmmmmmmmmmmmmmm\\one.bfl"},
+        {folder + "\\two.bfl", "w_same", "two", "\xE2\x80\xA6mmmmmmmmmmmmmmmmmmm\\two.bfl"},
         // ends as the first does for all but its last 19 characters
-        {folder + "\\mmmmmmmmmm\\one.bfl", "w_deep", "deep", "c:\\apps\\road\xE2\x80\xA6\\mmmmmmmmmm\\one.bfl"},
+        {folder + "\\mmmmmmmmmm\\one.bfl", "w_deep", "deep", "\xE2\x80\xA6mmmmmmmm\\mmmmmmmmmm\\one.bfl"},
+        // differ 133 characters from their end
+        {"c:\\apps\\orders\\4" + release, "w_four", "four", "\xE2\x80\xA6rs\\4_release\xE2\x80\xA6\\ordcommon.bfl"},
+        {"c:\\apps\\orders\\5" + release, "w_five", "five", "\xE2\x80\xA6rs\\5_release\xE2\x80\xA6\\ordcommon.bfl"},
     };
     std::string list;
     for (const auto& l : libraries) {
@@ -885,15 +917,19 @@ TEST_P(ScanRoad, LibrariesWhosePathsBeginAlikeAreToldApart)
     runProgram([&] {
         vr::Ref<w_zebsecurity_windowlist> wl = openRoadWindowList();
         ASSERT_TRUE(wl.isValid());
-        ASSERT_EQ(wl->dw_windows->RowCount(), 3);
+        ASSERT_EQ(wl->dw_windows->RowCount(), 5);
         std::map<std::string, int32_t> rowOf;  // by comment
-        for (int32_t r = 1; r <= 3; ++r) rowOf[wl->dw_windows->GetItemString(r, "cmt").valueOr("")] = r;
-        // The rows' library cells as drawn differ.
+        for (int32_t r = 1; r <= 5; ++r) rowOf[wl->dw_windows->GetItemString(r, "cmt").valueOr("")] = r;
+        // The rows' library cells as drawn differ, and each ends before the column does (its file name seen).
         const QImage drawn = vr::ui::customWidget(*wl->dw_windows)->grab().toImage();
         const auto cell = [&](int row) { return drawn.copy(QRect(2, rowAt(row).y() - 8, 250, 16)); };
         for (const auto& l : libraries) {
             ASSERT_EQ(rowOf.count(l.comment), 1u) << l.comment;
             EXPECT_EQ(wl->dw_windows->GetItemString(rowOf[l.comment], "bfl").valueOr(""), l.shown);
+            const QImage end = cell(rowOf[l.comment]).copy(QRect(240, 0, 10, 16));
+            QImage blank = end;
+            blank.fill(end.pixel(0, 0));
+            EXPECT_TRUE(end == blank) << l.comment << " is cut by the column";
             for (const auto& other : libraries) {
                 if (&other == &l) continue;
                 EXPECT_TRUE(cell(rowOf[l.comment]) != cell(rowOf[other.comment])) << l.comment << " looks like " << other.comment;
