@@ -184,15 +184,20 @@ protected:
         ASSERT_EQ(m_pane->Retrieve(), 2);
         vr::uitest::settle();
     }
-    // Row 1's cell as the database holds it once the grid is saved.
-    std::string saved()
+    // Once the person left the cell and the control: the control's text, row 1's value, no refusal, the cell as
+    // the grid draws it, and the value as the database holds it once the grid is saved.
+    void expectKept(const std::string& controlText, const std::string& stored, const std::string& drawn)
     {
+        EXPECT_EQ(m_control->text(), controlText);
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        EXPECT_EQ(m_pane->pane().data().displayText(1, 1), drawn);
         EXPECT_EQ(m_pane->Update(), 1);
         EXPECT_EQ(m_tr.commit(), 0);
-        std::string out = "(none)";
+        std::string saved = "(none)";
         if (auto cursor = m_tr.openCursor("SELECT cell FROM masked WHERE id = 1"); cursor && cursor->fetch() == 0)
-            out = cursor->value(1).toString();
-        return out;
+            saved = cursor->value(1).toString();
+        EXPECT_EQ(saved, stored);
     }
 
     Ref<vr::Window> m_window;
@@ -752,13 +757,9 @@ TEST_F(MaskTyping, WhatIsKeptIsWhatThePersonSawWhileTyping)
             if (control) grab(std::string("kept_as_seen_") + std::to_string(&c - cases));
             ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
         }
-        EXPECT_EQ(m_control->text(), c.controlText ? c.controlText : c.drawn);
-        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
-        EXPECT_EQ(g_errors, std::vector<std::string>{});
-        EXPECT_EQ(m_pane->pane().data().displayText(1, 1), c.drawn);
+        expectKept(c.controlText ? c.controlText : c.drawn, c.stored, c.drawn);
         ASSERT_TRUE(clickCell(1, 100));
         EXPECT_EQ(vr::uitest::shownText(*m_pane), c.drawn);
-        EXPECT_EQ(saved(), c.stored);
         vr::destroy(m_window);
         vr::uitest::settle();
     }
@@ -817,11 +818,7 @@ TEST_F(MaskTyping, TypingOverAPickedPartKeepsTheRest)
                 if (control) grab(std::string("picked_") + std::to_string(&c - cases) + (byWord ? "_word" : ""));
                 ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
             }
-            EXPECT_EQ(m_control->text(), c.kept);
-            EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
-            EXPECT_EQ(g_errors, std::vector<std::string>{});
-            EXPECT_EQ(m_pane->pane().data().displayText(1, 1), c.kept);
-            EXPECT_EQ(saved(), c.stored);
+            expectKept(c.kept, c.stored, c.kept);
             vr::destroy(m_window);
             vr::uitest::settle();
         }
