@@ -1143,6 +1143,8 @@ DataPane::Accepted DataPane::accept()
         refusal(refused);
         return kept;
     }
+    // the edit begins anew from the value taken in
+    if (stillInCell() && !m_editPending) m_enteredText = text;
     return {1, true};
 }
 

@@ -863,6 +863,21 @@ TEST_F(MaskTyping, AValueThatDoesNotFitIsKeptAsHeldUntilChanged)
     }
 }
 
+// Once a value is taken in with the person still in the cell, the edit begins anew from it: typing the value held
+// before back in is a change again.
+TEST_F(MaskTyping, AValueTakenInIsWhereTheNextEditBegins)
+{
+    openSaved("char(20)", "##:##", "0930");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(clickCell(1, 100));
+    deliver(*m_pane, {{kSelectAll, ""}, {0, "1130"}});
+    ASSERT_EQ(m_pane->AcceptText(), 1);
+    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), "1130");
+    deliver(*m_pane, {{kSelectAll, ""}, {0, "0930"}});
+    ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Tab));
+    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), "0930");
+}
+
 // Random gestures (seeded, the same each run) over every kind of mask, in the cell and the control alike: after
 // each the two show the same text; a key typed at the end keeps what was seen; and what Tab takes in is what was
 // seen, drawn so and held as the positions of what is drawn.
