@@ -250,7 +250,11 @@ std::optional<std::vector<std::string>> storedCharacters(const std::string& mask
     const auto maskChars = charactersOf(mask);
     const auto chars = charactersOf(value);
     if (auto alone = positionsAlone(maskChars, chars)) return alone;
-    return held(maskChars, chars);
+    auto kept = held(maskChars, chars);
+    // read in the mask's own form, every character stands where the mask shows it; any other reading would
+    // leave one out or move it
+    if (!kept || shownAt(mask, *kept) != value) return std::nullopt;
+    return kept;
 }
 
 std::string spun(const std::string& mask, const std::string& text, int32_t steps, double increment,

@@ -58,7 +58,8 @@ std::optional<std::string> positionsOf(const std::string& mask, const std::strin
 std::optional<std::vector<std::string>> positionCharacters(const std::string& mask, const std::string& text);
 // The characters a string mask's positions hold for a stored value, which holds the positions' characters
 // alone: "a-b" under "x-x-x" holds "a", "-" and "b" (shown "a---b"), where the text "a-b" holds "a" and "b". A
-// value that is not that (one kept as it was imported, "SKU-12-US" under "SKU-##-xx") is read as a text.
+// value in the mask's own form (one kept as it was imported, "SKU-12-US" under "SKU-##-xx") is read by place.
+// Nullopt for any other value ("3.1.2026" under "##.##.####"): it does not fit, and shows as it is held.
 std::optional<std::vector<std::string>> storedCharacters(const std::string& mask, const std::string& value);
 
 // A spin's step: the number of the text moved by steps times the increment (a useless increment steps by

@@ -924,6 +924,13 @@ int DataPane::setText(std::string_view text)
     return 1;
 }
 
+void DataPane::typedText(std::string_view text)
+{
+    setText(text);
+    // the value is left as it is held, though the mask the person typed through would read it otherwise
+    if (m_editText == m_enteredText) m_editPending = false;
+}
+
 void DataPane::editChange(std::string text)
 {
     m_undoText = std::move(m_editText);
@@ -949,6 +956,7 @@ void DataPane::enterCell()
             else m_editText = v->toString();
         }
     }
+    m_enteredText = m_editText;
     m_editPending = false;
     m_canUndo = false;
     m_selStart = 0;
@@ -1135,6 +1143,8 @@ DataPane::Accepted DataPane::accept()
         refusal(refused);
         return kept;
     }
+    // the edit begins anew from the value taken in
+    if (stillInCell() && !m_editPending) m_enteredText = text;
     return {1, true};
 }
 

@@ -264,6 +264,8 @@ public:
     long getSelectedRow(long after) const { return m_data->getSelectedRow(after); }
     std::string getText() const { return m_editText; }
     int setText(std::string_view text);
+    // The person's edit of the current cell's text, as setText; one that ends where it began is no change.
+    void typedText(std::string_view text);
     // The edit's selection, 1-based; a length past the end runs to the end, 0 places the caret. Entering a
     // cell by program selects its whole text.
     long selectText(long start, long length);
@@ -402,6 +404,7 @@ private:
     std::optional<std::string> m_sqlPreview;
     int m_currentColumn = 0;
     std::string m_editText;
+    std::string m_enteredText;  // the edit's text as the cell was entered
     std::string m_undoText;
     bool m_canUndo = false;
     size_t m_selStart = 0;

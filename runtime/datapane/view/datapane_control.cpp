@@ -522,7 +522,7 @@ bool DataPaneControl::tabToColumn(bool forward)
 
 void DataPaneControl::userEdited(const std::string& text)
 {
-    pane().setText(text);
+    pane().typedText(text);
     std::string data = text;
     m_events->editChanged(pane().getRow(), GetColumnName(), data);
 }

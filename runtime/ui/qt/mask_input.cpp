@@ -505,8 +505,8 @@ bool leavesAnEmptyPosition(const QLineEdit& edit, const QString& key)
 }
 
 // An edit that follows a string mask in the widget's own mask language shows no empty position before a
-// character: what follows one that a change left empty (Backspace or Delete among what was typed, a paste or
-// an input method's text that went past a literal) moves up at once, the caret before the same character, so
+// character: what follows one that a change left empty (Backspace or Delete among what was typed, a key typed
+// over a picked part, a paste or an input method's text that went past a literal) moves up at once, the caret before the same character, so
 // that what the person sees is what the edit holds. True when something moved.
 bool closeUpEmptyPositions(QLineEdit& edit)
 {
@@ -535,7 +535,7 @@ bool closeUpEmptyPositions(QLineEdit& edit)
     return true;
 }
 
-// Before a key typed just after Backspace or Delete moved characters up: the position at the caret is emptied
+// Before a key typed just after Backspace, Delete or a key typed over a picked part moved characters up: the position at the caret is emptied
 // again, what it and the positions after it hold going one on, for the key to fill it, so that a character
 // taken out and typed anew leaves the others where they stood. Only while the last position is free and the
 // position takes the key.
@@ -614,7 +614,7 @@ public:
             if (const int end = typedEnd(*edit); now > end) edit->setCursorPosition(end);
         });
         connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            if (closeUpEmptyPositions(*edit) && m_deleting) m_inserting = true;
+            if (closeUpEmptyPositions(*edit) && (m_deleting || m_overPicked)) m_inserting = true;
         });
     }
     bool eventFilter(QObject*, QEvent* e) override
@@ -636,6 +636,7 @@ public:
             const bool typing = (follow == Follow::WidgetMask || follow == Follow::Positions) && !text.isEmpty() &&
                                 text[0].isPrint();
             m_deleting = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
+            m_overPicked = typing && m_edit->hasSelectedText();
             if (!typing) m_inserting = false;
             if (typing && passedLiteralTyped(text)) return true;
             if (typing && follow == Follow::WidgetMask && leavesAnEmptyPosition(*m_edit, text)) return true;
@@ -716,7 +717,8 @@ private:
     QString m_keyText;          // and what it typed
     qsizetype m_eatenFrom = 0;  // the first place still passed after a literal taken
     bool m_deleting = false;    // the key being taken is Backspace or Delete
-    bool m_inserting = false;   // since Backspace or Delete moved characters up, only keys typed
+    bool m_overPicked = false;  // or a character typed over a picked part, which the next keys fill in turn
+    bool m_inserting = false;   // since that moved characters up, only keys typed
 };
 
 }  // namespace
@@ -726,8 +728,10 @@ void followMask(QLineEdit& edit, const std::string& mask, const QString& text, b
     const QString wanted = qstr(mask);
     number = number && editmask::isNumeric(mask);
     const bool positions = editmask::hasPositions(mask) && !number;
+    // a text that does not fit the string mask shows as it is held until the person changes it
+    const bool fits = text.isEmpty() || !positions || editmask::storedCharacters(mask, bytes(text));
     Follow mode = number ? Follow::Number
-                  : !positions                 ? Follow::Plain
+                  : !positions || !fits        ? Follow::Plain
                   : widgetCanHold(mask) && !splitByWidgetMask(wanted) && !splitByWidgetMask(text) ? Follow::WidgetMask
                                                                                                    : Follow::Positions;
     const bool sameMask = edit.property(kFollowed).toString() == wanted;

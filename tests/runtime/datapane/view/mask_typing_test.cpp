@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include <Qt>
 
+#include "runtime/builtins/edit_mask_text.h"
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -108,7 +110,13 @@ protected:
         vr::ensureUiApplication();
         g_errors.clear();
     }
-    void TearDown() override { resetViewRuntime(); }
+    void TearDown() override
+    {
+        resetViewRuntime();
+        if (m_file.empty()) return;
+        m_tr.disconnect();
+        std::filesystem::remove(m_file);
+    }
 
     // A window with the grid (two rows, the first amount 37.5) above an edit mask control of the mask.
     void open(const std::string& mask, const std::string& controlText)
@@ -144,9 +152,59 @@ protected:
         EXPECT_TRUE(vr::uitest::grabWindow(*m_window, std::string(VR_SCREENSHOT_DIR) + "/mask_typing_" + name + ".png"));
     }
 
+    // The window, its grid reading row 1 (holding `held`, NULL for "") and row 2 of a table of a database of the
+    // test's own under the mask, and the control holding `held` too.
+    void openSaved(const std::string& type, const std::string& mask, const std::string& held)
+    {
+        if (m_file.empty()) {
+            m_file = std::filesystem::temp_directory_path() / ("vr_mask_saved_" + std::to_string(::getpid()) + ".db");
+            std::filesystem::remove(m_file);
+            m_tr.DBMS = "SQLite";
+            m_tr.Database = m_file.string();
+            ASSERT_EQ(m_tr.connect(), 0) << m_tr.SQLErrText;
+        }
+        ASSERT_EQ(m_tr.executeImmediate("DROP TABLE IF EXISTS masked"), 0);
+        ASSERT_EQ(m_tr.executeImmediate("CREATE TABLE masked (id integer PRIMARY KEY, cell " +
+                                        std::string(type == "number" ? "numeric" : "varchar(20)") + ")"),
+                  0);
+        ASSERT_EQ(m_tr.executeImmediate(held.empty() ? std::string("INSERT INTO masked VALUES (1, NULL), (2, NULL)")
+                                                     : "INSERT INTO masked VALUES (1, '" + held + "'), (2, NULL)"),
+                  0);
+        ASSERT_EQ(m_tr.commit(), 0);
+        open(mask, held);
+        std::string error;
+        const std::string grid =
+            "release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)\n"
+            "table(column=(type=" + type + " name=cell dbname=\"cell\" update=yes)"
+            " column=(type=long name=id dbname=\"id\" key=yes update=yes)"
+            " retrieve=\"SELECT cell, id FROM masked ORDER BY id\" update=\"masked\" updatewhere=0 updatekeyinplace=no)\n"
+            "column(name=cell band=detail x=2 y=2 width=200 height=20 tabsequence=10 editmask.mask=\"" + mask + "\")\n";
+        ASSERT_EQ(m_pane->Create(grid, error), 1) << error;
+        ASSERT_EQ(vr::SetTransObject(*m_pane, m_tr), 1);
+        ASSERT_EQ(m_pane->Retrieve(), 2);
+        vr::uitest::settle();
+    }
+    // Once the person left the cell and the control: the control's text, row 1's value, no refusal, the cell as
+    // the grid draws it, and the value as the database holds it once the grid is saved.
+    void expectKept(const std::string& controlText, const std::string& stored, const std::string& drawn)
+    {
+        EXPECT_EQ(m_control->text(), controlText);
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), stored);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        EXPECT_EQ(m_pane->pane().data().displayText(1, 1), drawn);
+        EXPECT_EQ(m_pane->Update(), 1);
+        EXPECT_EQ(m_tr.commit(), 0);
+        std::string saved = "(none)";
+        if (auto cursor = m_tr.openCursor("SELECT cell FROM masked WHERE id = 1"); cursor && cursor->fetch() == 0)
+            saved = cursor->value(1).toString();
+        EXPECT_EQ(saved, stored);
+    }
+
     Ref<vr::Window> m_window;
     Ref<dw_masked> m_pane;
     Ref<vr::EditMask> m_control;
+    vr::Transaction m_tr;
+    std::filesystem::path m_file;
 };
 
 TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
@@ -441,6 +499,7 @@ TEST_F(MaskTyping, ALiteralsCharacterAtAPositionIsTheValuesByEveryRoad)
         const char* drawn;   // the cell as the pane draws it, the control's text
         const char* opened;  // in the cell's editor and the control showing `drawn` ("" the same)
         bool keys;           // typed too: one key at a time from the first position, "(" lands on it
+        const char* heldShown = "";  // the cell holding `given` as it draws it, where it does not fit ("" drawn)
     } cases[] = {
         {"+1 (###) ###-####", "5551234567", "+1 (555) 123-4567", "5551234567", "+1 (555) 123-4567", "", true},
         {"+44 ####-######", "2074561234", "+44 2074-561234", "2074561234", "+44 2074-561234", "", true},
@@ -451,7 +510,8 @@ TEST_F(MaskTyping, ALiteralsCharacterAtAPositionIsTheValuesByEveryRoad)
         {"SKU-##-xx", "12US", "SKU-12-US", "12US", "SKU-12-US", "", true},
         {"Tel. @@@", "Te.", "Tel. Te.", "Te.", "Tel. Te.", "", true},
         {"(xx)-", "a", "(a)-", "a", "(a", "(a)-", true},
-        {"(xx)-", "(a)-", "(a)", "a)", "(a))-", "", false},
+        // read or imported, a value that does not fit shows as it is held
+        {"(xx)-", "(a)-", "(a)", "a)", "(a))-", "", false, "(a)-"},
     };
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("vr_mask_typing_" + std::to_string(::getpid()) + ".db");
@@ -510,7 +570,7 @@ TEST_F(MaskTyping, ALiteralsCharacterAtAPositionIsTheValuesByEveryRoad)
         vr::uitest::settle();
         const vr::dp::PaneData& data = m_pane->pane().data();
         for (const long row : {1, 3}) {
-            EXPECT_EQ(data.displayText(row, 1), c.drawn) << row;
+            EXPECT_EQ(data.displayText(row, 1), *c.heldShown ? c.heldShown : c.drawn) << row;
             EXPECT_EQ(m_pane->GetItemString(row, "cell").valueOr("(null)"), c.given) << row;
         }
         EXPECT_EQ(data.displayText(2, 1), c.drawn);
@@ -679,37 +739,11 @@ TEST_F(MaskTyping, WhatIsKeptIsWhatThePersonSawWhileTyping)
         {"char(20)", "(###) ###-####", "5551234567", {home, right, right, right, right, {0, "9"}},
          "(555) 923-4567", "5559234567", "(555) 923-4567"},
     };
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("vr_mask_kept_" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(file);
-    vr::Transaction tr;
-    tr.DBMS = "SQLite";
-    tr.Database = file.string();
-    ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.mask + " holding " + c.held + " by " + std::to_string(&c - cases));
         g_errors.clear();
-        const bool number = std::string(c.type) == "number";
-        ASSERT_EQ(tr.executeImmediate("DROP TABLE IF EXISTS masked"), 0);
-        ASSERT_EQ(tr.executeImmediate(std::string("CREATE TABLE masked (id integer PRIMARY KEY, cell ") +
-                                      (number ? "numeric" : "varchar(20)") + ")"),
-                  0);
-        ASSERT_EQ(tr.executeImmediate(*c.held ? "INSERT INTO masked VALUES (1, '" + std::string(c.held) + "'), (2, NULL)"
-                                              : std::string("INSERT INTO masked VALUES (1, NULL), (2, NULL)")),
-                  0);
-        ASSERT_EQ(tr.commit(), 0);
-        open(c.mask, c.held);
-        std::string error;
-        const std::string grid =
-            "release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)\n"
-            "table(column=(type=" + std::string(c.type) + " name=cell dbname=\"cell\" update=yes)"
-            " column=(type=long name=id dbname=\"id\" key=yes update=yes)"
-            " retrieve=\"SELECT cell, id FROM masked ORDER BY id\" update=\"masked\" updatewhere=0 updatekeyinplace=no)\n"
-            "column(name=cell band=detail x=2 y=2 width=200 height=20 tabsequence=10 editmask.mask=\"" + c.mask + "\")\n";
-        ASSERT_EQ(m_pane->Create(grid, error), 1) << error;
-        ASSERT_EQ(vr::SetTransObject(*m_pane, tr), 1);
-        ASSERT_EQ(m_pane->Retrieve(), 2);
-        vr::uitest::settle();
+        openSaved(c.type, c.mask, c.held);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(clickCell(1, 100));
         for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
             const bool control = target == m_control.get();
@@ -723,23 +757,224 @@ TEST_F(MaskTyping, WhatIsKeptIsWhatThePersonSawWhileTyping)
             if (control) grab(std::string("kept_as_seen_") + std::to_string(&c - cases));
             ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
         }
-        EXPECT_EQ(m_control->text(), c.controlText ? c.controlText : c.drawn);
-        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.stored);
-        EXPECT_EQ(g_errors, std::vector<std::string>{});
-        EXPECT_EQ(m_pane->pane().data().displayText(1, 1), c.drawn);
+        expectKept(c.controlText ? c.controlText : c.drawn, c.stored, c.drawn);
         ASSERT_TRUE(clickCell(1, 100));
         EXPECT_EQ(vr::uitest::shownText(*m_pane), c.drawn);
-        ASSERT_EQ(m_pane->Update(), 1);
-        ASSERT_EQ(tr.commit(), 0);
-        std::string saved = "(none)";
-        if (auto cursor = tr.openCursor("SELECT cell FROM masked WHERE id = 1"); cursor && cursor->fetch() == 0)
-            saved = cursor->value(1).toString();
-        EXPECT_EQ(saved, c.stored);
         vr::destroy(m_window);
         vr::uitest::settle();
     }
-    tr.disconnect();
-    std::filesystem::remove(file);
+}
+
+// Part of a held value picked and typed over: the keys take the picked positions in turn and the rest stays where
+// it stood, in the cell and the edit mask control alike, picked by Shift and the arrows or by a double click.
+// Read back as shown, by GetItemString, as the cell draws it, as the control's text and as the row saved.
+TEST_F(MaskTyping, TypingOverAPickedPartKeepsTheRest)
+{
+    const struct {
+        const char* mask;
+        const char* held;
+        int rights;          // Right pressed after Home, before Shift and Right pick
+        const char* picked;  // by Shift and Right (the caret passes a literal after a position)
+        const char* word;    // by a double click on it
+        const char* typed;
+        const char* kept;    // shown, drawn and the control's text
+        const char* stored;
+    } cases[] = {
+        {"##:##", "0930", 0, "09:", "09:", "10", "10:30", "1030"},
+        {"##.##.####", "31122026", 2, "12.", "12.", "01", "31.01.2026", "31012026"},
+        {"(###) ###-####", "5551234567", 1, "555) ", "555) ", "212", "(212) 123-4567", "2121234567"},
+        {"+1 (###) ###-####", "5551234567", 4, "123-", "123-", "999", "+1 (555) 999-4567", "5559994567"},
+    };
+    for (const auto& c : cases) {
+        for (const bool byWord : {false, true}) {
+            SCOPED_TRACE(std::string(c.mask) + " picking " + (byWord ? c.word : c.picked));
+            g_errors.clear();
+            openSaved("char(20)", c.mask, c.held);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(clickCell(1, 100));
+            for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+                const bool control = target == m_control.get();
+                if (control) {
+                    ASSERT_TRUE(vr::uitest::focus(*m_control));
+                }
+                if (byWord) {
+                    // a double click where the part shows: the first place across that picks it
+                    bool picked = false;
+                    for (int x = 4; x < 200 && !picked; x += 2) {
+                        ASSERT_TRUE(control ? vr::uitest::doubleClick(*m_control, units(x, true), units(12, false))
+                                            : vr::uitest::doubleClick(*m_pane, units(x, true), units(kHeader + kDetail / 2, false)));
+                        picked = vr::uitest::shownSelectedText(*target) == c.word;
+                    }
+                    ASSERT_TRUE(picked) << target->ClassName();
+                } else {
+                    ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Home));
+                    for (int i = 0; i < c.rights; ++i) ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Right));
+                    for (int i = 0; i < 8 && vr::uitest::shownSelectedText(*target) != c.picked; ++i)
+                        ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Right, Qt::ShiftModifier));
+                    ASSERT_EQ(vr::uitest::shownSelectedText(*target), c.picked) << target->ClassName();
+                }
+                ASSERT_TRUE(vr::uitest::typeText(*target, c.typed));
+                EXPECT_EQ(vr::uitest::shownText(*target), c.kept) << target->ClassName();
+                if (control) grab(std::string("picked_") + std::to_string(&c - cases) + (byWord ? "_word" : ""));
+                ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
+            }
+            expectKept(c.kept, c.stored, c.kept);
+            vr::destroy(m_window);
+            vr::uitest::settle();
+        }
+    }
+}
+
+// A held value that does not fit its string mask (written by another program) is drawn and shown in the editor as
+// it is held; an edit that ends where it began (End, a key, Backspace, Tab) keeps it and marks nothing modified,
+// a number under a mask narrower than it as well.
+TEST_F(MaskTyping, AValueThatDoesNotFitIsKeptAsHeldUntilChanged)
+{
+    const struct {
+        const char* type;
+        const char* mask;
+        const char* held;
+        const char* shown;  // drawn, and in the cell's editor
+    } cases[] = {
+        {"char(20)", "##.##.####", "3.1.2026", "3.1.2026"},
+        {"char(20)", "##.##.####", "ab", "ab"},
+        {"char(20)", "(###) ###-####", "555-1234", "555-1234"},
+        {"number", "#.#", "12.5", "12.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " holding " + c.held);
+        g_errors.clear();
+        openSaved(c.type, c.mask, c.held);
+        ASSERT_FALSE(HasFatalFailure());
+        const vr::dp::PaneData& data = m_pane->pane().data();
+        EXPECT_EQ(data.displayText(1, 1), c.shown);
+        ASSERT_TRUE(clickCell(1, 100));
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.shown);
+        deliver(*m_pane, {{Qt::Key_End, ""}, {0, "1"}, {Qt::Key_Backspace, ""}});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(vr::uitest::shownText(*m_pane), c.shown);
+        ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Tab));
+        EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), c.held);
+        EXPECT_EQ(m_pane->ModifiedCount(), 0);
+        EXPECT_EQ(g_errors, std::vector<std::string>{});
+        EXPECT_EQ(data.displayText(1, 1), c.shown);
+        vr::destroy(m_window);
+        vr::uitest::settle();
+    }
+}
+
+// Once a value is taken in with the person still in the cell, the edit begins anew from it: typing the value held
+// before back in is a change again.
+TEST_F(MaskTyping, AValueTakenInIsWhereTheNextEditBegins)
+{
+    openSaved("char(20)", "##:##", "0930");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(clickCell(1, 100));
+    deliver(*m_pane, {{kSelectAll, ""}, {0, "1130"}});
+    ASSERT_EQ(m_pane->AcceptText(), 1);
+    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), "1130");
+    deliver(*m_pane, {{kSelectAll, ""}, {0, "0930"}});
+    ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Tab));
+    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr("(null)"), "0930");
+}
+
+// Random gestures (seeded, the same each run) over every kind of mask, in the cell and the control alike: after
+// each the two show the same text; a key typed at the end keeps what was seen; and what Tab takes in is what was
+// seen, drawn so and held as the positions of what is drawn.
+TEST_F(MaskTyping, RandomGesturesKeepWhatWasSeenInTheCellAndTheControlAlike)
+{
+    const struct {
+        const char* type;
+        const char* mask;
+        const char* held;
+    } masks[] = {
+        {"number", "###", "12"},
+        {"number", "##0.00#", "3.5"},
+        {"number", "###,###.00", ""},
+        {"char(20)", "(###) ###-####", "5551234567"},
+        {"char(20)", "##:##", "0930"},
+        {"char(20)", "##.##.####", "31122026"},
+        {"char(20)", "!!!-###", "AB1"},
+        {"char(20)", "^^-aa", ""},
+        {"char(20)", "+1 (###) ###-####", ""},
+        {"char(20)", "SKU-##-xx", "12US"},
+        {"char(20)", "(xx)-", ""},
+        {"char(20)", "@@@-@@@", "abcdef"},
+        {"char(20)", "##;##", "1234"},
+        {"char(20)", "##\xC2\xB0", "12"},
+    };
+    struct Gesture {
+        int key;
+        int modifiers;
+        const char* text;  // typed when the key is 0
+    };
+    const Gesture gestures[] = {
+        {0, 0, "1"}, {0, 0, "7"}, {0, 0, "0"}, {0, 0, "b"}, {0, 0, "Q"}, {0, 0, "-"}, {0, 0, ":"}, {0, 0, "."},
+        {0, 0, "("}, {0, 0, " "}, {Qt::Key_Backspace, 0, ""}, {Qt::Key_Delete, 0, ""}, {Qt::Key_Home, 0, ""},
+        {Qt::Key_End, 0, ""}, {Qt::Key_Left, 0, ""}, {Qt::Key_Right, 0, ""}, {Qt::Key_Right, Qt::ShiftModifier, ""},
+        {Qt::Key_Left, Qt::ShiftModifier, ""},
+    };
+    auto press = [](vr::Control& target, const Gesture& g) {
+        return g.key == 0 ? vr::uitest::typeText(target, g.text) : vr::uitest::pressKey(target, g.key, g.modifiers);
+    };
+    for (const auto& m : masks) {
+        const bool number = std::string(m.type) == "number";
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(m.mask) + " seed " + std::to_string(seed));
+            g_errors.clear();
+            open(m.mask, m.held);
+            std::string error;
+            ASSERT_EQ(m_pane->Create(oneCellGrid(m.type, m.mask), error), 1) << error;
+            ASSERT_EQ(*m.held ? m_pane->ImportString(std::string(m.held) + "\n") : m_pane->InsertRow(0), 1);
+            ASSERT_EQ(m_pane->InsertRow(0), 2);
+            vr::uitest::settle();
+            // the same gestures on each from the end of what it holds, each shown text noted
+            std::mt19937 random(seed);
+            std::vector<const Gesture*> picked;
+            std::string steps;
+            for (int i = 0; i < 14; ++i) {
+                picked.push_back(&gestures[random() % std::size(gestures)]);
+                steps += picked.back()->key == 0 ? std::string(picked.back()->text)
+                                                 : "<" + std::to_string(picked.back()->key) + (picked.back()->modifiers ? "+shift>" : ">");
+            }
+            std::vector<std::string> seen[2];
+            for (vr::Control* target : {static_cast<vr::Control*>(m_control.get()), static_cast<vr::Control*>(m_pane.get())}) {
+                const bool cell = target == m_pane.get();
+                ASSERT_TRUE(cell ? clickCell(1, 100) : vr::uitest::focus(*target));
+                ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_End));
+                for (const Gesture* g : picked) {
+                    ASSERT_TRUE(press(*target, *g)) << steps;
+                    seen[cell].push_back(vr::uitest::shownText(*target));
+                }
+            }
+            EXPECT_EQ(seen[1], seen[0]) << steps;
+            const std::string shown = seen[1].back();
+            // a key typed at the end keeps what was there
+            ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_End));
+            ASSERT_TRUE(vr::uitest::typeText(*m_pane, "5"));
+            const std::string after = vr::uitest::shownText(*m_pane);
+            // what is seen up to the literals after its last character: the widget shows an empty position as nothing
+            auto seenPart = [&m](std::string text) {
+                while (!text.empty() && std::string(m.mask).find(text.back()) != std::string::npos &&
+                       !vr::editmask::positionKind(text.back()))
+                    text.pop_back();
+                return text;
+            };
+            EXPECT_EQ(after.rfind(seenPart(shown), 0), 0u) << steps << " " << after;
+            ASSERT_TRUE(vr::uitest::pressKey(*m_pane, Qt::Key_Tab));
+            EXPECT_EQ(g_errors, std::vector<std::string>{}) << steps;
+            const std::string drawn = m_pane->pane().data().displayText(1, 1);
+            if (number) {
+                EXPECT_EQ(drawn, vr::editmask::shown(m.mask, after)) << steps;
+            } else {
+                EXPECT_EQ(after.rfind(seenPart(drawn), 0), 0u) << steps << " " << after << " drawn " << drawn;
+                EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr(""), vr::editmask::positionsOf(m.mask, drawn).value_or("?"))
+                    << steps;
+            }
+            vr::destroy(m_window);
+            vr::uitest::settle();
+        }
+    }
 }
 
 // A click into an empty string mask, wherever it lands, leaves the caret where the first character goes.
