@@ -506,8 +506,8 @@ bool leavesAnEmptyPosition(const QLineEdit& edit, const QString& key)
 
 // An edit that follows a string mask in the widget's own mask language shows no empty position before a
 // character: what follows one that a change left empty (Backspace or Delete among what was typed, a key typed
-// over a picked part, a paste or an input method's text that went past a literal) moves up at once, the caret before the same character, so
-// that what the person sees is what the edit holds. True when something moved.
+// over a picked part, a paste or an input method's text that went past a literal) moves up at once, the caret
+// before the same character, so that what the person sees is what the edit holds. True when something moved.
 bool closeUpEmptyPositions(QLineEdit& edit)
 {
     if (followedBy(edit) != Follow::WidgetMask) return false;
@@ -535,10 +535,10 @@ bool closeUpEmptyPositions(QLineEdit& edit)
     return true;
 }
 
-// Before a key typed just after Backspace, Delete or a key typed over a picked part moved characters up: the position at the caret is emptied
-// again, what it and the positions after it hold going one on, for the key to fill it, so that a character
-// taken out and typed anew leaves the others where they stood. Only while the last position is free and the
-// position takes the key.
+// Before a key typed just after Backspace, Delete or a key typed over a picked part moved characters up: the
+// position at the caret is emptied again, what it and the positions after it hold going one on, for the key
+// to fill it, so that a character taken out and typed anew leaves the others where they stood. Only while the
+// last position is free and the position takes the key.
 bool reopenAtCaret(QLineEdit& edit, const QString& key)
 {
     if (edit.hasSelectedText()) return false;
