@@ -298,37 +298,43 @@ TEST(RowSaveWay, ARowHeldInTwoTablesSettlesInEachByItsOwnAnswer)
     }
 }
 
-// A retrieved row deleted and saved, then put back while its table may hold its deletion (the block open, its
-// COMMIT unanswered, or committed with the flags kept): once the table holds the deletion, the row is pending
-// and the next save inserts it again, once; rolled back, the table still holds it and nothing is sent.
+// A row's save sent, then something done while its block is open, its COMMIT unanswered, or after it
+// committed (the flags kept); then the block's end, or its server's answer.
+enum class Out { WhileSent, WhileHeld, AfterCommit };
+struct OutCase {
+    const char* name;
+    Out when;
+    bool committed;
+};
+constexpr OutCase kOutCases[] = {
+    {"while sent, committed", Out::WhileSent, true},  {"while sent, rolled back", Out::WhileSent, false},
+    {"while held, committed", Out::WhileHeld, true},  {"while held, rolled back", Out::WhileHeld, false},
+    {"after the commit", Out::AfterCommit, true},
+};
+void whileOut(WayPane& p, const OutCase& k, const std::function<void()>& act)
+{
+    p.saveTo("t");
+    if (k.when == Out::WhileHeld) p.sink.loseAnswer();
+    if (k.when == Out::AfterCommit) p.sink.end(true);
+    act();
+    if (k.when != Out::AfterCommit) p.sink.end(k.committed);
+}
+
+// A retrieved row deleted and saved, then put back while its table may hold its deletion: once the table
+// holds the deletion, the row is pending and the next save inserts it again, once; rolled back, the table
+// still holds it and nothing is sent.
 TEST(RowSaveWay, ARowRestoredWhereItsTableHoldsItsDeletionIsInsertedAgain)
 {
-    enum class When { WhileSent, WhileHeld, AfterCommit };
-    struct Case {
-        const char* name;
-        When when;
-        bool committed;
-        const char* kinds;  // the next save
-    };
-    const Case cases[] = {
-        {"while sent, committed", When::WhileSent, true, "I"},   {"while sent, rolled back", When::WhileSent, false, ""},
-        {"while held, committed", When::WhileHeld, true, "I"},   {"while held, rolled back", When::WhileHeld, false, ""},
-        {"after the commit", When::AfterCommit, true, "I"},
-    };
-    for (const Case& k : cases) {
+    for (const OutCase& k : kOutCases) {
         SCOPED_TRACE(k.name);
         WayPane p;
         p.retrieve({"moss", "tate"});
         ASSERT_EQ(p.dp.deleteRow(2), 1);
-        p.saveTo("t");
-        if (k.when == When::WhileHeld) p.sink.loseAnswer();
-        if (k.when == When::AfterCommit) p.sink.end(true);
-        ASSERT_EQ(p.dp.rowsMove(1, 1, Buffer::Delete, p.dp, 3, Buffer::Primary), 1);
-        if (k.when != When::AfterCommit) p.sink.end(k.committed);
+        whileOut(p, k, [&] { ASSERT_EQ(p.dp.rowsMove(1, 1, Buffer::Delete, p.dp, 3, Buffer::Primary), 1); });
         EXPECT_EQ(p.pending(), k.committed ? 1 : 0);
         EXPECT_EQ(p.state(2), k.committed ? "Pending" : "Written");
         p.saveTo("t");
-        EXPECT_EQ(p.sink.kinds, k.kinds);
+        EXPECT_EQ(p.sink.kinds, k.committed ? "I" : "");
         p.sink.end(true);
         EXPECT_EQ(p.state(2), "Written");
         p.saveTo("t");
@@ -336,23 +342,12 @@ TEST(RowSaveWay, ARowRestoredWhereItsTableHoldsItsDeletionIsInsertedAgain)
     }
 }
 
-// A window's change of a row dropped (the window closed without saving) while the row is sent, held, or
-// written with its flags kept: where the table ends holding the change, the row is pending and the next save
-// writes the values put back, once; where it does not, nothing waits.
+// A window's change of a row dropped (the window closed without saving) while the row is out: where the
+// table ends holding the change, the row is pending and the next save writes the values put back, once;
+// where it does not, nothing waits.
 TEST(RowSaveWay, ARowWhoseChangeWasDroppedWhileOutEndsAsItShows)
 {
-    enum class When { WhileSent, WhileHeld, AfterCommit };
-    struct Case {
-        const char* name;
-        When when;
-        bool committed;
-    };
-    const Case cases[] = {
-        {"while sent, committed", When::WhileSent, true},  {"while sent, rolled back", When::WhileSent, false},
-        {"while held, committed", When::WhileHeld, true},  {"while held, rolled back", When::WhileHeld, false},
-        {"after the commit", When::AfterCommit, true},
-    };
-    for (const Case& k : cases) {
+    for (const OutCase& k : kOutCases) {
         SCOPED_TRACE(k.name);
         WayPane p;
         p.retrieve({"moss"});
@@ -360,11 +355,7 @@ TEST(RowSaveWay, ARowWhoseChangeWasDroppedWhileOutEndsAsItShows)
             const PaneData::Making making(p.dp.data(), PaneData::ChangeMaker{7, false});
             p.set(1, "mona");
         }
-        p.saveTo("t");
-        if (k.when == When::WhileHeld) p.sink.loseAnswer();
-        if (k.when == When::AfterCommit) p.sink.end(true);
-        p.dp.data().dropChangesMadeBy([](uint64_t window) { return window == 7; });
-        if (k.when != When::AfterCommit) p.sink.end(k.committed);
+        whileOut(p, k, [&] { p.dp.data().dropChangesMadeBy([](uint64_t window) { return window == 7; }); });
         EXPECT_EQ(p.pending(), k.committed ? 1 : 0);
         EXPECT_EQ(p.state(1), k.committed ? "Pending" : "Written");
         p.saveTo("t");
