@@ -126,6 +126,7 @@ uint32_t PaneData::newId()
         id = m_free.back();
         m_free.pop_back();
         if (id < m_saveState.size()) m_saveState[id] = RowSave::State::Written;
+        m_unsettled.erase(id);
         m_changedOut.erase(id);
     } else {
         id = static_cast<uint32_t>(m_status.size());
@@ -428,10 +429,12 @@ void PaneData::resetBut(const std::vector<bool>& keptIds)
             if (statusById(id) == RowStatus::NewModified && !keeps(id)) endFate(id, RowFate::State::Saved);
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf)
-            if (!keeps(id)) {
-                m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
-                moveRow(id, RowSave::Event::Retrieved);
-            }
+            if (!keeps(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    // (the rows of the delete buffer not kept go below, their states with them)
+    std::vector<uint32_t> moved;
+    for (uint32_t id : m_unsettled)
+        if (!keeps(id)) moved.push_back(id);
+    for (uint32_t id : moved) moveRow(id, RowSave::Event::Retrieved);
     std::vector<uint32_t> deleted;
     for (uint32_t id : m_delete) {
         if (keeps(id)) deleted.push_back(id);
@@ -479,6 +482,7 @@ void PaneData::reset()
     m_unwritten.clear();
     m_inDoubt.clear();
     m_saveState.clear();
+    m_unsettled.clear();
     m_changedOut.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
@@ -775,6 +779,8 @@ void PaneData::moveRow(uint32_t id, RowSave::Event event)
     if (to == from) return;
     if (id >= m_saveState.size()) m_saveState.resize(id + 1, State::Written);
     m_saveState[id] = to;
+    if (to == State::Written) m_unsettled.erase(id);
+    else m_unsettled.insert(id);
 }
 
 void PaneData::changesDropped(uint32_t id)

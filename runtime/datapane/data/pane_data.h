@@ -32,8 +32,6 @@ class DataPane;
 
 enum class Buffer { Primary, Delete, Filter };
 
-enum class RowStatus : uint8_t { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
-
 class PaneData : public RowSource {
 public:
     explicit PaneData(std::vector<ColumnSpec> columns = {});
@@ -645,6 +643,8 @@ private:
     std::unordered_map<uint32_t, Held> m_inDoubt;
     // Each row's save state by id; an id past the end, never moved, is written (retrieved, or not yet changed).
     std::vector<RowSave::State> m_saveState;
+    // The ids whose state is not written: a reset of the flags moves these alone, at the cost of the rows changed.
+    std::unordered_set<uint32_t> m_unsettled;
     // The rows changed while sent or in doubt: pending again once the database has answered.
     std::unordered_set<uint32_t> m_changedOut;
     void moveRow(uint32_t id, RowSave::Event event);
