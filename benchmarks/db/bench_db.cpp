@@ -16,6 +16,9 @@
 //                              to a table of its own, which the pane cannot know leaves the row in place.
 //   Update        Pane / Raw   retrieved rows with two columns changed, saved in one transaction: SetItem on
 //                              every row and Update, against one prepared UPDATE ... WHERE id = ? per row.
+//   UpdateOne     Pane / Raw   one row of those retrieved with two columns changed, saved in one transaction:
+//                              SetItem and Update, the rows retrieved outside the timing, against the one
+//                              prepared UPDATE: a save costs what its changed rows cost and a pass over the rows.
 // Both sides check what they did: the rows read (count and a sum over every value), or the table's rows
 // after the last pass.
 #include <benchmark/benchmark.h>
@@ -488,11 +491,29 @@ bool allRowsChanged(Database& db, int64_t pass, int64_t n)
     return q.exec() && q.next() && q.value(0).toLongLong() == n && q.value(1).toDouble() == amounts;
 }
 
-void updateRaw(benchmark::State& state, bool postgres)
+// The rows Update changes, all or the middle one alone (UpdateOne), as [first, last].
+struct Changed {
+    int64_t first, last;
+    Changed(int64_t n, bool one) : first(one ? n / 2 : 1), last(one ? n / 2 : n) {}
+};
+
+// After the last pass the rows changed hold that pass's amount and note.
+bool rowsChanged(Database& db, int64_t pass, int64_t n, bool one)
+{
+    if (!one) return allRowsChanged(db, pass, n);
+    QSqlQuery q(db.raw);
+    q.prepare("SELECT amount, note FROM bench WHERE id = ?");
+    q.bindValue(0, static_cast<qlonglong>(n / 2));
+    return q.exec() && q.next() && q.value(0).toDouble() == newAmount(pass, n / 2) &&
+           q.value(1).toString().toStdString() == newNote(pass, n / 2);
+}
+
+void updateRaw(benchmark::State& state, bool postgres, bool one)
 {
     Database* db = database(postgres, state);
     if (!db) return;
     const int64_t n = state.range(0);
+    const Changed rows(n, one);
     db->fillBench(n);
     int64_t pass = 0;
     for (auto _ : state) {
@@ -500,7 +521,7 @@ void updateRaw(benchmark::State& state, bool postgres)
         db->raw.transaction();
         QSqlQuery q(db->raw);
         q.prepare(kUpdate);
-        for (int64_t i = 1; i <= n; ++i) {
+        for (int64_t i = rows.first; i <= rows.last; ++i) {
             q.bindValue(0, newAmount(pass, i));
             q.bindValue(1, QString::fromStdString(newNote(pass, i)));
             q.bindValue(2, static_cast<qlonglong>(i));
@@ -508,15 +529,16 @@ void updateRaw(benchmark::State& state, bool postgres)
         }
         db->raw.commit();
     }
-    if (!allRowsChanged(*db, pass, n)) state.SkipWithError("rows not changed");
-    state.SetItemsProcessed(state.iterations() * n);
+    if (!rowsChanged(*db, pass, n, one)) state.SkipWithError("rows not changed");
+    state.SetItemsProcessed(state.iterations() * (rows.last - rows.first + 1));
 }
 
-void updatePane(benchmark::State& state, bool postgres)
+void updatePane(benchmark::State& state, bool postgres, bool one)
 {
     Database* db = database(postgres, state);
     if (!db) return;
     const int64_t n = state.range(0);
+    const Changed rows(n, one);
     db->fillBench(n);
     vr::db::TransactionSource source(db->tr);
     vr::dp::DataPane pane;
@@ -529,15 +551,15 @@ void updatePane(benchmark::State& state, bool postgres)
     for (auto _ : state) {
         ++pass;
         // Rows in the order retrieved: row i holds id i.
-        for (int64_t i = 1; i <= n; ++i) {
+        for (int64_t i = rows.first; i <= rows.last; ++i) {
             pane.setItem(i, "amount", vr::Value(newAmount(pass, i)));
             pane.setItem(i, "note", vr::Value(newNote(pass, i)));
         }
         if (pane.update() != 1) state.SkipWithError("update failed");
         db->tr.commit();
     }
-    if (!allRowsChanged(*db, pass, n)) state.SkipWithError("rows not changed");
-    state.SetItemsProcessed(state.iterations() * n);
+    if (!rowsChanged(*db, pass, n, one)) state.SkipWithError("rows not changed");
+    state.SetItemsProcessed(state.iterations() * (rows.last - rows.first + 1));
 }
 
 }  // namespace
@@ -568,7 +590,10 @@ int main(int argc, char** argv)
             +[](benchmark::State& s, bool pg) { insertGivenRaw(s, pg, "given"); }, kChangeSizes);
         add("InsertGivenTrigger", +[](benchmark::State& s, bool pg) { insertGivenPane(s, pg, "logged"); },
             +[](benchmark::State& s, bool pg) { insertGivenRaw(s, pg, "logged"); }, kChangeSizes);
-        add("Update", updatePane, updateRaw, kChangeSizes);
+        add("Update", +[](benchmark::State& s, bool pg) { updatePane(s, pg, false); },
+            +[](benchmark::State& s, bool pg) { updateRaw(s, pg, false); }, kChangeSizes);
+        add("UpdateOne", +[](benchmark::State& s, bool pg) { updatePane(s, pg, true); },
+            +[](benchmark::State& s, bool pg) { updateRaw(s, pg, true); }, kRetrieveSizes);
     }
     if (!postgresConfigured()) std::fprintf(stderr, "PostgreSQL pairs skipped: %s\n", kNoServer);
     const int rc = vr::bench::runWithPairs(argc, argv, std::move(pairs));

@@ -72,8 +72,10 @@ void SaveRun::collect()
     m_request.changes.reserve(static_cast<size_t>(rows.deletedCount() + rows.modifiedCount()));
     m_changedRows.reserve(m_request.changes.capacity());
     for (long r = 1; r <= rows.deletedCount(); ++r) send(Buffer::Delete, r);
+    // (a row the person has not changed is passed over at the cost of its status alone)
     for (Buffer b : {Buffer::Primary, Buffer::Filter})
-        for (long r = 1; r <= rows.count(b); ++r) send(b, r);
+        for (long r = 1, n = rows.count(b); r <= n; ++r)
+            if (RowSave::mayBeSent(false, rows.rowStatus(r, b))) send(b, r);
 }
 
 void SaveRun::send(Buffer b, long r)
@@ -82,10 +84,11 @@ void SaveRun::send(Buffer b, long r)
     // of a block still open sent there (a pane sharing the rows, in the same save), is in the database as its
     // statements wrote it: it is sent only as far as the table does not hold it, each value once. Where the
     // table holds all the sink would write, it sends nothing, and the row is no row updated.
+    const RowStatus status = m_rows->rowStatus(r, b);
     const uint32_t id = m_rows->rowId(r, b);
     const PaneData::Written* w = m_rows->writtenTo(id, m_table);
     const RowSave::There there = !w ? RowSave::There::Unknown : w->deleted ? RowSave::There::Deleted : RowSave::There::Row;
-    const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, m_rows->rowStatus(r, b), m_rows->saveState(id), there);
+    const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, status, m_rows->saveState(id), there);
     m_heldInDoubt = m_heldInDoubt || s.held;
     switch (s.kind) {
     case RowSave::Send::Kind::Nothing: return;

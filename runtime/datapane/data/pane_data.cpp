@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <span>
 #include <sstream>
 
@@ -18,6 +19,12 @@
 namespace vr::dp {
 
 namespace {
+
+bool sameValue(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return isTrue(a.equals(b));
+}
 
 // ImportFile refuses files above this size instead of reading without bound.
 constexpr std::streamoff kImportFileCap = 256LL << 20;
@@ -119,6 +126,7 @@ uint32_t PaneData::newId()
         id = m_free.back();
         m_free.pop_back();
         if (id < m_saveState.size()) m_saveState[id] = RowSave::State::Written;
+        m_unsettled.erase(id);
         m_changedOut.erase(id);
     } else {
         id = static_cast<uint32_t>(m_status.size());
@@ -381,7 +389,7 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     // longer is.
     if ((from == Buffer::Delete) != (to == Buffer::Delete))
         for (uint32_t id : ids)
-            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : (forgetMade(id), rowChanged(id));
+            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : (forgetMade(id), rowChanged(id), waitOnlyToBeSent(id));
     std::vector<uint32_t>& dest = buffer(to);
     long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
@@ -421,10 +429,12 @@ void PaneData::resetBut(const std::vector<bool>& keptIds)
             if (statusById(id) == RowStatus::NewModified && !keeps(id)) endFate(id, RowFate::State::Saved);
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf)
-            if (!keeps(id)) {
-                m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
-                moveRow(id, RowSave::Event::Retrieved);
-            }
+            if (!keeps(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
+    // (the rows of the delete buffer not kept go below, their states with them)
+    std::vector<uint32_t> moved;
+    for (uint32_t id : m_unsettled)
+        if (!keeps(id)) moved.push_back(id);
+    for (uint32_t id : moved) moveRow(id, RowSave::Event::Retrieved);
     std::vector<uint32_t> deleted;
     for (uint32_t id : m_delete) {
         if (keeps(id)) deleted.push_back(id);
@@ -472,6 +482,7 @@ void PaneData::reset()
     m_unwritten.clear();
     m_inDoubt.clear();
     m_saveState.clear();
+    m_unsettled.clear();
     m_changedOut.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
@@ -768,6 +779,8 @@ void PaneData::moveRow(uint32_t id, RowSave::Event event)
     if (to == from) return;
     if (id >= m_saveState.size()) m_saveState.resize(id + 1, State::Written);
     m_saveState[id] = to;
+    if (to == State::Written) m_unsettled.erase(id);
+    else m_unsettled.insert(id);
 }
 
 void PaneData::changesDropped(uint32_t id)
@@ -779,6 +792,7 @@ void PaneData::changesDropped(uint32_t id)
     // (a row sent or in doubt keeps its way: the database's answer is still to come)
     if (!pending && state != State::Sent && state != State::InDoubt) moveRow(id, RowSave::Event::Retrieved);
     else rowChanged(id);
+    waitOnlyToBeSent(id);
 }
 
 std::vector<Value> PaneData::rowValues(uint32_t id) const
@@ -805,21 +819,24 @@ void PaneData::holdInDoubt(uint64_t mark)
     for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
         const uint32_t id = it->first;
         std::vector<Sent>& sentTo = it->second;
-        Held held;
+        std::vector<Written> parts;
         for (auto s = sentTo.begin(); s != sentTo.end();) {
             if (s->mark != mark) {
                 ++s;
                 continue;
             }
-            held.written.push_back(std::move(s->written));
+            parts.push_back(std::move(s->written));
             s = sentTo.erase(s);
         }
-        if (!held.written.empty() && lives(keyOf(id))) {
-            held.row = keyOf(id);
-            held.values = rowValues(id);
-            held.deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
-            held.mark = mark;
-            m_inDoubt.insert_or_assign(id, std::move(held));
+        if (!parts.empty() && lives(keyOf(id))) {
+            // A row held for another table already keeps its values as they were sent: each table's part
+            // waits for its own block's answer.
+            auto [at, fresh] = m_inDoubt.try_emplace(id);
+            Held& held = at->second;
+            if (fresh || !lives(held.row)) {
+                held = Held{keyOf(id), rowValues(id), std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end(), {}, {}, false};
+            }
+            for (Written& w : parts) held.written.push_back(std::move(w));
             moveRow(id, RowSave::Event::AnswerLost);
         }
         it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
@@ -829,49 +846,104 @@ void PaneData::holdInDoubt(uint64_t mark)
 bool PaneData::settleDoubt(uint64_t mark, bool committed)
 {
     std::vector<bool> kept;
+    std::vector<uint32_t> settled;
     for (auto it = m_inDoubt.begin(); it != m_inDoubt.end();) {
-        if (it->second.mark != mark) {
+        Held& part = it->second;
+        const auto answered = std::stable_partition(part.written.begin(), part.written.end(),
+                                                    [&](const Written& w) { return w.mark != mark; });
+        if (answered == part.written.end()) {
             ++it;
             continue;
         }
-        Held held = std::move(it->second);
+        // Each table the row was held in settles by the answer about its own block; the row leaves its hold
+        // once every one has answered.
+        if (committed) std::move(answered, part.written.end(), std::back_inserter(part.committed));
+        else part.rolledBack = true;
+        part.written.erase(answered, part.written.end());
+        if (!part.written.empty()) {
+            ++it;
+            continue;
+        }
+        Held held = std::move(part);
         it = m_inDoubt.erase(it);
         if (!lives(held.row)) continue;
         const uint32_t id = held.row.id;
-        moveRow(id, committed ? RowSave::Event::ServerCommitted : RowSave::Event::ServerRolledBack);
-        if (!committed) {
-            // as it now is, what the person changed while it was held included
-            if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) m_rolledBack.push_back(id);
-            continue;
-        }
+        moveRow(id, held.rolledBack ? RowSave::Event::ServerRolledBack : RowSave::Event::ServerCommitted);
+        // What the committed blocks wrote is what their tables hold, whatever the others' answers.
         const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
         const std::vector<Value> now = rowValues(id);
-        bool same = deleted == held.deleted && now.size() == held.values.size();
+        bool same = !held.rolledBack && deleted == held.deleted && now.size() == held.values.size();
         for (size_t c = 0; same && c < now.size(); ++c)
             same = now[c].isNull() ? held.values[c].isNull() : !held.values[c].isNull() && isTrue(now[c].equals(held.values[c]));
-        if (!same) {
-            // The database holds it as sent: the next update sends what changed since, against that.
+        if (same) {
+            if (kept.empty()) kept.assign(m_live.size(), true);
+            kept[id] = false;
+            continue;
+        }
+        if (!held.committed.empty()) {
+            // The database holds it as sent there: the next update sends what changed since, against that.
             std::vector<Written>& writtenTo = m_writtenRows[id];
-            for (Written& w : held.written) {
+            for (Written& w : held.committed) {
                 auto there = std::find_if(writtenTo.begin(), writtenTo.end(),
                                           [&](const Written& t) { return vr::equalsIgnoreCase(t.table, w.table); });
                 if (there == writtenTo.end()) writtenTo.push_back(std::move(w));
                 else *there = std::move(w);
             }
+        }
+        if (held.rolledBack) {
+            // as it now is, what the person changed while it was held included
+            if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) m_rolledBack.push_back(id);
+        } else {
             std::erase(m_rolledBack, id);
             endFate(id, RowFate::State::Saved);
             rowChanged(id);
-            continue;
         }
-        if (kept.empty()) kept.assign(m_live.size(), true);
-        kept[id] = false;
+        settled.push_back(id);
     }
+    for (uint32_t id : settled) waitOnlyToBeSent(id);
     if (kept.empty()) return false;
     // The other rows as they are: unwritten, held, or pending.
     for (uint32_t id = 0; id < kept.size(); ++id)
         if (!kept[id]) std::erase(m_rolledBack, id);
     resetBut(kept);
     return true;
+}
+
+void PaneData::waitOnlyToBeSent(uint32_t id)
+{
+    using State = RowSave::State;
+    const State state = saveState(id);
+    if (state == State::Sent || state == State::InDoubt || !lives(keyOf(id))) return;
+    const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+    if (deleted) return;
+    bool lacking = false;
+    if (const auto written = m_writtenRows.find(id); written != m_writtenRows.end()) {
+        for (const Written& w : written->second) {
+            if (w.deleted) {
+                // Shown again while its table holds its deletion: the row is the table's no longer, and a
+                // save inserts it again.
+                if (!isRowNew(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+                lacking = true;
+                continue;
+            }
+            if (statusById(id) != RowStatus::NotModified) continue;
+            // Its values put back (its window's changes dropped) where the table holds others: a save writes
+            // them there.
+            for (size_t c = 0; c < m_stores.size() && c < w.known.size(); ++c)
+                if (w.known[c] && !sameValue(m_stores[c].get(id), w.values[c])) {
+                    m_stores[c].setModified(id, true);
+                    lacking = true;
+                }
+            if (lacking) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
+        }
+    }
+    if (lacking) {
+        if (state == State::Written) rowChanged(id);
+    } else if (statusById(id) == RowStatus::NotModified && state != State::Written) {
+        // nothing of it for a save to send
+        std::erase(m_rolledBack, id);
+        moveRow(id, RowSave::Event::Retrieved);
+    }
 }
 
 bool PaneData::anyInDoubt() const
@@ -1096,6 +1168,7 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
                 const bool changed = m_changedOut.contains(id);
                 moveRow(id, committed ? RowSave::Event::Committed : RowSave::Event::RolledBack);
                 if (committed && changed) rowChanged(id);
+                waitOnlyToBeSent(id);
             }
         }
         it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
@@ -1115,13 +1188,6 @@ const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table
     return nullptr;
 }
 
-namespace {
-bool sameValue(const Value& a, const Value& b)
-{
-    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
-    return isTrue(a.equals(b));
-}
-}  // namespace
 
 void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items,
                                    std::vector<uint8_t>& modified) const

@@ -32,8 +32,6 @@ class DataPane;
 
 enum class Buffer { Primary, Delete, Filter };
 
-enum class RowStatus : uint8_t { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
-
 class PaneData : public RowSource {
 public:
     explicit PaneData(std::vector<ColumnSpec> columns = {});
@@ -631,23 +629,32 @@ private:
         std::vector<RowKey> rows;
     };
     std::vector<Unwritten> m_unwritten;
-    // by id: the row, its values and whether it was deleted, as it was sent, and what its statements wrote
+    // by id: the row, its values and whether it was deleted, as it was sent; what its statements wrote to each
+    // table whose block is still unanswered (each by its mark), what those that answered committed wrote,
+    // and whether one answered rolled back
     struct Held {
         RowKey row;
         std::vector<Value> values;
         bool deleted = false;
-        uint64_t mark = 0;
         std::vector<Written> written;
+        std::vector<Written> committed;
+        bool rolledBack = false;
     };
     std::unordered_map<uint32_t, Held> m_inDoubt;
     // Each row's save state by id; an id past the end, never moved, is written (retrieved, or not yet changed).
     std::vector<RowSave::State> m_saveState;
+    // The ids whose state is not written: a reset of the flags moves these alone, at the cost of the rows changed.
+    std::unordered_set<uint32_t> m_unsettled;
     // The rows changed while sent or in doubt: pending again once the database has answered.
     std::unordered_set<uint32_t> m_changedOut;
     void moveRow(uint32_t id, RowSave::Event event);
     // The person's change of a row, or what a drop of changes left of it (as retrieved when nothing is pending).
     void rowChanged(uint32_t id) { moveRow(id, RowSave::Event::Changed); }
     void changesDropped(uint32_t id);
+    // Once the database has answered for the row, or the person put it back: where a table it was written to
+    // holds other than it shows (its deletion, values its window's changes dropped), it is pending so that a
+    // save writes them; where nothing of it is left to send, it is as retrieved.
+    void waitOnlyToBeSent(uint32_t id);
     // Whether the new row `id`, written under `of`, is a master's row written without its key read back.
     bool masterKeyUnknown(uint32_t id, const MasterOf& of) const;
     // resetUpdate for the rows `keptIds` does not hold (by id), the others as they are.

@@ -34,7 +34,7 @@ RowSave::Send RowSave::toSend(bool deleted, RowStatus status, State state, There
 {
     using Kind = Send::Kind;
     const bool isNew = status == RowStatus::New || status == RowStatus::NewModified;
-    if (!deleted && status != RowStatus::DataModified && status != RowStatus::NewModified) return {};
+    if (!mayBeSent(deleted, status)) return {};
     // A row sent in a block whose commit is in doubt is not sent again: the database may hold it already.
     if (state == State::InDoubt) return {Kind::Nothing, false, true};
     if (deleted) {

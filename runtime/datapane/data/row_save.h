@@ -7,7 +7,7 @@
 
 namespace vr::dp {
 
-enum class RowStatus : uint8_t;
+enum class RowStatus : uint8_t { NotModified = 0, DataModified = 1, New = 2, NewModified = 3 };
 
 class RowSave {
 public:
@@ -55,6 +55,12 @@ public:
     enum class There : uint8_t { Unknown, Row, Deleted };
     // `deleted`: a row of the delete buffer.
     static Send toSend(bool deleted, RowStatus status, State state, There there);
+    // Whether a save may send anything for the row: toSend answers nothing for every other. A row shown again
+    // where its table holds other than it shows is given a status that says so once the database has answered.
+    static bool mayBeSent(bool deleted, RowStatus status)
+    {
+        return deleted || status == RowStatus::DataModified || status == RowStatus::NewModified;
+    }
 
     // The words a wait for the end of the block that sent rows hears (committed, inDoubt), as events of those
     // rows: the first is the block's end; one after an end in doubt is its server's answer. Rows already held

@@ -7,12 +7,16 @@
 // framework's save, and a row is written once. Each case is taken first without rights and then with the
 // rights closing the sheet's Save, on both databases, every gesture a key or a click, the tables read by a
 // second connection.
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dwservices/multitable/n_cst_dwsrv_multitable.h"
+#include "runtime/datapane/datapane.h"
 #include "runtime/db/transaction.h"
+#include "tests/runtime/db/cutting_proxy.h"
 #include "tests/scanner/shared_sheets.h"
 
 namespace scannertest::sharedrows {
@@ -59,11 +63,18 @@ public:
     }
 };
 
-// A sheet on that pane whose save is one transaction on its rows' connection.
+// A sheet on that pane whose save is one transaction on its rows' connection; is_endtran, where the test
+// gives it, ends the transaction in the save's place.
 class w_tablessheet : public w_txsheet {
     VR_CLASS(w_tablessheet, w_txsheet)
 public:
     vr::Ref<u_dw_tables> idw_tables;
+    std::function<Integer(w_tablessheet&)> is_endtran;
+    Integer zeb_endtran(const Integer& ai_update_results) override
+    {
+        if (is_endtran) return is_endtran(*this);
+        return Super::zeb_endtran(ai_update_results);
+    }
 
 protected:
     void onCreated() override
@@ -331,6 +342,68 @@ TEST_P(SeveralTables, ARowSharedByTwoPanesIsWrittenOnce)
             closeAll();
         }
     }
+}
+
+// A new row saved to two tables by the multi-table service, the COMMIT of the save's block never answered (the
+// relay cuts the connection once the server has committed): the save says so, and the row is held. Nova is
+// typed over as Novak while held. Connected again, the server tells that the block committed, and each table
+// settles by it: the next Ctrl+S writes Novak to both tables by UPDATEs, with no word, and the one after
+// writes nothing.
+TEST_P(SeveralTables, ARowHeldInTwoTablesIsWrittenToEachOnceTheServerHasAnswered)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection ends only with its transaction object";
+    w_tablessheet* opened = openOn("w_tablessheet");
+    ASSERT_NE(opened, nullptr);
+    w_tablessheet& w = *opened;
+    u_dw_tables& pane = *w.idw_tables;
+    ASSERT_EQ(*pane.of_setmultitable(true), 1);
+    const vr::Ref<n_cst_dwsrv_multitable> service = pane.inv_multitable.as<n_cst_dwsrv_multitable>();
+    ASSERT_TRUE(service.isValid());
+    using Strings = vr::Array<vr::types::String>;
+    for (const char* t : {kTables[0], kTables[1]})
+        ASSERT_EQ(*service->of_addtoupdate(std::string(t), Strings{std::string("id")},
+                                           Strings{std::string("id"), std::string("name")}, false, int16_t(1)),
+                  1);
+    vr::Transaction& tr = *tables[0]->tr;
+    vr::dbtest::CuttingProxy relay(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+    auto connect = [&tr](const std::string& parm) {
+        tr.disconnect();
+        tr.DBParm = parm;
+        ASSERT_EQ(tr.connect(), 0) << tr.SQLErrText;
+    };
+    const std::string server = tr.ServerName, direct = tr.DBParm;
+    tr.ServerName = "127.0.0.1";
+    const std::string throughRelay = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + vr::dbtest::schemaName();
+    connect(throughRelay);
+    ASSERT_FALSE(HasFatalFailure());
+    addRow(w, *w.dw_1, 4, "Nova");
+    ASSERT_FALSE(HasFatalFailure());
+    w.is_endtran = [&relay](w_tablessheet& s) -> zeb_w_master::Integer {
+        relay.cutNext(vr::dbtest::CuttingProxy::Cut::Answer);
+        const int32_t rc = s.itr_staff->commit();
+        EXPECT_TRUE(relay.cutMade());
+        if (rc == 0) return int16_t(1);
+        s.itr_staff->rollback();
+        return int16_t(-1);
+    };
+    EXPECT_EQ(saveByKeys(w), Words{vr::dp::kCommitInDoubtText});
+    w.is_endtran = nullptr;
+    staffsheets::typeName(w, rowY(4), "Novak");
+    ASSERT_FALSE(HasFatalFailure());
+    runOn(w, "&Connect", [&](w_sharebare&) { connect(throughRelay); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ((Words{tables[0]->names(), tables[1]->names()}), (Words{kBase + ",Nova", kBase + ",Nova"}));
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+        sent.clear();
+        EXPECT_EQ(saveByKeys(w), Words{});
+        EXPECT_EQ(sent, save == 1 ? (Words{"UPDATE staff14", "UPDATE staff14b"}) : Words{});
+        EXPECT_EQ((Words{tables[0]->names(), tables[1]->names()}), (Words{kBase + ",Novak", kBase + ",Novak"}));
+        EXPECT_EQ(pane.ModifiedCount(), 0);
+    }
+    closeAll();
+    tr.ServerName = server;
+    connect(direct);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SeveralTables, ::testing::Values("SQLite", "PostgreSQL"), backendName);

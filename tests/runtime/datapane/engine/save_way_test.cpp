@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,17 +33,20 @@ std::string stateName(State s)
 struct OpenBlockSink : UpdateSink {
     std::vector<std::function<void(bool, bool)>> waiting;
     std::vector<std::string> sent;  // the names the last apply sent
+    std::string kinds;              // and the kind of each change: D, U or I
     bool inDoubt = false;
     bool doubted = false;
     bool apply(const UpdateRequest& request, DbError& error) override
     {
         sent.clear();
+        kinds.clear();
         doubted = false;
         for (size_t i = 0; i < request.changes.size(); ++i) {
             const RowChange& c = request.changes[i];
             if (c.kind == RowChange::Kind::Update && std::find(c.modified.begin(), c.modified.end(), 1) == c.modified.end())
                 continue;
             sent.push_back(c.values.empty() ? "" : c.values[0].toString());
+            kinds += c.kind == RowChange::Kind::Delete ? 'D' : c.kind == RowChange::Kind::Update ? 'U' : 'I';
             tellOneStatement(request, i);
         }
         if (!inDoubt) return true;
@@ -62,6 +66,12 @@ struct OpenBlockSink : UpdateSink {
         waiting.erase(waiting.begin() + static_cast<long>(block));
         settled(committed, false);
     }
+    // The open block's COMMIT goes unanswered: every save waiting on it hears the doubt, and waits on.
+    void loseAnswer()
+    {
+        const std::vector<std::function<void(bool, bool)>> told = waiting;
+        for (const auto& settled : told) settled(false, true);
+    }
     // The block's end (or, after a doubt, its server's answer): heard by every save waiting on it.
     void end(bool committed)
     {
@@ -80,6 +90,20 @@ struct WayPane {
     }
     std::string state(long row, Buffer b = Buffer::Primary) { return stateName(dp.data().saveState(dp.data().rowId(row, b))); }
     void set(long row, const char* text) { dp.setItem(row, "name", Value(std::string(text))); }
+    void retrieve(std::initializer_list<const char*> names)
+    {
+        std::vector<std::vector<Value>> rows;
+        for (const char* n : names) rows.push_back({Value(std::string(n)), Value(int32_t(1))});
+        ASSERT_EQ(dp.setDataRows(rows), 1);
+    }
+    void saveTo(const char* table)
+    {
+        ASSERT_EQ(dp.modify(std::string("DataPane.Table.UpdateTable=") + table), "");
+        sink.sent.clear();  // (a save with nothing to send asks nothing of the sink)
+        sink.kinds.clear();
+        ASSERT_EQ(dp.update(false, false), 1);
+    }
+    long pending() { return dp.data().modifiedCount() + dp.data().deletedCount(); }
 };
 
 // Rows kept flagged through their saves (the flags left to a later reset), as an application's own block does.
@@ -232,6 +256,116 @@ TEST(RowSaveWay, ARefusedRowWaitsForItsNextChange)
     ASSERT_EQ(p.dp.reset(), 1);
     ASSERT_TRUE(p.dp.data().appendRetrieved({Value(std::string("moss")), Value(int32_t(1))}));
     EXPECT_EQ(p.state(1), "Written");
+}
+
+// A row saved to two tables in one block (flags kept, as a multi-table save does) whose COMMIT goes unanswered,
+// then typed over while held: each table settles by its own block's answer, and the next save sends the
+// change to each as an UPDATE against what it holds, once; a table whose block rolled back gets the row anew.
+TEST(RowSaveWay, ARowHeldInTwoTablesSettlesInEachByItsOwnAnswer)
+{
+    struct Case {
+        const char* name;
+        bool tCommitted, uCommitted;
+        const char *tKinds, *uKinds;  // what the next save sends to each
+    };
+    const Case cases[] = {
+        {"both committed", true, true, "U", "U"},
+        {"the second rolled back", true, false, "U", "I"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WayPane p;
+        p.set(p.dp.insertRow(0), "nova");
+        p.saveTo("t");
+        p.saveTo("u");
+        p.sink.loseAnswer();
+        EXPECT_EQ(p.state(1), "InDoubt");
+        p.set(1, "novak");
+        p.sink.endOne(0, k.tCommitted);
+        EXPECT_EQ(p.state(1), "InDoubt") << "the other table's block is still unanswered";
+        p.sink.endOne(0, k.uCommitted);
+        EXPECT_EQ(p.state(1), "Pending");
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            p.saveTo("t");
+            EXPECT_EQ(p.sink.kinds, save == 1 ? k.tKinds : "");
+            EXPECT_EQ(p.sink.sent, save == 1 ? std::vector<std::string>{"novak"} : std::vector<std::string>{});
+            p.saveTo("u");
+            EXPECT_EQ(p.sink.kinds, save == 1 ? k.uKinds : "");
+            p.sink.end(true);
+            EXPECT_EQ(p.state(1), "Written");
+        }
+    }
+}
+
+// A row's save sent, then something done while its block is open, its COMMIT unanswered, or after it
+// committed (the flags kept); then the block's end, or its server's answer.
+enum class Out { WhileSent, WhileHeld, AfterCommit };
+struct OutCase {
+    const char* name;
+    Out when;
+    bool committed;
+};
+constexpr OutCase kOutCases[] = {
+    {"while sent, committed", Out::WhileSent, true},  {"while sent, rolled back", Out::WhileSent, false},
+    {"while held, committed", Out::WhileHeld, true},  {"while held, rolled back", Out::WhileHeld, false},
+    {"after the commit", Out::AfterCommit, true},
+};
+void whileOut(WayPane& p, const OutCase& k, const std::function<void()>& act)
+{
+    p.saveTo("t");
+    if (k.when == Out::WhileHeld) p.sink.loseAnswer();
+    if (k.when == Out::AfterCommit) p.sink.end(true);
+    act();
+    if (k.when != Out::AfterCommit) p.sink.end(k.committed);
+}
+
+// A retrieved row deleted and saved, then put back while its table may hold its deletion: once the table
+// holds the deletion, the row is pending and the next save inserts it again, once; rolled back, the table
+// still holds it and nothing is sent.
+TEST(RowSaveWay, ARowRestoredWhereItsTableHoldsItsDeletionIsInsertedAgain)
+{
+    for (const OutCase& k : kOutCases) {
+        SCOPED_TRACE(k.name);
+        WayPane p;
+        p.retrieve({"moss", "tate"});
+        ASSERT_EQ(p.dp.deleteRow(2), 1);
+        whileOut(p, k, [&] { ASSERT_EQ(p.dp.rowsMove(1, 1, Buffer::Delete, p.dp, 3, Buffer::Primary), 1); });
+        EXPECT_EQ(p.pending(), k.committed ? 1 : 0);
+        EXPECT_EQ(p.state(2), k.committed ? "Pending" : "Written");
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, k.committed ? "I" : "");
+        p.sink.end(true);
+        EXPECT_EQ(p.state(2), "Written");
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, "") << "written once";
+    }
+}
+
+// A window's change of a row dropped (the window closed without saving) while the row is out: where the
+// table ends holding the change, the row is pending and the next save writes the values put back, once;
+// where it does not, nothing waits.
+TEST(RowSaveWay, ARowWhoseChangeWasDroppedWhileOutEndsAsItShows)
+{
+    for (const OutCase& k : kOutCases) {
+        SCOPED_TRACE(k.name);
+        WayPane p;
+        p.retrieve({"moss"});
+        {
+            const PaneData::Making making(p.dp.data(), PaneData::ChangeMaker{7, false});
+            p.set(1, "mona");
+        }
+        whileOut(p, k, [&] { p.dp.data().dropChangesMadeBy([](uint64_t window) { return window == 7; }); });
+        EXPECT_EQ(p.pending(), k.committed ? 1 : 0);
+        EXPECT_EQ(p.state(1), k.committed ? "Pending" : "Written");
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, k.committed ? "U" : "");
+        EXPECT_EQ(p.sink.sent, k.committed ? std::vector<std::string>{"moss"} : std::vector<std::string>{});
+        p.sink.end(true);
+        EXPECT_EQ(p.state(1), "Written");
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, "") << "written once";
+    }
 }
 
 }  // namespace
