@@ -1188,7 +1188,6 @@ const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table
     return nullptr;
 }
 
-
 void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vector<Value>& items,
                                    std::vector<uint8_t>& modified) const
 {

@@ -7,7 +7,6 @@
 // framework's save, and a row is written once. Each case is taken first without rights and then with the
 // rights closing the sheet's Save, on both databases, every gesture a key or a click, the tables read by a
 // second connection.
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
