@@ -20,6 +20,7 @@
 #include <QVariant>
 
 #include "runtime/builtins/edit_mask_text.h"
+#include "runtime/builtins/masked_edit.h"
 #include "runtime/core/qt/character_starts.h"
 #include "runtime/ui/qt/convert.h"
 
@@ -484,80 +485,35 @@ bool takes(const QString& position, const QString& c)
 // mask language shows a place for each code unit, the validator of the positions a character each.
 qsizetype placeAt(const QLineEdit& edit, int at) { return charactersOf(edit.displayText().left(at)).size(); }
 
-// Whether the widget's own mask language would leave the position at the caret empty for a key: one the
-// position does not take is put past it (a literal it equals further on, or a later position that takes it)
-// or refused. The edit would then show a gap that no value holds, and the characters after it would move up
-// once the person leaves; the key does nothing instead, as under the validator of the positions. A literal at
-// the caret that the key equals takes it there; a position that holds a character keeps it (the key then
-// goes on past it, as the widget has it).
-bool leavesAnEmptyPosition(const QLineEdit& edit, const QString& key)
+// What an edit that follows a string mask in the widget's own mask language shows, a place for each of the
+// mask's code units (an empty position shows a blank), with its selection.
+editmask::Typing typingIn(const QLineEdit& edit, bool inserting)
 {
-    if (key.size() != 1) return false;
     const QString mask = edit.property(kFollowed).toString();
     const QString shown = edit.displayText();
-    const int from = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
-    const int selectedTo = edit.hasSelectedText() ? edit.selectionEnd() : from;
-    qsizetype at = from;
-    for (; at < mask.size() && !kindAt(mask[at]); ++at)
-        if (mask[at] == key[0]) return false;
-    if (at >= mask.size() || takes(QString(mask[at]), key)) return false;
-    return at >= shown.size() || shown[at] == QLatin1Char(' ') || at < selectedTo;
+    editmask::Typing t;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const bool empty = !kindAt(mask[i]) ? false : i >= shown.size() || shown[i] == QLatin1Char(' ');
+        t.places.push_back(empty ? std::string() : bytes(kindAt(mask[i]) ? shown.mid(i, 1) : mask.mid(i, 1)));
+    }
+    t.caret = static_cast<size_t>(edit.cursorPosition());
+    t.anchor = t.caret;
+    if (edit.hasSelectedText())
+        t.anchor = static_cast<size_t>(edit.cursorPosition() == edit.selectionStart() ? edit.selectionEnd() : edit.selectionStart());
+    t.inserting = inserting;
+    return t;
 }
 
-// An edit that follows a string mask in the widget's own mask language shows no empty position before a
-// character: what follows one that a change left empty (Backspace or Delete among what was typed, a key typed
-// over a picked part, a paste or an input method's text that went past a literal) moves up at once, the caret
-// before the same character, so that what the person sees is what the edit holds. True when something moved.
-bool closeUpEmptyPositions(QLineEdit& edit)
+// The edit shows what a masked edit answered, as the person's own edit when its text changed.
+void showTyping(QLineEdit& edit, const editmask::Typing& t)
 {
-    if (followedBy(edit) != Follow::WidgetMask) return false;
-    const QString mask = edit.property(kFollowed).toString();
-    const QString shown = edit.displayText();
-    const qsizetype size = std::min(mask.size(), shown.size());
-    const int caret = edit.cursorPosition();
-    bool empty = false, gap = false;
-    size_t before = 0;  // the characters held before the caret
-    for (qsizetype i = 0; i < size; ++i) {
-        if (!kindAt(mask[i])) continue;
-        const bool held = shown[i] != QLatin1Char(' ');
-        gap = gap || (held && empty);
-        empty = empty || !held;
-        if (held && i < caret) ++before;
-    }
-    if (!gap) return false;
-    std::vector<std::string> held;
-    for (const QString& c : heldBy(edit)) held.push_back(bytes(c));
-    edit.setText(qstr(editmask::shownAt(bytes(mask), held)));
-    int at = 0;
-    for (size_t count = 0; at < mask.size(); ++at)
-        if (kindAt(mask[at]) && count++ == before) break;
-    edit.setCursorPosition(at);
-    return true;
-}
-
-// Before a key typed just after Backspace, Delete or a key typed over a picked part moved characters up: the
-// position at the caret is emptied again, what it and the positions after it hold going one on, for the key
-// to fill it, so that a character taken out and typed anew leaves the others where they stood. Only while the
-// last position is free and the position takes the key.
-bool reopenAtCaret(QLineEdit& edit, const QString& key)
-{
-    if (edit.hasSelectedText()) return false;
-    const QString mask = edit.property(kFollowed).toString();
-    const QString shown = edit.displayText();
-    const int caret = edit.cursorPosition();
-    qsizetype last = mask.size() - 1;
-    while (last >= 0 && !kindAt(mask[last])) --last;
-    if (caret >= std::min(mask.size(), shown.size()) || !kindAt(mask[caret]) || shown[caret] == QLatin1Char(' ') ||
-        last >= shown.size() || shown[last] != QLatin1Char(' ') || !takes(QString(mask[caret]), key))
-        return false;
-    std::vector<std::string> held;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (i == caret) held.push_back(" ");
-        if (kindAt(mask[i]) && shown[i] != QLatin1Char(' ')) held.push_back(bytes(shown.mid(i, 1)));
-    }
-    edit.setText(qstr(editmask::shownAt(bytes(mask), held)));
-    edit.setCursorPosition(caret);
-    return true;
+    QString shown;
+    for (const std::string& p : t.places) shown += p.empty() ? QString(QLatin1Char(' ')) : qstr(p);
+    const bool changed = shown != edit.displayText();
+    if (changed) edit.setText(shown);
+    if (t.anchor == t.caret) edit.setCursorPosition(static_cast<int>(t.caret));
+    else edit.setSelection(static_cast<int>(t.anchor), static_cast<int>(t.caret) - static_cast<int>(t.anchor));
+    if (changed) emit edit.textEdited(edit.text());
 }
 
 // The run of literals around the caret: from the first of them up to the position the next key goes to (the
@@ -613,9 +569,6 @@ public:
             if (!m_clicking || edit->inputMask().isEmpty() || edit->hasSelectedText()) return;
             if (const int end = typedEnd(*edit); now > end) edit->setCursorPosition(end);
         });
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] {
-            if (closeUpEmptyPositions(*edit) && (m_deleting || m_overPicked)) m_inserting = true;
-        });
     }
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -635,14 +588,27 @@ public:
             const QString text = ke->text();
             const bool typing = (follow == Follow::WidgetMask || follow == Follow::Positions) && !text.isEmpty() &&
                                 text[0].isPrint();
-            m_deleting = ke->key() == Qt::Key_Backspace || ke->key() == Qt::Key_Delete;
-            m_overPicked = typing && m_edit->hasSelectedText();
             if (!typing) m_inserting = false;
             if (typing && passedLiteralTyped(text)) return true;
-            if (typing && follow == Follow::WidgetMask && leavesAnEmptyPosition(*m_edit, text)) return true;
-            const QString pasted = ke->matches(QKeySequence::Paste) && QGuiApplication::clipboard()
-                                       ? QGuiApplication::clipboard()->text()
-                                       : QString();
+            std::optional<editmask::Gesture> gesture;
+            const bool pasting = ke->matches(QKeySequence::Paste);
+            if (typing) gesture = editmask::Gesture::Key;
+            else if (pasting) gesture = editmask::Gesture::Paste;
+            else if (ke->matches(QKeySequence::Cut)) gesture = editmask::Gesture::Cut;
+            else if (ke->matches(QKeySequence::Delete)) gesture = editmask::Gesture::Delete;
+            else if (ke->key() == Qt::Key_Backspace && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                gesture = editmask::Gesture::Backspace;
+            const QString pasted = pasting && QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
+            // the widget carries the gesture to the masked edit and shows its answer
+            auto answer = [&] {
+                return editmask::edited(bytes(m_edit->property(kFollowed).toString()), typingIn(*m_edit, m_inserting),
+                                        *gesture, bytes(pasting ? pasted : text));
+            };
+            // a key that would leave a position empty before a character does nothing
+            if (typing && follow == Follow::WidgetMask && !m_edit->isReadOnly()) {
+                const editmask::Typing before = typingIn(*m_edit, m_inserting), after = answer();
+                if (after.places == before.places && after.caret == before.caret && after.anchor == before.anchor) return true;
+            }
             if (splitByWidgetMask(pasted) || splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, pasted + text))
                 holdEveryCharacter(*m_edit, pasted + text);
             m_last = typing ? Last::Key : Last::Other;
@@ -650,12 +616,12 @@ public:
                 m_keyFrom = placeAt(*m_edit, m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition());
                 m_keyText = text;
             }
-            // the key fills the position reopened for it (a gap it left would close up as the text is edited)
-            if (typing && m_inserting && followedBy(*m_edit) == Follow::WidgetMask && reopenAtCaret(*m_edit, text)) {
-                static_cast<QObject*>(m_edit)->event(e);
-                return true;
-            }
-            break;
+            if (!gesture || followedBy(*m_edit) != Follow::WidgetMask || m_edit->isReadOnly()) break;
+            const editmask::Typing after = answer();
+            if (*gesture == editmask::Gesture::Cut && m_edit->hasSelectedText()) m_edit->copy();
+            m_inserting = after.inserting;
+            showTyping(*m_edit, after);
+            return true;
         }
         case QEvent::InputMethod: {
             const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
@@ -664,6 +630,13 @@ public:
                 m_inserting = false;
             }
             if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit, committed);
+            const auto* ime = static_cast<QInputMethodEvent*>(e);
+            if (!committed.isEmpty() && ime->preeditString().isEmpty() && ime->replacementLength() == 0 &&
+                followedBy(*m_edit) == Follow::WidgetMask && !m_edit->isReadOnly()) {
+                showTyping(*m_edit, editmask::edited(bytes(m_edit->property(kFollowed).toString()),
+                                                     typingIn(*m_edit, false), editmask::Gesture::Paste, bytes(committed)));
+                return true;
+            }
             break;
         }
         case QEvent::MouseButtonRelease:
@@ -716,9 +689,7 @@ private:
     qsizetype m_keyFrom = 0;    // the place the last key let through was typed at
     QString m_keyText;          // and what it typed
     qsizetype m_eatenFrom = 0;  // the first place still passed after a literal taken
-    bool m_deleting = false;    // the key being taken is Backspace or Delete
-    bool m_overPicked = false;  // or a character typed over a picked part, which the next keys fill in turn
-    bool m_inserting = false;   // since that moved characters up, only keys typed
+    bool m_inserting = false;   // the masked edit's: keys go in before what the positions hold
 };
 
 }  // namespace

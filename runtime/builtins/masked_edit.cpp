@@ -1,0 +1,243 @@
+// A masked edit: one gesture on what a string mask shows while typing.
+#include "runtime/builtins/masked_edit.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "runtime/builtins/edit_mask_text.h"
+#include "runtime/core/user_characters.h"
+
+namespace vr::editmask {
+
+namespace {
+
+// The mask's places, each a character as a person sees it, and whether each is a position.
+struct Places {
+    std::vector<std::string> chars;
+    std::vector<bool> position;
+
+    explicit Places(const std::string& mask)
+    {
+        for (std::string_view c : userCharacters(mask)) {
+            chars.emplace_back(c);
+            position.push_back(c.size() == 1 && positionKind(c.front()).has_value());
+        }
+    }
+    size_t size() const { return chars.size(); }
+    bool literal(size_t at) const { return at < size() && !position[at]; }
+
+    // What the position at `at` holds for the character, turned to its case; nullopt where it does not take it.
+    // A blank empties the position.
+    std::optional<std::string> put(size_t at, const std::string& c, bool blankEmpties) const
+    {
+        if (c == " " && blankEmpties) return std::string();
+        auto held = positionsOf(chars[at], c);
+        if (!held || held->empty()) return std::nullopt;
+        return held;
+    }
+    bool takes(size_t at, const std::string& c) const { return put(at, c, false).has_value(); }
+
+    // The first position at or after `at`, the end where none is.
+    size_t nextPosition(size_t at) const
+    {
+        while (at < size() && !position[at]) ++at;
+        return at;
+    }
+    // The last position at or before `at`, the first place where none is.
+    size_t priorPosition(size_t at) const
+    {
+        for (size_t p = std::min(at + 1, size()); p > 0; --p)
+            if (position[p - 1]) return p - 1;
+        return 0;
+    }
+};
+
+void empty(const Places& mask, Typing& t, size_t from, size_t to)
+{
+    for (size_t at = from; at < std::min(to, mask.size()); ++at)
+        if (mask.position[at]) t.places[at].clear();
+}
+
+// What the positions after an empty one hold moves up, the caret staying before the same character. True
+// when something moved.
+bool closeUp(const Places& mask, Typing& t)
+{
+    bool emptySeen = false, gap = false;
+    for (size_t at = 0; at < mask.size(); ++at) {
+        if (!mask.position[at]) continue;
+        gap = gap || (emptySeen && !t.places[at].empty());
+        emptySeen = emptySeen || t.places[at].empty();
+    }
+    if (!gap) return false;
+    size_t before = 0;
+    std::vector<std::string> held;
+    for (size_t at = 0; at < mask.size(); ++at) {
+        if (!mask.position[at] || t.places[at].empty()) continue;
+        if (at < t.caret) ++before;
+        held.push_back(t.places[at]);
+    }
+    size_t next = 0, caret = mask.size();
+    for (size_t at = 0; at < mask.size(); ++at) {
+        if (!mask.position[at]) continue;
+        if (next == before && caret == mask.size()) caret = at;
+        t.places[at] = next < held.size() ? held[next] : std::string();
+        ++next;
+    }
+    t.caret = t.anchor = caret;
+    return true;
+}
+
+// The characters put in from the caret on, place by place: a literal at its place is passed, the character
+// equal to it taken with it; a position that takes a character holds it; one it does not take goes past the
+// literal further on that equals it (a single key, not when the literal just before stands for it already),
+// or else to the next position that takes it. The caret then stands at the first position from the place
+// after the last one reached.
+void putIn(const Places& mask, Typing& t, const std::vector<std::string>& chars)
+{
+    size_t at = t.caret, k = 0;
+    while (at < mask.size() && k < chars.size()) {
+        const std::string& c = chars[k];
+        if (mask.literal(at)) {
+            if (c == mask.chars[at]) ++k;
+            ++at;
+            continue;
+        }
+        ++k;
+        if (auto held = mask.put(at, c, true)) {
+            t.places[at] = std::move(*held);
+            ++at;
+            continue;
+        }
+        size_t lit = at;
+        while (lit < mask.size() && !(mask.literal(lit) && mask.chars[lit] == c)) ++lit;
+        if (lit < mask.size()) {
+            if (chars.size() != 1 || at == 0 || !mask.literal(at - 1) || mask.chars[at - 1] != c) at = lit + 1;
+            continue;
+        }
+        size_t p = at;
+        while (p < mask.size() && !(mask.position[p] && mask.takes(p, c))) ++p;
+        if (p < mask.size()) {
+            t.places[p] = *mask.put(p, c, true);
+            at = p + 1;
+        }
+    }
+    t.caret = t.anchor = mask.nextPosition(at);
+}
+
+// Whether a key at the start of the selection or the caret would leave a position empty before a character:
+// the position there (past the literals, none of which it equals) does not take it and is empty or picked.
+bool leavesAnEmptyPosition(const Places& mask, const Typing& t, const std::string& c)
+{
+    const size_t from = std::min(t.anchor, t.caret), to = std::max(t.anchor, t.caret);
+    size_t at = from;
+    for (; mask.literal(at); ++at)
+        if (mask.chars[at] == c) return false;
+    if (at >= mask.size() || mask.takes(at, c)) return false;
+    return t.places[at].empty() || at < to;
+}
+
+// While inserting, the position at the caret is emptied again for the key, what it and those after it hold
+// going one on: only while the last position is free, and the position takes the key.
+void reopenAtCaret(const Places& mask, Typing& t, const std::string& c)
+{
+    const size_t at = t.caret;
+    if (at >= mask.size() || !mask.position[at] || t.places[at].empty() || !mask.takes(at, c)) return;
+    const size_t last = mask.priorPosition(mask.size() - 1);
+    if (!mask.position[last] || !t.places[last].empty()) return;
+    std::string carried;
+    for (size_t p = at; p < mask.size(); ++p) {
+        if (!mask.position[p]) continue;
+        std::swap(carried, t.places[p]);
+    }
+}
+
+}  // namespace
+
+Typing typingOf(const std::string& mask, const std::vector<std::string>& held)
+{
+    const Places m(mask);
+    Typing t;
+    size_t next = 0;
+    t.caret = m.size();
+    for (size_t at = 0; at < m.size(); ++at) {
+        if (!m.position[at]) {
+            t.places.push_back(m.chars[at]);
+            continue;
+        }
+        if (next == held.size() && t.caret == m.size()) t.caret = at;
+        t.places.push_back(next < held.size() ? held[next] : std::string());
+        ++next;
+    }
+    t.anchor = t.caret;
+    return t;
+}
+
+std::vector<std::string> heldOf(const std::string& mask, const Typing& t)
+{
+    const Places m(mask);
+    std::vector<std::string> out;
+    for (size_t at = 0; at < std::min(m.size(), t.places.size()); ++at)
+        if (m.position[at] && !t.places[at].empty()) out.push_back(t.places[at]);
+    return out;
+}
+
+Typing edited(const std::string& mask, const Typing& before, Gesture gesture, const std::string& text)
+{
+    const Places m(mask);
+    Typing t = before;
+    t.places.resize(m.size());
+    for (size_t at = 0; at < m.size(); ++at)
+        if (!m.position[at]) t.places[at] = m.chars[at];
+    t.caret = std::min(t.caret, m.size());
+    t.anchor = std::min(t.anchor, m.size());
+    const size_t from = std::min(t.anchor, t.caret), to = std::max(t.anchor, t.caret);
+    const bool picked = from != to;
+    // every gesture but a key ends inserting
+    t.inserting = false;
+
+    switch (gesture) {
+    case Gesture::Key: {
+        if (leavesAnEmptyPosition(m, t, text)) return before;
+        t.inserting = before.inserting;
+        if (picked) {
+            empty(m, t, from, to);
+            t.caret = t.anchor = from;
+        } else if (before.inserting) {
+            reopenAtCaret(m, t, text);
+        }
+        putIn(m, t, {text});
+        // keys typed over a picked part fill its positions in turn
+        if (closeUp(m, t) && picked) t.inserting = true;
+        return t;
+    }
+    case Gesture::Paste: {
+        if (picked) {
+            empty(m, t, from, to);
+            t.caret = t.anchor = from;
+        }
+        std::vector<std::string> chars;
+        for (std::string_view c : userCharacters(text)) chars.emplace_back(c);
+        if (!chars.empty()) putIn(m, t, chars);
+        closeUp(m, t);
+        return t;
+    }
+    case Gesture::Backspace:
+    case Gesture::Delete:
+    case Gesture::Cut:
+        if (picked) {
+            empty(m, t, from, to);
+            t.caret = t.anchor = from;
+        } else if (gesture == Gesture::Backspace && t.caret > 0) {
+            t.caret = t.anchor = m.priorPosition(t.caret - 1);
+            empty(m, t, t.caret, t.caret + 1);
+        } else if (gesture == Gesture::Delete) {
+            empty(m, t, t.caret, t.caret + 1);
+        }
+        t.inserting = closeUp(m, t);
+        return t;
+    }
+    return t;
+}
+
+}  // namespace vr::editmask

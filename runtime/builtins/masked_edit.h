@@ -1,0 +1,48 @@
+// A masked edit as a person makes it: from what a string mask shows while typing, the selection and one
+// gesture to what it shows after it. The edit mask control and a DataPane cell's editor both carry their
+// keys here and show the answer, so that one gesture does the same in either.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vr::editmask {
+
+// What a string mask shows while a person types into it: a place for each of the mask's characters, a
+// literal's place holding the literal and a position's the character it holds, "" while empty. The caret
+// and the anchor of the selection are places too (the caret past the last place stands at its end).
+struct Typing {
+    std::vector<std::string> places;
+    size_t anchor = 0;
+    size_t caret = 0;
+    // Characters taken out from among the others moved up; the next keys go in at the caret before what
+    // the positions hold, where they would otherwise type over it, so that a character taken out and typed
+    // anew leaves the others where they stood. Any gesture but a key ends it.
+    bool inserting = false;
+};
+
+// The mask showing the characters held, one a position in order, the caret at the end of them.
+Typing typingOf(const std::string& mask, const std::vector<std::string>& held);
+// The characters the positions hold, in order.
+std::vector<std::string> heldOf(const std::string& mask, const Typing& t);
+
+enum class Gesture {
+    Key,        // one character typed (`text`)
+    Paste,      // a text put in at once: pasted, or committed by an input method
+    Backspace,
+    Delete,
+    Cut,        // the selection taken out (to the clipboard: the caller's part)
+};
+
+// The edit after the gesture. A key goes to the position at the caret, in place of what it holds (or in
+// before it while inserting); a literal at the caret that it equals is passed; one the position does not
+// take goes to the literal further on that it equals, or else to the next position that takes it, unless
+// that would leave an empty position before a character (then it does nothing). Over a selection the
+// selection's positions are emptied first. A blank typed at a position empties it. Backspace empties the
+// position before the caret, Delete the one at it (or each the selection's). What the positions hold after
+// an empty one moves up at once, so that what is shown is what is kept, the caret staying before the same
+// character; keys typed next then go in between.
+Typing edited(const std::string& mask, const Typing& before, Gesture gesture, const std::string& text = {});
+
+}  // namespace vr::editmask

@@ -1,0 +1,139 @@
+// A masked edit: one gesture on what a string mask shows while typing, to what it shows after it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/builtins/masked_edit.h"
+
+namespace {
+
+using vr::editmask::Gesture;
+using vr::editmask::Typing;
+
+// A mask of one byte a character shown as a string, "_" an empty position.
+Typing typingAt(const std::string& shown, size_t anchor, size_t caret, bool inserting = false)
+{
+    Typing t;
+    for (char c : shown) t.places.push_back(c == '_' ? std::string() : std::string(1, c));
+    t.anchor = anchor;
+    t.caret = caret;
+    t.inserting = inserting;
+    return t;
+}
+
+std::string shownOf(const Typing& t)
+{
+    std::string out;
+    for (const std::string& p : t.places) out += p.empty() ? "_" : p;
+    return out;
+}
+
+struct Step {
+    Gesture gesture;
+    const char* text;
+};
+constexpr Step key(const char* c) { return {Gesture::Key, c}; }
+constexpr Step paste(const char* c) { return {Gesture::Paste, c}; }
+constexpr Step kBackspace{Gesture::Backspace, ""}, kDelete{Gesture::Delete, ""}, kCut{Gesture::Cut, ""};
+
+TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
+{
+    const struct {
+        const char* mask;
+        const char* shown;  // before
+        size_t anchor, caret;
+        std::vector<Step> steps;
+        const char* after;
+        size_t caretAfter;
+    } cases[] = {
+        // keys typed over a picked part fill its positions in turn, the rest where it stood
+        {"##:##", "09:30", 0, 3, {key("1"), key("0")}, "10:30", 3},
+        {"##.##.####", "31.12.2026", 3, 6, {key("0"), key("1")}, "31.01.2026", 6},
+        {"(###) ###-####", "(555) 123-4567", 1, 6, {key("2"), key("1"), key("2")}, "(212) 123-4567", 6},
+        {"+1 (###) ###-####", "+1 (555) 123-4567", 9, 13, {key("9"), key("9"), key("9")}, "+1 (555) 999-4567", 13},
+        // picked from its end: the same
+        {"##:##", "09:30", 3, 0, {key("1"), key("0")}, "10:30", 3},
+        // fewer keys than picked positions: what follows moves up at once, as it is shown
+        {"##:##", "09:30", 0, 3, {key("1")}, "13:0_", 1},
+        // typed over at the caret, a key takes the place of what the position holds
+        {"(###) ###-####", "(555) 123-4567", 6, 6, {key("9")}, "(555) 923-4567", 7},
+        // Backspace and Delete among what was typed move what follows up; a key typed next goes back in between
+        {"(###) ###-####", "(555) 123-4567", 7, 7, {kBackspace}, "(555) 234-567_", 6},
+        {"(###) ###-####", "(555) 123-4567", 6, 6, {kDelete}, "(555) 234-567_", 6},
+        {"(###) ###-####", "(555) 123-4567", 7, 7, {kBackspace, key("9")}, "(555) 923-4567", 7},
+        {"(###) ###-####", "(555) 123-4567", 8, 8, {kBackspace, kBackspace, key("9"), key("8")}, "(555) 983-4567", 8},
+        // Backspace at the end takes the last character; over the literals before it, the position before them
+        {"(###) ###-####", "(555) 123-4567", 14, 14, {kBackspace}, "(555) 123-456_", 13},
+        {"(###) ###-####", "(555) 1__-____", 6, 6, {kBackspace}, "(551) ___-____", 3},
+        {"(###) ###-####", "(555) ___-____", 0, 0, {kBackspace}, "(555) ___-____", 0},
+        // a picked part taken out by Delete or Cut, what follows moved up
+        {"(###) ###-####", "(555) 123-4567", 1, 6, {kDelete}, "(123) 456-7___", 1},
+        {"(###) ###-####", "(555) 123-4567", 6, 9, {kCut}, "(555) 456-7___", 6},
+        // a separator typed short of it does nothing: no position is left empty, nothing moves after
+        {"##:##", "9_:__", 1, 1, {key(":"), key("3"), key("0")}, "93:0_", 4},
+        {"(###) ###-####", "(555) ___-____", 6, 6, {key("-")}, "(555) ___-____", 6},
+        // a key a position does not take goes past the literal it equals
+        {"(###) ###-####", "(555) 123-4567", 1, 1, {key("-")}, "(555) 123-4567", 10},
+        // a literal at the caret that the key equals is passed
+        {"##:##", "09:__", 2, 2, {key(":"), key("3")}, "09:3_", 4},
+        // a blank typed at a position empties it
+        {"(###) ###-####", "(555) 123-4567", 6, 6, {key(" ")}, "(555) 234-567_", 6},
+        // the last position filled: nothing is pushed out
+        {"##:##", "12:34", 0, 0, {key("9")}, "92:34", 1},
+        // a position turns a letter to its case; one that does not take a key refuses it
+        {"!!!-###", "AB_-___", 2, 2, {key("c"), key("x"), key("1")}, "ABC-1__", 5},
+        // pastes with the literals and without, and one longer than the mask
+        {"###.###.###", "___.___.___", 0, 0, {paste("123.456.789")}, "123.456.789", 11},
+        {"###.###.###", "___.___.___", 0, 0, {paste("123456789")}, "123.456.789", 11},
+        {"##-##", "__-__", 0, 0, {paste("123456")}, "12-34", 5},
+        // a paste that passes a literal short of it leaves no position empty
+        {"##:##", "__:__", 0, 0, {paste("9:30")}, "93:0_", 4},
+        // a paste over a picked part
+        {"(###) ###-####", "(555) 123-4567", 1, 4, {paste("212")}, "(212) 123-4567", 6},
+        // a short value: the caret past what it holds
+        {"(###) ###-####", "(555) ___-____", 6, 6, {key("1"), key("2")}, "(555) 12_-____", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.shown + " case " + std::to_string(&c - cases));
+        Typing t = typingAt(c.shown, c.anchor, c.caret);
+        for (const Step& s : c.steps) t = vr::editmask::edited(c.mask, t, s.gesture, s.text);
+        EXPECT_EQ(shownOf(t), c.after);
+        EXPECT_EQ(t.caret, c.caretAfter);
+        EXPECT_EQ(t.anchor, t.caret);
+    }
+}
+
+// Only keys go on inserting: any other gesture ends it, so that a key typed after it takes the place of what
+// the position holds.
+TEST(MaskedEdit, OnlyKeysGoOnInserting)
+{
+    Typing t = typingAt("(555) 234-567_", 6, 6, true);
+    for (const Step& s : {kBackspace, kDelete, kCut, paste("")}) {
+        SCOPED_TRACE(static_cast<int>(s.gesture));
+        const Typing after = vr::editmask::edited("(###) ###-####", typingAt("(555) 123-4567", 14, 14, true), s.gesture, s.text);
+        EXPECT_FALSE(after.inserting);
+    }
+    t = vr::editmask::edited("(###) ###-####", t, Gesture::Key, "9");
+    EXPECT_EQ(shownOf(t), "(555) 923-4567");
+    EXPECT_TRUE(t.inserting);
+}
+
+// Places are characters as a person sees them: a literal of several bytes is one place, and a position holds one
+// character of several code points.
+TEST(MaskedEdit, PlacesAreCharactersAsAPersonSeesThem)
+{
+    const std::string mask = "\xE2\x82\xAC xx";       // the euro sign, a blank, two positions
+    const std::string flag = "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA";  // two regional indicators
+    Typing t = vr::editmask::typingOf(mask, {});
+    EXPECT_EQ(t.places.size(), 4u);
+    EXPECT_EQ(t.caret, 2u);
+    t = vr::editmask::edited(mask, t, Gesture::Paste, flag + "zq");
+    EXPECT_EQ(vr::editmask::heldOf(mask, t), (std::vector<std::string>{flag, "z"}));
+    t = vr::editmask::edited(mask, t, Gesture::Backspace);
+    t = vr::editmask::edited(mask, t, Gesture::Backspace);
+    EXPECT_EQ(vr::editmask::heldOf(mask, t), std::vector<std::string>{});
+    EXPECT_EQ(t.caret, 2u);
+}
+
+}  // namespace
