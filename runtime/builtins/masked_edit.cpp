@@ -154,6 +154,26 @@ void reopenAtCaret(const Places& mask, Typing& t, const std::string& c)
 
 }  // namespace
 
+bool passesLiteral(const std::string& mask, Typing& t, const std::string& key)
+{
+    const Places m(mask);
+    const std::optional<size_t> passed = t.passedFrom;
+    const size_t keyAt = std::min(t.anchor, t.caret);
+    // what the key passes once typed: the literals after it, or those after its own place when it types the
+    // literal there
+    t.passedFrom = m.literal(keyAt) && m.chars[keyAt] == key ? keyAt + 1 : 0;
+    if (t.anchor != t.caret) return false;
+    const size_t end = m.nextPosition(std::min(t.caret, m.size()));
+    size_t start = end;
+    while (start > 0 && m.literal(start - 1)) --start;
+    size_t from = std::max(start, passed.value_or(0));
+    if (!passed && end < m.size() && m.takes(end, key)) return false;
+    while (from < end && m.chars[from] != key) ++from;
+    if (from >= end || from == t.caret) return false;
+    t.passedFrom = from + 1;
+    return true;
+}
+
 Typing typingOf(const std::string& mask, const std::vector<std::string>& held)
 {
     const Places m(mask);
@@ -193,13 +213,16 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
     t.anchor = std::min(t.anchor, m.size());
     const size_t from = std::min(t.anchor, t.caret), to = std::max(t.anchor, t.caret);
     const bool picked = from != to;
-    // every gesture but a key ends inserting
+    // every gesture but a key ends inserting, and passes no literal
     t.inserting = false;
+    t.passedFrom.reset();
 
     switch (gesture) {
     case Gesture::Key: {
-        if (leavesAnEmptyPosition(m, t, text)) return before;
         t.inserting = before.inserting;
+        t.passedFrom = before.passedFrom;
+        if (passesLiteral(mask, t, text)) return t;
+        if (leavesAnEmptyPosition(m, t, text)) return before;
         if (picked) {
             empty(m, t, from, to);
             t.caret = t.anchor = from;

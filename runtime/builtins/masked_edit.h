@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct Typing {
     // the positions hold, where they would otherwise type over it, so that a character taken out and typed
     // anew leaves the others where they stood. Any gesture but a key ends it.
     bool inserting = false;
+    // Set by a key: the literals after the caret from this place on were passed by it, and a key equal to one
+    // of them is that literal. Nullopt after any other gesture (a click, Tab): then a key is a literal before
+    // the caret that it equals only where the position at the caret does not take it.
+    std::optional<size_t> passedFrom;
+
+    bool operator==(const Typing&) const = default;
 };
 
 // The mask showing the characters held, one a position in order, the caret at the end of them.
@@ -35,7 +42,12 @@ enum class Gesture {
     Cut,        // the selection taken out (to the clipboard: the caller's part)
 };
 
-// The edit after the gesture. A key goes to the position at the caret, in place of what it holds (or in
+// Whether a key is one of the literals the caret stands past (the run of them before the position at the
+// caret), which the person types as the value is written down: then it changes nothing but which of them
+// stay passed. Otherwise the literals after the place it is typed at are passed. Only keys and no selection.
+bool passesLiteral(const std::string& mask, Typing& t, const std::string& key);
+
+// The edit after the gesture. A key that passesLiteral takes changes nothing else. A key goes to the position at the caret, in place of what it holds (or in
 // before it while inserting); a literal at the caret that it equals is passed; one the position does not
 // take goes to the literal further on that it equals, or else to the next position that takes it, unless
 // that would leave an empty position before a character (then it does nothing). Over a selection the

@@ -145,6 +145,9 @@ bool grabWindow(Window& window, const std::string& pngPath);
 std::string shownText(Control& control);
 // The text selected in the control's edit as shown, "" when none.
 std::string shownSelectedText(Control& control);
+// The control's edit as drawn, an edit mask's empty positions as blanks, with its caret and the other end of
+// its selection (the caret's own place without one), in UTF-16 code units; "" when it has no edit.
+std::string drawnText(Control& control, int& caret, int& anchor);
 // Lets pending window-system events run.
 void settle();
 // Lets events run for a while, as time passes between a person's gestures (a button chosen by its "&"

@@ -471,38 +471,9 @@ bool bringsALiteralAPlaceTakes(const QLineEdit& edit, const QString& text)
     return false;
 }
 
-// Whether a place of a mask (a character as a person sees it) is a position.
-bool isPosition(const QString& place) { return place.size() == 1 && kindAt(place[0]).has_value(); }
-
-// Whether a position of a mask takes a character.
-bool takes(const QString& position, const QString& c)
-{
-    const auto put = editmask::positionsOf(bytes(position), bytes(c));
-    return put && !put->empty();
-}
-
 // The place among the mask's of a point of what an edit that follows a string mask shows: the widget's own
 // mask language shows a place for each code unit, the validator of the positions a character each.
 qsizetype placeAt(const QLineEdit& edit, int at) { return charactersOf(edit.displayText().left(at)).size(); }
-
-// What an edit that follows a string mask in the widget's own mask language shows, a place for each of the
-// mask's code units (an empty position shows a blank), with its selection.
-editmask::Typing typingIn(const QLineEdit& edit, bool inserting)
-{
-    const QString mask = edit.property(kFollowed).toString();
-    const QString shown = edit.displayText();
-    editmask::Typing t;
-    for (qsizetype i = 0; i < mask.size(); ++i) {
-        const bool empty = !kindAt(mask[i]) ? false : i >= shown.size() || shown[i] == QLatin1Char(' ');
-        t.places.push_back(empty ? std::string() : bytes(kindAt(mask[i]) ? shown.mid(i, 1) : mask.mid(i, 1)));
-    }
-    t.caret = static_cast<size_t>(edit.cursorPosition());
-    t.anchor = t.caret;
-    if (edit.hasSelectedText())
-        t.anchor = static_cast<size_t>(edit.cursorPosition() == edit.selectionStart() ? edit.selectionEnd() : edit.selectionStart());
-    t.inserting = inserting;
-    return t;
-}
 
 // The edit shows what a masked edit answered, as the person's own edit when its text changed.
 void showTyping(QLineEdit& edit, const editmask::Typing& t)
@@ -514,21 +485,6 @@ void showTyping(QLineEdit& edit, const editmask::Typing& t)
     if (t.anchor == t.caret) edit.setCursorPosition(static_cast<int>(t.caret));
     else edit.setSelection(static_cast<int>(t.anchor), static_cast<int>(t.caret) - static_cast<int>(t.anchor));
     if (changed) emit edit.textEdited(edit.text());
-}
-
-// The run of literals around the caret: from the first of them up to the position the next key goes to (the
-// caret stands before them, or past them, or among them). Nullopt while text is selected.
-struct LiteralRun {
-    qsizetype start, end;
-};
-std::optional<LiteralRun> literalsAtCaret(const QLineEdit& edit, const QStringList& places)
-{
-    if (edit.hasSelectedText()) return std::nullopt;
-    qsizetype end = std::min(placeAt(edit, edit.cursorPosition()), places.size());
-    while (end < places.size() && !isPosition(places[end])) ++end;
-    qsizetype start = end;
-    while (start > 0 && !isPosition(places[start - 1])) --start;
-    return LiteralRun{start, end};
 }
 
 // Keys that only change the next key: they leave what the caret has passed as it is.
@@ -576,7 +532,7 @@ public:
         case QEvent::MouseButtonPress: {
             auto* me = static_cast<QMouseEvent*>(e);
             m_clicking = me->button() == Qt::LeftButton && !(me->modifiers() & Qt::ShiftModifier);
-            m_last = Last::Other;
+            m_passedFrom.reset();
             m_inserting = false;
             break;
         }
@@ -588,8 +544,17 @@ public:
             const QString text = ke->text();
             const bool typing = (follow == Follow::WidgetMask || follow == Follow::Positions) && !text.isEmpty() &&
                                 text[0].isPrint();
-            if (!typing) m_inserting = false;
-            if (typing && passedLiteralTyped(text)) return true;
+            const std::string mask = bytes(m_edit->property(kFollowed).toString());
+            if (!typing) {
+                m_inserting = false;
+                m_passedFrom.reset();
+            }
+            // a literal the caret stands past, typed, is that literal and changes nothing else
+            editmask::Typing keyed = caretIn(*m_edit);
+            if (typing && editmask::passesLiteral(mask, keyed, bytes(text))) {
+                m_passedFrom = keyed.passedFrom;
+                return true;
+            }
             std::optional<editmask::Gesture> gesture;
             const bool pasting = ke->matches(QKeySequence::Paste);
             if (typing) gesture = editmask::Gesture::Key;
@@ -601,40 +566,33 @@ public:
             const QString pasted = pasting && QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
             // the widget carries the gesture to the masked edit and shows its answer
             auto answer = [&] {
-                return editmask::edited(bytes(m_edit->property(kFollowed).toString()), typingIn(*m_edit, m_inserting),
-                                        *gesture, bytes(pasting ? pasted : text));
+                return editmask::edited(mask, typingIn(*m_edit), *gesture, bytes(pasting ? pasted : text));
             };
             // a key that would leave a position empty before a character does nothing
-            if (typing && follow == Follow::WidgetMask && !m_edit->isReadOnly()) {
-                const editmask::Typing before = typingIn(*m_edit, m_inserting), after = answer();
-                if (after.places == before.places && after.caret == before.caret && after.anchor == before.anchor) return true;
-            }
+            if (typing && follow == Follow::WidgetMask && !m_edit->isReadOnly() && answer() == typingIn(*m_edit)) return true;
             if (splitByWidgetMask(pasted) || splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, pasted + text))
                 holdEveryCharacter(*m_edit, pasted + text);
-            m_last = typing ? Last::Key : Last::Other;
-            if (typing) {
-                m_keyFrom = placeAt(*m_edit, m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition());
-                m_keyText = text;
-            }
+            if (typing) m_passedFrom = keyed.passedFrom;
             if (!gesture || followedBy(*m_edit) != Follow::WidgetMask || m_edit->isReadOnly()) break;
             const editmask::Typing after = answer();
             if (*gesture == editmask::Gesture::Cut && m_edit->hasSelectedText()) m_edit->copy();
             m_inserting = after.inserting;
+            m_passedFrom = after.passedFrom;
             showTyping(*m_edit, after);
             return true;
         }
         case QEvent::InputMethod: {
             const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
             if (!committed.isEmpty()) {
-                m_last = Last::Other;
+                m_passedFrom.reset();
                 m_inserting = false;
             }
             if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit, committed);
             const auto* ime = static_cast<QInputMethodEvent*>(e);
             if (!committed.isEmpty() && ime->preeditString().isEmpty() && ime->replacementLength() == 0 &&
                 followedBy(*m_edit) == Follow::WidgetMask && !m_edit->isReadOnly()) {
-                showTyping(*m_edit, editmask::edited(bytes(m_edit->property(kFollowed).toString()),
-                                                     typingIn(*m_edit, false), editmask::Gesture::Paste, bytes(committed)));
+                showTyping(*m_edit, editmask::edited(bytes(m_edit->property(kFollowed).toString()), typingIn(*m_edit),
+                                                     editmask::Gesture::Paste, bytes(committed)));
                 return true;
             }
             break;
@@ -642,7 +600,7 @@ public:
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut: m_clicking = false; break;
         case QEvent::FocusIn:
-            m_last = Last::Other;
+            m_passedFrom.reset();
             m_inserting = false;
             break;
         default: break;
@@ -651,44 +609,37 @@ public:
     }
 
 private:
-    // What came last: a key let through to the edit, a key taken as a literal the caret had passed, or
-    // anything else (a click, the focus coming back, a paste, an input method's text, a key that moves the
-    // caret or deletes).
-    enum class Last { Other, Key, Eaten };
-
-    // Whether a typed character is one of the literals the caret has just moved past (then the edit does not
-    // see it, and only the literals after it stay passed). One at the caret's own place goes on to the edit,
-    // which shows it there.
-    bool passedLiteralTyped(const QString& c)
+    // The edit as the masked edit sees it: the caret and the selection's other end as places of the mask.
+    editmask::Typing caretIn(const QLineEdit& edit) const
     {
-        const QStringList places = charactersOf(m_edit->property(kFollowed).toString());
-        const auto run = literalsAtCaret(*m_edit, places);
-        if (!run) return false;
-        qsizetype from = run->start;
-        switch (m_last) {
-        case Last::Key:
-            // a literal the last key typed at its own place is not one it passed
-            if (m_keyFrom >= run->start && m_keyFrom < run->end && places[m_keyFrom] == m_keyText) from = m_keyFrom + 1;
-            break;
-        case Last::Eaten: from = std::max(run->start, m_eatenFrom); break;
-        case Last::Other:
-            if (run->end < places.size() && takes(places[run->end], c)) return false;
-            break;
+        editmask::Typing t;
+        t.caret = static_cast<size_t>(placeAt(edit, edit.cursorPosition()));
+        t.anchor = t.caret;
+        if (edit.hasSelectedText())
+            t.anchor = static_cast<size_t>(
+                placeAt(edit, edit.cursorPosition() == edit.selectionStart() ? edit.selectionEnd() : edit.selectionStart()));
+        t.inserting = m_inserting;
+        t.passedFrom = m_passedFrom;
+        return t;
+    }
+    // And what it shows, where the widget's own mask language shows it, a place for each code unit of the mask
+    // (an empty position shows a blank).
+    editmask::Typing typingIn(const QLineEdit& edit) const
+    {
+        editmask::Typing t = caretIn(edit);
+        const QString mask = edit.property(kFollowed).toString();
+        const QString shown = edit.displayText();
+        for (qsizetype i = 0; i < mask.size(); ++i) {
+            const bool position = kindAt(mask[i]).has_value();
+            const bool empty = position && (i >= shown.size() || shown[i] == QLatin1Char(' '));
+            t.places.push_back(empty ? std::string() : bytes(position ? shown.mid(i, 1) : mask.mid(i, 1)));
         }
-        qsizetype k = from;
-        while (k < run->end && places[k] != c) ++k;
-        if (k >= run->end || k == placeAt(*m_edit, m_edit->cursorPosition())) return false;
-        m_last = Last::Eaten;
-        m_eatenFrom = k + 1;
-        return true;
+        return t;
     }
 
     QLineEdit* m_edit;
     bool m_clicking = false;
-    Last m_last = Last::Other;
-    qsizetype m_keyFrom = 0;    // the place the last key let through was typed at
-    QString m_keyText;          // and what it typed
-    qsizetype m_eatenFrom = 0;  // the first place still passed after a literal taken
+    std::optional<size_t> m_passedFrom;  // the masked edit's: which literals the last key passed
     bool m_inserting = false;   // the masked edit's: keys go in before what the positions hold
 };
 

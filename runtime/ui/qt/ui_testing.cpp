@@ -968,6 +968,18 @@ std::string shownSelectedText(Control& control)
     return edit ? ui::bytes(edit->selectedText()) : std::string();
 }
 
+std::string drawnText(Control& control, int& caret, int& anchor)
+{
+    QWidget* w = editorOf(control);
+    QLineEdit* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* c = qobject_cast<QComboBox*>(w)) edit = c->lineEdit();
+    caret = anchor = 0;
+    if (!edit) return std::string();
+    caret = anchor = edit->cursorPosition();
+    if (edit->hasSelectedText()) anchor = caret == edit->selectionStart() ? edit->selectionEnd() : edit->selectionStart();
+    return ui::bytes(edit->displayText());
+}
+
 void settle()
 {
     processUiEvents();

@@ -77,8 +77,17 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         {"(###) ###-####", "(555) 123-4567", 1, 1, {key("-")}, "(555) 123-4567", 10},
         // a literal at the caret that the key equals is passed
         {"##:##", "09:__", 2, 2, {key(":"), key("3")}, "09:3_", 4},
-        // a blank typed at a position empties it
-        {"(###) ###-####", "(555) 123-4567", 6, 6, {key(" ")}, "(555) 234-567_", 6},
+        // typed as written down: after a key the literals that follow are passed, a key equal to one is that
+        // literal; where none was just passed a key a position takes is the position's
+        {"+1 (###) ###-####", "+1 (___) ___-____", 0, 0, {key("+"), key("1"), key(" "), key("("), key("5"), key("5"),
+                                                          key("5"), key(")"), key(" "), key("1")},
+         "+1 (555) 1__-____", 10},
+        {"x-x-x", "_-_-_", 0, 0, {key("a"), key("-"), key("b")}, "a-b-_", 4},
+        {"x-x-x", "_-_-_", 0, 0, {key("a"), key("-"), key("-"), key("b")}, "a---b", 5},
+        {"x-x-x", "a-_-_", 2, 2, {key("-")}, "a---_", 4},
+        // a blank typed at a position empties it; just past the blank of the mask, it is that literal
+        {"(###) ###-####", "(555) 123-4567", 7, 7, {key(" ")}, "(555) 134-567_", 7},
+        {"(###) ###-####", "(555) 123-4567", 6, 6, {key(" ")}, "(555) 123-4567", 6},
         // the last position filled: nothing is pushed out
         {"##:##", "12:34", 0, 0, {key("9")}, "92:34", 1},
         // a position turns a letter to its case; one that does not take a key refuses it
