@@ -59,9 +59,9 @@ void empty(const Places& mask, Typing& t, size_t from, size_t to)
         if (mask.position[at]) t.places[at].clear();
 }
 
-// What the positions after an empty one hold moves up, the caret staying before the same character. True
-// when something moved.
-bool closeUp(const Places& mask, Typing& t)
+// What the positions hold after an empty one moves up, the caret staying before the same character.
+enum class Closed { Nothing, Moved, DoesNotFit };
+Closed closeUp(const Places& mask, Typing& t)
 {
     bool emptySeen = false, gap = false;
     for (size_t at = 0; at < mask.size(); ++at) {
@@ -69,7 +69,7 @@ bool closeUp(const Places& mask, Typing& t)
         gap = gap || (emptySeen && !t.places[at].empty());
         emptySeen = emptySeen || t.places[at].empty();
     }
-    if (!gap) return false;
+    if (!gap) return Closed::Nothing;
     size_t before = 0;
     std::vector<std::string> held;
     for (size_t at = 0; at < mask.size(); ++at) {
@@ -81,11 +81,13 @@ bool closeUp(const Places& mask, Typing& t)
     for (size_t at = 0; at < mask.size(); ++at) {
         if (!mask.position[at]) continue;
         if (next == before && caret == mask.size()) caret = at;
+        // a character moves only to a position that takes it as it is
+        if (next < held.size() && mask.put(at, held[next], false) != held[next]) return Closed::DoesNotFit;
         t.places[at] = next < held.size() ? held[next] : std::string();
         ++next;
     }
     t.caret = t.anchor = caret;
-    return true;
+    return Closed::Moved;
 }
 
 // The characters put in from the caret on, place by place: a literal at its place is passed, the character
@@ -145,11 +147,15 @@ void reopenAtCaret(const Places& mask, Typing& t, const std::string& c)
     if (at >= mask.size() || !mask.position[at] || t.places[at].empty() || !mask.takes(at, c)) return;
     const size_t last = mask.priorPosition(mask.size() - 1);
     if (!mask.position[last] || !t.places[last].empty()) return;
+    // what goes one on must fit where it goes
+    Typing reopened = t;
     std::string carried;
     for (size_t p = at; p < mask.size(); ++p) {
         if (!mask.position[p]) continue;
-        std::swap(carried, t.places[p]);
+        std::swap(carried, reopened.places[p]);
+        if (!reopened.places[p].empty() && mask.put(p, reopened.places[p], false) != reopened.places[p]) return;
     }
+    t = std::move(reopened);
 }
 
 }  // namespace
@@ -230,8 +236,10 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
             reopenAtCaret(m, t, text);
         }
         putIn(m, t, {text});
+        const Closed closed = closeUp(m, t);
+        if (closed == Closed::DoesNotFit) return before;
         // keys typed over a picked part fill its positions in turn
-        if (closeUp(m, t) && picked) t.inserting = true;
+        if (closed == Closed::Moved && picked) t.inserting = true;
         return t;
     }
     case Gesture::Paste: {
@@ -242,8 +250,7 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
         std::vector<std::string> chars;
         for (std::string_view c : userCharacters(text)) chars.emplace_back(c);
         if (!chars.empty()) putIn(m, t, chars);
-        closeUp(m, t);
-        return t;
+        return closeUp(m, t) == Closed::DoesNotFit ? before : t;
     }
     case Gesture::Backspace:
     case Gesture::Delete:
@@ -257,7 +264,9 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
         } else if (gesture == Gesture::Delete) {
             empty(m, t, t.caret, t.caret + 1);
         }
-        t.inserting = closeUp(m, t);
+        const Closed closed = closeUp(m, t);
+        if (closed == Closed::DoesNotFit) return before;
+        t.inserting = closed == Closed::Moved;
         return t;
     }
     return t;

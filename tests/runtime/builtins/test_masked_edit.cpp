@@ -67,6 +67,10 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         {"(###) ###-####", "(555) 123-4567", 14, 14, {kBackspace}, "(555) 123-456_", 13},
         {"(###) ###-####", "(555) 1__-____", 6, 6, {kBackspace}, "(551) ___-____", 3},
         {"(###) ###-####", "(555) ___-____", 0, 0, {kBackspace}, "(555) ___-____", 0},
+        // a character moves up only to a position that takes it: else Backspace or Delete does nothing there
+        {"SKU-##-xx", "SKU-12-US", 4, 4, {kDelete}, "SKU-12-US", 4},
+        {"SKU-##-xx", "SKU-12-US", 6, 6, {kBackspace}, "SKU-12-US", 6},
+        {"SKU-##-xx", "SKU-12-US", 8, 8, {kBackspace}, "SKU-12-S_", 7},
         // a picked part taken out by Delete or Cut, what follows moved up
         {"(###) ###-####", "(555) 123-4567", 1, 6, {kDelete}, "(123) 456-7___", 1},
         {"(###) ###-####", "(555) 123-4567", 6, 9, {kCut}, "(555) 456-7___", 6},
@@ -111,6 +115,18 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         EXPECT_EQ(t.caret, c.caretAfter);
         EXPECT_EQ(t.anchor, t.caret);
     }
+}
+
+// While inserting, a key goes in before what the position holds only where what goes one on fits there; else it
+// takes the place of what the position holds.
+TEST(MaskedEdit, InsertingCarriesOnlyWhatFits)
+{
+    Typing t = typingAt("q:-__", 1, 1, true);
+    t = vr::editmask::edited("^^-aa", t, Gesture::Key, "+");
+    EXPECT_EQ(shownOf(t), "q+-__");
+    t = typingAt("qr-__", 1, 1, true);
+    t = vr::editmask::edited("^^-aa", t, Gesture::Key, "+");
+    EXPECT_EQ(shownOf(t), "q+-r_");
 }
 
 // Only keys go on inserting: any other gesture ends it, so that a key typed after it takes the place of what

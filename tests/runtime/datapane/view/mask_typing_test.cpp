@@ -4,7 +4,9 @@
 // what the person saw: a string mask's positions without its literals, shown with them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <Qt>
 
 #include "runtime/builtins/edit_mask_text.h"
+#include "runtime/builtins/masked_edit.h"
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -970,6 +973,159 @@ TEST_F(MaskTyping, RandomGesturesKeepWhatWasSeenInTheCellAndTheControlAlike)
                 EXPECT_EQ(after.rfind(seenPart(drawn), 0), 0u) << steps << " " << after << " drawn " << drawn;
                 EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr(""), vr::editmask::positionsOf(m.mask, drawn).value_or("?"))
                     << steps;
+            }
+            vr::destroy(m_window);
+            vr::uitest::settle();
+        }
+    }
+}
+
+// Random gestures (seeded, the same each run) through real keys on the cell and the control, each compared with
+// the masked edit's answer for what the edit showed before it, and with the rules the docs state: an empty
+// position never stands before a character (what is kept is what was seen), a key typed over the caret changes
+// one position at most, nothing before the caret or the picked part moves, and what Tab takes in is what was
+// seen last.
+TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
+{
+    const struct {
+        const char* mask;
+        const char* held;
+    } masks[] = {
+        {"(###) ###-####", "5551234567"}, {"##:##", "0930"},      {"##.##.####", "31122026"}, {"!!!-###", "AB1"},
+        {"^^-aa", ""},                    {"+1 (###) ###-####", ""}, {"SKU-##-xx", "12US"},   {"(xx)-", ""},
+        {"@@@-@@@", "abcdef"},            {"##\xC2\xB0", "12"},
+    };
+    using vr::editmask::Gesture;
+    struct Step {
+        int key;            // 0 types `text`; Qt::Key_V pastes it
+        int modifiers;
+        const char* text;
+    };
+    const Step steps[] = {
+        {0, 0, "1"}, {0, 0, "7"}, {0, 0, "0"}, {0, 0, "b"}, {0, 0, "Q"}, {0, 0, "-"}, {0, 0, ":"}, {0, 0, "."},
+        {0, 0, "("}, {0, 0, ")"}, {0, 0, " "}, {0, 0, "+"}, {Qt::Key_Backspace, 0, ""}, {Qt::Key_Delete, 0, ""},
+        {Qt::Key_Home, 0, ""}, {Qt::Key_End, 0, ""}, {Qt::Key_Left, 0, ""}, {Qt::Key_Right, 0, ""},
+        {Qt::Key_Right, Qt::ShiftModifier, ""}, {Qt::Key_Left, Qt::ShiftModifier, ""}, {Qt::Key_V, 0, "42"},
+        {Qt::Key_V, 0, "9:3"}, {Qt::Key_X, Qt::ControlModifier, ""},
+    };
+    // The edit as the masked edit sees it; each place of these masks is one code unit, as drawn.
+    auto drawn = [](vr::Control& target, const std::string& mask) {
+        int caret = 0, anchor = 0;
+        const std::string text = vr::uitest::drawnText(target, caret, anchor);
+        vr::editmask::Typing t = vr::editmask::typingOf(mask, {});
+        std::vector<std::string> chars;
+        for (size_t i = 0; i < text.size();) {
+            size_t n = 1;
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+            chars.push_back(text.substr(i, n));
+            i += n;
+        }
+        for (size_t i = 0; i < t.places.size(); ++i)
+            if (t.places[i].empty() && i < chars.size() && chars[i] != " ") t.places[i] = chars[i];
+        t.caret = static_cast<size_t>(caret);
+        t.anchor = static_cast<size_t>(anchor);
+        return t;
+    };
+    for (const auto& m : masks) {
+        const std::string mask = m.mask;
+        const vr::editmask::Typing blank = vr::editmask::typingOf(mask, {});
+        auto isPosition = [&](size_t at) { return blank.places[at].empty(); };
+        // a key of a literal that a position takes makes the edit read each character by its place, no more
+        // through the widget's own mask language: these gestures stay on its road
+        auto onTheRoad = [&](const Step& g) {
+            for (char c : std::string(g.text))
+                for (size_t at = 0; at < blank.places.size(); ++at)
+                    if (!isPosition(at) && blank.places[at] == std::string(1, c))
+                        for (char p : mask)
+                            if (vr::editmask::positionKind(p) && vr::editmask::positionsOf(std::string(1, p), std::string(1, c)))
+                                return false;
+            return true;
+        };
+        for (unsigned seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(mask + " seed " + std::to_string(seed));
+            g_errors.clear();
+            open(m.mask, m.held);
+            std::string error;
+            ASSERT_EQ(m_pane->Create(oneCellGrid("char(20)", m.mask), error), 1) << error;
+            ASSERT_EQ(*m.held ? m_pane->ImportString(std::string(m.held) + "\n") : m_pane->InsertRow(0), 1);
+            ASSERT_EQ(m_pane->InsertRow(0), 2);
+            vr::uitest::settle();
+            std::mt19937 random(seed);
+            std::vector<const Step*> picked;
+            std::string trail;
+            while (picked.size() < 16) {
+                const Step* g = &steps[random() % std::size(steps)];
+                if (!onTheRoad(*g)) continue;
+                picked.push_back(g);
+                trail += g->key == 0 ? std::string(g->text) : "<" + std::to_string(g->key) + (g->modifiers ? "+mod>" : ">");
+            }
+            for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+                const bool cell = target == m_pane.get();
+                ASSERT_TRUE(cell ? clickCell(1, 100) : vr::uitest::focus(*target));
+                ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_End));
+                vr::editmask::Typing model;  // what the masked edit carries from one gesture to the next
+                for (size_t i = 0; i < picked.size(); ++i) {
+                    const Step& g = *picked[i];
+                    SCOPED_TRACE(trail + " step " + std::to_string(i) + " " + target->ClassName());
+                    vr::editmask::Typing before = drawn(*target, mask);
+                    before.inserting = model.inserting;
+                    before.passedFrom = model.passedFrom;
+                    std::optional<Gesture> gesture;
+                    if (g.key == 0) gesture = Gesture::Key;
+                    else if (g.key == Qt::Key_V) gesture = Gesture::Paste;
+                    else if (g.key == Qt::Key_X) gesture = Gesture::Cut;
+                    else if (g.key == Qt::Key_Backspace) gesture = Gesture::Backspace;
+                    else if (g.key == Qt::Key_Delete) gesture = Gesture::Delete;
+                    if (g.key == 0) {
+                        ASSERT_TRUE(vr::uitest::typeText(*target, g.text));
+                    } else if (g.key == Qt::Key_V) {
+                        vr::Clipboard(g.text);
+                        ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
+                    } else {
+                        ASSERT_TRUE(vr::uitest::pressKey(*target, g.key, g.modifiers));
+                    }
+                    const vr::editmask::Typing after = drawn(*target, mask);
+                    if (!gesture) {
+                        model = vr::editmask::Typing{};
+                        continue;
+                    }
+                    model = vr::editmask::edited(mask, before, *gesture, g.text);
+                    EXPECT_EQ(after.places, model.places);
+                    EXPECT_EQ(after.caret, model.caret);
+                    EXPECT_EQ(after.anchor, model.anchor);
+                    // no empty position before a character
+                    bool empty = false;
+                    for (size_t at = 0; at < after.places.size(); ++at) {
+                        if (!isPosition(at)) continue;
+                        EXPECT_FALSE(empty && !after.places[at].empty()) << at;
+                        empty = empty || after.places[at].empty();
+                    }
+                    // nothing held before the caret or the picked part moves (Backspace: before what it takes out)
+                    const size_t from = std::min(before.anchor, before.caret);
+                    const size_t kept = *gesture == Gesture::Backspace && before.anchor == before.caret ? after.caret : from;
+                    for (size_t at = 0; at < std::min(kept, after.places.size()); ++at)
+                        if (!before.places[at].empty()) {
+                            EXPECT_EQ(after.places[at], before.places[at]) << at;
+                        }
+                    // a key over the caret, not inserting, changes one position at most (a blank takes out what
+                    // the position held, as Delete does)
+                    if (*gesture == Gesture::Key && before.anchor == before.caret && !before.inserting && g.text != std::string(" ")) {
+                        size_t changed = 0;
+                        for (size_t at = 0; at < after.places.size(); ++at) changed += after.places[at] != before.places[at];
+                        EXPECT_LE(changed, 1u);
+                    }
+                }
+                if (HasFailure()) return;
+                const std::vector<std::string> held = vr::editmask::heldOf(mask, drawn(*target, mask));
+                ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
+                std::string value;
+                for (const std::string& c : held) value += c;
+                if (cell) {
+                    EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr(""), value) << trail;
+                    EXPECT_EQ(g_errors, std::vector<std::string>{}) << trail;
+                } else {
+                    EXPECT_EQ(m_control->text(), vr::editmask::shownAt(mask, held)) << trail;
+                }
             }
             vr::destroy(m_window);
             vr::uitest::settle();
