@@ -81,6 +81,7 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         {"(###) ###-####", "(555) 123-4567", 1, 1, {key("-")}, "(555) 123-4567", 10},
         // a literal at the caret that the key equals is passed
         {"##:##", "09:__", 2, 2, {key(":"), key("3")}, "09:3_", 4},
+        {"##:##", "09:__", 2, 2, {key(":")}, "09:__", 3},
         // typed as written down: after a key the literals that follow are passed, a key equal to one is that
         // literal; where none was just passed a key a position takes is the position's
         {"+1 (###) ###-####", "+1 (___) ___-____", 0, 0, {key("+"), key("1"), key(" "), key("("), key("5"), key("5"),

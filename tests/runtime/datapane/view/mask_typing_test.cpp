@@ -1005,7 +1005,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
         {0, 0, "1"}, {0, 0, "7"}, {0, 0, "0"}, {0, 0, "b"}, {0, 0, "Q"}, {0, 0, "-"}, {0, 0, ":"}, {0, 0, "."},
         {0, 0, "("}, {0, 0, ")"}, {0, 0, " "}, {0, 0, "+"}, {Qt::Key_Backspace, 0, ""}, {Qt::Key_Delete, 0, ""},
         {Qt::Key_Home, 0, ""}, {Qt::Key_End, 0, ""}, {Qt::Key_Left, 0, ""}, {Qt::Key_Right, 0, ""},
-        {Qt::Key_Right, Qt::ShiftModifier, ""}, {Qt::Key_Left, Qt::ShiftModifier, ""}, {Qt::Key_V, 0, "42"},
+        {Qt::Key_Right, Qt::ShiftModifier, ""}, {Qt::Key_Left, Qt::ShiftModifier, ""}, {Qt::Key_Home, Qt::ShiftModifier, ""},
+        {Qt::Key_V, 0, "42"},
         {Qt::Key_V, 0, "9:3"}, {Qt::Key_X, Qt::ControlModifier, ""},
     };
     // The edit as the masked edit sees it; each place of these masks is one code unit, as drawn.
@@ -1050,20 +1051,55 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
             ASSERT_EQ(*m.held ? m_pane->ImportString(std::string(m.held) + "\n") : m_pane->InsertRow(0), 1);
             ASSERT_EQ(m_pane->InsertRow(0), 2);
             vr::uitest::settle();
+            // single gestures, and phrases of them as a person makes them: a part picked and typed over, a
+            // character taken out among the others and keys typed after it
             std::mt19937 random(seed);
+            const bool digits = mask.find('#') != std::string::npos;
+            std::vector<Step> typed;
+            for (const char* c : {"1", "7", "0", "5", "b", "Q", "z"})
+                if (onTheRoad({0, 0, c}) && (!digits || (*c >= '0' && *c <= '9'))) typed.push_back({0, 0, c});
+            const Step home{Qt::Key_Home, 0, ""}, right{Qt::Key_Right, 0, ""}, pick{Qt::Key_Right, Qt::ShiftModifier, ""},
+                backspace{Qt::Key_Backspace, 0, ""}, del{Qt::Key_Delete, 0, ""};
             std::vector<const Step*> picked;
-            std::string trail;
-            while (picked.size() < 16) {
-                const Step* g = &steps[random() % std::size(steps)];
-                if (!onTheRoad(*g)) continue;
-                picked.push_back(g);
-                trail += g->key == 0 ? std::string(g->text) : "<" + std::to_string(g->key) + (g->modifiers ? "+mod>" : ">");
+            auto some = [&](const Step& g, unsigned from, unsigned to) {
+                for (unsigned n = from + random() % (to - from + 1); n > 0; --n) picked.push_back(&g);
+            };
+            while (picked.size() < 20) {
+                switch (random() % 3) {
+                case 0: {
+                    const Step* g = &steps[random() % std::size(steps)];
+                    if (onTheRoad(*g)) picked.push_back(g);
+                    break;
+                }
+                case 1:
+                    picked.push_back(&home);
+                    some(right, 0, 4);
+                    some(pick, 1, 4);
+                    for (unsigned n = 1 + random() % 3; n > 0; --n) picked.push_back(&typed[random() % typed.size()]);
+                    break;
+                default:
+                    picked.push_back(&home);
+                    some(right, 1, 5);
+                    picked.push_back(random() % 2 ? &backspace : &del);
+                    for (unsigned n = random() % 3; n > 0; --n) picked.push_back(&typed[random() % typed.size()]);
+                    break;
+                }
             }
+            std::string trail;
+            for (const Step* g : picked)
+                trail += g->key == 0 ? std::string(g->text) : "<" + std::to_string(g->key) + (g->modifiers ? "+mod>" : ">");
             for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
                 const bool cell = target == m_pane.get();
                 ASSERT_TRUE(cell ? clickCell(1, 100) : vr::uitest::focus(*target));
                 ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_End));
                 vr::editmask::Typing model;  // what the masked edit carries from one gesture to the next
+                // keys typed over a picked part: the characters held before it and after it, its positions, the
+                // keys placed
+                struct {
+                    bool on = false;
+                    std::vector<std::string> before, after;
+                    size_t positions = 0, keys = 0;
+                } overPicked;
                 for (size_t i = 0; i < picked.size(); ++i) {
                     const Step& g = *picked[i];
                     SCOPED_TRACE(trail + " step " + std::to_string(i) + " " + target->ClassName());
@@ -1085,6 +1121,32 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         ASSERT_TRUE(vr::uitest::pressKey(*target, g.key, g.modifiers));
                     }
                     const vr::editmask::Typing after = drawn(*target, mask);
+                    const bool changed = after.places != before.places;
+                    const bool keyPlaced = gesture == Gesture::Key && changed && g.text != std::string(" ");
+                    const size_t from = std::min(before.anchor, before.caret), to = std::max(before.anchor, before.caret);
+                    if (keyPlaced && from != to) {
+                        overPicked = {true, {}, {}, 0, 0};
+                        for (size_t at = 0; at < before.places.size(); ++at) {
+                            if (!isPosition(at)) continue;
+                            overPicked.positions += at >= from && at < to;
+                            if (before.places[at].empty() || (at >= from && at < to)) continue;
+                            (at < from ? overPicked.before : overPicked.after).push_back(before.places[at]);
+                        }
+                    }
+                    if (!keyPlaced || overPicked.keys >= overPicked.positions) overPicked.on = false;
+                    if (overPicked.on) {
+                        // they fill its positions in turn and keep the rest where it stood, what does not fit dropped
+                        // at the end
+                        ++overPicked.keys;
+                        std::vector<std::string> kept = overPicked.before;
+                        for (size_t k = 0; k < overPicked.keys; ++k) kept.push_back("?");
+                        kept.insert(kept.end(), overPicked.after.begin(), overPicked.after.end());
+                        std::vector<std::string> held = vr::editmask::heldOf(mask, after);
+                        const size_t all = std::count_if(blank.places.begin(), blank.places.end(), [](const std::string& p) { return p.empty(); });
+                        kept.resize(std::min(kept.size(), all));
+                        for (size_t k = overPicked.before.size(); k < std::min(held.size(), overPicked.before.size() + overPicked.keys); ++k) held[k] = "?";
+                        EXPECT_EQ(held, kept);
+                    }
                     if (!gesture) {
                         model = vr::editmask::Typing{};
                         continue;
@@ -1101,7 +1163,6 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         empty = empty || after.places[at].empty();
                     }
                     // nothing held before the caret or the picked part moves (Backspace: before what it takes out)
-                    const size_t from = std::min(before.anchor, before.caret);
                     const size_t kept = *gesture == Gesture::Backspace && before.anchor == before.caret ? after.caret : from;
                     for (size_t at = 0; at < std::min(kept, after.places.size()); ++at)
                         if (!before.places[at].empty()) {
@@ -1113,6 +1174,16 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         size_t changed = 0;
                         for (size_t at = 0; at < after.places.size(); ++at) changed += after.places[at] != before.places[at];
                         EXPECT_LE(changed, 1u);
+                    }
+                    // Backspace and Delete leave the caret before the same characters
+                    if ((*gesture == Gesture::Backspace || *gesture == Gesture::Delete) && from == to && changed) {
+                        auto heldFrom = [&](const vr::editmask::Typing& t, size_t at) {
+                            std::vector<std::string> out;
+                            for (; at < t.places.size(); ++at)
+                                if (isPosition(at) && !t.places[at].empty()) out.push_back(t.places[at]);
+                            return out;
+                        };
+                        EXPECT_EQ(heldFrom(after, after.caret), heldFrom(before, before.caret + (*gesture == Gesture::Delete)));
                     }
                 }
                 if (HasFailure()) return;
