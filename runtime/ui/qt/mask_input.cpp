@@ -1,6 +1,6 @@
-// The line edit's side of an edit mask: a validator for numeric masks, the widget's own input mask for
-// string masks (a validator beside it for the digits' places), and a validator of the positions for the
-// string masks and texts that the widget's own mask cannot hold.
+// The line edit's side of an edit mask: a validator for numeric masks, the widget's own input mask showing
+// string masks (the masked edit making each change), and a validator of the positions for the string masks
+// and texts that the widget's own mask cannot hold.
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
@@ -507,15 +507,15 @@ bool isModifierKey(int key)
     }
 }
 
-// A click past what was typed into a string mask leaves the caret at the end of it, where the next character
-// goes: the widget would leave it among the empty positions, or after the last, where a key types nothing.
-// The widget places the caret as it takes the press; a key or the release ends the click. A key, an input
-// method's text or a paste that brings a character the widget's own mask would split makes the edit hold it,
-// and one that brings a literal a place would take makes the edit read it by its place.
-// After a key the caret stands past the literals that follow what it typed: a person typing a value as it is
-// written down types them too, and the next key that equals one of them is that literal, not a position's
-// character. Where the caret was put past literals otherwise (a click, Tab), a key that equals one of them is
-// that literal when the position after them does not take it: "+" typed at the first position of "+1 (###)".
+// The gestures of an edit that follows a string mask go to the masked edit (runtime/builtins/masked_edit.h),
+// and the edit shows its answer: a key, Backspace, Delete, a paste, a cut or an input method's text where the
+// widget's own mask language shows the mask, and which literals a key passes under either. What the masked
+// edit carries from one gesture to the next is kept here. A click past what was typed into a string mask
+// leaves the caret at the end of it, where the next character goes: the widget would leave it among the empty
+// positions, or after the last, where a key types nothing. The widget places the caret as it takes the press;
+// a key or the release ends the click. A key, an input method's text or a paste that brings a character the
+// widget's own mask would split makes the edit hold it, and one that brings a literal a place would take
+// makes the edit read it by its place.
 class MaskCaret : public QObject {
 public:
     explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
