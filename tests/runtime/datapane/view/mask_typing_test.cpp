@@ -106,6 +106,8 @@ void deliver(vr::Control& target, const std::vector<Key>& keys)
     }
 }
 
+std::string oneCellGrid(const std::string& type, const std::string& mask, const std::string& retrieve = "");
+
 class MaskTyping : public ::testing::Test {
 protected:
     void SetUp() override
@@ -140,6 +142,18 @@ protected:
         m_control->Move(0, units(kHeader + 3 * kDetail + 16, false));
         m_control->Resize(units(200, true), units(24, false));
         ASSERT_EQ(vr::openWindow(m_window), 1);
+        vr::uitest::settle();
+    }
+
+    // The window with a one-cell grid of the column type under the mask in place of the grid, its first row
+    // holding `held` (none for ""), a second row empty; the control holds `held` too.
+    void openOneCell(const std::string& type, const std::string& mask, const std::string& held)
+    {
+        open(mask, held);
+        std::string error;
+        ASSERT_EQ(m_pane->Create(oneCellGrid(type, mask), error), 1) << error;
+        ASSERT_EQ(!held.empty() ? m_pane->ImportString(held + "\n") : m_pane->InsertRow(0), 1);
+        ASSERT_EQ(m_pane->InsertRow(0), 2);
         vr::uitest::settle();
     }
 
@@ -267,7 +281,7 @@ TEST_F(MaskTyping, TheCellAndTheEditMaskControlTakeOnlyWhatTheMaskAllows)
 
 // A one-column grid of the given column type whose cell follows the mask, for the masks of the table below,
 // its rows retrieved by `retrieve` when given.
-std::string oneCellGrid(const std::string& type, const std::string& mask, const std::string& retrieve = "")
+std::string oneCellGrid(const std::string& type, const std::string& mask, const std::string& retrieve)
 {
     return "release 5; datapane(units=1 processing=1 color=16777215) header(height=24 color=12632256) detail(height=24)\n"
            "table(column=(type=" + type + " name=cell dbname=\"cell\" update=yes)" +
@@ -644,12 +658,8 @@ TEST_F(MaskTyping, ALiteralTypedWhereTheFieldShowsItIsThatLiteral)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " holding " + c.held + " by " + std::to_string(&c - cases));
         g_errors.clear();
-        open(c.mask, c.held);
-        std::string error;
-        ASSERT_EQ(m_pane->Create(oneCellGrid("char(20)", c.mask), error), 1) << error;
-        ASSERT_EQ(*c.held ? m_pane->ImportString(std::string(c.held) + "\n") : m_pane->InsertRow(0), 1);
-        ASSERT_EQ(m_pane->InsertRow(0), 2);
-        vr::uitest::settle();
+        openOneCell("char(20)", c.mask, c.held);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(clickCell(1, 100));
         for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
             if (c.clicked && target == m_control.get()) {
@@ -925,12 +935,8 @@ TEST_F(MaskTyping, RandomGesturesKeepWhatWasSeenInTheCellAndTheControlAlike)
         for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(std::string(m.mask) + " seed " + std::to_string(seed));
             g_errors.clear();
-            open(m.mask, m.held);
-            std::string error;
-            ASSERT_EQ(m_pane->Create(oneCellGrid(m.type, m.mask), error), 1) << error;
-            ASSERT_EQ(*m.held ? m_pane->ImportString(std::string(m.held) + "\n") : m_pane->InsertRow(0), 1);
-            ASSERT_EQ(m_pane->InsertRow(0), 2);
-            vr::uitest::settle();
+            openOneCell(m.type, m.mask, m.held);
+            ASSERT_FALSE(HasFatalFailure());
             // the same gestures on each from the end of what it holds, each shown text noted
             std::mt19937 random(seed);
             std::vector<const Gesture*> picked;
@@ -1045,12 +1051,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
         for (unsigned seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE(mask + " seed " + std::to_string(seed));
             g_errors.clear();
-            open(m.mask, m.held);
-            std::string error;
-            ASSERT_EQ(m_pane->Create(oneCellGrid("char(20)", m.mask), error), 1) << error;
-            ASSERT_EQ(*m.held ? m_pane->ImportString(std::string(m.held) + "\n") : m_pane->InsertRow(0), 1);
-            ASSERT_EQ(m_pane->InsertRow(0), 2);
-            vr::uitest::settle();
+            openOneCell("char(20)", m.mask, m.held);
+            ASSERT_FALSE(HasFatalFailure());
             // single gestures, and phrases of them as a person makes them: a part picked and typed over, a
             // character taken out among the others and keys typed after it
             std::mt19937 random(seed);
