@@ -47,14 +47,16 @@ enum class Gesture {
 // stay passed. Otherwise the literals after the place it is typed at are passed. Only keys and no selection.
 bool passesLiteral(const std::string& mask, Typing& t, const std::string& key);
 
-// The edit after the gesture. A key that passesLiteral takes changes nothing else. A key goes to the position at the caret, in place of what it holds (or in
-// before it while inserting); a literal at the caret that it equals is passed; one the position does not
-// take goes to the literal further on that it equals, or else to the next position that takes it, unless
-// that would leave an empty position before a character (then it does nothing). Over a selection the
-// selection's positions are emptied first. A blank typed at a position empties it. Backspace empties the
-// position before the caret, Delete the one at it (or each the selection's). What the positions hold after
-// an empty one moves up at once, so that what is shown is what is kept, the caret staying before the same
-// character; keys typed next then go in between.
+// The edit after the gesture. A key that passesLiteral takes changes nothing else. A key goes to the position
+// at the caret, in place of what it holds (or in before it while inserting); a literal at the caret that it
+// equals is passed; one the position does not take goes to the literal further on that it equals, or else to
+// the next position that takes it, unless that would leave an empty position before a character (then it
+// does nothing). Over a selection the selection's positions are emptied first. A blank typed at a position
+// empties it. Backspace empties the position before the caret, Delete the one at it (or each the
+// selection's). What the positions hold after an empty one moves up at once, so that what is shown is what
+// is kept, the caret staying before the same character; keys typed next then go in between. A character
+// moves up, or on, only to a position that takes it as it is: a gesture that would move one elsewhere does
+// nothing.
 Typing edited(const std::string& mask, const Typing& before, Gesture gesture, const std::string& text = {});
 
 }  // namespace vr::editmask
