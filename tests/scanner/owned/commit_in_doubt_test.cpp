@@ -265,9 +265,9 @@ public:
             });
         }
     }
-    // Two Ctrl+S on the staff sheet: the first sends `inserts` INSERTs and `updates` UPDATEs and nothing else,
-    // the one after nothing; each says nothing, leaves the table holding `stored` and nothing pending.
-    void saveTwice(int inserts, int updates, const std::string& stored)
+    // Two Ctrl+S on the staff sheet: the first sends `inserts` INSERTs, `updates` UPDATEs and `deletes`
+    // DELETEs, the one after nothing; each says nothing, leaves the table holding `stored` and nothing pending.
+    void saveTwice(int inserts, int updates, const std::string& stored, int deletes = 0)
     {
         for (int save = 1; save <= 2; ++save) {
             SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
@@ -278,7 +278,7 @@ public:
             EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
             EXPECT_EQ(pane.ii_inserts, save == 1 ? inserts : 0);
             EXPECT_EQ(pane.ii_updates, save == 1 ? updates : 0);
-            EXPECT_EQ(pane.ii_deletes, 0);
+            EXPECT_EQ(pane.ii_deletes, save == 1 ? deletes : 0);
             EXPECT_EQ(staff->names(), stored);
             EXPECT_EQ(pendingOnSheet(), 0);
         }
@@ -883,32 +883,45 @@ TEST_P(CommitInDoubt, ARowRestoredWhileItsDeletionIsOutEndsAsTheTableHoldsIt)
     }
 }
 
-// Mona typed over Moss in the sheet sharing the staff's rows, sent by the staff sheet; while the block is out,
-// the sheet she was typed in is closed by its close box and No, which puts Moss back. Where the block
-// commits, the table holds Mona while the pane shows Moss: the row is pending, and the next Ctrl+S writes
-// Moss, once. Rolled back, the table holds Moss as the pane shows, and nothing waits.
+// Mona typed over Moss in the sheet sharing the staff's rows, or Nova added there, sent by the staff sheet;
+// while the block is out, the sheet that made the change is closed by its close box and No, which puts Moss
+// back, or takes Nova away. Where the block commits, the table holds Mona, or Nova, while the pane shows
+// neither: the row is pending, and the next Ctrl+S writes Moss, or deletes Nova, once. Rolled back, the
+// table holds what the pane shows, and nothing waits.
 TEST_P(CommitInDoubt, AChangeDroppedByItsWindowWhileOutEndsAsThePaneShows)
 {
-    for (const BlockEnd& k : kBlockEnds) {
-        if (k.held && !isPostgres()) continue;  // a SQLite connection ends only with its transaction object
-        SCOPED_TRACE(k.name);
-        openSharedStaff();
-        ASSERT_FALSE(HasFatalFailure());
-        std::optional<vr::dbtest::CuttingProxy> relay;
-        if (k.held) relay.emplace(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
-        staffsheets::typeName(*copy, kRow1Y, "Mona");
-        ASSERT_FALSE(HasFatalFailure());
-        sendAndEnd(k, relay, [&] {
-            EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kSaveChanges});
-            EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
-            EXPECT_EQ(sheet->dw_1->GetItemString(1, "name").valueOr(""), "Moss") << "the value retrieved put back";
-        });
-        ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(staff->names(), k.committed ? "Mona,Tate,Lund" : "Moss,Tate,Lund");
-        EXPECT_EQ(pendingOnSheet(), k.committed ? 1 : 0);
-        saveTwice(0, k.committed ? 1 : 0, "Moss,Tate,Lund");
-        closeAll();
-        if (relay) connectDirect();
+    for (const bool added : {false, true}) {
+        for (const BlockEnd& k : kBlockEnds) {
+            if (k.held && !isPostgres()) continue;  // a SQLite connection ends only with its transaction object
+            SCOPED_TRACE(std::string(added ? "Nova added, " : "Mona typed, ") + k.name);
+            openSharedStaff();
+            ASSERT_FALSE(HasFatalFailure());
+            std::optional<vr::dbtest::CuttingProxy> relay;
+            if (k.held) relay.emplace(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+            if (added) addRow(*copy, 4, "Nova");
+            else staffsheets::typeName(*copy, kRow1Y, "Mona");
+            ASSERT_FALSE(HasFatalFailure());
+            sendAndEnd(k, relay, [&] {
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+                EXPECT_EQ(sheet->dw_1->RowCount(), 3) << "Nova taken away";
+                EXPECT_EQ(sheet->dw_1->GetItemString(1, "name").valueOr(""), "Moss") << "the value retrieved put back";
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            if (added) {
+                EXPECT_EQ(staff->names(), k.committed ? "Moss,Tate,Lund,Nova" : "Moss,Tate,Lund");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), 0);
+                if (k.committed) {
+                    EXPECT_EQ(sheet->dw_1->DeletedCount(), 1) << "Nova to be deleted";
+                }
+            } else {
+                EXPECT_EQ(staff->names(), k.committed ? "Mona,Tate,Lund" : "Moss,Tate,Lund");
+                EXPECT_EQ(pendingOnSheet(), k.committed ? 1 : 0);
+            }
+            saveTwice(0, !added && k.committed ? 1 : 0, "Moss,Tate,Lund", added && k.committed ? 1 : 0);
+            closeAll();
+            if (relay) connectDirect();
+        }
     }
 }
 
