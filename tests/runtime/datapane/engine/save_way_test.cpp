@@ -488,8 +488,8 @@ struct TableDb : UpdateSink {
 
 // Random gestures over a pane saved to two tables, each seeded sequence reproducible by its seed: names typed
 // (some in a window whose changes it then drops), rows deleted, restored from the delete buffer and added,
-// saves to either table in a block left open, its end either way or its COMMIT unanswered and the server's
-// word later, a reset of the flags and a retrieve once nothing is out. The rules: no statement misses what
+// saves to both tables in a block left open, its end either way or its COMMIT unanswered and the server's
+// word later, a reset of the flags and a retrieve once nothing waits. The rules: no statement misses what
 // its table holds; once nothing is out, a row that says it waits is sent by a save to one of the tables; and
 // whatever came before, a save to each table, committed, leaves both holding exactly the rows the pane shows,
 // with nothing left that waits or that a save would send again.
