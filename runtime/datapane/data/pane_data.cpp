@@ -306,6 +306,7 @@ int PaneData::deleteRow(long row)
     m_delete.push_back(id);
     // A deleted new row is no change to write: only a retrieved row's deletion is one.
     if (!isRowNew(id)) rowMade(id);
+    else newRowMoved(id, true);
     primaryChanged({RowChange::Kind::Deleted, row, 0});
     return 1;
 }
@@ -366,6 +367,8 @@ int PaneData::rowsCopy(long start, long end, Buffer from, PaneData& target, long
     std::vector<uint32_t>& dest = target.buffer(to);
     const long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), fresh.begin(), fresh.end());
+    if (to == Buffer::Delete)
+        for (uint32_t nid : fresh) target.newRowMoved(nid, true);
     target.primaryChanged();
     return 1;
 }
@@ -393,6 +396,9 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     std::vector<uint32_t>& dest = buffer(to);
     long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
+    if ((from == Buffer::Delete) != (to == Buffer::Delete))
+        for (uint32_t id : ids)
+            if (isRowNew(id)) newRowMoved(id, to == Buffer::Delete);
     primaryChanged();
     return 1;
 }
@@ -626,13 +632,16 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
         if (!still) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
         changesDropped(id);
     }
-    // The new rows gone.
+    // The new rows gone; one a table holds, or may once its block is answered, is deleted there by a save.
     long orphaned = 0;
+    std::vector<uint32_t> written;
     for (auto* buf : {&m_primary, &m_filter}) {
         std::vector<uint32_t> kept;
         kept.reserve(buf->size());
         for (uint32_t id : *buf) {
-            if (isRowNew(id) && taken(madeBy(id))) {
+            if (isRowNew(id) && taken(madeBy(id)) && mayBeHeldByATable(id)) {
+                written.push_back(id);
+            } else if (isRowNew(id) && taken(madeBy(id))) {
                 // (the rows that belong to a master row still held elsewhere, a copy, follow that one)
                 if (auto f = m_fates.find(id); f != m_fates.end() && f->second.use_count() > 1 &&
                                                f->second->state == RowFate::State::New && f->second->holders.size() == 1)
@@ -656,6 +665,11 @@ long PaneData::dropChangesMadeBy(const std::function<bool(uint64_t window)>& tak
         }
     }
     m_delete = std::move(deleted);
+    for (uint32_t id : written) {
+        forgetMade(id);
+        m_delete.push_back(id);
+        newRowMoved(id, true);
+    }
     primaryChanged();
     return orphaned;
 }
@@ -834,7 +848,8 @@ void PaneData::holdInDoubt(uint64_t mark)
             auto [at, fresh] = m_inDoubt.try_emplace(id);
             Held& held = at->second;
             if (fresh || !lives(held.row)) {
-                held = Held{keyOf(id), rowValues(id), std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end(), {}, {}, false};
+                held = Held{keyOf(id), rowValues(id), std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end(), {}, {}, false,
+                            m_changedOut.contains(id)};
             }
             for (Written& w : parts) held.written.push_back(std::move(w));
             moveRow(id, RowSave::Event::AnswerLost);
@@ -872,7 +887,7 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
         // What the committed blocks wrote is what their tables hold, whatever the others' answers.
         const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
         const std::vector<Value> now = rowValues(id);
-        bool same = !held.rolledBack && deleted == held.deleted && now.size() == held.values.size();
+        bool same = !held.rolledBack && !held.changedWhileSent && deleted == held.deleted && now.size() == held.values.size();
         for (size_t c = 0; same && c < now.size(); ++c)
             same = now[c].isNull() ? held.values[c].isNull() : !held.values[c].isNull() && isTrue(now[c].equals(held.values[c]));
         if (same) {
@@ -896,7 +911,7 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
         } else {
             std::erase(m_rolledBack, id);
             endFate(id, RowFate::State::Saved);
-            rowChanged(id);
+            if (differsFromWritten(id)) rowChanged(id);
         }
         settled.push_back(id);
     }
@@ -915,9 +930,20 @@ void PaneData::waitOnlyToBeSent(uint32_t id)
     const State state = saveState(id);
     if (state == State::Sent || state == State::InDoubt || !lives(keyOf(id))) return;
     const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
-    if (deleted) return;
+    const auto written = m_writtenRows.find(id);
+    if (deleted) {
+        // A row deleted where no table holds it (a new row never written, or one whose tables hold its
+        // deletion): nothing of it for a save to send.
+        const bool gone = written != m_writtenRows.end() && !written->second.empty() &&
+                          std::all_of(written->second.begin(), written->second.end(), [](const Written& w) { return w.deleted; });
+        if ((isRowNew(id) || gone) && !mayBeHeldByATable(id) && state != State::Written) {
+            std::erase(m_rolledBack, id);
+            moveRow(id, RowSave::Event::Retrieved);
+        }
+        return;
+    }
     bool lacking = false;
-    if (const auto written = m_writtenRows.find(id); written != m_writtenRows.end()) {
+    if (written != m_writtenRows.end()) {
         for (const Written& w : written->second) {
             if (w.deleted) {
                 // Shown again while its table holds its deletion: the row is the table's no longer, and a
@@ -939,7 +965,7 @@ void PaneData::waitOnlyToBeSent(uint32_t id)
     }
     if (lacking) {
         if (state == State::Written) rowChanged(id);
-    } else if (statusById(id) == RowStatus::NotModified && state != State::Written) {
+    } else if (state != State::Written && (statusById(id) == RowStatus::NotModified || !differsFromWritten(id))) {
         // nothing of it for a save to send
         std::erase(m_rolledBack, id);
         moveRow(id, RowSave::Event::Retrieved);
@@ -1167,12 +1193,57 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
             } else {
                 const bool changed = m_changedOut.contains(id);
                 moveRow(id, committed ? RowSave::Event::Committed : RowSave::Event::RolledBack);
-                if (committed && changed) rowChanged(id);
+                if (committed && changed && differsFromWritten(id)) rowChanged(id);
                 waitOnlyToBeSent(id);
             }
         }
         it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
     }
+}
+
+void PaneData::changedAsWritten(uint32_t id)
+{
+    if (!m_writtenRows.empty() && saveState(id) == RowSave::State::Pending && m_writtenRows.contains(id) &&
+        !differsFromWritten(id))
+        moveRow(id, RowSave::Event::Retrieved);
+}
+
+void PaneData::newRowMoved(uint32_t id, bool deleted)
+{
+    // (a change of the row while it is out: the block's answer no longer finds it as sent)
+    rowChanged(id);
+    if (!deleted) {
+        waitOnlyToBeSent(id);
+    } else if (!mayBeHeldByATable(id)) {
+        // no table holds it: nothing of it for a save to send
+        std::erase(m_rolledBack, id);
+        moveRow(id, RowSave::Event::Retrieved);
+    }
+}
+
+bool PaneData::mayBeHeldByATable(uint32_t id) const
+{
+    const RowSave::State state = saveState(id);
+    if (state == RowSave::State::Sent || state == RowSave::State::InDoubt) return true;
+    const auto written = m_writtenRows.find(id);
+    return written != m_writtenRows.end() &&
+           std::any_of(written->second.begin(), written->second.end(), [](const Written& w) { return !w.deleted; });
+}
+
+bool PaneData::differsFromWritten(uint32_t id) const
+{
+    const auto written = m_writtenRows.find(id);
+    if (written == m_writtenRows.end()) return true;
+    const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+    for (const Written& w : written->second) {
+        if (w.deleted != deleted) return true;
+        if (deleted) continue;
+        // (a column the statements did not write holds what was retrieved, unless it changed since)
+        for (size_t c = 0; c < m_stores.size(); ++c)
+            if (c < w.known.size() && w.known[c] ? !sameValue(m_stores[c].get(id), w.values[c]) : m_stores[c].isModified(id))
+                return true;
+    }
+    return false;
 }
 
 const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table) const
@@ -1494,10 +1565,12 @@ int PaneData::setItem(long row, int column, const Value& value, Buffer b)
         if (auto* text = const_cast<std::string*>(converted.getIf<std::string>())) {
             store.setText(id, std::move(*text));
             store.setModified(id, true);
+            changedAsWritten(id);
             return 1;
         }
     store.set(id, converted);
     store.setModified(id, true);
+    changedAsWritten(id);
     return 1;
 }
 

@@ -631,7 +631,8 @@ private:
     std::vector<Unwritten> m_unwritten;
     // by id: the row, its values and whether it was deleted, as it was sent; what its statements wrote to each
     // table whose block is still unanswered (each by its mark), what those that answered committed wrote,
-    // and whether one answered rolled back
+    // whether one answered rolled back, and whether the row was changed after it was sent and before its
+    // answer was lost (its values then are not those sent)
     struct Held {
         RowKey row;
         std::vector<Value> values;
@@ -639,6 +640,7 @@ private:
         std::vector<Written> written;
         std::vector<Written> committed;
         bool rolledBack = false;
+        bool changedWhileSent = false;
     };
     std::unordered_map<uint32_t, Held> m_inDoubt;
     // Each row's save state by id; an id past the end, never moved, is written (retrieved, or not yet changed).
@@ -650,11 +652,21 @@ private:
     void moveRow(uint32_t id, RowSave::Event event);
     // The person's change of a row, or what a drop of changes left of it (as retrieved when nothing is pending).
     void rowChanged(uint32_t id) { moveRow(id, RowSave::Event::Changed); }
+    // After a change of the row's values: where they are as the tables it was written to hold them, nothing
+    // of it is left to send.
+    void changedAsWritten(uint32_t id);
     void changesDropped(uint32_t id);
-    // Once the database has answered for the row, or the person put it back: where a table it was written to
-    // holds other than it shows (its deletion, values its window's changes dropped), it is pending so that a
-    // save writes them; where nothing of it is left to send, it is as retrieved.
+    // Once the database has answered for the row, or the person put it back or deleted it: where a table it
+    // was written to holds other than it shows (its deletion, values its window's changes dropped), it is
+    // pending so that a save writes them; where nothing of it is left to send, it is as retrieved.
     void waitOnlyToBeSent(uint32_t id);
+    // Whether the row shows other than the tables it was written to hold of it (a change made while it was
+    // out that ended where the block wrote it is none); true where no table is known to hold it.
+    bool differsFromWritten(uint32_t id) const;
+    // A new row moved into the delete buffer (`deleted`) or out of it: pending where a table holds it, or may.
+    void newRowMoved(uint32_t id, bool deleted);
+    // Whether a table holds the row, or may once the block it was sent in is answered.
+    bool mayBeHeldByATable(uint32_t id) const;
     // Whether the new row `id`, written under `of`, is a master's row written without its key read back.
     bool masterKeyUnknown(uint32_t id, const MasterOf& of) const;
     // resetUpdate for the rows `keptIds` does not hold (by id), the others as they are.

@@ -198,6 +198,91 @@ public:
         vr::uitest::settle();
         return {answer, seen};
     }
+    // The staff sheet and beside it a sheet whose pane shows the staff sheet's rows, both saving on the
+    // staff's connection, the three rows retrieved.
+    void openSharedStaff()
+    {
+        fillTables();
+        ASSERT_FALSE(HasFatalFailure());
+        openSheets("w_doubtsheet", "w_sharecopy");
+        ASSERT_FALSE(HasFatalFailure());
+        for (w_sharebare* w : {sheet.get(), copy.get()}) {
+            ASSERT_EQ(w->dw_1->Create(kStaff), 1);
+            ASSERT_EQ(*w->dw_1->of_settransobject(staff->tr), 1);
+            w->itr_staff = staff->tr;
+        }
+        ASSERT_EQ(sheet->dw_1->Retrieve(), 3);
+        ASSERT_EQ(sheet->dw_1->ShareData(*copy->dw_1), 1);
+        vr::uitest::settle();
+    }
+    long pendingOnSheet() { return sheet->dw_1->ModifiedCount() + sheet->dw_1->DeletedCount(); }
+    // How the block that sent the staff's rows ends, and what was done while it was out.
+    struct BlockEnd {
+        const char* name;
+        bool held;  // sent by Ctrl+S, its COMMIT unanswered (the server told once connected again); else sent
+                    // by the application's own Update in a block it leaves open, ended by a click
+        bool committed;
+    };
+    static constexpr BlockEnd kBlockEnds[] = {
+        {"a block left open, committed", false, true},
+        {"a block left open, rolled back", false, false},
+        {"held in doubt, committed", true, true},
+        {"held in doubt, rolled back", true, false},
+    };
+    // The staff's rows sent as `k` says, `whileOut` done before the block's end is known. `relay` is the one
+    // the staff's connection goes through where the rows are held in doubt.
+    void sendAndEnd(const BlockEnd& k, std::optional<vr::dbtest::CuttingProxy>& relay, const std::function<void()>& whileOut)
+    {
+        using Cut = vr::dbtest::CuttingProxy::Cut;
+        std::string pid;
+        if (k.held) {
+            connectThrough(*relay);
+            ASSERT_FALSE(HasFatalFailure());
+            pid = sessionOfStaff();
+            ASSERT_FALSE(pid.empty());
+            endBy(*relay, k.committed ? Cut::Answer : Cut::Request, nullptr);
+            activate(*sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+            doubt(sheet).is_endtran = nullptr;
+        } else {
+            runOn(*sheet, "&Update", [](w_sharebare& s) {
+                ASSERT_EQ(s.itr_staff->beginWriting({}), 0) << s.itr_staff->SQLErrText;
+                EXPECT_EQ(s.dw_1->Update(true, false), 1);
+            });
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        whileOut();
+        ASSERT_FALSE(HasFatalFailure());
+        if (k.held) {
+            if (!k.committed) relay->release();
+            waitUntilGone(pid);
+            ASSERT_FALSE(HasFatalFailure());
+            connectAgain();
+        } else {
+            runOn(*sheet, k.committed ? "&Commit" : "&Roll Back", [&k](w_sharebare& s) {
+                EXPECT_EQ(k.committed ? s.itr_staff->commit() : s.itr_staff->rollback(), 0) << s.itr_staff->SQLErrText;
+            });
+        }
+    }
+    // Two Ctrl+S on the staff sheet: the first sends `inserts` INSERTs, `updates` UPDATEs and `deletes`
+    // DELETEs, the one after nothing; each says nothing, leaves the table holding `stored` and nothing pending.
+    void saveTwice(int inserts, int updates, const std::string& stored, int deletes = 0)
+    {
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save == 1 ? "the next save" : "the one after");
+            u_dw_doubt& pane = paneOf(sheet);
+            pane.ii_inserts = pane.ii_updates = pane.ii_deletes = 0;
+            activate(*sheet);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{});
+            EXPECT_EQ(pane.ii_inserts, save == 1 ? inserts : 0);
+            EXPECT_EQ(pane.ii_updates, save == 1 ? updates : 0);
+            EXPECT_EQ(pane.ii_deletes, save == 1 ? deletes : 0);
+            EXPECT_EQ(staff->names(), stored);
+            EXPECT_EQ(pendingOnSheet(), 0);
+        }
+    }
 };
 
 // Answered: the staff sheet's application commits by a text whose next statement ends the session, as a
@@ -764,6 +849,78 @@ TEST_P(CommitInDoubt, ADoubtIsSettledOnlyByTheServerThatHeldTheBlock)
                 EXPECT_EQ(sheet->dw_1->ModifiedCount() + copy->dw_1->ModifiedCount(), 0);
             }
             closeAll();
+        }
+    }
+}
+
+// Tate deleted and sent, then restored from the delete buffer by the application's button (as the undelete
+// window moves a row back) while the block that sent the deletion is out. Where the block commits, the table
+// lacks Tate while the pane shows her: she is pending, and the next Ctrl+S inserts her, once. Rolled back, the
+// table holds her as the pane shows her, and nothing waits.
+TEST_P(CommitInDoubt, ARowRestoredWhileItsDeletionIsOutEndsAsTheTableHoldsIt)
+{
+    for (const BlockEnd& k : kBlockEnds) {
+        if (k.held && !isPostgres()) continue;  // a SQLite connection ends only with its transaction object
+        SCOPED_TRACE(k.name);
+        openSharedStaff();
+        ASSERT_FALSE(HasFatalFailure());
+        std::optional<vr::dbtest::CuttingProxy> relay;
+        if (k.held) relay.emplace(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+        runOn(*sheet, "&Delete", [](w_sharebare& s) { EXPECT_EQ(s.dw_1->DeleteRow(2), 1); });
+        ASSERT_FALSE(HasFatalFailure());
+        sendAndEnd(k, relay, [&] {
+            runOn(*sheet, "&Restore", [](w_sharebare& s) {
+                EXPECT_EQ(s.dw_1->RowsMove(1, 1, vr::dp::Buffer::Delete, *s.dw_1, 2, vr::dp::Buffer::Primary), 1);
+            });
+        });
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(staff->names(), k.committed ? "Moss,Lund" : "Moss,Tate,Lund");
+        EXPECT_EQ(sheet->dw_1->GetItemString(2, "name").valueOr(""), "Tate");
+        EXPECT_EQ(pendingOnSheet(), k.committed ? 1 : 0);
+        saveTwice(k.committed ? 1 : 0, 0, "Moss,Tate,Lund");
+        closeAll();
+        if (relay) connectDirect();
+    }
+}
+
+// Mona typed over Moss in the sheet sharing the staff's rows, or Nova added there, sent by the staff sheet;
+// while the block is out, the sheet that made the change is closed by its close box and No, which puts Moss
+// back, or takes Nova away. Where the block commits, the table holds Mona, or Nova, while the pane shows
+// neither: the row is pending, and the next Ctrl+S writes Moss, or deletes Nova, once. Rolled back, the
+// table holds what the pane shows, and nothing waits.
+TEST_P(CommitInDoubt, AChangeDroppedByItsWindowWhileOutEndsAsThePaneShows)
+{
+    for (const bool added : {false, true}) {
+        for (const BlockEnd& k : kBlockEnds) {
+            if (k.held && !isPostgres()) continue;  // a SQLite connection ends only with its transaction object
+            SCOPED_TRACE(std::string(added ? "Nova added, " : "Mona typed, ") + k.name);
+            openSharedStaff();
+            ASSERT_FALSE(HasFatalFailure());
+            std::optional<vr::dbtest::CuttingProxy> relay;
+            if (k.held) relay.emplace(std::stoi(vr::dbtest::envText("VR_PG_PORT")));
+            if (added) addRow(*copy, 4, "Nova");
+            else staffsheets::typeName(*copy, kRow1Y, "Mona");
+            ASSERT_FALSE(HasFatalFailure());
+            sendAndEnd(k, relay, [&] {
+                EXPECT_EQ(closeByBox(*copy, Qt::Key_N), std::vector<std::string>{kSaveChanges});
+                EXPECT_TRUE(vr::uitest::waitFor([&] { return !copy.isValid(); }));
+                EXPECT_EQ(sheet->dw_1->RowCount(), 3) << "Nova taken away";
+                EXPECT_EQ(sheet->dw_1->GetItemString(1, "name").valueOr(""), "Moss") << "the value retrieved put back";
+            });
+            ASSERT_FALSE(HasFatalFailure());
+            if (added) {
+                EXPECT_EQ(staff->names(), k.committed ? "Moss,Tate,Lund,Nova" : "Moss,Tate,Lund");
+                EXPECT_EQ(sheet->dw_1->ModifiedCount(), 0);
+                if (k.committed) {
+                    EXPECT_EQ(sheet->dw_1->DeletedCount(), 1) << "Nova to be deleted";
+                }
+            } else {
+                EXPECT_EQ(staff->names(), k.committed ? "Mona,Tate,Lund" : "Moss,Tate,Lund");
+                EXPECT_EQ(pendingOnSheet(), k.committed ? 1 : 0);
+            }
+            saveTwice(0, !added && k.committed ? 1 : 0, "Moss,Tate,Lund", added && k.committed ? 1 : 0);
+            closeAll();
+            if (relay) connectDirect();
         }
     }
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -365,6 +368,289 @@ TEST(RowSaveWay, ARowWhoseChangeWasDroppedWhileOutEndsAsItShows)
         EXPECT_EQ(p.state(1), "Written");
         p.saveTo("t");
         EXPECT_EQ(p.sink.kinds, "") << "written once";
+    }
+}
+
+// Every (state, event) pair of the way's table, from every state a row can reach: no event leads where the row
+// is stuck. A retrieve ends every way as the database holds the row; the states a save sends leave by the
+// save, the states waiting for the database's word by its word, and the states a save refuses by the
+// person's next change; and from each, a change, a save and the block's commit end written.
+TEST(RowSaveWay, EveryStateEveryEventLeadsWhereTheRowLeavesByAChangeASaveOrARetrieve)
+{
+    using Event = RowSave::Event;
+    const auto event = [](int e) { return static_cast<Event>(e); };
+    std::vector<State> reached = {State::Written};
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (int e = 0; e < RowSave::kEvents; ++e)
+            if (const State t = RowSave::next(reached[i], event(e)); std::find(reached.begin(), reached.end(), t) == reached.end())
+                reached.push_back(t);
+    EXPECT_EQ(reached.size(), size_t(RowSave::kStates)) << "a state no event reaches";
+    // The events that end the wait of each state: what moves it on without a retrieve.
+    const auto leaves = [](State s) -> std::vector<Event> {
+        switch (s) {
+        case State::Pending: return {Event::Save};
+        case State::Sent: return {Event::Committed, Event::RolledBack, Event::AnswerLost};
+        case State::InDoubt: return {Event::ServerCommitted, Event::ServerRolledBack};
+        case State::KeyUnknown:
+        case State::Refused: return {Event::Changed};
+        case State::Written: return {};
+        }
+        return {};
+    };
+    for (const State s : reached) {
+        for (int e = 0; e < RowSave::kEvents; ++e) {
+            const State t = RowSave::next(s, event(e));
+            SCOPED_TRACE(stateName(s) + " + event " + std::to_string(e) + " = " + stateName(t));
+            EXPECT_EQ(RowSave::next(t, Event::Retrieved), State::Written) << "a retrieve ends the way";
+            for (const Event out : leaves(t)) EXPECT_NE(RowSave::next(t, out), t) << "stuck on its way out";
+            // A change, a save, and the block's end (or its server's word) reach written without a retrieve.
+            State u = t;
+            for (int round = 0; round < 4 && u != State::Written; ++round) {
+                for (const Event step : {Event::Changed, Event::Save, Event::Committed, Event::ServerCommitted}) {
+                    u = RowSave::next(u, step);
+                    if (u == State::Written) break;
+                }
+            }
+            EXPECT_EQ(u, State::Written) << "a change, a save and its commit do not end it";
+        }
+    }
+}
+
+// A database of two tables, each row an id and a name, behind blocks that end as the test says: a save goes
+// into the block open (one is opened where none is); the block's COMMIT may go unanswered, the server having
+// committed or rolled it back already, and a later word tells the saves that waited on it. Each statement
+// must find what it is about: an INSERT no row of its id, an UPDATE or DELETE its row.
+struct TableDb : UpdateSink {
+    using Table = std::map<int32_t, std::string>;
+    std::map<std::string, Table> held;  // as committed
+    struct Block {
+        std::map<std::string, Table> seen;  // as the block sees the tables
+        std::vector<std::function<void(bool, bool)>> waiting;
+        bool committed = false;  // where its answer was lost: how the server ended it
+    };
+    std::optional<Block> open;
+    std::vector<Block> unanswered;
+    std::string table;  // the update table of the next save
+    int statements = 0;  // sent by the last save
+    std::vector<std::string> faults;
+    bool lost = false;
+
+    bool apply(const UpdateRequest& request, DbError&) override
+    {
+        statements = 0;
+        if (!open) open = Block{held, {}, false};
+        Table& t = open->seen[table];
+        for (size_t i = 0; i < request.changes.size(); ++i) {
+            const RowChange& c = request.changes[i];
+            if (c.kind == RowChange::Kind::Update && std::find(c.modified.begin(), c.modified.end(), 1) == c.modified.end())
+                continue;
+            ++statements;
+            const int32_t id = static_cast<int32_t>((c.kind == RowChange::Kind::Insert ? c.values : c.originals)[0].toInt64());
+            const bool there = t.contains(id);
+            const char* what = c.kind == RowChange::Kind::Insert ? "INSERT" : c.kind == RowChange::Kind::Update ? "UPDATE" : "DELETE";
+            if (there == (c.kind == RowChange::Kind::Insert))
+                faults.push_back(std::string(what) + " of " + std::to_string(id) + " in " + table + (there ? ", held" : ", lacking"));
+            if (c.kind == RowChange::Kind::Delete) t.erase(id);
+            else t[id] = c.values[1].toString();
+            tellOneStatement(request, i);
+        }
+        return true;
+    }
+    void whenSettled(std::function<void(bool, bool)> settled) override
+    {
+        if (open) open->waiting.push_back(std::move(settled));
+        else settled(true, false);
+    }
+    void end(bool committed)
+    {
+        Block b = std::move(*open);
+        open.reset();
+        if (committed) held = b.seen;
+        for (const auto& settled : b.waiting) settled(committed, false);
+    }
+    // The open block's COMMIT sent, its answer lost: the server ended it as `committed` says.
+    void loseAnswer(bool committed)
+    {
+        Block b = std::move(*open);
+        open.reset();
+        b.committed = committed;
+        if (committed) held = b.seen;
+        for (const auto& settled : b.waiting) settled(false, true);
+        unanswered.push_back(std::move(b));
+    }
+    void answer(size_t block)
+    {
+        const Block b = std::move(unanswered.at(block));
+        unanswered.erase(unanswered.begin() + static_cast<long>(block));
+        for (const auto& settled : b.waiting) settled(b.committed, false);
+    }
+};
+
+// Random gestures over a pane saved to two tables, each seeded sequence reproducible by its seed: names typed
+// (some in a window whose changes it then drops), rows deleted, restored from the delete buffer and added,
+// saves to both tables in a block left open, its end either way or its COMMIT unanswered and the server's
+// word later, a reset of the flags and a retrieve once nothing waits. The rules: no statement misses what
+// its table holds; once nothing is out, a row that says it waits is sent by a save to one of the tables; and
+// whatever came before, a save to each table, committed, leaves both holding exactly the rows the pane shows,
+// with nothing left that waits or that a save would send again.
+TEST(RowSaveWay, RandomGesturesEndWithEachTableHoldingWhatThePaneShows)
+{
+    const char* const syntax =
+        "release 5; datapane(units=0) table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+        "column=(type=char(20) name=name dbname=\"name\" update=yes) update=\"t\" updatewhere=0)";
+    const char* const names[] = {"moss", "tate", "lund", "mona", "nova"};
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        const auto pick = [&rng](size_t n) { return static_cast<long>(rng() % n); };
+        TableDb db;
+        DataPane dp;
+        ASSERT_EQ(dp.create(syntax), 1);
+        dp.setUpdateSink(&db);
+        const auto retrieve = [&] {
+            std::vector<std::vector<Value>> rows;
+            for (const auto& [id, name] : db.held["t"]) rows.push_back({Value(id), Value(name)});
+            ASSERT_EQ(dp.setDataRows(rows), 1);
+            db.held["u"] = db.held["t"];
+        };
+        db.held["t"] = {{1, "moss"}, {2, "tate"}, {3, "lund"}};
+        retrieve();
+        int32_t nextId = 4;
+        std::string steps;
+        const auto save = [&](const char* table) {
+            ASSERT_EQ(dp.modify(std::string("DataPane.Table.UpdateTable=") + table), "");
+            db.table = table;
+            db.statements = 0;
+            dp.update(false, false);
+            ASSERT_TRUE(db.faults.empty()) << db.faults.front() << " after" << steps;
+        };
+        const auto shown = [&] {
+            TableDb::Table rows;
+            for (Buffer b : {Buffer::Primary, Buffer::Filter})
+                for (long r = 1; r <= (b == Buffer::Primary ? dp.rowCount() : dp.filteredCount()); ++r)
+                    rows[static_cast<int32_t>(dp.getItemNumber(r, "id", b).valueOr(0))] = dp.getItemString(r, "name", b).valueOr("");
+            return rows;
+        };
+        const auto anyWaits = [&] {
+            const PaneData& rows = dp.data();
+            for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
+                const long n = b == Buffer::Primary ? rows.rowCount() : b == Buffer::Filter ? rows.filteredCount() : rows.deletedCount();
+                for (long r = 1; r <= n; ++r)
+                    if (rows.saveState(rows.rowId(r, b)) != RowSave::State::Written) return true;
+            }
+            return false;
+        };
+        for (int step = 0; step < 40; ++step) {
+            const bool out = db.open || !db.unanswered.empty();
+            switch (pick(11)) {
+            case 0:
+            case 1:
+                if (dp.rowCount() > 0) {
+                    const long r = pick(static_cast<size_t>(dp.rowCount())) + 1;
+                    const bool dropped = pick(3) == 0;
+                    const PaneData::Making making(dp.data(), PaneData::ChangeMaker{dropped ? 7u : 8u, false});
+                    // (a name other than the one shown: a change)
+                    const std::string now = dp.getItemString(r, "name").valueOr("");
+                    std::string name = names[pick(5)];
+                    if (name == now) name = names[(std::find(std::begin(names), std::end(names), now) - std::begin(names) + 1) % 5];
+                    dp.setItem(r, "name", Value(name));
+                    steps += dropped ? " typed-in-7" : " typed";
+                }
+                break;
+            case 2:
+                if (dp.rowCount() > 0) {
+                    dp.deleteRow(pick(static_cast<size_t>(dp.rowCount())) + 1);
+                    steps += " deleted";
+                }
+                break;
+            case 3:
+                if (dp.deletedCount() > 0) {
+                    const long r = pick(static_cast<size_t>(dp.deletedCount())) + 1;
+                    dp.rowsMove(r, r, Buffer::Delete, dp, dp.rowCount() + 1, Buffer::Primary);
+                    steps += " restored";
+                }
+                break;
+            case 4: {
+                const long r = dp.insertRow(0);
+                dp.setItem(r, "id", Value(nextId++));
+                dp.setItem(r, "name", Value(std::string(names[pick(5)])));
+                steps += " added";
+                break;
+            }
+            case 5:
+                dp.data().dropChangesMadeBy([](uint64_t window) { return window == 7; });
+                steps += " dropped-7";
+                break;
+            case 6:
+            case 7:
+                // one save of the row to each table, in the block open
+                save("t");
+                ASSERT_FALSE(HasFatalFailure());
+                save("u");
+                ASSERT_FALSE(HasFatalFailure());
+                steps += " saved";
+                break;
+            case 8:
+                if (db.open) {
+                    const bool committed = pick(3) != 0;
+                    if (pick(3) == 0) {
+                        db.loseAnswer(committed);
+                        steps += committed ? " lost-committed" : " lost-rolled-back";
+                    } else {
+                        db.end(committed);
+                        steps += committed ? " committed" : " rolled-back";
+                    }
+                }
+                break;
+            case 9:
+                if (!db.unanswered.empty()) {
+                    db.answer(static_cast<size_t>(pick(db.unanswered.size())));
+                    steps += " answered";
+                }
+                break;
+            case 10:
+                if (!out && !anyWaits()) {
+                    if (pick(2) == 0) {
+                        dp.resetUpdate();
+                        steps += " reset";
+                    } else {
+                        retrieve();
+                        ASSERT_FALSE(HasFatalFailure());
+                        steps += " retrieved";
+                    }
+                }
+                break;
+            }
+            if (!db.open && db.unanswered.empty() && anyWaits()) {
+                // A row that says it waits is sent by a save to one table or the other.
+                int sent = 0;
+                for (const char* table : {"t", "u"}) {
+                    save(table);
+                    ASSERT_FALSE(HasFatalFailure());
+                    sent += db.statements;
+                }
+                EXPECT_GT(sent, 0) << "a row waits that no save sends, after" << steps;
+                if (db.open) db.end(false);
+                steps += " (saved both, rolled back)";
+            }
+        }
+        // Everything out ends; a save to each table, committed, leaves both as the pane shows, and nothing after.
+        if (db.open) db.end(pick(2) == 0);
+        while (!db.unanswered.empty()) db.answer(0);
+        for (int round = 1; round <= 2; ++round) {
+            for (const char* table : {"t", "u"}) {
+                save(table);
+                ASSERT_FALSE(HasFatalFailure());
+                if (round == 2) {
+                    EXPECT_EQ(db.statements, 0) << table << " written again, after" << steps;
+                }
+                if (db.open) db.end(true);
+            }
+        }
+        EXPECT_EQ(db.held["t"], shown()) << "after" << steps;
+        EXPECT_EQ(db.held["u"], shown()) << "after" << steps;
+        EXPECT_FALSE(anyWaits()) << "after" << steps;
+        if (HasFailure()) break;
     }
 }
 
