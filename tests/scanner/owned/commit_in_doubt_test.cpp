@@ -768,6 +768,103 @@ TEST_P(CommitInDoubt, ADoubtIsSettledOnlyByTheServerThatHeldTheBlock)
     }
 }
 
+// Answered by its own server restored from a copy: the save's block commits on a second server, its COMMIT's
+// answer cut; the administrator stops the server and puts back a copy of its files taken before the save (the
+// same cluster, the same timeline), and another program commits a transaction of the block's number there.
+// Connected again by the sheet's button, the server answers "committed" for that number, but its log stands
+// before the point the block had reached: Nova and her note stay held, and a Ctrl+S says so and sends neither.
+// They stay so once the server's log has gone far past that point.
+TEST_P(CommitInDoubt, ADoubtAnsweredByItsServerRestoredFromACopyStaysHeld)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
+    vr::dbtest::SecondPgServer other;
+    ASSERT_GT(other.port(), 0);
+    auto onOther = [&other](const std::string& sql) {
+        vr::Transaction t;
+        other.configure(t);
+        t.AutoCommit = true;
+        EXPECT_EQ(t.connect(), 0) << t.SQLErrText;
+        std::string value;
+        if (sql.starts_with("SELECT")) {
+            auto c = t.openCursor(sql);
+            if (c && c->fetch() == 0) value = c->value(1).toString();
+        } else {
+            EXPECT_EQ(t.executeImmediate(sql), 0) << sql << t.SQLErrText;
+        }
+        t.disconnect();
+        return value;
+    };
+    auto connectTo = [this](int port) {
+        runOn(*sheet, "&Connect", [port](w_sharebare& s) {
+            s.itr_staff->disconnect();
+            s.itr_staff->DBParm = "port=" + std::to_string(port) + ", options=-csearch_path=" + vr::dbtest::schemaName();
+            EXPECT_EQ(s.itr_staff->connect(), 0) << s.itr_staff->SQLErrText;
+        });
+    };
+    // Held: a Ctrl+S says so and sends neither row, and the server holds neither.
+    auto expectHeld = [&] {
+        EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova held";
+        EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note held";
+        countAnew();
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+        EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0);
+        EXPECT_EQ(onOther("SELECT string_agg(name, ',' ORDER BY id) FROM shared_staff"), "Moss,Tate,Lund");
+        EXPECT_EQ(onOther("SELECT count(*) FROM shared_notes"), "0");
+    };
+    openTree(false);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& sql :
+         {"CREATE SCHEMA " + vr::dbtest::schemaName(), std::string("CREATE TABLE shared_staff (id serial PRIMARY KEY, name varchar(30))"),
+          std::string("INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"),
+          std::string("CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, name varchar(30))"),
+          std::string("CREATE TABLE burnt (id integer)")})
+        onOther(sql);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(other.stop(false));
+    ASSERT_TRUE(other.copyFiles("before"));
+    ASSERT_TRUE(other.start());
+    // (numbers given after the copy, so that the copy comes to the block's by its own)
+    onOther("DO 'BEGIN FOR i IN 1..3 LOOP PERFORM txid_current(); COMMIT; END LOOP; END'");
+    vr::dbtest::CuttingProxy relay(other.port());
+    connectTo(relay.port());
+    ASSERT_FALSE(HasFatalFailure());
+    addNovaAndNote(false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string block;
+    doubt(sheet).is_endtran = [&relay, &block](w_doubtsheet& w) -> zeb_w_master::Integer {
+        auto c = w.itr_staff->openCursor("SELECT txid_current()");
+        if (c && c->fetch() == 0) block = c->value(1).toString();
+        c.reset();
+        relay.cutNext(vr::dbtest::CuttingProxy::Cut::Answer);
+        const int32_t rc = w.itr_staff->commit();
+        EXPECT_TRUE(relay.cutMade());
+        if (rc == 0) return int16_t(1);
+        w.itr_staff->rollback();
+        return int16_t(-1);
+    };
+    EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+    doubt(sheet).is_endtran = nullptr;
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(onOther("SELECT string_agg(name, ',' ORDER BY id) FROM shared_staff"), "Moss,Tate,Lund,Nova");
+    ASSERT_TRUE(other.stop(false));
+    ASSERT_TRUE(other.restoreFiles("before"));
+    ASSERT_TRUE(other.start());
+    onOther("DO 'BEGIN WHILE txid_current() < " + std::to_string(std::stoll(block) - 1) + " LOOP COMMIT; END LOOP; END'");
+    onOther("INSERT INTO burnt VALUES (0)");
+    ASSERT_EQ(onOther("SELECT txid_status(" + block + ")"), "committed");
+    connectTo(other.port());
+    ASSERT_FALSE(HasFatalFailure());
+    expectHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    onOther("INSERT INTO burnt SELECT generate_series(1, 100000)");
+    connectTo(other.port());
+    ASSERT_FALSE(HasFatalFailure());
+    expectHeld();
+    closeAll();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CommitInDoubt, ::testing::Values("SQLite", "PostgreSQL"), backendName);
 
 }  // namespace
