@@ -685,8 +685,9 @@ SqlSession::BlockAnswer SqlSession::blockAnswer(int64_t blockId, uint64_t point)
     if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 2)) {
         const uint64_t at = logPosition(PQgetvalue(r, 0, 2));
         const std::string_view status = PQgetisnull(r, 0, 0) ? std::string_view() : PQgetvalue(r, 0, 0);
+        const bool standby = std::string_view(PQgetvalue(r, 0, 1)) == "t";
         if (at == 0) answer = BlockAnswer::NotYet;
-        else if (at < point) answer = std::string_view(PQgetvalue(r, 0, 1)) == "t" ? BlockAnswer::NotYet : BlockAnswer::Never;
+        else if (at < point) answer = standby ? BlockAnswer::NotYet : BlockAnswer::Never;
         else if (status == "committed") answer = BlockAnswer::Committed;
         else if (status == "aborted") answer = BlockAnswer::RolledBack;
     }

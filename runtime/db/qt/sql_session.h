@@ -170,7 +170,8 @@ private:
     // took the later block.
     enum class EndSeen { None, Commit, Rollback, CommitThenBegun };
     EndSeen m_endSeen = EndSeen::None;
-    // The open block's transaction (0: not known yet), and whether it is to be learned.
+    // The open block's transaction and the point the server's log had reached in it (0: not known yet), and
+    // whether they are to be learned.
     int64_t m_blockId = 0;
     uint64_t m_blockPoint = 0;
     bool m_wantBlockId = false;
