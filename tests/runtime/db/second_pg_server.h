@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runtime/db/transaction.h"
 #include "tests/runtime/db/db_backends.h"
 
 namespace vr::dbtest {
@@ -72,6 +74,29 @@ public:
     SecondPgServer& operator=(const SecondPgServer&) = delete;
 
     int port() const { return m_port; }
+    // Runs `sql` there as another program would, committing by itself: the first value a SELECT answers.
+    std::string query(const std::string& sql) const
+    {
+        Transaction t;
+        configure(t);
+        t.AutoCommit = true;
+        EXPECT_EQ(t.connect(), 0) << t.SQLErrText;
+        std::string value;
+        if (sql.starts_with("SELECT")) {
+            auto c = t.openCursor(sql);
+            EXPECT_TRUE(c) << sql << "\n" << t.SQLErrText;
+            if (c && c->fetch() == 0) value = c->value(1).toString();
+        } else {
+            EXPECT_EQ(t.executeImmediate(sql), 0) << sql << "\n" << t.SQLErrText;
+        }
+        t.disconnect();
+        return value;
+    }
+    // Commits transactions there until the next one is given the number `next`.
+    void giveNumbersUpTo(int64_t next) const
+    {
+        query("DO 'BEGIN WHILE txid_current() < " + std::to_string(next - 1) + " LOOP COMMIT; END LOOP; END'");
+    }
     // Stops the server: at once where `crash` (what its log holds in memory only is lost, as in a crash), else
     // as its administrator would, its log written whole.
     bool stop(bool crash) { return run("vr_pg_as_owner \"$VR_PG_BINDIR/pg_ctl\" -D \"$VR_PG_DIR/data\" -m " +
@@ -90,7 +115,10 @@ public:
     }
     // A copy of the stopped server's files under `name` beside them, as an administrator keeps a backup; and
     // the server's files made that copy again.
-    bool copyFiles(const std::string& name) { return run("rm -rf \"$VR_PG_DIR/$3\" && cp -a \"$VR_PG_DIR/data\" \"$VR_PG_DIR/$3\"", nullptr, name); }
+    bool copyFiles(const std::string& name)
+    {
+        return run("rm -rf \"$VR_PG_DIR/$3\" && cp -a \"$VR_PG_DIR/data\" \"$VR_PG_DIR/$3\"", nullptr, name);
+    }
     bool restoreFiles(const std::string& name)
     {
         return run("rm -rf \"$VR_PG_DIR/data\" && cp -a \"$VR_PG_DIR/$3\" \"$VR_PG_DIR/data\"", nullptr, name);

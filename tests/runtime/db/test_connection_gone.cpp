@@ -333,28 +333,12 @@ TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledOnlyByAServerWhoseLogReachesThe
     if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
     SecondPgServer other;
     ASSERT_GT(other.port(), 0);
-    // A statement run on that server by another program, and the first value it answers.
-    auto on = [&other](const std::string& sql) {
-        Transaction t;
-        other.configure(t);
-        t.AutoCommit = true;
-        EXPECT_EQ(t.connect(), 0) << t.SQLErrText;
-        std::string value;
-        if (sql.starts_with("SELECT")) {
-            auto c = t.openCursor(sql);
-            EXPECT_TRUE(c) << sql << "\n" << t.SQLErrText;
-            if (c && c->fetch() == 0) value = c->value(1).toString();
-        } else {
-            EXPECT_EQ(t.executeImmediate(sql), 0) << sql << "\n" << t.SQLErrText;
-        }
-        t.disconnect();
-        return value;
-    };
     // Writes on that server, `rows` at a time, until its log stands at `point` or past it.
-    auto writeUntil = [&on](const std::string& point, int rows) {
-        for (int i = 0; i < 100000 && on("SELECT CAST(pg_current_wal_insert_lsn() < '" + point + "' AS text)") == "true"; ++i)
-            on("INSERT INTO burnt SELECT generate_series(1, " + std::to_string(rows) + ")");
-        return on("SELECT CAST(pg_current_wal_insert_lsn() >= '" + point + "' AS text)") == "true";
+    auto writeUntil = [&other](const std::string& point, int rows) {
+        auto before = [&] { return other.query("SELECT CAST(pg_current_wal_insert_lsn() < '" + point + "' AS text)"); };
+        for (int i = 0; i < 100000 && before() == "true"; ++i)
+            other.query("INSERT INTO burnt SELECT generate_series(1, " + std::to_string(rows) + ")");
+        return before() == "false";
     };
     const struct {
         const char* name;
@@ -369,17 +353,17 @@ TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledOnlyByAServerWhoseLogReachesThe
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        on("DROP SCHEMA IF EXISTS " + schemaName() + " CASCADE");
-        on("CREATE SCHEMA " + schemaName());
-        on("CREATE TABLE items (id integer primary key)");
-        on("CREATE TABLE burnt (id integer)");
+        other.query("DROP SCHEMA IF EXISTS " + schemaName() + " CASCADE");
+        other.query("CREATE SCHEMA " + schemaName());
+        other.query("CREATE TABLE items (id integer primary key)");
+        other.query("CREATE TABLE burnt (id integer)");
         if (k.restored) {
             ASSERT_TRUE(other.stop(false));
             ASSERT_TRUE(other.copyFiles("before"));
             ASSERT_TRUE(other.start());
         }
         // (numbers given after the copy, so that the copy comes to the block's by its own)
-        on("DO 'BEGIN FOR i IN 1..3 LOOP PERFORM txid_current(); COMMIT; END LOOP; END'");
+        other.query("DO 'BEGIN FOR i IN 1..3 LOOP PERFORM txid_current(); COMMIT; END LOOP; END'");
         CuttingProxy relay(other.port());
         Transaction t;
         other.configure(t);
@@ -393,7 +377,8 @@ TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledOnlyByAServerWhoseLogReachesThe
             auto c = t.openCursor(sql);
             return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
         };
-        const std::string block = inBlock("SELECT txid_current()"), firstWrite = inBlock("SELECT pg_current_wal_insert_lsn()");
+        const std::string block = inBlock("SELECT txid_current()");
+        const std::string firstWrite = inBlock("SELECT pg_current_wal_insert_lsn()");
         ASSERT_EQ(t.execute("INSERT INTO items (id) SELECT generate_series(2, 5000)", {}), 0) << t.SQLErrText;
         const std::string lastWrite = inBlock("SELECT pg_current_wal_insert_lsn()");
         relay.cutNext(CuttingProxy::Cut::Answer);
@@ -409,22 +394,22 @@ TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledOnlyByAServerWhoseLogReachesThe
         }
         ASSERT_TRUE(other.start());
         if (k.restored) {
-            const int64_t number = std::stoll(block);
-            on("DO 'BEGIN WHILE txid_current() < " + std::to_string(number - 1) + " LOOP COMMIT; END LOOP; END'");
-            on("DO 'BEGIN INSERT INTO burnt VALUES (0); " + std::string(k.numberCommits ? "COMMIT" : "ROLLBACK") + "; END'");
-            ASSERT_EQ(on("SELECT txid_status(" + block + ")"), k.numberCommits ? "committed" : "aborted");
+            other.giveNumbersUpTo(std::stoll(block));
+            other.query("DO 'BEGIN INSERT INTO burnt VALUES (0); " + std::string(k.numberCommits ? "COMMIT" : "ROLLBACK") +
+                        "; END'");
+            ASSERT_EQ(other.query("SELECT txid_status(" + block + ")"), k.numberCommits ? "committed" : "aborted");
             // past the block's first write, short of its last
             ASSERT_TRUE(writeUntil(firstWrite, 10));
-            ASSERT_EQ(on("SELECT CAST(pg_current_wal_insert_lsn() < '" + lastWrite + "' AS text)"), "true");
+            ASSERT_EQ(other.query("SELECT CAST(pg_current_wal_insert_lsn() < '" + lastWrite + "' AS text)"), "true");
         }
         other.configure(t);
         ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
         EXPECT_EQ(told, k.told);
-        EXPECT_EQ(on("SELECT count(*) FROM items"), k.stored);
+        EXPECT_EQ(other.query("SELECT count(*) FROM items"), k.stored);
         t.disconnect();
         if (k.restored) {
             ASSERT_TRUE(writeUntil(lastWrite, 2000));
-            on("INSERT INTO burnt SELECT generate_series(1, 10000)");
+            other.query("INSERT INTO burnt SELECT generate_series(1, 10000)");
             ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
             EXPECT_EQ(told, "d") << "a server seen short of the block's point never answers for it";
             t.disconnect();
