@@ -329,14 +329,14 @@ void Transaction::whenBlockEnds(std::function<void(bool committed, bool inDoubt)
     m_session->learnBlockId();
 }
 
-void Transaction::blockEnded(bool committed, bool inDoubt, int64_t blockId)
+void Transaction::blockEnded(bool committed, bool inDoubt, int64_t blockId, uint64_t blockPoint)
 {
     m_savepoints.clear();
     m_doubtTold = false;
     // Taken first: what is told may not add to the list it is told from.
     const std::vector<BlockWait> waiting = std::exchange(m_blockEnds, {});
     if (inDoubt && m_session) {
-        Doubt d{blockId, m_session->handle(), m_session->statementsRun(), m_session->serverIdentity(), {}};
+        Doubt d{blockId, blockPoint, m_session->handle(), m_session->statementsRun(), m_session->serverIdentity(), {}};
         for (const BlockWait& w : waiting) d.waits.push_back(w.ended);
         m_doubts.push_back(std::move(d));
     }
@@ -349,12 +349,18 @@ void Transaction::settleDoubts()
     // Taken first: what is told may run statements, and end other blocks in doubt.
     std::vector<Doubt> asked = std::exchange(m_doubts, {});
     std::vector<std::pair<bool, Doubt>> answered;
+    using Answer = db::SqlSession::BlockAnswer;
     for (Doubt& d : asked) {
         // (the same number on another server is another transaction)
         const bool itsServer = m_session && !d.server.empty() && d.server == m_session->serverIdentity();
-        const std::optional<bool> committed = itsServer ? m_session->committedBlock(d.blockId) : std::nullopt;
-        if (committed) answered.emplace_back(*committed, std::move(d));
-        else m_doubts.push_back(std::move(d));
+        const Answer answer = itsServer ? m_session->blockAnswer(d.blockId, d.point) : Answer::NotYet;
+        if (answer == Answer::Committed || answer == Answer::RolledBack) {
+            answered.emplace_back(answer == Answer::Committed, std::move(d));
+            continue;
+        }
+        // Its server went on from before the block: no answer of it will be the block's.
+        if (answer == Answer::Never) d.server.clear();
+        m_doubts.push_back(std::move(d));
     }
     for (const auto& [committed, d] : answered)
         for (const auto& w : d.waits) w(committed, false);
@@ -370,7 +376,7 @@ void Transaction::blockChanged(const db::BlockChange& change)
 {
     using Kind = db::BlockChange::Kind;
     if (change.kind == Kind::Ended) {
-        blockEnded(change.committed, change.inDoubt, change.blockId);
+        blockEnded(change.committed, change.inDoubt, change.blockId, change.blockPoint);
         return;
     }
     if (change.kind == Kind::SavepointSet) {

@@ -97,9 +97,10 @@ public:
     void whenBlockEnds(std::function<void(bool committed, bool inDoubt)> ended,
                        std::function<void(uint64_t since)> rolledBackTo);
     // Asks the database how each block that ended in doubt ended, where it can tell (PostgreSQL, connected to
-    // the server that held the block, no block open): the waits of those it answers for are told. Done at each
-    // connect and before a block is begun for writing; the others stay in doubt, those of another server until
-    // a connect to theirs.
+    // the server that held the block, its log come as far as the block's, no block open): the waits of those it
+    // answers for are told. Done at each connect and before a block is begun for writing; the others stay in
+    // doubt, those of another server until a connect to theirs, and for good those whose server was seen
+    // standing before the block's point (SqlSession::blockAnswer).
     void settleDoubts();
     // Whether the words for rows held in doubt are still to be said in the open block (once per block; always
     // where none is open), and from now on said.
@@ -142,7 +143,7 @@ private:
     // Drops the connection without committing (the database rolls back what is pending).
     void dropSession();
     // The open block ended (committed, rolled back or in doubt): what waits for it is told, once.
-    void blockEnded(bool committed, bool inDoubt = false, int64_t blockId = 0);
+    void blockEnded(bool committed, bool inDoubt = false, int64_t blockId = 0, uint64_t blockPoint = 0);
     // What a statement did to the block, as the connection told it.
     void blockChanged(const db::BlockChange& change);
     static void closeOpenConnectionsAtExit();
@@ -163,10 +164,12 @@ private:
     };
     std::vector<BlockWait> m_blockEnds;
     // The blocks that ended in doubt and the waits told so, until the database tells how they ended: each by
-    // its transaction (0: unknown, never answered), the connection and the statement it ended at, and the
-    // server that alone can answer (SqlSession::serverIdentity; "": none can).
+    // its transaction (0: unknown, never answered) and the point the server's log had reached in it, the
+    // connection and the statement it ended at, and the server that alone can answer
+    // (SqlSession::serverIdentity; "": none can).
     struct Doubt {
         int64_t blockId = 0;
+        uint64_t point = 0;
         int32_t handle = 0;
         uint64_t statement = 0;
         std::string server;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -565,9 +566,11 @@ void SqlSession::noteBlock(std::string_view sql, bool succeeded, const QSqlQuery
     if (was && (!*now || chained)) {
         if (!*now) m_parked.reset();
         const int64_t blockId = std::exchange(m_blockId, 0);
+        const uint64_t blockPoint = std::exchange(m_blockPoint, 0);
         m_wantBlockId = false;
         if (m_blockWatcher)
-            m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt, inDoubt ? blockId : 0});
+            m_blockWatcher(BlockChange{BlockChange::Kind::Ended, committed, std::string(), inDoubt, inDoubt ? blockId : 0,
+                                       inDoubt ? blockPoint : 0});
     }
 }
 
@@ -596,16 +599,47 @@ void SqlSession::learnBlockId()
     readBlockId();
 }
 
+namespace {
+// A position in the server's log ("16/B374D848"), as one number; 0 for anything else.
+uint64_t logPosition(std::string_view text)
+{
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return 0;
+    uint32_t high = 0, low = 0;
+    const char* end = text.data() + text.size();
+    const auto h = std::from_chars(text.data(), text.data() + slash, high, 16);
+    const auto l = std::from_chars(text.data() + slash + 1, end, low, 16);
+    if (h.ec != std::errc() || h.ptr != text.data() + slash || l.ec != std::errc() || l.ptr != end) return 0;
+    return (uint64_t(high) << 32) | low;
+}
+}  // namespace
+
 void SqlSession::readBlockId()
 {
     if (!m_wantBlockId || m_blockId != 0) return;
     PGconn* c = pgHandle(m_db);
     // Only between statements, the block in good order: no result is pending, and the question cannot fail.
     if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_INTRANS) return;
-    // The block has its transaction once it has written; asked before, it is given none.
-    PGresult* r = PQexec(c, "SELECT txid_current_if_assigned()");
-    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+    // The block has its transaction once it has written; asked before, it is given none. The log has then
+    // passed the block's first write.
+    PGresult* r = PQexec(c, m_pointReadable ? "SELECT txid_current_if_assigned(), pg_catalog.pg_current_wal_insert_lsn()"
+                                            : "SELECT txid_current_if_assigned(), NULL");
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
         m_blockId = std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10);
+        m_blockPoint = PQgetisnull(r, 0, 1) ? 0 : logPosition(PQgetvalue(r, 0, 1));
+    }
+    PQclear(r);
+}
+
+void SqlSession::readBlockPoint()
+{
+    PGconn* c = pgHandle(m_db);
+    if (!m_pointReadable || m_blockId == 0 || !c || PQstatus(c) != CONNECTION_OK ||
+        PQtransactionStatus(c) != PQTRANS_INTRANS)
+        return;
+    PGresult* r = PQexec(c, "SELECT pg_catalog.pg_current_wal_insert_lsn()");
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+        if (const uint64_t point = logPosition(PQgetvalue(r, 0, 0)); point > m_blockPoint) m_blockPoint = point;
     PQclear(r);
 }
 
@@ -620,28 +654,42 @@ void SqlSession::readServerIdentity()
     static const char* const query =
         "SELECT CAST(s.system_identifier AS text) || ':' || CASE WHEN pg_catalog.pg_is_in_recovery() THEN "
         "CAST(k.timeline_id AS text) ELSE CAST(CAST(CAST('x' || pg_catalog.left(pg_catalog.pg_walfile_name("
-        "pg_catalog.pg_current_wal_lsn()), 8) AS bit(32)) AS integer) AS text) END FROM pg_catalog.pg_control_system() s, "
-        "pg_catalog.pg_control_checkpoint() k";
+        "pg_catalog.pg_current_wal_lsn()), 8) AS bit(32)) AS integer) AS text) END, NOT pg_catalog.pg_is_in_recovery() "
+        "AND pg_catalog.has_function_privilege('pg_catalog.pg_current_wal_insert_lsn()', 'EXECUTE') "
+        "FROM pg_catalog.pg_control_system() s, pg_catalog.pg_control_checkpoint() k";
     PGresult* r = PQexec(c, query);
-    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0))
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
         m_serverIdentity = PQgetvalue(r, 0, 0);
+        m_pointReadable = !PQgetisnull(r, 0, 1) && std::string_view(PQgetvalue(r, 0, 1)) == "t";
+    }
     PQclear(r);
 }
 
-std::optional<bool> SqlSession::committedBlock(int64_t blockId)
+SqlSession::BlockAnswer SqlSession::blockAnswer(int64_t blockId, uint64_t point)
 {
-    if (m_backend != Backend::PostgreSQL || blockId <= 0) return std::nullopt;
+    if (m_backend != Backend::PostgreSQL || blockId <= 0) return BlockAnswer::NotYet;
+    // (no point learned: nothing the server says can be shown to be about the block)
+    if (point == 0) return BlockAnswer::Never;
     PGconn* c = pgHandle(m_db);
     // Outside a block only: a question the server refuses (a transaction it no longer knows) ends nothing then.
-    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE) return std::nullopt;
+    if (!c || PQstatus(c) != CONNECTION_OK || PQtransactionStatus(c) != PQTRANS_IDLE) return BlockAnswer::NotYet;
     const std::string id = std::to_string(blockId);
     const char* values[] = {id.c_str()};
-    PGresult* r = PQexecParams(c, "SELECT txid_status($1::bigint)", 1, nullptr, values, nullptr, nullptr, 0);
-    std::optional<bool> answer;
-    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 0)) {
-        const std::string_view status = PQgetvalue(r, 0, 0);
-        if (status == "committed") answer = true;
-        else if (status == "aborted") answer = false;
+    // A standby stands where it has replayed to, and may still come to the point.
+    PGresult* r = PQexecParams(c,
+                               "SELECT pg_catalog.txid_status($1::bigint), pg_catalog.pg_is_in_recovery(), CASE WHEN "
+                               "pg_catalog.pg_is_in_recovery() THEN pg_catalog.pg_last_wal_replay_lsn() ELSE "
+                               "pg_catalog.pg_current_wal_insert_lsn() END",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    BlockAnswer answer = BlockAnswer::NotYet;
+    if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1 && !PQgetisnull(r, 0, 2)) {
+        const uint64_t at = logPosition(PQgetvalue(r, 0, 2));
+        const std::string_view status = PQgetisnull(r, 0, 0) ? std::string_view() : PQgetvalue(r, 0, 0);
+        const bool standby = std::string_view(PQgetvalue(r, 0, 1)) == "t";
+        if (at == 0) answer = BlockAnswer::NotYet;
+        else if (at < point) answer = standby ? BlockAnswer::NotYet : BlockAnswer::Never;
+        else if (status == "committed") answer = BlockAnswer::Committed;
+        else if (status == "aborted") answer = BlockAnswer::RolledBack;
     }
     PQclear(r);
     return answer;
@@ -703,6 +751,7 @@ bool SqlSession::commit(SqlOutcome& out)
         return false;
     }
     aboutToSend();
+    readBlockPoint();
     // A failed COMMIT leaves PostgreSQL without a transaction; SQLite may still hold one.
     const bool ok = m_db.commit();
     if (!ok) out = isAlive() ? errorOf(m_db.lastError()) : commitInDoubt();

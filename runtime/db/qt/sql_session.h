@@ -48,9 +48,11 @@ struct BlockChange {
     std::string savepoint;  // the others
     // Ended by a statement sent in the block that the connection ended before answering (whatever its words):
     // the database may have kept the block or not, and only it can tell, by the block's transaction
-    // (`blockId`, 0 where it was not learned).
+    // (`blockId`, 0 where it was not learned) and the point its server's log of changes had reached in the
+    // block (`blockPoint`, 0 where it was not learned).
     bool inDoubt = false;
     int64_t blockId = 0;
+    uint64_t blockPoint = 0;
 };
 
 class SqlSession {
@@ -72,12 +74,17 @@ public:
     bool inTransaction() const { return m_inTransaction; }
     // Told of each change to the block that a statement of this session makes, as the statement ends.
     void watchBlock(std::function<void(const BlockChange&)> watcher) { m_blockWatcher = std::move(watcher); }
-    // PostgreSQL: learn the open block's transaction as soon as it has one (after a statement that wrote), so
-    // that an end in doubt can be asked about later (BlockChange::blockId). Until the block ends.
+    // PostgreSQL: learn the open block's transaction as soon as it has one (after a statement that wrote), and
+    // the point the server's log of changes has reached (again just before the COMMIT is sent), so that an end
+    // in doubt can be asked about later (BlockChange::blockId, blockPoint). Until the block ends.
     void learnBlockId();
-    // PostgreSQL, outside a block: whether the transaction `blockId` committed (true) or rolled back (false), as
-    // the server tells; nullopt while it cannot tell (still running, too old, no connection, another backend).
-    std::optional<bool> committedBlock(int64_t blockId);
+    // PostgreSQL, outside a block: how the transaction `blockId` ended, as the server tells. Its answer is about
+    // that transaction only where its log reaches `point`, which the block's own writes had passed: a server
+    // that stands before it (restarted from a copy taken earlier, or having lost the block's writes) may give
+    // the number again, and its answer, now or later, is never the block's (Never). NotYet while it cannot
+    // tell (still running, too old, no connection, another backend, a standby not yet there).
+    enum class BlockAnswer { Committed, RolledBack, NotYet, Never };
+    BlockAnswer blockAnswer(int64_t blockId, uint64_t point);
     // PostgreSQL: the server the connection reached, as its cluster names itself (its system identifier and
     // the timeline it writes on), read as the connection opened; "" where it could not tell, and elsewhere.
     // Only the server that held a block can tell how it ended: another one (a second server, a backup restored,
@@ -163,10 +170,13 @@ private:
     // took the later block.
     enum class EndSeen { None, Commit, Rollback, CommitThenBegun };
     EndSeen m_endSeen = EndSeen::None;
-    // The open block's transaction (0: not known yet), and whether it is to be learned.
+    // The open block's transaction and the point the server's log had reached in it (0: not known yet), and
+    // whether they are to be learned.
     int64_t m_blockId = 0;
+    uint64_t m_blockPoint = 0;
     bool m_wantBlockId = false;
     void readBlockId();
+    void readBlockPoint();
     // A statement's answer still held rows when it ended, so that the block could not be read then (an
     // INSERT's RETURNING): it is read before the next statement.
     bool m_blockUnread = false;
@@ -177,6 +187,9 @@ private:
     void finishRows(QSqlQuery& query);
     std::function<void(const BlockChange&)> m_blockWatcher;
     std::string m_serverIdentity;
+    // Whether the connection may ask where the server's log stands within a block: a question refused there
+    // would end the block, so it is asked only where the server said at the connect that it would answer.
+    bool m_pointReadable = false;
     void readServerIdentity();
     std::vector<RowWrite>* m_rowWrites = nullptr;
     uint64_t m_statementsRun = 0;

@@ -1,8 +1,9 @@
 // A relay on a local port between the program and the test database server, which cuts a connection where a
 // test asks: after the server's answer to the next statement is on its way (the statement done, the answer
 // never reaching the program), or before the next statement reaches the server (the program's connection
-// ended, the server's session left open and its block running until release()). Otherwise it passes every
-// byte both ways. Its thread ends with the object.
+// ended, the server's session left open and its block running until release()). The question the program
+// asks of its own just before a COMMIT (where the server's log stands) is no statement of the test's, and
+// passes with its answer. Otherwise it passes every byte both ways. Its thread ends with the object.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -101,7 +103,10 @@ private:
                     if (!open || !(f.revents & (POLLIN | POLLHUP | POLLERR))) continue;
                     const ssize_t n = ::recv(f.fd, buffer, sizeof buffer, 0);
                     std::lock_guard lock(m_mutex);
-                    if (n > 0 && m_cut == (fromClient ? Cut::Request : Cut::Answer)) {
+                    if (fromClient && n > 0)
+                        m_passing = std::string_view(buffer, static_cast<size_t>(n)).find("pg_current_wal_insert_lsn") !=
+                                    std::string_view::npos;
+                    if (n > 0 && !m_passing && m_cut == (fromClient ? Cut::Request : Cut::Answer)) {
                         // The cut: the program's side ends; a statement never sent leaves the server's open.
                         m_cut = Cut::None;
                         m_done = true;
@@ -127,6 +132,7 @@ private:
     mutable std::mutex m_mutex;
     Cut m_cut = Cut::None;
     bool m_done = false;
+    bool m_passing = false;  // the last request and its answer pass whatever the cut
     std::vector<int> m_held;  // the server's side of connections cut before a statement reached it
     std::vector<Pair> m_pairs;  // the proxy's thread's own
     std::thread m_thread;

@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "runtime/db/transaction.h"
 #include "tests/runtime/db/db_backends.h"
 
 namespace vr::dbtest {
@@ -66,18 +68,61 @@ public:
     }
     ~SecondPgServer()
     {
-        if (m_dir.empty()) return;
-        std::string ignored;
-        runBash({"-c",
-                 "source \"$1\" && VR_PG_DIR=$2 && VR_PG_OWNER=$(vr_pg_owner) && VR_PG_BINDIR=$(vr_pg_bindir) && "
-                 "vr_pg_started_here=$VR_PG_DIR && vr_pg_stop",
-                 "stop", envText("VR_SOURCE_DIR") + "/scripts/postgres.sh", m_dir},
-                ignored);
+        run("vr_pg_started_here=$VR_PG_DIR && vr_pg_stop");
     }
     SecondPgServer(const SecondPgServer&) = delete;
     SecondPgServer& operator=(const SecondPgServer&) = delete;
 
     int port() const { return m_port; }
+    // Runs `sql` there as another program would, committing by itself: the first value a SELECT answers.
+    std::string query(const std::string& sql) const
+    {
+        Transaction t;
+        configure(t);
+        t.AutoCommit = true;
+        EXPECT_EQ(t.connect(), 0) << t.SQLErrText;
+        std::string value;
+        if (sql.starts_with("SELECT")) {
+            auto c = t.openCursor(sql);
+            EXPECT_TRUE(c) << sql << "\n" << t.SQLErrText;
+            if (c && c->fetch() == 0) value = c->value(1).toString();
+        } else {
+            EXPECT_EQ(t.executeImmediate(sql), 0) << sql << "\n" << t.SQLErrText;
+        }
+        t.disconnect();
+        return value;
+    }
+    // Commits transactions there until the next one is given the number `next`.
+    void giveNumbersUpTo(int64_t next) const
+    {
+        query("DO 'BEGIN WHILE txid_current() < " + std::to_string(next - 1) + " LOOP COMMIT; END LOOP; END'");
+    }
+    // Stops the server: at once where `crash` (what its log holds in memory only is lost, as in a crash), else
+    // as its administrator would, its log written whole.
+    bool stop(bool crash) { return run("vr_pg_as_owner \"$VR_PG_BINDIR/pg_ctl\" -D \"$VR_PG_DIR/data\" -m " +
+                                       std::string(crash ? "immediate" : "fast") + " -w stop >&2"); }
+    // Starts the stopped server again on a free port (port() then), recovering what its files hold.
+    bool start()
+    {
+        std::string said;
+        const bool started =
+            run("for try in 1 2 3; do port=$(vr_pg_free_port); if vr_pg_server_start \"$VR_PG_BINDIR\" \"-c "
+                "listen_addresses=127.0.0.1 -c lc_messages=C -c fsync=off -k $VR_PG_DIR -p $port\" >&2; then echo "
+                "$port; exit 0; fi; done; exit 1",
+                &said);
+        m_port = started ? std::atoi(said.c_str()) : 0;
+        return m_port > 0;
+    }
+    // A copy of the stopped server's files under `name` beside them, as an administrator keeps a backup; and
+    // the server's files made that copy again.
+    bool copyFiles(const std::string& name)
+    {
+        return run("rm -rf \"$VR_PG_DIR/$3\" && cp -a \"$VR_PG_DIR/data\" \"$VR_PG_DIR/$3\"", nullptr, name);
+    }
+    bool restoreFiles(const std::string& name)
+    {
+        return run("rm -rf \"$VR_PG_DIR/data\" && cp -a \"$VR_PG_DIR/$3\" \"$VR_PG_DIR/data\"", nullptr, name);
+    }
     // `tr` set to reach this server's database in the test's schema, as configure() sets it for the test
     // server's.
     void configure(Transaction& tr) const
@@ -87,6 +132,17 @@ public:
     }
 
 private:
+    // Runs `script` in bash with scripts/postgres.sh read and this server's folder set ($3: `arg`).
+    bool run(const std::string& script, std::string* output = nullptr, const std::string& arg = {}) const
+    {
+        if (m_dir.empty()) return false;
+        std::string ignored;
+        return runBash({"-c",
+                        "source \"$1\" && VR_PG_DIR=$2 && VR_PG_OWNER=$(vr_pg_owner) && VR_PG_BINDIR=$(vr_pg_bindir) && " +
+                            script,
+                        "server", envText("VR_SOURCE_DIR") + "/scripts/postgres.sh", m_dir, arg},
+                       output ? *output : ignored);
+    }
     std::string m_dir;
     int m_port = 0;
 };

@@ -10,6 +10,7 @@
 #include "runtime/db/transaction.h"
 #include "tests/runtime/db/cutting_proxy.h"
 #include "tests/runtime/db/db_backends.h"
+#include "tests/runtime/db/second_pg_server.h"
 
 namespace vr::dbtest {
 namespace {
@@ -318,6 +319,101 @@ TEST_P(ConnectionGoneTest, ABlockInDoubtIsAskedOnlyOfTheServerThatHeldIt)
         ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
         EXPECT_EQ(told, "dc");
         t.disconnect();
+    }
+}
+
+// A block in doubt is settled only by an answer about its own transaction, which the server shows by its log
+// having come as far as the block's had when its COMMIT was sent. A server stopped at once just after it
+// committed the block (the answer cut) has, once started again, and settles it. A server whose files are
+// restored from a copy taken before the block stands before that point: it gives the block's number again to
+// another program's transaction, which commits or rolls back, and nothing settles while its log stands between
+// the block's first write and its COMMIT, nor once it has gone far past: the block stays in doubt for good.
+TEST_P(ConnectionGoneTest, ABlockInDoubtIsSettledOnlyByAServerWhoseLogReachesTheBlock)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite connection goes only with its transaction object";
+    SecondPgServer other;
+    ASSERT_GT(other.port(), 0);
+    // Writes on that server, `rows` at a time, until its log stands at `point` or past it.
+    auto writeUntil = [&other](const std::string& point, int rows) {
+        auto before = [&] { return other.query("SELECT CAST(pg_current_wal_insert_lsn() < '" + point + "' AS text)"); };
+        for (int i = 0; i < 100000 && before() == "true"; ++i)
+            other.query("INSERT INTO burnt SELECT generate_series(1, " + std::to_string(rows) + ")");
+        return before() == "false";
+    };
+    const struct {
+        const char* name;
+        bool restored;  // else stopped at once, its log's unwritten end lost
+        bool numberCommits;  // the block's number given again, to a transaction that commits
+        const char* told;  // d in doubt, c committed
+        const char* stored;
+    } cases[] = {
+        {"stopped at once after the commit", false, false, "dc", "5000"},
+        {"restored from a copy, the number committed again", true, true, "d", "0"},
+        {"restored from a copy, the number rolled back again", true, false, "d", "0"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        other.query("DROP SCHEMA IF EXISTS " + schemaName() + " CASCADE");
+        other.query("CREATE SCHEMA " + schemaName());
+        other.query("CREATE TABLE items (id integer primary key)");
+        other.query("CREATE TABLE burnt (id integer)");
+        if (k.restored) {
+            ASSERT_TRUE(other.stop(false));
+            ASSERT_TRUE(other.copyFiles("before"));
+            ASSERT_TRUE(other.start());
+        }
+        // (numbers given after the copy, so that the copy comes to the block's by its own)
+        other.query("DO 'BEGIN FOR i IN 1..3 LOOP PERFORM txid_current(); COMMIT; END LOOP; END'");
+        CuttingProxy relay(other.port());
+        Transaction t;
+        other.configure(t);
+        t.ServerName = "127.0.0.1";
+        t.DBParm = "port=" + std::to_string(relay.port()) + ", options=-csearch_path=" + schemaName();
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        ASSERT_EQ(t.execute("INSERT INTO items (id) VALUES (?)", {Value(int32_t(1))}), 0) << t.SQLErrText;
+        std::string told;
+        t.whenBlockEnds([&](bool committed, bool inDoubt) { told += inDoubt ? 'd' : committed ? 'c' : 'r'; });
+        auto inBlock = [&t](const char* sql) {
+            auto c = t.openCursor(sql);
+            return c && c->fetch() == 0 ? c->value(1).toString() : std::string();
+        };
+        const std::string block = inBlock("SELECT txid_current()");
+        const std::string firstWrite = inBlock("SELECT pg_current_wal_insert_lsn()");
+        ASSERT_EQ(t.execute("INSERT INTO items (id) SELECT generate_series(2, 5000)", {}), 0) << t.SQLErrText;
+        const std::string lastWrite = inBlock("SELECT pg_current_wal_insert_lsn()");
+        relay.cutNext(CuttingProxy::Cut::Answer);
+        EXPECT_EQ(t.commit(), -1);
+        EXPECT_TRUE(relay.cutMade());
+        EXPECT_EQ(told, "d");
+        t.disconnect();
+        if (k.restored) {
+            ASSERT_TRUE(other.stop(false));
+            ASSERT_TRUE(other.restoreFiles("before"));
+        } else {
+            ASSERT_TRUE(other.stop(true));
+        }
+        ASSERT_TRUE(other.start());
+        if (k.restored) {
+            other.giveNumbersUpTo(std::stoll(block));
+            other.query("DO 'BEGIN INSERT INTO burnt VALUES (0); " + std::string(k.numberCommits ? "COMMIT" : "ROLLBACK") +
+                        "; END'");
+            ASSERT_EQ(other.query("SELECT txid_status(" + block + ")"), k.numberCommits ? "committed" : "aborted");
+            // past the block's first write, short of its last
+            ASSERT_TRUE(writeUntil(firstWrite, 10));
+            ASSERT_EQ(other.query("SELECT CAST(pg_current_wal_insert_lsn() < '" + lastWrite + "' AS text)"), "true");
+        }
+        other.configure(t);
+        ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+        EXPECT_EQ(told, k.told);
+        EXPECT_EQ(other.query("SELECT count(*) FROM items"), k.stored);
+        t.disconnect();
+        if (k.restored) {
+            ASSERT_TRUE(writeUntil(lastWrite, 2000));
+            other.query("INSERT INTO burnt SELECT generate_series(1, 10000)");
+            ASSERT_EQ(t.connect(), 0) << t.SQLErrText;
+            EXPECT_EQ(told, "d") << "a server seen short of the block's point never answers for it";
+            t.disconnect();
+        }
     }
 }
 

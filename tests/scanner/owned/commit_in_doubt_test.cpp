@@ -173,10 +173,16 @@ public:
         ASSERT_EQ(staff->tr->connect(), 0) << staff->tr->SQLErrText;
     }
     // The staff sheet's application ends its save's transaction by `statement` (the program's commit() where
-    // none), the relay cutting the connection as `cut` says.
-    void endBy(vr::dbtest::CuttingProxy& relay, vr::dbtest::CuttingProxy::Cut cut, const char* statement)
+    // none), the relay cutting the connection as `cut` says; the block's number read first into `block` where
+    // given.
+    void endBy(vr::dbtest::CuttingProxy& relay, vr::dbtest::CuttingProxy::Cut cut, const char* statement,
+               int64_t* block = nullptr)
     {
-        doubt(sheet).is_endtran = [&relay, cut, statement](w_doubtsheet& w) -> zeb_w_master::Integer {
+        doubt(sheet).is_endtran = [&relay, cut, statement, block](w_doubtsheet& w) -> zeb_w_master::Integer {
+            if (block) {
+                auto c = w.itr_staff->openCursor("SELECT txid_current()");
+                if (c && c->fetch() == 0) *block = c->value(1).toInt64();
+            }
             relay.cutNext(cut);
             const int32_t rc = statement ? w.itr_staff->executeImmediate(statement) : w.itr_staff->commit();
             EXPECT_TRUE(relay.cutMade());
@@ -184,6 +190,20 @@ public:
             w.itr_staff->rollback();
             return int16_t(-1);
         };
+    }
+    // Nova and her note held, with the staff's connection on `server`: a Ctrl+S says so and sends neither, and
+    // the server holds neither.
+    void expectHeldOn(const vr::dbtest::SecondPgServer& server)
+    {
+        EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova held";
+        EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note held";
+        countAnew();
+        activateOnNova();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+        EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0);
+        EXPECT_EQ(server.query("SELECT string_agg(name, ',' ORDER BY id) FROM shared_staff"), "Moss,Tate,Lund");
+        EXPECT_EQ(server.query("SELECT count(*) FROM shared_notes"), "0");
     }
     // The application's own Update of the staff's rows, by a click on the sheet's button: its answer, and the
     // words of each box it shows.
@@ -784,17 +804,7 @@ TEST_P(CommitInDoubt, ADoubtIsSettledOnlyByTheServerThatHeldTheBlock)
             const std::string pid = sessionOfStaff();
             ASSERT_FALSE(pid.empty());
             int64_t block = 0;
-            doubt(sheet).is_endtran = [&relay, &block, committed](w_doubtsheet& w) -> zeb_w_master::Integer {
-                auto c = w.itr_staff->openCursor("SELECT txid_current()");
-                if (c && c->fetch() == 0) block = c->value(1).toInt64();
-                c.reset();
-                relay.cutNext(committed ? Cut::Answer : Cut::Request);
-                const int32_t rc = w.itr_staff->commit();
-                EXPECT_TRUE(relay.cutMade());
-                if (rc == 0) return int16_t(1);
-                w.itr_staff->rollback();
-                return int16_t(-1);
-            };
+            endBy(relay, committed ? Cut::Answer : Cut::Request, nullptr, &block);
             EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
             doubt(sheet).is_endtran = nullptr;
             ASSERT_GT(block, 0);
@@ -816,15 +826,8 @@ TEST_P(CommitInDoubt, ADoubtIsSettledOnlyByTheServerThatHeldTheBlock)
                 EXPECT_EQ(s.itr_staff->connect(), 0) << s.itr_staff->SQLErrText;
             });
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(sheet->dw_1->ModifiedCount(), 1) << "Nova held";
-            EXPECT_EQ(copy->dw_1->ModifiedCount(), 1) << "her note held";
-            countAnew();
-            activateOnNova();
+            expectHeldOn(other);
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
-            EXPECT_EQ(paneOf(sheet).ii_inserts + paneOf(copy).ii_inserts, 0);
-            EXPECT_EQ(readOther("SELECT string_agg(name, ',' ORDER BY id) FROM shared_staff"), "Moss,Tate,Lund");
-            EXPECT_EQ(readOther("SELECT count(*) FROM shared_notes"), "0");
             // Back on the test server, its word settles them.
             runOn(*sheet, "&Connect", [this](w_sharebare& s) {
                 s.itr_staff->disconnect();
@@ -923,6 +926,68 @@ TEST_P(CommitInDoubt, AChangeDroppedByItsWindowWhileOutEndsAsThePaneShows)
             if (relay) connectDirect();
         }
     }
+}
+
+// Answered by its own server restored from a copy: the save's block commits on a second server, its COMMIT's
+// answer cut; the administrator stops the server and puts back a copy of its files taken before the save (the
+// same cluster, the same timeline), and another program commits a transaction of the block's number there.
+// Connected again by the sheet's button, the server answers "committed" for that number, but its log stands
+// before the point the block had reached: Nova and her note stay held, and a Ctrl+S says so and sends neither.
+// They stay so once the server's log has gone far past that point.
+TEST_P(CommitInDoubt, ADoubtAnsweredByItsServerRestoredFromACopyStaysHeld)
+{
+    if (!isPostgres()) GTEST_SKIP() << "a SQLite COMMIT is answered in the program's own process";
+    vr::dbtest::SecondPgServer other;
+    ASSERT_GT(other.port(), 0);
+    auto connectTo = [this](int port) {
+        runOn(*sheet, "&Connect", [port](w_sharebare& s) {
+            s.itr_staff->disconnect();
+            s.itr_staff->DBParm =
+                "port=" + std::to_string(port) + ", options=-csearch_path=" + vr::dbtest::schemaName();
+            EXPECT_EQ(s.itr_staff->connect(), 0) << s.itr_staff->SQLErrText;
+        });
+    };
+    openTree(false);
+    ASSERT_FALSE(HasFatalFailure());
+    for (const std::string& sql : {"CREATE SCHEMA " + vr::dbtest::schemaName(),
+                                   std::string("CREATE TABLE shared_staff (id serial PRIMARY KEY, name varchar(30))"),
+                                   std::string("INSERT INTO shared_staff (name) VALUES ('Moss'), ('Tate'), ('Lund')"),
+                                   std::string("CREATE TABLE shared_notes (id integer PRIMARY KEY, staff_id integer, "
+                                               "name varchar(30))"),
+                                   std::string("CREATE TABLE burnt (id integer)")})
+        other.query(sql);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(other.stop(false));
+    ASSERT_TRUE(other.copyFiles("before"));
+    ASSERT_TRUE(other.start());
+    // (numbers given after the copy, so that the copy comes to the block's by its own)
+    other.query("DO 'BEGIN FOR i IN 1..3 LOOP PERFORM txid_current(); COMMIT; END LOOP; END'");
+    vr::dbtest::CuttingProxy relay(other.port());
+    connectTo(relay.port());
+    ASSERT_FALSE(HasFatalFailure());
+    addNovaAndNote(false);
+    ASSERT_FALSE(HasFatalFailure());
+    int64_t block = 0;
+    endBy(relay, vr::dbtest::CuttingProxy::Cut::Answer, nullptr, &block);
+    EXPECT_EQ(saveByKeys(*sheet), std::vector<std::string>{vr::dp::kCommitInDoubtText});
+    doubt(sheet).is_endtran = nullptr;
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(other.query("SELECT string_agg(name, ',' ORDER BY id) FROM shared_staff"), "Moss,Tate,Lund,Nova");
+    ASSERT_TRUE(other.stop(false));
+    ASSERT_TRUE(other.restoreFiles("before"));
+    ASSERT_TRUE(other.start());
+    other.giveNumbersUpTo(block);
+    other.query("INSERT INTO burnt VALUES (0)");
+    ASSERT_EQ(other.query("SELECT txid_status(" + std::to_string(block) + ")"), "committed");
+    connectTo(other.port());
+    ASSERT_FALSE(HasFatalFailure());
+    expectHeldOn(other);
+    ASSERT_FALSE(HasFatalFailure());
+    other.query("INSERT INTO burnt SELECT generate_series(1, 100000)");
+    connectTo(other.port());
+    ASSERT_FALSE(HasFatalFailure());
+    expectHeldOn(other);
+    closeAll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CommitInDoubt, ::testing::Values("SQLite", "PostgreSQL"), backendName);
