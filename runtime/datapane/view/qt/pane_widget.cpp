@@ -593,7 +593,9 @@ void PaneWidget::notePreviewRow()
     const dp::PaneLayout& layout = c->pageLayout();
     const dp::PaneLayout::NearPage shown = layout.pageNear(static_cast<size_t>(std::max(0L, c->previewPage())));
     const dp::LayoutPage* page = shown.get();
-    m_previewRow = page ? page->firstRow : 0;
+    // the row kept while the page still holds it: a stretch laid out again from further up moves its pages'
+    // edges, not the rows shown
+    if (!page || m_previewRow < page->firstRow || m_previewRow > page->lastRow) m_previewRow = page ? page->firstRow : 0;
     m_nearMoves = layout.nearMoves();
 }
 

@@ -987,8 +987,8 @@ TEST_F(DpPages, AFarJumpInThePreviewOfManyRowsLaysOutThePagesItShowsAlone)
 
 // A page number read on a page a far jump showed, by a footer that numbers its pages ("Page n") or by a
 // script's Page(), is the whole layout's, and the preview then shows that page of the whole layout (read by
-// the script, the one holding the rows it showed); the pages after it stay unlaid. The high rows are the
-// first quarter, so that the whole layout's page at the jump's place holds other rows than the jump showed.
+// the script, one holding rows it showed); the pages after it stay unlaid. The high rows are the first quarter, so that the whole
+// layout's page at the jump's place holds other rows than the jump showed.
 TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
 {
     constexpr int kRows = 3000;
@@ -1003,7 +1003,7 @@ TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
         const vr::dp::PaneLayout whole = wholePages(*dw);
         dragThumbToMiddle(*dw);
         ASSERT_NE(previewShows(*dw).get(), nullptr);
-        const long landed = previewShows(*dw).get()->firstRow;
+        const vr::dp::LayoutPage landed = *previewShows(*dw).get();
         // tall enough for the page's footer, which is drawn and read
         window->Resize(2300, 4700);
         dw->Resize(2200, 4600);
@@ -1014,8 +1014,8 @@ TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
         EXPECT_EQ(pageText(dw->pageLayout(), static_cast<size_t>(page)), pageText(whole, static_cast<size_t>(page)));
         EXPECT_TRUE(dw->pageLayout().pagesLeft());
         if (!footer) {
-            EXPECT_LE(dw->pageLayout().page(static_cast<size_t>(page))->firstRow, landed);
-            EXPECT_GE(dw->pageLayout().page(static_cast<size_t>(page))->lastRow, landed);
+            EXPECT_LE(dw->pageLayout().page(static_cast<size_t>(page))->firstRow, landed.lastRow);
+            EXPECT_GE(dw->pageLayout().page(static_cast<size_t>(page))->lastRow, landed.firstRow);
             EXPECT_EQ(read, page + 1);
             vr::uitest::endWindowsTest();
             continue;
