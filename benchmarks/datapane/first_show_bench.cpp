@@ -6,7 +6,9 @@
 // gesture (real keys and mouse events on the bar) to the repainted grid, the window made and shown outside
 // the timing: the thumb dragged to the middle and to the end, Ctrl+End, and Ctrl+End after a sort; and the
 // print preview switched on, to its first page painted. The ratios of the pairs, and how each side grows,
-// are printed at the end.
+// are printed at the end. Last, the far gestures in that preview, timed from the gesture to the repainted
+// preview: the thumb dragged to the middle and to the end, Ctrl+End, and from the middle Page Down held and a
+// click on the track.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -166,6 +168,75 @@ void previewFirstPage(benchmark::State& state, const char* syntax)
     }
 }
 
+enum class PreviewJump { ThumbToMiddle, ThumbToEnd, CtrlEnd, PageDownHeld, TrackClick };
+
+// Either side of a far gesture in the preview of that grid just shown; Page Down held and the click on the
+// track from the page the thumb dragged to the middle shows, outside the timing. Argument: rows.
+void previewJump(benchmark::State& state, const char* syntax, PreviewJump jump)
+{
+    using vr::uitest::ScrollBarPart;
+    const long rows = state.range(0);
+    rowsText(rows);  // made outside the figures
+    for (auto _ : state) {
+        state.PauseTiming();
+        vr::Ref<vr::Window> window;
+        const vr::Ref<vr::DataPaneControl> dw = openGrid(state, syntax, rows, window);
+        if (!dw) return;
+        int32_t x = 0, thumb = 0, back = 0, on = 0, track = 0;
+        const auto bar = [&] {
+            return vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::Thumb, x, thumb) &&
+                   vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineBack, x, back) &&
+                   vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineOn, x, on);
+        };
+        bool ready = dw->ObjectSet("datapane.print.preview", vr::Value(true)).empty();
+        QApplication::processEvents();
+        ready = ready && bar();
+        if (ready && (jump == PreviewJump::PageDownHeld || jump == PreviewJump::TrackClick)) {
+            ready = vr::uitest::drag(*dw, x, thumb, *dw, x, (back + on) / 2);
+            QApplication::processEvents();
+            ready = ready && vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::PageOn, x, track);
+        }
+        if (!ready) {
+            state.SkipWithError("the preview did not show with its bar");
+            return;
+        }
+        const auto shown = [&] { return dw->pageLayout().pageNear(static_cast<size_t>(dw->previewPage())).get(); };
+        const long from = shown() ? shown()->firstRow : 0;
+        state.ResumeTiming();
+        bool done = false;
+        switch (jump) {
+        case PreviewJump::ThumbToMiddle: done = vr::uitest::drag(*dw, x, thumb, *dw, x, (back + on) / 2); break;
+        case PreviewJump::ThumbToEnd: done = vr::uitest::drag(*dw, x, thumb, *dw, x, on); break;
+        case PreviewJump::CtrlEnd: done = vr::uitest::pressKey(*dw, Qt::Key_End, Qt::ControlModifier); break;
+        case PreviewJump::PageDownHeld:
+            done = true;
+            for (int i = 0; i < 20 && done; ++i) {
+                done = vr::uitest::pressKey(*dw, Qt::Key_PageDown);
+                QApplication::processEvents();
+            }
+            break;
+        case PreviewJump::TrackClick: done = vr::uitest::click(*dw, x, track); break;
+        }
+        QApplication::processEvents();
+        state.PauseTiming();
+        // each lands where asked: the middle's page about half way down, the end's the last row, Page Down
+        // further down than the middle, the click a view further (the page at the view's middle, or the next)
+        const vr::dp::LayoutPage* page = shown();
+        const bool landed = done && page &&
+                            (jump == PreviewJump::ThumbToMiddle ? page->firstRow > rows / 3 && page->firstRow < rows * 2 / 3
+                             : jump == PreviewJump::ThumbToEnd || jump == PreviewJump::CtrlEnd ? page->lastRow == rows
+                             : jump == PreviewJump::PageDownHeld                               ? page->firstRow > from
+                                                                                                : page->firstRow >= from);
+        if (!landed) {
+            state.SkipWithError("the preview did not land");
+            return;
+        }
+        vr::destroy(window);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 void BM_PreviewFirstPageFontRows(benchmark::State& state) { previewFirstPage(state, kFontGrid.c_str()); }
 void BM_PreviewFirstPagePlainRows(benchmark::State& state) { previewFirstPage(state, kPlainGrid); }
 void BM_FirstShowFontRows(benchmark::State& state) { firstShow(state, kFontGrid.c_str()); }
@@ -178,6 +249,16 @@ void BM_CtrlEndPlainRows(benchmark::State& state) { farJump(state, kPlainGrid, J
 void BM_CtrlEndSortedFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::CtrlEndSorted); }
 void BM_CtrlEndSortedPlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::CtrlEndSorted); }
 void BM_FirstShowPlainRows(benchmark::State& state) { firstShow(state, kPlainGrid); }
+void BM_PreviewThumbToMiddleFontRows(benchmark::State& state) { previewJump(state, kFontGrid.c_str(), PreviewJump::ThumbToMiddle); }
+void BM_PreviewThumbToMiddlePlainRows(benchmark::State& state) { previewJump(state, kPlainGrid, PreviewJump::ThumbToMiddle); }
+void BM_PreviewThumbToEndFontRows(benchmark::State& state) { previewJump(state, kFontGrid.c_str(), PreviewJump::ThumbToEnd); }
+void BM_PreviewThumbToEndPlainRows(benchmark::State& state) { previewJump(state, kPlainGrid, PreviewJump::ThumbToEnd); }
+void BM_PreviewCtrlEndFontRows(benchmark::State& state) { previewJump(state, kFontGrid.c_str(), PreviewJump::CtrlEnd); }
+void BM_PreviewCtrlEndPlainRows(benchmark::State& state) { previewJump(state, kPlainGrid, PreviewJump::CtrlEnd); }
+void BM_PreviewPageDownHeldFontRows(benchmark::State& state) { previewJump(state, kFontGrid.c_str(), PreviewJump::PageDownHeld); }
+void BM_PreviewPageDownHeldPlainRows(benchmark::State& state) { previewJump(state, kPlainGrid, PreviewJump::PageDownHeld); }
+void BM_PreviewTrackClickFontRows(benchmark::State& state) { previewJump(state, kFontGrid.c_str(), PreviewJump::TrackClick); }
+void BM_PreviewTrackClickPlainRows(benchmark::State& state) { previewJump(state, kPlainGrid, PreviewJump::TrackClick); }
 
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -203,6 +284,16 @@ BENCHMARK(BM_CtrlEndSortedFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_CtrlEndSortedPlainRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewFirstPageFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewFirstPagePlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewThumbToMiddleFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewThumbToMiddlePlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewThumbToEndFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewThumbToEndPlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewCtrlEndFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewCtrlEndPlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewPageDownHeldFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewPageDownHeldPlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewTrackClickFontRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewTrackClickPlainRows)->Apply(jumpSizes);
 
 }  // namespace
 
@@ -217,6 +308,11 @@ int main(int argc, char** argv)
                                     {"BM_ThumbToEndFontRows", "BM_ThumbToEndPlainRows"},
                                     {"BM_CtrlEndFontRows", "BM_CtrlEndPlainRows"},
                                     {"BM_CtrlEndSortedFontRows", "BM_CtrlEndSortedPlainRows"},
-                                    {"BM_PreviewFirstPageFontRows", "BM_PreviewFirstPagePlainRows"}},
+                                    {"BM_PreviewFirstPageFontRows", "BM_PreviewFirstPagePlainRows"},
+                                    {"BM_PreviewThumbToMiddleFontRows", "BM_PreviewThumbToMiddlePlainRows"},
+                                    {"BM_PreviewThumbToEndFontRows", "BM_PreviewThumbToEndPlainRows"},
+                                    {"BM_PreviewCtrlEndFontRows", "BM_PreviewCtrlEndPlainRows"},
+                                    {"BM_PreviewPageDownHeldFontRows", "BM_PreviewPageDownHeldPlainRows"},
+                                    {"BM_PreviewTrackClickFontRows", "BM_PreviewTrackClickPlainRows"}},
                                    true);
 }

@@ -615,7 +615,7 @@ int32_t DataPaneControl::ScrollNextPage()
     // a composite report has no rows of its own, yet its nested reports may fill pages to preview
     if (pane().rowCount() == 0 && !(inPreview() && pageLayout().pageCount() > 1)) return -1;
     if (inPreview()) {
-        if (pageLayout().page(static_cast<size_t>(m_previewPage + 1))) ++m_previewPage;
+        if (pageLayout().pageNear(static_cast<size_t>(m_previewPage + 1)).layout) ++m_previewPage;
         paneChanged();
         return static_cast<int32_t>(m_previewPage + 1);
     }
@@ -886,7 +886,16 @@ int32_t DataPaneControl::SetFilter(const Nullable<std::string>& text)
 
 int32_t DataPaneControl::Page()
 {
-    if (inPreview()) return static_cast<int32_t>(m_previewPage + 1);
+    if (inPreview()) {
+        // a page shown far from the pages laid out from the top is numbered by them, laid out down to it, and
+        // the preview shows their page
+        const long exact = static_cast<long>(pageLayout().exactPageOf(static_cast<size_t>(m_previewPage)));
+        if (exact != m_previewPage) {
+            m_previewPage = exact;
+            dpview::refresh(*this);
+        }
+        return static_cast<int32_t>(m_previewPage + 1);
+    }
     return static_cast<int32_t>(pageLayout().pageOfRow(pane().firstRowOnPage()));
 }
 
@@ -902,9 +911,10 @@ void DataPaneControl::showPageAcross(long across)
 
 void DataPaneControl::previewScrolledTo(long page, long across)
 {
-    // the pages down to it are laid out; past the last, the last
+    // the page is laid out, far down with those around it alone; past the last, the last
     m_previewPage = std::max(0L, page);
-    if (!pageLayout().page(static_cast<size_t>(m_previewPage))) m_previewPage = std::max(0L, pageLayout().pageCount() - 1);
+    if (!pageLayout().pageNear(static_cast<size_t>(m_previewPage)).layout)
+        m_previewPage = static_cast<long>(pageLayout().lastPageIndexNear());
     m_previewAcross = std::clamp(across, 1L, pageLayout().pageCountAcross());
 }
 

@@ -135,7 +135,7 @@ class LayoutBuilder {
 public:
     LayoutBuilder(PaneLayout& out, const PaneModel& model, const PaneData& data, const std::optional<PageSetup>& page,
                   const PaneLayout::AutoHeight& autoHeight)
-        : m_out(&out), m_model(model), m_data(data), m_autoHeight(autoHeight)
+        : m_out(&out), m_model(model), m_data(data), m_autoHeight(autoHeight), m_setup(page)
     {
         m_out->m_header = bandHeight(model.band("header"));
         m_out->m_footer = bandHeight(model.band("footer"));
@@ -191,6 +191,29 @@ public:
         if (m_capacity == 0 || atOnce) layUntil(m_out, [] { return false; });
     }
 
+    // Lays the printed pages out from row `row` on, as though a page began there: the rows before it are
+    // neither laid out nor counted.
+    void runFrom(long row)
+    {
+        m_rowCount = m_data.rowCount();
+        noteReads();
+        newPage();
+        m_out->m_fromRow = row;
+        beginRows(row, m_rowCount, true);
+    }
+    // A layout of the same pages from row `row` on (runFrom), laid out as its pages are asked.
+    std::shared_ptr<PaneLayout> stretchFrom(long row) const
+    {
+        auto out = std::make_shared<PaneLayout>();
+        auto builder = std::make_shared<LayoutBuilder>(*out, m_model, m_data, m_setup, m_autoHeight);
+        builder->runFrom(row);
+        out->m_paging = std::move(builder);
+        return out;
+    }
+    // A stretch can stand alone where its rows are the report's own: a composite report's pages are its
+    // nested reports', which begin only at the top.
+    bool stretches() const { return !m_composite && m_rowCount > 0; }
+
     // Lays the stream out further, step by step, until `enough` answers true or the stream ends (the
     // summary placed, the last page's figures set). Answers whether it ended.
     template <class Enough>
@@ -241,16 +264,18 @@ private:
         while (m_next <= m_last) stepRows();
     }
 
-    void beginRows(long first, long last)
+    // `continues`: the rows go on from the row before `first`, whose groups the first row may share.
+    void beginRows(long first, long last, bool continues = false)
     {
-        m_first = m_next = first;
+        m_next = first;
         m_last = last;
+        m_keyBase = continues && first > 1 ? first - 1 : first;
         if (last < first) return;
-        // m_keys[l][i]: the level-(l+1) group of row first + i
+        // m_keys[l][i]: the level-(l+1) group of row m_keyBase + i
         m_keys.assign(static_cast<size_t>(m_levels), {});
         if (m_levels > 0) {
             const std::vector<uint32_t>& all = m_data.rowIds(Buffer::Primary);
-            const size_t from = std::min(all.size(), static_cast<size_t>(first - 1));
+            const size_t from = std::min(all.size(), static_cast<size_t>(m_keyBase - 1));
             const size_t to = std::min(all.size(), static_cast<size_t>(last));
             const bool whole = from == 0 && to == all.size();
             std::vector<uint32_t> part;
@@ -261,9 +286,10 @@ private:
 
     bool startsGroup(int level, long row) const
     {
-        if (row == m_first) return row == 1 || m_breaksWithTop[static_cast<size_t>(level - 1)];
+        if (row == 1) return true;
+        if (row == m_keyBase) return m_breaksWithTop[static_cast<size_t>(level - 1)];
         const auto& k = m_keys[static_cast<size_t>(level - 1)];
-        const size_t i = static_cast<size_t>(row - m_first);
+        const size_t i = static_cast<size_t>(row - m_keyBase);
         return k.size() > i && k[i] != k[i - 1];
     }
 
@@ -471,6 +497,7 @@ private:
     const PaneModel& m_model;
     const PaneData& m_data;
     PaneLayout::AutoHeight m_autoHeight;  // kept: printed pages are laid out as they are reached
+    std::optional<PageSetup> m_setup;
     std::map<std::string, bool> m_measured;
     std::vector<BandRun>* m_runs = &m_out->m_runs;
     std::vector<long>* m_starts = &m_out->m_groupStarts;
@@ -483,8 +510,8 @@ private:
     long m_rowCount = 0;
     long m_capacity = 0;  // 0: one unbounded page
     long m_y = 0;
-    // the stretch of rows being laid out, the next row of it, and its group keys
-    long m_first = 1;
+    // the stretch of rows being laid out: its group keys, its last row and the next row of it
+    long m_keyBase = 1;  // the row m_keys begin at: the stretch's first, or the row before it when the rows go on
     long m_last = 0;
     long m_next = 1;
     std::vector<std::vector<long>> m_keys;
@@ -537,6 +564,7 @@ void PaneLayout::layToPage(size_t page) const
     PaneLayout& self = const_cast<PaneLayout&>(*this);
     if (m_paging->layUntil(&self, [&] { return page < std::numeric_limits<size_t>::max() && m_pages.size() > page + 1; }))
         self.m_paging.reset();
+    dropStretchReached();
 }
 
 void PaneLayout::layToRow(long row) const
@@ -545,6 +573,169 @@ void PaneLayout::layToRow(long row) const
     PaneLayout& self = const_cast<PaneLayout&>(*this);
     LayoutBuilder& builder = *m_paging;
     if (builder.layUntil(&self, [&] { return builder.nextRow() > row; })) self.m_paging.reset();
+    dropStretchReached();
+}
+
+void PaneLayout::dropStretchReached() const
+{
+    if (!m_stretch) return;
+    const size_t finished = m_paging ? m_pages.size() - 1 : m_pages.size();
+    if (m_paging && finished < m_stretch->first && lastRowDone(*this) < m_stretch->pages->m_fromRow) return;
+    PaneLayout& self = const_cast<PaneLayout&>(*this);
+    self.m_stretch.reset();
+    ++self.m_nearMoves;
+}
+
+long PaneLayout::lastRowDone(const PaneLayout& layout)
+{
+    const size_t finished = layout.m_paging ? layout.m_pages.size() - 1 : layout.m_pages.size();
+    for (size_t i = finished; i > 0; --i)
+        if (layout.m_pages[i - 1].lastRow > 0) return layout.m_pages[i - 1].lastRow;
+    return layout.m_fromRow - 1;
+}
+
+long PaneLayout::rowsPerPage() const
+{
+    long pages = 0, rows = 0;
+    auto add = [&](const PaneLayout& l) {
+        const long finished = l.pagesBegun() - (l.m_paging ? 1 : 0);
+        const long done = lastRowDone(l) - l.m_fromRow + 1;
+        if (finished <= 0 || done <= 0) return;
+        pages += finished;
+        rows += done;
+    };
+    add(*this);
+    if (m_stretch) add(*m_stretch->pages);
+    return pages > 0 ? std::max(1L, rows / pages) : 1;
+}
+
+PaneLayout::NearPage PaneLayout::pageNear(size_t i) const
+{
+    const size_t finished = m_paging ? m_pages.size() - 1 : m_pages.size();
+    if (!m_paging || !m_paging->stretches() || i < finished + kNearPages) {
+        // near the pages from the top: laid out down to it, which takes the stretch away once it reaches it
+        if (!page(i)) return {};
+        return NearPage{this, i, nullptr};
+    }
+    PaneLayout& self = const_cast<PaneLayout&>(*this);
+    if (m_stretch) {
+        const Stretch& stretch = *m_stretch;
+        const size_t begun = static_cast<size_t>(stretch.pages->pagesBegun());
+        if (i >= stretch.first && i < stretch.first + begun + kNearPages) {
+            if (!stretch.pages->page(i - stretch.first)) return {};
+            return NearPage{stretch.pages.get(), i - stretch.first, stretch.pages};
+        }
+        if (i < stretch.first && i + kNearPages >= stretch.first) {
+            if (NearPage before = stretchBefore(i); before.layout) return before;
+            if (!page(i)) return {};
+            return NearPage{this, i, nullptr};
+        }
+    }
+    // a stretch from the row the pages laid out so far put at the page
+    const long row = lastRowDone(*this) + static_cast<long>(i - finished) * rowsPerPage() + 1;
+    if (row > m_paging->rowCount()) return {};
+    self.m_stretch = Stretch{m_paging->stretchFrom(row), i};
+    ++self.m_nearMoves;
+    const Stretch& stretch = *m_stretch;
+    if (!stretch.pages->page(0)) return {};
+    return NearPage{stretch.pages.get(), 0, stretch.pages};
+}
+
+PaneLayout::NearPage PaneLayout::stretchBefore(size_t i) const
+{
+    PaneLayout& self = const_cast<PaneLayout&>(*this);
+    const Stretch stretch = *m_stretch;
+    const long target = stretch.pages->m_fromRow;
+    const long perPage = rowsPerPage();
+    // from a row further up each time the rows between fill fewer pages than asked
+    long back = static_cast<long>(stretch.first - i + 1) * perPage;
+    for (int tries = 0; tries < 6; ++tries, back *= 2) {
+        const long from = target - back;
+        if (from <= lastRowDone(*this) + 1) return {};
+        std::shared_ptr<PaneLayout> pages = m_paging->stretchFrom(from);
+        const size_t before = static_cast<size_t>(pages->pageOfRow(target) - 1);
+        if (before > stretch.first || stretch.first - before > i) continue;
+        const size_t first = stretch.first - before;
+        if (first < m_pages.size() + kNearPages) return {};
+        self.m_stretch = Stretch{pages, first};
+        ++self.m_nearMoves;
+        if (!pages->page(i - first)) return {};
+        return NearPage{pages.get(), i - first, pages};
+    }
+    return {};
+}
+
+PaneLayout::NearPage PaneLayout::lastPageNear() const
+{
+    if (m_paging && m_paging->stretches()) {
+        if (m_stretch && !m_stretch->pages->pagesLeft()) {
+            const Stretch& stretch = *m_stretch;
+            return NearPage{stretch.pages.get(), static_cast<size_t>(stretch.pages->pageCount() - 1), stretch.pages};
+        }
+        const long perPage = rowsPerPage(), done = lastRowDone(*this);
+        // about the last two pages, where the pages from the top are not near them
+        const long from = m_paging->rowCount() - 2 * perPage + 1;
+        if (from > done + static_cast<long>(kNearPages) * perPage) {
+            PaneLayout& self = const_cast<PaneLayout&>(*this);
+            std::shared_ptr<PaneLayout> pages = m_paging->stretchFrom(from);
+            const long count = pages->pageCount();
+            const size_t finished = m_pages.size() - 1;
+            const size_t first = finished + static_cast<size_t>((from - done - 1 + perPage - 1) / perPage);
+            self.m_stretch = Stretch{pages, first};
+            ++self.m_nearMoves;
+            return NearPage{pages.get(), static_cast<size_t>(count - 1), pages};
+        }
+    }
+    const long count = pageCount();
+    return NearPage{this, static_cast<size_t>(std::max(0L, count - 1)), nullptr};
+}
+
+size_t PaneLayout::lastPageIndexNear() const
+{
+    const NearPage last = lastPageNear();
+    return last.layout == this ? last.page : m_stretch->first + last.page;
+}
+
+long PaneLayout::pagesNear() const
+{
+    if (!m_paging) return static_cast<long>(m_pages.size());
+    if (!m_stretch) return pagesEstimated();
+    const PaneLayout& pages = *m_stretch->pages;
+    const long first = static_cast<long>(m_stretch->first);
+    if (!pages.pagesLeft()) return first + pages.pageCount();
+    // the stretch's pages, then its rows left at the rows a finished page holds
+    const long finished = pages.pagesBegun() - 1;
+    const long left = std::max(0L, m_paging->rowCount() - lastRowDone(pages));
+    const long perPage = rowsPerPage();
+    return first + std::max(pages.pagesBegun() + 1, finished + (left + perPage - 1) / perPage);
+}
+
+long PaneLayout::pageNearOfRow(long row) const
+{
+    if (row < 1) return -1;
+    // a row laid out from the top, on a page finished or not, stays on the page it was placed on
+    if (!m_paging || row < m_paging->nextRow()) return pageOfRow(row) - 1;
+    if (!m_stretch || row < m_stretch->pages->m_fromRow || row > lastRowDone(*m_stretch->pages)) return -1;
+    return static_cast<long>(m_stretch->first) + m_stretch->pages->pageOfRow(row) - 1;
+}
+
+size_t PaneLayout::exactPageOf(size_t i) const
+{
+    if (!m_stretch || i < m_stretch->first) {
+        if (page(i)) return i;
+        return static_cast<size_t>(std::max(0L, pageCount() - 1));
+    }
+    const Stretch stretch = *m_stretch;
+    const PaneLayout& pages = *stretch.pages;
+    const size_t at = i - stretch.first;
+    const size_t begun = static_cast<size_t>(pages.pagesBegun());
+    if (!pages.pagesLeft() && at + 1 >= begun) return static_cast<size_t>(std::max(0L, pageCount() - 1));
+    // the page holding its first row, or the first row of a page before it, and the pages between
+    for (size_t k = std::min(at + 1, begun); k > 0; --k) {
+        const LayoutPage* p = pages.page(k - 1);
+        if (p && p->firstRow > 0) return static_cast<size_t>(pageOfRow(p->firstRow) - 1) + (at - (k - 1));
+    }
+    return 0;
 }
 
 long PaneLayout::pagesEstimated() const
@@ -553,8 +744,7 @@ long PaneLayout::pagesEstimated() const
     if (!m_paging) return begun;
     // the pages finished (all but the last begun), then the rows not on them at the rows a finished page holds
     const long finished = begun - 1;
-    long rowsOnThem = 0;
-    for (long i = 0; i < finished; ++i) rowsOnThem = std::max(rowsOnThem, m_pages[static_cast<size_t>(i)].lastRow);
+    const long rowsOnThem = lastRowDone(*this);
     if (finished <= 0 || rowsOnThem == 0) return begun + 1;
     const long left = std::max(0L, m_paging->rowCount() - rowsOnThem);
     const long perPage = std::max(1L, rowsOnThem / finished);

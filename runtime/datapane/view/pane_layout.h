@@ -203,6 +203,36 @@ public:
     // The pages there will be as far as the pages laid out tell: the whole count once every page is laid out;
     // before, the rows left at the rows a finished page holds, more than the pages begun.
     long pagesEstimated() const;
+    // The pages a view shows far from those laid out from the top cost what they show: a page this far past
+    // them is laid out in a stretch of pages from the row the pages laid out put there (the estimate), as
+    // though a page began at that row, and the stretch goes on as its pages are asked; a page just before the
+    // stretch lays out a stretch from further up, in which the page holding the first stretch's first row
+    // keeps its number. The pages from the top stay the ones page(), pageOfRow() and pageCount() answer, and
+    // once they are laid out to the stretch (a page number read), the stretch goes.
+    static constexpr size_t kNearPages = 8;
+    struct NearPage {
+        const PaneLayout* layout = nullptr;  // null: no such page
+        size_t page = 0;  // within `layout`
+        std::shared_ptr<const PaneLayout> holds;  // the stretch, kept while it is drawn
+        const LayoutPage* get() const { return layout ? layout->page(page) : nullptr; }
+    };
+    // The page at `i` of the sheet of pages a view shows (0-based), laid out as above; null past the end.
+    NearPage pageNear(size_t i) const;
+    // The last page, laid out from a stretch of the last rows when the pages from the top are far from it.
+    NearPage lastPageNear() const;
+    // The index of that last page.
+    size_t lastPageIndexNear() const;
+    // The pages the sheet holds: every page once known, else those laid out and an estimate of the rest.
+    long pagesNear() const;
+    // Changes whenever the pages at the sheet's indexes change (a stretch made, moved or gone): a view that
+    // stands on a row finds that row's page again (pageNearOfRow: among the pages laid out, -1 for none).
+    unsigned long nearMoves() const { return m_nearMoves; }
+    long pageNearOfRow(long row) const;
+    // The page of the pages from the top that the sheet's page `i` shows: itself near the top, else the page
+    // holding its first row (the last page for the last page of a stretch that reached the end), which lays
+    // the pages out down to it.
+    size_t exactPageOf(size_t i) const;
+
     // Pages across: the width of the widest object over the printable width.
     long pageCountAcross() const { return m_pagesAcross; }
     // The 1-based page across that holds report x (a view scrolled across to x shows it), within the count.
@@ -262,6 +292,14 @@ private:
     // Lays printed pages out down to page `page` (whole), or until row `row` is placed.
     void layToPage(size_t page) const;
     void layToRow(long row) const;
+    // The stretch goes once the pages from the top reach it.
+    void dropStretchReached() const;
+    // The rows a finished page holds on average over the pages laid out from the top and the stretch's (at
+    // least 1), and the last row a layout's finished pages hold.
+    long rowsPerPage() const;
+    static long lastRowDone(const PaneLayout& layout);
+    // A stretch before the page `i` that leaves the page holding the stretch's first row where it is.
+    NearPage stretchBefore(size_t i) const;
     // Measures every row left (and the summary) and sets the page's figures; lays out every printed page. A
     // layout is measured further as it is asked, so the answers stay const.
     void workOut() const;
@@ -321,6 +359,14 @@ private:
     std::optional<Rest> m_rest;  // set when rows are measured as asked
     // the printed pages' builder while pages are left to lay out; it reads the model, rows and measurer
     std::shared_ptr<LayoutBuilder> m_paging;
+    long m_fromRow = 1;  // the row the printed pages begin at: 1 but in a stretch
+    // A stretch of pages far from those laid out from the top, its first page at the sheet's index `first`.
+    struct Stretch {
+        std::shared_ptr<PaneLayout> pages;
+        size_t first = 0;
+    };
+    std::optional<Stretch> m_stretch;
+    unsigned long m_nearMoves = 0;
     unsigned long m_serial = 0;
     std::vector<long> m_groupStarts;  // the rows where a top-level group starts, in order
     friend class LayoutBuilder;

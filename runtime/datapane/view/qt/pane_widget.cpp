@@ -280,7 +280,16 @@ void PaneWidget::sync()
     m_vbar->setValue(static_cast<int>(c->scrollY()));
     if (c->inPreview()) {
         // a page set from elsewhere (the preview switched on, a script's ScrollNextPage) comes into view
-        // at the view's top-left; the scroll stays within the sheet
+        // at the view's top-left; the scroll stays within the sheet. Where the pages moved (a stretch made
+        // or ended), the view finds the page of the row it showed.
+        const dp::PaneLayout& layout = c->pageLayout();
+        if (c->previewPage() == m_previewPage && layout.nearMoves() != m_nearMoves && m_previewRow > 0) {
+            if (const long page = layout.pageNearOfRow(m_previewRow); page >= 0 && page != m_previewPage) {
+                m_previewY += (page - m_previewPage) * (previewSheet().pageHeight + kPageGap);
+                m_previewPage = page;
+                c->previewScrolledTo(page, c->PageAcross());
+            }
+        }
         if (const long page = c->previewPage(); page != m_previewPage) reachPreview(previewSheet().pageTop(page));
         else reachPreview(m_previewY);
         const PreviewSheet sheet = previewSheet();
@@ -292,6 +301,7 @@ void PaneWidget::sync()
             m_previewX = sheet.pageLeft(across - 1) - kPageGap;
             m_previewAcross = across;
         }
+        notePreviewRow();
         const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
         const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
         const double maxX = std::max(0.0, sheet.width() - viewW), maxY = std::max(0.0, sheet.height() - viewH);
@@ -561,7 +571,7 @@ PaneWidget::PreviewSheet PaneWidget::previewSheet() const
     sheet.pageHeight = setup.heightInches * 96;
     sheet.ruler = dp::parseYesNo(m.pane().get("print.preview.rulers", "no")).value_or("no") == "yes" ? kRuler : 0;
     const dp::PaneLayout& layout = c->pageLayout();
-    sheet.pagesDown = std::max(1L, layout.pagesLeft() ? layout.pagesEstimated() : layout.pageCount());
+    sheet.pagesDown = std::max(1L, layout.pagesNear());
     sheet.pagesAcross = std::max(1L, static_cast<long>(c->PageCountAcross()));
     return sheet;
 }
@@ -571,7 +581,22 @@ void PaneWidget::reachPreview(double y) const
     DataPaneControl* c = control();
     if (!c) return;
     const double page = dp::pageSetupOf(c->pane().model()).heightInches * 96 + kPageGap;
-    c->pageLayout().page(static_cast<size_t>(std::clamp((y + height()) / page, 0.0, 1e9)));
+    const auto at = [&](double v) { return static_cast<size_t>(std::clamp(v / page, 0.0, 1e9)); };
+    // the pages in view, and the next: a page far down is laid out with those around it alone
+    for (size_t i = at(y); i <= at(y + height()) + 1; ++i)
+        if (!c->pageLayout().pageNear(i).layout) break;
+}
+
+void PaneWidget::notePreviewRow()
+{
+    DataPaneControl* c = control();
+    const dp::PaneLayout& layout = c->pageLayout();
+    const dp::PaneLayout::NearPage shown = layout.pageNear(static_cast<size_t>(std::max(0L, c->previewPage())));
+    const dp::LayoutPage* page = shown.get();
+    // the row kept while the page still holds it: a stretch laid out again from further up moves its pages'
+    // edges, not the rows shown
+    if (!page || m_previewRow < page->firstRow || m_previewRow > page->lastRow) m_previewRow = page ? page->firstRow : 0;
+    m_nearMoves = layout.nearMoves();
 }
 
 void PaneWidget::scrollPreview(double x, double y)
@@ -581,9 +606,9 @@ void PaneWidget::scrollPreview(double x, double y)
     PreviewSheet sheet = previewSheet();
     const double viewW = std::max(1.0, width() - sheet.ruler - (m_bars.down ? barThickness() : 0));
     const double viewH = std::max(1.0, height() - sheet.ruler - (m_bars.across ? barThickness() : 0));
-    // the end of a sheet that estimates the pages left is where every page is laid out: the end shows the last
+    // the end of a sheet that estimates the pages left shows the last page, laid out from the last rows
     if (y >= sheet.height() - viewH && c->pageLayout().pagesLeft()) {
-        c->pageLayout().pageCount();
+        c->pageLayout().lastPageNear();
         sheet = previewSheet();
         y = sheet.height();
     }
@@ -596,6 +621,7 @@ void PaneWidget::scrollPreview(double x, double y)
     m_previewPage = at(m_previewY + viewH / 2, sheet.pageHeight, sheet.pagesDown);
     m_previewAcross = at(m_previewX + viewW / 2, sheet.pageWidth, sheet.pagesAcross) + 1;
     c->previewScrolledTo(m_previewPage, m_previewAcross);
+    notePreviewRow();
     sync();
 }
 
@@ -641,17 +667,25 @@ void PaneWidget::paintPreview(QPainter& p)
     p.save();
     p.setClipRect(view);
     for (long page = firstPage; page <= lastPage; ++page) {
+        // held while drawn: a page number a band reads lays the pages out from the top, which ends the stretch
+        const dp::PaneLayout::NearPage shown = c->pageLayout().pageNear(static_cast<size_t>(page));
         for (long across = firstAcross; across <= lastAcross; ++across) {
             const QPointF origin(pageX(across), pageY(page));
             p.fillRect(QRectF(origin, QSizeF(sheet.pageWidth, sheet.pageHeight)), Qt::white);
+            if (!shown.layout) continue;
             p.save();
             p.translate(origin);
             PanePainter painter(c->pane(), p, false, [c](const std::string& name) { return c->nestedReport(name); });
-            painter.paintPage(c->pageLayout(), static_cast<size_t>(page), setup, across);
+            painter.paintPage(*shown.layout, shown.page, setup, across);
             p.restore();
         }
     }
     p.restore();
+    // pages drawn from a stretch that a page number read has ended are drawn again from the pages laid out
+    if (c->pageLayout().nearMoves() != m_nearMoves) {
+        const QPointer<PaneWidget> self(this);
+        QMetaObject::invokeMethod(this, [self] { if (on(self)) self->sync(); }, Qt::QueuedConnection);
+    }
     if (ruler > 0) {
         // each ruler measures the pages beside it in inches from their own edge, a tick a quarter inch
         const QColor ground(240, 240, 240);

@@ -124,8 +124,11 @@ private:
     };
     // The sheet holds the pages laid out so far and an estimate of those left; every page once the last is.
     PreviewSheet previewSheet() const;
-    // Lays out the pages down to the bottom of a view whose top is at sheet y `y`, and begins the next.
+    // Lays out the pages from a view whose top is at sheet y `y` down to its bottom, and the next.
     void reachPreview(double y) const;
+    // Notes a row of the page the preview stands on (its first, or the one noted before while it holds it),
+    // and the pages' moves so far.
+    void notePreviewRow();
     // The preview scrolled to (x, y) of its sheet (kept within it), a scroll made by the person: the page the
     // middle of the view shows becomes the page shown.
     void scrollPreview(double x, double y);
@@ -184,6 +187,8 @@ private:
     // the page (0-based) and page across (1-based) the preview's scroll was last at: another one set by a
     // script (ScrollNextPage, a row made current) brings that page into view
     long m_previewPage = -1, m_previewAcross = -1;
+    long m_previewRow = 0;  // a row of that page, which the view stays on as the pages move
+    unsigned long m_nearMoves = 0;
     int m_wheelRest = 0;  // the wheel's turn short of a whole line, in eighths of a degree times lines a notch
     int m_wheelRestAcross = 0;  // the same for a turn across (a tilted wheel, a touchpad's sideways swipe)
     bool m_syncing = false;

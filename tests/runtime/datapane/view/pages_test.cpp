@@ -5,6 +5,7 @@
 // paper source, duplex and quality asked for. Pictures go to the build's screenshots folder for a look.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -100,6 +101,27 @@ protected:
         return openPreview(syntax, fontPageRows(rows, bigFirst), rows);
     }
     static QWidget* widget(vr::DataPaneControl& dw) { return vr::ui::customWidget(dw); }
+    // What the pane shows, drawn to a PDF at `pdf` and read back: the text of its one page ("" for none).
+    static std::string shownText(vr::DataPaneControl& dw, const std::string& pdf)
+    {
+        {
+            QPdfWriter writer(QString::fromStdString(pdf));
+            QPainter painter(&writer);
+            widget(dw)->render(&painter);
+        }
+        const auto pages = pdfPages(pdf);
+        return pages.size() == 1 ? pages[0] : std::string();
+    }
+    // The preview's thumb dragged to the middle of its track.
+    static void dragThumbToMiddle(vr::DataPaneControl& dw)
+    {
+        using vr::uitest::ScrollBarPart;
+        int32_t x = 0, thumb = 0, back = 0, on = 0;
+        ASSERT_TRUE(vr::uitest::scrollBarPart(dw, false, ScrollBarPart::LineBack, x, back));
+        ASSERT_TRUE(vr::uitest::scrollBarPart(dw, false, ScrollBarPart::LineOn, x, on));
+        ASSERT_TRUE(vr::uitest::scrollBarPart(dw, false, ScrollBarPart::Thumb, x, thumb));
+        ASSERT_TRUE(vr::uitest::drag(dw, x, thumb, dw, x, (back + on) / 2));
+    }
     static QScrollBar* horizontalBar(vr::DataPaneControl& dw)
     {
         for (QScrollBar* bar : widget(dw)->findChildren<QScrollBar*>())
@@ -561,15 +583,8 @@ TEST_F(DpPages, DescribeAnswersThePageShownWhileEachFooterNumbersItsOwnPage)
     const auto dir = std::filesystem::temp_directory_path() / ("dp_pages_numbered_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     // the preview shows the third page's own number at its foot
-    const std::string shown = (dir / "preview.pdf").string();
-    {
-        QPdfWriter writer(QString::fromStdString(shown));
-        QPainter painter(&writer);
-        widget(*dw)->render(&painter);
-    }
-    const auto preview = pdfPages(shown);
-    ASSERT_EQ(preview.size(), 1u);
-    EXPECT_NE(preview[0].find("Page 3 of 3"), std::string::npos) << preview[0];
+    const std::string preview = shownText(*dw, (dir / "preview.pdf").string());
+    EXPECT_NE(preview.find("Page 3 of 3"), std::string::npos) << preview;
     shot(*dw, "numbered_preview_page3");
     // printed, still in the preview on page 3, each page shows its own number
     const std::string pdf = (dir / "numbered.pdf").string();
@@ -792,16 +807,10 @@ TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
              window->Resize(2300, 4700);
              dw.Resize(2200, 4600);
              vr::uitest::settle();
-             const std::string shown = (dir / "preview.pdf").string();
-             {
-                 QPdfWriter writer(QString::fromStdString(shown));
-                 QPainter painter(&writer);
-                 vr::ui::customWidget(dw)->render(&painter);
-             }
-             const auto preview = pdfPages(shown);
-             const size_t at = preview.empty() ? std::string::npos : preview[0].find("Page 1 of ");
+             const std::string preview = shownText(dw, (dir / "preview.pdf").string());
+             const size_t at = preview.find("Page 1 of ");
              EXPECT_NE(at, std::string::npos);
-             return at == std::string::npos ? -1L : std::stol(preview[0].substr(at + 10));
+             return at == std::string::npos ? -1L : std::stol(preview.substr(at + 10));
          }},
         {"printed",
          true,
@@ -828,6 +837,198 @@ TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// The page the preview stands on, as its sheet lays it out.
+vr::dp::PaneLayout::NearPage previewShows(vr::DataPaneControl& dw)
+{
+    return dw.pageLayout().pageNear(static_cast<size_t>(dw.previewPage()));
+}
+
+// A run of a layout by its band's name: band, row, height, part.
+std::string runText(const vr::dp::PaneLayout& layout, size_t i)
+{
+    const vr::dp::BandRun r = layout.run(i);
+    return layout.bandNames()[static_cast<size_t>(r.band)] + " " + std::to_string(r.firstRow) + "x" + std::to_string(r.rows) +
+           " +" + std::to_string(r.height) + "/" + std::to_string(r.offset) + (r.continued ? "c" : "");
+}
+
+// A far jump in the preview of measured rows lays out the pages it shows from the row the pages laid out so far
+// put there, as the whole layout lays those rows out: the pages it shows and those Page Down and Page Up (back
+// over where the jump began) reach follow one another with the whole layout's bands in its order, a group's
+// header only where its group starts, no row left out or shown twice; the pages before them stay unlaid. Ctrl+End
+// then shows the last row, and the page number read there is the whole count.
+TEST_F(DpPages, AFarJumpInThePreviewLaysOutThePagesItShowsAsTheWholeLayoutDoes)
+{
+    constexpr int kRows = 3000;
+    for (const bool grouped : {false, true}) {
+        for (const bool bigFirst : {true, false}) {
+            SCOPED_TRACE(std::string(grouped ? "grouped, " : "") + (bigFirst ? "high rows first" : "high rows last"));
+            auto dw = openFontPreview(fontPages(grouped, false), kRows, bigFirst);
+            const vr::dp::PaneLayout whole = wholePages(*dw);
+            std::vector<std::string> all;
+            for (size_t i = 0; i < whole.runCount(); ++i) all.push_back(runText(whole, i));
+            // the sheet's pages first..last, one after the other, hold the whole layout's runs in its order
+            const auto followWhole = [&](long first, long last) {
+                std::vector<std::string> shown;
+                for (long page = first; page <= last; ++page) {
+                    const vr::dp::PaneLayout::NearPage near = dw->pageLayout().pageNear(static_cast<size_t>(page));
+                    ASSERT_NE(near.get(), nullptr) << page;
+                    const vr::dp::LayoutPage p = *near.get();
+                    for (size_t k = p.firstRun; k < p.firstRun + p.runCount; ++k) shown.push_back(runText(*near.layout, k));
+                }
+                ASSERT_FALSE(shown.empty());
+                const auto from = std::find(all.begin(), all.end(), shown.front());
+                ASSERT_NE(from, all.end()) << shown.front();
+                ASSERT_LE(shown.size(), static_cast<size_t>(all.end() - from));
+                for (size_t k = 0; k < shown.size(); ++k) ASSERT_EQ(shown[k], *(from + static_cast<long>(k))) << k;
+            };
+            dragThumbToMiddle(*dw);
+            vr::uitest::settle();
+            const vr::dp::LayoutPage* landed = previewShows(*dw).get();
+            ASSERT_NE(landed, nullptr);
+            EXPECT_LE(std::abs(landed->firstRow - kRows / 2), kRows / 10) << landed->firstRow;
+            long first = dw->previewPage(), last = first, top = landed->firstRow;
+            followWhole(first, first + 2);
+            const auto press = [&](int key, int times) {
+                for (int i = 0; i < times; ++i) {
+                    ASSERT_TRUE(vr::uitest::pressKey(*dw, key));
+                    vr::uitest::settle();
+                    first = std::min(first, dw->previewPage());
+                    last = std::max(last, dw->previewPage());
+                }
+            };
+            press(Qt::Key_PageDown, 4);
+            press(Qt::Key_PageUp, 14);
+            ASSERT_NE(previewShows(*dw).get(), nullptr);
+            EXPECT_LT(previewShows(*dw).get()->firstRow, top) << "Page Up goes on up past where the jump began";
+            EXPECT_LT(dw->pageLayout().rowsLaidOut(), kRows / 4) << "the pages before the ones shown";
+            followWhole(first, last);
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_End, Qt::ControlModifier));
+            vr::uitest::settle();
+            ASSERT_NE(previewShows(*dw).get(), nullptr);
+            EXPECT_EQ(previewShows(*dw).get()->lastRow, kRows);
+            EXPECT_LT(dw->pageLayout().rowsLaidOut(), kRows / 4) << "the pages before the last";
+            EXPECT_EQ(dw->Page(), whole.pageCount());
+            vr::uitest::endWindowsTest();
+        }
+    }
+}
+
+// Each far gesture in the preview of 100,000 measured rows shows the page asked for with the pages around it
+// alone laid out: the thumb to the middle, a click on the track, Page Down held, Page Up back over where the
+// jump began, the thumb to the end (the last row shown), Ctrl+Home and Ctrl+End.
+TEST_F(DpPages, AFarJumpInThePreviewOfManyRowsLaysOutThePagesItShowsAlone)
+{
+    using vr::uitest::ScrollBarPart;
+    constexpr int kRows = 100000;
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped, high rows last" : "high rows first");
+        auto dw = openFontPreview(fontPages(grouped, false), kRows, !grouped);
+        int32_t x = 0, thumb = 0, back = 0, on = 0;
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineBack, x, back));
+        ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::LineOn, x, on));
+        long before = 0;
+        const struct {
+            const char* what;
+            std::function<void()> gesture;
+            std::function<bool(long before, const vr::dp::LayoutPage&)> lands;
+        } steps[] = {
+            {"the thumb dragged to the middle",
+             [&] {
+                 ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::Thumb, x, thumb));
+                 ASSERT_TRUE(vr::uitest::drag(*dw, x, thumb, *dw, x, (back + on) / 2));
+             },
+             [](long, const vr::dp::LayoutPage& p) { return std::abs(p.firstRow - kRows / 2) < kRows / 10; }},
+            {"a click on the track below the thumb",
+             [&] {
+                 int32_t y = 0;
+                 ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::PageOn, x, y));
+                 ASSERT_TRUE(vr::uitest::click(*dw, x, y));
+             },
+             [](long before, const vr::dp::LayoutPage& p) { return p.firstRow >= before && p.firstRow < before + 200; }},
+            {"Page Down held",
+             [&] {
+                 for (int i = 0; i < 20; ++i) ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_PageDown));
+             },
+             [](long before, const vr::dp::LayoutPage& p) { return p.firstRow > before + 100 && p.firstRow < before + 2000; }},
+            {"Page Up back over where the jump began",
+             [&] {
+                 for (int i = 0; i < 40; ++i) ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_PageUp));
+             },
+             [](long before, const vr::dp::LayoutPage& p) { return p.firstRow < before - 200 && p.firstRow > before - 4000; }},
+            {"the thumb dragged to the end",
+             [&] {
+                 ASSERT_TRUE(vr::uitest::scrollBarPart(*dw, false, ScrollBarPart::Thumb, x, thumb));
+                 ASSERT_TRUE(vr::uitest::drag(*dw, x, thumb, *dw, x, on));
+             },
+             [](long, const vr::dp::LayoutPage& p) { return p.lastRow == kRows; }},
+            {"Ctrl+Home",
+             [&] { ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Home, Qt::ControlModifier)); },
+             [](long, const vr::dp::LayoutPage& p) { return p.firstRow == 1; }},
+            {"Ctrl+End",
+             [&] { ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_End, Qt::ControlModifier)); },
+             [](long, const vr::dp::LayoutPage& p) { return p.lastRow == kRows; }},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.what);
+            s.gesture();
+            vr::uitest::settle();
+            const vr::dp::PaneLayout::NearPage shown = previewShows(*dw);
+            ASSERT_NE(shown.get(), nullptr);
+            EXPECT_TRUE(s.lands(before, *shown.get())) << shown.get()->firstRow << "-" << shown.get()->lastRow << " after " << before;
+            before = shown.get()->firstRow;
+            EXPECT_LT(dw->pageLayout().rowsLaidOut(), kRows / 100) << "the pages from the top";
+            EXPECT_LT(shown.layout->pagesBegun(), 200) << "the pages around the one shown";
+        }
+        vr::uitest::endWindowsTest();
+    }
+}
+
+// A page number read on a page a far jump showed, by a footer that numbers its pages ("Page n") or by a
+// script's Page(), is the whole layout's, and the preview then shows that page of the whole layout (read by
+// the script, one holding rows it showed); the pages after it stay unlaid. The high rows are the first quarter, so that the whole
+// layout's page at the jump's place holds other rows than the jump showed.
+TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
+{
+    constexpr int kRows = 3000;
+    for (const bool footer : {true, false}) {
+        SCOPED_TRACE(footer ? "read by the footer" : "read by Page()");
+        std::string rows;
+        for (int i = 1; i <= kRows; ++i) rows += std::to_string(i) + (i <= kRows / 4 ? "\ty" : "\tn") + "\t0\tnote\n";
+        std::string syntax = fontPages(false, footer);
+        const std::string count = " + ' of ' + String(PageCount())";
+        if (footer) syntax.erase(syntax.find(count), count.size());
+        auto dw = openPreview(syntax, rows, kRows);
+        const vr::dp::PaneLayout whole = wholePages(*dw);
+        dragThumbToMiddle(*dw);
+        ASSERT_NE(previewShows(*dw).get(), nullptr);
+        const vr::dp::LayoutPage landed = *previewShows(*dw).get();
+        // tall enough for the page's footer, which is drawn and read
+        window->Resize(2300, 4700);
+        dw->Resize(2200, 4600);
+        vr::uitest::settle();
+        const long read = footer ? 0 : dw->Page();
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return previewShows(*dw).layout == &dw->pageLayout(); }));
+        const long page = dw->previewPage();
+        EXPECT_EQ(pageText(dw->pageLayout(), static_cast<size_t>(page)), pageText(whole, static_cast<size_t>(page)));
+        EXPECT_TRUE(dw->pageLayout().pagesLeft());
+        if (!footer) {
+            EXPECT_LE(dw->pageLayout().page(static_cast<size_t>(page))->firstRow, landed.lastRow);
+            EXPECT_GE(dw->pageLayout().page(static_cast<size_t>(page))->lastRow, landed.firstRow);
+            EXPECT_EQ(read, page + 1);
+            vr::uitest::endWindowsTest();
+            continue;
+        }
+        const auto dir = std::filesystem::temp_directory_path() / ("dp_pages_far_numbered_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        const std::string preview = shownText(*dw, (dir / "preview.pdf").string());
+        std::filesystem::remove_all(dir);
+        const std::string number = "Page " + std::to_string(page + 1) + "\n";
+        EXPECT_NE(preview.find(number), std::string::npos) << number << "\n" << preview;
+        EXPECT_EQ(dw->Page(), page + 1);
+        vr::uitest::endWindowsTest();
+    }
 }
 
 }  // namespace
