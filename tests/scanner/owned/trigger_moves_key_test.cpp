@@ -82,10 +82,11 @@ public:
         RightsSharedRows::TearDown();
     }
     void dropView() { staff->tr->executeImmediate("DROP VIEW IF EXISTS shared_staff_v"); }
-    // (the foreign table, its server and the table it reaches)
+    // (the foreign table, its server and the table it reaches; the extension is the database's, shared with
+    // the shards that run beside this one, and stays)
     void dropForeign()
     {
-        staff->tr->executeImmediate("DROP EXTENSION IF EXISTS postgres_fdw CASCADE");
+        staff->tr->executeImmediate("DROP SERVER IF EXISTS vr_far_" + vr::dbtest::schemaName() + " CASCADE");
         staff->tr->executeImmediate("DROP TABLE IF EXISTS shared_staff_far");
     }
     // Where the staff's rows are written: their table, that table in two partitions (PostgreSQL: 1 to 99 and
@@ -143,7 +144,9 @@ public:
             const std::string server = "vr_far_" + vr::dbtest::schemaName();
             table.insert(table.end(),
                          {"ALTER FUNCTION shared_staff_far_shadow() SET search_path = " + vr::dbtest::schemaName(),
-                          "CREATE EXTENSION IF NOT EXISTS postgres_fdw",
+                          // (two shards may create it at once: the one that loses finds it made)
+                          "DO 'BEGIN CREATE EXTENSION IF NOT EXISTS postgres_fdw; EXCEPTION WHEN unique_violation OR "
+                          "duplicate_object THEN NULL; END'",
                           "CREATE SERVER " + server + " FOREIGN DATA WRAPPER postgres_fdw OPTIONS (host '127.0.0.1', port '" +
                               vr::dbtest::envText("VR_PG_PORT") + "', dbname '" + vr::dbtest::envText("VR_PG_DB") + "')",
                           "CREATE USER MAPPING FOR CURRENT_USER SERVER " + server,
