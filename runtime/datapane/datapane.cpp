@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "runtime/datapane/save_run.h"
 #include "runtime/datapane/definition_source.h"
@@ -292,8 +293,11 @@ void DataPane::rebuildData()
         }
         return std::nullopt;
     };
-    view.pageOfRow = [this](long row) { return m_describing ? shownPage() : pageLayout().pageOfRow(row); };
-    view.pageCount = [this] { return pageLayout().pageCount(); };
+    view.pageOfRow = [this](long row) {
+        if (m_describing) return shownPage();
+        return m_drawing ? drawnPageFigure(row, false) : pageLayout().pageOfRow(row);
+    };
+    view.pageCount = [this] { return m_drawing ? drawnPageFigure(0, true) : pageLayout().pageCount(); };
     view.pageCountAcross = [this] { return pageLayout().pageCountAcross(); };
     view.pageAcross = [this] { return pageAcross(); };
     fresh->setViewContext(std::move(view));
@@ -319,8 +323,45 @@ void DataPane::rebuildData()
 
 const PaneLayout& DataPane::pageLayout() { return m_pageLayout.get(model(), *m_data, m_layoutGeneration, true, m_autoHeight); }
 
+long DataPane::drawnPageFigure(long row, bool count)
+{
+    const PaneLayout& layout = pageLayout();
+    const auto known = [&] { return count ? layout.knownPageCount() : layout.knownPageOfRow(row); };
+    std::optional<long> figure = known();
+    if (!figure && m_stepDraw != m_draws) {
+        m_stepDraw = m_draws;
+        layout.layMore(PaneLayout::kStepRows);
+        figure = known();
+    }
+    if (figure) return *figure;
+    if (count) m_pagesWanted.count = true;
+    else m_pagesWanted.row = std::max(m_pagesWanted.row, row);
+    return 0;
+}
+
+bool DataPane::layWantedPages()
+{
+    const PaneLayout& layout = pageLayout();
+    layout.layMore(PaneLayout::kStepRows);
+    if (layout.pagesLeft() && (m_pagesWanted.count || !layout.knownPageOfRow(std::min(m_pagesWanted.row, rowCount()))))
+        return false;
+    m_pagesWanted = {};
+    return true;
+}
+
 void DataPane::setAutoHeight(PaneLayout::AutoHeight autoHeight)
 {
+    // A height is measured with every figure it reads known, whether or not a view is drawing: a layout keeps
+    // the heights it measured.
+    if (autoHeight.measure)
+        autoHeight.measure = [this, measure = std::move(autoHeight.measure)](const std::string& band, long row) {
+            struct Measuring {
+                bool& drawing;
+                bool outer = std::exchange(drawing, false);
+                ~Measuring() { drawing = outer; }
+            } measuring{m_drawing};
+            return measure(band, row);
+        };
     m_autoHeight = std::move(autoHeight);
     layoutChanged();
 }

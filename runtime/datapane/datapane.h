@@ -245,6 +245,31 @@ public:
     // The pages of the print attributes (also the virtual pages of a datastore and a hidden control),
     // kept until the definition changes and following the changes of the rows.
     const PaneLayout& pageLayout();
+    // Held while a view draws the pane: Page() and PageCount() answer what the pages laid out from the top
+    // tell, after one step more of laying them out, and read NULL where they do not tell it yet (pages left);
+    // what was not known is noted as wanted, for the view to lay the pages out further from its event loop
+    // (layWantedPages) and draw again. Everywhere else (a script, Describe, a filter, printing) they wait for
+    // the pages they need.
+    class Drawing {
+    public:
+        explicit Drawing(DataPane& pane) : m_pane(pane), m_outer(pane.m_drawing)
+        {
+            if (!m_outer) ++pane.m_draws;
+            pane.m_drawing = true;
+        }
+        ~Drawing() { m_pane.m_drawing = m_outer; }
+        Drawing(const Drawing&) = delete;
+        Drawing& operator=(const Drawing&) = delete;
+
+    private:
+        DataPane& m_pane;
+        bool m_outer;
+    };
+    // Whether a draw wanted a page figure that was not known.
+    bool pagesWanted() const { return m_pagesWanted.count || m_pagesWanted.row > 0; }
+    // Lays the pages out a step further for what the draws wanted: true once it is known (and no longer
+    // wanted), so that the view draws again; rows changed meanwhile lay out their new pages.
+    bool layWantedPages();
     // The view measures autosized bands (text, nested reports); without it bands keep their heights.
     void setAutoHeight(PaneLayout::AutoHeight autoHeight);
     // Something that moves rows or changes their heights, and that the rows' own changes do not tell,
@@ -396,6 +421,19 @@ private:
     std::function<long()> m_shownPageSource;
     // Set while Describe evaluates an expression: Page() answers the page shown.
     bool m_describing = false;
+    // Set while a view draws (Drawing); the draws so far and the one that took its step of laying out; what
+    // draws wanted.
+    bool m_drawing = false;
+    unsigned long m_draws = 0;
+    unsigned long m_stepDraw = 0;
+    struct PagesWanted {
+        long row = 0;
+        bool count = false;
+    };
+    PagesWanted m_pagesWanted;
+    // A page figure (the count, else the page of `row`) as a draw reads it: what the pages laid out tell,
+    // after the draw's one step of laying out, else 0 (noted as wanted).
+    long drawnPageFigure(long row, bool count);
     PaneLayout::AutoHeight m_autoHeight;
     KeptLayout m_pageLayout;
     unsigned long m_layoutGeneration = 0;

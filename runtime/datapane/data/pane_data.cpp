@@ -2156,10 +2156,10 @@ long PaneData::page(uint32_t row) const
 {
     long number = row == kNoRow ? 1 : rowNumber(row);
     if (number < 1) number = 1;  // row context of row 1 when the row is not in view
-    return m_view.pageOfRow ? std::max(1L, m_view.pageOfRow(number)) : 1;
+    return m_view.pageOfRow ? std::max(0L, m_view.pageOfRow(number)) : 1;
 }
 
-long PaneData::pageCount() const { return m_view.pageCount ? std::max(1L, m_view.pageCount()) : 1; }
+long PaneData::pageCount() const { return m_view.pageCount ? std::max(0L, m_view.pageCount()) : 1; }
 
 long PaneData::pageAcross() const { return m_view.pageAcross ? std::max(1L, m_view.pageAcross()) : 1; }
 

@@ -69,7 +69,8 @@ public:
         std::function<std::string()> editText;
         std::function<std::string(std::string_view)> describe;
         std::function<std::optional<std::string>(int column, const Value& value)> dropDownDisplay;
-        // The page layout's answers (Page(), PageCount()): the 1-based page of a row, the number of pages.
+        // The page layout's answers (Page(), PageCount()): the 1-based page of a row, the number of pages; 0
+        // for one not known yet.
         std::function<long(long row)> pageOfRow;
         std::function<long()> pageCount;
         // The number of pages across (PageCountAcross()) of a report wider than its paper.

@@ -11,7 +11,8 @@ namespace {
 
 using NodePtr = std::unique_ptr<Node>;
 
-// The rows of the source cut into the ranges of `range`, each a run of consecutive rows in row order.
+// The rows of the source cut into the ranges of `range`, each a run of consecutive rows in row order; none
+// where a row's page is not known yet.
 std::vector<std::vector<uint32_t>> rangesOf(EvalContext& ctx, const AggregateRange& range)
 {
     std::vector<uint32_t> rows;
@@ -24,6 +25,8 @@ std::vector<std::vector<uint32_t>> rangesOf(EvalContext& ctx, const AggregateRan
     else if (range.scope == "page") {
         keys.reserve(rows.size());
         for (uint32_t r : rows) keys.push_back(ctx.source->page(r));
+        // a page not known yet leaves every page's rows unknown: no range, and every answer NULL
+        if (std::find(keys.begin(), keys.end(), 0L) != keys.end()) return {};
     } else keys.assign(rows.size(), 0);
     keys.resize(rows.size(), 0);
     std::vector<std::vector<uint32_t>> out;
@@ -62,6 +65,10 @@ public:
         }
         m_out.prepare(m_type, n);
         for (size_t k = 0; k < n; ++k) {
+            if (m_results.empty()) {
+                m_out.set(k, Scalar::nullOf(m_type));
+                continue;
+            }
             if (m_results.size() == 1 || rows[k] == kNoRow) {
                 m_out.set(k, m_results.front());
                 continue;

@@ -614,8 +614,13 @@ public:
             case RowFn::IsRowModified: m_out.b[k] = row != kNoRow && src.isRowModified(row); break;
             case RowFn::IsRowNew: m_out.b[k] = row != kNoRow && src.isRowNew(row); break;
             case RowFn::IsSelected: m_out.b[k] = row != kNoRow && src.isSelected(row); break;
-            case RowFn::Page: m_out.num[k] = src.page(row); break;
-            case RowFn::PageCount: m_out.num[k] = src.pageCount(); break;
+            case RowFn::Page:
+            case RowFn::PageCount: {
+                const long page = m_fn == RowFn::Page ? src.page(row) : src.pageCount();
+                m_out.num[k] = static_cast<double>(page);
+                m_out.null[k] = page < 1;
+                break;
+            }
             case RowFn::PageAcross: m_out.num[k] = src.pageAcross(); break;
             case RowFn::PageCountAcross: m_out.num[k] = src.pageCountAcross(); break;
             case RowFn::RowCount: m_out.num[k] = src.rowCount(); break;

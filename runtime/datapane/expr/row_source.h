@@ -96,7 +96,8 @@ public:
         return "!";
     }
     virtual std::string editText() const { return ""; }
-    // Virtual page layout: the page a row falls on and the count of pages (down and across).
+    // Virtual page layout: the page a row falls on and the count of pages (down and across). 0 for a page or
+    // count not known yet (a view drawing while its pages are laid out), which reads as NULL.
     virtual long page(uint32_t row) const
     {
         (void)row;

@@ -751,6 +751,33 @@ long PaneLayout::pagesEstimated() const
     return std::max(begun + 1, finished + (left + perPage - 1) / perPage);
 }
 
+bool PaneLayout::layMore(long rows) const
+{
+    if (m_paging) layToRow(m_paging->nextRow() - 1 + std::max(1L, rows));
+    return !m_paging;
+}
+
+long PaneLayout::rowsPaged() const { return m_paging ? m_paging->nextRow() - 1 : rowsToPage(); }
+
+long PaneLayout::rowsToPage() const
+{
+    if (m_paging) return m_paging->rowCount();
+    return m_pages.empty() ? 0 : std::max(0L, lastRowDone(*this));
+}
+
+std::optional<long> PaneLayout::knownPageOfRow(long row) const
+{
+    // a row placed stays on its page, the last page begun included; one on no page answers the last page
+    if (m_paging && (row < 1 || row >= m_paging->nextRow() || runOfRow(row) < 0)) return std::nullopt;
+    return pageOfRow(row);
+}
+
+std::optional<long> PaneLayout::knownPageCount() const
+{
+    if (m_paging) return std::nullopt;
+    return static_cast<long>(m_pages.size());
+}
+
 const LayoutPage* PaneLayout::page(size_t i) const
 {
     layToPage(i);

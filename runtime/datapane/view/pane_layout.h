@@ -199,6 +199,20 @@ public:
     // Whether printed pages are left to lay out, and the pages laid out or begun so far (the last of them
     // may still grow): the pages there are at least.
     bool pagesLeft() const { return m_paging != nullptr; }
+    // The pages from the top laid out a step further, `rows` more rows placed (a row whole, with its group's
+    // bands): a count is laid out a step at a time, so that what waits for it stays answered. Answers whether
+    // every page is laid out.
+    bool layMore(long rows) const;
+    // The rows of such a step: at the rows a person meets (text measured in a font a row decides), a step is
+    // a small part of a second.
+    static constexpr long kStepRows = 256;
+    // How far the pages from the top have come: the rows placed on them, of the rows there are.
+    long rowsPaged() const;
+    long rowsToPage() const;
+    // The page of a row and the count of pages where the pages laid out so far tell them, laying nothing out:
+    // nullopt until then (a row not placed yet, pages left).
+    std::optional<long> knownPageOfRow(long row) const;
+    std::optional<long> knownPageCount() const;
     long pagesBegun() const { return static_cast<long>(m_pages.size()); }
     // The pages there will be as far as the pages laid out tell: the whole count once every page is laid out;
     // before, the rows left at the rows a finished page holds, more than the pages begun.

@@ -1,5 +1,6 @@
 // Printing a DataPane: the page layout of the print attributes drawn page by page onto a QPrinter (a PDF
-// file when print.filename is set), with page ranges, copies, collation and the non-modal cancel dialog.
+// file when print.filename is set), with page ranges, copies, collation and the non-modal cancel dialog,
+// which shows how far the laying out of the pages and then the printing have come.
 // A file is written beside its target and renamed only once complete, so a failed or cancelled print
 // leaves no partial file.
 #include "runtime/datapane/view/qt/pane_printer.h"
@@ -96,6 +97,28 @@ int print(DataPaneControl& control, bool cancelDialog)
             source.rowsCopy(r, r, dp::Buffer::Primary, *selection, 0, dp::Buffer::Primary);
         pane = selection.get();
     }
+    // Every page is laid out before the first prints (the range and the footers count them), a step at a
+    // time under the cancel dialog, which says how far it has come; nothing is written until it is done.
+    const Ref<Object> held = control.ref();
+    std::unique_ptr<QProgressDialog> progress;
+    if (cancelDialog && QApplication::instance()) {
+        progress = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Cancel"), 0, 1);
+        progress->setModal(false);
+        progress->setAutoReset(false);
+        progress->setAutoClose(false);
+    }
+    while (progress && pane->pageLayout().pagesLeft()) {
+        const dp::PaneLayout& laying = pane->pageLayout();
+        laying.layMore(dp::PaneLayout::kStepRows);
+        const long rows = std::max(1L, laying.rowsToPage());
+        progress->setLabelText(QStringLiteral("Laying out the pages: row %1 of %2").arg(laying.rowsPaged()).arg(rows));
+        progress->setRange(0, static_cast<int>(std::min(rows, 2147483647L)));
+        progress->setValue(static_cast<int>(std::min(laying.rowsPaged(), 2147483647L)));
+        if (!progress->isVisible()) progress->show();
+        // the person may close the window meanwhile, or change the rows, whose pages are then laid out anew
+        QApplication::processEvents();
+        if (!held || progress->wasCanceled()) return -1;
+    }
     const dp::PaneLayout& layout = pane->pageLayout();
     auto pages = pagesOf(range == "selection" ? "" : range, layout.pageCount());
     if (!pages) return -1;
@@ -138,11 +161,10 @@ int print(DataPaneControl& control, bool cancelDialog)
         discard();
         return -1;
     }
-    std::unique_ptr<QProgressDialog> progress;
-    if (cancelDialog && QApplication::instance()) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0,
-                                                     static_cast<int>(order.size()));
-        progress->setModal(false);
+    if (progress) {
+        progress->setLabelText(QStringLiteral("Printing..."));
+        progress->setRange(0, static_cast<int>(order.size()));
+        progress->setValue(0);
         progress->show();
     }
     const double scale = printer.resolution() / 96.0;
@@ -158,7 +180,7 @@ int print(DataPaneControl& control, bool cancelDialog)
         if (progress) {
             progress->setValue(static_cast<int>(i + 1));
             QApplication::processEvents();
-            if (progress->wasCanceled()) {
+            if (!held || progress->wasCanceled()) {
                 painter.end();
                 discard();
                 return -1;

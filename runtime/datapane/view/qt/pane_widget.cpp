@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -42,8 +43,11 @@ PaneWidget::PaneWidget(DataPaneControl& owner, QWidget* parent)
     : QWidget(parent), m_ref(owner.ref()), m_control(&owner), m_vbar(new QScrollBar(Qt::Vertical, this)),
       m_hbar(new QScrollBar(Qt::Horizontal, this)), m_cellView(new QWidget(this)), m_edit(new QLineEdit(m_cellView)),
       m_pickBox(new DropDownBox(m_cellView)), m_typeBox(new DropDownBox(m_cellView)), m_combo(m_pickBox),
-      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit))
+      m_spinUp(new QToolButton(m_edit)), m_spinDown(new QToolButton(m_edit)), m_pagesTimer(new QTimer(this))
 {
+    m_pagesTimer->setSingleShot(true);
+    m_pagesTimer->setInterval(0);
+    connect(m_pagesTimer, &QTimer::timeout, this, [this] { layPagesOut(); });
     for (QToolButton* b : {m_spinUp, m_spinDown}) {
         b->setArrowType(b == m_spinUp ? Qt::UpArrow : Qt::DownArrow);
         b->setObjectName(b == m_spinUp ? QStringLiteral("spin_up") : QStringLiteral("spin_down"));
@@ -530,6 +534,26 @@ void PaneWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     DataPaneControl* c = control();
     if (!c) return;
+    {
+        const dp::DataPane::Drawing drawing(c->pane());
+        paintPane(p);
+    }
+    if (c->pane().pagesWanted() && !m_pagesTimer->isActive()) m_pagesTimer->start();
+}
+
+void PaneWidget::layPagesOut()
+{
+    DataPaneControl* c = control();
+    if (!c || !c->pane().pagesWanted()) return;
+    const bool known = c->pane().layWantedPages();
+    if (!known) m_pagesTimer->start();
+    if (c->inPreview() && (known || c->pageLayout().nearMoves() != m_nearMoves)) sync();
+    else if (known) update();
+}
+
+void PaneWidget::paintPane(QPainter& p)
+{
+    DataPaneControl* c = control();
     if (c->inPreview()) {
         paintPreview(p);
         return;

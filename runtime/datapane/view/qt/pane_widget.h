@@ -13,6 +13,7 @@
 class QLineEdit;
 class QComboBox;
 class QScrollBar;
+class QTimer;
 class QToolButton;
 
 namespace vr {
@@ -110,7 +111,13 @@ private:
     // The row chosen in the open drop-down goes into the cell as typed text and is accepted.
     void chooseDropRow(long row);
     void spin(int steps);
+    // The screen or the preview, as the pane draws it.
+    void paintPane(QPainter& p);
     void paintPreview(QPainter& p);
+    // A page figure a draw wanted (a footer's page count) is laid out a step at a time from the event loop,
+    // so that keys, menus and the window's drawing go on meanwhile; the pane is drawn again once it is known
+    // (the preview synced: its sheet counts the pages laid out, and a stretch they reached moves its pages).
+    void layPagesOut();
     // The preview lays its pages out as they print, down then across, one beside the other with a gap
     // between them, and scrolls over all of them: pixels of that sheet of pages, the rulers outside it.
     struct PreviewSheet {
@@ -180,6 +187,7 @@ private:
     QLineEdit* m_comboTyped = nullptr;  // the editable drop-down's line edit
     QToolButton* m_spinUp;
     QToolButton* m_spinDown;
+    QTimer* m_pagesTimer;  // a step of layPagesOut, at the event loop's next turn
     std::string m_resizing;  // the grid column whose width the user drags
     std::pair<long, int> m_comboCell{0, 0};  // the cell (row, column) the drop-down last showed
     QPointer<QWidget> m_shown;  // the editor over the current cell, null when none shows

@@ -764,7 +764,7 @@ TEST_F(DpPages, ThePreviewsBarEstimatesRowsOfOneHeightAsTheyWillBeLaidOut)
 
 // Wherever a page count is read in a preview that has shown only its first page, it is the whole layout's: by
 // PageCount(), through Describe, by Ctrl+End, by ScrollToRow and ScrollNextPage to the end, on the first
-// page's footer, and printed (every page, each numbering itself of all).
+// page's footer once counted, and printed (every page, each numbering itself of all).
 TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
 {
     constexpr int kRows = 400;
@@ -806,7 +806,8 @@ TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
              // tall enough for the first page's footer
              window->Resize(2300, 4700);
              dw.Resize(2200, 4600);
-             vr::uitest::settle();
+             // the footer shows the count once the pages are counted, from the event loop
+             EXPECT_TRUE(vr::uitest::waitFor([&] { return !dw.pageLayout().pagesLeft(); }));
              const std::string preview = shownText(dw, (dir / "preview.pdf").string());
              const size_t at = preview.find("Page 1 of ");
              EXPECT_NE(at, std::string::npos);
