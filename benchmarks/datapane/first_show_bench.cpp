@@ -8,7 +8,8 @@
 // print preview switched on, to its first page painted. The ratios of the pairs, and how each side grows,
 // are printed at the end. Last, the far gestures in that preview, timed from the gesture to the repainted
 // preview: the thumb dragged to the middle and to the end, Ctrl+End, and from the middle Page Down held and a
-// click on the track.
+// click on the track. And the first showing and the preview's first page of the font grid with a footer that
+// counts its pages, against the same grid without it.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -48,6 +49,17 @@ std::string withNoteFont()
 }
 const std::string kFontGrid = withNoteFont();
 
+// The font grid with a footer that counts its pages, "Page n of m": the count is laid out a step at a time
+// from the event loop after the grid shows, and the figures hold what the first showing waits for.
+std::string withPageCount()
+{
+    std::string s = kFontGrid;
+    const std::string detail = "detail(height=22)";
+    s.insert(s.find(detail) + detail.size(), " footer(height=24)");
+    return s + "\ncompute(name=page_c band=footer expression=\"'Page ' + String(Page()) + ' of ' + String(PageCount())\" x=2 y=2 width=300 height=20)";
+}
+const std::string kCountedGrid = withPageCount();
+
 // The rows, every third one marked big; made once a size, outside the figures.
 const std::string& rowsText(long rows)
 {
@@ -84,8 +96,9 @@ void firstShow(benchmark::State& state, const char* syntax)
         vr::Ref<vr::Window> window;
         const vr::Ref<vr::DataPaneControl> dw = openGrid(state, syntax, rows, window);
         if (!dw) return;
-        // the window placed the rows it shows (measured where they are measured) as it sized and painted
-        if (dw->screenLayout().rowsLaidOut() < 1) {
+        // the window placed the rows it shows (measured where they are measured) as it sized and painted, and
+        // a footer that counts the pages asked for the count, which is laid out after
+        if (dw->screenLayout().rowsLaidOut() < 1 || (syntax == kCountedGrid && !dw->pane().pagesWanted() && dw->pageLayout().pagesLeft())) {
             state.SkipWithError("the rows were not shown");
             return;
         }
@@ -158,7 +171,8 @@ void previewFirstPage(benchmark::State& state, const char* syntax)
         state.PauseTiming();
         // the preview shows its first page, which holds the first row
         const vr::dp::LayoutPage* first = dw->pageLayout().page(0);
-        if (!set.empty() || !dw->inPreview() || dw->Page() != 1 || !first || first->firstRow != 1) {
+        const bool asked = syntax != kCountedGrid || dw->pane().pagesWanted() || !dw->pageLayout().pagesLeft();
+        if (!set.empty() || !dw->inPreview() || dw->Page() != 1 || !first || first->firstRow != 1 || !asked) {
             state.SkipWithError("the preview did not show its first page");
             return;
         }
@@ -240,6 +254,8 @@ void previewJump(benchmark::State& state, const char* syntax, PreviewJump jump)
 void BM_PreviewFirstPageFontRows(benchmark::State& state) { previewFirstPage(state, kFontGrid.c_str()); }
 void BM_PreviewFirstPagePlainRows(benchmark::State& state) { previewFirstPage(state, kPlainGrid); }
 void BM_FirstShowFontRows(benchmark::State& state) { firstShow(state, kFontGrid.c_str()); }
+void BM_FirstShowCountedRows(benchmark::State& state) { firstShow(state, kCountedGrid.c_str()); }
+void BM_PreviewFirstPageCountedRows(benchmark::State& state) { previewFirstPage(state, kCountedGrid.c_str()); }
 void BM_ThumbToMiddleFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::ThumbToMiddle); }
 void BM_ThumbToMiddlePlainRows(benchmark::State& state) { farJump(state, kPlainGrid, Jump::ThumbToMiddle); }
 void BM_ThumbToEndFontRows(benchmark::State& state) { farJump(state, kFontGrid.c_str(), Jump::ThumbToEnd); }
@@ -267,6 +283,7 @@ void sizes(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_FirstShowFontRows)->Apply(sizes);
 BENCHMARK(BM_FirstShowPlainRows)->Apply(sizes);
+BENCHMARK(BM_FirstShowCountedRows)->Apply(sizes);
 
 // A jump is a few milliseconds against a second of setting up the window: a few passes a figure.
 void jumpSizes(benchmark::internal::Benchmark* b)
@@ -284,6 +301,7 @@ BENCHMARK(BM_CtrlEndSortedFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_CtrlEndSortedPlainRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewFirstPageFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewFirstPagePlainRows)->Apply(jumpSizes);
+BENCHMARK(BM_PreviewFirstPageCountedRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewThumbToMiddleFontRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewThumbToMiddlePlainRows)->Apply(jumpSizes);
 BENCHMARK(BM_PreviewThumbToEndFontRows)->Apply(jumpSizes);
@@ -309,6 +327,8 @@ int main(int argc, char** argv)
                                     {"BM_CtrlEndFontRows", "BM_CtrlEndPlainRows"},
                                     {"BM_CtrlEndSortedFontRows", "BM_CtrlEndSortedPlainRows"},
                                     {"BM_PreviewFirstPageFontRows", "BM_PreviewFirstPagePlainRows"},
+                                    {"BM_FirstShowCountedRows", "BM_FirstShowFontRows"},
+                                    {"BM_PreviewFirstPageCountedRows", "BM_PreviewFirstPageFontRows"},
                                     {"BM_PreviewThumbToMiddleFontRows", "BM_PreviewThumbToMiddlePlainRows"},
                                     {"BM_PreviewThumbToEndFontRows", "BM_PreviewThumbToEndPlainRows"},
                                     {"BM_PreviewCtrlEndFontRows", "BM_PreviewCtrlEndPlainRows"},
