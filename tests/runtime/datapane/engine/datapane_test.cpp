@@ -288,6 +288,43 @@ TEST(DpEngine, AggregatesForGroupAndPage)
     EXPECT_EQ(*dp.evaluate("sum(n for group 1)", 3), "8");
 }
 
+// While a view draws, a page figure that the pages laid out so far do not tell reads NULL, an aggregate over
+// pages too, and is wanted rather than waited for: the draw lays out one step, and the view's steps from then
+// on make every figure the one read outside a draw.
+TEST(DpEngine, ADrawReadsAPageFigureNotLaidOutYetAsNull)
+{
+    DataPane dp;
+    std::string error;
+    // every row a group of its own, 35 rows a page: a step lays out part of the rows
+    ASSERT_EQ(dp.create("datapane(units=1) header.1(height=10 by=\"n\") detail(height=20) table(column=(type=number name=n))", &error), 1)
+        << error;
+    std::string rows;
+    for (int i = 1; i <= 1000; ++i) rows += std::to_string(i) + "\n";
+    ASSERT_EQ(dp.importString(rows), 1000);
+    const auto figure = [&](const std::string& e, long row) {
+        return dp.evaluate("If(IsNull(" + e + "), -1, " + e + ")", row).value_or("!");
+    };
+    {
+        const DataPane::Drawing drawing(dp);
+        EXPECT_EQ(figure("Page()", 1), "1");
+        EXPECT_EQ(figure("Page()", 1000), "-1");
+        EXPECT_EQ(figure("PageCount()", 1), "-1");
+        EXPECT_EQ(figure("Sum(n for page)", 1), "-1");
+    }
+    EXPECT_TRUE(dp.pagesWanted());
+    EXPECT_TRUE(dp.pageLayout().pagesLeft());
+    for (int steps = 0; !dp.layWantedPages(); ++steps) ASSERT_LT(steps, 100);
+    EXPECT_FALSE(dp.pagesWanted());
+    const std::string count = figure("PageCount()", 1), last = figure("Page()", 1000), sum = figure("Sum(n for page)", 1);
+    EXPECT_EQ(count, "29");
+    EXPECT_EQ(last, count);
+    EXPECT_EQ(sum, "630");
+    const DataPane::Drawing drawing(dp);
+    EXPECT_EQ(figure("PageCount()", 1), count);
+    EXPECT_EQ(figure("Page()", 1000), last);
+    EXPECT_EQ(figure("Sum(n for page)", 1), sum);
+}
+
 // NULL keys are a group of their own, wherever they stand among the others.
 TEST(DpEngine, NullGroupValuesFormAGroupOfTheirOwn)
 {

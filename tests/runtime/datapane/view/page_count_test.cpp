@@ -33,6 +33,7 @@
 #include "tests/runtime/datapane/view/pane_window.h"
 #include "tests/runtime/datapane/view/printed_text.h"
 #include "tests/runtime/datapane/view/view_reset.h"
+#include "tests/support/on_screen.h"
 
 namespace pagecounttest {
 
@@ -110,15 +111,15 @@ protected:
         resetViewRuntime();
         std::filesystem::remove_all(m_dir);
     }
-    // The grid in a window with a File menu, tall enough for the preview's first page and its footer.
+    // The grid in a window with a File menu, on the screen whole.
     Ref<vr::DataPaneControl> openCounted(bool preview)
     {
         window = vr::create<vr::Window>();
         EXPECT_EQ(window->setMenuName("m_counting"), 1);
         Ref<vr::DataPaneControl> dw = window->addControl<vr::DataPaneControl>("dw_pane");
         dw->Move(0, 0);
-        dw->Resize(vr::PixelsToUnits(900, vr::UnitAxis::Horizontal), vr::PixelsToUnits(1150, vr::UnitAxis::Vertical));
-        window->Resize(vr::PixelsToUnits(940, vr::UnitAxis::Horizontal), vr::PixelsToUnits(1250, vr::UnitAxis::Vertical));
+        dw->Resize(vr::PixelsToUnits(700, vr::UnitAxis::Horizontal), vr::PixelsToUnits(600, vr::UnitAxis::Vertical));
+        window->Resize(vr::PixelsToUnits(740, vr::UnitAxis::Horizontal), vr::PixelsToUnits(700, vr::UnitAxis::Vertical));
         std::string error;
         EXPECT_EQ(dw->Create(kCounted, error), 1) << error;
         EXPECT_EQ(dw->ImportString(countedRows(1, kRows)), kRows);
@@ -168,7 +169,19 @@ TEST_F(PageCount, TheFooterShowsTheCountOnceLaidOutWhileKeysAndTheMenuAreAnswere
         auto dw = openCounted(preview);
         EXPECT_FALSE(counted(*dw)) << "shown before the pages are counted";
         EXPECT_LT(dw->pageLayout().rowsPaged(), kRows / 2);
+        // where the screen shows the footer: at the pane's foot, or the first page's in the preview, whose foot
+        // End brings to the view's (the page's foot, 1076 pixels down its sheet, 82 below the footer's top)
+        QWidget& shown = *vr::ui::customWidget(*dw);
+        int bottom = shown.height();
+        if (preview) {
+            ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_End));
+            vr::uitest::settle();
+            for (QScrollBar* b : shown.findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
+                if (b->orientation() == Qt::Horizontal && b->isVisible()) bottom = b->y();
+        }
         EXPECT_EQ(footer(*dw), "");
+        const QRect foot(preview ? 55 : 0, bottom - (preview ? 82 : 24), 300, 24);
+        EXPECT_FALSE(inkIn(vrtest::onScreen(shown), foot));
         if (!preview) {
             ASSERT_TRUE(vr::uitest::pressKey(*dw, Qt::Key_Down));
             EXPECT_EQ(dw->GetRow(), 2);
@@ -179,6 +192,7 @@ TEST_F(PageCount, TheFooterShowsTheCountOnceLaidOutWhileKeysAndTheMenuAreAnswere
         const long whole = wholeCount(*dw);
         ASSERT_GT(whole, 50);
         ASSERT_TRUE(vr::uitest::waitFor([&] { return counted(*dw); }));
+        EXPECT_TRUE(vr::uitest::waitFor([&] { return inkIn(vrtest::onScreen(shown), foot); })) << "drawn again once counted";
         EXPECT_EQ(footer(*dw), "Page 1 of " + std::to_string(whole));
         if (preview) {
             // the sheet holds the pages counted, each 1056 pixels and a 10-pixel gap
