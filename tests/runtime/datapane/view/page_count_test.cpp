@@ -309,6 +309,7 @@ TEST_F(PageCount, PrintingSaysHowFarItHasComeAndCancelOrEscLeavesNoFile)
             EXPECT_FALSE(std::filesystem::exists(pdf));
             EXPECT_FALSE(std::filesystem::exists(pdf + ".partial"));
             EXPECT_LT(rowsSeen.back(), kRows) << "stopped before the last row";
+            EXPECT_TRUE(dw->pageLayout().pagesLeft()) << "the laying out stopped where it was stopped";
         } else {
             ASSERT_EQ(printed, 1);
             const std::vector<std::string> pages = pdfPages(pdf);
