@@ -986,10 +986,11 @@ TEST_F(DpPages, AFarJumpInThePreviewOfManyRowsLaysOutThePagesItShowsAlone)
     }
 }
 
-// A page number read on a page a far jump showed, by a footer that numbers its pages ("Page n") or by a
-// script's Page(), is the whole layout's, and the preview then shows that page of the whole layout (read by
-// the script, one holding rows it showed); the pages after it stay unlaid. The high rows are the first quarter, so that the whole
-// layout's page at the jump's place holds other rows than the jump showed.
+// A page number read on a page a far jump showed, by a footer that numbers its pages ("Page n", laid out from
+// the event loop) or by a script's Page(), is the whole layout's, and the preview then shows that page of the
+// whole layout (read by the script, one holding rows it showed); the pages after it stay unlaid. The high rows
+// are the first quarter, so that the whole layout's page at the jump's place holds other rows than the jump
+// showed.
 TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
 {
     constexpr int kRows = 3000;
