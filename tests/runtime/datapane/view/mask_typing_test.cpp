@@ -1130,7 +1130,9 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
             for (const char* c : {"1", "7", "0", "5", "b", "Q", "z"})
                 if (onTheRoad({0, 0, c}) && (!digits || (*c >= '0' && *c <= '9'))) typed.push_back({0, 0, c});
             const Step home{Qt::Key_Home, 0, ""}, right{Qt::Key_Right, 0, ""}, pick{Qt::Key_Right, Qt::ShiftModifier, ""},
-                backspace{Qt::Key_Backspace, 0, ""}, del{Qt::Key_Delete, 0, ""};
+                backspace{Qt::Key_Backspace, 0, ""}, del{Qt::Key_Delete, 0, ""},
+                backspaceWord{Qt::Key_Backspace, Qt::ControlModifier, ""}, deleteWord{Qt::Key_Delete, Qt::ControlModifier, ""};
+            const Step* takeOut[] = {&backspace, &del, &backspaceWord, &deleteWord};
             std::vector<const Step*> picked;
             auto some = [&](const Step& g, unsigned from, unsigned to) {
                 for (unsigned n = from + random() % (to - from + 1); n > 0; --n) picked.push_back(&g);
@@ -1151,7 +1153,7 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                 default:
                     picked.push_back(&home);
                     some(right, 1, 5);
-                    picked.push_back(random() % 2 ? &backspace : &del);
+                    picked.push_back(takeOut[random() % std::size(takeOut)]);
                     for (unsigned n = random() % 3; n > 0; --n) picked.push_back(&typed[random() % typed.size()]);
                     break;
                 }
@@ -1245,8 +1247,9 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         for (size_t at = 0; at < after.places.size(); ++at) changed += after.places[at] != before.places[at];
                         EXPECT_LE(changed, 1u);
                     }
-                    // Backspace and Delete leave the caret before the same characters
-                    if ((*gesture == Gesture::Backspace || *gesture == Gesture::Delete) && from == to && changed) {
+                    // Backspace, Delete and a word's deletion back leave the caret before the same characters
+                    if ((*gesture == Gesture::Backspace || *gesture == Gesture::Delete || *gesture == Gesture::BackspaceWord) &&
+                        from == to && changed) {
                         auto heldFrom = [&](const vr::editmask::Typing& t, size_t at) {
                             std::vector<std::string> out;
                             for (; at < t.places.size(); ++at)
@@ -1292,6 +1295,22 @@ std::optional<long long> numberIn(std::string text)
     }
     for (size_t extra = fraction.size(); extra > 3; --extra) n /= 10;
     return negative ? -n : n;
+}
+
+// Whether a text shows digits within a numeric mask's places before its point and after it, a minus only first
+// where the mask starts with one, and "," only before the point.
+bool withinPlaces(const std::string& mask, const std::string& text)
+{
+    auto count = [](const std::string& s, char c) { return std::count(s.begin(), s.end(), c); };
+    const size_t maskPoint = std::min(mask.find('.'), mask.size()), point = std::min(text.find('.'), text.size());
+    const std::string maskWhole = mask.substr(0, maskPoint), maskFraction = mask.substr(maskPoint);
+    const std::string whole = text.substr(0, point), fraction = text.substr(point);
+    auto digits = [](const std::string& s) { return std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    const bool signOk = count(text, '-') == 0 || (text.front() == '-' && count(text, '-') == 1 && mask.front() == '-');
+    return digits(whole) <= count(maskWhole, '#') + count(maskWhole, '0') &&
+           digits(fraction) <= count(maskFraction, '#') + count(maskFraction, '0') && count(fraction, ',') == 0 &&
+           count(fraction, '.') <= 1 && (fraction.empty() || maskPoint < mask.size()) && signOk &&
+           static_cast<size_t>(digits(text) + count(text, '-') + count(text, ',') + count(text, '.')) == text.size();
 }
 
 // Random gestures on a number under its mask through real keys on the cell and the control, as for a string
@@ -1355,7 +1374,7 @@ TEST_F(MaskTyping, EachGestureOnANumberIsTheMaskedEditsAnswerInTheCellAndTheCont
                     // what is shown is a number the mask takes, the characters before the gesture's place as they were
                     std::string shown;
                     for (const std::string& c : after.places) shown += c;
-                    EXPECT_TRUE(vr::editmask::takesNumber(m.mask, shown)) << shown;
+                    EXPECT_TRUE(withinPlaces(m.mask, shown)) << shown;
                     const bool back = (*gesture == vr::editmask::Gesture::Backspace || *gesture == vr::editmask::Gesture::BackspaceWord) &&
                                       before.anchor == before.caret;
                     const size_t kept = back ? after.caret : std::min(before.anchor, before.caret);
