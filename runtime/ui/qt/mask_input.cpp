@@ -1,6 +1,6 @@
-// The line edit's side of an edit mask: a validator for numeric masks, the widget's own input mask showing
-// string masks (the masked edit making each change), and a validator of the positions for the string masks
-// and texts that the widget's own mask cannot hold.
+// The line edit's side of an edit mask: the masked edit making each change of a number under a numeric mask
+// and of a string mask the widget's own input mask shows, and a validator of the positions for the string
+// masks and texts that the widget's own mask cannot hold.
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
@@ -305,8 +305,8 @@ int typedEnd(const QLineEdit& edit)
     return size;
 }
 
-// How an edit follows its mask: not at all, through the numeric validator, through the widget's own mask
-// language, or through the string mask validator.
+// How an edit follows its mask: not at all, as a number, through the widget's own mask language, or through
+// the string mask validator.
 enum class Follow { Plain, Number, WidgetMask, Positions };
 
 Follow followedBy(const QLineEdit& edit)

@@ -38,16 +38,19 @@ constexpr Step paste(const char* c) { return {Gesture::Paste, c}; }
 constexpr Step kBackspace{Gesture::Backspace, ""}, kDelete{Gesture::Delete, ""}, kCut{Gesture::Cut, ""},
     kBackspaceWord{Gesture::BackspaceWord, ""}, kDeleteWord{Gesture::DeleteWord, ""};
 
+// Gestures from a text as shown (a number's as typed), its selection's anchor and caret, to the text after them.
+struct EditCase {
+    const char* mask;
+    const char* shown;  // before
+    size_t anchor, caret;
+    std::vector<Step> steps;
+    const char* after;
+    size_t caretAfter;
+};
+
 TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
 {
-    const struct {
-        const char* mask;
-        const char* shown;  // before
-        size_t anchor, caret;
-        std::vector<Step> steps;
-        const char* after;
-        size_t caretAfter;
-    } cases[] = {
+    const EditCase cases[] = {
         // keys typed over a picked part fill its positions in turn, the rest where it stood
         {"##:##", "09:30", 0, 3, {key("1"), key("0")}, "10:30", 3},
         {"##.##.####", "31.12.2026", 3, 6, {key("0"), key("1")}, "31.01.2026", 6},
@@ -178,14 +181,7 @@ TEST(MaskedEdit, PlacesAreCharactersAsAPersonSeesThem)
 // in every locale.
 TEST(MaskedEdit, GesturesOnANumber)
 {
-    const struct {
-        const char* mask;
-        const char* typed;  // before
-        size_t anchor, caret;
-        std::vector<Step> steps;
-        const char* after;
-        size_t caretAfter;
-    } cases[] = {
+    const EditCase cases[] = {
         {"###", "12", 2, 2, {key("3"), key("4")}, "123", 3},
         {"###", "12", 0, 0, {key("a"), key("."), key("-"), key("3")}, "312", 1},
         {"##0.00#", "2.5", 3, 3, {key("6"), key("7"), key("8")}, "2.567", 5},
@@ -211,8 +207,8 @@ TEST(MaskedEdit, GesturesOnANumber)
         {"-#,##0.00", "-1,234.50", 3, 3, {kBackspaceWord}, "-234.50", 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mask) + " " + c.typed + " case " + std::to_string(&c - cases));
-        Typing t = vr::editmask::numberTyping(c.typed);
+        SCOPED_TRACE(std::string(c.mask) + " " + c.shown + " case " + std::to_string(&c - cases));
+        Typing t = vr::editmask::numberTyping(c.shown);
         t.anchor = c.anchor;
         t.caret = c.caret;
         for (const Step& s : c.steps) t = vr::editmask::edited(c.mask, t, s.gesture, s.text);

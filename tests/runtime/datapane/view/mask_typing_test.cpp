@@ -1029,6 +1029,15 @@ struct Step {
     const char* text;
 };
 
+// The step given to the target by real keys, a paste through the clipboard.
+bool give(vr::Control& target, const Step& g)
+{
+    if (g.key == 0) return vr::uitest::typeText(target, g.text);
+    if (g.key != Qt::Key_V) return vr::uitest::pressKey(target, g.key, g.modifiers);
+    vr::Clipboard(g.text);
+    return vr::uitest::pressKey(target, Qt::Key_V, Qt::ControlModifier);
+}
+
 // The keys of undo and redo where the tests run.
 Step keyOf(QKeySequence::StandardKey standard)
 {
@@ -1181,14 +1190,7 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                     before.inserting = model.inserting;
                     before.passedFrom = model.passedFrom;
                     const std::optional<Gesture> gesture = gestureOf(g.key, g.modifiers);
-                    if (g.key == 0) {
-                        ASSERT_TRUE(vr::uitest::typeText(*target, g.text));
-                    } else if (g.key == Qt::Key_V) {
-                        vr::Clipboard(g.text);
-                        ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
-                    } else {
-                        ASSERT_TRUE(vr::uitest::pressKey(*target, g.key, g.modifiers));
-                    }
+                    ASSERT_TRUE(give(*target, g));
                     const vr::editmask::Typing after = drawn(*target, mask);
                     const bool changed = after.places != before.places;
                     const bool keyPlaced = gesture == Gesture::Key && changed && g.text != std::string(" ");
@@ -1352,14 +1354,7 @@ TEST_F(MaskTyping, EachGestureOnANumberIsTheMaskedEditsAnswerInTheCellAndTheCont
                     const Step& g = *picked[i];
                     SCOPED_TRACE(trail + " step " + std::to_string(i) + " " + target->ClassName());
                     const vr::editmask::Typing before = numberDrawn(*target);
-                    if (g.key == 0) {
-                        ASSERT_TRUE(vr::uitest::typeText(*target, g.text));
-                    } else if (g.key == Qt::Key_V) {
-                        vr::Clipboard(g.text);
-                        ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
-                    } else {
-                        ASSERT_TRUE(vr::uitest::pressKey(*target, g.key, g.modifiers));
-                    }
+                    ASSERT_TRUE(give(*target, g));
                     const vr::editmask::Typing after = numberDrawn(*target);
                     const std::optional<vr::editmask::Gesture> gesture = gestureOf(g.key, g.modifiers);
                     if (!gesture) {
