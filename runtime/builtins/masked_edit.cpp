@@ -158,7 +158,93 @@ void reopenAtCaret(const Places& mask, Typing& t, const std::string& c)
     t = std::move(reopened);
 }
 
+// Where a word gesture ends from `caret`, back or on: over what is not the word's first, then over the word.
+template <typename InWord>
+size_t wordEdge(size_t size, size_t caret, bool back, InWord inWord)
+{
+    size_t at = caret;
+    if (back) {
+        while (at > 0 && !inWord(at - 1)) --at;
+        while (at > 0 && inWord(at - 1)) --at;
+    } else {
+        while (at < size && !inWord(at)) ++at;
+        while (at < size && inWord(at)) ++at;
+    }
+    return at;
+}
+
+bool isDigit(const std::string& c) { return c.size() == 1 && c.front() >= '0' && c.front() <= '9'; }
+
+// A gesture on a number as typed: its characters between the selection's ends give way to what it puts in.
+Typing numberEdited(const std::string& mask, const Typing& before, Gesture gesture, const std::string& text)
+{
+    Typing t = before;
+    t.inserting = false;
+    t.passedFrom.reset();
+    const size_t size = t.places.size();
+    size_t from = std::min({t.anchor, t.caret, size}), to = std::min(std::max(t.anchor, t.caret), size);
+    // a separator or the point between two digits is of their word
+    auto inWord = [&](size_t at) {
+        const std::string& c = t.places[at];
+        if (isDigit(c)) return true;
+        return (c == "," || c == ".") && at > 0 && at + 1 < size && isDigit(t.places[at - 1]) && isDigit(t.places[at + 1]);
+    };
+    std::vector<std::string> put;
+    switch (gesture) {
+    case Gesture::Key:
+    case Gesture::Paste:
+        for (std::string_view c : userCharacters(text)) put.emplace_back(c);
+        break;
+    case Gesture::Backspace: from -= from == to && from > 0; break;
+    case Gesture::Delete: to += from == to && to < size; break;
+    case Gesture::BackspaceWord:
+        if (from == to) from = wordEdge(size, from, true, inWord);
+        break;
+    case Gesture::DeleteWord:
+        if (from == to) to = wordEdge(size, to, false, inWord);
+        break;
+    case Gesture::Cut: break;
+    }
+    if (from == to && put.empty()) return t;
+    t.places.erase(t.places.begin() + static_cast<std::ptrdiff_t>(from), t.places.begin() + static_cast<std::ptrdiff_t>(to));
+    t.places.insert(t.places.begin() + static_cast<std::ptrdiff_t>(from), put.begin(), put.end());
+    t.caret = t.anchor = from + put.size();
+    std::string joined;
+    for (const std::string& c : t.places) joined += c;
+    return takesNumber(mask, joined) ? t : before;
+}
+
 }  // namespace
+
+Typing numberTyping(const std::string& text)
+{
+    Typing t;
+    t.number = true;
+    for (std::string_view c : userCharacters(text)) t.places.emplace_back(c);
+    t.caret = t.anchor = t.places.size();
+    return t;
+}
+
+bool takesNumber(const std::string& mask, const std::string& text)
+{
+    int whole = 0, fraction = 0, wholePlaces = 0, fractionPlaces = 0;
+    bool point = false;
+    for (char c : mask) {
+        if (c == '.') point = true;
+        else if (c == '#' || c == '0') ++(point ? fractionPlaces : wholePlaces);
+    }
+    const bool negative = !mask.empty() && mask.front() == '-';
+    point = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') ++(point ? fraction : whole);
+        else if (c == '.' && !point && fractionPlaces > 0) point = true;
+        else if (c == ',' && !point) continue;
+        else if (c == '-' && i == 0 && negative) continue;
+        else return false;
+    }
+    return whole <= wholePlaces && fraction <= fractionPlaces;
+}
 
 bool passesLiteral(const std::string& mask, Typing& t, const std::string& key)
 {
@@ -210,6 +296,7 @@ std::vector<std::string> heldOf(const std::string& mask, const Typing& t)
 
 Typing edited(const std::string& mask, const Typing& before, Gesture gesture, const std::string& text)
 {
+    if (before.number) return numberEdited(mask, before, gesture, text);
     const Places m(mask);
     Typing t = before;
     t.places.resize(m.size());
@@ -255,6 +342,8 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
     case Gesture::Backspace:
     case Gesture::Delete:
     case Gesture::Cut:
+    case Gesture::BackspaceWord:
+    case Gesture::DeleteWord:
         if (picked) {
             empty(m, t, from, to);
             t.caret = t.anchor = from;
@@ -263,6 +352,11 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
             empty(m, t, t.caret, t.caret + 1);
         } else if (gesture == Gesture::Delete) {
             empty(m, t, t.caret, t.caret + 1);
+        } else if (gesture == Gesture::BackspaceWord || gesture == Gesture::DeleteWord) {
+            const bool back = gesture == Gesture::BackspaceWord;
+            const size_t edge = wordEdge(m.size(), t.caret, back, [&](size_t at) { return m.position[at]; });
+            empty(m, t, std::min(edge, t.caret), std::max(edge, t.caret));
+            t.caret = t.anchor = std::min(edge, t.caret);
         }
         const Closed closed = closeUp(m, t);
         if (closed == Closed::DoesNotFit) return before;

@@ -1,6 +1,6 @@
-// A masked edit as a person makes it: from what a string mask shows while typing, the selection and one
-// gesture to what it shows after it. The edit mask control and a DataPane cell's editor both carry their
-// keys here and show the answer, so that one gesture does the same in either.
+// A masked edit as a person makes it: from what a mask shows while typing, the selection and one gesture to
+// what it shows after it. The edit mask control and a DataPane cell's editor both carry their gestures here
+// and show the answer, so that one gesture does the same in either, under a string mask or a number's.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,8 @@ struct Typing {
     // of them is that literal. Nullopt after any other gesture (a click, Tab): then a key is a literal before
     // the caret that it equals only where the position at the caret does not take it.
     std::optional<size_t> passedFrom;
+    // A number typed under a numeric mask: the places are the characters typed, none of them a position.
+    bool number = false;
 
     bool operator==(const Typing&) const = default;
 };
@@ -33,6 +35,12 @@ struct Typing {
 Typing typingOf(const std::string& mask, const std::vector<std::string>& held);
 // The characters the positions hold, in order.
 std::vector<std::string> heldOf(const std::string& mask, const Typing& t);
+// A number as typed under a numeric mask, a place for each character, the caret at its end.
+Typing numberTyping(const std::string& text);
+// Whether a numeric mask takes a text as typed: digits 0 to 9 within its places before and after the point,
+// one point where it has places after it, group separators (",", in every locale) before the point, and a
+// minus first where the mask starts with one.
+bool takesNumber(const std::string& mask, const std::string& text);
 
 enum class Gesture {
     Key,        // one character typed (`text`)
@@ -40,6 +48,8 @@ enum class Gesture {
     Backspace,
     Delete,
     Cut,        // the selection taken out (to the clipboard: the caller's part)
+    BackspaceWord,  // the word before the caret taken out (the selection, where there is one)
+    DeleteWord,     // the word after it
 };
 
 // Whether a key is one of the literals the caret stands past (the run of them before the position at the
@@ -56,7 +66,10 @@ bool passesLiteral(const std::string& mask, Typing& t, const std::string& key);
 // selection's). What the positions hold after an empty one moves up at once, so that what is shown is what
 // is kept, the caret staying before the same character; keys typed next then go in between. A character
 // moves up, or on, only to a position that takes it as it is: a gesture that would move one elsewhere does
-// nothing.
+// nothing. A word's deletion empties the run of positions nearest the caret that way, and the literals up to it.
+// Under a number's mask each gesture puts its text in at the caret (over the selection) or takes characters
+// out, as a plain edit does, a word there a run of digits with the group separators and point between them;
+// a change the mask does not take (takesNumber) does nothing.
 Typing edited(const std::string& mask, const Typing& before, Gesture gesture, const std::string& text = {});
 
 }  // namespace vr::editmask

@@ -35,6 +35,8 @@ bool doubleClickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUn
 // the toolkit passes them on to the widget under the pointer, or drops them when a modal window blocks
 // that window. False when the control has no shown widget or it is disabled.
 bool clickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
+// The same with the right button, where the toolkit makes the press a request for the widget's context menu.
+bool rightClickThroughWindow(Control& control, int32_t xUnits = -1, int32_t yUnits = -1);
 // Moves the pointer, no button down, to a point of the control (units from its top-left; -1, -1 is its
 // centre) on the window system's road: the move comes to the control's window, and the toolkit hands it on
 // to the widget under the pointer (the pointer takes that widget's shape), or to the widget still holding a

@@ -1,19 +1,23 @@
-// The line edit's side of an edit mask: a validator for numeric masks, the widget's own input mask showing
-// string masks (the masked edit making each change), and a validator of the positions for the string masks
-// and texts that the widget's own mask cannot hold.
+// The line edit's side of an edit mask: the masked edit making each change of a number under a numeric mask
+// and of a string mask the widget's own input mask shows, and a validator of the positions for the string
+// masks and texts that the widget's own mask cannot hold.
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QValidator>
@@ -28,39 +32,9 @@ namespace vr::ui {
 
 namespace {
 
-// The property that names the mask an edit follows.
+// The property that names the mask an edit follows, and the one set while it holds a number under it.
 constexpr const char* kFollowed = "vr_edit_mask";
-
-class NumericMaskValidator : public QValidator {
-public:
-    NumericMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent)
-    {
-        bool point = false;
-        for (char c : mask) {
-            if (c == '.') point = true;
-            else if (c == '#' || c == '0') ++(point ? m_fraction : m_whole);
-        }
-        m_negative = !mask.empty() && mask.front() == '-';
-    }
-    State validate(QString& input, int&) const override
-    {
-        int whole = 0, fraction = 0;
-        bool point = false;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            const QChar c = input[i];
-            if (c.isDigit() && c.unicode() < 128) ++(point ? fraction : whole);
-            else if (c == QLatin1Char('.') && !point && m_fraction > 0) point = true;
-            else if (c == QLatin1Char(',') && !point) continue;
-            else if (c == QLatin1Char('-') && i == 0 && m_negative) continue;
-            else return Invalid;
-        }
-        return whole <= m_whole && fraction <= m_fraction ? Acceptable : Invalid;
-    }
-
-private:
-    int m_whole = 0, m_fraction = 0;
-    bool m_negative = false;
-};
+constexpr const char* kNumber = "vr_edit_mask_number";
 
 // The kind of position a character of a mask (as the widget holds it) stands for; nullopt for a literal.
 std::optional<char> kindAt(QChar c)
@@ -331,15 +305,15 @@ int typedEnd(const QLineEdit& edit)
     return size;
 }
 
-// How an edit follows its mask: not at all, through the numeric validator, through the widget's own mask
-// language, or through the string mask validator.
+// How an edit follows its mask: not at all, as a number, through the widget's own mask language, or through
+// the string mask validator.
 enum class Follow { Plain, Number, WidgetMask, Positions };
 
 Follow followedBy(const QLineEdit& edit)
 {
     const QValidator* v = edit.validator();
     if (dynamic_cast<const WidgetMaskDigits*>(v)) return Follow::WidgetMask;
-    if (dynamic_cast<const NumericMaskValidator*>(v)) return Follow::Number;
+    if (edit.property(kNumber).toBool()) return Follow::Number;
     if (dynamic_cast<const StringMaskValidator*>(v)) return Follow::Positions;
     return edit.inputMask().isEmpty() ? Follow::Plain : Follow::WidgetMask;
 }
@@ -348,8 +322,7 @@ Follow followedBy(const QLineEdit& edit)
 void dropValidator(QLineEdit& edit)
 {
     const QValidator* old = edit.validator();
-    if (dynamic_cast<const NumericMaskValidator*>(old) || dynamic_cast<const StringMaskValidator*>(old) ||
-        dynamic_cast<const WidgetMaskDigits*>(old)) {
+    if (dynamic_cast<const StringMaskValidator*>(old) || dynamic_cast<const WidgetMaskDigits*>(old)) {
         edit.setValidator(nullptr);
         delete old;
     }
@@ -475,15 +448,21 @@ bool bringsALiteralAPlaceTakes(const QLineEdit& edit, const QString& text)
 // mask language shows a place for each code unit, the validator of the positions a character each.
 qsizetype placeAt(const QLineEdit& edit, int at) { return charactersOf(edit.displayText().left(at)).size(); }
 
-// The edit shows what a masked edit answered, as the person's own edit when its text changed.
+// The edit shows what a masked edit answered, as the person's own edit when its text changed: an empty
+// position as a blank, each place as the code units it takes.
 void showTyping(QLineEdit& edit, const editmask::Typing& t)
 {
     QString shown;
-    for (const std::string& p : t.places) shown += p.empty() ? QString(QLatin1Char(' ')) : qstr(p);
+    std::vector<int> at{0};
+    for (const std::string& p : t.places) {
+        shown += p.empty() ? QString(QLatin1Char(' ')) : qstr(p);
+        at.push_back(static_cast<int>(shown.size()));
+    }
     const bool changed = shown != edit.displayText();
     if (changed) edit.setText(shown);
-    if (t.anchor == t.caret) edit.setCursorPosition(static_cast<int>(t.caret));
-    else edit.setSelection(static_cast<int>(t.anchor), static_cast<int>(t.caret) - static_cast<int>(t.anchor));
+    const int anchor = at[std::min(t.anchor, at.size() - 1)], caret = at[std::min(t.caret, at.size() - 1)];
+    if (anchor == caret) edit.setCursorPosition(caret);
+    else edit.setSelection(anchor, caret - anchor);
     if (changed) emit edit.textEdited(edit.text());
 }
 
@@ -507,15 +486,17 @@ bool isModifierKey(int key)
     }
 }
 
-// The gestures of an edit that follows a string mask go to the masked edit (runtime/builtins/masked_edit.h),
-// and the edit shows its answer: a key, Backspace, Delete, a paste, a cut or an input method's text where the
-// widget's own mask language shows the mask, and which literals a key passes under either. What the masked
-// edit carries from one gesture to the next is kept here. A click past what was typed into a string mask
-// leaves the caret at the end of it, where the next character goes: the widget would leave it among the empty
-// positions, or after the last, where a key types nothing. The widget places the caret as it takes the press;
-// a key or the release ends the click. A key, an input method's text or a paste that brings a character the
-// widget's own mask would split makes the edit hold it, and one that brings a literal a place would take
-// makes the edit read it by its place.
+// The gestures of an edit that follows a string mask in the widget's own mask language, or holds a number
+// under a numeric mask, go to the masked edit (runtime/builtins/masked_edit.h), and the edit shows its answer:
+// a key, Backspace, Delete, a word's deletion, a paste, a cut or an input method's text, by keys or by the
+// context menu; which literals a key passes under any string mask. Undo and redo step through the answers
+// shown since the text was last set, and nothing is dropped into the edit. What the masked edit carries from
+// one gesture to the next is kept here. A click past what was typed into a string mask leaves the caret at
+// the end of it, where the next character goes: the widget would leave it among the empty positions, or
+// after the last, where a key types nothing. The widget places the caret as it takes the press; a key or the
+// release ends the click. A key, an input method's text or a paste that brings a character the widget's own
+// mask would split makes the edit hold it, and one that brings a literal a place would take makes the edit
+// read it by its place.
 class MaskCaret : public QObject {
 public:
     explicit MaskCaret(QLineEdit* edit) : QObject(edit), m_edit(edit)
@@ -536,67 +517,32 @@ public:
             m_inserting = false;
             break;
         }
-        case QEvent::KeyPress: {
-            m_clicking = false;
-            auto* ke = static_cast<QKeyEvent*>(e);
-            if (isModifierKey(ke->key())) break;
-            const Follow follow = followedBy(*m_edit);
-            const QString text = ke->text();
-            const bool typing = (follow == Follow::WidgetMask || follow == Follow::Positions) && !text.isEmpty() &&
-                                text[0].isPrint();
-            const std::string mask = bytes(m_edit->property(kFollowed).toString());
-            if (!typing) {
-                m_inserting = false;
-                m_passedFrom.reset();
-            }
-            // a literal the caret stands past, typed, is that literal and changes nothing else
-            editmask::Typing keyed = caretIn(*m_edit);
-            if (typing && editmask::passesLiteral(mask, keyed, bytes(text))) {
-                m_passedFrom = keyed.passedFrom;
-                return true;
-            }
-            std::optional<editmask::Gesture> gesture;
-            const bool pasting = ke->matches(QKeySequence::Paste);
-            if (typing) gesture = editmask::Gesture::Key;
-            else if (pasting) gesture = editmask::Gesture::Paste;
-            else if (ke->matches(QKeySequence::Cut)) gesture = editmask::Gesture::Cut;
-            else if (ke->matches(QKeySequence::Delete)) gesture = editmask::Gesture::Delete;
-            else if (ke->key() == Qt::Key_Backspace && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-                gesture = editmask::Gesture::Backspace;
-            const QString pasted = pasting && QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
-            // the widget carries the gesture to the masked edit and shows its answer
-            auto answer = [&] {
-                return editmask::edited(mask, typingIn(*m_edit), *gesture, bytes(pasting ? pasted : text));
-            };
-            // a key that would leave a position empty before a character does nothing
-            if (typing && follow == Follow::WidgetMask && !m_edit->isReadOnly() && answer() == typingIn(*m_edit)) return true;
-            if (splitByWidgetMask(pasted) || splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, pasted + text))
-                holdEveryCharacter(*m_edit, pasted + text);
-            if (typing) m_passedFrom = keyed.passedFrom;
-            if (!gesture || followedBy(*m_edit) != Follow::WidgetMask || m_edit->isReadOnly()) break;
-            const editmask::Typing after = answer();
-            if (*gesture == editmask::Gesture::Cut && m_edit->hasSelectedText()) m_edit->copy();
-            m_inserting = after.inserting;
-            m_passedFrom = after.passedFrom;
-            showTyping(*m_edit, after);
-            return true;
-        }
+        case QEvent::KeyPress: return keyPressed(*static_cast<QKeyEvent*>(e));
         case QEvent::InputMethod: {
             const QString committed = static_cast<QInputMethodEvent*>(e)->commitString();
             if (!committed.isEmpty()) {
                 m_passedFrom.reset();
                 m_inserting = false;
             }
-            if (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)) holdEveryCharacter(*m_edit, committed);
+            if (followedBy(*m_edit) == Follow::WidgetMask &&
+                (splitByWidgetMask(committed) || bringsALiteralAPlaceTakes(*m_edit, committed)))
+                holdEveryCharacter(*m_edit, committed);
             const auto* ime = static_cast<QInputMethodEvent*>(e);
-            if (!committed.isEmpty() && ime->preeditString().isEmpty() && ime->replacementLength() == 0 &&
-                followedBy(*m_edit) == Follow::WidgetMask && !m_edit->isReadOnly()) {
-                showTyping(*m_edit, editmask::edited(bytes(m_edit->property(kFollowed).toString()), typingIn(*m_edit),
-                                                     editmask::Gesture::Paste, bytes(committed)));
+            if (!committed.isEmpty() && ime->preeditString().isEmpty() && ime->replacementLength() == 0 && carried()) {
+                carry(editmask::Gesture::Paste, committed);
                 return true;
             }
             break;
         }
+        case QEvent::ContextMenu:
+            if (!carried()) break;
+            contextMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
+        case QEvent::DragEnter:
+            // a drop would change the text behind the masked edit's back
+            if (!carried()) break;
+            e->ignore();
+            return true;
         case QEvent::MouseButtonRelease:
         case QEvent::FocusOut: m_clicking = false; break;
         case QEvent::FocusIn:
@@ -609,6 +555,146 @@ public:
     }
 
 private:
+    // Whether the masked edit makes the edit's changes now: a string mask in the widget's own mask language or
+    // a number's mask, on an edit that takes changes.
+    bool carried() const
+    {
+        const Follow follow = followedBy(*m_edit);
+        return (follow == Follow::WidgetMask || follow == Follow::Number) && !m_edit->isReadOnly();
+    }
+
+    bool keyPressed(const QKeyEvent& ke)
+    {
+        m_clicking = false;
+        if (isModifierKey(ke.key())) return false;
+        const Follow follow = followedBy(*m_edit);
+        const bool string = follow == Follow::WidgetMask || follow == Follow::Positions;
+        const QString text = ke.text();
+        const bool typing = (string || follow == Follow::Number) && !text.isEmpty() && text[0].isPrint();
+        const std::string mask = bytes(m_edit->property(kFollowed).toString());
+        if (!typing) {
+            m_inserting = false;
+            m_passedFrom.reset();
+        }
+        // a literal the caret stands past, typed, is that literal and changes nothing else
+        editmask::Typing keyed = caretIn(*m_edit);
+        if (typing && string && editmask::passesLiteral(mask, keyed, bytes(text))) {
+            m_passedFrom = keyed.passedFrom;
+            return true;
+        }
+        if (carried() && ke.matches(QKeySequence::Undo)) return stepBack(m_undo, m_redo), true;
+        if (carried() && ke.matches(QKeySequence::Redo)) return stepBack(m_redo, m_undo), true;
+        std::optional<editmask::Gesture> gesture;
+        const bool pasting = ke.matches(QKeySequence::Paste);
+        // a line's deletion is Delete over the part of it from the caret
+        const bool toEnd = ke.matches(QKeySequence::DeleteEndOfLine), wholeLine = ke.matches(QKeySequence::DeleteCompleteLine);
+        if (typing) gesture = editmask::Gesture::Key;
+        else if (pasting) gesture = editmask::Gesture::Paste;
+        else if (ke.matches(QKeySequence::Cut)) gesture = editmask::Gesture::Cut;
+        else if (ke.matches(QKeySequence::DeleteStartOfWord)) gesture = editmask::Gesture::BackspaceWord;
+        else if (ke.matches(QKeySequence::DeleteEndOfWord)) gesture = editmask::Gesture::DeleteWord;
+        else if (toEnd || wholeLine) gesture = editmask::Gesture::Delete;
+        else if (ke.matches(QKeySequence::Delete)) gesture = editmask::Gesture::Delete;
+        else if (ke.key() == Qt::Key_Backspace && !(ke.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            gesture = editmask::Gesture::Backspace;
+        const QString pasted = pasting && QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString();
+        // a key that would leave a position empty before a character does nothing
+        if (typing && follow == Follow::WidgetMask && carried() &&
+            editmask::edited(mask, typingIn(*m_edit), editmask::Gesture::Key, bytes(text)) == typingIn(*m_edit))
+            return true;
+        if (follow == Follow::WidgetMask &&
+            (splitByWidgetMask(pasted) || splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, pasted + text)))
+            holdEveryCharacter(*m_edit, pasted + text);
+        if (typing) m_passedFrom = keyed.passedFrom;
+        if (!gesture || !carried()) return false;
+        editmask::Typing before = typingIn(*m_edit);
+        if (toEnd || wholeLine) before.anchor = before.places.size();
+        if (wholeLine) before.caret = 0;
+        carry(*gesture, pasting ? pasted : text, before);
+        return true;
+    }
+
+    // The gesture carried to the masked edit and its answer shown.
+    void carry(editmask::Gesture gesture, const QString& text, std::optional<editmask::Typing> from = std::nullopt)
+    {
+        const bool pasting = gesture == editmask::Gesture::Paste;
+        if (pasting && followedBy(*m_edit) == Follow::WidgetMask &&
+            (splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, text))) {
+            // the edit reads it character by character from now on
+            holdEveryCharacter(*m_edit, text);
+            m_edit->insert(text);
+            return;
+        }
+        if (!carried()) return;
+        const editmask::Typing before = from ? *from : typingIn(*m_edit);
+        if (gesture == editmask::Gesture::Cut && m_edit->hasSelectedText()) m_edit->copy();
+        const editmask::Typing after =
+            editmask::edited(bytes(m_edit->property(kFollowed).toString()), before, gesture, bytes(text));
+        // the answers shown since the text was last set are the ones stepped back through
+        if (before.places != m_shown.places) m_undo.clear(), m_redo.clear();
+        if (after.places != before.places) {
+            m_undo.push_back(before);
+            m_redo.clear();
+        }
+        show(after);
+    }
+
+    void show(const editmask::Typing& t)
+    {
+        m_inserting = t.inserting;
+        m_passedFrom = t.passedFrom;
+        m_shown = t;
+        showTyping(*m_edit, t);
+    }
+
+    // Undo (or redo): the answer shown before the last one, the one shown now kept to go back to.
+    void stepBack(std::vector<editmask::Typing>& from, std::vector<editmask::Typing>& to)
+    {
+        const editmask::Typing now = typingIn(*m_edit);
+        if (now.places != m_shown.places) m_undo.clear(), m_redo.clear();
+        if (from.empty()) return;
+        editmask::Typing back = from.back();
+        from.pop_back();
+        to.push_back(now);
+        back.inserting = false;
+        back.passedFrom.reset();
+        show(back);
+    }
+
+    // The edit's own menu, its undo, redo, cut, paste and delete carried to the masked edit.
+    void contextMenu(const QPoint& at)
+    {
+        QMenu* menu = m_edit->createStandardContextMenu();
+        const bool current = typingIn(*m_edit).places == m_shown.places;
+        for (QAction* a : menu->actions()) {
+            // the items are known by their words as the widget words them, in the language it shows
+            const QString words = a->text().section(QLatin1Char('\t'), 0, 0);
+            auto is = [&](const char* item) { return words == QCoreApplication::translate("QLineEdit", item); };
+            std::function<void()> run;
+            if (is("&Undo")) {
+                a->setEnabled(current && !m_undo.empty());
+                run = [this] { stepBack(m_undo, m_redo); };
+            } else if (is("&Redo")) {
+                a->setEnabled(current && !m_redo.empty());
+                run = [this] { stepBack(m_redo, m_undo); };
+            } else if (is("Cu&t")) {
+                run = [this] { carry(editmask::Gesture::Cut, QString()); };
+            } else if (is("&Paste")) {
+                run = [this] {
+                    carry(editmask::Gesture::Paste, QGuiApplication::clipboard() ? QGuiApplication::clipboard()->text() : QString());
+                };
+            } else if (is("Delete")) {
+                run = [this] { carry(editmask::Gesture::Delete, QString()); };
+            } else {
+                continue;
+            }
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, run);
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    }
+
     // The edit as the masked edit sees it: the caret and the selection's other end as places of the mask.
     editmask::Typing caretIn(const QLineEdit& edit) const
     {
@@ -622,11 +708,17 @@ private:
         t.passedFrom = m_passedFrom;
         return t;
     }
-    // And what it shows, where the widget's own mask language shows it, a place for each code unit of the mask
-    // (an empty position shows a blank).
+    // And what it shows: a number as typed, or a string mask where the widget's own mask language shows it, a
+    // place for each code unit of the mask (an empty position shows a blank).
     editmask::Typing typingIn(const QLineEdit& edit) const
     {
         editmask::Typing t = caretIn(edit);
+        if (followedBy(edit) == Follow::Number) {
+            editmask::Typing number = editmask::numberTyping(bytes(edit.text()));
+            number.caret = t.caret;
+            number.anchor = t.anchor;
+            return number;
+        }
         const QString mask = edit.property(kFollowed).toString();
         const QString shown = edit.displayText();
         for (qsizetype i = 0; i < mask.size(); ++i) {
@@ -641,6 +733,8 @@ private:
     bool m_clicking = false;
     std::optional<size_t> m_passedFrom;  // the masked edit's: which literals the last key passed
     bool m_inserting = false;   // the masked edit's: keys go in before what the positions hold
+    editmask::Typing m_shown;   // its last answer shown
+    std::vector<editmask::Typing> m_undo, m_redo;
 };
 
 }  // namespace
@@ -666,14 +760,12 @@ void followMask(QLineEdit& edit, const std::string& mask, const QString& text, b
         return;
     }
     edit.setProperty(kFollowed, wanted);
+    edit.setProperty(kNumber, mode == Follow::Number);
     dropValidator(edit);
     if (!edit.findChild<QObject*>(QStringLiteral("vr_mask_caret"), Qt::FindDirectChildrenOnly))
         edit.installEventFilter(new MaskCaret(&edit));
     switch (mode) {
-    case Follow::Number:
-        edit.setInputMask(QString());
-        edit.setValidator(new NumericMaskValidator(mask, &edit));
-        break;
+    case Follow::Number: edit.setInputMask(QString()); break;
     case Follow::Positions: followPositions(edit, mask, text); return;
     case Follow::WidgetMask:
         edit.setInputMask(widgetInputMask(mask));

@@ -317,7 +317,9 @@ bool doubleClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
     return enabled;
 }
 
-bool clickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
+namespace {
+
+bool pressThroughWindow(Control& control, Qt::MouseButton button, int32_t xUnits, int32_t yUnits)
 {
     QWidget* w = widgetOf(control);
     if (!w || !w->isVisible()) return false;
@@ -331,10 +333,22 @@ bool clickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
     for (const bool press : {true, false}) {
         // a script the press ran may have closed the window
         if (!window) break;
-        qt_handleMouseEvent(window, local, global, press ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+        qt_handleMouseEvent(window, local, global, press ? button : Qt::NoButton, button,
                             press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, Qt::NoModifier, clock + (press ? 0 : 1));
     }
     return enabled;
+}
+
+}  // namespace
+
+bool clickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    return pressThroughWindow(control, Qt::LeftButton, xUnits, yUnits);
+}
+
+bool rightClickThroughWindow(Control& control, int32_t xUnits, int32_t yUnits)
+{
+    return pressThroughWindow(control, Qt::RightButton, xUnits, yUnits);
 }
 
 bool movePointer(Control& control, int32_t xUnits, int32_t yUnits)

@@ -35,18 +35,22 @@ struct Step {
 };
 constexpr Step key(const char* c) { return {Gesture::Key, c}; }
 constexpr Step paste(const char* c) { return {Gesture::Paste, c}; }
-constexpr Step kBackspace{Gesture::Backspace, ""}, kDelete{Gesture::Delete, ""}, kCut{Gesture::Cut, ""};
+constexpr Step kBackspace{Gesture::Backspace, ""}, kDelete{Gesture::Delete, ""}, kCut{Gesture::Cut, ""},
+    kBackspaceWord{Gesture::BackspaceWord, ""}, kDeleteWord{Gesture::DeleteWord, ""};
+
+// Gestures from a text as shown (a number's as typed), its selection's anchor and caret, to the text after them.
+struct EditCase {
+    const char* mask;
+    const char* shown;  // before
+    size_t anchor, caret;
+    std::vector<Step> steps;
+    const char* after;
+    size_t caretAfter;
+};
 
 TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
 {
-    const struct {
-        const char* mask;
-        const char* shown;  // before
-        size_t anchor, caret;
-        std::vector<Step> steps;
-        const char* after;
-        size_t caretAfter;
-    } cases[] = {
+    const EditCase cases[] = {
         // keys typed over a picked part fill its positions in turn, the rest where it stood
         {"##:##", "09:30", 0, 3, {key("1"), key("0")}, "10:30", 3},
         {"##.##.####", "31.12.2026", 3, 6, {key("0"), key("1")}, "31.01.2026", 6},
@@ -107,6 +111,16 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         {"(###) ###-####", "(555) 123-4567", 1, 4, {paste("212")}, "(212) 123-4567", 6},
         // a short value: the caret past what it holds
         {"(###) ###-####", "(555) ___-____", 6, 6, {key("1"), key("2")}, "(555) 12_-____", 8},
+        // a word's deletion: the run of positions that way and the literals up to it, what follows moved up
+        {"(###) ###-####", "(555) 123-4567", 9, 9, {kBackspaceWord}, "(555) 456-7___", 6},
+        {"(###) ###-####", "(555) 123-4567", 6, 6, {kBackspaceWord}, "(123) 456-7___", 1},
+        {"(###) ###-####", "(555) 123-4567", 4, 4, {kDeleteWord}, "(555) 456-7___", 6},
+        {"(###) ###-####", "(555) 123-4567", 1, 4, {kBackspaceWord}, "(123) 456-7___", 1},
+        {"SKU-##-xx", "SKU-12-US", 6, 6, {kBackspaceWord}, "SKU-12-US", 6},
+        {"SKU-##-xx", "SKU-12-US", 7, 7, {kDeleteWord}, "SKU-12-__", 7},
+        // a ";" is a literal as any other
+        {"##;##", "__;__", 0, 0, {key("1"), key("2"), key(";"), key("3")}, "12;3_", 4},
+        {"##;##", "__;__", 0, 0, {paste("1;23")}, "12;3_", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " " + c.shown + " case " + std::to_string(&c - cases));
@@ -160,6 +174,66 @@ TEST(MaskedEdit, PlacesAreCharactersAsAPersonSeesThem)
     t = vr::editmask::edited(mask, t, Gesture::Backspace);
     EXPECT_EQ(vr::editmask::heldOf(mask, t), std::vector<std::string>{});
     EXPECT_EQ(t.caret, 2u);
+}
+
+// A number typed under a numeric mask: each gesture puts in or takes out characters as a plain edit does,
+// and one that leaves a text the mask does not take does nothing. "," is a group separator and "." the point
+// in every locale.
+TEST(MaskedEdit, GesturesOnANumber)
+{
+    const EditCase cases[] = {
+        {"###", "12", 2, 2, {key("3"), key("4")}, "123", 3},
+        {"###", "12", 0, 0, {key("a"), key("."), key("-"), key("3")}, "312", 1},
+        {"##0.00#", "2.5", 3, 3, {key("6"), key("7"), key("8")}, "2.567", 5},
+        {"##0.00#", "2.5", 1, 1, {key(".")}, "2.5", 1},
+        // a leading minus where the mask starts with one, and nowhere else
+        {"-#,##0.00", "", 0, 0, {key("-"), key("7"), key("-")}, "-7", 2},
+        {"#,##0.00", "", 0, 0, {key("-"), key("7")}, "7", 1},
+        {"-#,##0.00", "-12", 1, 1, {key("-")}, "-12", 1},
+        // separators before the point only
+        {"###,###.00", "1234", 1, 1, {key(","), kDelete}, "1,34", 2},
+        {"#.##", "1.2", 3, 3, {key(",")}, "1.2", 3},
+        // a point taken out where the digits after it would leave too many before it
+        {"##.#", "12.5", 3, 3, {kBackspace}, "12.5", 3},
+        {"###.#", "12.5", 3, 3, {kBackspace}, "125", 2},
+        // over a selection; a paste the mask does not take whole does nothing
+        {"###", "123", 0, 2, {key("9")}, "93", 1},
+        {"###", "123", 3, 1, {kCut}, "1", 1},
+        {"###.##", "", 0, 0, {paste("12.5"), paste("x")}, "12.5", 4},
+        {"###", "", 0, 0, {paste("1\xD9\xA3")}, "", 0},
+        // a word: digits with the separators and the point between them; a minus is none
+        {"-#,##0.00", "-1,234.50", 9, 9, {kBackspaceWord}, "-", 1},
+        {"-#,##0.00", "-1,234.50", 0, 0, {kDeleteWord}, "", 0},
+        {"-#,##0.00", "-1,234.50", 3, 3, {kBackspaceWord}, "-234.50", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.shown + " case " + std::to_string(&c - cases));
+        Typing t = vr::editmask::numberTyping(c.shown);
+        t.anchor = c.anchor;
+        t.caret = c.caret;
+        for (const Step& s : c.steps) t = vr::editmask::edited(c.mask, t, s.gesture, s.text);
+        std::string after;
+        for (const std::string& p : t.places) after += p;
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(t.caret, c.caretAfter);
+        EXPECT_EQ(t.anchor, t.caret);
+        EXPECT_TRUE(t.number);
+    }
+}
+
+// A position holds a character of two code units of the window system's text (an emoji) as one, typed, taken
+// out and typed over, beside a ";".
+TEST(MaskedEdit, ACharacterBeyondTheFirstPlaneIsOnePlace)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    Typing t = vr::editmask::typingOf("a;a", {"b", "c"});
+    t.caret = t.anchor = 0;
+    t = vr::editmask::edited("a;a", t, Gesture::Key, emoji);
+    EXPECT_EQ(t.places, (std::vector<std::string>{emoji, ";", "c"}));
+    EXPECT_EQ(t.caret, 2u);
+    t = vr::editmask::edited("a;a", t, Gesture::BackspaceWord);
+    EXPECT_EQ(t.places, (std::vector<std::string>{"c", ";", ""}));
+    EXPECT_EQ(t.caret, 0u);
 }
 
 }  // namespace

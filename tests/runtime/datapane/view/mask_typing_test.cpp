@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <QKeySequence>
 #include <Qt>
 
 #include "runtime/builtins/edit_mask_text.h"
@@ -991,6 +992,104 @@ TEST_F(MaskTyping, RandomGesturesKeepWhatWasSeenInTheCellAndTheControlAlike)
 // position never stands before a character (what is kept is what was seen), a key typed over the caret changes
 // one position at most, nothing before the caret or the picked part moves, and what Tab takes in is what was
 // seen last.
+// The edit as the masked edit sees it under a string mask; each place of the masks drawn so is one code unit.
+vr::editmask::Typing typingDrawn(vr::Control& target, const std::string& mask)
+{
+    int caret = 0, anchor = 0;
+    const std::string text = vr::uitest::drawnText(target, caret, anchor);
+    vr::editmask::Typing t = vr::editmask::typingOf(mask, {});
+    std::vector<std::string> chars;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        chars.push_back(text.substr(i, n));
+        i += n;
+    }
+    for (size_t i = 0; i < t.places.size(); ++i)
+        if (t.places[i].empty() && i < chars.size() && chars[i] != " ") t.places[i] = chars[i];
+    t.caret = static_cast<size_t>(caret);
+    t.anchor = static_cast<size_t>(anchor);
+    return t;
+}
+
+// And under a number's mask.
+vr::editmask::Typing numberDrawn(vr::Control& target)
+{
+    int caret = 0, anchor = 0;
+    vr::editmask::Typing t = vr::editmask::numberTyping(vr::uitest::drawnText(target, caret, anchor));
+    t.caret = static_cast<size_t>(caret);
+    t.anchor = static_cast<size_t>(anchor);
+    return t;
+}
+
+// A step of random gestures: a key (0 types `text`, Qt::Key_V pastes it) and its modifiers.
+struct Step {
+    int key;
+    int modifiers;
+    const char* text;
+};
+
+// The step given to the target by real keys, a paste through the clipboard.
+bool give(vr::Control& target, const Step& g)
+{
+    if (g.key == 0) return vr::uitest::typeText(target, g.text);
+    if (g.key != Qt::Key_V) return vr::uitest::pressKey(target, g.key, g.modifiers);
+    vr::Clipboard(g.text);
+    return vr::uitest::pressKey(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The keys of undo and redo where the tests run.
+Step keyOf(QKeySequence::StandardKey standard)
+{
+    const QKeyCombination k = QKeySequence::keyBindings(standard).value(0)[0];
+    return {static_cast<int>(k.key()), static_cast<int>(k.keyboardModifiers()), ""};
+}
+Step undoKey() { return keyOf(QKeySequence::Undo); }
+Step redoKey() { return keyOf(QKeySequence::Redo); }
+
+// The masked edit's gesture a step is; none for a key that only moves the caret, or undo and redo.
+std::optional<vr::editmask::Gesture> gestureOf(int key, int modifiers)
+{
+    using vr::editmask::Gesture;
+    const bool control = modifiers & Qt::ControlModifier;
+    if (key == 0) return Gesture::Key;
+    if (key == Qt::Key_V) return Gesture::Paste;
+    if (key == Qt::Key_X) return Gesture::Cut;
+    if (key == Qt::Key_Backspace) return control ? Gesture::BackspaceWord : Gesture::Backspace;
+    if (key == Qt::Key_Delete) return control ? Gesture::DeleteWord : Gesture::Delete;
+    return std::nullopt;
+}
+
+// Each answer that changed what was shown is one undo steps back to; a new one leaves nothing to redo.
+void keepForUndo(const vr::editmask::Typing& before, const vr::editmask::Typing& after,
+                 std::vector<vr::editmask::Typing>& undone, std::vector<vr::editmask::Typing>& redone)
+{
+    if (after.places == before.places) return;
+    undone.push_back(before);
+    redone.clear();
+}
+
+// Undo shows the answer before the last one shown, redo the one undo left, each with its caret and selection;
+// with none to go back to, nothing changes.
+void expectSteppedBack(const Step& g, const vr::editmask::Typing& before, const vr::editmask::Typing& after,
+                       std::vector<vr::editmask::Typing>& undone, std::vector<vr::editmask::Typing>& redone)
+{
+    const bool undo = g.key == undoKey().key && g.modifiers == undoKey().modifiers;
+    const bool redo = g.key == redoKey().key && g.modifiers == redoKey().modifiers;
+    if (!undo && !redo) return;
+    auto& from = undo ? undone : redone;
+    auto& to = undo ? redone : undone;
+    vr::editmask::Typing expected = before;
+    if (!from.empty()) {
+        expected = from.back();
+        from.pop_back();
+        to.push_back(before);
+    }
+    EXPECT_EQ(after.places, expected.places) << (undo ? "undo" : "redo");
+    EXPECT_EQ(after.caret, expected.caret);
+    EXPECT_EQ(after.anchor, expected.anchor);
+}
+
 TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
 {
     const struct {
@@ -1002,11 +1101,6 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
         {"@@@-@@@", "abcdef"},            {"##\xC2\xB0", "12"},
     };
     using vr::editmask::Gesture;
-    struct Step {
-        int key;            // 0 types `text`; Qt::Key_V pastes it
-        int modifiers;
-        const char* text;
-    };
     const Step steps[] = {
         {0, 0, "1"}, {0, 0, "7"}, {0, 0, "0"}, {0, 0, "b"}, {0, 0, "Q"}, {0, 0, "-"}, {0, 0, ":"}, {0, 0, "."},
         {0, 0, "("}, {0, 0, ")"}, {0, 0, " "}, {0, 0, "+"}, {Qt::Key_Backspace, 0, ""}, {Qt::Key_Delete, 0, ""},
@@ -1014,25 +1108,9 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
         {Qt::Key_Right, Qt::ShiftModifier, ""}, {Qt::Key_Left, Qt::ShiftModifier, ""}, {Qt::Key_Home, Qt::ShiftModifier, ""},
         {Qt::Key_V, 0, "42"},
         {Qt::Key_V, 0, "9:3"}, {Qt::Key_X, Qt::ControlModifier, ""},
+        {Qt::Key_Backspace, Qt::ControlModifier, ""}, {Qt::Key_Delete, Qt::ControlModifier, ""}, undoKey(), redoKey(),
     };
-    // The edit as the masked edit sees it; each place of these masks is one code unit, as drawn.
-    auto drawn = [](vr::Control& target, const std::string& mask) {
-        int caret = 0, anchor = 0;
-        const std::string text = vr::uitest::drawnText(target, caret, anchor);
-        vr::editmask::Typing t = vr::editmask::typingOf(mask, {});
-        std::vector<std::string> chars;
-        for (size_t i = 0; i < text.size();) {
-            size_t n = 1;
-            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-            chars.push_back(text.substr(i, n));
-            i += n;
-        }
-        for (size_t i = 0; i < t.places.size(); ++i)
-            if (t.places[i].empty() && i < chars.size() && chars[i] != " ") t.places[i] = chars[i];
-        t.caret = static_cast<size_t>(caret);
-        t.anchor = static_cast<size_t>(anchor);
-        return t;
-    };
+    const auto drawn = typingDrawn;
     for (const auto& m : masks) {
         const std::string mask = m.mask;
         const vr::editmask::Typing blank = vr::editmask::typingOf(mask, {});
@@ -1061,7 +1139,9 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
             for (const char* c : {"1", "7", "0", "5", "b", "Q", "z"})
                 if (onTheRoad({0, 0, c}) && (!digits || (*c >= '0' && *c <= '9'))) typed.push_back({0, 0, c});
             const Step home{Qt::Key_Home, 0, ""}, right{Qt::Key_Right, 0, ""}, pick{Qt::Key_Right, Qt::ShiftModifier, ""},
-                backspace{Qt::Key_Backspace, 0, ""}, del{Qt::Key_Delete, 0, ""};
+                backspace{Qt::Key_Backspace, 0, ""}, del{Qt::Key_Delete, 0, ""},
+                backspaceWord{Qt::Key_Backspace, Qt::ControlModifier, ""}, deleteWord{Qt::Key_Delete, Qt::ControlModifier, ""};
+            const Step* takeOut[] = {&backspace, &del, &backspaceWord, &deleteWord};
             std::vector<const Step*> picked;
             auto some = [&](const Step& g, unsigned from, unsigned to) {
                 for (unsigned n = from + random() % (to - from + 1); n > 0; --n) picked.push_back(&g);
@@ -1082,7 +1162,7 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                 default:
                     picked.push_back(&home);
                     some(right, 1, 5);
-                    picked.push_back(random() % 2 ? &backspace : &del);
+                    picked.push_back(takeOut[random() % std::size(takeOut)]);
                     for (unsigned n = random() % 3; n > 0; --n) picked.push_back(&typed[random() % typed.size()]);
                     break;
                 }
@@ -1095,6 +1175,7 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                 ASSERT_TRUE(cell ? clickCell(1, 100) : vr::uitest::focus(*target));
                 ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_End));
                 vr::editmask::Typing model;  // what the masked edit carries from one gesture to the next
+                std::vector<vr::editmask::Typing> undone, redone;  // its answers undo and redo step back to
                 // keys typed over a picked part: the characters held before it and after it, its positions, the
                 // keys placed
                 struct {
@@ -1108,20 +1189,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                     vr::editmask::Typing before = drawn(*target, mask);
                     before.inserting = model.inserting;
                     before.passedFrom = model.passedFrom;
-                    std::optional<Gesture> gesture;
-                    if (g.key == 0) gesture = Gesture::Key;
-                    else if (g.key == Qt::Key_V) gesture = Gesture::Paste;
-                    else if (g.key == Qt::Key_X) gesture = Gesture::Cut;
-                    else if (g.key == Qt::Key_Backspace) gesture = Gesture::Backspace;
-                    else if (g.key == Qt::Key_Delete) gesture = Gesture::Delete;
-                    if (g.key == 0) {
-                        ASSERT_TRUE(vr::uitest::typeText(*target, g.text));
-                    } else if (g.key == Qt::Key_V) {
-                        vr::Clipboard(g.text);
-                        ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_V, Qt::ControlModifier));
-                    } else {
-                        ASSERT_TRUE(vr::uitest::pressKey(*target, g.key, g.modifiers));
-                    }
+                    const std::optional<Gesture> gesture = gestureOf(g.key, g.modifiers);
+                    ASSERT_TRUE(give(*target, g));
                     const vr::editmask::Typing after = drawn(*target, mask);
                     const bool changed = after.places != before.places;
                     const bool keyPlaced = gesture == Gesture::Key && changed && g.text != std::string(" ");
@@ -1150,6 +1219,7 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         EXPECT_EQ(held, kept);
                     }
                     if (!gesture) {
+                        expectSteppedBack(g, before, after, undone, redone);
                         model = vr::editmask::Typing{};
                         continue;
                     }
@@ -1157,6 +1227,7 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                     EXPECT_EQ(after.places, model.places);
                     EXPECT_EQ(after.caret, model.caret);
                     EXPECT_EQ(after.anchor, model.anchor);
+                    keepForUndo(before, model, undone, redone);
                     // no empty position before a character
                     bool empty = false;
                     for (size_t at = 0; at < after.places.size(); ++at) {
@@ -1165,7 +1236,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         empty = empty || after.places[at].empty();
                     }
                     // nothing held before the caret or the picked part moves (Backspace: before what it takes out)
-                    const size_t kept = *gesture == Gesture::Backspace && before.anchor == before.caret ? after.caret : from;
+                    const bool back = *gesture == Gesture::Backspace || *gesture == Gesture::BackspaceWord;
+                    const size_t kept = back && before.anchor == before.caret ? after.caret : from;
                     for (size_t at = 0; at < std::min(kept, after.places.size()); ++at)
                         if (!before.places[at].empty()) {
                             EXPECT_EQ(after.places[at], before.places[at]) << at;
@@ -1177,8 +1249,9 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                         for (size_t at = 0; at < after.places.size(); ++at) changed += after.places[at] != before.places[at];
                         EXPECT_LE(changed, 1u);
                     }
-                    // Backspace and Delete leave the caret before the same characters
-                    if ((*gesture == Gesture::Backspace || *gesture == Gesture::Delete) && from == to && changed) {
+                    // Backspace, Delete and a word's deletion back leave the caret before the same characters
+                    if ((*gesture == Gesture::Backspace || *gesture == Gesture::Delete || *gesture == Gesture::BackspaceWord) &&
+                        from == to && changed) {
                         auto heldFrom = [&](const vr::editmask::Typing& t, size_t at) {
                             std::vector<std::string> out;
                             for (; at < t.places.size(); ++at)
@@ -1203,6 +1276,195 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
             vr::destroy(m_window);
             vr::uitest::settle();
         }
+    }
+}
+
+// The number a text shows, its group separators left out, in thousandths (as far as these masks go), read the C
+// locale's way; none for a text that is not one.
+std::optional<long long> numberIn(std::string text)
+{
+    std::erase(text, ',');
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative) text.erase(0, 1);
+    const size_t point = text.find('.');
+    std::string whole = text.substr(0, point), fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    fraction.resize(std::max<size_t>(fraction.size(), 3), '0');
+    long long n = 0;
+    for (char c : whole + fraction) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    for (size_t extra = fraction.size(); extra > 3; --extra) n /= 10;
+    return negative ? -n : n;
+}
+
+// Whether a text shows digits within a numeric mask's places before its point and after it, a minus only first
+// where the mask starts with one, and "," only before the point.
+bool withinPlaces(const std::string& mask, const std::string& text)
+{
+    auto count = [](const std::string& s, char c) { return std::count(s.begin(), s.end(), c); };
+    const size_t maskPoint = std::min(mask.find('.'), mask.size()), point = std::min(text.find('.'), text.size());
+    const std::string maskWhole = mask.substr(0, maskPoint), maskFraction = mask.substr(maskPoint);
+    const std::string whole = text.substr(0, point), fraction = text.substr(point);
+    auto digits = [](const std::string& s) { return std::count_if(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }); };
+    const bool signOk = count(text, '-') == 0 || (text.front() == '-' && count(text, '-') == 1 && mask.front() == '-');
+    return digits(whole) <= count(maskWhole, '#') + count(maskWhole, '0') &&
+           digits(fraction) <= count(maskFraction, '#') + count(maskFraction, '0') && count(fraction, ',') == 0 &&
+           count(fraction, '.') <= 1 && (fraction.empty() || maskPoint < mask.size()) && signOk &&
+           static_cast<size_t>(digits(text) + count(text, '-') + count(text, ',') + count(text, '.')) == text.size();
+}
+
+// Random gestures on a number under its mask through real keys on the cell and the control, as for a string
+// mask: each is the masked edit's answer, nothing before the caret or the picked part changes but by the
+// person, undo and redo step back through the answers, and the number kept once Tab leaves is the one seen.
+TEST_F(MaskTyping, EachGestureOnANumberIsTheMaskedEditsAnswerInTheCellAndTheControl)
+{
+    const struct {
+        const char* mask;
+        const char* held;
+    } masks[] = {{"-#,##0.00", "-1234.5"}, {"###", "12"}, {"##0.00#", "2.5"}, {"###,###.00", ""}};
+    const Step steps[] = {
+        {0, 0, "1"}, {0, 0, "7"}, {0, 0, "0"}, {0, 0, "-"}, {0, 0, "."}, {0, 0, ","}, {0, 0, "5"}, {0, 0, "a"},
+        {Qt::Key_Backspace, 0, ""}, {Qt::Key_Delete, 0, ""}, {Qt::Key_Backspace, Qt::ControlModifier, ""},
+        {Qt::Key_Delete, Qt::ControlModifier, ""}, {Qt::Key_Home, 0, ""}, {Qt::Key_End, 0, ""}, {Qt::Key_Left, 0, ""},
+        {Qt::Key_Right, 0, ""}, {Qt::Key_Right, Qt::ShiftModifier, ""}, {Qt::Key_Left, Qt::ShiftModifier, ""},
+        {Qt::Key_Home, Qt::ShiftModifier, ""}, {Qt::Key_V, 0, "42"}, {Qt::Key_V, 0, "1,234.5"}, {Qt::Key_V, 0, "x"},
+        {Qt::Key_X, Qt::ControlModifier, ""}, undoKey(), redoKey(),
+    };
+    for (const auto& m : masks) {
+        for (unsigned seed = 1; seed <= 2; ++seed) {
+            SCOPED_TRACE(std::string(m.mask) + " seed " + std::to_string(seed));
+            g_errors.clear();
+            openOneCell("number", m.mask, m.held);
+            ASSERT_FALSE(HasFatalFailure());
+            std::mt19937 random(seed);
+            std::vector<const Step*> picked;
+            std::string trail;
+            for (int i = 0; i < 24; ++i) {
+                picked.push_back(&steps[random() % std::size(steps)]);
+                trail += picked.back()->key == 0 ? std::string(picked.back()->text) : "<" + std::to_string(picked.back()->key) + ">";
+            }
+            for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+                const bool cell = target == m_pane.get();
+                ASSERT_TRUE(cell ? clickCell(1, 100) : vr::uitest::focus(*target));
+                ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_End));
+                std::vector<vr::editmask::Typing> undone, redone;
+                for (size_t i = 0; i < picked.size(); ++i) {
+                    const Step& g = *picked[i];
+                    SCOPED_TRACE(trail + " step " + std::to_string(i) + " " + target->ClassName());
+                    const vr::editmask::Typing before = numberDrawn(*target);
+                    ASSERT_TRUE(give(*target, g));
+                    const vr::editmask::Typing after = numberDrawn(*target);
+                    const std::optional<vr::editmask::Gesture> gesture = gestureOf(g.key, g.modifiers);
+                    if (!gesture) {
+                        expectSteppedBack(g, before, after, undone, redone);
+                        continue;
+                    }
+                    const vr::editmask::Typing answer = vr::editmask::edited(m.mask, before, *gesture, g.text);
+                    EXPECT_EQ(after.places, answer.places);
+                    EXPECT_EQ(after.caret, answer.caret);
+                    EXPECT_EQ(after.anchor, answer.anchor);
+                    keepForUndo(before, answer, undone, redone);
+                    // what is shown is a number the mask takes, the characters before the gesture's place as they were
+                    std::string shown;
+                    for (const std::string& c : after.places) shown += c;
+                    EXPECT_TRUE(withinPlaces(m.mask, shown)) << shown;
+                    const bool back = (*gesture == vr::editmask::Gesture::Backspace || *gesture == vr::editmask::Gesture::BackspaceWord) &&
+                                      before.anchor == before.caret;
+                    const size_t kept = back ? after.caret : std::min(before.anchor, before.caret);
+                    for (size_t at = 0; at < std::min(kept, after.places.size()); ++at) EXPECT_EQ(after.places[at], before.places[at]) << at;
+                }
+                if (HasFailure()) return;
+                std::string shown;
+                for (const std::string& c : numberDrawn(*target).places) shown += c;
+                if (!numberIn(shown)) {
+                    // a text that is no number yet ("-", ".") is made one, so that leaving it keeps a number
+                    ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_A, Qt::ControlModifier));
+                    ASSERT_TRUE(vr::uitest::typeText(*target, "7"));
+                    shown = "7";
+                }
+                ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
+                const std::string kept = cell ? m_pane->GetItemString(1, "cell").valueOr("") : m_control->text();
+                EXPECT_EQ(numberIn(kept), numberIn(shown)) << trail << " kept " << kept;
+                EXPECT_EQ(g_errors, std::vector<std::string>{}) << trail;
+            }
+            vr::destroy(m_window);
+            vr::uitest::settle();
+        }
+    }
+}
+
+// The edit's own roads are masked edits as keys are, in the cell and the control alike: a word's deletion by
+// Ctrl+Backspace, undo and redo by keys and by the context menu, and the context menu's cut and paste, under a
+// string mask and a number's; each step is the masked edit's answer, and what Tab keeps is what was seen.
+TEST_F(MaskTyping, TheEditsOwnRoadsAreMaskedEdits)
+{
+    using vr::editmask::Gesture;
+    const Step undo = undoKey(), redo = redoKey();
+    for (const bool number : {false, true}) {
+        const std::string mask = number ? "-#,##0.00" : "(###) ###-####";
+        SCOPED_TRACE(mask);
+        g_errors.clear();
+        openOneCell(number ? "number" : "char(20)", mask, number ? "12.5" : "5551234567");
+        ASSERT_FALSE(HasFatalFailure());
+        for (vr::Control* target : {static_cast<vr::Control*>(m_pane.get()), static_cast<vr::Control*>(m_control.get())}) {
+            SCOPED_TRACE(target->ClassName());
+            const bool cell = target == m_pane.get();
+            auto drawn = [&] { return number ? numberDrawn(*target) : typingDrawn(*target, mask); };
+            // a gesture by keys, and what it shows then; in the control, by its context menu's item of the given
+            // mnemonic where one is given (a right click on the cell is the pane's)
+            auto gesture = [&](int key, int modifiers, int menuItem = 0) {
+                if (menuItem && !cell) {
+                    // the menu takes the keyboard while it is up
+                    EXPECT_TRUE(vr::uitest::rightClickThroughWindow(*target, units(100, true), units(12, false)));
+                    EXPECT_TRUE(vr::uitest::pressKey(menuItem));
+                } else {
+                    EXPECT_TRUE(vr::uitest::pressKey(*target, key, modifiers));
+                }
+                return drawn();
+            };
+            ASSERT_TRUE(cell ? clickCell(1, 100) : vr::uitest::focus(*target));
+            ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_End));
+            const vr::editmask::Typing held = drawn();
+            const vr::editmask::Typing wordOut = vr::editmask::edited(mask, held, Gesture::BackspaceWord);
+            ASSERT_NE(wordOut.places, held.places);
+            EXPECT_EQ(gesture(Qt::Key_Backspace, Qt::ControlModifier).places, wordOut.places);
+            EXPECT_EQ(gesture(undo.key, undo.modifiers), held);
+            EXPECT_EQ(gesture(redo.key, redo.modifiers).places, wordOut.places);
+            EXPECT_EQ(gesture(undo.key, undo.modifiers, Qt::Key_U), held);
+            // all of it cut by the menu, and a text pasted by it that a plain edit would take otherwise
+            ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_A, Qt::ControlModifier));
+            const vr::editmask::Typing picked = drawn();
+            const vr::editmask::Typing cut = vr::editmask::edited(mask, picked, Gesture::Cut);
+            EXPECT_EQ(gesture(Qt::Key_X, Qt::ControlModifier, Qt::Key_T).places, cut.places);
+            EXPECT_EQ(vr::Clipboard(), number ? "12.50" : "(555) 123-4567");
+            for (const char* pasted : {number ? "-7,5x" : "555-1234567", number ? "-7,5" : "12"}) {
+                vr::Clipboard(pasted);
+                const vr::editmask::Typing before = drawn();
+                const vr::editmask::Typing answer = vr::editmask::edited(mask, before, Gesture::Paste, pasted);
+                const vr::editmask::Typing after = gesture(Qt::Key_V, Qt::ControlModifier, Qt::Key_P);
+                EXPECT_EQ(after.places, answer.places) << pasted;
+                EXPECT_EQ(after.caret, answer.caret) << pasted;
+            }
+            // what Tab keeps is what was seen: the number, or the positions' characters
+            const vr::editmask::Typing seen = drawn();
+            std::string shown, value;
+            for (const std::string& c : seen.places) shown += c;
+            for (const std::string& c : vr::editmask::heldOf(mask, seen)) value += c;
+            ASSERT_TRUE(vr::uitest::pressKey(*target, Qt::Key_Tab));
+            if (number) {
+                EXPECT_EQ(shown, "-7,5");
+                EXPECT_EQ(numberIn(cell ? m_pane->GetItemString(1, "cell").valueOr("") : m_control->text()), -75000);
+            } else if (cell) {
+                EXPECT_EQ(m_pane->GetItemString(1, "cell").valueOr(""), value);
+            } else {
+                EXPECT_EQ(m_control->text(), vr::editmask::shownAt(mask, vr::editmask::heldOf(mask, seen)));
+            }
+            EXPECT_EQ(g_errors, std::vector<std::string>{});
+        }
+        vr::destroy(m_window);
+        vr::uitest::settle();
     }
 }
 
