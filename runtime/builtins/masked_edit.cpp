@@ -95,16 +95,21 @@ Closed closeUp(const Places& mask, Typing& t)
 // literal further on that equals it (a single key, not when the literal just before stands for it already),
 // or else to the next position that takes it. The caret then stands at the first position from the place
 // after the last one reached.
-void putIn(const Places& mask, Typing& t, const std::vector<std::string>& chars)
+// Whether the last character put in was a literal, taken at its place or passed to.
+bool putIn(const Places& mask, Typing& t, const std::vector<std::string>& chars)
 {
     size_t at = t.caret, k = 0;
+    bool literal = false, passedOne = false;  // a literal passed over: the run's next ones are not at their place
     while (at < mask.size() && k < chars.size()) {
         const std::string& c = chars[k];
+        literal = false;
         if (mask.literal(at)) {
-            if (c == mask.chars[at]) ++k;
+            if (c == mask.chars[at]) ++k, literal = !passedOne;
+            else passedOne = true;
             ++at;
             continue;
         }
+        passedOne = false;
         ++k;
         if (auto held = mask.put(at, c, true)) {
             t.places[at] = std::move(*held);
@@ -114,7 +119,7 @@ void putIn(const Places& mask, Typing& t, const std::vector<std::string>& chars)
         size_t lit = at;
         while (lit < mask.size() && !(mask.literal(lit) && mask.chars[lit] == c)) ++lit;
         if (lit < mask.size()) {
-            if (chars.size() != 1 || at == 0 || !mask.literal(at - 1) || mask.chars[at - 1] != c) at = lit + 1;
+            if (chars.size() != 1 || at == 0 || !mask.literal(at - 1) || mask.chars[at - 1] != c) at = lit + 1, literal = true;
             continue;
         }
         size_t p = at;
@@ -125,6 +130,7 @@ void putIn(const Places& mask, Typing& t, const std::vector<std::string>& chars)
         }
     }
     t.caret = t.anchor = mask.nextPosition(at);
+    return literal;
 }
 
 // Whether a key at the start of the selection or the caret would leave a position empty before a character:
@@ -171,6 +177,35 @@ size_t wordEdge(size_t size, size_t caret, bool back, InWord inWord)
         while (at < size && inWord(at)) ++at;
     }
     return at;
+}
+
+// Whether a character joins the one before it (an accent typed on its own): it is no character of its own.
+bool joinsBefore(const std::string& c) { return !c.empty() && userCharacters("a" + c).size() == 1; }
+
+// A key that joins a character to what a position holds: an accent typed after the character it joins (the
+// last held before the caret), or a character typed before an accent held on its own at the caret. The
+// position then holds the two as one character, where it takes it so; nullopt where the key joins nothing.
+std::optional<Typing> joined(const Places& mask, const Typing& before, const std::string& key)
+{
+    if (before.anchor != before.caret || before.inserting) return std::nullopt;
+    Typing t = before;
+    const bool accent = joinsBefore(key);
+    size_t at = t.caret;
+    if (accent) {
+        if (at == 0) return std::nullopt;
+        at = mask.priorPosition(at - 1);
+        if (!mask.position[at] || t.places[at].empty()) return std::nullopt;
+    } else if (at >= mask.size() || !mask.position[at] || !joinsBefore(t.places[at])) {
+        return std::nullopt;
+    }
+    const std::string both = accent ? t.places[at] + key : key + t.places[at];
+    if (userCharacters(both).size() != 1) return std::nullopt;
+    const auto held = mask.put(at, both, false);
+    if (!held) return std::nullopt;
+    t.places[at] = *held;
+    if (!accent) t.caret = t.anchor = mask.nextPosition(at + 1);
+    t.passedFrom.reset();
+    return t;
 }
 
 bool isDigit(const std::string& c) { return c.size() == 1 && c.front() >= '0' && c.front() <= '9'; }
@@ -309,12 +344,17 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
     // every gesture but a key ends inserting, and passes no literal
     t.inserting = false;
     t.passedFrom.reset();
+    t.literalTyped = false;
 
     switch (gesture) {
     case Gesture::Key: {
         t.inserting = before.inserting;
         t.passedFrom = before.passedFrom;
-        if (passesLiteral(mask, t, text)) return t;
+        if (auto j = joined(m, t, text)) return *j;
+        if (passesLiteral(mask, t, text)) {
+            t.literalTyped = true;
+            return t;
+        }
         if (leavesAnEmptyPosition(m, t, text)) return before;
         if (picked) {
             empty(m, t, from, to);
@@ -322,7 +362,7 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
         } else if (before.inserting) {
             reopenAtCaret(m, t, text);
         }
-        putIn(m, t, {text});
+        t.literalTyped = putIn(m, t, {text});
         const Closed closed = closeUp(m, t);
         if (closed == Closed::DoesNotFit) return before;
         // keys typed over a picked part fill its positions in turn
@@ -336,7 +376,22 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
         }
         std::vector<std::string> chars;
         for (std::string_view c : userCharacters(text)) chars.emplace_back(c);
-        if (!chars.empty()) putIn(m, t, chars);
+        // a character that no position takes and no literal is would be lost unseen: the paste does nothing
+        for (const std::string& c : chars) {
+            bool fits = c == " ";
+            for (size_t at = 0; at < m.size() && !fits; ++at) fits = m.position[at] ? m.takes(at, c) : m.chars[at] == c;
+            if (!fits) return before;
+        }
+        // a paste that brings the literals before the caret's position, and more, as a copy of what the mask
+        // shows does, is read from their place
+        if (t.caret < m.size() && m.position[t.caret]) {
+            size_t run = t.caret;
+            while (run > 0 && m.literal(run - 1)) --run;
+            bool brought = chars.size() > t.caret - run;
+            for (size_t at = run; brought && at < t.caret; ++at) brought = chars[at - run] == m.chars[at];
+            if (brought) t.caret = t.anchor = run;
+        }
+        if (!chars.empty()) t.literalTyped = putIn(m, t, chars);
         return closeUp(m, t) == Closed::DoesNotFit ? before : t;
     }
     case Gesture::Backspace:

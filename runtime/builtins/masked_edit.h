@@ -25,6 +25,9 @@ struct Typing {
     // of them is that literal. Nullopt after any other gesture (a click, Tab): then a key is a literal before
     // the caret that it equals only where the position at the caret does not take it.
     std::optional<size_t> passedFrom;
+    // Set where the last character a key or a paste put in was a literal, typed at its place or passed to:
+    // where a mask shows no literal after the last character held, those up to the caret then show.
+    bool literalTyped = false;
     // A number typed under a numeric mask: the places are the characters typed, none of them a position.
     bool number = false;
 

@@ -1,6 +1,6 @@
 // The line edit's side of an edit mask: the masked edit making each change of a number under a numeric mask
-// and of a string mask the widget's own input mask shows, and a validator of the positions for the string
-// masks and texts that the widget's own mask cannot hold.
+// and of a string mask, shown in the widget's own input mask or, where that cannot hold the mask or a character,
+// by the edit's text with a validator that takes no change of the widget's own.
 #include "runtime/ui/qt/mask_input.h"
 
 #include <algorithm>
@@ -123,15 +123,9 @@ bool splitByWidgetMask(const QString& text)
 
 // A string mask followed through a validator, where the widget's own mask language cannot hold the mask (a
 // ";", a character of more than one code unit) or what the edit holds (such a character). Each position holds
-// one character as a person sees it, however many code units it takes. What is shown is the characters
-// placed, with the mask's literals between them (none after the last, so that Backspace takes the last
-// character typed, but for those just typed at their places). What the edit shows stands in the mask's own
-// form, each character at the mask's place of the same index, and a change is read place by place from the
-// caret on: a literal typed at its own place is the mask's, a run of literals the change does not carry there
-// is passed, a character the position takes is the position's, in place of what it held, as the widget's own
-// masks do, and a literal of the mask that the position does not take stands in between and holds nothing;
-// what is left over once the last position is filled is dropped, and a character that fits neither is
-// refused with the whole change.
+// one character as a person sees it, however many code units it takes, at the mask's place of the same index;
+// no position shows empty, nor a literal after the last character but those a key or a paste just put in. The
+// masked edit makes each change; the validator keeps the widget from making one of its own.
 class StringMaskValidator : public QValidator {
 public:
     StringMaskValidator(const std::string& mask, QObject* parent) : QValidator(parent)
@@ -176,80 +170,8 @@ public:
         return out;
     }
 
-    State validate(QString& input, int& pos) const override
-    {
-        const QString old = m_last;
-        if (input == old && !old.isEmpty()) return Acceptable;  // what it shows, the literals typed last among it
-        const QStringList before = positionsIn(old);
-        // The part the change replaced: the code units alike at both ends (the head never past the caret),
-        // never cutting a character in two, before the change or after it: an accent typed after a letter
-        // replaces the letter with the letter and its accent.
-        const std::vector<bool> oldStarts = characterStarts(old), inputStarts = characterStarts(input);
-        auto splits = [&](qsizetype inOld, qsizetype inInput) {
-            return !oldStarts[static_cast<size_t>(inOld)] || !inputStarts[static_cast<size_t>(inInput)];
-        };
-        qsizetype head = 0;
-        while (head < old.size() && head < input.size() && head < pos && old[head] == input[head]) ++head;
-        while (head > 0 && splits(head, head)) --head;
-        qsizetype tail = 0;
-        const qsizetype tailRoom = std::min({old.size() - head, input.size() - head, input.size() - qsizetype(std::max(pos, 0))});
-        while (tail < tailRoom && old[old.size() - 1 - tail] == input[input.size() - 1 - tail]) ++tail;
-        while (tail > 0 && splits(old.size() - tail, input.size() - tail)) --tail;
-        const QString inserted = input.mid(head, input.size() - head - tail);
-        const size_t from = static_cast<size_t>(positionsIn(old.left(head)).size());
-        const size_t to = std::max(from, static_cast<size_t>(positionsIn(old.left(old.size() - tail)).size()));
-
-        // The characters put in are read from the caret's place on, the place of the same index in the mask; a
-        // change that brings the literals standing before the caret's position and more, as a paste of what the
-        // mask shows does, from their place.
-        QStringList held = before.mid(0, static_cast<qsizetype>(from));
-        size_t m = std::min(static_cast<size_t>(charactersOf(old.left(head)).size()), m_chars.size());
-        const QStringList brought = charactersOf(inserted);
-        if (m < m_chars.size() && m_chars[m].position) {
-            size_t run = m;
-            while (run > 0 && !m_chars[run - 1].position) --run;
-            bool carried = brought.size() > static_cast<qsizetype>(m - run);
-            for (size_t i = run; carried && i < m; ++i) carried = brought[static_cast<qsizetype>(i - run)] == m_chars[i].text;
-            if (carried) m = run;
-        }
-        bool literalTyped = false;
-        for (const QString& c : brought) {
-            literalTyped = false;
-            if (m < m_chars.size() && !m_chars[m].position) {
-                if (m_chars[m].text == c) {
-                    ++m;
-                    literalTyped = true;
-                    continue;
-                }
-                while (m < m_chars.size() && !m_chars[m].position) ++m;
-            }
-            if (m >= m_chars.size()) break;  // every position filled: the rest is left out
-            if (const auto put = placed(m_chars[m].text, c)) {
-                held << *put;
-                ++m;
-            } else if (!isLiteral(c)) {
-                return Invalid;
-            }
-        }
-        const size_t typed = static_cast<size_t>(held.size()) - from;
-        // What the positions after the change held moves up to the next free position; it must fit there.
-        for (qsizetype k = static_cast<qsizetype>(std::max(to, from + typed)); k < before.size(); ++k) {
-            if (static_cast<size_t>(held.size()) >= m_at.size()) break;
-            const auto put = placed(m_chars[m_at[static_cast<size_t>(held.size())]].text, before[k]);
-            if (!put) return Invalid;
-            held << *put;
-        }
-        input = laidOut(held);
-        // The literals typed last at their places show, the caret after them, so that the next key lands on
-        // the position after them as the widget's own masks have it.
-        size_t shown = held.isEmpty() ? 0 : m_at[static_cast<size_t>(held.size()) - 1] + 1;
-        for (; literalTyped && shown < m; ++shown) input += m_chars[shown].text;
-        pos = 0;
-        const QStringList chars = charactersOf(input);
-        for (qsizetype i = 0; i < std::min(static_cast<qsizetype>(m), chars.size()); ++i) pos += static_cast<int>(chars[i].size());
-        m_last = input;
-        return Acceptable;
-    }
+    // The masked edit makes every change (MaskCaret below): the widget takes none of its own.
+    State validate(QString& input, int&) const override { return input == m_last ? Acceptable : Invalid; }
 
 private:
     struct MaskChar {
@@ -257,17 +179,6 @@ private:
         bool position;
     };
 
-    // The character a position takes for `c` (turned to the mask's case), none when it does not take it.
-    std::optional<QString> placed(const QString& position, const QString& c) const
-    {
-        const auto put = editmask::positionsOf(bytes(position), bytes(c));
-        if (!put || put->empty()) return std::nullopt;
-        return qstr(*put);
-    }
-    bool isLiteral(const QString& c) const
-    {
-        return std::any_of(m_chars.begin(), m_chars.end(), [&](const MaskChar& m) { return !m.position && m.text == c; });
-    }
     // The characters at the mask's positions with the literals between them, none after the last.
     QString laidOut(const QStringList& held) const
     {
@@ -359,10 +270,24 @@ std::string typedBy(const QLineEdit& edit)
 
 // The edit shows `text`; a string mask's validator takes it as a whole text, not as a change of the last. An
 // edit that holds what the text does already keeps its caret.
+void showTyping(QLineEdit& edit, const editmask::Typing& t);
+
+// A text set on an edit that follows a string mask through the validator, as the masked edit reads it: the
+// characters of a text pasted into the empty mask.
+editmask::Typing typingOfText(const std::string& mask, const QString& text)
+{
+    editmask::Typing t = editmask::typingOf(mask, {});
+    t.caret = t.anchor = 0;
+    return editmask::edited(mask, t, editmask::Gesture::Paste, bytes(text));
+}
+
 void showText(QLineEdit& edit, const QString& text)
 {
     if (edit.text() == text || typedBy(edit) == bytes(text)) return;
-    if (auto* v = dynamic_cast<const StringMaskValidator*>(edit.validator())) v->remember(QString());
+    if (dynamic_cast<const StringMaskValidator*>(edit.validator())) {
+        showTyping(edit, typingOfText(bytes(edit.property(kFollowed).toString()), text));
+        return;
+    }
     edit.setText(text);
 }
 
@@ -371,11 +296,9 @@ void followPositions(QLineEdit& edit, const std::string& mask, const QString& te
 {
     edit.setInputMask(QString());
     dropValidator(edit);
-    auto* v = new StringMaskValidator(mask, &edit);
-    edit.setValidator(v);
-    v->remember(QString());
-    edit.setText(text);
-    v->remember(edit.text());
+    edit.setValidator(new StringMaskValidator(mask, &edit));
+    edit.setText(QString());
+    showTyping(edit, typingOfText(mask, text));
 }
 
 // An edit that follows a string mask in the widget's own mask language is about to take a character of more
@@ -450,15 +373,28 @@ qsizetype placeAt(const QLineEdit& edit, int at) { return charactersOf(edit.disp
 
 // The edit shows what a masked edit answered, as the person's own edit when its text changed: an empty
 // position as a blank, each place as the code units it takes.
+// Through the validator, the edit shows no empty position: the places up to the last character held, and the
+// literals after it that the caret stands past.
 void showTyping(QLineEdit& edit, const editmask::Typing& t)
 {
+    const auto* validator = dynamic_cast<const StringMaskValidator*>(edit.validator());
+    size_t end = t.places.size();
+    if (validator) {
+        const editmask::Typing blank = editmask::typingOf(bytes(edit.property(kFollowed).toString()), {});
+        end = 0;
+        for (size_t i = 0; i < std::min(blank.places.size(), t.places.size()); ++i)
+            if (blank.places[i].empty() && !t.places[i].empty()) end = i + 1;
+        while (t.literalTyped && end < std::min({t.caret, blank.places.size(), t.places.size()}) && !blank.places[end].empty())
+            ++end;
+    }
     QString shown;
     std::vector<int> at{0};
-    for (const std::string& p : t.places) {
-        shown += p.empty() ? QString(QLatin1Char(' ')) : qstr(p);
+    for (size_t i = 0; i < t.places.size(); ++i) {
+        if (i < end) shown += t.places[i].empty() ? QString(QLatin1Char(' ')) : qstr(t.places[i]);
         at.push_back(static_cast<int>(shown.size()));
     }
     const bool changed = shown != edit.displayText();
+    if (validator) validator->remember(shown);
     if (changed) edit.setText(shown);
     const int anchor = at[std::min(t.anchor, at.size() - 1)], caret = at[std::min(t.caret, at.size() - 1)];
     if (anchor == caret) edit.setCursorPosition(caret);
@@ -486,8 +422,7 @@ bool isModifierKey(int key)
     }
 }
 
-// The gestures of an edit that follows a string mask in the widget's own mask language, or holds a number
-// under a numeric mask, go to the masked edit (runtime/builtins/masked_edit.h), and the edit shows its answer:
+// The gestures of an edit that follows a string mask, or holds a number under a numeric mask, go to the masked edit (runtime/builtins/masked_edit.h), and the edit shows its answer:
 // a key, Backspace, Delete, a word's deletion, a paste, a cut or an input method's text, by keys or by the
 // context menu; which literals a key passes under any string mask. Undo and redo step through the answers
 // shown since the text was last set, and nothing is dropped into the edit. What the masked edit carries from
@@ -555,12 +490,12 @@ public:
     }
 
 private:
-    // Whether the masked edit makes the edit's changes now: a string mask in the widget's own mask language or
-    // a number's mask, on an edit that takes changes.
+    // Whether the masked edit makes the edit's changes now: a string mask or a number's, on an edit that takes
+    // changes.
     bool carried() const
     {
         const Follow follow = followedBy(*m_edit);
-        return (follow == Follow::WidgetMask || follow == Follow::Number) && !m_edit->isReadOnly();
+        return follow != Follow::Plain && !m_edit->isReadOnly();
     }
 
     bool keyPressed(const QKeyEvent& ke)
@@ -570,7 +505,8 @@ private:
         const Follow follow = followedBy(*m_edit);
         const bool string = follow == Follow::WidgetMask || follow == Follow::Positions;
         const QString text = ke.text();
-        const bool typing = (string || follow == Follow::Number) && !text.isEmpty() && text[0].isPrint();
+        // a character beyond the first plane of the code is typed too (its first code unit is not one)
+        const bool typing = (string || follow == Follow::Number) && !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0));
         const std::string mask = bytes(m_edit->property(kFollowed).toString());
         if (!typing) {
             m_inserting = false;
@@ -605,7 +541,8 @@ private:
         if (follow == Follow::WidgetMask &&
             (splitByWidgetMask(pasted) || splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, pasted + text)))
             holdEveryCharacter(*m_edit, pasted + text);
-        if (typing) m_passedFrom = keyed.passedFrom;
+        // the masked edit answers which literals a key it makes passed
+        if (typing && !carried()) m_passedFrom = keyed.passedFrom;
         if (!gesture || !carried()) return false;
         editmask::Typing before = typingIn(*m_edit);
         if (toEnd || wholeLine) before.anchor = before.places.size();
@@ -622,8 +559,6 @@ private:
             (splitByWidgetMask(text) || bringsALiteralAPlaceTakes(*m_edit, text))) {
             // the edit reads it character by character from now on
             holdEveryCharacter(*m_edit, text);
-            m_edit->insert(text);
-            return;
         }
         if (!carried()) return;
         const editmask::Typing before = from ? *from : typingIn(*m_edit);
@@ -721,6 +656,15 @@ private:
         }
         const QString mask = edit.property(kFollowed).toString();
         const QString shown = edit.displayText();
+        if (followedBy(edit) == Follow::Positions) {
+            // each character shown stands at the mask's place of the same index
+            const QStringList chars = charactersOf(shown);
+            const editmask::Typing blank = editmask::typingOf(bytes(mask), {});
+            t.places = blank.places;
+            for (size_t i = 0; i < t.places.size(); ++i)
+                if (blank.places[i].empty() && i < static_cast<size_t>(chars.size())) t.places[i] = bytes(chars[static_cast<qsizetype>(i)]);
+            return t;
+        }
         for (qsizetype i = 0; i < mask.size(); ++i) {
             const bool position = kindAt(mask[i]).has_value();
             const bool empty = position && (i >= shown.size() || shown[i] == QLatin1Char(' '));

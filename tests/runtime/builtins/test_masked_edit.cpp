@@ -121,6 +121,12 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         // a ";" is a literal as any other
         {"##;##", "__;__", 0, 0, {key("1"), key("2"), key(";"), key("3")}, "12;3_", 4},
         {"##;##", "__;__", 0, 0, {paste("1;23")}, "12;3_", 4},
+        // a paste bringing a character that no position takes and no literal is does nothing
+        {"##;##", "__;__", 0, 0, {paste("1\xD9\xA3")}, "__;__", 0},
+        {"##-##", "1_-__", 1, 1, {paste("2x")}, "1_-__", 1},
+        // one bringing the literals before the caret's position reads from their place
+        {"(xx)-", "(__)-", 1, 1, {paste("(a)-")}, "(a))-", 5},
+        {"ID: aaaa", "ID: ____", 4, 4, {paste("ID: DAVE")}, "ID: DAVE", 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mask) + " " + c.shown + " case " + std::to_string(&c - cases));
@@ -237,3 +243,42 @@ TEST(MaskedEdit, ACharacterBeyondTheFirstPlaneIsOnePlace)
 }
 
 }  // namespace
+
+// Characters of more than one code unit, each a place: an accent typed on its own joins the character held
+// before the caret, literals between or not, and a character typed before an accent held on its own joins it;
+// where there is nothing to join, or the position would not take the two as one, the accent is a character.
+// Literals after the last character show where the last key or paste put in a literal at its place.
+TEST(MaskedEdit, AnAccentJoinsTheCharacterItIsTypedAfter)
+{
+    const std::string accent = "\xCC\x81", emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        const char* mask;
+        std::vector<std::string> places;  // before, "" an empty position
+        size_t caret;
+        std::vector<Step> steps;
+        std::vector<std::string> after;
+        size_t caretAfter;
+        bool literalTyped;
+    } cases[] = {
+        {"x-x-x", {"", "-", "", "-", ""}, 0, {key("e"), key(accent.c_str()), key("b")}, {"e" + accent, "-", "b", "-", ""}, 4, false},
+        {"xx", {accent, "b"}, 0, {key("e")}, {"e" + accent, "b"}, 1, false},
+        {"xx;x", {emoji, "", ";", ""}, 1, {key(accent.c_str())}, {emoji + accent, "", ";", ""}, 1, false},
+        {"xx", {"", ""}, 0, {key(accent.c_str())}, {accent, ""}, 1, false},
+        // a digit's position does not take a digit with an accent: the accent is refused there as a key
+        {"##", {"1", ""}, 1, {key(accent.c_str())}, {"1", ""}, 1, false},
+        {"a;a", {"", ";", ""}, 0, {key("x")}, {"x", ";", ""}, 2, false},
+        {"a;a", {"", ";", ""}, 0, {key("x"), key(";")}, {"x", ";", ""}, 2, true},
+        {"a;a", {"", ";", ""}, 0, {paste("x;")}, {"x", ";", ""}, 2, true},
+        {"a;a", {"", ";", ""}, 0, {key(emoji.c_str()), key("z")}, {emoji, ";", "z"}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " case " + std::to_string(&c - cases));
+        Typing t;
+        t.places = c.places;
+        t.anchor = t.caret = c.caret;
+        for (const Step& s : c.steps) t = vr::editmask::edited(c.mask, t, s.gesture, s.text);
+        EXPECT_EQ(t.places, c.after);
+        EXPECT_EQ(t.caret, c.caretAfter);
+        EXPECT_EQ(t.literalTyped, c.literalTyped);
+    }
+}

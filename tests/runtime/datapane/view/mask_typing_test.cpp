@@ -18,6 +18,7 @@
 
 #include "runtime/builtins/edit_mask_text.h"
 #include "runtime/builtins/masked_edit.h"
+#include "runtime/core/user_characters.h"
 #include "runtime/datapane/data/pane_data.h"
 #include "runtime/datapane/datapane.h"
 #include "runtime/datapane/view/datapane_control.h"
@@ -1012,6 +1013,40 @@ vr::editmask::Typing typingDrawn(vr::Control& target, const std::string& mask)
     return t;
 }
 
+// And where the edit shows each character at the mask's place of the same index, no empty position and no
+// literal after the last character shown (a ";" among the literals, characters of more than one code unit
+// held): its caret in characters as a person sees them.
+vr::editmask::Typing typingShown(vr::Control& target, const std::string& mask)
+{
+    int caret = 0, anchor = 0;
+    const std::string text = vr::uitest::drawnText(target, caret, anchor);
+    vr::editmask::Typing t = vr::editmask::typingOf(mask, {});
+    const std::vector<std::string_view> chars = vr::userCharacters(text);
+    int units = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        if (units == caret) t.caret = i;
+        if (units == anchor) t.anchor = i;
+        // UTF-16 code units: one for each code point, two for one beyond the first plane
+        for (const char c : chars[i]) units += (c & 0xC0) != 0x80 ? 1 + ((c & 0xF8) == 0xF0) : 0;
+        if (i < t.places.size() && t.places[i].empty()) t.places[i] = std::string(chars[i]);
+    }
+    if (units == caret) t.caret = chars.size();
+    if (units == anchor) t.anchor = chars.size();
+    return t;
+}
+
+// Where it stands there for the masked edit's answer: the edit shows the places up to the last character held,
+// and the literals after it up to the caret where the last key or paste put one in; a caret past them stands
+// at the end of what is shown.
+size_t shownAt(const vr::editmask::Typing& blank, const vr::editmask::Typing& t, size_t at)
+{
+    size_t end = 0;
+    for (size_t i = 0; i < t.places.size(); ++i)
+        if (blank.places[i].empty() && !t.places[i].empty()) end = i + 1;
+    while (t.literalTyped && end < t.caret && !blank.places[end].empty()) ++end;
+    return std::min(at, end);
+}
+
 // And under a number's mask.
 vr::editmask::Typing numberDrawn(vr::Control& target)
 {
@@ -1095,10 +1130,13 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
     const struct {
         const char* mask;
         const char* held;
+        bool byCharacter = false;
     } masks[] = {
         {"(###) ###-####", "5551234567"}, {"##:##", "0930"},      {"##.##.####", "31122026"}, {"!!!-###", "AB1"},
         {"^^-aa", ""},                    {"+1 (###) ###-####", ""}, {"SKU-##-xx", "12US"},   {"(xx)-", ""},
         {"@@@-@@@", "abcdef"},            {"##\xC2\xB0", "12"},
+        // shown a character at each place of the mask, none empty
+        {"##;##", "1234", true},          {"xx;x-x", "\xF0\x9F\x98\x80\xC3\xA9" "a", true},
     };
     using vr::editmask::Gesture;
     const Step steps[] = {
@@ -1110,8 +1148,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
         {Qt::Key_V, 0, "9:3"}, {Qt::Key_X, Qt::ControlModifier, ""},
         {Qt::Key_Backspace, Qt::ControlModifier, ""}, {Qt::Key_Delete, Qt::ControlModifier, ""}, undoKey(), redoKey(),
     };
-    const auto drawn = typingDrawn;
     for (const auto& m : masks) {
+        const auto drawn = m.byCharacter ? typingShown : typingDrawn;
         const std::string mask = m.mask;
         const vr::editmask::Typing blank = vr::editmask::typingOf(mask, {});
         auto isPosition = [&](size_t at) { return blank.places[at].empty(); };
@@ -1138,6 +1176,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
             std::vector<Step> typed;
             for (const char* c : {"1", "7", "0", "5", "b", "Q", "z"})
                 if (onTheRoad({0, 0, c}) && (!digits || (*c >= '0' && *c <= '9'))) typed.push_back({0, 0, c});
+            if (m.byCharacter && !digits)
+                for (const char* c : {"\xF0\x9F\x98\x80", "\xC3\xA9", ";"}) typed.push_back({0, 0, c});
             const Step home{Qt::Key_Home, 0, ""}, right{Qt::Key_Right, 0, ""}, pick{Qt::Key_Right, Qt::ShiftModifier, ""},
                 backspace{Qt::Key_Backspace, 0, ""}, del{Qt::Key_Delete, 0, ""},
                 backspaceWord{Qt::Key_Backspace, Qt::ControlModifier, ""}, deleteWord{Qt::Key_Delete, Qt::ControlModifier, ""};
@@ -1225,8 +1265,8 @@ TEST_F(MaskTyping, EachGestureIsTheMaskedEditsAnswerInTheCellAndTheControl)
                     }
                     model = vr::editmask::edited(mask, before, *gesture, g.text);
                     EXPECT_EQ(after.places, model.places);
-                    EXPECT_EQ(after.caret, model.caret);
-                    EXPECT_EQ(after.anchor, model.anchor);
+                    EXPECT_EQ(after.caret, m.byCharacter ? shownAt(blank, model, model.caret) : model.caret);
+                    EXPECT_EQ(after.anchor, m.byCharacter ? shownAt(blank, model, model.anchor) : model.anchor);
                     keepForUndo(before, model, undone, redone);
                     // no empty position before a character
                     bool empty = false;
