@@ -309,8 +309,8 @@ int PaneData::deleteRow(long row)
     const uint32_t id = m_primary[row - 1];
     m_primary.erase(m_primary.begin() + (row - 1));
     m_delete.push_back(id);
-    // A deleted new row is no change to write: only a retrieved row's deletion is one.
-    if (!isRowNew(id)) rowMade(id);
+    // A deleted new row is no change to write: only a retrieved row's deletion is one, where a table holds it.
+    if (!isRowNew(id)) rowMade(id), waitOnlyToBeSent(id);
     else newRowMoved(id, true);
     primaryChanged({RowChange::Kind::Deleted, row, 0});
     return 1;
@@ -397,13 +397,18 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     // longer is.
     if ((from == Buffer::Delete) != (to == Buffer::Delete))
         for (uint32_t id : ids)
-            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : (forgetMade(id), rowChanged(id), waitOnlyToBeSent(id));
+            if (!isRowNew(id)) {
+                if (to == Buffer::Delete) rowMade(id);
+                else forgetMade(id), rowChanged(id);
+            }
     std::vector<uint32_t>& dest = buffer(to);
     long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
     if ((from == Buffer::Delete) != (to == Buffer::Delete))
-        for (uint32_t id : ids)
+        for (uint32_t id : ids) {
             if (isRowNew(id)) newRowMoved(id, to == Buffer::Delete);
+            else waitOnlyToBeSent(id);
+        }
     primaryChanged();
     return 1;
 }
@@ -930,7 +935,9 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
         way.doubt.reset();
         const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
         const std::vector<Value> now = rowValues(id);
-        bool same = !held.rolledBack && !held.changedBefore && deleted == held.deleted && now.size() == held.values.size();
+        // (its flags are reset only where every table it was sent to holds it so)
+        bool same = !held.rolledBack && !held.changedBefore && deleted == held.deleted && now.size() == held.values.size() &&
+                    std::ranges::all_of(way.tables, [](const TableWay& t) { return t.state == State::Written; });
         for (size_t c = 0; same && c < now.size(); ++c)
             same = now[c].isNull() ? held.values[c].isNull() : !held.values[c].isNull() && isTrue(now[c].equals(held.values[c]));
         if (same) {
@@ -960,26 +967,29 @@ void PaneData::waitOnlyToBeSent(uint32_t id)
     const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
     const auto way = m_ways.find(id);
     std::vector<TableWay>* tables = way == m_ways.end() ? nullptr : &way->second.tables;
-    const auto holding = [](const TableWay& t) { return t.holds.has_value(); };
     if (deleted) {
         // A row deleted where no table holds it (a new row never written, or one whose tables hold its
-        // deletion): nothing of it for a save to send.
-        const bool gone = tables && std::ranges::any_of(*tables, holding) &&
-                          std::ranges::all_of(*tables, [](const TableWay& t) { return !t.holds || t.holds->deleted; });
-        if ((isRowNew(id) || gone) && !mayBeHeldByATable(id) && state != State::Written) moveRow(id, RowSave::Event::Retrieved);
+        // deletion): nothing of it for a save to send there.
+        if (isRowNew(id) && !mayBeHeldByATable(id)) {
+            if (state != State::Written) moveRow(id, RowSave::Event::Retrieved);
+            return;
+        }
+        for (TableWay& t : tables ? std::span<TableWay>(*tables) : std::span<TableWay>())
+            if (t.state != State::Written && (t.holds ? t.holds->deleted : isRowNew(id))) moveTable(t, RowSave::Event::Retrieved);
         return;
     }
     bool lacking = false;
+    const bool putBack = statusById(id) == RowStatus::NotModified;
     for (TableWay& t : tables ? std::span<TableWay>(*tables) : std::span<TableWay>()) {
         if (!t.holds) continue;
         const Written& w = *t.holds;
         bool lacks = false;
         if (w.deleted) {
-            // Shown again while its table holds its deletion: the row is the table's no longer, and a
-            // save inserts it again.
-            if (!isRowNew(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
+            // Shown again while its table holds its deletion: a save inserts it there again (and sends the
+            // others only what they do not hold).
+            if (statusById(id) == RowStatus::NotModified) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
             lacks = true;
-        } else if (statusById(id) == RowStatus::NotModified) {
+        } else if (putBack) {
             // Its values put back (its window's changes dropped) where the table holds others: a save writes
             // them there.
             for (size_t c = 0; c < m_stores.size() && c < w.known.size(); ++c)
@@ -987,15 +997,18 @@ void PaneData::waitOnlyToBeSent(uint32_t id)
                     m_stores[c].setModified(id, true);
                     lacks = true;
                 }
-            if (lacks) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
+            if (lacks && statusById(id) == RowStatus::NotModified) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
         }
         if (lacks && t.state == State::Written) moveTable(t, RowSave::Event::Changed);
         lacking = lacking || lacks;
     }
-    if (!lacking && state != State::Written && (statusById(id) == RowStatus::NotModified || !differsFromWritten(id))) {
-        // nothing of it for a save to send
-        moveRow(id, RowSave::Event::Retrieved);
+    // nothing of it for a save to send: anywhere, its values as retrieved; else where a table holds it as shown
+    if (putBack && !lacking) {
+        if (state != State::Written) moveRow(id, RowSave::Event::Retrieved);
+        return;
     }
+    for (TableWay& t : tables ? std::span<TableWay>(*tables) : std::span<TableWay>())
+        if (t.state != State::Written && t.holds && !differsFrom(id, *t.holds)) moveTable(t, RowSave::Event::Retrieved);
 }
 
 bool PaneData::anyInDoubt() const
@@ -1223,10 +1236,9 @@ void PaneData::settleSentRows(uint64_t mark, bool committed)
 void PaneData::changedAsWritten(uint32_t id)
 {
     const auto way = m_ways.find(id);
-    if (way == m_ways.end() || saveState(id) != RowSave::State::Pending) return;
-    const std::vector<TableWay>& tables = way->second.tables;
-    if (std::ranges::any_of(tables, [](const TableWay& t) { return t.holds.has_value(); }) && !differsFromWritten(id))
-        moveRow(id, RowSave::Event::Retrieved);
+    if (way == m_ways.end()) return;
+    for (TableWay& t : way->second.tables)
+        if (t.state == RowSave::State::Pending && t.holds && !differsFrom(id, *t.holds)) moveTable(t, RowSave::Event::Retrieved);
 }
 
 void PaneData::newRowMoved(uint32_t id, bool deleted)
