@@ -332,6 +332,49 @@ TEST(RowSaveWay, EachTableTheRowIsSavedToKeepsItsOwnState)
     ASSERT_EQ(p.dp.resetUpdate(), 1);
 }
 
+// Tables that part ways: a retrieved row's deletion saved to one table alone, then the row restored, is
+// inserted there again and sent nothing where the table still holds it; a change rolled back in one table
+// while the other's block is held in doubt and then answered committed stays pending in the first, its
+// flags kept.
+TEST(RowSaveWay, ARowIsSentToEachTableWhatThatTableLacks)
+{
+    {
+        WayPane p;
+        p.retrieve({"moss"});
+        ASSERT_EQ(p.dp.deleteRow(1), 1);
+        p.saveTo("u");
+        EXPECT_EQ(p.sink.kinds, "D");
+        p.sink.end(true);
+        ASSERT_EQ(p.dp.rowsMove(1, 1, Buffer::Delete, p.dp, 1, Buffer::Primary), 1);
+        EXPECT_EQ(p.stateIn("u"), "Pending");
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, "") << "the first table holds the row as shown";
+        p.saveTo("u");
+        EXPECT_EQ(p.sink.kinds, "I");
+        p.sink.end(true);
+        EXPECT_EQ(p.state(1), "Written");
+    }
+    {
+        WayPane p;
+        p.retrieve({"moss"});
+        p.set(1, "mona");
+        p.saveTo("t");
+        p.saveTo("u");
+        p.sink.endOne(0, false);
+        p.sink.loseAnswer();
+        EXPECT_EQ(p.stateIn("t"), "Pending");
+        EXPECT_EQ(p.stateIn("u"), "InDoubt");
+        p.sink.end(true);
+        EXPECT_EQ(p.stateIn("u"), "Written");
+        EXPECT_EQ(p.state(1), "Pending");
+        EXPECT_EQ(p.pending(), 1) << "the flags kept for the table that rolled back";
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, "U");
+        p.saveTo("u");
+        EXPECT_EQ(p.sink.kinds, "");
+    }
+}
+
 // A row's save sent, then something done while its block is open, its COMMIT unanswered, or after it
 // committed (the flags kept); then the block's end, or its server's answer.
 enum class Out { WhileSent, WhileHeld, AfterCommit };
