@@ -1033,4 +1033,41 @@ TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
     }
 }
 
+// A far jump in the preview of measured rows, on pages whose footer reads "Page n of m": the pages are then laid
+// out from the top from the event loop, which ends the stretch the jump showed, and the view stays on the rows the
+// jump showed, now on their page of the whole layout. The high rows are the first quarter, so that the estimate
+// put those rows on a page well past theirs.
+TEST_F(DpPages, AFarJumpInThePreviewStaysOnItsRowsOnceThePagesAreCounted)
+{
+    constexpr int kRows = 3000;
+    const struct {
+        const char* what;
+        std::function<void(vr::DataPaneControl&)> gesture;
+    } cases[] = {
+        {"the thumb to the middle", [](vr::DataPaneControl& dw) { dragThumbToMiddle(dw); }},
+        {"Ctrl+End", [](vr::DataPaneControl& dw) { ASSERT_TRUE(vr::uitest::pressKey(dw, Qt::Key_End, Qt::ControlModifier)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string rows;
+        for (int i = 1; i <= kRows; ++i) rows += std::to_string(i) + (i <= kRows / 4 ? "\ty" : "\tn") + "\t0\tnote\n";
+        auto dw = openPreview(fontPages(false, true), rows, kRows);
+        // tall enough for the footers of the pages in view, which are drawn and read
+        window->Resize(2300, 4700);
+        dw->Resize(2200, 4600);
+        c.gesture(*dw);
+        ASSERT_NE(previewShows(*dw).get(), nullptr);
+        const vr::dp::LayoutPage asked = *previewShows(*dw).get();
+        ASSERT_GT(asked.firstRow, kRows / 4);
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return !dw->pageLayout().pagesLeft(); }));
+        vr::uitest::settle();
+        const vr::dp::PaneLayout::NearPage shown = previewShows(*dw);
+        ASSERT_EQ(shown.layout, &dw->pageLayout());
+        ASSERT_NE(shown.get(), nullptr);
+        EXPECT_LE(shown.get()->firstRow, asked.lastRow) << asked.firstRow << "-" << asked.lastRow;
+        EXPECT_GE(shown.get()->lastRow, asked.firstRow) << asked.firstRow << "-" << asked.lastRow;
+        vr::uitest::endWindowsTest();
+    }
+}
+
 }  // namespace
