@@ -88,7 +88,7 @@ void SaveRun::send(Buffer b, long r)
     const uint32_t id = m_rows->rowId(r, b);
     const PaneData::Written* w = m_rows->writtenTo(id, m_table);
     const RowSave::There there = !w ? RowSave::There::Unknown : w->deleted ? RowSave::There::Deleted : RowSave::There::Row;
-    const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, status, m_rows->saveState(id), there);
+    const RowSave::Send s = RowSave::toSend(b == Buffer::Delete, status, m_rows->saveState(id, m_table), there);
     m_heldInDoubt = m_heldInDoubt || s.held;
     switch (s.kind) {
     case RowSave::Send::Kind::Nothing: return;

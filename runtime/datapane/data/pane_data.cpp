@@ -125,9 +125,7 @@ uint32_t PaneData::newId()
     if (!m_free.empty()) {
         id = m_free.back();
         m_free.pop_back();
-        if (id < m_saveState.size()) m_saveState[id] = RowSave::State::Written;
-        m_unsettled.erase(id);
-        m_changedOut.erase(id);
+        m_ways.erase(id);
     } else {
         id = static_cast<uint32_t>(m_status.size());
         m_status.push_back(0);
@@ -197,8 +195,15 @@ void PaneData::setInitialValues(uint32_t id)
 
 void PaneData::reshape(const std::vector<ColumnSpec>& columns)
 {
-    // (what updates sent is known by the old columns)
-    forgetAllSent();
+    // (what updates sent is known by the old columns: each table's way keeps its state, and its blocks' marks
+    // so that their ends still move it)
+    for (auto& [id, way] : m_ways)
+        for (TableWay& t : way.tables) {
+            t.holds.reset();
+            t.undone = false;
+            for (Sent& sent : t.out)
+                if (!sent.lost) sent.written = Written{sent.written.deleted, {}, {}, sent.written.table, sent.written.mark};
+        }
     // A value into a retyped column: converted, else read from its text ("12" into a number).
     auto retype = [](const ColumnSpec& spec, const Value& v, Value& out) {
         if (ColumnStore::convert(spec.kind, spec.width, v, out)) return true;
@@ -304,8 +309,8 @@ int PaneData::deleteRow(long row)
     const uint32_t id = m_primary[row - 1];
     m_primary.erase(m_primary.begin() + (row - 1));
     m_delete.push_back(id);
-    // A deleted new row is no change to write: only a retrieved row's deletion is one.
-    if (!isRowNew(id)) rowMade(id);
+    // A deleted new row is no change to write: only a retrieved row's deletion is one, where a table holds it.
+    if (!isRowNew(id)) rowMade(id), waitOnlyToBeSent(id);
     else newRowMoved(id, true);
     primaryChanged({RowChange::Kind::Deleted, row, 0});
     return 1;
@@ -392,13 +397,18 @@ int PaneData::rowsMove(long start, long end, Buffer from, PaneData& target, long
     // longer is.
     if ((from == Buffer::Delete) != (to == Buffer::Delete))
         for (uint32_t id : ids)
-            if (!isRowNew(id)) to == Buffer::Delete ? rowMade(id) : (forgetMade(id), rowChanged(id), waitOnlyToBeSent(id));
+            if (!isRowNew(id)) {
+                if (to == Buffer::Delete) rowMade(id);
+                else forgetMade(id), rowChanged(id);
+            }
     std::vector<uint32_t>& dest = buffer(to);
     long at = std::clamp<long>(before, 1, static_cast<long>(dest.size()) + 1);
     dest.insert(dest.begin() + (at - 1), ids.begin(), ids.end());
     if ((from == Buffer::Delete) != (to == Buffer::Delete))
-        for (uint32_t id : ids)
+        for (uint32_t id : ids) {
             if (isRowNew(id)) newRowMoved(id, to == Buffer::Delete);
+            else waitOnlyToBeSent(id);
+        }
     primaryChanged();
     return 1;
 }
@@ -436,20 +446,16 @@ void PaneData::resetBut(const std::vector<bool>& keptIds)
     for (auto* buf : {&m_primary, &m_filter})
         for (uint32_t id : *buf)
             if (!keeps(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NotModified);
-    // (the rows of the delete buffer not kept go below, their states with them)
-    std::vector<uint32_t> moved;
-    for (uint32_t id : m_unsettled)
-        if (!keeps(id)) moved.push_back(id);
-    for (uint32_t id : moved) moveRow(id, RowSave::Event::Retrieved);
+    // The rows not kept are as the database holds them, in every table (the rows of the delete buffer go
+    // below); a row kept still holds, in each table, what was written there: its next update sends only the
+    // rest.
+    std::erase_if(m_ways, [&](const auto& way) { return !keeps(way.first); });
     std::vector<uint32_t> deleted;
     for (uint32_t id : m_delete) {
         if (keeps(id)) deleted.push_back(id);
         else freeId(id);
     }
     m_delete = std::move(deleted);
-    // A row kept still holds, in each table, what was written there: its next update sends only the rest.
-    if (kept.empty()) forgetAllSent();
-    else forgetSentBut(keeps);
     if (kept.empty()) {
         m_masterOf.clear();
         std::fill(m_madeBy.begin(), m_madeBy.end(), 0);
@@ -482,14 +488,10 @@ void PaneData::resetBut(const std::vector<bool>& keptIds)
 
 void PaneData::reset()
 {
-    forgetAllSent();
+    m_ways.clear();
     endFates(true);
     m_masterOf.clear();
     m_unwritten.clear();
-    m_inDoubt.clear();
-    m_saveState.clear();
-    m_unsettled.clear();
-    m_changedOut.clear();
     m_madeBy.clear();
     m_rowHeld.clear();
     m_makers.clear();
@@ -783,18 +785,74 @@ bool PaneData::refuseHeldChanges()
     return any;
 }
 
-void PaneData::moveRow(uint32_t id, RowSave::Event event)
+RowSave::State PaneData::saveState(uint32_t id) const
 {
     using State = RowSave::State;
-    const State from = saveState(id);
-    const State to = RowSave::next(from, event);
-    if (event == RowSave::Event::Changed && (from == State::Sent || from == State::InDoubt)) m_changedOut.insert(id);
-    if (to != State::Sent && to != State::InDoubt && !m_changedOut.empty()) m_changedOut.erase(id);
-    if (to == from) return;
-    if (id >= m_saveState.size()) m_saveState.resize(id + 1, State::Written);
-    m_saveState[id] = to;
-    if (to == State::Written) m_unsettled.erase(id);
-    else m_unsettled.insert(id);
+    const auto it = m_ways.find(id);
+    if (it == m_ways.end()) return State::Written;
+    const RowWay& way = it->second;
+    if (way.tables.empty()) return way.rest;
+    // (in the order a row leaves them: the database's word first, then the person's change, then a save)
+    constexpr State kFurthest[] = {State::InDoubt, State::Sent, State::Refused, State::KeyUnknown, State::Pending};
+    for (const State s : kFurthest)
+        if (std::ranges::any_of(way.tables, [s](const TableWay& t) { return t.state == s; })) return s;
+    return State::Written;
+}
+
+RowSave::State PaneData::saveState(uint32_t id, std::string_view table) const
+{
+    const auto it = m_ways.find(id);
+    if (it == m_ways.end()) return RowSave::State::Written;
+    bool held = false;
+    for (const TableWay& t : it->second.tables) {
+        if (vr::equalsIgnoreCase(t.table, table)) return t.state;
+        held = held || t.state == RowSave::State::InDoubt;
+    }
+    return held ? RowSave::State::InDoubt : it->second.rest;
+}
+
+PaneData::TableWay& PaneData::tableWay(uint32_t id, std::string_view table)
+{
+    RowWay& way = m_ways[id];
+    for (TableWay& t : way.tables)
+        if (vr::equalsIgnoreCase(t.table, table)) return t;
+    return way.tables.emplace_back(TableWay{std::string(table)});
+}
+
+void PaneData::moveTable(TableWay& way, RowSave::Event event)
+{
+    using State = RowSave::State;
+    const State from = way.state;
+    way.state = RowSave::next(from, event);
+    if (event == RowSave::Event::Changed && (from == State::Sent || from == State::InDoubt)) way.changedOut = true;
+    if (way.state != State::Sent && way.state != State::InDoubt) way.changedOut = false;
+    // (a retrieve leaves it as the database holds it: nothing of it rolled back is still to send)
+    if (event == RowSave::Event::Retrieved) way.undone = false;
+}
+
+void PaneData::moveRow(uint32_t id, RowSave::Event event)
+{
+    auto it = m_ways.find(id);
+    if (it == m_ways.end()) {
+        if (RowSave::next(RowSave::State::Written, event) == RowSave::State::Written) return;
+        it = m_ways.emplace(id, RowWay{}).first;
+    }
+    RowWay& way = it->second;
+    way.rest = RowSave::next(way.rest, event);
+    for (TableWay& t : way.tables) moveTable(t, event);
+    tidyWay(id);
+}
+
+void PaneData::tidyWay(uint32_t id)
+{
+    using State = RowSave::State;
+    const auto it = m_ways.find(id);
+    if (it == m_ways.end()) return;
+    RowWay& way = it->second;
+    std::erase_if(way.tables, [](const TableWay& t) { return t.state == State::Written && t.out.empty() && !t.holds && !t.undone; });
+    if (way.doubt && std::ranges::none_of(way.tables, [](const TableWay& t) { return t.state == State::InDoubt; }))
+        way.doubt.reset();
+    if (way.rest == State::Written && way.tables.empty()) m_ways.erase(it);
 }
 
 void PaneData::changesDropped(uint32_t id)
@@ -819,75 +877,67 @@ std::vector<Value> PaneData::rowValues(uint32_t id) const
 
 std::vector<bool> PaneData::unwrittenIds() const
 {
-    std::vector<bool> ids(m_unwritten.empty() && m_inDoubt.empty() ? 0 : m_live.size(), false);
+    std::vector<uint32_t> held;
+    for (const auto& [id, way] : m_ways)
+        if (way.doubt && inDoubt(id)) held.push_back(id);
+    std::vector<bool> ids(m_unwritten.empty() && held.empty() ? 0 : m_live.size(), false);
     for (const Unwritten& u : m_unwritten)
         for (const RowKey& k : u.rows)
             if (lives(k)) ids[k.id] = true;
-    for (const auto& [id, h] : m_inDoubt)
-        if (lives(h.row) && inDoubt(id)) ids[id] = true;
+    for (uint32_t id : held) ids[id] = true;
     return ids;
 }
 
 void PaneData::holdInDoubt(uint64_t mark)
 {
-    for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
-        const uint32_t id = it->first;
-        std::vector<Sent>& sentTo = it->second;
-        std::vector<Written> parts;
-        for (auto s = sentTo.begin(); s != sentTo.end();) {
-            if (s->mark != mark) {
-                ++s;
-                continue;
-            }
-            parts.push_back(std::move(s->written));
-            s = sentTo.erase(s);
-        }
-        if (!parts.empty() && lives(keyOf(id))) {
-            // A row held for another table already keeps its values as they were sent: each table's part
+    for (auto& [id, way] : m_ways) {
+        for (TableWay& t : way.tables) {
+            bool lost = false;
+            for (Sent& s : t.out)
+                if (s.mark == mark && !s.lost) s.lost = lost = true;
+            if (!lost) continue;
+            // A row held in another table already keeps its values as they were sent: each table's part
             // waits for its own block's answer.
-            auto [at, fresh] = m_inDoubt.try_emplace(id);
-            Held& held = at->second;
-            if (fresh || !lives(held.row)) {
-                held = Held{keyOf(id), rowValues(id), std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end(), {}, {}, false,
-                            m_changedOut.contains(id)};
+            if (!way.doubt) {
+                const bool changed = std::ranges::any_of(way.tables, [](const TableWay& w) { return w.changedOut; });
+                way.doubt = RowWay::Doubt{rowValues(id), std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end(), changed};
             }
-            for (Written& w : parts) held.written.push_back(std::move(w));
-            moveRow(id, RowSave::Event::AnswerLost);
+            moveTable(t, RowSave::Event::AnswerLost);
         }
-        it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
     }
 }
 
 bool PaneData::settleDoubt(uint64_t mark, bool committed)
 {
+    using State = RowSave::State;
     std::vector<bool> kept;
     std::vector<uint32_t> settled;
-    for (auto it = m_inDoubt.begin(); it != m_inDoubt.end();) {
-        Held& part = it->second;
-        const auto answered = std::stable_partition(part.written.begin(), part.written.end(),
-                                                    [&](const Written& w) { return w.mark != mark; });
-        if (answered == part.written.end()) {
-            ++it;
-            continue;
+    for (auto& [id, way] : m_ways) {
+        bool answered = false;
+        for (TableWay& t : way.tables) {
+            const auto part =
+                std::stable_partition(t.out.begin(), t.out.end(), [&](const Sent& s) { return !(s.lost && s.mark == mark); });
+            if (part == t.out.end()) continue;
+            answered = true;
+            // Each table the row was held in settles by the answer about its own block: what a committed one
+            // wrote is what its table holds, whatever the others' answers.
+            if (committed) t.holds = std::move(std::prev(t.out.end())->written);
+            else t.undone = true;
+            t.out.erase(part, t.out.end());
+            if (way.doubt && !committed) way.doubt->rolledBack = true;
+            if (std::ranges::none_of(t.out, [](const Sent& s) { return s.lost; }))
+                moveTable(t, committed ? RowSave::Event::ServerCommitted : RowSave::Event::ServerRolledBack);
         }
-        // Each table the row was held in settles by the answer about its own block; the row leaves its hold
-        // once every one has answered.
-        if (committed) std::move(answered, part.written.end(), std::back_inserter(part.committed));
-        else part.rolledBack = true;
-        part.written.erase(answered, part.written.end());
-        if (!part.written.empty()) {
-            ++it;
+        // The row leaves its hold once every table it was held in has answered.
+        if (!answered || !way.doubt || std::ranges::any_of(way.tables, [](const TableWay& t) { return t.state == State::InDoubt; }))
             continue;
-        }
-        Held held = std::move(part);
-        it = m_inDoubt.erase(it);
-        if (!lives(held.row)) continue;
-        const uint32_t id = held.row.id;
-        moveRow(id, held.rolledBack ? RowSave::Event::ServerRolledBack : RowSave::Event::ServerCommitted);
-        // What the committed blocks wrote is what their tables hold, whatever the others' answers.
+        const RowWay::Doubt held = std::move(*way.doubt);
+        way.doubt.reset();
         const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
         const std::vector<Value> now = rowValues(id);
-        bool same = !held.rolledBack && !held.changedWhileSent && deleted == held.deleted && now.size() == held.values.size();
+        // (its flags are reset only where every table it was sent to holds it so)
+        bool same = !held.rolledBack && !held.changedBefore && deleted == held.deleted && now.size() == held.values.size() &&
+                    std::ranges::all_of(way.tables, [](const TableWay& t) { return t.state == State::Written; });
         for (size_t c = 0; same && c < now.size(); ++c)
             same = now[c].isNull() ? held.values[c].isNull() : !held.values[c].isNull() && isTrue(now[c].equals(held.values[c]));
         if (same) {
@@ -895,31 +945,16 @@ bool PaneData::settleDoubt(uint64_t mark, bool committed)
             kept[id] = false;
             continue;
         }
-        if (!held.committed.empty()) {
-            // The database holds it as sent there: the next update sends what changed since, against that.
-            std::vector<Written>& writtenTo = m_writtenRows[id];
-            for (Written& w : held.committed) {
-                auto there = std::find_if(writtenTo.begin(), writtenTo.end(),
-                                          [&](const Written& t) { return vr::equalsIgnoreCase(t.table, w.table); });
-                if (there == writtenTo.end()) writtenTo.push_back(std::move(w));
-                else *there = std::move(w);
-            }
-        }
-        if (held.rolledBack) {
-            // as it now is, what the person changed while it was held included
-            if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) m_rolledBack.push_back(id);
-        } else {
-            std::erase(m_rolledBack, id);
-            endFate(id, RowFate::State::Saved);
-            if (differsFromWritten(id)) rowChanged(id);
-        }
+        if (!held.rolledBack) endFate(id, RowFate::State::Saved);
+        // what the person changed while it was held is pending in each table that holds other than it shows
+        for (TableWay& t : way.tables)
+            if (t.state == State::Written && t.holds && differsFrom(id, *t.holds)) moveTable(t, RowSave::Event::Changed);
         settled.push_back(id);
     }
     for (uint32_t id : settled) waitOnlyToBeSent(id);
+    for (uint32_t id : settled) tidyWay(id);
     if (kept.empty()) return false;
     // The other rows as they are: unwritten, held, or pending.
-    for (uint32_t id = 0; id < kept.size(); ++id)
-        if (!kept[id]) std::erase(m_rolledBack, id);
     resetBut(kept);
     return true;
 }
@@ -930,55 +965,58 @@ void PaneData::waitOnlyToBeSent(uint32_t id)
     const State state = saveState(id);
     if (state == State::Sent || state == State::InDoubt || !lives(keyOf(id))) return;
     const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
-    const auto written = m_writtenRows.find(id);
+    const auto way = m_ways.find(id);
+    std::vector<TableWay>* tables = way == m_ways.end() ? nullptr : &way->second.tables;
     if (deleted) {
         // A row deleted where no table holds it (a new row never written, or one whose tables hold its
-        // deletion): nothing of it for a save to send.
-        const bool gone = written != m_writtenRows.end() && !written->second.empty() &&
-                          std::all_of(written->second.begin(), written->second.end(), [](const Written& w) { return w.deleted; });
-        if ((isRowNew(id) || gone) && !mayBeHeldByATable(id) && state != State::Written) {
-            std::erase(m_rolledBack, id);
-            moveRow(id, RowSave::Event::Retrieved);
+        // deletion): nothing of it for a save to send there.
+        if (isRowNew(id) && !mayBeHeldByATable(id)) {
+            if (state != State::Written) moveRow(id, RowSave::Event::Retrieved);
+            return;
         }
+        for (TableWay& t : tables ? std::span<TableWay>(*tables) : std::span<TableWay>())
+            if (t.state != State::Written && (t.holds ? t.holds->deleted : isRowNew(id))) moveTable(t, RowSave::Event::Retrieved);
         return;
     }
     bool lacking = false;
-    if (written != m_writtenRows.end()) {
-        for (const Written& w : written->second) {
-            if (w.deleted) {
-                // Shown again while its table holds its deletion: the row is the table's no longer, and a
-                // save inserts it again.
-                if (!isRowNew(id)) m_status[id] = static_cast<uint8_t>(RowStatus::NewModified);
-                lacking = true;
-                continue;
-            }
-            if (statusById(id) != RowStatus::NotModified) continue;
+    const bool putBack = statusById(id) == RowStatus::NotModified;
+    for (TableWay& t : tables ? std::span<TableWay>(*tables) : std::span<TableWay>()) {
+        if (!t.holds) continue;
+        const Written& w = *t.holds;
+        bool lacks = false;
+        if (w.deleted) {
+            // Shown again while its table holds its deletion: a save inserts it there again (and sends the
+            // others only what they do not hold).
+            if (statusById(id) == RowStatus::NotModified) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
+            lacks = true;
+        } else if (putBack) {
             // Its values put back (its window's changes dropped) where the table holds others: a save writes
             // them there.
             for (size_t c = 0; c < m_stores.size() && c < w.known.size(); ++c)
                 if (w.known[c] && !sameValue(m_stores[c].get(id), w.values[c])) {
                     m_stores[c].setModified(id, true);
-                    lacking = true;
+                    lacks = true;
                 }
-            if (lacking) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
+            if (lacks && statusById(id) == RowStatus::NotModified) m_status[id] = static_cast<uint8_t>(RowStatus::DataModified);
         }
+        if (lacks && t.state == State::Written) moveTable(t, RowSave::Event::Changed);
+        lacking = lacking || lacks;
     }
-    if (lacking) {
-        if (state == State::Written) rowChanged(id);
-    } else if (state != State::Written && (statusById(id) == RowStatus::NotModified || !differsFromWritten(id))) {
-        // nothing of it for a save to send
-        std::erase(m_rolledBack, id);
-        moveRow(id, RowSave::Event::Retrieved);
+    // nothing of it for a save to send: anywhere, its values as retrieved; else where a table holds it as shown
+    if (putBack && !lacking) {
+        if (state != State::Written) moveRow(id, RowSave::Event::Retrieved);
+        return;
     }
+    for (TableWay& t : tables ? std::span<TableWay>(*tables) : std::span<TableWay>())
+        if (t.state != State::Written && t.holds && !differsFrom(id, *t.holds)) moveTable(t, RowSave::Event::Retrieved);
 }
 
 bool PaneData::anyInDoubt() const
 {
-    for (const auto& [id, h] : m_inDoubt) {
-        const RowKey& k = h.row;
-        if (!lives(k) || !inDoubt(k.id)) continue;
-        if (std::find(m_delete.begin(), m_delete.end(), k.id) != m_delete.end()) return true;
-        const RowStatus st = statusById(k.id);
+    for (const auto& [id, way] : m_ways) {
+        if (!way.doubt || !inDoubt(id)) continue;
+        if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) return true;
+        const RowStatus st = statusById(id);
         if (st == RowStatus::DataModified || st == RowStatus::NewModified) return true;
     }
     return false;
@@ -1150,99 +1188,100 @@ uint64_t PaneData::recordSent(const std::vector<SentRow>& rows, const std::strin
                 }
             }
         }
-        m_sentRows[id].push_back(Sent{mark, std::move(written)});
-        std::erase(m_rolledBack, id);
-        // (what it holds now is what was sent)
-        m_changedOut.erase(id);
-        moveRow(id, RowSave::Event::Save);
+        TableWay& there = tableWay(id, table);
+        there.out.push_back(Sent{mark, false, std::move(written)});
+        for (TableWay& t : m_ways[id].tables) t.undone = false;
+        // A statement sent where the table held the row is a change of what it holds.
+        if (there.state == RowSave::State::Written) moveTable(there, RowSave::Event::Changed);
+        moveTable(there, RowSave::Event::Save);
+        // (what it holds now is what was sent there)
+        there.changedOut = false;
     }
     return mark;
 }
 
 void PaneData::settleSentRows(uint64_t mark, bool committed)
 {
-    for (auto it = m_sentRows.begin(); it != m_sentRows.end();) {
-        const uint32_t id = it->first;
-        std::vector<Sent>& sentTo = it->second;
-        const size_t open = sentTo.size();
-        for (auto s = sentTo.begin(); s != sentTo.end();) {
-            if (s->mark != mark) {
-                ++s;
+    std::vector<uint32_t> moved;
+    for (auto& [id, way] : m_ways) {
+        bool any = false;
+        for (TableWay& t : way.tables) {
+            const auto part =
+                std::stable_partition(t.out.begin(), t.out.end(), [&](const Sent& s) { return s.lost || s.mark != mark; });
+            if (part == t.out.end()) continue;
+            // A statement counts what the row's earlier ones in the same table wrote, and stands for them
+            // once it is committed (a later one of the same update, sent after them, too).
+            for (auto s = part; s != t.out.end(); ++s)
+                if (!committed) t.undone = true;
+                else if (!t.holds || t.holds->mark <= s->written.mark) t.holds = std::move(s->written);
+            t.out.erase(part, t.out.end());
+            if (!lives(keyOf(id))) continue;
+            // The table's way moves once the last block it was sent there in ends; an earlier end rolled back
+            // leaves something to send again, as a change made meanwhile does.
+            if (std::ranges::any_of(t.out, [](const Sent& s) { return !s.lost; })) {
+                if (!committed) t.changedOut = true;
                 continue;
             }
-            // What the row holds in each other table stays as it was; a statement counts what the row's
-            // earlier ones in the same table wrote, and stands for them once it is committed (a later one of
-            // the same update, sent after them, too).
-            std::vector<Written>& writtenTo = m_writtenRows[id];
-            auto same = std::find_if(writtenTo.begin(), writtenTo.end(),
-                                     [&](const Written& w) { return vr::equalsIgnoreCase(w.table, s->written.table); });
-            if (committed) {
-                if (same == writtenTo.end()) writtenTo.push_back(std::move(s->written));
-                else if (same->mark <= s->written.mark) *same = std::move(s->written);
-            } else if (std::find(m_rolledBack.begin(), m_rolledBack.end(), id) == m_rolledBack.end()) {
-                m_rolledBack.push_back(id);
-            }
-            if (writtenTo.empty()) m_writtenRows.erase(id);
-            s = sentTo.erase(s);
+            const bool changed = t.changedOut;
+            moveTable(t, committed ? RowSave::Event::Committed : RowSave::Event::RolledBack);
+            if (committed && changed && t.holds && differsFrom(id, *t.holds)) moveTable(t, RowSave::Event::Changed);
+            any = true;
         }
-        // The row's way moves once the last block it was sent in ends; an earlier end rolled back leaves
-        // something to send again, as a change made meanwhile does.
-        if (sentTo.size() != open && lives(keyOf(id))) {
-            if (!sentTo.empty()) {
-                if (!committed) m_changedOut.insert(id);
-            } else {
-                const bool changed = m_changedOut.contains(id);
-                moveRow(id, committed ? RowSave::Event::Committed : RowSave::Event::RolledBack);
-                if (committed && changed && differsFromWritten(id)) rowChanged(id);
-                waitOnlyToBeSent(id);
-            }
-        }
-        it = sentTo.empty() ? m_sentRows.erase(it) : std::next(it);
+        if (any) moved.push_back(id);
     }
+    for (uint32_t id : moved) waitOnlyToBeSent(id);
+    for (uint32_t id : moved) tidyWay(id);
 }
 
 void PaneData::changedAsWritten(uint32_t id)
 {
-    if (!m_writtenRows.empty() && saveState(id) == RowSave::State::Pending && m_writtenRows.contains(id) &&
-        !differsFromWritten(id))
-        moveRow(id, RowSave::Event::Retrieved);
+    const auto way = m_ways.find(id);
+    if (way == m_ways.end()) return;
+    for (TableWay& t : way->second.tables)
+        if (t.state == RowSave::State::Pending && t.holds && !differsFrom(id, *t.holds)) moveTable(t, RowSave::Event::Retrieved);
 }
 
 void PaneData::newRowMoved(uint32_t id, bool deleted)
 {
     // (a change of the row while it is out: the block's answer no longer finds it as sent)
     rowChanged(id);
-    if (!deleted) {
-        waitOnlyToBeSent(id);
-    } else if (!mayBeHeldByATable(id)) {
-        // no table holds it: nothing of it for a save to send
-        std::erase(m_rolledBack, id);
-        moveRow(id, RowSave::Event::Retrieved);
-    }
+    if (!deleted) waitOnlyToBeSent(id);
+    // no table holds it: nothing of it for a save to send
+    else if (!mayBeHeldByATable(id)) moveRow(id, RowSave::Event::Retrieved);
 }
 
 bool PaneData::mayBeHeldByATable(uint32_t id) const
 {
-    const RowSave::State state = saveState(id);
-    if (state == RowSave::State::Sent || state == RowSave::State::InDoubt) return true;
-    const auto written = m_writtenRows.find(id);
-    return written != m_writtenRows.end() &&
-           std::any_of(written->second.begin(), written->second.end(), [](const Written& w) { return !w.deleted; });
+    const auto way = m_ways.find(id);
+    if (way == m_ways.end()) return false;
+    const std::vector<TableWay>& tables = way->second.tables;
+    return std::ranges::any_of(tables, [](const TableWay& t) {
+        return t.state == RowSave::State::Sent || t.state == RowSave::State::InDoubt || (t.holds && !t.holds->deleted);
+    });
 }
 
 bool PaneData::differsFromWritten(uint32_t id) const
 {
-    const auto written = m_writtenRows.find(id);
-    if (written == m_writtenRows.end()) return true;
-    const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
-    for (const Written& w : written->second) {
-        if (w.deleted != deleted) return true;
-        if (deleted) continue;
-        // (a column the statements did not write holds what was retrieved, unless it changed since)
-        for (size_t c = 0; c < m_stores.size(); ++c)
-            if (c < w.known.size() && w.known[c] ? !sameValue(m_stores[c].get(id), w.values[c]) : m_stores[c].isModified(id))
-                return true;
+    const auto way = m_ways.find(id);
+    if (way == m_ways.end()) return true;
+    bool any = false;
+    for (const TableWay& t : way->second.tables) {
+        if (!t.holds) continue;
+        any = true;
+        if (differsFrom(id, *t.holds)) return true;
     }
+    return !any;
+}
+
+bool PaneData::differsFrom(uint32_t id, const Written& w) const
+{
+    const bool deleted = std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end();
+    if (w.deleted != deleted) return true;
+    if (deleted) return false;
+    // (a column the statements did not write holds what was retrieved, unless it changed since)
+    for (size_t c = 0; c < m_stores.size(); ++c)
+        if (c < w.known.size() && w.known[c] ? !sameValue(m_stores[c].get(id), w.values[c]) : m_stores[c].isModified(id))
+            return true;
     return false;
 }
 
@@ -1250,12 +1289,14 @@ const PaneData::Written* PaneData::writtenTo(uint32_t id, std::string_view table
 {
     // Sent in a block not ended yet, the row is there as its last statement left it within that block; else
     // as last committed.
-    if (const auto it = m_sentRows.find(id); it != m_sentRows.end())
-        for (auto s = it->second.rbegin(); s != it->second.rend(); ++s)
-            if (vr::equalsIgnoreCase(s->written.table, table)) return &s->written;
-    if (const auto it = m_writtenRows.find(id); it != m_writtenRows.end())
-        for (const Written& w : it->second)
-            if (vr::equalsIgnoreCase(w.table, table)) return &w;
+    const auto way = m_ways.find(id);
+    if (way == m_ways.end()) return nullptr;
+    for (const TableWay& t : way->second.tables) {
+        if (!vr::equalsIgnoreCase(t.table, table)) continue;
+        for (auto s = t.out.rbegin(); s != t.out.rend(); ++s)
+            if (!s->lost) return &s->written;
+        return t.holds ? &*t.holds : nullptr;
+    }
     return nullptr;
 }
 
@@ -1282,40 +1323,21 @@ void PaneData::itemsAgainstWritten(uint32_t id, const Written& written, std::vec
 
 bool PaneData::rolledBackPending() const
 {
-    for (uint32_t id : m_rolledBack) {
+    for (const auto& [id, way] : m_ways) {
+        const std::vector<TableWay>& tables = way.tables;
         // (one in doubt stays pending by its own hold)
-        if (id >= m_live.size() || !m_live[id] || inDoubt(id)) continue;
+        if (std::ranges::none_of(tables, [](const TableWay& t) { return t.undone; }) || !m_live[id] || inDoubt(id))
+            continue;
         if (std::find(m_delete.begin(), m_delete.end(), id) != m_delete.end()) {
             // a deleted row the database holds: retrieved, or written by an earlier commit
-            if (!isRowNew(id) || m_writtenRows.count(id)) return true;
+            if (!isRowNew(id) || std::ranges::any_of(tables, [](const TableWay& t) { return t.holds.has_value(); }))
+                return true;
             continue;
         }
         const RowStatus st = statusById(id);
         if (st == RowStatus::DataModified || st == RowStatus::NewModified) return true;
     }
     return false;
-}
-
-void PaneData::forgetSent(uint32_t id)
-{
-    if (m_sentRows.empty() && m_writtenRows.empty() && m_rolledBack.empty()) return;
-    m_sentRows.erase(id);
-    m_writtenRows.erase(id);
-    std::erase(m_rolledBack, id);
-}
-
-void PaneData::forgetAllSent()
-{
-    m_sentRows.clear();
-    m_writtenRows.clear();
-    m_rolledBack.clear();
-}
-
-void PaneData::forgetSentBut(const std::function<bool(uint32_t id)>& keeps)
-{
-    std::erase_if(m_sentRows, [&](const auto& s) { return !keeps(s.first); });
-    std::erase_if(m_writtenRows, [&](const auto& w) { return !keeps(w.first); });
-    std::erase_if(m_rolledBack, [&](uint32_t id) { return !keeps(id); });
 }
 
 void PaneData::listShower(DataPane* pane, bool shows)
@@ -2078,7 +2100,7 @@ size_t PaneData::memoryBytes() const
     for (const auto& s : m_stores) bytes += s.memoryBytes();
     bytes += m_status.capacity() + m_selected.capacity() + m_live.capacity();
     bytes += (m_primary.capacity() + m_delete.capacity() + m_filter.capacity() + m_free.capacity()) * sizeof(uint32_t);
-    bytes += m_madeBy.capacity() * sizeof(uint32_t) + m_rowHeld.capacity() + m_saveState.capacity();
+    bytes += m_madeBy.capacity() * sizeof(uint32_t) + m_rowHeld.capacity();
     return bytes;
 }
 

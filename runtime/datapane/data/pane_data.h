@@ -297,10 +297,16 @@ public:
     bool anyInDoubt() const;
 
     // --- each row's way through a save
-    // Every row is in one RowSave state, moved only by RowSave::next on the events above: the person's
-    // changes, the saves that send or refuse it, the ends of the blocks it was sent in, a retrieve or a reset
-    // of the flags. The records above keep only the values a state needs (what was sent, what the table holds).
-    RowSave::State saveState(uint32_t id) const { return id < m_saveState.size() ? m_saveState[id] : RowSave::State::Written; }
+    // A row is in one RowSave state for each update table it is saved to, moved only by RowSave::next on the
+    // events above: the person's changes, the saves that send or refuse it, the ends of the blocks it was sent
+    // there in, a retrieve or a reset of the flags. Beside each state the row keeps only the values it needs
+    // (what was sent there, what the table holds).
+    // The row's state: the furthest on its way of its states in the tables it was sent to (held in doubt in
+    // one, sent in one, refused, its master's key unread, pending), else its state for all tables.
+    RowSave::State saveState(uint32_t id) const;
+    // The row's state in the update table `table`: a row held in doubt in one table is held in those it was
+    // not sent to as well (the values sent may be in the database already).
+    RowSave::State saveState(uint32_t id, std::string_view table) const;
     // A save meets the changes made where the person may not save them (changesHeld): the rows holding one
     // are refused until their next change. Whether any was.
     bool refuseHeldChanges();
@@ -608,49 +614,59 @@ private:
         std::vector<LinkColumn> link;
     };
     std::unordered_map<uint32_t, MasterOf> m_masterOf;
-    // What updates that leave the flags sent (recordSent), per id: waiting for their transaction's end, written
-    // by a committed one, or rolled back.
+    // A statement an update sent (recordSent), until its block is answered: what it wrote, under its block's
+    // mark, and whether the block's COMMIT went unanswered (its server tells, once connected again).
     struct Sent {
         uint64_t mark = 0;
+        bool lost = false;
         Written written;
     };
-    // The statements sent, in the order sent, each counting what the row's earlier ones wrote to its table;
-    // one record per table the row was written to.
-    std::unordered_map<uint32_t, std::vector<Sent>> m_sentRows;
-    std::unordered_map<uint32_t, std::vector<Written>> m_writtenRows;
-    std::vector<uint32_t> m_rolledBack;
+    // A row's way to one update table it was sent to: its state there, moved only by RowSave::next; the
+    // statements sent there whose blocks are not answered yet, in the order sent, each counting what the row's
+    // earlier ones wrote there; what the committed ones left there; and whether the row was changed while out
+    // there (pending once answered) or what was sent there was rolled back and is still to send.
+    struct TableWay {
+        std::string table;
+        RowSave::State state = RowSave::State::Pending;
+        std::vector<Sent> out;
+        std::optional<Written> holds;
+        bool changedOut = false;
+        bool undone = false;
+    };
+    // A row's way through its saves: its state for the tables it was not sent to (none yet: all of them), its
+    // way to each table it was; and, while a table's block is in doubt, the row as it showed when the answer
+    // was lost (whether deleted, and whether changed while out before), so that a commit that finds it so
+    // leaves it saved, its flags reset. A row with no way (retrieved, or not changed since its flags were last
+    // reset) is written wherever it is saved: unchanged rows take no room here.
+    struct RowWay {
+        RowSave::State rest = RowSave::State::Written;
+        std::vector<TableWay> tables;
+        struct Doubt {
+            std::vector<Value> values;
+            bool deleted = false;
+            bool changedBefore = false;
+            bool rolledBack = false;  // a table's block answered rolled back
+        };
+        std::optional<Doubt> doubt;
+    };
+    std::unordered_map<uint32_t, RowWay> m_ways;
     uint64_t m_sendMarks = 0;
-    void forgetSent(uint32_t id);
-    void forgetAllSent();
-    // The same for every row but those `keeps` answers true for.
-    void forgetSentBut(const std::function<bool(uint32_t id)>& keeps);
+    // The row's way to `table`, made pending where it was sent there never before.
+    TableWay& tableWay(uint32_t id, std::string_view table);
+    // The row's ways: one moved by an event of every table (a change, a refusal, a retrieve), one by its
+    // table's own (a save, the end of a block that sent it there).
+    void moveRow(uint32_t id, RowSave::Event event);
+    static void moveTable(TableWay& way, RowSave::Event event);
+    // Drops what no longer says anything of the row: a table's way written with nothing sent or held there,
+    // the row's way once it is written everywhere.
+    void tidyWay(uint32_t id);
+    void forgetSent(uint32_t id) { m_ways.erase(id); }
     // The rows the last update of each table left unwritten (keepUnwritten).
     struct Unwritten {
         std::string table;
         std::vector<RowKey> rows;
     };
     std::vector<Unwritten> m_unwritten;
-    // by id: the row, its values and whether it was deleted, as it was sent; what its statements wrote to each
-    // table whose block is still unanswered (each by its mark), what those that answered committed wrote,
-    // whether one answered rolled back, and whether the row was changed after it was sent and before its
-    // answer was lost (its values then are not those sent)
-    struct Held {
-        RowKey row;
-        std::vector<Value> values;
-        bool deleted = false;
-        std::vector<Written> written;
-        std::vector<Written> committed;
-        bool rolledBack = false;
-        bool changedWhileSent = false;
-    };
-    std::unordered_map<uint32_t, Held> m_inDoubt;
-    // Each row's save state by id; an id past the end, never moved, is written (retrieved, or not yet changed).
-    std::vector<RowSave::State> m_saveState;
-    // The ids whose state is not written: a reset of the flags moves these alone, at the cost of the rows changed.
-    std::unordered_set<uint32_t> m_unsettled;
-    // The rows changed while sent or in doubt: pending again once the database has answered.
-    std::unordered_set<uint32_t> m_changedOut;
-    void moveRow(uint32_t id, RowSave::Event event);
     // The person's change of a row, or what a drop of changes left of it (as retrieved when nothing is pending).
     void rowChanged(uint32_t id) { moveRow(id, RowSave::Event::Changed); }
     // After a change of the row's values: where they are as the tables it was written to hold them, nothing
@@ -659,11 +675,13 @@ private:
     void changesDropped(uint32_t id);
     // Once the database has answered for the row, or the person put it back or deleted it: where a table it
     // was written to holds other than it shows (its deletion, values its window's changes dropped), it is
-    // pending so that a save writes them; where nothing of it is left to send, it is as retrieved.
+    // pending there so that a save writes them; where nothing of it is left to send, it is as retrieved.
     void waitOnlyToBeSent(uint32_t id);
     // Whether the row shows other than the tables it was written to hold of it (a change made while it was
     // out that ended where the block wrote it is none); true where no table is known to hold it.
     bool differsFromWritten(uint32_t id) const;
+    // Whether the row shows other than `written` holds of it.
+    bool differsFrom(uint32_t id, const Written& written) const;
     // A new row moved into the delete buffer (`deleted`) or out of it: pending where a table holds it, or may.
     void newRowMoved(uint32_t id, bool deleted);
     // Whether a table holds the row, or may once the block it was sent in is answered.

@@ -1,8 +1,9 @@
 #pragma once
 // A row's way through a save: the states a changed row passes through between the person's change and the
 // database's word on it, and the events that move it on. Each transition is made here, in one table; the
-// rows keep each row's state and move it by this table only, and the engine's update asks it what to send
-// for a row and what the answers of the block it sent the row in make of it.
+// rows keep each row's state in each update table it is saved to and move it by this table only, and the
+// engine's update asks it what to send for a row to a table and what the answers of the block it sent the
+// row there in make of it.
 #include <cstdint>
 
 namespace vr::dp {
@@ -53,7 +54,8 @@ public:
     // What the update table is known to hold of the row (PaneData::writtenTo): nothing known, the row as a
     // transaction wrote it there, or its deletion.
     enum class There : uint8_t { Unknown, Row, Deleted };
-    // `deleted`: a row of the delete buffer.
+    // `deleted`: a row of the delete buffer; `state` and `there`: the row's state in the update table, and
+    // what that table holds of it.
     static Send toSend(bool deleted, RowStatus status, State state, There there);
     // Whether a save may send anything for the row: toSend answers nothing for every other. A row shown again
     // where its table holds other than it shows is given a status that says so once the database has answered.

@@ -715,6 +715,12 @@ long PaneLayout::pageNearOfRow(long row) const
     if (row < 1) return -1;
     // a row laid out from the top, on a page finished or not, stays on the page it was placed on
     if (!m_paging || row < m_paging->nextRow()) return pageOfRow(row) - 1;
+    // a stretch ended by the pages from the top reaching its page before its rows leaves its rows a few pages
+    // past them: laid out down to them, as a page that near is
+    if (!m_stretch && row - m_paging->nextRow() < static_cast<long>(kNearPages) * rowsPerPage()) {
+        layToRow(row);
+        return pageOfRow(row) - 1;
+    }
     if (!m_stretch || row < m_stretch->pages->m_fromRow || row > lastRowDone(*m_stretch->pages)) return -1;
     return static_cast<long>(m_stretch->first) + m_stretch->pages->pageOfRow(row) - 1;
 }

@@ -239,7 +239,8 @@ public:
     // The pages the sheet holds: every page once known, else those laid out and an estimate of the rest.
     long pagesNear() const;
     // Changes whenever the pages at the sheet's indexes change (a stretch made, moved or gone): a view that
-    // stands on a row finds that row's page again (pageNearOfRow: among the pages laid out, -1 for none).
+    // stands on a row finds that row's page again (pageNearOfRow: among the pages laid out, or those a few
+    // pages past the pages from the top, laid out; -1 for none).
     unsigned long nearMoves() const { return m_nearMoves; }
     long pageNearOfRow(long row) const;
     // The page of the pages from the top that the sheet's page `i` shows: itself near the top, else the page

@@ -92,6 +92,7 @@ struct WayPane {
         dp.setUpdateSink(&sink);
     }
     std::string state(long row, Buffer b = Buffer::Primary) { return stateName(dp.data().saveState(dp.data().rowId(row, b))); }
+    std::string stateIn(const char* table, long row = 1) { return stateName(dp.data().saveState(dp.data().rowId(row, Buffer::Primary), table)); }
     void set(long row, const char* text) { dp.setItem(row, "name", Value(std::string(text))); }
     void retrieve(std::initializer_list<const char*> names)
     {
@@ -301,6 +302,79 @@ TEST(RowSaveWay, ARowHeldInTwoTablesSettlesInEachByItsOwnAnswer)
     }
 }
 
+// A row written to one table and then sent to a second moves in each by that table's own saves and block
+// ends: sent to the second while its block is open, pending there once it rolls back, written in the first
+// throughout; and the next saves send it to the second alone.
+TEST(RowSaveWay, EachTableTheRowIsSavedToKeepsItsOwnState)
+{
+    WayPane p;
+    p.set(p.dp.insertRow(0), "nova");
+    p.saveTo("t");
+    p.sink.end(true);
+    EXPECT_EQ(p.stateIn("t"), "Written");
+    p.saveTo("u");
+    EXPECT_EQ(p.sink.kinds, "I");
+    EXPECT_EQ(p.stateIn("t"), "Written");
+    EXPECT_EQ(p.stateIn("u"), "Sent");
+    EXPECT_EQ(p.state(1), "Sent");
+    p.sink.end(false);
+    EXPECT_EQ(p.stateIn("t"), "Written");
+    EXPECT_EQ(p.stateIn("u"), "Pending");
+    EXPECT_EQ(p.state(1), "Pending");
+    ASSERT_EQ(p.dp.resetUpdate(), -1) << "what the second table rolled back is still to save";
+    p.saveTo("t");
+    EXPECT_EQ(p.sink.kinds, "");
+    p.saveTo("u");
+    EXPECT_EQ(p.sink.kinds, "I");
+    p.sink.end(true);
+    EXPECT_EQ(p.stateIn("u"), "Written");
+    EXPECT_EQ(p.state(1), "Written");
+    ASSERT_EQ(p.dp.resetUpdate(), 1);
+}
+
+// Tables that part ways: a retrieved row's deletion saved to one table alone, then the row restored, is
+// inserted there again and sent nothing where the table still holds it; a change rolled back in one table
+// while the other's block is held in doubt and then answered committed stays pending in the first, its
+// flags kept.
+TEST(RowSaveWay, ARowIsSentToEachTableWhatThatTableLacks)
+{
+    {
+        WayPane p;
+        p.retrieve({"moss"});
+        ASSERT_EQ(p.dp.deleteRow(1), 1);
+        p.saveTo("u");
+        EXPECT_EQ(p.sink.kinds, "D");
+        p.sink.end(true);
+        ASSERT_EQ(p.dp.rowsMove(1, 1, Buffer::Delete, p.dp, 1, Buffer::Primary), 1);
+        EXPECT_EQ(p.stateIn("u"), "Pending");
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, "") << "the first table holds the row as shown";
+        p.saveTo("u");
+        EXPECT_EQ(p.sink.kinds, "I");
+        p.sink.end(true);
+        EXPECT_EQ(p.state(1), "Written");
+    }
+    {
+        WayPane p;
+        p.retrieve({"moss"});
+        p.set(1, "mona");
+        p.saveTo("t");
+        p.saveTo("u");
+        p.sink.endOne(0, false);
+        p.sink.loseAnswer();
+        EXPECT_EQ(p.stateIn("t"), "Pending");
+        EXPECT_EQ(p.stateIn("u"), "InDoubt");
+        p.sink.end(true);
+        EXPECT_EQ(p.stateIn("u"), "Written");
+        EXPECT_EQ(p.state(1), "Pending");
+        EXPECT_EQ(p.pending(), 1) << "the flags kept for the table that rolled back";
+        p.saveTo("t");
+        EXPECT_EQ(p.sink.kinds, "U");
+        p.saveTo("u");
+        EXPECT_EQ(p.sink.kinds, "");
+    }
+}
+
 // A row's save sent, then something done while its block is open, its COMMIT unanswered, or after it
 // committed (the flags kept); then the block's end, or its server's answer.
 enum class Out { WhileSent, WhileHeld, AfterCommit };
@@ -490,7 +564,9 @@ struct TableDb : UpdateSink {
 // (some in a window whose changes it then drops), rows deleted, restored from the delete buffer and added,
 // saves to both tables in a block left open, its end either way or its COMMIT unanswered and the server's
 // word later, a reset of the flags and a retrieve once nothing waits. The rules: no statement misses what
-// its table holds; once nothing is out, a row that says it waits is sent by a save to one of the tables; and
+// its table holds; a row's state in each table says what that table holds of it; once nothing is out, a row
+// that says it waits is sent by a save to one of the tables, and a table every row is written in is sent
+// nothing; and
 // whatever came before, a save to each table, committed, leaves both holding exactly the rows the pane shows,
 // with nothing left that waits or that a save would send again.
 TEST(RowSaveWay, RandomGesturesEndWithEachTableHoldingWhatThePaneShows)
@@ -531,16 +607,47 @@ TEST(RowSaveWay, RandomGesturesEndWithEachTableHoldingWhatThePaneShows)
                     rows[static_cast<int32_t>(dp.getItemNumber(r, "id", b).valueOr(0))] = dp.getItemString(r, "name", b).valueOr("");
             return rows;
         };
-        const auto anyWaits = [&] {
+        const auto anyWaitsIn = [&](const char* table) {
             const PaneData& rows = dp.data();
             for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
                 const long n = b == Buffer::Primary ? rows.rowCount() : b == Buffer::Filter ? rows.filteredCount() : rows.deletedCount();
-                for (long r = 1; r <= n; ++r)
-                    if (rows.saveState(rows.rowId(r, b)) != RowSave::State::Written) return true;
+                for (long r = 1; r <= n; ++r) {
+                    const uint32_t id = rows.rowId(r, b);
+                    if ((table ? rows.saveState(id, table) : rows.saveState(id)) != RowSave::State::Written) return true;
+                }
             }
             return false;
         };
+        const auto anyWaits = [&] { return anyWaitsIn(nullptr); };
+        // Each row's state in each table is the one record of its fate there: sent or held only while a block
+        // is out, and written only where the table holds the row as the pane shows it (a deleted row: not at all).
+        const auto statesTell = [&] {
+            const PaneData& rows = dp.data();
+            const bool out = db.open || !db.unanswered.empty();
+            for (Buffer b : {Buffer::Primary, Buffer::Filter, Buffer::Delete}) {
+                const long n = b == Buffer::Primary ? rows.rowCount() : b == Buffer::Filter ? rows.filteredCount() : rows.deletedCount();
+                for (long r = 1; r <= n; ++r) {
+                    const int32_t id = static_cast<int32_t>(dp.getItemNumber(r, "id", b).valueOr(0));
+                    for (const char* table : {"t", "u"}) {
+                        const State s = rows.saveState(rows.rowId(r, b), table);
+                        SCOPED_TRACE(std::string(table) + " row " + std::to_string(id) + " " + stateName(s) + ", after" + steps);
+                        if (!out) {
+                            EXPECT_TRUE(s != State::Sent && s != State::InDoubt) << "out with nothing out";
+                        }
+                        if (s != State::Written) continue;
+                        const TableDb::Table& held = db.held[table];
+                        if (b == Buffer::Delete) {
+                            EXPECT_FALSE(held.contains(id)) << "written, deleted, and the table holds it";
+                        } else {
+                            EXPECT_EQ(held.contains(id) ? held.at(id) : "(none)", dp.getItemString(r, "name", b).valueOr(""));
+                        }
+                    }
+                }
+            }
+        };
         for (int step = 0; step < 40; ++step) {
+            statesTell();
+            if (HasFailure()) break;
             const bool out = db.open || !db.unanswered.empty();
             switch (pick(11)) {
             case 0:
@@ -632,6 +739,15 @@ TEST(RowSaveWay, RandomGesturesEndWithEachTableHoldingWhatThePaneShows)
                 EXPECT_GT(sent, 0) << "a row waits that no save sends, after" << steps;
                 if (db.open) db.end(false);
                 steps += " (saved both, rolled back)";
+            } else if (!db.open && db.unanswered.empty()) {
+                // and a table every row is written in is sent nothing
+                for (const char* table : {"t", "u"}) {
+                    if (anyWaitsIn(table)) continue;
+                    save(table);
+                    ASSERT_FALSE(HasFatalFailure());
+                    EXPECT_EQ(db.statements, 0) << table << " sent, nothing waiting there, after" << steps;
+                }
+                if (db.open) db.end(false);
             }
         }
         // Everything out ends; a save to each table, committed, leaves both as the pane shows, and nothing after.

@@ -1033,4 +1033,48 @@ TEST_F(DpPages, APageNumberReadOnAPageFarDownIsTheWholeLayouts)
     }
 }
 
+// A far jump in the preview of measured rows, on pages whose footer reads "Page n of m": the pages are then laid
+// out from the top from the event loop, which ends the stretch the jump showed, and the view stays on the rows the
+// jump showed, now on their page of the whole layout. With the high rows the first quarter the estimate put those
+// rows on a page well past theirs; with them the last half, on a page before theirs, which the pages from the top
+// reach before those rows.
+TEST_F(DpPages, AFarJumpInThePreviewStaysOnItsRowsOnceThePagesAreCounted)
+{
+    const auto thumb = [](vr::DataPaneControl& dw) { dragThumbToMiddle(dw); };
+    const struct {
+        const char* what;
+        int rows;
+        bool highLast;
+        std::function<void(vr::DataPaneControl&)> gesture;
+    } cases[] = {
+        {"the thumb to the middle", 3000, false, thumb},
+        {"Ctrl+End", 3000, false, [](vr::DataPaneControl& dw) { ASSERT_TRUE(vr::uitest::pressKey(dw, Qt::Key_End, Qt::ControlModifier)); }},
+        {"the thumb to the middle, high rows last, a note that wraps", 30000, true, thumb},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.rows) + " rows");
+        std::string rows;
+        for (int i = 1; i <= c.rows; ++i) {
+            const bool high = c.highLast ? i > c.rows / 2 : i <= c.rows / 4;
+            rows += std::to_string(i) + (high ? "\ty" : "\tn") + "\t0\tnote" + (c.highLast ? " " + std::to_string(i) + " with words enough to wrap over the width of the column here" : "") + "\n";
+        }
+        auto dw = openPreview(fontPages(false, true), rows, c.rows);
+        // tall enough for the footers of the pages in view, which are drawn and read
+        window->Resize(2300, 4700);
+        dw->Resize(2200, 4600);
+        c.gesture(*dw);
+        ASSERT_NE(previewShows(*dw).get(), nullptr);
+        const vr::dp::LayoutPage asked = *previewShows(*dw).get();
+        ASSERT_GT(asked.firstRow, c.rows / 4);
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return !dw->pageLayout().pagesLeft(); }));
+        vr::uitest::settle();
+        const vr::dp::PaneLayout::NearPage shown = previewShows(*dw);
+        ASSERT_EQ(shown.layout, &dw->pageLayout());
+        ASSERT_NE(shown.get(), nullptr);
+        EXPECT_LE(shown.get()->firstRow, asked.lastRow) << asked.firstRow << "-" << asked.lastRow;
+        EXPECT_GE(shown.get()->lastRow, asked.firstRow) << asked.firstRow << "-" << asked.lastRow;
+        vr::uitest::endWindowsTest();
+    }
+}
+
 }  // namespace
