@@ -376,9 +376,11 @@ Typing edited(const std::string& mask, const Typing& before, Gesture gesture, co
         }
         std::vector<std::string> chars;
         for (std::string_view c : userCharacters(text)) chars.emplace_back(c);
-        // a character that no position takes and no literal is would be lost unseen: the paste does nothing
+        // A character of the plain character set that no position takes is left out, as pastes always have
+        // (a number written with other separators); one of another script that no position takes and no
+        // literal is (a digit of another script, an emoji) would be lost unseen: the paste does nothing.
         for (const std::string& c : chars) {
-            bool fits = c == " ";
+            bool fits = c.size() == 1;
             for (size_t at = 0; at < m.size() && !fits; ++at) fits = m.position[at] ? m.takes(at, c) : m.chars[at] == c;
             if (!fits) return before;
         }

@@ -121,9 +121,12 @@ TEST(MaskedEdit, GesturesOnWhatTheMaskShows)
         // a ";" is a literal as any other
         {"##;##", "__;__", 0, 0, {key("1"), key("2"), key(";"), key("3")}, "12;3_", 4},
         {"##;##", "__;__", 0, 0, {paste("1;23")}, "12;3_", 4},
-        // a paste bringing a character that no position takes and no literal is does nothing
+        // a paste bringing a character of another script that no position takes and no literal is does
+        // nothing; one of the plain set is left out, as a number written with other separators
         {"##;##", "__;__", 0, 0, {paste("1\xD9\xA3")}, "__;__", 0},
-        {"##-##", "1_-__", 1, 1, {paste("2x")}, "1_-__", 1},
+        {"##-##", "1_-__", 1, 1, {paste("2\xF0\x9F\x98\x80")}, "1_-__", 1},
+        {"##-##", "1_-__", 1, 1, {paste("2x")}, "12-__", 3},
+        {"(###) ###-####", "(___) ___-____", 1, 1, {paste("555.123.4567")}, "(555) 123-4567", 14},
         // one bringing the literals before the caret's position reads from their place
         {"(xx)-", "(__)-", 1, 1, {paste("(a)-")}, "(a))-", 5},
         {"ID: aaaa", "ID: ____", 4, 4, {paste("ID: DAVE")}, "ID: DAVE", 8},
