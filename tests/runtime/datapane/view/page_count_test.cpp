@@ -37,6 +37,10 @@
 
 namespace pagecounttest {
 
+// Pages counted from the event loop a step at a time: a few seconds on a quiet machine, many times that under
+// the sanitizer on a loaded one. A wait that fails waits this long.
+constexpr int kCountedWithin = 300000;
+
 using vr::Ref;
 
 // Letter paper less 48 margins, a header and a footer: a page holds 40 plain rows, fewer where the note is
@@ -191,7 +195,7 @@ TEST_F(PageCount, TheFooterShowsTheCountOnceLaidOutWhileKeysAndTheMenuAreAnswere
         EXPECT_TRUE(g_choseWhileCounting) << "the menu waited for the count";
         const long whole = wholeCount(*dw);
         ASSERT_GT(whole, 50);
-        ASSERT_TRUE(vr::uitest::waitFor([&] { return counted(*dw); }));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return counted(*dw); }, kCountedWithin));
         EXPECT_TRUE(vr::uitest::waitFor([&] { return inkIn(vrtest::onScreen(shown), foot); })) << "drawn again once counted";
         EXPECT_EQ(footer(*dw), "Page 1 of " + std::to_string(whole));
         if (preview) {
@@ -247,7 +251,7 @@ TEST_F(PageCount, AChangeOfTheRowsWhileCountingCountsAnewAndNeverShowsTheOldCoun
         const long after = wholeCount(*dw);
         const std::string shown = footer(*dw);
         EXPECT_TRUE(shown.empty() || shown == "Page 1 of " + std::to_string(after)) << shown << " before: " << before;
-        ASSERT_TRUE(vr::uitest::waitFor([&] { return counted(*dw); }));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return counted(*dw); }, kCountedWithin));
         EXPECT_EQ(footer(*dw), "Page 1 of " + std::to_string(after));
         EXPECT_EQ(dw->PageCount(), after);
         g_pane = nullptr;

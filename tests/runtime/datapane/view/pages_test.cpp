@@ -36,6 +36,10 @@ using vr::Ref;
 
 namespace {
 
+// Pages counted from the event loop a step at a time: a few seconds on a quiet machine, many times that under
+// the sanitizer on a loaded one. A wait that fails waits this long.
+constexpr int kCountedWithin = 300000;
+
 // Letter paper in pixels (816 x 1056) less 48 margins: 720 wide, 936 high less the 24 header: 42 rows a page.
 // "far" ends at 1100, so every page down has a second page across.
 const char* kWide = R"dp(release 5; datapane(units=1 print.margin.top=48 print.margin.bottom=48 print.margin.left=48 print.margin.right=48)
@@ -807,7 +811,7 @@ TEST_F(DpPages, APageCountReadBeforeThePagesAreLaidOutIsTheWholeCount)
              window->Resize(2300, 4700);
              dw.Resize(2200, 4600);
              // the footer shows the count once the pages are counted, from the event loop
-             EXPECT_TRUE(vr::uitest::waitFor([&] { return !dw.pageLayout().pagesLeft(); }));
+             EXPECT_TRUE(vr::uitest::waitFor([&] { return !dw.pageLayout().pagesLeft(); }, kCountedWithin));
              const std::string preview = shownText(dw, (dir / "preview.pdf").string());
              const size_t at = preview.find("Page 1 of ");
              EXPECT_NE(at, std::string::npos);
@@ -1066,7 +1070,7 @@ TEST_F(DpPages, AFarJumpInThePreviewStaysOnItsRowsOnceThePagesAreCounted)
         ASSERT_NE(previewShows(*dw).get(), nullptr);
         const vr::dp::LayoutPage asked = *previewShows(*dw).get();
         ASSERT_GT(asked.firstRow, c.rows / 4);
-        ASSERT_TRUE(vr::uitest::waitFor([&] { return !dw->pageLayout().pagesLeft(); }));
+        ASSERT_TRUE(vr::uitest::waitFor([&] { return !dw->pageLayout().pagesLeft(); }, kCountedWithin));
         vr::uitest::settle();
         const vr::dp::PaneLayout::NearPage shown = previewShows(*dw);
         ASSERT_EQ(shown.layout, &dw->pageLayout());
